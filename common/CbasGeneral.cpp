@@ -1,0 +1,631 @@
+#include "CbasGeneral.h"
+
+#include "Cp932.h"
+#include "NumberText.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace CbasGeneral {
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+// Only the plain blank counts here, as in every typed field of the system.
+QString trimBlanks(const QString& text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
+bool isAllDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+int columnsOf(QChar c)
+{
+    return c.unicode() > 0xFF ? 2 : 1;
+}
+
+} // namespace
+
+// Files and folders ------------------------------------------------------
+
+bool IsFileExist(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool IsFolderExist(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QString p = RemovePathDelimiter(path);
+    if (p.isEmpty())
+        p = path;
+    return QFileInfo::exists(p);
+}
+
+QString AddPathDelimiter(const QString& path)
+{
+    if (!path.isEmpty() && isSeparator(path.back()))
+        return path;
+    return path + u'/';
+}
+
+QString RemovePathDelimiter(const QString& path)
+{
+    if (!path.isEmpty() && isSeparator(path.back()))
+        return path.left(path.size() - 1);
+    return path;
+}
+
+QString GetFileName(const QString& path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i)
+        if (isSeparator(path[i]))
+            return path.mid(i + 1);
+    return path;
+}
+
+QString GetFolderName(const QString& path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i)
+        if (isSeparator(path[i]))
+            return path.left(i + 1);
+    return QString();
+}
+
+QString MakeValidFileName(const QString& path)
+{
+    static const QString removed = QStringLiteral(":|<>'\"*?");
+    const bool absolute = !path.isEmpty() && isSeparator(path.front());
+    QStringList parts;
+    QString component;
+    auto flush = [&] {
+        QString clean;
+        for (QChar c : component)
+            if (!removed.contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7F)
+                clean += c;
+        clean.remove(QStringLiteral(".."));
+        while (clean.startsWith(u'.'))
+            clean.remove(0, 1);
+        if (!clean.isEmpty())
+            parts << clean;
+        component.clear();
+    };
+    for (QChar c : path) {
+        if (isSeparator(c))
+            flush();
+        else
+            component += c;
+    }
+    const bool endsWithSeparator = !path.isEmpty() && isSeparator(path.back());
+    flush();
+    QString result = parts.join(u'/');
+    if (absolute)
+        result.prepend(u'/');
+    if (endsWithSeparator && !parts.isEmpty())
+        result += u'/';
+    return result;
+}
+
+Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes)
+{
+    using R = Result<std::optional<QStringList>>;
+    if (!IsFileExist(path))
+        return R::success(std::nullopt);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return R::failure(QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return R::failure(QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, file.errorString()));
+    if (bytes.isEmpty())
+        return R::success(QStringList());
+
+    QString text;
+    if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
+        const qsizetype units = (bytes.size() - 2) / 2;
+        text.resize(units);
+        const uchar* p = reinterpret_cast<const uchar*>(bytes.constData()) + 2;
+        for (qsizetype i = 0; i < units; ++i)
+            text[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+    } else {
+        text = Cp932::decode(bytes);
+    }
+    text.replace(QStringLiteral("\r\r\n"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (removeQuotes)
+        text.remove(u'"');
+    return R::success(text.split(u'\n'));
+}
+
+// Texts and fields -------------------------------------------------------
+
+QString Trim(const QString& text)
+{
+    return trimBlanks(text);
+}
+
+QString RemoveSpaces(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c != u' ' && c != QChar(0x3000) && c != QChar(0))
+            out += c;
+    return out;
+}
+
+int CountString(const QString& text, const QString& find)
+{
+    if (find.isEmpty())
+        return 0;
+    int count = 0;
+    qsizetype from = 0;
+    while ((from = text.indexOf(find, from)) >= 0) {
+        ++count;
+        from += find.size();
+    }
+    return count;
+}
+
+QString GetField(const QString& text, int fieldNo, const QString& delimiter)
+{
+    if (text.isEmpty() || delimiter.isEmpty() || fieldNo < 1)
+        return QString();
+    const QStringList pieces = text.split(delimiter);
+    if (fieldNo > pieces.size())
+        return QString();
+    return pieces[fieldNo - 1];
+}
+
+QString CutTail(const QString& text, int length, const QString& tail)
+{
+    if (length < 0)
+        return text;
+    if (tail.isEmpty())
+        return text.size() < length ? QString() : text.left(text.size() - length);
+    if (text.size() < length || text.right(length) != tail)
+        return text;
+    return text.left(text.size() - length);
+}
+
+QString CutHead(const QString& text, int length, const QString& head)
+{
+    if (length < 0)
+        return text;
+    if (head.isEmpty())
+        return text.size() < length ? QString() : text.mid(length);
+    if (text.size() < length || text.left(length) != head)
+        return text;
+    return text.mid(length);
+}
+
+QString UpperCaseAscii(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 0x20);
+    return out;
+}
+
+QString CleanFieldValue(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        switch (c.unicode()) {
+        case u',': c = QChar(0xFF0C); break;
+        case u';': c = QChar(0xFF1B); break;
+        case u'|': c = QChar(0xFF5C); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                c = u' ';
+        }
+    }
+    return out;
+}
+
+// Column text ------------------------------------------------------------
+
+int ByteLength(const QString& text)
+{
+    return Cp932::byteLength(text);
+}
+
+QString MidByteWidth(const QString& text, int start, int length)
+{
+    QString out;
+    if (length <= 0)
+        return out;
+    const int last = start + length - 1;
+    int column = 1;
+    for (QChar c : text) {
+        const int width = columnsOf(c);
+        if (width == 1) {
+            if (column >= start && column <= last)
+                out += c;
+        } else {
+            const bool firstIn = column >= start && column <= last;
+            const bool secondIn = column + 1 >= start && column + 1 <= last;
+            if (firstIn && secondIn)
+                out += c;
+            else if (firstIn || secondIn)
+                out += u' ';
+        }
+        column += width;
+        if (column > last)
+            break;
+    }
+    return out;
+}
+
+QString AlignByteWidth(const QString& text, int width, bool alignRight, bool trimFirst)
+{
+    const QString t = trimFirst ? trimBlanks(text) : text;
+    const int bytes = ByteLength(t);
+    if (bytes > width)
+        return MidByteWidth(t, 1, width);
+    const QString pad(width - bytes, u' ');
+    return alignRight ? pad + t : t + pad;
+}
+
+// Width and kana ---------------------------------------------------------
+
+QString ToHalfWidth(const QString& text, bool letters, bool digits, bool space, bool symbols, bool toUpper,
+                    bool toLower)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF21 && u <= 0xFF3A) {
+            if (letters)
+                c = QChar(char16_t(u - 0xFEE0 + (toLower ? 0x20 : 0)));
+        } else if (u >= 0xFF41 && u <= 0xFF5A) {
+            if (letters)
+                c = QChar(char16_t(u - 0xFEE0 - (toUpper ? 0x20 : 0)));
+        } else if (u >= u'A' && u <= u'Z') {
+            if (toLower)
+                c = QChar(char16_t(u + 0x20));
+        } else if (u >= u'a' && u <= u'z') {
+            if (toUpper)
+                c = QChar(char16_t(u - 0x20));
+        } else if (u >= 0xFF10 && u <= 0xFF19) {
+            if (digits)
+                c = QChar(char16_t(u - 0xFEE0));
+        } else if (u == 0x3000) {
+            if (space)
+                c = u' ';
+        } else if ((u >= 0xFF01 && u <= 0xFF0F) || (u >= 0xFF1A && u <= 0xFF20) || u == 0xFF3B
+                   || (u >= 0xFF3D && u <= 0xFF40) || (u >= 0xFF5B && u <= 0xFF5E)) {
+            if (symbols)
+                c = QChar(char16_t(u - 0xFEE0));
+        } else if (u == 0xFFE5) {
+            if (symbols)
+                c = u'\\';
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Full-width forms of the half-width katakana U+FF61 to U+FF9F, in order.
+constexpr char16_t HalfKanaToFull[] = {
+    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9,
+    0x30E3, 0x30E5, 0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB,
+    0x30AD, 0x30AF, 0x30B1, 0x30B3, 0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1,
+    0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC, 0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5,
+    0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4, 0x30E6, 0x30E8, 0x30E9,
+    0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x309B, 0x309C,
+};
+
+// ウ, the カ, サ and タ rows and the ハ row take the voiced mark (the next code
+// point is the voiced kana, ウ becomes ヴ).
+bool takesVoicedMark(char16_t kana)
+{
+    static constexpr char16_t bases[] = {0x30A6, 0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3, 0x30B5,
+                                         0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1, 0x30C4,
+                                         0x30C6, 0x30C8, 0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB};
+    for (char16_t b : bases)
+        if (b == kana)
+            return true;
+    return false;
+}
+
+bool takesSemiVoicedMark(char16_t kana)
+{
+    return kana >= 0x30CF && kana <= 0x30DB && (kana - 0x30CF) % 3 == 0;
+}
+
+// Half-width katakana to full-width ones, joining voiced marks; other
+// characters are kept.
+QString fullWidthKana(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0xFF61 || u > 0xFF9F) {
+            out += text[i];
+            continue;
+        }
+        char16_t full = HalfKanaToFull[u - 0xFF61];
+        const char16_t next = i + 1 < text.size() ? text[i + 1].unicode() : 0;
+        if (next == 0xFF9E && takesVoicedMark(full)) {
+            full = full == 0x30A6 ? char16_t(0x30F4) : char16_t(full + 1);
+            ++i;
+        } else if (next == 0xFF9F && takesSemiVoicedMark(full)) {
+            full = char16_t(full + 2);
+            ++i;
+        }
+        out += QChar(full);
+    }
+    return out;
+}
+
+} // namespace
+
+QString ToFullWidth(const QString& text)
+{
+    QString out = fullWidthKana(text);
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u == u' ')
+            c = QChar(0x3000);
+        else if (u >= 0x21 && u <= 0x7E)
+            c = QChar(char16_t(u + 0xFEE0));
+    }
+    return out;
+}
+
+QString KatakanaToHiragana(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x30A1 && u <= 0x30F6) || u == 0x30FD || u == 0x30FE)
+            c = QChar(char16_t(u - 0x60));
+    }
+    return out;
+}
+
+QString HiraganaToKatakana(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3041 && u <= 0x3096) || u == 0x309D || u == 0x309E)
+            c = QChar(char16_t(u + 0x60));
+    }
+    return out;
+}
+
+int CompareText(const QString& a, const QString& b)
+{
+    static thread_local QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Japanese, QLocale::Japan));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    auto fold = [](const QString& s) { return KatakanaToHiragana(fullWidthKana(ToHalfWidth(s))); };
+    return collator.compare(fold(a), fold(b));
+}
+
+// Times ------------------------------------------------------------------
+
+QString FormatTime(TimeValue value, const QString& pattern)
+{
+    qint64 seconds = value.roundedSeconds();
+    if (seconds < 0)
+        seconds = -seconds;
+    seconds %= 86400;
+    const int h = int(seconds / 3600);
+    const int m = int(seconds / 60 % 60);
+    const int s = int(seconds % 60);
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        const bool doubled = i + 1 < pattern.size() && pattern[i + 1].toLower() == c.toLower();
+        switch (c.toLower().unicode()) {
+        case u'\\':
+            if (i + 1 < pattern.size())
+                out += pattern[++i];
+            break;
+        case u'h':
+            out += doubled ? two(h) : QString::number(h);
+            i += doubled ? 1 : 0;
+            break;
+        case u'n':
+            out += doubled ? two(m) : QString::number(m);
+            i += doubled ? 1 : 0;
+            break;
+        case u's':
+            out += doubled ? two(s) : QString::number(s);
+            i += doubled ? 1 : 0;
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+int TimeToSeconds(TimeValue value)
+{
+    qint64 seconds = value.roundedSeconds();
+    const bool negative = seconds < 0;
+    if (negative)
+        seconds = -seconds;
+    seconds %= 86400;
+    return int(negative ? -seconds : seconds);
+}
+
+int TimeToMinutes(TimeValue value)
+{
+    qint64 seconds = value.roundedSeconds();
+    if (seconds < 0)
+        seconds = -seconds;
+    seconds %= 86400;
+    return int(seconds / 60);
+}
+
+std::optional<TimeValue> ReadDateTime(const QString& text)
+{
+    static const QRegularExpression timeRe(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    static const QRegularExpression dateRe(
+        QStringLiteral("^(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})(?:\\s+(\\d{1,2}:\\d{1,2}(?::\\d{1,2})?))?$"));
+    const QString t = text.trimmed();
+    if (auto m = timeRe.match(t); m.hasMatch()) {
+        const int h = m.captured(1).toInt();
+        const int n = m.captured(2).toInt();
+        const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+        if (h > 23 || n > 59 || s > 59)
+            return std::nullopt;
+        return TimeValue::fromHms(h, n, s);
+    }
+    if (auto m = dateRe.match(t); m.hasMatch()) {
+        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (!date.isValid())
+            return std::nullopt;
+        TimeValue value = TimeValue::fromSeconds(QDate(1899, 12, 30).daysTo(date) * 86400);
+        if (!m.captured(4).isEmpty()) {
+            auto time = ReadDateTime(m.captured(4));
+            if (!time)
+                return std::nullopt;
+            value += *time;
+        }
+        return value;
+    }
+    return std::nullopt;
+}
+
+TimeValue TextToDate(const QString& text, TimeValue fallback)
+{
+    auto value = ReadDateTime(ToHalfWidth(text));
+    return value ? *value : fallback;
+}
+
+namespace {
+
+// Renders a text as a number of days or as a date or time; a text that is
+// neither comes back unchanged.
+QString renderTimeText(const QString& text, const QString& formatText)
+{
+    if (auto number = NumberText::readNumber(text))
+        return FormatTime(TimeValue::fromDays(*number), formatText);
+    if (auto value = ReadDateTime(text))
+        return FormatTime(*value, formatText);
+    return text;
+}
+
+// An 8-character "hh:nn:ss" text with fields that may run over their range
+// (00:75:30 is 1:15:30).
+QString renderFieldText(const QString& text, const QString& formatText)
+{
+    if (text.size() != 8)
+        return renderTimeText(text, formatText);
+    const double h = NumberText::leadingNumber(text.mid(0, 2));
+    const double m = NumberText::leadingNumber(text.mid(3, 2));
+    const double s = NumberText::leadingNumber(text.mid(6, 2));
+    const qint64 ms = std::llround((h * 3600 + m * 60 + s) * 1000);
+    return FormatTime(TimeValue::fromMilliseconds(ms), formatText);
+}
+
+// Digits placed from the seconds end (race times), 1 to 6 of them.
+QString placeFromSeconds(const QString& d)
+{
+    switch (d.size()) {
+    case 1: return QStringLiteral("00:00:0") + d;
+    case 2: return QStringLiteral("00:00:") + d;
+    case 3: return QStringLiteral("00:0") + d[0] + u':' + d.mid(1, 2);
+    case 4: return QStringLiteral("00:") + d.mid(0, 2) + u':' + d.mid(2, 2);
+    case 5: return QStringLiteral("0") + d[0] + u':' + d.mid(1, 2) + u':' + d.mid(3, 2);
+    case 6: return d.mid(0, 2) + u':' + d.mid(2, 2) + u':' + d.mid(4, 2);
+    default: return d;
+    }
+}
+
+// Digits placed from the hours end (times of day), 1 to 4 of them.
+QString placeFromHours(const QString& d)
+{
+    switch (d.size()) {
+    case 1:
+    case 2: return d + QStringLiteral(":00:00");
+    case 3: return QStringLiteral("0") + d[0] + u':' + d.mid(1, 2) + QStringLiteral(":00");
+    case 4: return d.mid(0, 2) + u':' + d.mid(2, 2) + QStringLiteral(":00");
+    default: return placeFromSeconds(d);
+    }
+}
+
+} // namespace
+
+QString ParseTimeText(const QString& text, bool isRecord, const QString& formatText)
+{
+    QString t = ToHalfWidth(trimBlanks(text));
+    if (qsizetype paren = t.indexOf(u'('); paren >= 0)
+        t = t.left(paren);
+    // A full-width blank typed around the time is a blank after the width
+    // conversion; it must not keep the digits from being read.
+    const QString bare = t.trimmed();
+
+    if (isAllDigits(bare))
+        return renderFieldText(isRecord ? placeFromSeconds(bare) : placeFromHours(bare), formatText);
+    if (NumberText::readNumber(bare))
+        return renderFieldText(bare, formatText);
+    if (!isRecord)
+        return renderTimeText(t, formatText);
+
+    if (ReadDateTime(t)) {
+        if (CountString(t, QStringLiteral(":")) == 1)
+            t = QStringLiteral("0:") + bare;
+        return renderTimeText(t, formatText);
+    }
+
+    static const QRegularExpression mss(QStringLiteral("^\\d:\\d\\d$"));
+    static const QRegularExpression mmss(QStringLiteral("^\\d\\d:\\d\\d$"));
+    static const QRegularExpression hmmss(QStringLiteral("^(\\d{1,2}):(\\d\\d)'(\\d\\d)\"$"));
+    static const QRegularExpression mmmss(QStringLiteral("^(\\d\\d\\d):(\\d\\d)$"));
+    if (mss.match(bare).hasMatch()) {
+        t = QStringLiteral("00:0") + bare;
+    } else if (mmss.match(bare).hasMatch()) {
+        t = QStringLiteral("00:") + bare;
+    } else if (auto m = hmmss.match(bare); m.hasMatch()) {
+        t = m.captured(1).rightJustified(2, u'0') + u':' + m.captured(2) + u':' + m.captured(3);
+    } else if (auto m = mmmss.match(bare); m.hasMatch()) {
+        return FormatTime(TimeValue::fromHms(0, m.captured(1).toInt(), m.captured(2).toInt()), formatText);
+    }
+    if (t.size() == 8 && t.contains(u':'))
+        return renderFieldText(t, formatText);
+    return renderTimeText(t, formatText);
+}
+
+} // namespace CbasGeneral

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "Collection.h"
+#include "Result.h"
+#include "TimeValue.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// The general helpers every deliverable uses: files and paths, fields,
+// fixed-width column text, typed time texts, reading event-folder text files,
+// small collection operations and character width conversion.
+namespace CbasGeneral {
+
+// Files and folders ------------------------------------------------------
+
+// True when the path names a file, readable or not (a locked or protected
+// file still exists); false for a folder, a missing file or a bad name.
+bool IsFileExist(const QString& path);
+// True when something (a folder or a file) exists at the path; one trailing
+// separator is ignored.
+bool IsFolderExist(const QString& path);
+
+// Both "/" and "\" separate path components: names typed on Windows stations
+// travel in the event data, while this system's own separator is "/".
+QString AddPathDelimiter(const QString& path);
+QString RemovePathDelimiter(const QString& path);
+// The part after the last separator; empty when the path ends with one.
+QString GetFileName(const QString& path);
+// The part up to and including the last separator; empty when there is none.
+QString GetFolderName(const QString& path);
+// A path whose every component is cleaned of separators, "..", leading dots,
+// wildcards, the characters : | < > ' " and control characters, so a name
+// built from event data stays inside the folder it is put in.
+QString MakeValidFileName(const QString& path);
+
+// The lines of an event-folder text file, UTF-16LE with its mark or code
+// page 932. Nothing (no list at all) for a missing file; a failure for a file
+// that exists but cannot be read. A file ending in a line end gives an empty
+// last line; an empty file gives an empty list.
+Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes);
+
+// Texts and fields -------------------------------------------------------
+
+// Leading and trailing plain blanks removed; a full-width blank is kept, as
+// it may belong to a name.
+QString Trim(const QString& text);
+QString RemoveSpaces(const QString& text);
+// Non-overlapping occurrences scanned from the left; 0 for an empty find text.
+int CountString(const QString& text, const QString& find);
+// The fieldNo-th piece (from 1) of text split at delimiter, untrimmed.
+QString GetField(const QString& text, int fieldNo, const QString& delimiter);
+QString CutTail(const QString& text, int length, const QString& tail = QString());
+QString CutHead(const QString& text, int length, const QString& head = QString());
+QString UpperCaseAscii(const QString& text);
+
+// Values that go into a change record, a message or an event file have no
+// escaping, so their separators are replaced with their full-width forms
+// ("," ";" "|" become "，" "；" "｜") and control characters with a blank.
+QString CleanFieldValue(const QString& text);
+
+// Column text ------------------------------------------------------------
+
+// Bytes of the text in code page 932.
+int ByteLength(const QString& text);
+// The part of the text from column start (from 1) that is length columns
+// wide; a two-column character cut by the window becomes one blank.
+QString MidByteWidth(const QString& text, int start, int length);
+// The text cut or padded with blanks to width columns.
+QString AlignByteWidth(const QString& text, int width, bool alignRight, bool trimFirst);
+
+// Width and kana ---------------------------------------------------------
+
+QString ToHalfWidth(const QString& text, bool letters = true, bool digits = true, bool space = true,
+                    bool symbols = true, bool toUpper = false, bool toLower = false);
+// ASCII, the blank and half-width katakana to their full-width forms (a
+// half-width kana followed by its voiced mark becomes one character).
+QString ToFullWidth(const QString& text);
+QString KatakanaToHiragana(const QString& text);
+QString HiraganaToKatakana(const QString& text);
+
+// Text order of lists and rankings: the Japanese locale's order, ignoring
+// letter case, character width and the difference of hiragana and katakana.
+// Negative, 0 or positive.
+int CompareText(const QString& a, const QString& b);
+
+// Times ------------------------------------------------------------------
+
+// Renders the time of day of a value with a time pattern: "h"/"hh" hour,
+// "n"/"nn" minute, "ss" second, "\" makes the next character literal. The
+// value is rounded to the second; whole days are dropped; a negative value
+// shows the time of day of its magnitude.
+QString FormatTime(TimeValue value, const QString& pattern);
+// Normalises a typed time (a race time when isRecord, else a time of day)
+// and renders it with the pattern; a text that reads as no time comes back
+// as it stood.
+QString ParseTimeText(const QString& text, bool isRecord, const QString& formatText);
+int TimeToSeconds(TimeValue value);
+int TimeToMinutes(TimeValue value);
+// The text made half-width and read as a date and/or time ("9:30",
+// "9:30:15", "2026/5/3", "2026-05-03 9:30"); fallback when it is none.
+TimeValue TextToDate(const QString& text, TimeValue fallback);
+// The same reading, without a fallback.
+std::optional<TimeValue> ReadDateTime(const QString& text);
+
+// Collections ------------------------------------------------------------
+
+template<typename T>
+void AddToCollection(Collection<T>& collection, T item)
+{
+    collection.add(std::move(item));
+}
+
+// Appends under a key; a key already present throws and nothing is added.
+template<typename T>
+void AddToCollectionWithKey(Collection<T>& collection, T item, const QString& key)
+{
+    collection.add(std::move(item), key);
+}
+
+// Replaces the item under a key by a new one at the end; never fails.
+template<typename T>
+void SetCollectionItem(Collection<T>& collection, T item, const QString& key)
+{
+    if (collection.contains(key))
+        collection.remove(key);
+    collection.add(std::move(item), key);
+}
+
+template<typename T>
+T GetCollectionItem(const QString& key, const Collection<T>& collection, const T& fallback)
+{
+    const T* found = collection.find(key);
+    return found ? *found : fallback;
+}
+
+inline QString collectionItemText(const QString& item) { return item; }
+inline QString collectionItemText(const QVariant& item) { return item.toString(); }
+
+// True when some item, taken as text, equals text with ASCII letters compared
+// without case.
+template<typename T>
+bool IsInCollection(const QString& text, const Collection<T>& collection)
+{
+    const QString wanted = UpperCaseAscii(text);
+    for (const T& item : collection)
+        if (UpperCaseAscii(collectionItemText(item)) == wanted)
+            return true;
+    return false;
+}
+
+} // namespace CbasGeneral

@@ -1,0 +1,176 @@
+#include "CclsSort.h"
+
+#include "CbasGeneral.h"
+
+#include <QDateTime>
+
+namespace {
+
+// The position (1 to count + 1) before which a new key goes: after every
+// smaller key, before every equal or greater one, so equal keys stand latest
+// first. Reads a logarithmic number of keys.
+template<typename IsLess>
+int insertionPosition(int count, IsLess keyAtIsLessThanNew)
+{
+    int low = 1;
+    int high = count + 1;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (keyAtIsLessThanNew(mid))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+bool isNumberKey(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDateKey(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime;
+}
+
+} // namespace
+
+int CclsSort::compareKeys(const QVariant& a, const QVariant& b)
+{
+    if (isNumberKey(a) && isNumberKey(b)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isDateKey(a) && isDateKey(b) && a.typeId() == b.typeId()) {
+        const QPartialOrdering order = QVariant::compare(a, b);
+        if (order == QPartialOrdering::Less)
+            return -1;
+        if (order == QPartialOrdering::Greater)
+            return 1;
+        return 0;
+    }
+    return CbasGeneral::CompareText(a.toString(), b.toString());
+}
+
+void CclsSort::insert(Line newLine, const QString& key)
+{
+    const QVariant& k = newLine->SortKey;
+    const int position = insertionPosition(Count(), [&](int p) { return compareKeys(m_lines.item(p)->SortKey, k) < 0; });
+    if (position > Count())
+        m_lines.add(std::move(newLine), key);
+    else
+        m_lines.addBefore(position, std::move(newLine), key);
+}
+
+void CclsSort::AddString(const QVariant& sortKey, const QString& item)
+{
+    if (m_lines.contains(item))
+        throw CollectionError("sort line already holds item " + item.toStdString());
+    auto l = std::make_shared<CclsSortLine>();
+    l->SortKey = sortKey;
+    l->Item = item;
+    insert(std::move(l), item);
+}
+
+void CclsSort::AddObject(const QVariant& sortKey, void* item)
+{
+    auto l = std::make_shared<CclsSortLine>();
+    l->SortKey = sortKey;
+    l->ObjectItem = item;
+    insert(std::move(l), QString());
+}
+
+void CclsSort::AddLong(const QVariant& sortKey, qint64 item)
+{
+    auto l = std::make_shared<CclsSortLine>();
+    l->SortKey = sortKey;
+    l->Item = item;
+    insert(std::move(l), QString());
+}
+
+void CclsSort::AddObjectByStringKey(const QString& key, void* item, const QVariant& itemLabel, void* objectLabel)
+{
+    if (m_lines.contains(key))
+        return;
+    auto l = std::make_shared<CclsSortLine>();
+    l->SortKey = key;
+    l->ObjectItem = item;
+    l->ItemLabel = itemLabel;
+    l->ObjectLabel = objectLabel;
+    insert(std::move(l), key);
+}
+
+int CclsSort::RankOrder(const QString& key) const
+{
+    return m_lines.item(key)->RankOrder;
+}
+
+void CclsSort::CalcRankOrder()
+{
+    const CclsSortLine* groupFirst = nullptr;
+    int groupRank = 0;
+    for (int p = 1; p <= Count(); ++p) {
+        CclsSortLine& l = *m_lines.item(p);
+        if (!groupFirst || compareKeys(l.SortKey, groupFirst->SortKey) != 0) {
+            groupFirst = &l;
+            groupRank = p;
+        }
+        l.RankOrder = groupRank;
+    }
+}
+
+void CclsSort::Clear()
+{
+    m_lines.clear();
+}
+
+void SortData::Add(const QVariant& value, const QString& key)
+{
+    if (m_entries.contains(key))
+        throw CollectionError("sort data already holds key " + key.toStdString());
+    const int position = insertionPosition(Count(), [&](int p) { return m_entries.item(p)->Key < key; });
+    auto entry = std::make_shared<SortDataSub>(SortDataSub{value, 0, key});
+    if (position > Count()) {
+        m_entries.add(std::move(entry), key);
+        m_values.add(value, key);
+    } else {
+        m_entries.addBefore(position, std::move(entry), key);
+        m_values.addBefore(position, value, key);
+    }
+}
+
+int SortData::RankOrder(const QString& key) const
+{
+    return m_entries.item(key)->RankOrder;
+}
+
+void SortData::Calc()
+{
+    QString groupKey;
+    int groupRank = 0;
+    for (int p = 1; p <= Count(); ++p) {
+        SortDataSub& e = *m_entries.item(p);
+        if (p == 1 || e.Key != groupKey) {
+            groupKey = e.Key;
+            groupRank = p;
+        }
+        e.RankOrder = groupRank;
+    }
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+// Raised when a collection is read at a missing key or position, or given a
+// key it already holds.
+class CollectionError : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
+// An ordered list of items, positions counted from 1, each item optionally
+// stored under a text key that is unique in the collection regardless of
+// letter case. The data model keeps runners, orders, lanes and option values
+// in these, keyed by the decimal text of an ID or by a name, so a key lookup
+// is a hash lookup while the order stays the order of adding or inserting.
+template<typename T>
+class Collection {
+    struct Node {
+        T value;
+        QString key;
+    };
+
+public:
+    Collection() = default;
+    Collection(const Collection& other) { *this = other; }
+    Collection& operator=(const Collection& other)
+    {
+        if (this == &other)
+            return *this;
+        clear();
+        for (const auto& node : other.m_nodes)
+            add(node->value, node->key);
+        return *this;
+    }
+    Collection(Collection&&) noexcept = default;
+    Collection& operator=(Collection&&) noexcept = default;
+
+    int count() const { return int(m_nodes.size()); }
+    bool isEmpty() const { return m_nodes.empty(); }
+
+    // Appends the item; a key already present throws and nothing is added.
+    void add(T item, const QString& key = QString()) { insertAt(count(), std::move(item), key); }
+    // Inserts before or after the item at a position (1 to count).
+    void addBefore(int position, T item, const QString& key = QString())
+    {
+        checkPosition(position);
+        insertAt(position - 1, std::move(item), key);
+    }
+    void addAfter(int position, T item, const QString& key = QString())
+    {
+        checkPosition(position);
+        insertAt(position, std::move(item), key);
+    }
+
+    T& item(int position) { checkPosition(position); return m_nodes[position - 1]->value; }
+    const T& item(int position) const { checkPosition(position); return m_nodes[position - 1]->value; }
+    T& item(const QString& key) { return nodeFor(key)->value; }
+    const T& item(const QString& key) const { return nodeFor(key)->value; }
+
+    // The item under a key, or nullptr: the lookup for callers that expect misses.
+    T* find(const QString& key)
+    {
+        auto it = m_index.constFind(key.toCaseFolded());
+        return it == m_index.constEnd() ? nullptr : &it.value()->value;
+    }
+    const T* find(const QString& key) const
+    {
+        auto it = m_index.constFind(key.toCaseFolded());
+        return it == m_index.constEnd() ? nullptr : &it.value()->value;
+    }
+    bool contains(const QString& key) const { return m_index.contains(key.toCaseFolded()); }
+
+    // The key an item was stored under (as given), empty for an item without key.
+    QString keyAt(int position) const { checkPosition(position); return m_nodes[position - 1]->key; }
+    // The position of the item under a key, 0 when there is none.
+    int positionOf(const QString& key) const
+    {
+        auto it = m_index.constFind(key.toCaseFolded());
+        if (it == m_index.constEnd())
+            return 0;
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+            if (m_nodes[i].get() == it.value())
+                return int(i) + 1;
+        return 0;
+    }
+
+    void remove(int position)
+    {
+        checkPosition(position);
+        auto& node = m_nodes[position - 1];
+        if (!node->key.isEmpty())
+            m_index.remove(node->key.toCaseFolded());
+        m_nodes.erase(m_nodes.begin() + (position - 1));
+    }
+    void remove(const QString& key)
+    {
+        int position = positionOf(key);
+        if (position == 0)
+            throw CollectionError("collection has no item under key " + key.toStdString());
+        remove(position);
+    }
+    void clear()
+    {
+        m_nodes.clear();
+        m_index.clear();
+    }
+
+    // Iteration over the items in order.
+    class const_iterator {
+    public:
+        using Inner = typename std::vector<std::unique_ptr<Node>>::const_iterator;
+        explicit const_iterator(Inner it) : m_it(it) {}
+        const T& operator*() const { return (*m_it)->value; }
+        const T* operator->() const { return &(*m_it)->value; }
+        const_iterator& operator++() { ++m_it; return *this; }
+        bool operator==(const const_iterator& o) const { return m_it == o.m_it; }
+        bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
+
+    private:
+        Inner m_it;
+    };
+    const_iterator begin() const { return const_iterator(m_nodes.cbegin()); }
+    const_iterator end() const { return const_iterator(m_nodes.cend()); }
+
+private:
+    void checkPosition(int position) const
+    {
+        if (position < 1 || position > count())
+            throw CollectionError("collection position " + std::to_string(position) + " out of range");
+    }
+    Node* nodeFor(const QString& key) const
+    {
+        auto it = m_index.constFind(key.toCaseFolded());
+        if (it == m_index.constEnd())
+            throw CollectionError("collection has no item under key " + key.toStdString());
+        return it.value();
+    }
+    void insertAt(int index, T item, const QString& key)
+    {
+        QString folded;
+        if (!key.isEmpty()) {
+            folded = key.toCaseFolded();
+            if (m_index.contains(folded))
+                throw CollectionError("collection already holds key " + key.toStdString());
+        }
+        auto node = std::make_unique<Node>(Node{std::move(item), key});
+        if (!key.isEmpty())
+            m_index.insert(folded, node.get());
+        m_nodes.insert(m_nodes.begin() + index, std::move(node));
+    }
+
+    std::vector<std::unique_ptr<Node>> m_nodes;
+    QHash<QString, Node*> m_index;
+};

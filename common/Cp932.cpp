@@ -1,0 +1,116 @@
+#include "Cp932.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+#include <memory>
+
+namespace Cp932 {
+
+namespace {
+
+constexpr char CodecName[] = "windows-31j";
+
+// For every BMP code unit, how many bytes it takes in code page 932 (0 when it
+// cannot be held). Built once by decoding every one- and two-byte sequence,
+// which is cheaper and more exact than asking the encoder char by char.
+class WidthTable {
+public:
+    WidthTable()
+    {
+        m_bytes.fill(0);
+        QStringDecoder decoder(CodecName);
+        for (int b = 0; b < 0x80; ++b)
+            m_bytes[b] = 1;
+        for (int b = 0xA1; b <= 0xDF; ++b) {
+            QString s = decoder(QByteArray(1, char(b)));
+            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
+                m_bytes[s[0].unicode()] = 1;
+        }
+        QByteArray pair(2, '\0');
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (lead >= 0xA0 && lead <= 0xDF)
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                pair[0] = char(lead);
+                pair[1] = char(trail);
+                QStringDecoder d(CodecName);
+                QString s = d(pair);
+                if (d.hasError() || s.size() != 1 || s[0] == QChar::ReplacementCharacter)
+                    continue;
+                if (m_bytes[s[0].unicode()] == 0)
+                    m_bytes[s[0].unicode()] = 2;
+            }
+        }
+    }
+    int bytes(char32_t cp) const { return cp < 0x10000 ? m_bytes[cp] : 0; }
+
+private:
+    std::array<unsigned char, 0x10000> m_bytes;
+};
+
+const WidthTable& table()
+{
+    static const auto t = std::make_unique<WidthTable>();
+    return *t;
+}
+
+} // namespace
+
+bool canEncode(char32_t codePoint)
+{
+    return table().bytes(codePoint) != 0;
+}
+
+int charByteLength(char32_t codePoint)
+{
+    int b = table().bytes(codePoint);
+    return b == 0 ? 1 : b;
+}
+
+int byteLength(const QString& text)
+{
+    int total = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i; // a character beyond the BMP is never in the code page: one "?"
+            total += 1;
+            continue;
+        }
+        total += charByteLength(u);
+    }
+    return total;
+}
+
+QByteArray encode(const QString& text)
+{
+    // Characters the code page cannot hold become "?" before encoding, since
+    // the converter would otherwise put its own two-byte substitute there.
+    QString clean;
+    clean.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            clean += u'?';
+        } else {
+            clean += canEncode(u) ? QChar(u) : QChar(u'?');
+        }
+    }
+    QStringEncoder encoder(CodecName);
+    return encoder(clean);
+}
+
+QString decode(const QByteArray& bytes)
+{
+    QStringDecoder decoder(CodecName);
+    return decoder(bytes);
+}
+
+} // namespace Cp932

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <compare>
+
+// A time of day, a duration or a date and time, held in whole milliseconds
+// counted from the day origin 1899-12-30 00:00. The files and messages carry
+// these as day fractions; converting at the edges and calculating here keeps
+// every sum, comparison and threshold exact: 10:00:00 + 0:50:00 is 10:50:00.
+class TimeValue {
+public:
+    static constexpr qint64 MsPerSecond = 1000;
+    static constexpr qint64 MsPerDay = 86400 * MsPerSecond;
+
+    constexpr TimeValue() = default;
+
+    static constexpr TimeValue fromMilliseconds(qint64 ms) { return TimeValue(ms); }
+    static constexpr TimeValue fromSeconds(qint64 seconds) { return TimeValue(seconds * MsPerSecond); }
+    static constexpr TimeValue fromHms(qint64 h, qint64 m, qint64 s)
+    {
+        return fromSeconds(h * 3600 + m * 60 + s);
+    }
+    // A day fraction, rounded to the nearest millisecond.
+    static TimeValue fromDays(double days);
+
+    constexpr qint64 milliseconds() const { return m_ms; }
+    double days() const { return double(m_ms) / double(MsPerDay); }
+    constexpr bool isZero() const { return m_ms == 0; }
+
+    // Nearest whole second, halves away from zero, so -0.5 s and 0.5 s mirror.
+    qint64 roundedSeconds() const;
+    TimeValue roundedToSecond() const { return fromSeconds(roundedSeconds()); }
+    // Whole seconds towards zero: what a stop-watch shows.
+    constexpr qint64 truncatedSeconds() const { return m_ms / MsPerSecond; }
+
+    constexpr TimeValue operator+(TimeValue o) const { return TimeValue(m_ms + o.m_ms); }
+    constexpr TimeValue operator-(TimeValue o) const { return TimeValue(m_ms - o.m_ms); }
+    constexpr TimeValue operator-() const { return TimeValue(-m_ms); }
+    TimeValue& operator+=(TimeValue o) { m_ms += o.m_ms; return *this; }
+    TimeValue& operator-=(TimeValue o) { m_ms -= o.m_ms; return *this; }
+    constexpr auto operator<=>(const TimeValue&) const = default;
+
+private:
+    constexpr explicit TimeValue(qint64 ms) : m_ms(ms) {}
+    qint64 m_ms = 0;
+};

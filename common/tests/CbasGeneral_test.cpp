@@ -1,0 +1,372 @@
+#include <common/CbasGeneral.h>
+#include <tests/support/TestFiles.h>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace CbasGeneral;
+
+namespace {
+
+const QString Hms = QStringLiteral("hh\\:nn\\:ss");
+
+struct TimeCase {
+    const char* name;
+    const char* text;
+    bool isRecord;
+    const char* expected;
+};
+
+TEST(ParseTimeText, NormalisesTypedTimes)
+{
+    const TimeCase cases[] = {
+        {"one digit record", "5", true, "00:00:05"},
+        {"two digit record", "45", true, "00:00:45"},
+        {"three digit record", "123", true, "00:01:23"},
+        {"four digit record", "1234", true, "00:12:34"},
+        {"five digit record", "12345", true, "01:23:45"},
+        {"six digit record", "123456", true, "12:34:56"},
+        {"full-width digits", "１２３４", true, "00:12:34"},
+        {"full-width colon", "５：３０", true, "00:05:30"},
+        {"m:ss", "5:30", true, "00:05:30"},
+        {"mm:ss carried", "75:30", true, "01:15:30"},
+        {"m:ss seconds carried", "5:75", true, "00:06:15"},
+        {"mmm:ss", "125:30", true, "02:05:30"},
+        {"h:mm:ss", "1:02:03", true, "01:02:03"},
+        {"h:mm'ss\"", "1:02'03\"", true, "01:02:03"},
+        {"hh:mm'ss\"", "11:02'03\"", true, "11:02:03"},
+        {"bracket cut", "12:34:56 (B)", true, "12:34:56"},
+        {"blanks around", "  123  ", true, "00:01:23"},
+        {"not a time", "DNF", true, "DNF"},
+        {"empty", "", true, ""},
+        {"clock one digit", "9", false, "09:00:00"},
+        {"clock two digits", "09", false, "09:00:00"},
+        {"clock three digits", "930", false, "09:30:00"},
+        {"clock four digits", "1015", false, "10:15:00"},
+        {"clock five digits", "10203", false, "01:02:03"},
+        {"clock h:mm", "9:30", false, "09:30:00"},
+        {"clock 24 wraps", "24", false, "00:00:00"},
+        {"clock text kept", "abc", false, "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseTimeText(QString::fromUtf8(c.text), c.isRecord, Hms), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(ParseTimeText, UsesTheGivenPattern)
+{
+    EXPECT_EQ(ParseTimeText("123", true, "h:nn:ss"), "0:01:23");
+}
+
+TEST(FormatTime, RoundsDropsDaysAndShowsMagnitude)
+{
+    struct Case {
+        const char* name;
+        TimeValue value;
+        const char* pattern;
+        const char* expected;
+    } const cases[] = {
+        {"plain", TimeValue::fromHms(9, 5, 0), "hh\\:nn\\:ss", "09:05:00"},
+        {"unpadded", TimeValue::fromHms(9, 5, 7), "h:n:ss", "9:5:07"},
+        {"half second rounds up", TimeValue::fromMilliseconds(59'500), "hh:nn:ss", "00:01:00"},
+        {"below half rounds down", TimeValue::fromMilliseconds(59'499), "hh:nn:ss", "00:00:59"},
+        {"whole days dropped", TimeValue::fromHms(25, 0, 1), "hh:nn:ss", "01:00:01"},
+        {"negative shows magnitude", -TimeValue::fromHms(0, 1, 30), "hh:nn:ss", "00:01:30"},
+        {"literal characters", TimeValue::fromHms(1, 2, 3), "h\\h nn's", "1h 02'3"},
+        {"day fraction", TimeValue::fromDays(10.0 / 24 + 50.0 / 1440), "hh:nn:ss", "10:50:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatTime(c.value, c.pattern), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(TimeConversions, SecondsAndMinutesOfTheTimeOfDay)
+{
+    EXPECT_EQ(TimeToSeconds(TimeValue::fromDays(-0.25)), -21600);
+    EXPECT_EQ(TimeToMinutes(TimeValue::fromDays(-0.25)), 360);
+    EXPECT_EQ(TimeToMinutes(TimeValue::fromDays(1.5)), 720);
+    EXPECT_EQ(TimeToSeconds(TimeValue::fromHms(26, 0, 5)), 7205);
+    // Day fractions that are not exact in binary still land on the second.
+    EXPECT_EQ(TimeValue::fromDays(10.0 / 24) + TimeValue::fromDays(50.0 / 1440), TimeValue::fromHms(10, 50, 0));
+}
+
+TEST(TextToDate, ReadsTimesAndDatesElseTheFallback)
+{
+    const TimeValue fallback = TimeValue::fromSeconds(-1);
+    EXPECT_EQ(TextToDate("9:30", fallback), TimeValue::fromHms(9, 30, 0));
+    EXPECT_EQ(TextToDate("９：３０：１５", fallback), TimeValue::fromHms(9, 30, 15));
+    EXPECT_EQ(TextToDate("1900/1/1", fallback), TimeValue::fromSeconds(2 * 86400));
+    EXPECT_EQ(TextToDate("1900-01-01 6:00", fallback), TimeValue::fromSeconds(2 * 86400 + 6 * 3600));
+    EXPECT_EQ(TextToDate("25:00", fallback), fallback);
+    EXPECT_EQ(TextToDate("2026/2/30", fallback), fallback);
+    EXPECT_EQ(TextToDate("abc", fallback), fallback);
+}
+
+TEST(ColumnText, ByteLengthCountsCodePage932Bytes)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int bytes;
+    } const cases[] = {
+        {"ascii", "abc", 3},
+        {"full-width", "山田", 4},
+        {"half-width katakana", "ｱｲｳ", 3},
+        {"multiplication sign in the code page", "×", 2},
+        {"latin-1 letter not in the code page", "é", 1},
+        {"outside the BMP", "😀", 1},
+        {"mixed", "A山ｱ", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ByteLength(QString::fromUtf8(c.text)), c.bytes);
+    }
+}
+
+TEST(ColumnText, MidByteWidthCutsByColumns)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int start, length;
+        const char* expected;
+    } const cases[] = {
+        {"whole wide chars", "ＡＢcd", 1, 4, "ＡＢ"},
+        {"wide char begins before start", "ＡＢcd", 2, 4, " Ｂc"},
+        {"wide char cut at the end", "ＡＢcd", 1, 3, "Ａ "},
+        {"tail past the end", "ＡＢcd", 5, 9, "cd"},
+        {"zero length", "ＡＢcd", 1, 0, ""},
+        {"full length", "ＡＢcd", 1, 6, "ＡＢcd"},
+        {"half-width kana count two columns", "ｱｲ", 1, 2, "ｱ"},
+        {"latin-1 counts one column", "×a", 1, 2, "×a"},
+        {"empty", "", 1, 5, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MidByteWidth(QString::fromUtf8(c.text), c.start, c.length), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(ColumnText, AlignByteWidthPadsOrCuts)
+{
+    EXPECT_EQ(AlignByteWidth("12", 4, true, false), "  12");
+    EXPECT_EQ(AlignByteWidth("12", 4, false, false), "12  ");
+    EXPECT_EQ(AlignByteWidth("代走", 4, false, false), "代走");
+    EXPECT_EQ(AlignByteWidth("山田太郎です", 8, false, false), "山田太郎");
+    EXPECT_EQ(AlignByteWidth("  12 ", 4, true, true), "  12");
+    EXPECT_EQ(AlignByteWidth("  12 ", 4, false, false), "  12");
+    EXPECT_EQ(AlignByteWidth("ｱｲ", 3, false, false), "ｱｲ ");
+}
+
+TEST(Texts, FieldsCountsAndCuts)
+{
+    EXPECT_EQ(GetField("a,,c", 2, ","), "");
+    EXPECT_EQ(GetField("a,,c", 3, ","), "c");
+    EXPECT_EQ(GetField("a,,c", 4, ","), "");
+    EXPECT_EQ(GetField(" a ,b", 1, ","), " a ");
+    EXPECT_EQ(GetField("a,b", 0, ","), "");
+    EXPECT_EQ(GetField("a,b", 1, ""), "");
+
+    EXPECT_EQ(CountString("aaaa", "aa"), 2);
+    EXPECT_EQ(CountString("1:2:3", ":"), 2);
+    EXPECT_EQ(CountString("abc", ""), 0);
+
+    EXPECT_EQ(CutTail("a,b,", 1, ","), "a,b");
+    EXPECT_EQ(CutTail("a,b", 1, ","), "a,b");
+    EXPECT_EQ(CutTail("ab\r\n", 2), "ab");
+    EXPECT_EQ(CutTail("a", 2), "");
+    EXPECT_EQ(CutTail("a", 2, "ab"), "a");
+    EXPECT_EQ(CutHead(",a", 1, ","), "a");
+    EXPECT_EQ(CutHead("xa", 1, ","), "xa");
+    EXPECT_EQ(CutHead("a", 2), "");
+
+    EXPECT_EQ(RemoveSpaces(QString::fromUtf8("山 田　太") + QChar(0) + "郎"), QString::fromUtf8("山田太郎"));
+    EXPECT_EQ(UpperCaseAscii(QString::fromUtf8("abcａ")), QString::fromUtf8("ABCａ"));
+    EXPECT_EQ(Trim(QString::fromUtf8("  　山田 ")), QString::fromUtf8("　山田"));
+}
+
+TEST(Texts, CleanFieldValueLeavesNoSeparator)
+{
+    EXPECT_EQ(CleanFieldValue("a,b;c|d\r\ne\tf"), QString::fromUtf8("a，b；c｜d  e f"));
+    EXPECT_EQ(CleanFieldValue(QString::fromUtf8("山田")), QString::fromUtf8("山田"));
+}
+
+TEST(Paths, PartsAndDelimiters)
+{
+    EXPECT_EQ(GetFileName("/data/event/"), "");
+    EXPECT_EQ(GetFileName("/data/event/Change.dat"), "Change.dat");
+    EXPECT_EQ(GetFileName("C:\\Data\\Class.dat"), "Class.dat");
+    EXPECT_EQ(GetFileName("plain"), "plain");
+    EXPECT_EQ(GetFolderName("/data/event/Change.dat"), "/data/event/");
+    EXPECT_EQ(GetFolderName("C:\\Data\\Class.dat"), "C:\\Data\\");
+    EXPECT_EQ(GetFolderName("plain"), "");
+    EXPECT_EQ(AddPathDelimiter("/data"), "/data/");
+    EXPECT_EQ(AddPathDelimiter("C:\\Data/"), "C:\\Data/");
+    EXPECT_EQ(AddPathDelimiter("C:\\Data\\"), "C:\\Data\\");
+    EXPECT_EQ(RemovePathDelimiter("C:\\\\"), "C:\\");
+    EXPECT_EQ(RemovePathDelimiter("/data//"), "/data/");
+    EXPECT_EQ(RemovePathDelimiter("/data"), "/data");
+}
+
+TEST(Paths, MakeValidFileNameKeepsNamesInsideTheirFolder)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* expected;
+    } const cases[] = {
+        {"forbidden characters", "/out/a:b?.txt", "/out/ab.txt"},
+        {"parent folder climbs", "/out/../../etc/passwd", "/out/etc/passwd"},
+        {"backslash climbs", "/out/..\\..\\x.html", "/out/x.html"},
+        {"leading dots", "/out/.hidden", "/out/hidden"},
+        {"control characters and quotes", "/out/a\tb\"c'|<>*.html", "/out/abc.html"},
+        {"relative name", "クラスＡ.html", "クラスＡ.html"},
+        {"trailing separator kept", "/out/", "/out/"},
+        {"dots inside a name", "/out/a..b.txt", "/out/ab.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MakeValidFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(Files, ExistenceOfFilesAndFolders)
+{
+    TestFiles::TempFolder dir;
+    TestFiles::writeBytes(dir.file("a.txt"), "x");
+    EXPECT_TRUE(IsFileExist(dir.file("a.txt")));
+    EXPECT_FALSE(IsFileExist(dir.file("missing.txt")));
+    EXPECT_FALSE(IsFileExist(dir.path()));
+    EXPECT_FALSE(IsFileExist(""));
+    EXPECT_TRUE(IsFolderExist(dir.path()));
+    EXPECT_TRUE(IsFolderExist(dir.path() + "/"));
+    EXPECT_TRUE(IsFolderExist(dir.file("a.txt")));
+    EXPECT_FALSE(IsFolderExist(dir.file("nothing")));
+    EXPECT_FALSE(IsFolderExist(""));
+}
+
+TEST(Files, ReadTextLinesInBothEncodingsAndAllLineEnds)
+{
+    TestFiles::TempFolder dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList expected;
+    } const cases[] = {
+        {"utf-16 with mark, CR CR LF", TestFiles::utf16WithMark("a\r\r\nb\r\n"), {"a", "b", ""}},
+        {"utf-16 Japanese", TestFiles::utf16WithMark(QString::fromUtf8("山田,𠮷\r\n")),
+         {QString::fromUtf8("山田,𠮷"), ""}},
+        {"cp932 without mark", TestFiles::cp932(QString::fromUtf8("クラス,ｱ\r\n東京")),
+         {QString::fromUtf8("クラス,ｱ"), QString::fromUtf8("東京")}},
+        {"bare LF", QByteArray("a\nb\n"), {"a", "b", ""}},
+        {"no line end at the end", QByteArray("a\r\nb"), {"a", "b"}},
+        {"empty file", QByteArray(), {}},
+        {"mark only", QByteArray("\xFF\xFE", 2), {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file("f.dat");
+        TestFiles::writeBytes(path, c.bytes);
+        auto lines = ReadTextLines(path, false);
+        ASSERT_TRUE(lines.ok());
+        ASSERT_TRUE(lines->has_value());
+        EXPECT_EQ(**lines, c.expected);
+    }
+}
+
+TEST(Files, ReadTextLinesRemovesQuotesAndReportsMissingApart)
+{
+    TestFiles::TempFolder dir;
+    TestFiles::writeBytes(dir.file("q.dat"), "\"a\",\"b\"\r\n");
+    auto lines = ReadTextLines(dir.file("q.dat"), true);
+    ASSERT_TRUE(lines.ok());
+    EXPECT_EQ(**lines, QStringList({"a,b", ""}));
+
+    auto missing = ReadTextLines(dir.file("none.dat"), false);
+    ASSERT_TRUE(missing.ok());
+    EXPECT_FALSE(missing->has_value());
+}
+
+TEST(Files, ReadTextLinesReportsAnUnreadableFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TestFiles::TempFolder dir;
+    const QString path = dir.file("locked.dat");
+    TestFiles::writeBytes(path, "a");
+    QFile::setPermissions(path, QFileDevice::Permissions());
+    auto lines = ReadTextLines(path, false);
+    EXPECT_FALSE(lines.ok());
+    EXPECT_FALSE(lines.error().isEmpty());
+}
+
+TEST(Width, ToHalfWidthBoundaries)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* expected;
+    } const cases[] = {
+        {"letters, digits and blank", "ＡＺａｚ０９　", "AZaz09 "},
+        {"first and last symbols", "！／：＠［］｀｛～", "!/:@[]`{~"},
+        {"reverse solidus kept", "＼", "＼"},
+        {"yen sign", "￥", "\\"},
+        {"neighbours outside the ranges", "＀｟", "＀｟"},
+        {"kana kept", "かなｶﾅ", "かなｶﾅ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToHalfWidth(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(Width, ToHalfWidthSwitchesAndCase)
+{
+    EXPECT_EQ(ToHalfWidth(QString::fromUtf8("Ａ１"), false, true), QString::fromUtf8("Ａ1"));
+    EXPECT_EQ(ToHalfWidth(QString::fromUtf8("Ａｂ"), true, true, true, true, true, false), "AB");
+    EXPECT_EQ(ToHalfWidth(QString::fromUtf8("Ａｂ"), true, true, true, true, false, true), "ab");
+    EXPECT_EQ(ToHalfWidth("aB", true, true, true, true, true, true), "Ab");
+}
+
+TEST(Width, FullWidthAndKana)
+{
+    EXPECT_EQ(ToFullWidth("Ab1 -"), QString::fromUtf8("Ａｂ１　－"));
+    EXPECT_EQ(ToFullWidth(QString::fromUtf8("ｶﾞｸｾｲ ﾊﾟｳﾞ")), QString::fromUtf8("ガクセイ　パヴ"));
+    EXPECT_EQ(ToFullWidth(QString::fromUtf8("ｱﾞ")), QString::fromUtf8("ア゛"));
+    EXPECT_EQ(KatakanaToHiragana(QString::fromUtf8("ヤマダ タロウ")), QString::fromUtf8("やまだ たろう"));
+    EXPECT_EQ(HiraganaToKatakana(QString::fromUtf8("やまだ")), QString::fromUtf8("ヤマダ"));
+}
+
+TEST(Width, CompareTextIgnoresCaseWidthAndKanaType)
+{
+    EXPECT_EQ(CompareText("abc", "ABC"), 0);
+    EXPECT_EQ(CompareText(QString::fromUtf8("ＡＢＣ"), "abc"), 0);
+    EXPECT_EQ(CompareText(QString::fromUtf8("やまだ"), QString::fromUtf8("ヤマダ")), 0);
+    EXPECT_EQ(CompareText(QString::fromUtf8("ﾔﾏﾀﾞ"), QString::fromUtf8("やまだ")), 0);
+    EXPECT_LT(CompareText("10", "9"), 0);
+    EXPECT_LT(CompareText("a", "B"), 0);
+}
+
+TEST(Collections, HelpersOnKeyedCollections)
+{
+    Collection<QString> c;
+    AddToCollection(c, QStringLiteral("ABC"));
+    AddToCollectionWithKey(c, QStringLiteral("x"), "k1");
+    EXPECT_THROW(AddToCollectionWithKey(c, QStringLiteral("y"), "K1"), CollectionError);
+    EXPECT_EQ(c.count(), 2);
+
+    EXPECT_TRUE(IsInCollection("abc", c));
+    EXPECT_FALSE(IsInCollection(QString::fromUtf8("ａｂｃ"), c));
+
+    SetCollectionItem(c, QStringLiteral("z"), "k1");
+    EXPECT_EQ(c.count(), 2);
+    EXPECT_EQ(c.item(2), "z");
+    SetCollectionItem(c, QStringLiteral("w"), "k2");
+    EXPECT_EQ(GetCollectionItem("K2", c, QStringLiteral("none")), "w");
+    EXPECT_EQ(GetCollectionItem("k3", c, QStringLiteral("none")), "none");
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include <common/Collection.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList valuesOf(const Collection<QString>& c)
+{
+    QStringList out;
+    for (const QString& v : c)
+        out << v;
+    return out;
+}
+
+TEST(Collection, PositionsFromOneAndInsertion)
+{
+    Collection<QString> c;
+    c.add("b", "1");
+    c.addBefore(1, "a", "0");
+    c.addAfter(2, "d");
+    c.addAfter(2, "c", "2");
+    EXPECT_EQ(valuesOf(c), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(c.item(1), "a");
+    EXPECT_EQ(c.keyAt(4), "");
+    EXPECT_EQ(c.positionOf("2"), 3);
+    EXPECT_EQ(c.positionOf("9"), 0);
+}
+
+TEST(Collection, KeysIgnoreCaseAndStayUnique)
+{
+    Collection<int> c;
+    c.add(1, "Runner");
+    EXPECT_EQ(c.item("RUNNER"), 1);
+    EXPECT_TRUE(c.contains("runner"));
+    EXPECT_THROW(c.add(2, "rUnNeR"), CollectionError);
+    EXPECT_EQ(c.count(), 1);
+    EXPECT_EQ(c.find("x"), nullptr);
+}
+
+TEST(Collection, MissingKeysAndPositionsAreErrors)
+{
+    Collection<int> c;
+    c.add(1, "a");
+    EXPECT_THROW(c.item(0), CollectionError);
+    EXPECT_THROW(c.item(2), CollectionError);
+    EXPECT_THROW(c.item("b"), CollectionError);
+    EXPECT_THROW(c.remove("b"), CollectionError);
+    EXPECT_THROW(c.addBefore(2, 5), CollectionError);
+}
+
+TEST(Collection, RemoveFreesTheKeyAndCopiesAreDeep)
+{
+    Collection<QString> c;
+    c.add("x", "k");
+    c.add("y", "j");
+    Collection<QString> copy = c;
+    c.remove("k");
+    EXPECT_EQ(c.count(), 1);
+    c.add("z", "K");
+    EXPECT_EQ(c.item("k"), "z");
+    EXPECT_EQ(copy.item("k"), "x");
+    c.remove(1);
+    EXPECT_EQ(valuesOf(c), QStringList({"z"}));
+    c.clear();
+    EXPECT_TRUE(c.isEmpty());
+    EXPECT_FALSE(c.contains("k"));
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include <common/NumberText.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NumberText, LeadingNumber)
+{
+    struct Case {
+        const char* text;
+        double expected;
+    } const cases[] = {
+        {"12abc", 12}, {" 1 2", 12}, {"abc", 0}, {"", 0}, {"-3.5e1x", -35},
+        {"0012", 12}, {".5", 0.5}, {"1e", 1}, {"+7", 7}, {"1.2.3", 1.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(NumberText::leadingNumber(c.text), c.expected);
+    }
+}
+
+TEST(NumberText, WholeTextAsNumber)
+{
+    EXPECT_EQ(NumberText::readNumber(" 12 "), 12.0);
+    EXPECT_EQ(NumberText::readNumber("-1.5"), -1.5);
+    EXPECT_FALSE(NumberText::readNumber("12a"));
+    EXPECT_FALSE(NumberText::readNumber(""));
+    EXPECT_FALSE(NumberText::readNumber("-"));
+    EXPECT_FALSE(NumberText::readNumber("1 2"));
+}
+
+TEST(NumberText, WholeNumbersRoundHalfToEven)
+{
+    struct Case {
+        const char* text;
+        std::optional<qint32> expected;
+    } const cases[] = {
+        {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"2.51", 3}, {"7", 7},
+        {"x", std::nullopt}, {"2147483648", std::nullopt}, {"-2147483648", -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NumberText::toWholeNumber(c.text), c.expected);
+    }
+    EXPECT_EQ(NumberText::wholeNumberOr("x", -1), -1);
+}
+
+} // namespace
