@@ -292,15 +292,15 @@ TEST(Files, ReadTextLinesRemovesQuotesAndReportsMissingApart)
 
 TEST(Files, ReadTextLinesReportsAnUnreadableFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     TestFiles::TempFolder dir;
-    const QString path = dir.file("locked.dat");
+    QString path = dir.file("locked.dat");
     TestFiles::writeBytes(path, "a");
     QFile::setPermissions(path, QFileDevice::Permissions());
+    if (geteuid() == 0)
+        path = QStringLiteral("/proc/self/mem"); // a file even root cannot read from its start
     auto lines = ReadTextLines(path, false);
     EXPECT_FALSE(lines.ok());
-    EXPECT_FALSE(lines.error().isEmpty());
+    EXPECT_TRUE(lines.error().contains(path));
 }
 
 TEST(Width, ToHalfWidthBoundaries)
