@@ -119,8 +119,9 @@ TEST(CclsSort, ManyKeysEndSortedAndStable)
         const int prev = s.SortKey(i - 1).toInt();
         const int cur = s.SortKey(i).toInt();
         ASSERT_LE(prev, cur);
-        if (prev == cur)
+        if (prev == cur) {
             ASSERT_GT(s.LongItem(i - 1), s.LongItem(i)); // latest added first
+        }
     }
 }
 

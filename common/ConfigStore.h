@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QString>
+
+// The configuration store that every program of one machine shares, standing
+// in for the registry: a sub-key such as "SOFTWARE\Dadevadi\Vezuvu\Option"
+// names the product (Dadevadi\Vezuvu), whose values live in one INI file, and
+// a group inside it (Option). Value names compare without regard to letter
+// case, as registry names do; a missing key or value reads as the empty text.
+// Every call opens the file afresh, so each read sees the last write of any
+// program, as the registry does.
+namespace ConfigStore {
+
+// The INI file that holds a sub-key: <Product>.ini in the folder named by
+// VEZUVU_CONFIG_DIR, else in <user configuration folder>/<Vendor>. Empty for
+// a sub-key that names no product.
+QString filePath(const QString& subKey);
+
+// Makes sure the store can hold the sub-key (its folder exists); an existing
+// key is left as it is.
+Status createKey(const QString& subKey);
+
+// The text stored under the value name, cut before its first NUL; empty when
+// the key or the value is missing or the store cannot be read.
+QString readValue(const QString& subKey, const QString& valueName);
+
+// Stores the text under the value name (an existing value of the same name in
+// another letter case is replaced). A failure says why in the operator's
+// words; nothing is half-written, the file being replaced whole.
+Status writeValue(const QString& subKey, const QString& valueName, const QString& text);
+
+} // namespace ConfigStore

@@ -1,0 +1,22 @@
+#include "CbasWinAPI.h"
+
+#include <common/ConfigStore.h>
+
+namespace CbasWinAPI {
+
+QString GetRegString(RegistryRoot, const QString& subKey, const QString& valueName)
+{
+    return ConfigStore::readValue(subKey, valueName);
+}
+
+Status CreateRegKey(RegistryRoot, const QString& subKey)
+{
+    return ConfigStore::createKey(subKey);
+}
+
+Status SetRegString(RegistryRoot, const QString& subKey, const QString& valueName, const QString& text)
+{
+    return ConfigStore::writeValue(subKey, valueName, text);
+}
+
+} // namespace CbasWinAPI

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+// Helpers that act on the host program's main window from inside a library,
+// and the key filter of text boxes whose contents become record fields. Each
+// library keeps its own main-window reference (set by its public class) and
+// passes it in; a null main window makes the window helpers do nothing.
+namespace basCommonGeneral {
+
+// Repaints the main window now.
+void RefreshMainForm(QWidget* mainForm);
+// Gives the main window the focus unless it is minimised: a minimised host
+// stays minimised.
+void FocusMainForm(QWidget* mainForm);
+// Shows a window, owned by the main window when there is one (it then stays
+// above it and is destroyed with it), else without owner. Modal 0 returns at
+// once; any other value returns after the window has closed.
+void ShowForm(QWidget* form, int modal, QWidget* mainForm);
+// Gives the focus to anything that has a setFocus() slot; ignores the rest.
+void SafeSetFocus(QObject* control);
+// The hourglass over the main window while busy, its normal pointer otherwise.
+void SetWaitCursor(bool busy, QWidget* mainForm);
+
+// Sets the typed character code to 0 when it is one that would break a
+// record, a message or a file: " ' , / ; < = > |. Every other code passes.
+void FilterKeyAscii(int& keyAscii);
+
+// The text that a field may hold when it arrives whole (pasted, dropped or
+// committed by an input method): the characters FilterKeyAscii drops are
+// dropped, and the rest goes through CbasGeneral::CleanFieldValue.
+QString filterFieldText(const QString& text);
+
+// Applies both filters to a text box: typed keys through FilterKeyAscii, and
+// every other change through filterFieldText (line by line in a
+// QPlainTextEdit, whose line breaks are its own). Handles QLineEdit, an
+// editable QComboBox and QPlainTextEdit; other widgets get the typed-key
+// filter only. A QLineEdit's validator is taken for the purpose.
+void installKeyFilter(QWidget* edit);
+
+} // namespace basCommonGeneral

@@ -1,0 +1,50 @@
+#include "clsVezuvuConfigSystem.h"
+
+#include <common/ConfigStore.h>
+
+#include <QMetaMethod>
+#include <QtDebug>
+
+namespace {
+
+const QString OptionKey = QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu\\Option");
+
+} // namespace
+
+clsVezuvuConfigSystem::clsVezuvuConfigSystem(QObject* parent)
+    : QObject(parent)
+{
+    // A store that cannot be prepared shows up at the first write, which is
+    // reported; reads then give the defaults.
+    ConfigStore::createKey(OptionKey);
+}
+
+QString clsVezuvuConfigSystem::valueName(const QString& key, const QString& item)
+{
+    return (key + QLatin1Char('_') + item).toUpper();
+}
+
+QString clsVezuvuConfigSystem::Value(const QString& key, const QString& item) const
+{
+    return ConfigStore::readValue(OptionKey, valueName(key, item));
+}
+
+Status clsVezuvuConfigSystem::setValue(const QString& key, const QString& item, const QString& text)
+{
+    const QString name = valueName(key, item);
+    const Status written = ConfigStore::writeValue(OptionKey, name, text);
+    if (!written) {
+        const QString message = QStringLiteral("設定「%1」を保存できませんでした：%2").arg(name, written.error());
+        if (isSignalConnected(QMetaMethod::fromSignal(&clsVezuvuConfigSystem::valueWriteFailed)))
+            emit valueWriteFailed(message);
+        else
+            qWarning().noquote() << message;
+    }
+    return written;
+}
+
+QString clsVezuvuConfigSystem::Value2(const QString& key, const QString& item, const QString& defaultValue) const
+{
+    const QString stored = Value(key, item);
+    return stored.isEmpty() ? defaultValue : stored;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <common/Result.h>
+
+#include <QObject>
+#include <QString>
+
+// The settings of every program of the suite: a text addressed by a key (a
+// group such as NETWORK or PRINT) and an item, kept in the machine's
+// configuration store so that all programs share them and they outlive the
+// program. Nothing is cached: every read sees the last write of any program.
+class clsVezuvuConfigSystem : public QObject {
+    Q_OBJECT
+public:
+    explicit clsVezuvuConfigSystem(QObject* parent = nullptr);
+
+    // The stored text, empty when missing. Key and item ignore letter case.
+    QString Value(const QString& key, const QString& item) const;
+    // Stores the text; an empty text then reads like a missing value. A
+    // failure is returned and also announced by valueWriteFailed.
+    Status setValue(const QString& key, const QString& item, const QString& text);
+    // The stored text, or defaultValue when it is empty. The default is not
+    // written back: a caller that wants it kept stores it with setValue.
+    QString Value2(const QString& key, const QString& item, const QString& defaultValue) const;
+
+    // The name a key and item are stored under: KEY_ITEM, upper-cased. The
+    // underscore is not escaped, so X_Y / Z and X / Y_Z are the same value.
+    static QString valueName(const QString& key, const QString& item);
+
+signals:
+    // A setting could not be stored; the message is in the operator's words.
+    // The program's owner of the error object hands it to RaiseError, so the
+    // configuration library needs no error library of its own.
+    void valueWriteFailed(const QString& message);
+};

@@ -1,0 +1,119 @@
+#include "clsVezuvuErrorSystem.h"
+
+#include "frmErrorView.h"
+#include "frmNoteView.h"
+
+#include <common/ui/basCommonGeneral.h>
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+
+// Held once per process: every instance shows and clears the same lists.
+struct ErrorState {
+    QStringList errors;
+    QStringList notes;
+    QPointer<QWidget> mainForm;
+};
+
+ErrorState& processState()
+{
+    static ErrorState state;
+    return state;
+}
+
+const QString CrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+clsVezuvuErrorSystem::clsVezuvuErrorSystem(QObject* parent)
+    : QObject(parent)
+{
+    processState().errors.clear();
+    processState().notes.clear();
+}
+
+void clsVezuvuErrorSystem::setMainFormObject(QObject* mainForm)
+{
+    auto* window = qobject_cast<QWidget*>(mainForm);
+    if (window && window->isWindow())
+        processState().mainForm = window;
+}
+
+VezuvuErrorCheckConst clsVezuvuErrorSystem::ErrorCheck()
+{
+    m_stockItem = false;
+    if (processState().errors.isEmpty())
+        return VEZUVU_ERROR_NONE;
+    // The window takes the list, so every error is shown exactly once and
+    // errors raised while it is open start a new list.
+    auto* window = new frmErrorView(std::exchange(processState().errors, {}), processState().mainForm);
+    present(window, m_modal);
+    return VEZUVU_ERROR_EXIST;
+}
+
+void clsVezuvuErrorSystem::RaiseError(const QString& expression, VezuvuErrorTypeConst errorType)
+{
+    switch (errorType) {
+    case VEZUVU_ERROR_NETWORK:
+        processState().errors << QStringLiteral("ネットワークエラー：") + CrLf + QStringLiteral("    ") + expression + CrLf + CrLf
+                + QStringLiteral("※ファイアウォールが存在する場合は動作しない場合があります。問題が解決しない場合はファイアウォールを停止してみてください。");
+        ErrorCheck();
+        break;
+    case VEZUVU_ERROR_MAINDATA:
+        processState().errors << expression;
+        break;
+    case VEZUVU_ERROR_PRIVATE:
+        processState().errors << expression;
+        if (!m_stockItem)
+            ErrorCheck();
+        break;
+    }
+}
+
+void clsVezuvuErrorSystem::AddNote(const QString& expression)
+{
+    processState().notes << expression;
+}
+
+void clsVezuvuErrorSystem::ClearNote()
+{
+    processState().notes.clear();
+}
+
+void clsVezuvuErrorSystem::ShowNote()
+{
+    present(new frmNoteView(processState().notes, processState().mainForm), false);
+}
+
+int clsVezuvuErrorSystem::NoteCount() const
+{
+    return int(processState().notes.size());
+}
+
+void clsVezuvuErrorSystem::setStockItem(bool stockItem)
+{
+    m_stockItem = stockItem;
+}
+
+void clsVezuvuErrorSystem::setModal(bool modal)
+{
+    m_modal = modal;
+}
+
+void clsVezuvuErrorSystem::setWindowPresenter(WindowPresenter presenter)
+{
+    m_presenter = std::move(presenter);
+}
+
+void clsVezuvuErrorSystem::present(QWidget* window, bool modal)
+{
+    if (m_presenter)
+        m_presenter(window, modal, processState().mainForm);
+    else
+        basCommonGeneral::ShowForm(window, modal ? 1 : 0, processState().mainForm);
+}

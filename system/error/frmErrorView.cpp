@@ -1,0 +1,20 @@
+#include "frmErrorView.h"
+
+#include "ListWindow.h"
+
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+frmErrorView::frmErrorView(const QStringList& errors, QWidget* mainForm, QWidget* parent)
+    : QDialog(parent)
+{
+    // 4680 x 2505 twips at 15 twips a pixel.
+    const ListWindowParts parts = buildListWindow(this, QStringLiteral("エラー"), QSize(312, 167), mainForm);
+    m_text1 = parts.text1;
+    m_command1 = parts.command1;
+    m_text1->setPlainText(boxText(bulletLines(errors)));
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// The error window: the errors handed to it, one line each, until the
+// operator closes it. It deletes itself on closing and gives the focus back
+// to the main window.
+class frmErrorView : public QDialog {
+    Q_OBJECT
+public:
+    frmErrorView(const QStringList& errors, QWidget* mainForm, QWidget* parent = nullptr);
+
+private:
+    QPlainTextEdit* m_text1 = nullptr;
+    QPushButton* m_command1 = nullptr;
+};

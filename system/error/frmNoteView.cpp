@@ -1,0 +1,27 @@
+#include "frmNoteView.h"
+
+#include "ListWindow.h"
+
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+frmNoteView::frmNoteView(const QStringList& notes, QWidget* mainForm, QWidget* parent)
+    : QDialog(parent)
+{
+    // 7950 x 4770 twips at 15 twips a pixel.
+    const ListWindowParts parts = buildListWindow(this, QStringLiteral("システム注意情報"), QSize(530, 318), mainForm);
+    m_text1 = parts.text1;
+    m_command1 = parts.command1;
+    m_command1->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    m_command1->setStyleSheet(QStringLiteral("background-color: lightgray;"));
+    m_text1->setPlainText(notes.isEmpty() ? QStringLiteral("システム注意情報はありません") : boxText(bulletLines(notes)));
+
+    QPoint centre;
+    if (mainForm)
+        centre = mainForm->frameGeometry().center();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        centre = screen->availableGeometry().center();
+    move(centre - rect().center());
+}
