@@ -165,6 +165,22 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
     return R::success(text.split(u'\n'));
 }
 
+Status AppendUnicodeLine(QIODevice& file, const QString& text)
+{
+    const QString line = text + QStringLiteral("\r\n");
+    QByteArray bytes;
+    bytes.reserve(line.size() * 2);
+    for (QChar c : line) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    const auto* named = qobject_cast<QFileDevice*>(&file);
+    const QString name = named ? named->fileName() : QString();
+    if (!file.isWritable() || !file.seek(file.size()) || file.write(bytes) != bytes.size())
+        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(name, file.errorString()));
+    return Status::success();
+}
+
 // Texts and fields -------------------------------------------------------
 
 QString Trim(const QString& text)
@@ -250,6 +266,13 @@ QString CleanFieldValue(const QString& text)
         }
     }
     return out;
+}
+
+QString RemoveQuotes(const QString& text)
+{
+    if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
+        return text.mid(1, text.size() - 2);
+    return text;
 }
 
 // Column text ------------------------------------------------------------

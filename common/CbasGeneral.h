@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QIODevice;
+
 // The general helpers every deliverable uses: files and paths, fields,
 // fixed-width column text, typed time texts, reading event-folder text files,
 // small collection operations and character width conversion.
@@ -42,6 +44,11 @@ QString MakeValidFileName(const QString& path);
 // that exists but cannot be read. A file ending in a line end gives an empty
 // last line; an empty file gives an empty list.
 Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes);
+// Writes the text and CR LF as UTF-16LE at the end of an open file (or any
+// device open for writing), the way lines are added to the event files that
+// begin with the UTF-16LE mark. The device stays open; a short or failed
+// write is a failure.
+Status AppendUnicodeLine(QIODevice& file, const QString& text);
 
 // Texts and fields -------------------------------------------------------
 
@@ -61,6 +68,10 @@ QString UpperCaseAscii(const QString& text);
 // escaping, so their separators are replaced with their full-width forms
 // ("," ";" "|" become "，" "；" "｜") and control characters with a blank.
 QString CleanFieldValue(const QString& text);
+
+// The text without its first and last character when it is at least two
+// characters long and both are double quotes; otherwise unchanged.
+QString RemoveQuotes(const QString& text);
 
 // Column text ------------------------------------------------------------
 

@@ -369,4 +369,43 @@ TEST(Collections, HelpersOnKeyedCollections)
     EXPECT_EQ(GetCollectionItem("k3", c, QStringLiteral("none")), "none");
 }
 
+TEST(Texts, RemoveQuotesTakesOnlyAnEnclosingPair)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* expected;
+    } const cases[] = {
+        {"enclosed", "\"C:\\Event\"", "C:\\Event"},
+        {"only the outer pair", "\"\"a\"\"", "\"a\""},
+        {"two quotes", "\"\"", ""},
+        {"one quote", "\"", "\""},
+        {"opening only", "\"abc", "\"abc"},
+        {"blanks outside the quotes", " \"abc\" ", " \"abc\" "},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RemoveQuotes(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(Files, AppendUnicodeLineWritesUtf16LeAtTheEnd)
+{
+    TestFiles::TempFolder dir;
+    const QString path = dir.file("u.dat");
+    TestFiles::writeBytes(path, QByteArray("\xFF\xFE" "a\0", 4));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(AppendUnicodeLine(file, QString::fromUtf8("東")).ok());
+    file.close();
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("\xFF\xFE" "a\0" "\x71\x67" "\r\0\n\0", 10));
+
+    QFile readOnly(path);
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(AppendUnicodeLine(readOnly, "x").ok());
+}
+
 } // namespace

@@ -1,0 +1,268 @@
+#include "MainLineMessage.h"
+
+#include <common/CbasGeneral.h>
+#include <common/NumberText.h>
+
+#include <cmath>
+#include <limits>
+
+namespace MainLine {
+
+namespace {
+
+// Code units, not QStringConverter: a decoder would swallow a leading U+FEFF
+// and replace unpaired surrogates, and the line must pass text unchanged.
+QByteArray toUtf16Le(const QString& text)
+{
+    QByteArray bytes;
+    bytes.resize(text.size() * 2);
+    char* out = bytes.data();
+    for (QChar c : text) {
+        *out++ = char(c.unicode() & 0xFF);
+        *out++ = char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+QString fromUtf16Le(const char* data, qsizetype byteCount)
+{
+    const auto* p = reinterpret_cast<const uchar*>(data);
+    QString text(byteCount / 2, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < byteCount / 2; ++i)
+        out[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+    return text;
+}
+
+QString trimBlanks(const QString& text)
+{
+    return CbasGeneral::Trim(text);
+}
+
+const QString PasswordMask = QStringLiteral("********");
+
+} // namespace
+
+QString buildMessage(const QString& command, const QString& body)
+{
+    return command + u':' + body;
+}
+
+QString frameText(const QString& expression)
+{
+    QString text = expression;
+    if (text.endsWith(Terminator))
+        text.chop(1);
+    text += Terminator;
+    return text;
+}
+
+QByteArray encodeFrame(const QString& expression)
+{
+    return toUtf16Le(frameText(expression));
+}
+
+QString clientOutgoingText(qint32 target, const QString& expression)
+{
+    const QString framed = frameText(expression);
+    if (target == ServerIndex || target == 0)
+        return framed;
+    return buildMessage(Command::SendData, QString::number(target) + ListSeparator + framed);
+}
+
+ServerTarget classifyServerTarget(qint32 target)
+{
+    if (target == ServerIndex)
+        return ServerTarget::Self;
+    if (target >= 1 && target <= SlotTableSize)
+        return ServerTarget::Slot;
+    if (target > SlotTableSize)
+        return ServerTarget::Mask;
+    return ServerTarget::Nothing;
+}
+
+std::optional<Message> parsePiece(const QString& piece)
+{
+    const QString text = trimBlanks(piece);
+    const qsizetype colon = text.indexOf(u':');
+    if (text.isEmpty() || colon < 0)
+        return std::nullopt;
+    return Message{text.left(colon), text.mid(colon + 1)};
+}
+
+QList<Message> splitBatch(const QString& text)
+{
+    QList<Message> messages;
+    for (const QString& piece : text.split(Terminator))
+        if (auto message = parsePiece(piece))
+            messages.append(std::move(*message));
+    return messages;
+}
+
+bool ReceiveBuffer::append(const QByteArray& bytes)
+{
+    m_bytes.append(bytes);
+    // Code units start at even offsets: the buffer always begins at one,
+    // since only whole messages (an even number of bytes) are ever taken.
+    const qsizetype whole = m_bytes.size() & ~qsizetype(1);
+    const char* p = m_bytes.constData();
+    for (qsizetype i = m_scanned; i < whole; i += 2)
+        if (p[i] == '|' && p[i + 1] == '\0')
+            m_batchEnd = i + 2;
+    m_scanned = whole;
+    if (m_bytes.size() - m_batchEnd > m_limit) {
+        clear();
+        return false;
+    }
+    return true;
+}
+
+QList<Message> ReceiveBuffer::takeBatch()
+{
+    if (m_batchEnd == 0)
+        return {};
+    const QString text = fromUtf16Le(m_bytes.constData(), m_batchEnd);
+    m_bytes.remove(0, m_batchEnd);
+    m_scanned -= m_batchEnd;
+    m_batchEnd = 0;
+    return splitBatch(text);
+}
+
+void ReceiveBuffer::clear()
+{
+    m_bytes.clear();
+    m_scanned = 0;
+    m_batchEnd = 0;
+}
+
+qint32 readNumber(const QString& field)
+{
+    const double value = NumberText::roundHalfEven(NumberText::leadingNumber(field));
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (value <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(value);
+}
+
+IndexedBody splitIndexedBody(const QString& body)
+{
+    IndexedBody result;
+    const qsizetype at = body.indexOf(ListSeparator);
+    result.hasSeparator = at >= 0;
+    result.index = readNumber(result.hasSeparator ? body.left(at) : body);
+    if (result.hasSeparator)
+        result.rest = body.mid(at + 1);
+    return result;
+}
+
+QString properCase(const QString& text)
+{
+    QString out = text.toLower();
+    bool wordStart = true;
+    for (QChar& c : out) {
+        if (wordStart && c.isLetter())
+            c = c.toUpper();
+        wordStart = c.isSpace() || c == QChar(0);
+    }
+    return out;
+}
+
+ConnectionValue parseClientConnection(const QString& value)
+{
+    const QStringList fields = value.split(FieldSeparator);
+    return {trimBlanks(fields.value(0)), trimBlanks(fields.value(1))};
+}
+
+ConnectionValue parseServerConnection(const QString& value)
+{
+    const QStringList fields = value.split(FieldSeparator);
+    return {trimBlanks(CbasGeneral::RemoveQuotes(fields.value(0))), trimBlanks(fields.value(1))};
+}
+
+QString hostValue(const QString& host, const QString& password)
+{
+    return password.isEmpty() ? host : host + FieldSeparator + password;
+}
+
+QString bodyWithoutPassword(const QString& command, const QString& body)
+{
+    // ClientType: mask, program name, stock type, program type, password.
+    // ReConnect: host, password. Everything after the field is cut along with
+    // it, as the receiving end does.
+    int passwordField = 0;
+    if (command == Command::ClientType)
+        passwordField = 4;
+    else if (command == Command::ReConnect)
+        passwordField = 1;
+    else
+        return body;
+    QStringList fields = body.split(FieldSeparator);
+    if (fields.size() <= passwordField)
+        return body;
+    const bool empty = trimBlanks(fields.mid(passwordField).join(FieldSeparator)).isEmpty();
+    fields = fields.mid(0, passwordField);
+    fields << (empty ? QString() : PasswordMask);
+    return fields.join(FieldSeparator);
+}
+
+QString withoutPassword(const QString& messageText)
+{
+    QString text = messageText;
+    const bool terminated = text.endsWith(Terminator);
+    if (terminated)
+        text.chop(1);
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        return messageText;
+    const QString lead = text.left(colon);
+    const QString command = trimBlanks(lead);
+    const QString body = text.mid(colon + 1);
+    const QString cleaned = bodyWithoutPassword(command, body);
+    if (cleaned == body)
+        return messageText;
+    return lead + u':' + cleaned + (terminated ? QString(Terminator) : QString());
+}
+
+QString formatClientEntry(const ClientTableEntry& entry)
+{
+    return QStringList{QString::number(entry.index), entry.name, entry.address, entry.programName,
+                       QString::number(entry.dataType), entry.programType}
+        .join(FieldSeparator);
+}
+
+QString formatServerEntry(const ClientTableEntry& entry)
+{
+    return QStringList{QString::number(entry.index), entry.name, entry.address, entry.programName,
+                       QString::number(entry.dataType)}
+        .join(FieldSeparator);
+}
+
+QString goneClientEntry(qint32 index)
+{
+    return QString::number(index) + QStringLiteral(",,,,,");
+}
+
+std::optional<ClientTableEntry> parseClientEntry(const QString& item)
+{
+    if (item.isEmpty())
+        return std::nullopt;
+    const QStringList fields = item.split(FieldSeparator);
+    qint32 index = readNumber(fields.value(0));
+    if (index == ServerIndex)
+        index = 0;
+    if (index < 0 || index > SlotTableSize)
+        return std::nullopt;
+    ClientTableEntry entry;
+    entry.index = index;
+    entry.name = fields.value(1);
+    entry.address = fields.value(2);
+    entry.programName = fields.value(3);
+    entry.dataType = readNumber(fields.value(4));
+    entry.programType = fields.value(5);
+    return entry;
+}
+
+} // namespace MainLine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <common/Result.h>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The server's access to the event folder: reading the event files, adding
+// to the change journal and writing the logs. Every call opens and closes
+// its file, so other programs may read the folder between calls. A file is
+// appended to in its own encoding (UTF-16LE when it starts with FF FE, code
+// page 932 otherwise); a new journal is UTF-16LE, new logs code page 932.
+namespace basFileControl {
+
+inline constexpr char ChangeFile[] = "Change.dat";
+inline constexpr char ClassFile[] = "Class.dat";
+inline constexpr char ControlFile[] = "Control.dat";
+inline constexpr char StartListFile[] = "Startlist.dat";
+inline constexpr char OldStartListFile[] = "Startlist.csv";
+inline constexpr char SpareFile[] = "Spare.dat";
+inline constexpr char OpenFile[] = "Open.dat";
+inline constexpr char OldOpenFile[] = "Open.csv";
+inline constexpr char OptionFile[] = "Option.dat";
+inline constexpr char NetworkLogFile[] = "Network.log";
+inline constexpr char MessageLogFile[] = "Message.log";
+inline constexpr char OperationLogFile[] = "Operation.log";
+
+// The time of the log stamps; the system clock when not given.
+using Clock = std::function<QDateTime()>;
+// The name of a client index (-1: the server) for Operation.log.
+using ClientNameLookup = std::function<QString(qint32 clientIndex)>;
+// Asks the operator a yes/no question (title, text); true for yes.
+using Question = std::function<bool(const QString& title, const QString& text)>;
+
+// The stamp every log line starts with.
+QString LogStamp(const QDateTime& time);
+
+// Appends each non-blank ";"-separated record to Change.dat as one line,
+// creating the file with its "Version,1" header when missing. The records
+// are on disk when this returns; on a failure nothing of them is left in
+// the file. A record holding CR, LF or NUL would break the journal's lines:
+// the whole call is refused then.
+Status AppendChangeData(const QString& folder, const QString& records);
+
+// One log line each: the stamp, "," and the text. Line breaks in the text
+// become blanks, so every entry stays one line.
+Status WriteNetworkLog(const QString& folder, const QString& text, const Clock& now = {});
+Status WriteMessageLog(const QString& folder, const QString& text, const Clock& now = {});
+// Body: the sender's index (0 counts as the server, -1), then items, ";"
+// before each; one line per non-blank item with the sender's name. A body
+// without items writes nothing.
+Status WriteOperationLog(const QString& folder, const QString& body, const ClientNameLookup& clientName,
+                         const Clock& now = {});
+
+// The lines of an event file with double quotes removed (the journal keeps
+// them); nothing for a missing file, a failure for one that cannot be read.
+using Lines = Result<std::optional<QStringList>>;
+Lines ReadClassList(const QString& folder);
+Lines ReadControlData(const QString& folder);
+Lines ReadSpareData(const QString& folder);
+Lines ReadOptionData(const QString& folder);
+Lines ReadChangeData(const QString& folder);
+// When only the older .csv name exists, the operator is asked whether to
+// rename it; a declined rename gives nothing, a failed one a failure.
+Lines ReadStartList(const QString& folder, const Question& ask);
+Lines ReadOpenData(const QString& folder, const Question& ask);
+
+} // namespace basFileControl

@@ -1,0 +1,207 @@
+#include <system/network/basFileControl.h>
+
+#include <tests/support/TestFiles.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray utf16(const QString& text)
+{
+    return TestFiles::utf16WithMark(text).mid(2);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+// A clock that starts at 2026/05/03 09:30:15 and moves on a second each
+// time it is read.
+basFileControl::Clock steppingClock()
+{
+    auto next = std::make_shared<QDateTime>(QDate(2026, 5, 3), QTime(9, 30, 15));
+    return [next] {
+        const QDateTime now = *next;
+        *next = next->addSecs(1);
+        return now;
+    };
+}
+
+class EventFolder : public ::testing::Test {
+protected:
+    TestFiles::TempFolder dir;
+    QString folder() const { return dir.path() + u'/'; }
+    QString file(const char* name) const { return dir.file(QString::fromLatin1(name)); }
+};
+
+TEST_F(EventFolder, NewJournalIsUtf16WithItsHeader)
+{
+    ASSERT_TRUE(basFileControl::AppendChangeData(folder(), "a;   ;b;").ok());
+    EXPECT_EQ(readBytes(file("Change.dat")), TestFiles::utf16WithMark("Version,1\r\na\r\nb\r\n"));
+
+    const QString record = QString::fromUtf8("ID,101,山田");
+    ASSERT_TRUE(basFileControl::AppendChangeData(folder(), record).ok());
+    EXPECT_EQ(readBytes(file("Change.dat")),
+              TestFiles::utf16WithMark("Version,1\r\na\r\nb\r\n" + record + "\r\n"));
+}
+
+TEST_F(EventFolder, AnExistingJournalIsAppendedInItsOwnEncoding)
+{
+    const QString record = QString::fromUtf8("ID,101,山田");
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray after;
+    } const cases[] = {
+        {"with the mark", TestFiles::utf16WithMark("Version,1\r\n"),
+         TestFiles::utf16WithMark("Version,1\r\n") + utf16(record + "\r\n")},
+        {"code page 932", TestFiles::cp932("Version,1\r\n"), TestFiles::cp932("Version,1\r\n" + record + "\r\n")},
+        {"one byte counts as code page 932", QByteArray("\xFF", 1), QByteArray("\xFF", 1) + TestFiles::cp932(record + "\r\n")},
+        {"an empty journal gets no header", QByteArray(), TestFiles::cp932(record + "\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFiles::writeBytes(file("Change.dat"), c.before);
+        ASSERT_TRUE(basFileControl::AppendChangeData(folder(), " " + record + " ;").ok());
+        EXPECT_EQ(readBytes(file("Change.dat")), c.after);
+    }
+}
+
+TEST_F(EventFolder, ARecordWithALineBreakIsRefusedWhole)
+{
+    TestFiles::writeBytes(file("Change.dat"), TestFiles::utf16WithMark("Version,1\r\n"));
+    for (const QString& bad : {QString("x\r\ny"), QString("x\ny"), QString("x") + QChar(0) + "y"}) {
+        SCOPED_TRACE(bad.toStdString());
+        const Status status = basFileControl::AppendChangeData(folder(), "a;" + bad);
+        EXPECT_FALSE(status.ok());
+        EXPECT_FALSE(status.error().isEmpty());
+        EXPECT_EQ(readBytes(file("Change.dat")), TestFiles::utf16WithMark("Version,1\r\n"));
+    }
+}
+
+TEST_F(EventFolder, AFailedAppendIsReported)
+{
+    // A journal on a full disk.
+    ASSERT_TRUE(QFile::link("/dev/full", file("Change.dat")));
+    EXPECT_FALSE(basFileControl::AppendChangeData(folder(), "a").ok());
+    ASSERT_TRUE(QFile::link("/dev/full", file("Network.log")));
+    EXPECT_FALSE(basFileControl::WriteNetworkLog(folder(), "x").ok());
+
+    // A folder that is not there.
+    EXPECT_FALSE(basFileControl::AppendChangeData(folder() + "missing/", "a").ok());
+    EXPECT_FALSE(QFile::exists(folder() + "missing/Change.dat"));
+}
+
+TEST_F(EventFolder, LogLinesCarryTheirStamp)
+{
+    const auto clock = steppingClock();
+    ASSERT_TRUE(basFileControl::WriteNetworkLog(folder(), QString::fromUtf8("StartServer,0,ホスト,ServerCore"), clock).ok());
+    ASSERT_TRUE(basFileControl::WriteMessageLog(folder(), QString::fromUtf8("PC1,山田;こんにちは\r\n元気？"), clock).ok());
+    EXPECT_EQ(readBytes(file("Network.log")),
+              TestFiles::cp932(QString::fromUtf8("2026/05/03 09:30:15,StartServer,0,ホスト,ServerCore\r\n")));
+    // A message's own line break would start a forged log line.
+    EXPECT_EQ(readBytes(file("Message.log")),
+              TestFiles::cp932(QString::fromUtf8("2026/05/03 09:30:16,PC1,山田;こんにちは  元気？\r\n")));
+}
+
+TEST_F(EventFolder, AUtf16LogKeepsGettingUtf16Lines)
+{
+    TestFiles::writeBytes(file("Network.log"), TestFiles::utf16WithMark("old\r\n"));
+    ASSERT_TRUE(basFileControl::WriteNetworkLog(folder(), "StopServer,0,host", steppingClock()).ok());
+    EXPECT_EQ(readBytes(file("Network.log")),
+              TestFiles::utf16WithMark("old\r\n2026/05/03 09:30:15,StopServer,0,host\r\n"));
+}
+
+TEST_F(EventFolder, OperationLogWritesOneLinePerItem)
+{
+    QList<qint32> asked;
+    const auto names = [&asked](qint32 index) {
+        asked << index;
+        return index == -1 ? QStringLiteral("Server1") : QStringLiteral("Pc%1").arg(index);
+    };
+    const auto clock = steppingClock();
+    ASSERT_TRUE(basFileControl::WriteOperationLog(folder(), "3;A,1; ;B,2", names, clock).ok());
+    ASSERT_TRUE(basFileControl::WriteOperationLog(folder(), QString::fromUtf8("0;,【大会情報】 大会,2026/05/03,山"), names, clock).ok());
+    EXPECT_EQ(readBytes(file("Operation.log")),
+              TestFiles::cp932(QString::fromUtf8("2026/05/03 09:30:15,Pc3,A,1\r\n"
+                                                 "2026/05/03 09:30:16,Pc3,B,2\r\n"
+                                                 "2026/05/03 09:30:17,Server1,,【大会情報】 大会,2026/05/03,山\r\n")));
+    EXPECT_EQ(asked, (QList<qint32>{3, -1}));
+
+    TestFiles::TempFolder other;
+    ASSERT_TRUE(basFileControl::WriteOperationLog(other.path(), "3", names, clock).ok());
+    ASSERT_TRUE(basFileControl::WriteOperationLog(other.path(), "3;", names, clock).ok());
+    EXPECT_FALSE(QFile::exists(other.file("Operation.log")));
+}
+
+TEST_F(EventFolder, ReadersKeepOrDropQuotesAndTellAMissingFile)
+{
+    TestFiles::writeBytes(file("Class.dat"), TestFiles::utf16WithMark("\"Name\",\"Course\"\r\nM21,1\r\n"));
+    TestFiles::writeBytes(file("Change.dat"), TestFiles::utf16WithMark("Version,1\r\nMEMO,\"x\"\r\n"));
+    TestFiles::writeBytes(file("Option.dat"), TestFiles::cp932(QString::fromUtf8("#RELAY_CLASS\r\n男子,3\r\n")));
+
+    const auto classes = basFileControl::ReadClassList(folder());
+    ASSERT_TRUE(classes.ok());
+    EXPECT_EQ(**classes, QStringList({"Name,Course", "M21,1", ""}));
+    const auto journal = basFileControl::ReadChangeData(folder());
+    ASSERT_TRUE(journal.ok());
+    EXPECT_EQ(**journal, QStringList({"Version,1", "MEMO,\"x\"", ""}));
+    const auto options = basFileControl::ReadOptionData(folder());
+    ASSERT_TRUE(options.ok());
+    EXPECT_EQ(**options, QStringList({"#RELAY_CLASS", QString::fromUtf8("男子,3"), ""}));
+
+    for (const auto& missing : {basFileControl::ReadControlData(folder()), basFileControl::ReadSpareData(folder()),
+                                basFileControl::ReadStartList(folder(), {}),
+                                basFileControl::ReadOpenData(folder(), {})}) {
+        ASSERT_TRUE(missing.ok());
+        EXPECT_FALSE(missing->has_value());
+    }
+}
+
+TEST_F(EventFolder, AnOldStartListIsRenamedOnlyWhenTheOperatorAgrees)
+{
+    TestFiles::writeBytes(file("Startlist.csv"), "ID,Name\r\n101,\"A\"\r\n");
+    QString title;
+    QString text;
+    const auto no = [&](const QString& t, const QString& q) {
+        title = t;
+        text = q;
+        return false;
+    };
+    const auto declined = basFileControl::ReadStartList(folder(), no);
+    ASSERT_TRUE(declined.ok());
+    EXPECT_FALSE(declined->has_value());
+    EXPECT_TRUE(QFile::exists(file("Startlist.csv")));
+    EXPECT_EQ(title, QString::fromUtf8("確認"));
+    EXPECT_EQ(text, QString::fromUtf8("Startlist.csvが見つかりました。\r\nこれをStartlist.datに変更して読み込みますか？"));
+
+    const auto yes = [](const QString&, const QString&) { return true; };
+    const auto renamed = basFileControl::ReadStartList(folder(), yes);
+    ASSERT_TRUE(renamed.ok());
+    EXPECT_EQ(**renamed, QStringList({"ID,Name", "101,A", ""}));
+    EXPECT_FALSE(QFile::exists(file("Startlist.csv")));
+    EXPECT_TRUE(QFile::exists(file("Startlist.dat")));
+
+    TestFiles::writeBytes(file("Open.csv"), "ID\r\n");
+    basFileControl::ReadOpenData(folder(), no);
+    EXPECT_EQ(text, QString::fromUtf8("Open.csvが見つかりました。\r\nOpen.datに変更して読み込みますか？"));
+}
+
+TEST_F(EventFolder, AFailedRenameIsReported)
+{
+    TestFiles::writeBytes(file("Open.csv"), "ID\r\n");
+    // A folder in the way of the new name.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Open.dat"));
+    const auto result = basFileControl::ReadOpenData(folder(), [](const QString&, const QString&) { return true; });
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().isEmpty());
+    EXPECT_TRUE(QFile::exists(file("Open.csv")));
+}
+
+} // namespace
