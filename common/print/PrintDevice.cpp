@@ -1,0 +1,179 @@
+#include "PrintDevice.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+PrintDevice::PrintDevice()
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    m_printer->setFullPage(false);
+    usePrintableArea();
+}
+
+PrintDevice::~PrintDevice()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+bool PrintDevice::selectPrinter(const QString& deviceName)
+{
+    if (deviceName.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(deviceName, Qt::CaseSensitive))
+        return false;
+    m_printer->setOutputFormat(QPrinter::NativeFormat);
+    m_printer->setPrinterName(deviceName);
+    usePrintableArea();
+    return true;
+}
+
+QString PrintDevice::DeviceName() const
+{
+    return m_printer->printerName();
+}
+
+int PrintDevice::PaperSize() const
+{
+    return m_printer->pageLayout().pageSize().windowsId();
+}
+
+Status PrintDevice::setPaperSize(int paperCode)
+{
+    // The print dialogs offer the printer's own paper under its code even when
+    // it is a size without one (256), so that code keeps the paper as it is.
+    if (paperCode == PaperSize())
+        return Status::success();
+    const QPageSize::PageSizeId id = QPageSize::id(paperCode);
+    if (id == QPageSize::Custom || !m_printer->setPageSize(QPageSize(id)))
+        return Status::failure(QStringLiteral("この用紙サイズは使用できません：%1").arg(paperCode));
+    usePrintableArea();
+    return Status::success();
+}
+
+int PrintDevice::Orientation() const
+{
+    return m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+Status PrintDevice::setOrientation(int orientation)
+{
+    if (orientation != 1 && orientation != 2)
+        return Status::failure(QStringLiteral("この用紙の向きは使用できません：%1").arg(orientation));
+    const auto wanted = orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (!m_printer->setPageOrientation(wanted))
+        return Status::failure(QStringLiteral("この用紙の向きは使用できません：%1").arg(orientation));
+    usePrintableArea();
+    return Status::success();
+}
+
+void PrintDevice::usePrintableArea()
+{
+    if (m_printer->outputFormat() == QPrinter::NativeFormat)
+        m_printer->setPageMargins(m_printer->pageLayout().minimumMargins(), m_printer->pageLayout().units());
+}
+
+DeviceMetrics PrintDevice::metrics() const
+{
+    DeviceMetrics m;
+    if (!m_printer->isValid())
+        return m;
+    const int resolution = m_printer->resolution();
+    if (resolution <= 0)
+        return m;
+    const QPageLayout layout = m_printer->pageLayout();
+    const QRect full = layout.fullRectPixels(resolution);
+    const QRect paint = layout.paintRectPixels(resolution);
+    m.physicalWidth = full.width();
+    m.physicalHeight = full.height();
+    m.offsetX = paint.left();
+    m.offsetY = paint.top();
+    m.printableWidth = paint.width();
+    m.printableHeight = paint.height();
+    m.dpiX = resolution;
+    m.dpiY = resolution;
+    m.valid = true;
+    return m;
+}
+
+double PrintDevice::ScaleWidth() const
+{
+    const DeviceMetrics m = metrics();
+    return m.valid ? m.printableWidth * m.twipsPerPixelX() / TwipsPerMillimetre : 0;
+}
+
+double PrintDevice::ScaleHeight() const
+{
+    const DeviceMetrics m = metrics();
+    return m.valid ? m.printableHeight * m.twipsPerPixelY() / TwipsPerMillimetre : 0;
+}
+
+bool PrintDevice::isPrinting() const
+{
+    return m_painter && m_painter->isActive();
+}
+
+Status PrintDevice::startDocument()
+{
+    if (activePainter())
+        return Status::success();
+    return status();
+}
+
+QPainter* PrintDevice::activePainter()
+{
+    if (!status().ok())
+        return nullptr;
+    if (isPrinting())
+        return m_painter.get();
+    if (!m_painter)
+        m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_printer.get())) {
+        const QString name = m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName()
+                                                                               : m_printer->printerName();
+        setFailure(QStringLiteral("プリンタの準備ができていません：%1").arg(name));
+        return nullptr;
+    }
+    // The painter starts at the printable corner; one unit is one twip.
+    const double scale = m_printer->resolution() / TwipsPerInch;
+    m_painter->scale(scale, scale);
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    return m_painter.get();
+}
+
+Status PrintDevice::NewPage()
+{
+    if (!activePainter())
+        return status();
+    if (!m_printer->newPage()) {
+        setFailure(QStringLiteral("次の用紙に進めません：%1").arg(m_printer->printerName()));
+        return status();
+    }
+    return Status::success();
+}
+
+Status PrintDevice::EndDoc()
+{
+    const Status before = status();
+    clearFailure();
+    if (!isPrinting())
+        return before;
+    if (!m_painter->end() || m_printer->printerState() == QPrinter::Error)
+        return Status::failure(QStringLiteral("印刷を終了できません：%1").arg(m_printer->printerName()));
+    return before;
+}
+
+void PrintDevice::KillDoc()
+{
+    clearFailure();
+    if (!isPrinting())
+        return;
+    const bool aborted = m_printer->abort();
+    if (m_painter->isActive())
+        m_painter->end();
+    // A file printer cannot take a print back, so its half-written file goes.
+    if (!aborted && m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+        QFile::remove(m_printer->outputFileName());
+}

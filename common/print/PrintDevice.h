@@ -1,0 +1,85 @@
+#pragma once
+
+#include "DrawTarget.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPrinter;
+
+// The page of a printer as the device reports it: the whole sheet, the
+// unprintable offsets of its left and top edges and the printable area, in
+// device pixels, with the resolution.
+struct DeviceMetrics {
+    int physicalWidth = 0;
+    int physicalHeight = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+    int printableWidth = 0;
+    int printableHeight = 0;
+    double dpiX = 0;
+    double dpiY = 0;
+    // False when the printer cannot be asked.
+    bool valid = false;
+
+    double twipsPerPixelX() const { return DrawTarget::TwipsPerInch / dpiX; }
+    double twipsPerPixelY() const { return DrawTarget::TwipsPerInch / dpiY; }
+};
+
+// The program's printer object: a printer of the system's print service (or
+// a PDF file) with the drawing state of a print job, in millimetres from the
+// printable corner. A document starts with the first drawing and is sent by
+// EndDoc.
+class PrintDevice : public DrawTarget {
+public:
+    // The system's default printer.
+    PrintDevice();
+    ~PrintDevice() override;
+    PrintDevice(const PrintDevice&) = delete;
+    PrintDevice& operator=(const PrintDevice&) = delete;
+
+    // The underlying printer, for setting up output (a PDF file in tests).
+    QPrinter& printer() { return *m_printer; }
+
+    // Makes the installed printer of that exact name (case counts) the one
+    // printed on; false, and nothing changes, when there is none.
+    bool selectPrinter(const QString& deviceName);
+    QString DeviceName() const;
+
+    // Windows paper code (9 is A4) of the current paper; 256 for a size
+    // without a code.
+    int PaperSize() const;
+    // A failure for a code of no known size, unless it is the current one.
+    Status setPaperSize(int paperCode);
+    // 1 portrait, 2 landscape.
+    int Orientation() const;
+    Status setOrientation(int orientation);
+
+    // The page as the device reports it (the one place that reads it).
+    virtual DeviceMetrics metrics() const;
+    // The printable area in millimetres.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    // Opens the document unless it is open.
+    Status startDocument();
+    bool isPrinting() const;
+    virtual Status NewPage();
+    // Ends the document and sends it to the printer.
+    virtual Status EndDoc();
+    // Cancels the open document; nothing of it is printed or left behind.
+    void KillDoc();
+
+protected:
+    QPainter* activePainter() override;
+
+private:
+    // A real printer cannot print its unprintable edges, so its painting
+    // origin is put at the printable corner; a PDF keeps the margins it was
+    // given, which stand in for them.
+    void usePrintableArea();
+
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+};

@@ -1,0 +1,73 @@
+#include "PrintFont.h"
+
+#include <common/CbasGeneral.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace PrintFontTable {
+namespace {
+
+const QString SansMono = QStringLiteral("Noto Sans Mono CJK JP");
+const QString Sans = QStringLiteral("Noto Sans CJK JP");
+const QString Serif = QStringLiteral("Noto Serif CJK JP");
+
+// Names are compared half-width, without blanks and in upper case, so
+// "ＭＳ　ゴシック", "ＭＳ ゴシック" and "MS ゴシック" are one face. The
+// fixed-pitch Windows faces map onto the fixed-pitch Noto face where one
+// exists, because fixed-width printouts line their columns up by it.
+const QHash<QString, QString>& table()
+{
+    static const QHash<QString, QString> faces = {
+        {QStringLiteral("MSゴシック"), SansMono},
+        {QStringLiteral("MSGOTHIC"), SansMono},
+        {QStringLiteral("MSPゴシック"), Sans},
+        {QStringLiteral("MSPGOTHIC"), Sans},
+        {QStringLiteral("MSUIGOTHIC"), Sans},
+        {QStringLiteral("MS明朝"), Serif},
+        {QStringLiteral("MSMINCHO"), Serif},
+        {QStringLiteral("MSP明朝"), Serif},
+        {QStringLiteral("MSPMINCHO"), Serif},
+        // A layout that names no face gets the proportional Gothic.
+        {QString(), Sans},
+    };
+    return faces;
+}
+
+QString tableKey(const QString& name)
+{
+    QString key = name.startsWith(u'@') ? name.mid(1) : name;
+    key = CbasGeneral::ToHalfWidth(key, true, true, true, false, true);
+    key.remove(u' ');
+    return key;
+}
+
+} // namespace
+
+Face faceFor(const QString& name)
+{
+    const auto& faces = table();
+    const auto it = faces.constFind(tableKey(name));
+    if (it != faces.constEnd())
+        return Face{it.value(), true};
+    return Face{name.startsWith(u'@') ? name.mid(1) : name, false};
+}
+
+QFont twipsFont(const PrintFont& font)
+{
+    const Face face = faceFor(font.name);
+    QFont f(face.family);
+    f.setPixelSize(std::max(1, int(std::lround(font.size * TwipsPerPoint))));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    // Text is measured once and drawn on printers and previews alike; unhinted
+    // outlines keep the advances the same whatever the device.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+} // namespace PrintFontTable

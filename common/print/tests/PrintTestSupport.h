@@ -1,0 +1,92 @@
+#pragma once
+
+#include <common/print/PreviewPicture.h>
+#include <common/print/PrintDevice.h>
+
+#include <QImage>
+#include <QList>
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+namespace PrintTest {
+
+// One text as a target was asked to draw it.
+struct DrawnText {
+    QString text;
+    QPointF topLeft; // millimetres from the printable corner
+    PrintFont font;
+    qint32 color = 0;
+    int sheet = 0; // sheet of the document, from 1 (printers only)
+};
+
+// A printer writing a PDF file, whose unprintable edges are its margins.
+// It records every text it draws and can stand in for a device with exact
+// metrics (the drawing still goes to the PDF) or one whose n-th sheet feed
+// fails.
+class TestPrinter : public PrintDevice {
+public:
+    explicit TestPrinter(const QString& pdfPath, const QMarginsF& unprintable = QMarginsF(4, 4, 4, 4));
+
+    DeviceMetrics metrics() const override;
+    Status NewPage() override;
+    Status EndDoc() override;
+
+    std::optional<DeviceMetrics> fakeMetrics;
+    int failingNewPage = 0; // 1: the first NewPage fails
+    QList<DrawnText> texts;
+    int newPageCalls = 0;
+
+protected:
+    void paintText(const QPointF& topLeft, const QString& text) override;
+
+private:
+    int m_sheet = 1;
+};
+
+// A preview picture that records the texts drawn on it.
+class RecordingPicture : public PreviewPicture {
+public:
+    using PreviewPicture::PreviewPicture;
+    QList<DrawnText> texts;
+
+protected:
+    void paintText(const QPointF& topLeft, const QString& text) override;
+};
+
+// Device metrics at 14400 dots per inch, where a millimetre of 56.7 twips is
+// exactly 567 pixels, so sizes in whole or tenth millimetres stay exact.
+DeviceMetrics exactMetrics(double paperWidth, double paperHeight, double offsetX, double offsetY,
+                           double printableWidth, double printableHeight);
+
+// What a PDF file holds, as far as the tests look at it.
+struct PdfMark {
+    enum Kind { Text, Path } kind = Path;
+    // Millimetres (of 25.4 an inch) from the paper's top-left corner: a
+    // path's bounding box, or a glyph's origin on the baseline as an empty box.
+    QRectF box;
+};
+
+struct PdfPage {
+    QSizeF mediaBox; // points
+    QList<PdfMark> marks;
+    QList<PdfMark> texts() const;
+    QList<PdfMark> paths() const;
+};
+
+// The pages of a PDF file in order; empty when it cannot be read.
+QList<PdfPage> readPdf(const QString& path);
+
+// Bounding box of the pixels that are not white, within a region of the image
+// (the whole image by default); empty when there are none.
+QRect inkBox(const QImage& image, const QRect& region = QRect());
+
+inline double pointsToMillimetres(double points)
+{
+    return points * 25.4 / 72.0;
+}
+
+} // namespace PrintTest
