@@ -19,12 +19,18 @@ public:
 // letter case. The data model keeps runners, orders, lanes and option values
 // in these, keyed by the decimal text of an ID or by a name, so a key lookup
 // is a hash lookup while the order stays the order of adding or inserting.
+// A small collection (the option values of one runner, the runners of one
+// e-card) is searched in order instead: a hash table costs about 2 kB even
+// for one key, which an event of 10,000 runners would pay many times over.
 template<typename T>
 class Collection {
     struct Node {
         T value;
         QString key;
+        QString folded;
     };
+    // Keyed collections larger than this keep a hash index of their keys.
+    static constexpr int IndexThreshold = 8;
 
 public:
     Collection() = default;
@@ -66,26 +72,26 @@ public:
     // The item under a key, or nullptr: the lookup for callers that expect misses.
     T* find(const QString& key)
     {
-        auto it = m_index.constFind(key.toCaseFolded());
-        return it == m_index.constEnd() ? nullptr : &it.value()->value;
+        Node* node = lookup(key);
+        return node ? &node->value : nullptr;
     }
     const T* find(const QString& key) const
     {
-        auto it = m_index.constFind(key.toCaseFolded());
-        return it == m_index.constEnd() ? nullptr : &it.value()->value;
+        const Node* node = lookup(key);
+        return node ? &node->value : nullptr;
     }
-    bool contains(const QString& key) const { return m_index.contains(key.toCaseFolded()); }
+    bool contains(const QString& key) const { return lookup(key) != nullptr; }
 
     // The key an item was stored under (as given), empty for an item without key.
     QString keyAt(int position) const { checkPosition(position); return m_nodes[position - 1]->key; }
     // The position of the item under a key, 0 when there is none.
     int positionOf(const QString& key) const
     {
-        auto it = m_index.constFind(key.toCaseFolded());
-        if (it == m_index.constEnd())
+        const Node* node = lookup(key);
+        if (!node)
             return 0;
         for (size_t i = 0; i < m_nodes.size(); ++i)
-            if (m_nodes[i].get() == it.value())
+            if (m_nodes[i].get() == node)
                 return int(i) + 1;
         return 0;
     }
@@ -95,7 +101,7 @@ public:
         checkPosition(position);
         auto& node = m_nodes[position - 1];
         if (!node->key.isEmpty())
-            m_index.remove(node->key.toCaseFolded());
+            m_index.remove(node->folded);
         m_nodes.erase(m_nodes.begin() + (position - 1));
     }
     void remove(const QString& key)
@@ -136,23 +142,45 @@ private:
     }
     Node* nodeFor(const QString& key) const
     {
-        auto it = m_index.constFind(key.toCaseFolded());
-        if (it == m_index.constEnd())
+        Node* node = lookup(key);
+        if (!node)
             throw CollectionError("collection has no item under key " + key.toStdString());
-        return it.value();
+        return node;
+    }
+    // The index is in use while it holds keys; it is built when a keyed item
+    // joins a collection past IndexThreshold items.
+    Node* lookup(const QString& key) const { return key.isEmpty() ? nullptr : lookupFolded(key.toCaseFolded()); }
+    Node* lookupFolded(const QString& folded) const
+    {
+        if (!m_index.isEmpty()) {
+            auto it = m_index.constFind(folded);
+            return it == m_index.constEnd() ? nullptr : it.value();
+        }
+        for (const auto& node : m_nodes)
+            if (!node->key.isEmpty() && node->folded == folded)
+                return node.get();
+        return nullptr;
     }
     void insertAt(int index, T item, const QString& key)
     {
         QString folded;
         if (!key.isEmpty()) {
             folded = key.toCaseFolded();
-            if (m_index.contains(folded))
+            if (lookupFolded(folded))
                 throw CollectionError("collection already holds key " + key.toStdString());
         }
-        auto node = std::make_unique<Node>(Node{std::move(item), key});
-        if (!key.isEmpty())
-            m_index.insert(folded, node.get());
+        auto node = std::make_unique<Node>(Node{std::move(item), key, folded});
+        Node* added = node.get();
         m_nodes.insert(m_nodes.begin() + index, std::move(node));
+        if (key.isEmpty())
+            return;
+        if (!m_index.isEmpty()) {
+            m_index.insert(folded, added);
+        } else if (count() > IndexThreshold) {
+            for (const auto& n : m_nodes)
+                if (!n->key.isEmpty())
+                    m_index.insert(n->folded, n.get());
+        }
     }
 
     std::vector<std::unique_ptr<Node>> m_nodes;

@@ -66,4 +66,25 @@ TEST(Collection, RemoveFreesTheKeyAndCopiesAreDeep)
     EXPECT_FALSE(c.contains("k"));
 }
 
+TEST(Collection, KeysWorkTheSameBeforeAndAfterTheCollectionGrowsLarge)
+{
+    Collection<int> c;
+    for (int i = 1; i <= 20; ++i) {
+        c.add(i, QStringLiteral("Key%1").arg(i));
+        SCOPED_TRACE(i);
+        for (int j = 1; j <= i; ++j)
+            ASSERT_EQ(c.item(QStringLiteral("KEY%1").arg(j)), j);
+        EXPECT_THROW(c.add(0, QStringLiteral("key%1").arg(i)), CollectionError);
+        EXPECT_FALSE(c.contains(QStringLiteral("Key%1").arg(i + 1)));
+    }
+    c.addBefore(1, 0);
+    EXPECT_EQ(c.positionOf("key20"), 21);
+    for (int i = 20; i >= 1; --i)
+        c.remove(QStringLiteral("key%1").arg(i));
+    EXPECT_EQ(c.count(), 1);
+    EXPECT_FALSE(c.contains("key1"));
+    c.add(7, "key1");
+    EXPECT_EQ(c.item("KEY1"), 7);
+}
+
 } // namespace

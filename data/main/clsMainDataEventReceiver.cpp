@@ -1,0 +1,3 @@
+#include "clsMainDataEventReceiver.h"
+
+clsMainDataEventReceiver::~clsMainDataEventReceiver() = default;

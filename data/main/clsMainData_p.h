@@ -1,0 +1,89 @@
+#pragma once
+
+// Library-internal: the write side of the main data object, with typed
+// access to the library's own classes, runners, lanes and laps.
+
+#include "clsClassData_p.h"
+#include "clsGsysData_p.h"
+#include "clsLaneData_p.h"
+#include "clsLapData_p.h"
+#include "clsMainData.h"
+#include "clsRunnerData_p.h"
+
+class clsVezuvuDataSystemPrivate;
+
+// The main data object as the data system object makes it. Without a data
+// system (nullptr) it works alone: the main line counts as disconnected and
+// no goal events are queued.
+class clsMainDataPrivate final : public clsMainData {
+public:
+    explicit clsMainDataPrivate(clsVezuvuDataSystemPrivate* dataSystem = nullptr);
+    ~clsMainDataPrivate();
+
+    static clsMainDataPrivate& get(clsMainData& mainData) { return static_cast<clsMainDataPrivate&>(mainData); }
+    static const clsMainDataPrivate& get(const clsMainData& mainData)
+    {
+        return static_cast<const clsMainDataPrivate&>(mainData);
+    }
+
+    clsVezuvuDataSystemPrivate* dataSystem() const { return m_dataSystem; }
+    clsVezuvuErrorSystem* errorSystem() const { return m_errorSystem; }
+    bool lineConnected() const;
+
+    // Empties the event: nothing of it is kept, so a reconnect to another
+    // event starts clean. Runners and lap records that programs still hold
+    // are cut loose from the model.
+    void Clear();
+    // Trims the name; false when a class of that name exists.
+    bool AddClass(const QString& className);
+    // The ID must be free and the class must exist (CollectionError
+    // otherwise, nothing added). Name, reading and club are trimmed and their
+    // full-width blanks made plain.
+    void AddRunner(qint32 id, const QString& className, TimeValue startTime, qint32 ecardNum, const QString& namae,
+                   const QString& furigana, qint32 age, const QString& shozoku, mdEntryTypeConst entryType);
+    // Numbers of 0 or less are never filed; repeated or missing IDs are ignored.
+    void AddEcardIndex(qint32 id, qint32 ecardNum);
+    void RemoveEcardIndex(qint32 id, qint32 ecardNum);
+    void AddLane(const QString& laneName);
+    // Makes the lane when missing, puts the runner in it and marks its start order.
+    void SetRunnerLane(qint32 id, const QString& laneName);
+    void RemoveRunnerFromLane(qint32 id, const QString& laneName);
+    // The filed lap record of the ID, made and filed when missing.
+    std::shared_ptr<clsLapData> AddLapData(qint32 id);
+    void SetCheckListChecked(bool value) { m_checkListChecked = value; }
+    void SetRefreshType(const QString& value) { m_refreshType = value; }
+    void SetIgnoreEcardCautionMark(bool value) { m_ignoreEcardCautionMark = value; }
+    // The confirmation clock time the server announced last.
+    TimeValue ServerKakuteiTime() const { return m_serverKakuteiTime; }
+    void SetServerKakuteiTime(TimeValue value) { m_serverKakuteiTime = value; }
+    void SetPenacheckTime(TimeValue value) { m_penacheckTime = value; }
+    void SetKakuteiTime(TimeValue value) { m_kakuteiTime = value; }
+
+    // Event-wide marks: the data sort redoes that pass for every class.
+    bool StartOrderChanged() const { return m_startOrderChanged; }
+    void SetStartOrderChanged(bool value) { m_startOrderChanged = value; }
+    bool StatusChanged() const { return m_statusChanged; }
+    void SetStatusChanged(bool value) { m_statusChanged = value; }
+    bool RankChanged() const { return m_rankChanged; }
+    void SetRankChanged(bool value) { m_rankChanged = value; }
+
+    // nullptr when there is none.
+    clsRunnerDataPrivate* runner(qint32 id) const;
+    clsClassDataPrivate* classAt(qint32 classIndex) const;
+    clsLaneDataPrivate* lane(const QString& laneName) const;
+    clsGsysDataPrivate& gsysData() const { return clsGsysDataPrivate::get(*m_gsysData); }
+    // The applier re-keys and removes runners and extends the option lists in place.
+    RunnerCollection& runners() { return m_runners; }
+    Collection<QString>& runnerOptionList() { return m_runnerOptionList; }
+    Collection<QString>& runnerOptionCaptionList() { return m_runnerOptionCaptionList; }
+    Collection<QString>& classOptionList() { return m_classOptionList; }
+    Collection<QString>& classOptionCaptionList() { return m_classOptionCaptionList; }
+
+    // The comparison form of class names: upper case, half-width.
+    static QString classKey(const QString& className);
+
+private:
+    void detachRecords();
+
+    clsVezuvuDataSystemPrivate* m_dataSystem = nullptr;
+};
