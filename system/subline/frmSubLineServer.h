@@ -1,0 +1,86 @@
+#pragma once
+
+#include "SubLineMessage.h"
+#include "SubLineRequests.h"
+#include "clsSubLineNetWork.h"
+
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <array>
+
+class QTcpSocket;
+class clsVezuvuSubLineSystem;
+
+// The display screen's end of the sub-line: listens on the port, keeps up to
+// 50 controllers in numbered slots, logs them in by password and program
+// identifier, relays between them, carries requests and hands every other
+// message to the system object's receivers. Invisible.
+class frmSubLineServer : public QObject, public clsSubLineNetWork {
+    Q_OBJECT
+public:
+    explicit frmSubLineServer(clsVezuvuSubLineSystem& system, QObject* parent = nullptr);
+    ~frmSubLineServer() override;
+
+    // False when the port cannot be opened or the window listens already.
+    bool StartServer();
+    Status SendData(qint32 index, const QString& text) override;
+    Result<QString> RequestData(qint32 index, const QString& command) override;
+    bool Connected() const override { return m_listening; }
+    // -1: this machine's host name; 0 to 100: the slot's name; in proper case.
+    Result<QString> ClientName(qint32 ClientIndex) const;
+    // Slots with a name.
+    qint32 ClientCount() const;
+    // Slot numbers handed out so far; never decreases while the window lives.
+    qint32 WinSockCount() const { return m_slotCount; }
+
+    void DispatchMessage(qint32 index, const QString& key, const QString& value);
+    // Frees the slot and ends its connection; NetworkConstructionChange when
+    // the slot had a name.
+    void CloseClient(qint32 slot);
+    QString TakeAnswer(const QString& key, bool* found = nullptr) { return m_requests.TakeAnswer(key, found); }
+    // The silence test that timNetwork runs every 10 seconds.
+    void timNetworkTimer();
+    // Closes every slot and stops listening; the window does nothing more.
+    void unload();
+
+    // For tests: a slot's state.
+    bool isSlotUsed(qint32 slot) const;
+    bool isSlotLoggedIn(qint32 slot) const;
+    int silenceCheckInterval() const { return timNetwork.interval(); }
+
+private:
+    // Slot 0 is never taken; its identifier stays empty, so a unique login
+    // with an empty identifier is always refused.
+    struct Slot {
+        QTcpSocket* socket = nullptr;  // owned; null while the slot is free
+        QString name;
+        QString programId;
+        bool loggedIn = false;
+        qint64 lastHeardMs = 0;
+        MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
+        // Counts the connections the slot has held, so that work begun for
+        // one connection stops when a handler closes it.
+        quint64 generation = 0;
+    };
+
+    void acceptConnections();
+    void slotReadyRead(qint32 index);
+    void login(qint32 index, const QString& value);
+    void relay(qint32 index, const QString& value);
+    // True while the slot still holds the connection it held at generation.
+    bool holds(qint32 index, quint64 generation) const;
+    void closeSocket(Slot& slot);
+    qint64 now() const;
+
+    clsVezuvuSubLineSystem& m_system;
+    QTcpServer sckServer;
+    QTimer timNetwork;
+    bool m_listening = false;
+    bool m_unloaded = false;
+    qint32 m_slotCount = 0;
+    std::array<Slot, SubLine::SlotTableSize + 1> m_slots;
+    SubLineRequests m_requests;
+};
