@@ -81,6 +81,29 @@ ServerTarget classifyServerTarget(qint32 target)
     return ServerTarget::Nothing;
 }
 
+bool isLineCommand(const QString& command)
+{
+    namespace C = Command;
+    static const QLatin1String words[] = {
+        C::Connect, C::RequestInitDataSize, C::InitDataSize, C::ClientType, C::WrongPassword, C::MachineNum,
+        C::Network, C::ClassData, C::ControlData, C::StartList, C::SpareData, C::OptionData, C::OpenData,
+        C::ChangeData, C::InitDataFinish, C::ConnectingProcessFinished, C::NewClientConnecting,
+        C::NewClientConnected, C::ClientDisconnected, C::Message, C::OperationLog, C::PrintResult, C::SyncClock,
+        C::ChangeRefreshType, C::Refresh, C::ReConnect, C::RequestData, C::RequestAnswer, C::SendData,
+        C::ReleaseHandle, C::UnlockID, C::UnlockGoalNum,
+    };
+    for (const QLatin1String& word : words)
+        if (command == word)
+            return true;
+    return false;
+}
+
+bool isRelayable(const QString& command)
+{
+    return command == Command::RequestData || command == Command::RequestAnswer || command == Command::Message
+           || !isLineCommand(command);
+}
+
 std::optional<Message> parsePiece(const QString& piece)
 {
     const QString text = trimBlanks(piece);

@@ -72,6 +72,14 @@ inline constexpr QLatin1String UnlockID("UnlockID");
 inline constexpr QLatin1String UnlockGoalNum("UnlockGoalNum");
 } // namespace Command
 
+// True for a command word that one end or the other acts on.
+bool isLineCommand(const QString& command);
+// What one client may have the server relay to others with SendData:
+// questions, answers, chat and words that only programs understand. Anything
+// that steers a connection, the clock or the journal comes from the server
+// alone, never from another station.
+bool isRelayable(const QString& command);
+
 // One message: the command word before the first ":", the body after it
 // (the body may hold further colons, or be empty).
 struct Message {

@@ -1,5 +1,8 @@
 #include "clsVezuvuNetworkSystem.h"
 
+#include "frmNetworkClient.h"
+#include "frmNetworkServer.h"
+
 #include <common/CbasGeneral.h>
 
 #include <QSysInfo>
@@ -11,6 +14,7 @@ clsVezuvuNetworkSystem* s_current = nullptr;
 
 const QString ConfigKey = QStringLiteral("NETWORK");
 const QString PortItem = QStringLiteral("PORT_MAIN");
+const QString ClockItem = QStringLiteral("SET_SYSTEM_CLOCK");
 
 // The generic text of an application-defined error, which is what a host
 // sees when it sets the mode twice.
@@ -115,15 +119,28 @@ Status clsVezuvuNetworkSystem::NetworkMode(VezuvuNetworkConst mode)
 {
     if (m_mode != 0)
         return Status::failure(ApplicationError);
-    if (!m_factory)
-        return Status::failure(QStringLiteral("ネットワークオブジェクトを作成できません。"));
     const VezuvuNetworkConst effective = mode == VEZUVU_SERVER_MODE ? VEZUVU_SERVER_MODE : VEZUVU_CLIENT_MODE;
-    auto network = m_factory(effective, *this);
+    std::unique_ptr<clsNetwork> network;
+    if (m_factory) {
+        network = m_factory(effective, *this);
+    } else if (effective == VEZUVU_SERVER_MODE) {
+        network = std::make_unique<frmNetworkServer>(*this);
+    } else {
+        network = std::make_unique<frmNetworkClient>(*this);
+    }
     if (!network)
         return Status::failure(QStringLiteral("ネットワークオブジェクトを作成できません。"));
     m_mode = effective;
     m_network = std::move(network);
     return Status::success();
+}
+
+bool clsVezuvuNetworkSystem::mayChangeSystemClock() const
+{
+    if (!m_config.value)
+        return false;
+    const QString text = CbasGeneral::Trim(m_config.value(ConfigKey, ClockItem));
+    return text == u"1" || text.compare(u"True", Qt::CaseInsensitive) == 0;
 }
 
 void clsVezuvuNetworkSystem::setConnection(const QString& serverName, const QString& password)

@@ -68,8 +68,16 @@ public:
 
     // For the ends of the line ----------------------------------------
 
+    // Without a factory NetworkMode makes the TCP server or client.
     void setNetworkEndFactory(NetworkEndFactory factory) { m_factory = std::move(factory); }
     qint32 Port() const { return m_port; }
+    // A port chosen by the host rather than the configuration; 0 lets the
+    // server take any free port (tests).
+    void setPort(qint32 port) { m_port = port; }
+    // Whether the clock synchronisation may set the computer's clock itself
+    // (NETWORK / SET_SYSTEM_CLOCK is "1"); otherwise the program only keeps
+    // the difference. Off unless the configuration says so.
+    bool mayChangeSystemClock() const;
     // The server name (server: the event folder; client: the host) and the
     // password of the connection value. The password is held only here and
     // never shown by GetStatus.

@@ -264,4 +264,23 @@ TEST(MainLineTexts, ClientTableEntries)
     EXPECT_FALSE(parseClientEntry("-2,X,a,p,1,t"));
 }
 
+TEST(MainLineTexts, WhatOneStationMayHaveRelayed)
+{
+    struct Row {
+        const char* command;
+        bool relayable;
+    } const rows[] = {
+        {"RequestData", true},  {"RequestAnswer", true}, {"Message", true},
+        {"BridgeSync", true},   {"connect", true}, // words are exact: not the command Connect
+        {"ReConnect", false},   {"SyncClock", false},    {"ChangeData", false},
+        {"MachineNum", false},  {"WrongPassword", false}, {"InitDataFinish", false},
+        {"Network", false},     {"ChangeRefreshType", false}, {"SendData", false},
+        {"ReleaseHandle", false}, {"OperationLog", false}, {"Connect", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        EXPECT_EQ(MainLine::isRelayable(QString::fromLatin1(row.command)), row.relayable);
+    }
+}
+
 } // namespace

@@ -144,9 +144,21 @@ TEST_F(NetworkSystem, TheModeIsSetOnce)
     EXPECT_FALSE(again.error().isEmpty());
     EXPECT_EQ(system.NetworkObject(), first);
 
-    clsVezuvuNetworkSystem noEnds;
-    EXPECT_FALSE(noEnds.NetworkMode(VEZUVU_SERVER_MODE).ok());
-    EXPECT_EQ(noEnds.NetworkObject(), nullptr);
+}
+
+TEST(NetworkSystemEnds, WithoutAFactoryTheModeMakesTheTcpEnds)
+{
+    clsVezuvuNetworkSystem serverSide;
+    ASSERT_TRUE(serverSide.NetworkMode(VEZUVU_SERVER_MODE).ok());
+    EXPECT_TRUE(serverSide.NetworkObject()->IsNetworkServer());
+    EXPECT_FALSE(serverSide.NetworkObject()->Connected());
+    EXPECT_EQ(serverSide.NetworkObject()->MyClientIndex(), -1);
+
+    clsVezuvuNetworkSystem clientSide;
+    // Any mode but the server's makes a client.
+    ASSERT_TRUE(clientSide.NetworkMode(VezuvuNetworkConst(7)).ok());
+    EXPECT_FALSE(clientSide.NetworkObject()->IsNetworkServer());
+    EXPECT_EQ(clientSide.NetworkObject()->MyClientIndex(), 0);
 }
 
 TEST_F(NetworkSystem, PortComesFromTheConfiguration)
@@ -175,6 +187,25 @@ TEST_F(NetworkSystem, PortComesFromTheConfiguration)
         fresh.ConfigSystemObject(config);
         EXPECT_EQ(fresh.Port(), c.port);
         EXPECT_EQ(store.value("NETWORK_PORT_MAIN"), c.after);
+    }
+}
+
+TEST_F(NetworkSystem, TheComputersClockIsSetOnlyWhenTheConfigurationSaysSo)
+{
+    EXPECT_FALSE(system.mayChangeSystemClock()); // no configuration at all
+    struct Case {
+        const char* name;
+        QString stored;
+        bool may;
+    } const cases[] = {{"missing", "", false}, {"one", "1", true}, {"true", "True", true}, {"zero", "0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsVezuvuNetworkSystem fresh;
+        fresh.ConfigSystemObject({[&](const QString& key, const QString& item) {
+                                      return key + "_" + item == "NETWORK_SET_SYSTEM_CLOCK" ? c.stored : QString("1001");
+                                  },
+                                  {}});
+        EXPECT_EQ(fresh.mayChangeSystemClock(), c.may);
     }
 }
 

@@ -1,0 +1,889 @@
+#include "frmNetworkServer.h"
+
+#include "LineClock.h"
+#include "clsVezuvuNetworkSystem.h"
+#include "frmGetData.h"
+
+#include <common/CbasGeneral.h>
+#include <platform/clock/ProgramClock.h>
+
+#include <QHostAddress>
+#include <QMessageBox>
+#include <QNetworkInterface>
+#include <QSysInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTime>
+#include <QtDebug>
+
+namespace {
+
+using namespace MainLine;
+
+const QString NoChangeMarker = QStringLiteral("<NOCHANGE>");
+const QString RefreshTypeRequest = QStringLiteral("RefreshType");
+const QString RealTimeRefresh = QStringLiteral("リアルタイム");
+
+QString joinFields(const QStringList& fields)
+{
+    return fields.join(FieldSeparator);
+}
+
+QString dotted(const QHostAddress& address)
+{
+    bool ipv4 = false;
+    const quint32 value = address.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(value).toString() : address.toString();
+}
+
+// "hh:nn:ss" (or "h:n") as whole seconds of the day.
+std::optional<int> secondsOfDay(const QString& text)
+{
+    const QString trimmed = CbasGeneral::Trim(text);
+    for (const char* format : {"h:m:s", "h:m"}) {
+        const QTime time = QTime::fromString(trimmed, QLatin1String(format));
+        if (time.isValid())
+            return time.msecsSinceStartOfDay() / 1000;
+    }
+    return std::nullopt;
+}
+
+// A value that a client declares about itself ends up in client tables and
+// logs, whose fields and entries have no escaping.
+QString declared(const QString& text)
+{
+    return CbasGeneral::CleanFieldValue(CbasGeneral::Trim(text));
+}
+
+bool askWithMessageBox(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
+frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* parent)
+    : QObject(parent)
+    , m_system(system)
+    , m_clock(LineClock::steady())
+    , m_listener(new QTcpServer(this))
+    , m_locks(std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); }))
+    , m_files(std::make_unique<clsFileData>())
+    , m_ask(askWithMessageBox)
+{
+    setObjectName(QStringLiteral("サーバ"));
+    connect(m_listener, &QTcpServer::newConnection, this, &frmNetworkServer::acceptConnections);
+    connect(m_listener, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        m_system.raiseNetworkError(
+            QStringLiteral("接続の受付中にネットワークエラーが発生しました\n   %1").arg(m_listener->errorString()));
+    });
+
+    m_networkTimer.setInterval(SilenceCheckMs);
+    connect(&m_networkTimer, &QTimer::timeout, this, &frmNetworkServer::CheckSilence);
+    m_networkTimer.start();
+    m_syncClock.setInterval(SyncClockTickMs);
+    connect(&m_syncClock, &QTimer::timeout, this, &frmNetworkServer::SyncClockTick);
+    connect(&m_refreshClock, &QTimer::timeout, this, &frmNetworkServer::RefreshClockTick);
+}
+
+frmNetworkServer::~frmNetworkServer()
+{
+    m_networkTimer.stop();
+    m_syncClock.stop();
+    m_refreshClock.stop();
+    if (m_started)
+        stopServer(true);
+}
+
+void frmNetworkServer::setLineClock(LineClock* clock)
+{
+    m_clock = clock ? clock : LineClock::steady();
+}
+
+qint64 frmNetworkServer::now() const
+{
+    return m_clock ? m_clock->msecs() : LineClock::steady()->msecs();
+}
+
+// Members of clsNetwork -------------------------------------------------------
+
+void frmNetworkServer::ReConnect(const QString& hostValue)
+{
+    Connect(hostValue);
+}
+
+qint32 frmNetworkServer::ClientCount() const
+{
+    qint32 count = 0;
+    for (qint32 i = 1; i <= m_slotCount; ++i)
+        if (!m_slots[i].name.isEmpty())
+            ++count;
+    return count;
+}
+
+QString frmNetworkServer::ClientName(qint32 clientIndex) const
+{
+    if (clientIndex == ServerIndex)
+        return properCase(hostName());
+    if (clientIndex < 0 || clientIndex > SlotTableSize)
+        return QString();
+    return properCase(m_slots[clientIndex].name);
+}
+
+QString frmNetworkServer::ClientProgram(qint32 clientIndex) const
+{
+    if (clientIndex == ServerIndex)
+        return m_system.ProgramName();
+    if (clientIndex < 0 || clientIndex > SlotTableSize)
+        return QString();
+    return m_slots[clientIndex].programName;
+}
+
+qint32 frmNetworkServer::ClientDataType(qint32 clientIndex) const
+{
+    if (clientIndex == ServerIndex)
+        return m_system.MainDataType();
+    if (clientIndex < 0 || clientIndex > SlotTableSize)
+        return 0;
+    return m_slots[clientIndex].dataType;
+}
+
+QString frmNetworkServer::ClientProgramType(qint32 clientIndex) const
+{
+    if (clientIndex == ServerIndex)
+        return m_system.ProgramType();
+    if (clientIndex < 0 || clientIndex > SlotTableSize)
+        return QString();
+    return m_slots[clientIndex].programType;
+}
+
+QString frmNetworkServer::ClientIP(qint32 clientIndex) const
+{
+    if (clientIndex == ServerIndex)
+        return ownAddress();
+    if (clientIndex < 0 || clientIndex > SlotTableSize)
+        return QString();
+    return slotAddress(clientIndex);
+}
+
+bool frmNetworkServer::passwordAccepted(qint32 clientIndex) const
+{
+    return validSlot(clientIndex) && m_slots[clientIndex].passwordAccepted;
+}
+
+quint16 frmNetworkServer::serverPort() const
+{
+    return m_listener->isListening() ? m_listener->serverPort() : 0;
+}
+
+QString frmNetworkServer::hostName() const
+{
+    return QSysInfo::machineHostName();
+}
+
+QString frmNetworkServer::ownAddress() const
+{
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    return QHostAddress(QHostAddress::LocalHost).toString();
+}
+
+QString frmNetworkServer::slotAddress(qint32 index) const
+{
+    const QTcpSocket* socket = m_slots[index].socket;
+    return socket ? dotted(socket->peerAddress()) : QString();
+}
+
+// Start and stop --------------------------------------------------------------
+
+void frmNetworkServer::Connect(const QString& hostValue)
+{
+    const ConnectionValue value = parseServerConnection(hostValue);
+    if (value.host.isEmpty() || !CbasGeneral::IsFolderExist(value.host)) {
+        m_system.RaiseNetworkDisconnect();
+        m_system.raiseNetworkError(QStringLiteral("データが見つかりません"));
+        return;
+    }
+    const QString folder = CbasGeneral::AddPathDelimiter(value.host);
+
+    const bool restart = m_started;
+    if (restart) {
+        m_started = false;
+        m_system.SetReconnecting(true);
+        m_system.RaiseNetworkDisconnect();
+    } else {
+        m_slotCount = 0;
+        const qint32 port = m_system.Port();
+        if (port < 0 || port > 65535 || !m_listener->listen(QHostAddress::Any, quint16(port))) {
+            m_system.RaiseNetworkDisconnect();
+            m_system.raiseNetworkError(
+                QStringLiteral("TCP/IP ポート%1 を使用できません。サーバが既に起動していないか確認してください。")
+                    .arg(port));
+            return;
+        }
+    }
+
+    m_folder = folder;
+    m_password = value.password;
+    m_system.setConnection(m_folder, m_password);
+    m_system.RaiseStatusChange(QStringLiteral("リセット"), QString());
+
+    if (!loadEventFiles()) {
+        m_system.SetReconnecting(false);
+        stopServer(restart);
+        return;
+    }
+
+    m_started = true;
+    m_system.RaiseNetworkConnect();
+    m_system.RaiseNetworkConstructionChange();
+    writeNetworkLog(joinFields({QStringLiteral("StartServer"), QStringLiteral("0"), hostName(), m_system.ProgramName()}));
+
+    if (restart) {
+        m_system.SetReconnecting(false);
+        // Only stations that logged in are told where to log in again.
+        const QString reconnect = buildMessage(Command::ReConnect, hostName() + FieldSeparator + m_password);
+        for (qint32 i = 1; i <= m_slotCount; ++i) {
+            if (m_slots[i].name.isEmpty() || !m_slots[i].passwordAccepted)
+                continue;
+            m_locks->LockClear(i);
+            SendData(i, reconnect);
+        }
+    }
+}
+
+bool frmNetworkServer::loadEventFiles()
+{
+    m_files = std::make_unique<clsFileData>();
+    // A file that is there but cannot be read is reported and served as no
+    // lines, like a missing one; the journal alone must be read, since
+    // clients served without it would show an event that lost its results.
+    const auto lines = [this](const basFileControl::Lines& read, const char* file) -> std::optional<QStringList> {
+        if (read.ok())
+            return *read;
+        m_system.raiseNetworkError(
+            QStringLiteral("%1 を読み込めませんでした。\n%2").arg(QLatin1String(file), read.error()));
+        return std::nullopt;
+    };
+
+    m_files->setClassList(lines(basFileControl::ReadClassList(m_folder), basFileControl::ClassFile));
+    m_system.RaiseClassListArrival(m_files->ClassList());
+    m_files->setControlData(lines(basFileControl::ReadControlData(m_folder), basFileControl::ControlFile));
+    m_system.RaiseEmitDataArrival(m_files->ControlData());
+    m_files->setStartList(lines(basFileControl::ReadStartList(m_folder, m_ask), basFileControl::StartListFile));
+    m_system.RaiseStartListArrival(m_files->StartList());
+    m_files->setSpareData(lines(basFileControl::ReadSpareData(m_folder), basFileControl::SpareFile));
+    m_system.RaiseSpareCardDataArrival(m_files->SpareData());
+    m_files->setOpenData(lines(basFileControl::ReadOpenData(m_folder, m_ask), basFileControl::OpenFile));
+    m_system.RaiseOpenDataArrival(m_files->OpenData());
+    m_files->setOptionData(lines(basFileControl::ReadOptionData(m_folder), basFileControl::OptionFile));
+    m_system.RaiseOptionDataArrival(m_files->OptionData());
+
+    const basFileControl::Lines journal = basFileControl::ReadChangeData(m_folder);
+    if (!journal.ok()) {
+        m_system.raiseNetworkError(
+            QStringLiteral("Change.dat を読み込めないため、サーバを開始できません。\n%1").arg(journal.error()));
+        return false;
+    }
+    m_files->setChangeData(*journal);
+    m_system.RaiseChangeDataArrival(m_files->ChangeData(), 0);
+    return true;
+}
+
+void frmNetworkServer::DisConnect()
+{
+    if (!m_started)
+        return;
+    stopServer(true);
+}
+
+void frmNetworkServer::stopServer(bool announce)
+{
+    for (qint32 i = m_slotCount; i >= 1; --i) {
+        QTcpSocket* socket = m_slots[i].socket;
+        clearSlot(m_slots[i]);
+        closeSocket(socket);
+    }
+    m_locks = std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); });
+    m_slotCount = 0;
+    m_listener->close();
+    m_started = false;
+    m_system.RaiseNetworkDisconnect();
+    if (announce)
+        writeNetworkLog(joinFields({QStringLiteral("StopServer"), QStringLiteral("0"), hostName()}));
+    m_requests.renew();
+}
+
+// Slots -----------------------------------------------------------------------
+
+qint32 frmNetworkServer::slotOf(const QTcpSocket* socket) const
+{
+    if (!socket)
+        return 0;
+    for (qint32 i = 1; i <= m_slotCount; ++i)
+        if (m_slots[i].socket == socket)
+            return i;
+    return 0;
+}
+
+void frmNetworkServer::acceptConnections()
+{
+    while (QTcpSocket* socket = m_listener->nextPendingConnection())
+        takeConnection(socket);
+}
+
+void frmNetworkServer::takeConnection(QTcpSocket* socket)
+{
+    qint32 index = 0;
+    for (qint32 i = 1; i <= m_slotCount; ++i) {
+        if (m_slots[i].name.isEmpty()) {
+            index = i;
+            break;
+        }
+    }
+    if (index == 0) {
+        if (m_slotCount >= MaxClientSlots) {
+            qWarning().noquote() << "main line: connection from" << dotted(socket->peerAddress())
+                                 << "refused, all slots in use";
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        index = ++m_slotCount;
+    }
+
+    Slot& slot = m_slots[index];
+    QTcpSocket* previous = slot.socket;
+    clearSlot(slot);
+    closeSocket(previous);
+
+    socket->setParent(this);
+    slot.socket = socket;
+    slot.name = QStringLiteral(".");
+    slot.lastSeen = now();
+    slot.connection = ++m_connections;
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readSlot(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { slotClosed(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) { slotError(socket); });
+}
+
+void frmNetworkServer::readSlot(QTcpSocket* socket)
+{
+    const qint32 index = slotOf(socket);
+    if (index == 0)
+        return;
+    m_system.RaiseStatusChange(QStringLiteral("データ受信"), QStringLiteral("0"));
+    if (slotOf(socket) != index)
+        return; // a handler let the slot go
+    Slot& slot = m_slots[index];
+    if (!slot.buffer.append(socket->readAll())) {
+        // Before its password a slot gets room for a handshake line only.
+        writeNetworkLog(joinFields({QStringLiteral("Overflow"), QString::number(index), ClientName(index)}));
+        DropClient(index);
+        return;
+    }
+    m_system.RaiseStatusChange(QStringLiteral("データ受信"), QString::number(slot.buffer.size()));
+    if (!slot.buffer.hasBatch())
+        return;
+    slot.pending.append(slot.buffer.takeBatch());
+    slot.lastSeen = now();
+    m_system.RaiseStatusChange(QStringLiteral("データ受信完了"), QString());
+    if (slot.dispatchQueued)
+        return;
+    // Handled from the event loop rather than inside the socket's signal: a
+    // handler that waits for an answer from this same slot needs the socket
+    // to go on reporting what arrives.
+    slot.dispatchQueued = true;
+    const quint64 connection = slot.connection;
+    QMetaObject::invokeMethod(
+        this, [this, index, connection] { dispatchPending(index, connection); }, Qt::QueuedConnection);
+}
+
+void frmNetworkServer::dispatchPending(qint32 index, quint64 connection)
+{
+    Slot* slot = &m_slots[index];
+    if (slot->connection != connection)
+        return;
+    slot->dispatchQueued = false;
+    // A handler may wait with the event loop running; a later batch of the
+    // same slot then carries on with the queue, so messages start in order.
+    while (!slot->pending.isEmpty()) {
+        const Message message = slot->pending.takeFirst();
+        m_system.RaiseNetworkCommandReceived(index, message.command, message.body);
+        DispatchCommand(index, message.command, message.body);
+        slot = &m_slots[index];
+        if (slot->connection != connection)
+            return;
+    }
+}
+
+void frmNetworkServer::slotClosed(QTcpSocket* socket)
+{
+    if (const qint32 index = slotOf(socket))
+        DropClient(index);
+}
+
+void frmNetworkServer::slotError(QTcpSocket* socket)
+{
+    // A client that closes its end is a close, not an error; the socket
+    // reports the close next.
+    if (socket->error() == QAbstractSocket::RemoteHostClosedError)
+        return;
+    const qint32 index = slotOf(socket);
+    if (index == 0)
+        return;
+    m_system.raiseNetworkError(QStringLiteral("%1 (%2) との間でネットワークエラーが発生しました\n   %3")
+                                   .arg(ClientName(index))
+                                   .arg(index)
+                                   .arg(socket->errorString()));
+    DropClient(index);
+}
+
+void frmNetworkServer::clearSlot(Slot& slot)
+{
+    slot.socket = nullptr;
+    slot.name.clear();
+    slot.dataType = 0;
+    slot.programName.clear();
+    slot.stockDataType.clear();
+    slot.programType.clear();
+    slot.lastSeen = 0;
+    slot.buffer.clear();
+    slot.buffer.setLimit(ReceiveBuffer::LoginLimit);
+    slot.pending.clear();
+    slot.dispatchQueued = false;
+    slot.passwordAccepted = false;
+    slot.connection = 0;
+}
+
+void frmNetworkServer::closeSocket(QTcpSocket* socket)
+{
+    if (!socket)
+        return;
+    disconnect(socket, nullptr, this, nullptr);
+    // Let what was written last (a WrongPassword) leave before the close; a
+    // peer that never reads gets cut off a little later.
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(5000, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+}
+
+void frmNetworkServer::DropClient(qint32 clientIndex)
+{
+    if (!validSlot(clientIndex) || clientIndex > m_slotCount)
+        return;
+    Slot& slot = m_slots[clientIndex];
+    if (slot.name.isEmpty() && !slot.socket)
+        return;
+    const QString name = ClientName(clientIndex);
+    const QString program = slot.programName;
+    QTcpSocket* socket = slot.socket;
+    clearSlot(slot);
+    closeSocket(socket);
+    if (clientIndex == m_slotCount)
+        --m_slotCount;
+    m_locks->LockClear(clientIndex);
+
+    const QString fields = joinFields({QString::number(clientIndex), name, program});
+    writeNetworkLog(QStringLiteral("Disconnected,") + fields);
+    SendData(VEZUVU_NETWORKDATA, buildMessage(Command::ClientDisconnected, fields));
+    m_system.RaiseStatusChange(QStringLiteral("Disconnected"), fields);
+    SendData(VEZUVU_NETWORKDATA, buildMessage(Command::Network, goneClientEntry(clientIndex)));
+    m_system.RaiseNetworkConstructionChange();
+}
+
+void frmNetworkServer::CheckSilence()
+{
+    const qint64 time = now();
+    const qint32 count = m_slotCount;
+    for (qint32 i = 1; i <= count && i <= m_slotCount; ++i) {
+        const Slot& slot = m_slots[i];
+        if (!slot.name.isEmpty() && time - slot.lastSeen > SilenceLimitMs)
+            DropClient(i);
+    }
+}
+
+// Sending ---------------------------------------------------------------------
+
+void frmNetworkServer::sendToSlot(qint32 index, const QByteArray& bytes)
+{
+    QTcpSocket* socket = m_slots[index].socket;
+    if (socket && socket->state() == QAbstractSocket::ConnectedState)
+        socket->write(bytes);
+}
+
+void frmNetworkServer::SendData(qint32 targetValue, const QString& expression)
+{
+    const QString text = frameText(expression);
+    switch (classifyServerTarget(targetValue)) {
+    case ServerTarget::Self: {
+        const QString message = text.chopped(1);
+        const qsizetype colon = message.indexOf(u':');
+        if (colon >= 0)
+            DispatchCommand(ServerIndex, message.left(colon), message.mid(colon + 1));
+        break;
+    }
+    case ServerTarget::Slot:
+        if (targetValue <= m_slotCount)
+            sendToSlot(targetValue, encodeFrame(text));
+        break;
+    case ServerTarget::Mask: {
+        const QByteArray bytes = encodeFrame(text);
+        const qint32 count = m_slotCount;
+        for (qint32 i = 1; i <= count; ++i)
+            if (!m_slots[i].name.isEmpty() && maskMatches(m_slots[i].dataType, targetValue))
+                sendToSlot(i, bytes);
+        break;
+    }
+    case ServerTarget::Nothing:
+        break;
+    }
+    m_system.RaiseNetworkCommandSent(targetValue, text);
+}
+
+// Dispatching -----------------------------------------------------------------
+
+void frmNetworkServer::refuse(qint32 clientIndex, const QString& what)
+{
+    qWarning().noquote() << "main line: refused" << what << "from slot" << clientIndex;
+    writeNetworkLog(joinFields({QStringLiteral("Refused"), QString::number(clientIndex), ClientName(clientIndex),
+                                CbasGeneral::CleanFieldValue(what)}));
+}
+
+void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& command, const QString& body)
+{
+    const bool fromSlot = clientIndex != ServerIndex;
+    if (fromSlot) {
+        if (!validSlot(clientIndex) || m_slots[clientIndex].name.isEmpty())
+            return;
+        // Until its password is accepted a slot may only introduce itself.
+        if (!m_slots[clientIndex].passwordAccepted && command != Command::Connect
+            && command != Command::RequestInitDataSize && command != Command::ClientType) {
+            refuse(clientIndex, command);
+            return;
+        }
+    }
+
+    if (command == Command::RequestAnswer) {
+        m_requests.takeAnswerMessage(body, clientIndex);
+    } else if (command == Command::Connect) {
+        if (fromSlot && m_slots[clientIndex].name == u".") {
+            const QString name = properCase(declared(body));
+            if (!name.isEmpty())
+                m_slots[clientIndex].name = name;
+        }
+    } else if (command == Command::Message) {
+        SendData(VEZUVU_MESSAGEDATA, buildMessage(Command::Message, body));
+        if (!m_folder.isEmpty())
+            reportLogFailure(basFileControl::WriteMessageLog(m_folder, body));
+        m_system.RaiseMessageArrival(body);
+    } else if (command == Command::PrintResult) {
+        SendData(VEZUVU_MAINDATA, buildMessage(Command::PrintResult, body));
+        m_system.RaiseStatusChange(QStringLiteral("PrintTime"), body);
+    } else if (command == Command::SyncClock) {
+        StartClockSync();
+    } else if (command == Command::ChangeRefreshType) {
+        // The refresh type is a change record that the server's own data
+        // library applies; a station cannot set it past the journal.
+        if (fromSlot)
+            refuse(clientIndex, command);
+        else
+            ApplyRefreshType(body);
+    } else if (command == Command::Refresh) {
+        SendData(VEZUVU_MAINDATA, buildMessage(Command::Refresh, body));
+        m_system.RaiseStatusChange(QStringLiteral("KakuteiTime"), body);
+    } else if (command == Command::RequestData) {
+        handleRequest(clientIndex, body);
+    } else if (command == Command::ChangeData) {
+        handleChangeData(clientIndex, body);
+    } else if (command == Command::OperationLog) {
+        SendData(VEZUVU_MAINDATA, buildMessage(Command::OperationLog, body));
+        if (!m_folder.isEmpty())
+            reportLogFailure(basFileControl::WriteOperationLog(
+                m_folder, body, [this](qint32 index) { return ClientName(index); }));
+        m_system.RaiseStatusChange(QStringLiteral("OperationLog"), body);
+    } else if (command == Command::SendData) {
+        if (fromSlot)
+            handleRelay(clientIndex, body);
+    } else if (command == Command::ReleaseHandle || command == Command::UnlockID
+               || command == Command::UnlockGoalNum) {
+        m_locks->handleMessage(command, body, clientIndex);
+    } else if (command == Command::RequestInitDataSize) {
+        if (fromSlot)
+            SendData(clientIndex,
+                     buildMessage(Command::InitDataSize, QString::number(m_files->ChangeDataString().size() * 2)));
+    } else if (command == Command::ClientType) {
+        if (fromSlot)
+            handleClientType(clientIndex, body);
+    } else if (command == Command::ConnectingProcessFinished) {
+        if (fromSlot) {
+            const QString fields = joinFields({QString::number(clientIndex), ClientName(clientIndex),
+                                               m_slots[clientIndex].programName, slotAddress(clientIndex)});
+            writeNetworkLog(QStringLiteral("Connected,") + fields);
+            SendData(VEZUVU_NETWORKDATA, buildMessage(Command::NewClientConnected, fields));
+            m_system.RaiseStatusChange(QStringLiteral("Connected"), fields);
+        }
+    } else {
+        m_system.RaiseExtraDataArrival(clientIndex, command, body);
+    }
+}
+
+void frmNetworkServer::handleRequest(qint32 clientIndex, const QString& body)
+{
+    const QString separator(ListSeparator);
+    const QString key = CbasGeneral::GetField(body, 1, separator);
+    const QString command = CbasGeneral::GetField(body, 2, separator);
+    const QString arguments = CbasGeneral::GetField(body, 3, separator);
+    QString answer;
+    if (clsServerManager::isLockRequest(command)) {
+        answer = m_locks->answerRequest(command, arguments, clientIndex);
+    } else if (command == RefreshTypeRequest) {
+        answer = m_refreshType;
+    } else {
+        m_system.RaiseRequestArrival(clientIndex, body);
+        return;
+    }
+    if (answer.isEmpty())
+        return;
+    if (clientIndex == ServerIndex)
+        m_requests.storeAnswer(key, answer, ServerIndex);
+    else
+        SendData(clientIndex, buildMessage(Command::RequestAnswer, key + ListSeparator + answer));
+}
+
+void frmNetworkServer::handleChangeData(qint32 clientIndex, const QString& body)
+{
+    if (ClientProgramType(clientIndex).contains(NoChangeMarker))
+        return;
+    const IndexedBody change = splitIndexedBody(body);
+    if (!change.hasSeparator)
+        return;
+    if (!m_started) {
+        m_system.raiseNetworkError(QStringLiteral("サーバが開始されていないため、変更データを記録できませんでした。"));
+        return;
+    }
+    // The journal is the event's record: a change goes out only once it is
+    // on disk, so no station ever shows a change that a restart would lose.
+    const Status journaled = basFileControl::AppendChangeData(m_folder, change.rest);
+    if (!journaled) {
+        m_system.raiseNetworkError(
+            QStringLiteral("%1 (%2) から受け取った変更データを Change.dat に記録できませんでした。"
+                           "この変更はどの端末にも送信していません。\n%3")
+                .arg(ClientName(clientIndex))
+                .arg(clientIndex)
+                .arg(journaled.error()));
+        return;
+    }
+    SendData(VEZUVU_MAINDATA,
+             buildMessage(Command::ChangeData, QString::number(change.index) + ListSeparator + change.rest));
+    m_files->AddChangeData(change.rest);
+    if (maskMatches(m_system.MainDataType(), VEZUVU_MAINDATA))
+        m_system.RaiseChangeDataArrival(change.rest.split(ListSeparator), change.index);
+}
+
+void frmNetworkServer::handleRelay(qint32 clientIndex, const QString& body)
+{
+    const IndexedBody relay = splitIndexedBody(body);
+    const QString& payload = relay.rest;
+    const qsizetype colon = payload.indexOf(u':');
+    const QString inner = colon >= 0 ? payload.left(colon) : QString();
+    if (!relay.hasSeparator || colon < 0) {
+        refuse(clientIndex, QString(Command::SendData));
+        return;
+    }
+    if (!isRelayable(inner) || !isRelayable(CbasGeneral::Trim(inner))) {
+        refuse(clientIndex, QString(Command::SendData) + u' ' + inner);
+        return;
+    }
+    // A station that has not logged in is nobody's to address.
+    const ServerTarget target = classifyServerTarget(relay.index);
+    if ((target != ServerTarget::Slot && target != ServerTarget::Mask)
+        || (target == ServerTarget::Slot && !passwordAccepted(relay.index))) {
+        refuse(clientIndex, QString(Command::SendData) + u' ' + QString::number(relay.index));
+        return;
+    }
+    SendData(relay.index, buildMessage(Command::SendData, QString::number(clientIndex) + ListSeparator + payload));
+    if (relay.index >= SlotTableSize && maskMatches(m_system.MainDataType(), relay.index))
+        DispatchCommand(clientIndex, inner, payload.mid(colon + 1));
+}
+
+void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
+{
+    const QStringList fields = body.split(FieldSeparator);
+    const qint32 dataType = readNumber(fields.value(0));
+    const QString programName = declared(fields.value(1));
+    const QString stockDataType = declared(fields.value(2));
+    const QString programType = declared(fields.value(3));
+    const QString password = fields.value(4);
+
+    const QString connecting = joinFields(
+        {QString::number(clientIndex), ClientName(clientIndex), programName, slotAddress(clientIndex)});
+    writeNetworkLog(QStringLiteral("Connecting,") + connecting);
+    SendData(VEZUVU_NETWORKDATA, buildMessage(Command::NewClientConnecting, connecting));
+    m_system.RaiseStatusChange(QStringLiteral("Connecting"), connecting);
+    if (!validSlot(clientIndex) || m_slots[clientIndex].name.isEmpty())
+        return; // a handler dropped the slot meanwhile
+
+    if (password != m_password) {
+        // The station is told, and then let go: a slot that failed its
+        // password has nothing more to say here.
+        SendData(clientIndex, buildMessage(Command::WrongPassword, QString()));
+        DropClient(clientIndex);
+        return;
+    }
+
+    Slot& slot = m_slots[clientIndex];
+    slot.dataType = dataType;
+    slot.programName = programName;
+    slot.stockDataType = stockDataType;
+    slot.programType = programType;
+    slot.passwordAccepted = true;
+    slot.buffer.setLimit(ReceiveBuffer::SessionLimit);
+
+    const auto entryOf = [this](qint32 i) {
+        const Slot& s = m_slots[i];
+        return formatClientEntry({i, ClientName(i), slotAddress(i), s.programName, s.dataType, s.programType});
+    };
+
+    SendData(clientIndex, buildMessage(Command::MachineNum, QString::number(clientIndex)));
+    if (maskMatches(dataType, VEZUVU_NETWORKDATA)) {
+        QString table = formatServerEntry({ServerIndex, ClientName(ServerIndex), ownAddress(), m_system.ProgramName(),
+                                           m_system.MainDataType(), QString()})
+                        + ListSeparator;
+        for (qint32 i = 1; i <= m_slotCount; ++i)
+            if (!m_slots[i].name.isEmpty())
+                table += entryOf(i) + ListSeparator;
+        SendData(clientIndex, buildMessage(Command::Network, table));
+    }
+    if (maskMatches(dataType, VEZUVU_MAINDATA)) {
+        SendData(clientIndex, buildMessage(Command::ClassData, m_files->ClassListString()));
+        SendData(clientIndex, buildMessage(Command::ControlData, m_files->ControlDataString()));
+        SendData(clientIndex, buildMessage(Command::StartList, m_files->StartListString()));
+        SendData(clientIndex, buildMessage(Command::SpareData, m_files->SpareDataString()));
+        SendData(clientIndex, buildMessage(Command::OptionData, m_files->OptionDataString()));
+    }
+    if (maskMatches(dataType, VEZUVU_OPENDATA))
+        SendData(clientIndex, buildMessage(Command::OpenData, m_files->OpenDataString()));
+    if (maskMatches(dataType, VEZUVU_MAINDATA))
+        SendData(clientIndex, buildMessage(Command::ChangeData, QStringLiteral("0;") + m_files->ChangeDataString()
+                                                                    + ListSeparator));
+    SendData(clientIndex, buildMessage(Command::InitDataFinish, QString()));
+    SendData(VEZUVU_NETWORKDATA, buildMessage(Command::Network, entryOf(clientIndex)));
+    if (maskMatches(m_system.MainDataType(), VEZUVU_NETWORKDATA))
+        m_system.RaiseNetworkConstructionChange();
+}
+
+// Requests --------------------------------------------------------------------
+
+QString frmNetworkServer::RequestData(qint32 clientIndex, const QString& requestCommand)
+{
+    const QString key = RequestBook::NewRequestKey();
+    QString answer;
+    if (clientIndex == ServerIndex) {
+        // Answered here and now: by the lock manager, or by a handler of
+        // this process that answers with SendData(-1, ...).
+        m_requests.addWaiter(key, ServerIndex);
+        DispatchCommand(ServerIndex, QString(Command::RequestData), key + ListSeparator + requestCommand);
+        m_requests.TakeAnswer(key, answer);
+        m_requests.removeWaiter(key);
+        return answer;
+    }
+
+    frmGetData window(m_clock);
+    const bool registered = m_requests.addWaiter(key, clientIndex, &window);
+    SendData(clientIndex, buildMessage(Command::RequestData, key + ListSeparator + requestCommand));
+    window.setRequestID(key);
+    window.setExpression(QStringList{QStringLiteral("リクエスト相手: ") + ClientName(clientIndex),
+                                     QStringLiteral("リクエスト時刻: ") + ProgramClock::now().toString(QStringLiteral("HH:mm:ss")),
+                                     QStringLiteral("リクエスト内容: ") + requestCommand}
+                             .join(QStringLiteral("\r\n")));
+    emit requestWaiting(&window);
+    window.GetData();
+    m_requests.TakeAnswer(key, answer);
+    if (registered)
+        m_requests.removeWaiter(key);
+    return answer;
+}
+
+bool frmNetworkServer::TakeAnswer(const QString& key, QString& answer)
+{
+    return m_requests.TakeAnswer(key, answer);
+}
+
+// Clock and refresh -----------------------------------------------------------
+
+void frmNetworkServer::StartClockSync()
+{
+    if (!m_syncClock.isActive())
+        m_syncClock.start();
+}
+
+void frmNetworkServer::SyncClockTick()
+{
+    QDateTime present = ProgramClock::now();
+    present = present.addMSecs(-present.time().msec());
+    if (present == m_clockValue)
+        return;
+    m_clockValue = present;
+    if (++m_clockChanges < 2)
+        return;
+    // The second change is the start of a second: the clock is set to it
+    // and the clients to what it reads, all within one tick.
+    m_clockChanges = 0;
+    m_syncClock.stop();
+    ProgramClock::setTimeOfDay(m_clockValue.time(), m_system.mayChangeSystemClock());
+    SendData(VEZUVU_MAINDATA, buildMessage(Command::SyncClock, m_clockValue.toString(QStringLiteral("HH:mm:ss"))));
+}
+
+void frmNetworkServer::ApplyRefreshType(const QString& text)
+{
+    m_refreshType = text;
+    const QStringList fields = text.split(FieldSeparator);
+    if (fields.value(0) != RealTimeRefresh) {
+        m_refreshClock.stop();
+        SendData(ServerIndex, buildMessage(Command::Refresh, QStringLiteral("00:00:00")));
+        return;
+    }
+    const int interval = std::clamp(secondsOfDay(fields.value(1)).value_or(0), 10, 60);
+    m_refreshDelayMs = qint64(secondsOfDay(fields.value(2)).value_or(0)) * 1000;
+    m_refreshClock.stop();
+    m_refreshClock.setInterval(interval * 1000);
+    m_refreshClock.start();
+}
+
+void frmNetworkServer::RefreshClockTick()
+{
+    const QDateTime confirmed = ProgramClock::now().addMSecs(-m_refreshDelayMs);
+    SendData(ServerIndex, buildMessage(Command::Refresh, confirmed.toString(QStringLiteral("HH:mm:ss"))));
+}
+
+// Logs ------------------------------------------------------------------------
+
+void frmNetworkServer::writeNetworkLog(const QString& text)
+{
+    if (!m_folder.isEmpty())
+        reportLogFailure(basFileControl::WriteNetworkLog(m_folder, text));
+}
+
+void frmNetworkServer::reportLogFailure(const Status& status)
+{
+    if (status.ok()) {
+        m_logFailureReported = false;
+        return;
+    }
+    qWarning().noquote() << status.error();
+    // Once until a log write succeeds again, so a full disk does not bury
+    // the operator in windows.
+    if (!m_logFailureReported)
+        m_system.raiseNetworkError(QStringLiteral("ログを記録できませんでした。\n") + status.error());
+    m_logFailureReported = true;
+}

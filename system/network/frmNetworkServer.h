@@ -1,0 +1,155 @@
+#pragma once
+
+#include "MainLineMessage.h"
+#include "RequestBook.h"
+#include "basFileControl.h"
+#include "clsFileData.h"
+#include "clsNetwork.h"
+#include "frmGetData.h"
+#include "clsServerManager.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+class LineClock;
+class QTcpServer;
+class QTcpSocket;
+class clsVezuvuNetworkSystem;
+
+// The server end of the main line: listens on the main-line port, keeps up
+// to 50 client slots, serves joining clients from its copy of the event
+// files, journals each change before it relays it, relays logs, prints and
+// messages, answers lock and refresh-type requests, drops silent clients,
+// synchronises the clients' clocks and paces the confirmation refresh. It is
+// never shown; it reports through the network system object it was made for.
+class frmNetworkServer : public QObject, public clsNetwork {
+    Q_OBJECT
+public:
+    static constexpr int SilenceCheckMs = 30000;
+    static constexpr qint64 SilenceLimitMs = 10 * 60 * 1000;
+    static constexpr int SyncClockTickMs = 10;
+
+    explicit frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* parent = nullptr);
+    ~frmNetworkServer() override;
+
+    // clsNetwork
+    void ReConnect(const QString& hostValue) override;
+    bool IsNetworkServer() const override { return true; }
+    qint32 ClientCount() const override;
+    QString ClientName(qint32 clientIndex) const override;
+    QString ClientProgram(qint32 clientIndex) const override;
+    qint32 ClientDataType(qint32 clientIndex) const override;
+    QString ClientProgramType(qint32 clientIndex) const override;
+    QString ClientIP(qint32 clientIndex) const override;
+    qint32 WinSockCount() const override { return m_slotCount; }
+    bool Connected() const override { return m_started; }
+    void SendData(qint32 targetValue, const QString& expression) override;
+    qint32 MyClientIndex() const override { return MainLine::ServerIndex; }
+    void DisConnect() override;
+    void Connect(const QString& hostValue) override;
+    QString RequestData(qint32 clientIndex, const QString& requestCommand) override;
+
+    // Handles one message from a slot, or from this process (-1).
+    void DispatchCommand(qint32 clientIndex, const QString& command, const QString& body);
+    // Frees a slot and tells the others.
+    void DropClient(qint32 clientIndex);
+    void StartClockSync();
+    void ApplyRefreshType(const QString& text);
+    bool TakeAnswer(const QString& key, QString& answer);
+
+    // What the timers run; tests call them after stepping the clocks.
+    void CheckSilence();
+    void SyncClockTick();
+    void RefreshClockTick();
+
+    // The refresh type last applied ("通常" at first).
+    QString RefreshType() const { return m_refreshType; }
+    int refreshIntervalMs() const { return m_refreshClock.interval(); }
+    bool refreshClockActive() const { return m_refreshClock.isActive(); }
+    bool syncClockActive() const { return m_syncClock.isActive(); }
+    // True once the slot's client gave the right password.
+    bool passwordAccepted(qint32 clientIndex) const;
+    // The port listened on; the one the system found free when asked for 0.
+    quint16 serverPort() const;
+    // The event folder, ending with a separator; empty while stopped.
+    QString eventFolder() const { return m_started ? m_folder : QString(); }
+
+    // The steady time of the silence check and of request waits.
+    void setLineClock(LineClock* clock);
+    // How the operator is asked whether an old .csv start list or same-day
+    // entry file is to be renamed; a message box unless set.
+    void setQuestion(basFileControl::Question ask) { m_ask = std::move(ask); }
+
+signals:
+    // A request to a slot starts waiting in this window.
+    void requestWaiting(frmGetData* window);
+
+private:
+    struct Slot {
+        QPointer<QTcpSocket> socket;
+        QString name; // empty: free; ".": accepted, not yet named
+        qint32 dataType = 0;
+        QString programName;
+        QString stockDataType;
+        QString programType;
+        qint64 lastSeen = 0;
+        MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
+        QList<MainLine::Message> pending; // taken from the buffer, not yet handled
+        bool dispatchQueued = false;
+        bool passwordAccepted = false;
+        quint64 connection = 0; // tells a reused slot from the one it was
+    };
+
+    bool validSlot(qint32 index) const { return index >= 1 && index <= MainLine::MaxClientSlots; }
+    qint32 slotOf(const QTcpSocket* socket) const;
+    void acceptConnections();
+    void takeConnection(QTcpSocket* socket);
+    void readSlot(QTcpSocket* socket);
+    void dispatchPending(qint32 index, quint64 connection);
+    void slotClosed(QTcpSocket* socket);
+    void slotError(QTcpSocket* socket);
+    void clearSlot(Slot& slot);
+    void closeSocket(QTcpSocket* socket);
+    void sendToSlot(qint32 index, const QByteArray& bytes);
+    bool loadEventFiles();
+    void stopServer(bool announce);
+    void handleRequest(qint32 clientIndex, const QString& body);
+    void handleChangeData(qint32 clientIndex, const QString& body);
+    void handleRelay(qint32 clientIndex, const QString& body);
+    void handleClientType(qint32 clientIndex, const QString& body);
+    void refuse(qint32 clientIndex, const QString& what);
+    QString ownAddress() const;
+    QString slotAddress(qint32 index) const;
+    QString hostName() const;
+    void writeNetworkLog(const QString& text);
+    void reportLogFailure(const Status& status);
+    qint64 now() const;
+
+    clsVezuvuNetworkSystem& m_system;
+    QPointer<LineClock> m_clock;
+    QTcpServer* m_listener = nullptr;
+    std::array<Slot, MainLine::SlotTableSize + 1> m_slots;
+    qint32 m_slotCount = 0;
+    quint64 m_connections = 0;
+    bool m_started = false;
+    QString m_folder;
+    QString m_password;
+    QString m_refreshType = QStringLiteral("通常");
+    qint64 m_refreshDelayMs = 0;
+    std::unique_ptr<clsServerManager> m_locks;
+    std::unique_ptr<clsFileData> m_files;
+    RequestBook m_requests;
+    QDateTime m_clockValue;
+    qint32 m_clockChanges = 0;
+    QTimer m_networkTimer;
+    QTimer m_syncClock;
+    QTimer m_refreshClock;
+    basFileControl::Question m_ask;
+    bool m_logFailureReported = false;
+};

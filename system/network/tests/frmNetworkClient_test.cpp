@@ -1,0 +1,381 @@
+#include <system/network/frmNetworkClient.h>
+
+#include <system/network/frmGetData.h>
+#include <system/network/frmNetworkServer.h>
+#include <platform/clock/ProgramClock.h>
+#include <tests/support/LoopbackLine.h>
+#include <tests/support/RawLineClient.h>
+#include <tests/support/TestFiles.h>
+
+#include <QSysInfo>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The events a join or a change is about, without the byte counts.
+QStringList withoutProgress(const QStringList& events)
+{
+    QStringList kept;
+    for (const QString& event : events)
+        if (!event.startsWith(QString::fromUtf8("StatusChange:データ受信")))
+            kept << event;
+    return kept;
+}
+
+// A started server on a small event folder and the library clients of one
+// test, all in this process.
+class ClientLine : public ::testing::Test {
+protected:
+    LoopbackServer line;
+    std::vector<std::unique_ptr<LoopbackClient>> clients;
+
+    void SetUp() override
+    {
+        TestFiles::writeBytes(line.file("Class.dat"), TestFiles::cp932("M21,5.0\r\n"));
+        TestFiles::writeBytes(line.file("Option.dat"), TestFiles::cp932("#A\r\nx\r\n#B\r\n"));
+        TestFiles::writeBytes(line.file("Change.dat"), TestFiles::utf16WithMark("Version,1\r\nr0\r\n"));
+    }
+
+    void start(const QString& password = QString())
+    {
+        line.setPassword(password);
+        ASSERT_TRUE(line.start());
+    }
+
+    frmNetworkServer& server() { return line.server(); }
+
+    LoopbackClient& newClient(qint32 mask = 45056, const QString& name = QStringLiteral("Client"),
+                              const QString& programType = QString())
+    {
+        clients.push_back(std::make_unique<LoopbackClient>(line.port(), mask, name, programType));
+        return *clients.back();
+    }
+
+    LoopbackClient& joined(qint32 mask = 45056, const QString& name = QStringLiteral("Client"))
+    {
+        LoopbackClient& c = newClient(mask, name);
+        EXPECT_TRUE(c.join()) << c.errors.join('\n').toStdString();
+        return c;
+    }
+
+    // Sends a marker to the client's own slot through the server and waits
+    // until it is back: everything sent to the client before has arrived.
+    void settle(LoopbackClient& c)
+    {
+        static int marker = 0;
+        const QString word = QStringLiteral("Settle%1").arg(++marker);
+        const QString own = QString::number(c.client().MyClientIndex());
+        c.client().SendData(c.client().MyClientIndex(), word + ":x");
+        EXPECT_TRUE(LineTest::waitUntil([&] { return c.events.count("ExtraDataArrival:" + own + ":" + word) == 1; }));
+    }
+};
+
+TEST(ClientTable, EntriesAreOverwrittenNeverRemoved)
+{
+    clsVezuvuNetworkSystem system;
+    system.NetworkMode(VEZUVU_CLIENT_MODE);
+    auto& client = static_cast<frmNetworkClient&>(*system.NetworkObject());
+    client.Connect("pc-server,pw");
+    client.DisConnect();
+    // Before the first table the server is known by the connection value.
+    EXPECT_EQ(client.ClientName(-1), "Pc-server");
+    EXPECT_EQ(client.ClientProgram(-1), "Server");
+
+    client.DispatchCommand(-1, "Network",
+                           "-1,srv,10.0.0.1,ServerCore,36864;3,pc3,10.0.0.3,Reader,4096,<R>;;5,pc5,10.0.0.5,Console,"
+                           "61440,;200,far,,,,;");
+    EXPECT_EQ(client.ClientName(-1), "Srv");
+    EXPECT_EQ(client.ClientProgram(-1), "ServerCore");
+    EXPECT_EQ(client.ClientProgramType(-1), "");
+    EXPECT_EQ(client.ClientCount(), 2);
+    EXPECT_EQ(client.WinSockCount(), 5);
+    EXPECT_EQ(client.ClientProgramType(3), "<R>");
+    EXPECT_EQ(client.ClientDataType(5), 61440);
+
+    client.DispatchCommand(-1, "Network", "5,,,,,");
+    EXPECT_EQ(client.ClientCount(), 1);
+    EXPECT_EQ(client.WinSockCount(), 5);
+
+    client.ResetClientTable();
+    EXPECT_EQ(client.ClientCount(), 0);
+    EXPECT_EQ(client.ClientProgramType(3), "");
+    EXPECT_EQ(client.ClientName(-1), "Srv"); // entry 0 stays until the next table
+}
+
+TEST(ClientConnect, AHostThatIsNoneCannotBeReached)
+{
+    LoopbackClient c(1001);
+    c.client().Connect(" ,pw");
+    EXPECT_EQ(c.errors, QStringList{QString::fromUtf8("サーバに接続できません")});
+    EXPECT_EQ(c.events.events, QStringList{"NetworkDisconnect"});
+    // ReConnect and DisConnect change nothing while not connected.
+    c.client().ReConnect("127.0.0.1");
+    c.client().DisConnect();
+    EXPECT_EQ(c.events.events, QStringList{"NetworkDisconnect"});
+}
+
+TEST_F(ClientLine, JoiningRaisesTheArrivalsInOrder)
+{
+    start("pw");
+    LoopbackClient& c = newClient(61440, "Console");
+    ASSERT_TRUE(c.join("pw"));
+    const QString journal = "Version,1;r0";
+    // Up to the end of the handshake; the announcements of the join follow.
+    QStringList handshake = withoutProgress(c.events.events);
+    handshake = handshake.mid(0, handshake.indexOf("NetworkConnect:127.0.0.1,pw") + 1);
+    EXPECT_EQ(handshake,
+              (QStringList{QString::fromUtf8("StatusChange:リセット="),
+                           QStringLiteral("StatusChange:InitDataSize=%1").arg(journal.size() * 2),
+                           "ClassListArrival:M21,5.0",
+                           "EmitDataArrival:",
+                           "StartListArrival:",
+                           "SpareCardDataArrival:",
+                           "OptionDataArrival:A=x;",
+                           "OptionDataArrival:B=",
+                           "OpenDataArrival:",
+                           "ChangeDataArrival:0:Version,1;r0;",
+                           "NetworkConnect:127.0.0.1,pw"}));
+    EXPECT_TRUE(c.client().Connected());
+    EXPECT_EQ(c.client().MyClientIndex(), 1);
+    EXPECT_EQ(c.client().ClientCount(), 1);
+    EXPECT_EQ(c.client().WinSockCount(), 1);
+    EXPECT_EQ(c.client().ClientName(-1), MainLine::properCase(QSysInfo::machineHostName()));
+    EXPECT_EQ(c.client().ClientProgram(-1), "ServerCore");
+    EXPECT_EQ(c.client().ClientDataType(-1), 36864);
+    EXPECT_EQ(c.client().ClientProgram(1), "Console");
+    EXPECT_EQ(c.client().ClientIP(1), "127.0.0.1");
+    EXPECT_EQ(c.client().ClientIP(-1), "127.0.0.1");
+    EXPECT_TRUE(LineTest::waitUntil([&] { return line.events.count("StatusChange:Connected=1,") == 1; }));
+
+    // A second client is announced to the first.
+    LoopbackClient& other = newClient(4096, "Reader", "<READER>");
+    ASSERT_TRUE(other.join("pw"));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return c.client().ClientCount() == 2; }));
+    EXPECT_EQ(c.client().ClientProgramType(2), "<READER>");
+    EXPECT_TRUE(LineTest::waitUntil([&] { return c.events.count("StatusChange:Connected=2,") == 1; }));
+    EXPECT_EQ(c.events.count("StatusChange:Connecting=2,"), 1);
+}
+
+TEST_F(ClientLine, AChangeComesBackToItsSender)
+{
+    start();
+    LoopbackClient& c = joined(45056);
+    LoopbackClient& messagesOnly = joined(16384);
+    c.client().SendData(-1, "ChangeData:1;r1,a;r2,b");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return c.events.count("ChangeDataArrival:1:") == 1; }));
+    EXPECT_EQ(c.events.matching("ChangeDataArrival:1:"), QStringList{"ChangeDataArrival:1:r1,a;r2,b"});
+    EXPECT_EQ(line.events.count("ChangeDataArrival:1:r1,a;r2,b"), 1);
+    settle(messagesOnly);
+    EXPECT_EQ(messagesOnly.events.count("ChangeDataArrival"), 0);
+    // A body that is only a number gives no list.
+    c.client().DispatchCommand(-1, "ChangeData", "5");
+    EXPECT_EQ(c.events.count("ChangeDataArrival:5:<none>"), 1);
+}
+
+TEST_F(ClientLine, AWrongPasswordLeavesTheClientIdleAndReadyToTryAgain)
+{
+    start("right");
+    LoopbackClient& c = newClient();
+    EXPECT_FALSE(c.join("wrong"));
+    EXPECT_EQ(c.errors, QStringList{QString::fromUtf8("接続認証に失敗しました。パスワードが違います。")});
+    EXPECT_FALSE(c.client().Connected());
+    EXPECT_EQ(c.events.count("NetworkDisconnect"), 0);
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
+
+    c.errors.clear();
+    EXPECT_TRUE(c.join("right"));
+    EXPECT_EQ(c.client().MyClientIndex(), 1);
+}
+
+TEST_F(ClientLine, LosingTheServer)
+{
+    // Nobody listens: a disconnect and the socket's own description.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 deadPort = probe.serverPort();
+    probe.close();
+    LoopbackClient lonely(deadPort);
+    EXPECT_FALSE(lonely.join());
+    EXPECT_EQ(lonely.events.count("NetworkDisconnect"), 1);
+    ASSERT_EQ(lonely.errors.size(), 1);
+    EXPECT_FALSE(lonely.errors.first().isEmpty());
+
+    // The server stops: a disconnect without a report.
+    start();
+    LoopbackClient& c = joined();
+    server().DisConnect();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return c.events.count("NetworkDisconnect") == 1; }));
+    EXPECT_TRUE(c.errors.isEmpty());
+    EXPECT_FALSE(c.client().Connected());
+    EXPECT_EQ(c.client().ClientCount(), 0);
+    EXPECT_EQ(c.client().ClientProgramType(1), "");
+    // Disconnecting again changes nothing.
+    c.client().DisConnect();
+    EXPECT_EQ(c.events.count("NetworkDisconnect"), 1);
+}
+
+TEST_F(ClientLine, ReConnectJoinsAgainWithTheNewValue)
+{
+    start();
+    LoopbackClient& c = joined();
+    server().Connect(line.folder.path() + ",fresh");
+    // The server sends its host name; this test's client goes back by loopback.
+    ASSERT_TRUE(LineTest::waitUntil([&] { return c.events.count("NetworkDisconnect") == 1; }));
+    EXPECT_TRUE(LineTest::waitUntil([&] { return c.client().Connected(); }));
+    EXPECT_TRUE(c.errors.isEmpty()) << c.errors.join('\n').toStdString();
+    EXPECT_EQ(c.events.matching("NetworkConnect:").last(),
+              QStringLiteral("NetworkConnect:%1,fresh").arg(QSysInfo::machineHostName()));
+    EXPECT_EQ(c.system.GetStatus(QString::fromUtf8("再接続")), "False");
+}
+
+TEST_F(ClientLine, OnlyTheServerSteersTheClient)
+{
+    start();
+    LoopbackClient& c = joined(45056);
+    QDateTime fake(QDate(2026, 5, 3), QTime(9, 0, 0));
+    ProgramClock::setSystemTimeSource([&] { return fake; });
+    ProgramClock::resetOffset();
+
+    // Messages that only the server may send, relayed as if from station 3.
+    for (const char* inner : {"SyncClock:12:00:00", "ReConnect:elsewhere,pw", "WrongPassword:", "MachineNum:9",
+                              "ChangeData:3;r9", "InitDataFinish:", "Network:5,Evil,1.2.3.4,X,4096,"})
+        server().SendData(1, QStringLiteral("SendData:3;") + QString::fromUtf8(inner));
+    settle(c);
+    EXPECT_EQ(ProgramClock::offsetMs(), 0);
+    EXPECT_TRUE(c.client().Connected());
+    EXPECT_EQ(c.client().MyClientIndex(), 1);
+    EXPECT_EQ(c.events.count("ChangeDataArrival:3"), 0);
+    EXPECT_EQ(c.client().ClientName(5), "");
+    EXPECT_EQ(c.events.count("NetworkConnect"), 1);
+
+    // What a station may relay reaches the handlers with its index.
+    server().SendData(1, "SendData:3;Message:PC3,me;hi");
+    server().SendData(1, "SendData:3;RequestData:9;Hello");
+    server().SendData(1, "SendData:3;Custom:x:y");
+    settle(c);
+    EXPECT_EQ(c.events.count("MessageArrival:PC3,me;hi"), 1);
+    EXPECT_EQ(c.events.count("RequestArrival:3:9;Hello"), 1);
+    EXPECT_EQ(c.events.count("ExtraDataArrival:3:Custom=x:y"), 1);
+
+    // The server's own SyncClock sets the program's clock.
+    server().SendData(1, "SyncClock:12:00:00");
+    settle(c);
+    EXPECT_EQ(ProgramClock::offsetMs(), 3 * 3600 * 1000);
+
+    ProgramClock::setSystemTimeSource({});
+    ProgramClock::resetOffset();
+}
+
+TEST_F(ClientLine, TheKeepAliveSaysConnect)
+{
+    start();
+    LoopbackClient& c = joined();
+    c.client().KeepAlive();
+    const QString keepAlive = "1:Connect:" + QSysInfo::machineHostName();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return line.events.received.count(keepAlive) == 2; }));
+}
+
+TEST_F(ClientLine, RequestsToTheServerAreAnswered)
+{
+    start();
+    LoopbackClient& c = joined();
+    // Handlers of the server's process answer what the server does not.
+    QObject::connect(&line.events.receiver(), &clsNetworkEventReceiver::RequestArrival, &line.events,
+                     [&](qint32 index, const QString& body) {
+                         const QString key = body.section(';', 0, 0);
+                         if (body.endsWith(";Twice")) {
+                             server().SendData(index, "RequestAnswer:" + key + ";first");
+                             server().SendData(index, "RequestAnswer:" + key + ";second");
+                         } else if (body.endsWith(";Empty")) {
+                             server().SendData(index, "RequestAnswer:" + key + ";");
+                         }
+                     });
+    EXPECT_EQ(c.client().RequestData(-1, "GetLockHandle"), "1");
+    EXPECT_EQ(c.client().RequestData(-1, "RefreshType"), QString::fromUtf8("通常"));
+    EXPECT_EQ(c.client().RequestData(-1, "Twice"), "first");
+    // An empty answer is an answer: the client stays.
+    EXPECT_EQ(c.client().RequestData(-1, "Empty"), "");
+    EXPECT_TRUE(c.client().Connected());
+}
+
+TEST_F(ClientLine, AnUnansweredRequestToTheServerDisconnects)
+{
+    start();
+    LoopbackClient& c = joined();
+    bool visibleAfterTwoSeconds = false;
+    QObject::connect(&c.client(), &frmNetworkClient::requestWaiting, &c.client(), [&](frmGetData* window) {
+        QTimer::singleShot(0, window, [&, window] {
+            LineTest::clock().advance(2001);
+            visibleAfterTwoSeconds = window->isVisible();
+            LineTest::clock().advance(58000);
+        });
+    });
+    EXPECT_EQ(c.client().RequestData(-1, "Nobody"), "");
+    EXPECT_TRUE(visibleAfterTwoSeconds);
+    EXPECT_FALSE(c.client().Connected());
+    EXPECT_EQ(c.events.count("NetworkDisconnect"), 1);
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
+}
+
+TEST_F(ClientLine, ClosingTheWaitWindowGivesUpTheRequest)
+{
+    start();
+    LoopbackClient& c = joined();
+    LoopbackClient& other = joined();
+    for (LoopbackClient* asker : {&c, &other}) {
+        QObject::connect(&asker->client(), &frmNetworkClient::requestWaiting, &asker->client(), [](frmGetData* window) {
+            QTimer::singleShot(0, window, [window] { window->close(); });
+        });
+    }
+    // A request to another station only returns empty.
+    EXPECT_EQ(other.client().RequestData(1, "Anyone?"), "");
+    EXPECT_TRUE(other.client().Connected());
+    // One to the server costs the connection.
+    EXPECT_EQ(c.client().RequestData(-1, "Anyone?"), "");
+    EXPECT_FALSE(c.client().Connected());
+}
+
+TEST_F(ClientLine, StationsAnswerEachOtherThroughTheServer)
+{
+    start();
+    LoopbackClient& asker = joined(45056, "Asker");
+    LoopbackClient& answerer = joined(45056, "Answerer");
+    QObject::connect(&answerer.events.receiver(), &clsNetworkEventReceiver::RequestArrival, &answerer.events,
+                     [&](qint32 index, const QString& body) {
+                         answerer.client().SendData(index, "RequestAnswer:" + body.section(';', 0, 0) + ";hi "
+                                                               + QString::number(index));
+                     });
+    EXPECT_EQ(asker.client().RequestData(2, "Hello"), "hi 1");
+}
+
+TEST_F(ClientLine, OnlyTheAskedEndCanAnswer)
+{
+    start();
+    LoopbackClient& c = joined();
+    RawLineClient forger;
+    ASSERT_TRUE(forger.connectTo(line.port()));
+    ASSERT_TRUE(forger.join(4096, "Forger"));
+
+    // The server holds the request back; meanwhile another station tries to
+    // answer it, and only then does the server answer.
+    QString key;
+    QObject::connect(&line.events.receiver(), &clsNetworkEventReceiver::RequestArrival, &line.events,
+                     [&](qint32, const QString& body) { key = body.section(';', 0, 0); });
+    QObject::connect(&c.client(), &frmNetworkClient::requestWaiting, &c.client(), [&](frmGetData* window) {
+        QTimer::singleShot(0, window, [&] {
+            ASSERT_TRUE(LineTest::waitUntil([&] { return !key.isEmpty(); }));
+            forger.send("SendData:1;RequestAnswer:" + key + ";forged");
+            ASSERT_TRUE(LineTest::waitUntil(
+                [&] { return c.events.received.count("-1:SendData:2;RequestAnswer:" + key + ";forged") == 1; }));
+            server().SendData(1, "RequestAnswer:" + key + ";genuine");
+        });
+    });
+    EXPECT_EQ(c.client().RequestData(-1, "Who"), "genuine");
+}
+
+} // namespace

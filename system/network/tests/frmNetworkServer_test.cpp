@@ -1,0 +1,573 @@
+#include <system/network/frmNetworkServer.h>
+
+#include <system/network/MainLineMessage.h>
+#include <platform/clock/ProgramClock.h>
+#include <tests/support/LoopbackLine.h>
+#include <tests/support/RawLineClient.h>
+#include <tests/support/TestFiles.h>
+
+#include <QFile>
+#include <QSysInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString Journal = QString::fromUtf8("Version,1;成績,1,\"10:00:00\"");
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A server on a small event folder and the stations of one test, which speak
+// the line in bytes.
+class ServerLine : public ::testing::Test {
+protected:
+    LoopbackServer line;
+    std::vector<std::unique_ptr<RawLineClient>> stations;
+
+    void SetUp() override
+    {
+        TestFiles::writeBytes(line.file("Class.dat"), TestFiles::cp932(QString::fromUtf8("クラス,距離\r\nM21,5.0\r\n")));
+        TestFiles::writeBytes(line.file("Control.dat"), TestFiles::cp932("1,31\r\n"));
+        TestFiles::writeBytes(line.file("Startlist.dat"),
+                              TestFiles::utf16WithMark(QString::fromUtf8("ID,氏名\r\n1,\"山田\"\r\n")));
+        TestFiles::writeBytes(line.file("Spare.dat"), TestFiles::cp932("900001\r\n"));
+        TestFiles::writeBytes(line.file("Open.dat"), TestFiles::cp932("ID\r\n5001\r\n"));
+        TestFiles::writeBytes(line.file("Option.dat"), TestFiles::cp932("#OPTA\r\n1;2\r\n"));
+        TestFiles::writeBytes(line.file("Change.dat"),
+                              TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\n")));
+    }
+
+    frmNetworkServer& server() { return line.server(); }
+
+    void start(const QString& password = QString())
+    {
+        line.setPassword(password);
+        ASSERT_TRUE(line.start()) << line.errors.join("\n").toStdString();
+    }
+
+    RawLineClient& connectStation()
+    {
+        stations.push_back(std::make_unique<RawLineClient>());
+        EXPECT_TRUE(stations.back()->connectTo(line.port()));
+        return *stations.back();
+    }
+
+    RawLineClient& joinStation(qint32 mask, const QString& programName = QStringLiteral("Raw"),
+                               const QString& programType = QString(), const QString& password = QString())
+    {
+        RawLineClient& station = connectStation();
+        EXPECT_TRUE(station.join(mask, programName, password, programType));
+        return station;
+    }
+
+    // Sends a marker the server relays back to the station itself and waits
+    // for it: the server has handled everything the station sent before.
+    QStringList roundTrip(RawLineClient& station)
+    {
+        static int marker = 0;
+        const qsizetype before = station.messages().size();
+        const QString text = QStringLiteral("Marker:%1").arg(++marker);
+        station.send(QStringLiteral("SendData:%1;%2").arg(station.machineNum()).arg(text));
+        EXPECT_TRUE(station.waitForMessage(QStringLiteral("SendData:%1;%2").arg(station.machineNum()).arg(text), before));
+        QStringList since = station.messagesFrom(before);
+        since.removeLast();
+        return since;
+    }
+
+    // What a station received from `from` on, without the markers.
+    static QStringList traffic(const RawLineClient& station, qsizetype from)
+    {
+        QStringList kept;
+        for (const QString& message : station.messagesFrom(from))
+            if (!message.contains(";Marker:"))
+                kept << message;
+        return kept;
+    }
+
+    QString networkLog() const { return QString::fromLocal8Bit(readBytes(line.file("Network.log"))); }
+
+    QString serverEntry() const
+    {
+        return QStringLiteral("-1,%1,%2,ServerCore,36864")
+            .arg(MainLine::properCase(QSysInfo::machineHostName()), line.server().ClientIP(-1));
+    }
+};
+
+// What a station is sent from its ClientType up to InitDataFinish, and the
+// announcement of itself that follows.
+QStringList expectedJoin(qint32 mask, const QString& serverEntry)
+{
+    const QString entry = QStringLiteral("1,Rawstation,127.0.0.1,Raw,%1,").arg(mask);
+    QStringList m{QStringLiteral("MachineNum:1")};
+    if (mask & VEZUVU_NETWORKDATA)
+        m << QStringLiteral("Network:") + serverEntry + u';' + entry + u';';
+    if (mask & VEZUVU_MAINDATA)
+        m << QString::fromUtf8("ClassData:クラス,距離;M21,5.0") << "ControlData:1,31"
+          << QString::fromUtf8("StartList:ID,氏名;1,山田") << "SpareData:900001" << "OptionData:#OPTA;1;2";
+    if (mask & VEZUVU_OPENDATA)
+        m << "OpenData:ID;5001";
+    if (mask & VEZUVU_MAINDATA)
+        m << QStringLiteral("ChangeData:0;") + Journal + u';';
+    m << "InitDataFinish:";
+    if (mask & VEZUVU_NETWORKDATA)
+        m << QStringLiteral("Network:") + entry;
+    return m;
+}
+
+TEST_F(ServerLine, TheHandshakeMessageForMessage)
+{
+    start();
+    struct Row {
+        const char* name;
+        qint32 mask;
+    } const rows[] = {{"all four kinds", 61440}, {"main, same-day and network", 45056}, {"messages alone", 16384}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RawLineClient& station = connectStation();
+        ASSERT_TRUE(station.join(row.mask, "Raw"));
+        QStringList got = station.messages();
+        ASSERT_FALSE(got.isEmpty());
+        EXPECT_EQ(got.takeFirst(), QStringLiteral("InitDataSize:%1").arg(Journal.size() * 2));
+        EXPECT_EQ(got, expectedJoin(row.mask, serverEntry()));
+
+        const QString connected = QStringLiteral("NewClientConnected:1,Rawstation,Raw,127.0.0.1");
+        if (row.mask & VEZUVU_NETWORKDATA) {
+            EXPECT_TRUE(station.waitForMessage(connected));
+        }
+        EXPECT_TRUE(roundTrip(station).isEmpty());
+        EXPECT_TRUE(networkLog().contains("Connecting,1,Rawstation,Raw,127.0.0.1\r\n"));
+        EXPECT_TRUE(networkLog().contains("Connected,1,Rawstation,Raw,127.0.0.1\r\n"));
+        station.close();
+        ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
+    }
+    EXPECT_TRUE(networkLog().contains("Disconnected,1,Rawstation,Raw\r\n"));
+}
+
+TEST_F(ServerLine, AnIndependentStationSeesItsChangesJournaledAndRelayed)
+{
+    start();
+    LoopbackClient library(line.port(), 61440);
+    ASSERT_TRUE(library.join());
+    RawLineClient& station = joinStation(61440);
+    ASSERT_EQ(station.machineNum(), 2);
+
+    const QByteArray before = station.received();
+    station.send(QString::fromUtf8("ChangeData:2;成績,1,10:00:00;欠席,7"));
+    const QString relayed = QString::fromUtf8("ChangeData:2;成績,1,10:00:00;欠席,7");
+    ASSERT_TRUE(station.waitForMessage(relayed));
+    // Byte for byte: UTF-16LE code units and the terminator.
+    QByteArray expected;
+    for (QChar c : relayed + u'|')
+        expected.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    EXPECT_TRUE(station.received().mid(before.size()).contains(expected));
+    EXPECT_EQ(readBytes(line.file("Change.dat")),
+              TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\n成績,1,10:00:00\r\n欠席,7\r\n")));
+
+    ASSERT_TRUE(LineTest::waitUntil([&] { return library.events.count("ChangeDataArrival:2:") == 1; }));
+    EXPECT_EQ(library.events.matching("ChangeDataArrival:2:").first(),
+              QString::fromUtf8("ChangeDataArrival:2:成績,1,10:00:00;欠席,7"));
+    // The server's own mask holds main data, so its process applies it too.
+    EXPECT_EQ(line.events.count(QString::fromUtf8("ChangeDataArrival:2:成績,1,10:00:00;欠席,7")), 1);
+
+    // A station joining later is served the change from the cache.
+    RawLineClient& late = joinStation(4096);
+    EXPECT_TRUE(late.messages().contains(QStringLiteral("ChangeData:0;") + Journal
+                                         + QString::fromUtf8(";成績,1,10:00:00;欠席,7;")));
+}
+
+TEST_F(ServerLine, AWrongPasswordEndsTheJoinAndLetsTheSlotGo)
+{
+    start("secret");
+    RawLineClient& observer = joinStation(VEZUVU_NETWORKDATA, "Watch", QString(), "secret");
+    RawLineClient& intruder = connectStation();
+    intruder.send("Connect:intruder");
+    intruder.send("RequestInitDataSize:");
+    intruder.send("ClientType:4096,Bad,,,guess");
+    ASSERT_TRUE(intruder.waitForClose());
+    EXPECT_EQ(intruder.messages(), (QStringList{QStringLiteral("InitDataSize:%1").arg(Journal.size() * 2),
+                                                "WrongPassword:"}));
+    EXPECT_EQ(server().ClientCount(), 1);
+    ASSERT_TRUE(observer.waitForMessage("Network:2,,,,,"));
+    // It never got as far as having a program stored with its slot.
+    EXPECT_TRUE(observer.messages().contains("ClientDisconnected:2,Intruder,"));
+
+    // Neither password reaches the log or the traffic events.
+    for (const QString& text : {networkLog(), line.events.received.join('\n'), line.events.sent.join('\n')}) {
+        EXPECT_FALSE(text.contains("guess"));
+        EXPECT_FALSE(text.contains("secret"));
+    }
+    EXPECT_TRUE(networkLog().contains("Connecting,2,Intruder,Bad,127.0.0.1"));
+}
+
+TEST_F(ServerLine, BeforeItsPasswordASlotMayOnlyIntroduceItself)
+{
+    start("secret");
+    RawLineClient& station = connectStation();
+    station.send("Connect:early");
+    for (const char* message : {"ChangeData:1;欠席,7", "Message:PC,me;hello", "OperationLog:1;,x", "SendData:4096;Hi:x",
+                                "RequestData:77;GetLockHandle", "SyncClock:", "PrintResult:10:00:00"})
+        station.send(QString::fromUtf8(message));
+    station.send("RequestInitDataSize:");
+    ASSERT_TRUE(station.waitForMessage("InitDataSize:"));
+    EXPECT_EQ(station.messages().size(), 1);
+    EXPECT_FALSE(server().syncClockActive());
+    EXPECT_FALSE(QFile::exists(line.file("Message.log")));
+    EXPECT_FALSE(QFile::exists(line.file("Operation.log")));
+    EXPECT_EQ(readBytes(line.file("Change.dat")),
+              TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\n")));
+    EXPECT_EQ(networkLog().count("Refused,1,Early,"), 7);
+
+    ASSERT_TRUE(station.join(4096, "Raw", "secret"));
+    EXPECT_TRUE(server().passwordAccepted(1));
+}
+
+TEST_F(ServerLine, AnEndlessLineBeforeThePasswordIsCutOff)
+{
+    start();
+    RawLineClient& station = connectStation();
+    station.sendBytes(QByteArray(20000, 'a'));
+    ASSERT_TRUE(station.waitForClose());
+    EXPECT_TRUE(networkLog().contains("Overflow,1,."));
+    EXPECT_EQ(server().ClientCount(), 0);
+}
+
+TEST_F(ServerLine, TheFiftyFirstConnectionIsRefusedAndFreeSlotsAreReused)
+{
+    start();
+    for (int i = 0; i < 50; ++i)
+        connectStation();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 50; }));
+    RawLineClient& extra = connectStation();
+    EXPECT_TRUE(extra.waitForClose());
+    EXPECT_EQ(server().WinSockCount(), 50);
+
+    stations[6]->close(); // slot 7
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientName(7).isEmpty(); }));
+    EXPECT_EQ(server().WinSockCount(), 50);
+    RawLineClient& next = connectStation();
+    next.send("Connect:newcomer");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientName(7) == "Newcomer"; }));
+
+    stations[49]->close(); // the last slot
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().WinSockCount() == 49; }));
+
+    // Half a message left behind is not read as the start of the next
+    // station's first one.
+    stations[2]->sendBytes(QByteArray("C\0o\0n\0", 6));
+    stations[2]->close();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientName(3).isEmpty(); }));
+    RawLineClient& third = connectStation();
+    third.send("Connect:third");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientName(3) == "Third"; }));
+}
+
+TEST_F(ServerLine, RelaysBySlotByMaskAndBackToTheSender)
+{
+    start();
+    RawLineClient& a = joinStation(VEZUVU_MAINDATA | VEZUVU_MESSAGEDATA); // slot 1
+    RawLineClient& b = joinStation(VEZUVU_MESSAGEDATA);                   // slot 2
+    RawLineClient& c = joinStation(VEZUVU_MAINDATA);                      // slot 3
+
+    const qsizetype fromA = a.messages().size(), fromB = b.messages().size(), fromC = c.messages().size();
+    a.send("SendData:2;Hello:to two");
+    a.send("SendData:4096;Ping:to main");
+    a.send("SendData:16384;RequestData:55;Question");
+    roundTrip(a);
+    roundTrip(b);
+    roundTrip(c);
+    EXPECT_EQ(traffic(a, fromA), (QStringList{"SendData:1;Ping:to main", "SendData:1;RequestData:55;Question"}));
+    EXPECT_EQ(traffic(b, fromB), (QStringList{"SendData:1;Hello:to two", "SendData:1;RequestData:55;Question"}));
+    EXPECT_EQ(traffic(c, fromC), (QStringList{"SendData:1;Ping:to main"}));
+
+    // The server's own mask (36864) shares main data with 4096, not 16384.
+    EXPECT_EQ(line.events.count("ExtraDataArrival:1:Ping=to main"), 1);
+    EXPECT_EQ(line.events.count("RequestArrival:"), 0);
+}
+
+TEST_F(ServerLine, RelayedCommandsThatSteerAStationAreDropped)
+{
+    start();
+    RawLineClient& sender = joinStation(VEZUVU_MAINDATA);
+    RawLineClient& target = joinStation(VEZUVU_MAINDATA);
+    const char* steering[] = {"ReConnect:evil,pw", "SyncClock:03:00:00", "ChangeData:1;欠席,7", "MachineNum:9",
+                              "WrongPassword:", "InitDataFinish:", "ChangeRefreshType:通常", "Network:1,x,,,,",
+                              "ReleaseHandle:1", " ReConnect:evil"};
+    const qsizetype fromTarget = target.messages().size();
+    for (const char* inner : steering) {
+        SCOPED_TRACE(inner);
+        sender.send(QStringLiteral("SendData:2;") + QString::fromUtf8(inner));
+        sender.send(QStringLiteral("SendData:4096;") + QString::fromUtf8(inner));
+    }
+    sender.send("SendData:-1;Message:a,b;c");
+    roundTrip(sender);
+    roundTrip(target);
+    EXPECT_TRUE(traffic(target, fromTarget).isEmpty());
+    EXPECT_EQ(networkLog().count("Refused,1,Rawstation,SendData"), 2 * int(std::size(steering)) + 1);
+    EXPECT_EQ(readBytes(line.file("Change.dat")),
+              TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\n")));
+    EXPECT_FALSE(server().syncClockActive());
+    EXPECT_EQ(server().RefreshType(), QString::fromUtf8("通常"));
+}
+
+TEST_F(ServerLine, OnlyTheServersOwnProcessSetsTheRefreshType)
+{
+    start();
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    station.send(QString::fromUtf8("ChangeRefreshType:リアルタイム,00:00:30,00:00:00"));
+    roundTrip(station);
+    EXPECT_EQ(server().RefreshType(), QString::fromUtf8("通常"));
+    EXPECT_FALSE(server().refreshClockActive());
+
+    struct Row {
+        const char* name;
+        const char* type;
+        bool running;
+        int intervalMs;
+    } const rows[] = {
+        {"five seconds runs every ten", "リアルタイム,00:00:05,00:00:10", true, 10000},
+        {"two minutes runs every sixty", "リアルタイム,00:02:00,00:00:00", true, 60000},
+        {"an interval that is no time runs every ten", "リアルタイム,soon,00:00:00", true, 10000},
+        {"thirty seconds stays", "リアルタイム,00:00:30,00:00:00", true, 30000},
+        {"any other type stops it", "通常", false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server().SendData(-1, QStringLiteral("ChangeRefreshType:") + QString::fromUtf8(row.type));
+        EXPECT_EQ(server().RefreshType(), QString::fromUtf8(row.type));
+        EXPECT_EQ(server().refreshClockActive(), row.running);
+        if (row.running) {
+            EXPECT_EQ(server().refreshIntervalMs(), row.intervalMs);
+            EXPECT_TRUE(roundTrip(station).isEmpty());
+        } else {
+            EXPECT_EQ(roundTrip(station), QStringList{"Refresh:00:00:00"});
+        }
+    }
+    EXPECT_EQ(server().RequestData(-1, "RefreshType"), QString::fromUtf8("通常"));
+}
+
+TEST_F(ServerLine, TheRefreshClockSendsThePresentLessTheDelay)
+{
+    start();
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    ProgramClock::setSystemTimeSource([] { return QDateTime(QDate(2026, 5, 3), QTime(10, 0, 30)); });
+    server().ApplyRefreshType(QString::fromUtf8("リアルタイム,00:00:20,00:00:10"));
+    server().RefreshClockTick();
+    ProgramClock::setSystemTimeSource({});
+    EXPECT_EQ(roundTrip(station), QStringList{"Refresh:10:00:20"});
+    EXPECT_EQ(line.events.count("StatusChange:KakuteiTime=10:00:20"), 1);
+}
+
+TEST_F(ServerLine, NoChangeStationsChangeNothingAndGetNoHandle)
+{
+    start();
+    RawLineClient& viewer = joinStation(VEZUVU_MAINDATA, "Board", "<VIEW><NOCHANGE>");
+    viewer.send(QString::fromUtf8("ChangeData:1;欠席,7"));
+    viewer.send("RequestData:41;GetLockHandle");
+    viewer.send("RequestData:42;TryLockID;0,100");
+    EXPECT_EQ(roundTrip(viewer), (QStringList{"RequestAnswer:41;0", "RequestAnswer:42;False,0"}));
+    EXPECT_EQ(readBytes(line.file("Change.dat")),
+              TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\n")));
+}
+
+TEST_F(ServerLine, AChangeIsOnDiskBeforeItIsRelayed)
+{
+    start();
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    QByteArray journalWhenRelayed;
+    QObject::connect(&line.events.receiver(), &clsNetworkEventReceiver::NetworkCommandSent, &line.events,
+                     [&](qint32, const QString& text) {
+                         if (text.startsWith("ChangeData:1;"))
+                             journalWhenRelayed = readBytes(line.file("Change.dat"));
+                     });
+    station.send("ChangeData:1;r1,a; ;r2,b;");
+    EXPECT_EQ(roundTrip(station), QStringList{"ChangeData:1;r1,a; ;r2,b;"});
+    EXPECT_EQ(journalWhenRelayed, TestFiles::utf16WithMark(
+                                      QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\nr1,a\r\nr2,b\r\n")));
+    EXPECT_TRUE(line.errors.isEmpty());
+
+    // A record that holds a line break would become two journal lines.
+    station.send(QStringLiteral("ChangeData:1;r3\r\nforged,1"));
+    EXPECT_TRUE(roundTrip(station).isEmpty());
+    EXPECT_EQ(line.errors.size(), 1);
+    EXPECT_EQ(readBytes(line.file("Change.dat")), journalWhenRelayed);
+}
+
+TEST_F(ServerLine, AJournalThatCannotBeWrittenStopsTheRelay)
+{
+    start();
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    struct Row {
+        const char* name;
+        std::function<bool()> spoil; // false: the setup cannot spoil here
+    } const rows[] = {
+        {"read-only file",
+         [&] {
+             QFile::setPermissions(line.file("Change.dat"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+             // Root writes to read-only files; the full disk below covers it.
+             return geteuid() != 0;
+         }},
+        {"full disk",
+         [&] { return QFile::remove(line.file("Change.dat")) && QFile::link("/dev/full", line.file("Change.dat")); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.spoil())
+            continue;
+        line.errors.clear();
+        station.send(QString::fromUtf8("ChangeData:1;欠席,7"));
+        EXPECT_TRUE(roundTrip(station).isEmpty());
+        ASSERT_EQ(line.errors.size(), 1);
+        EXPECT_TRUE(line.errors.first().contains("Change.dat"));
+        EXPECT_EQ(line.events.count("ChangeDataArrival:1:"), 0);
+    }
+    // The cache did not take the change either.
+    RawLineClient& late = joinStation(VEZUVU_MAINDATA);
+    EXPECT_TRUE(late.messages().contains(QStringLiteral("ChangeData:0;") + Journal + u';'));
+}
+
+TEST_F(ServerLine, SilentStationsAreDroppedAndKeepAlivesKeepThem)
+{
+    start();
+    RawLineClient& observer = joinStation(VEZUVU_NETWORKDATA);
+    RawLineClient& quiet = joinStation(VEZUVU_MAINDATA);
+    RawLineClient& anonymous = connectStation(); // accepted, never named
+    LineClock& clock = LineTest::clock();
+
+    clock.advance(9 * 60 * 1000);
+    observer.send("Connect:rawstation"); // the keep-alive
+    roundTrip(observer);
+    server().CheckSilence();
+    EXPECT_EQ(server().ClientCount(), 3);
+
+    clock.advance(60 * 1000 + 1); // ten minutes and a little for two of them
+    server().CheckSilence();
+    EXPECT_TRUE(quiet.waitForClose());
+    EXPECT_TRUE(anonymous.waitForClose());
+    EXPECT_EQ(server().ClientCount(), 1);
+    EXPECT_TRUE(observer.waitForMessage("ClientDisconnected:2,Rawstation,Raw"));
+    EXPECT_TRUE(observer.waitForMessage("Network:2,,,,,"));
+    EXPECT_TRUE(networkLog().contains("Disconnected,2,Rawstation,Raw"));
+    EXPECT_TRUE(networkLog().contains("Disconnected,3,.,"));
+
+    observer.send("Connect:rawstation");
+    roundTrip(observer);
+    clock.advance(9 * 60 * 1000);
+    server().CheckSilence();
+    EXPECT_EQ(server().ClientCount(), 1);
+}
+
+TEST_F(ServerLine, TheClockSynchronisationBroadcastsTheStartOfASecond)
+{
+    start();
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    QDateTime fake(QDate(2026, 5, 3), QTime(10, 0, 0, 400));
+    ProgramClock::setSystemTimeSource([&] { return fake; });
+
+    station.send("SyncClock:");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().syncClockActive(); }));
+    server().StartClockSync(); // a second request changes nothing
+    server().SyncClockTick();
+    fake = fake.addMSecs(500); // 10:00:00.900
+    server().SyncClockTick();
+    EXPECT_TRUE(server().syncClockActive());
+    fake = fake.addMSecs(103); // 10:00:01.003
+    server().SyncClockTick();
+    EXPECT_FALSE(server().syncClockActive());
+    EXPECT_EQ(roundTrip(station), QStringList{"SyncClock:10:00:01"});
+    // The server's own time reads the start of that second.
+    EXPECT_EQ(ProgramClock::offsetMs(), -3);
+
+    ProgramClock::setSystemTimeSource({});
+    ProgramClock::resetOffset();
+}
+
+TEST_F(ServerLine, ARestartSendsReConnectOnlyToLoggedInStations)
+{
+    start("old");
+    RawLineClient& member = joinStation(VEZUVU_MAINDATA, "Raw", QString(), "old");
+    RawLineClient& stranger = connectStation();
+    stranger.send("Connect:stranger");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientName(2) == "Stranger"; }));
+
+    server().Connect(line.folder.path() + ",new");
+    ASSERT_TRUE(server().Connected());
+    EXPECT_TRUE(member.waitForMessage(QStringLiteral("ReConnect:%1,new").arg(QSysInfo::machineHostName())));
+    stranger.send("RequestInitDataSize:");
+    ASSERT_TRUE(stranger.waitForMessage("InitDataSize:"));
+    EXPECT_EQ(stranger.messages().size(), 1);
+    EXPECT_FALSE(networkLog().contains(",new"));
+}
+
+TEST_F(ServerLine, TheServerAnswersRequests)
+{
+    start();
+    // Lock commands and the refresh type are answered at once, in-process.
+    EXPECT_EQ(server().RequestData(-1, "GetLockHandle"), "1");
+    EXPECT_EQ(server().RequestData(-1, "LockID;1,100"), "1");
+    EXPECT_EQ(server().RequestData(-1, "LockStatusID;100"), "-1");
+
+    // Any other request goes to the handlers of this process.
+    QObject::connect(&line.events.receiver(), &clsNetworkEventReceiver::RequestArrival, &line.events,
+                     [&](qint32 index, const QString& body) {
+                         const QString key = body.section(';', 0, 0);
+                         if (body.endsWith(";Twice")) {
+                             server().SendData(index, "RequestAnswer:" + key + ";first");
+                             server().SendData(index, "RequestAnswer:" + key + ";second");
+                         } else if (body.endsWith(";Empty")) {
+                             server().SendData(index, "RequestAnswer:" + key + ";");
+                         }
+                     });
+    EXPECT_EQ(server().RequestData(-1, "Twice"), "first");
+    EXPECT_EQ(server().RequestData(-1, "Empty"), "");
+    EXPECT_EQ(server().RequestData(-1, "Nobody"), "");
+
+    // A request to a station waits for its answer.
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    QObject::connect(&station, &RawLineClient::messageArrived, &station, [&](const QString& message) {
+        if (message.startsWith("RequestData:") && message.endsWith(";Ready?"))
+            station.send("RequestAnswer:" + message.mid(12).section(';', 0, 0) + ";yes");
+    });
+    EXPECT_EQ(server().RequestData(1, "Ready?"), "yes");
+
+    // One it does not answer gives up after a minute; the station stays.
+    QObject::connect(&server(), &frmNetworkServer::requestWaiting, &server(),
+                     [](frmGetData*) { QTimer::singleShot(0, [] { LineTest::clock().advance(60001); }); });
+    EXPECT_EQ(server().RequestData(1, "Silent"), "");
+    EXPECT_EQ(server().ClientCount(), 1);
+}
+
+TEST_F(ServerLine, TheServerRefusesToStartWithoutItsFolderOrPort)
+{
+    server().Connect(line.folder.path() + "/missing,pw");
+    EXPECT_FALSE(server().Connected());
+    EXPECT_EQ(line.errors, QStringList{QString::fromUtf8("データが見つかりません")});
+    EXPECT_EQ(line.events.count("NetworkDisconnect"), 1);
+
+    start();
+    LoopbackServer second;
+    second.system.setPort(line.port());
+    EXPECT_FALSE(second.start());
+    ASSERT_EQ(second.errors.size(), 1);
+    EXPECT_TRUE(second.errors.first().startsWith(QString::fromUtf8("TCP/IP ポート%1 を使用できません。").arg(line.port())));
+
+    joinStation(VEZUVU_MAINDATA);
+    joinStation(VEZUVU_MAINDATA).close();
+    server().DisConnect();
+    EXPECT_FALSE(server().Connected());
+    EXPECT_TRUE(stations[0]->waitForClose());
+    EXPECT_EQ(server().WinSockCount(), 0);
+    // Started again, stations join from slot 1.
+    start();
+    EXPECT_EQ(joinStation(VEZUVU_MAINDATA).machineNum(), 1);
+    EXPECT_TRUE(networkLog().contains(QStringLiteral("StopServer,0,%1\r\n").arg(QSysInfo::machineHostName())));
+    EXPECT_TRUE(networkLog().contains(QStringLiteral("StartServer,0,%1,ServerCore\r\n").arg(QSysInfo::machineHostName())));
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "clsLockRunnerID.h"
+
+clsLockRunnerID::clsLockRunnerID(clsChangeManager& manager)
+    : m_holder(manager, LockHandleHolder::Target::RunnerID)
+{
+}
