@@ -29,6 +29,8 @@ enum StartListMode {
 void ApplyChangeData(clsVezuvuDataSystemPrivate& system, const std::optional<QStringList>& value);
 // Forgets held same-day and added start-list lines (reset, disconnect).
 void ClearHeldLines();
+// The format version the journal's "Version" record gave; 0 before one came.
+float FileVersion();
 
 void LoadClassList(clsVezuvuDataSystemPrivate& system, const std::optional<QStringList>& value);
 void LoadStartList(clsVezuvuDataSystemPrivate& system, const std::optional<QStringList>& value);

@@ -1,6 +1,7 @@
 #include "clsMainData.h"
 #include "clsMainData_p.h"
 
+#include "basDataSet_p.h"
 #include "clsVezuvuDataSystem_p.h"
 
 #include <common/CbasGeneral.h>
@@ -204,6 +205,7 @@ void clsMainDataPrivate::Clear()
     m_gsysData = std::make_shared<clsGsysDataPrivate>();
     m_addRunnerClassName.clear();
     m_addRunnerClassIndex = 0;
+    basDataSet::ResetClassCache();
     m_isDifferentHeatExist = false;
     m_checkListChecked = false;
     m_ignoreEcardCautionMark = false;

@@ -56,7 +56,8 @@ public:
     // The confirmation clock time the server announced last.
     TimeValue ServerKakuteiTime() const { return m_serverKakuteiTime; }
     void SetServerKakuteiTime(TimeValue value) { m_serverKakuteiTime = value; }
-    void SetPenacheckTime(TimeValue value) { m_penacheckTime = value; }
+    // While the main line is connected the statuses follow at once.
+    void SetPenacheckTime(TimeValue value);
     void SetKakuteiTime(TimeValue value) { m_kakuteiTime = value; }
 
     // Event-wide marks: the data sort redoes that pass for every class.
@@ -67,13 +68,25 @@ public:
     bool RankChanged() const { return m_rankChanged; }
     void SetRankChanged(bool value) { m_rankChanged = value; }
 
+    // The data sort: rebuilds what the marks name (start orders, statuses
+    // and counts, ranks), raises the queued goal events and, while the line
+    // is connected, the refresh. Each step clears the marks it used.
+    void DataSort();
+    void SortStartOrders();
+    void UpdateStatusCounts();
+    void RankAllClasses();
+    // Ranks one class (1 to the class count) when it or the event is marked.
+    void RankClass(qint32 classIndex);
+
     // nullptr when there is none.
     clsRunnerDataPrivate* runner(qint32 id) const;
     clsClassDataPrivate* classAt(qint32 classIndex) const;
     clsLaneDataPrivate* lane(const QString& laneName) const;
     clsGsysDataPrivate& gsysData() const { return clsGsysDataPrivate::get(*m_gsysData); }
-    // The applier re-keys and removes runners and extends the option lists in place.
+    // The applier re-keys and removes runners and lap records and extends the
+    // option lists in place.
     RunnerCollection& runners() { return m_runners; }
+    Collection<std::shared_ptr<clsLapData>>& laps() { return m_laps; }
     Collection<QString>& runnerOptionList() { return m_runnerOptionList; }
     Collection<QString>& runnerOptionCaptionList() { return m_runnerOptionCaptionList; }
     Collection<QString>& classOptionList() { return m_classOptionList; }

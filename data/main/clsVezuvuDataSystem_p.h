@@ -6,6 +6,7 @@
 
 #include <common/EventReceiver.h>
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +14,11 @@
 
 class clsGoalEvent;
 class clsMainDataPrivate;
+class clsNetwork;
+class clsNetworkEventReceiver;
 class clsOpenDatabasePrivate;
+class clsVezuvuErrorSystem;
+class clsVezuvuNetworkSystem;
 
 // The library-wide objects of one data system: the main data object, the
 // same-day entry slots, the goal-event queue and the event receivers.
@@ -37,6 +42,17 @@ public:
     clsOpenDatabasePrivate& openDatabase() const { return *m_openDatabase; }
     clsGoalEvent& goalEvent() const { return *m_goalEvent; }
 
+    // The library-wide error object the readers and the applier report to
+    // (borrowed; nullptr until the host sets it).
+    clsVezuvuErrorSystem* errorSystem() const;
+    void setErrorSystem(clsVezuvuErrorSystem* errorSystem);
+    // Subscribes to the main line's events (a second call moves the
+    // subscription); nullptr unsubscribes.
+    void setNetworkSystem(clsVezuvuNetworkSystem* networkSystem);
+    // The end of the main line; nullptr before the host gave the network
+    // system, or while that system has no end yet.
+    clsNetwork* network() const;
+
     // Set while the main line is connected: goal events are queued only then,
     // so replaying the journal at log-in announces nothing again.
     bool lineConnected() const { return m_lineConnected; }
@@ -50,13 +66,24 @@ public:
     void raise(Fn&& deliver) const;
     void RaiseMainDataStatusChange(const QString& item, const QString& value) const;
     void RaiseExtraChangeDataArrival(const QString& keyword, const QString& value) const;
+    // Only while the main line is up: windows re-read the model then.
+    void RaiseMainDataRefresh() const;
 
 private:
+    void subscribe();
+    void unsubscribe();
+    void onNetworkConnect();
+    void onNetworkDisconnect();
+    void onStatusChange(const QString& item, const QString& value);
+    void clearEvent();
+
     ReceiverList<clsMainDataEventReceiver> m_receivers;
     std::shared_ptr<clsMainDataEventReceiver> m_ownReceiver;
     std::unique_ptr<clsMainDataPrivate> m_mainData;
     std::unique_ptr<clsOpenDatabasePrivate> m_openDatabase;
     std::unique_ptr<clsGoalEvent> m_goalEvent;
+    QPointer<clsVezuvuNetworkSystem> m_networkSystem;
+    std::shared_ptr<clsNetworkEventReceiver> m_networkReceiver;
     bool m_lineConnected = false;
 };
 

@@ -1,4 +1,7 @@
 #include <data/main/basDataMain.h>
+#include <data/main/basDataMain_p.h>
+
+#include <common/CbasGeneral.h>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,19 @@ TEST(basDataMain, GetResultCodeReadsTimesAndCodes)
         EXPECT_EQ(basDataMain::GetResultCode(row.text), row.code);
         EXPECT_EQ(basDataMain::ResultCode(row.text), row.code);
     }
+}
+
+TEST(TimeText, JournalTimesReadAsTheGeneralReadingReadsThem)
+{
+    const QString texts[] = {"9:30",     "09:30:15", "0:00:00",  "23:59:59", "24:00:00", "12:60",
+                             "12:30:60", "1:2:3",    "123:00",   ":30",      "12:",      "12:30:",
+                             "12::30",   "12:30:45:00", "１２:３０", " 9:30",   "9:30 ",    "2026/11/15",
+                             "",         "abc",      "1:02:03x", "-1:00",    "12"};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(basDataMain::ReadTimeText(text), CbasGeneral::ReadDateTime(CbasGeneral::ToHalfWidth(text)));
+    }
+    EXPECT_EQ(basDataMain::ReadTimeText("1:02:03"), TimeValue::fromHms(1, 2, 3));
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+// How fast a client joins a large event and follows it: the class list, the
+// start list, the same-day slots and a journal of 200,000 records for
+// 10,000 runners in 50 classes go through the main line's arrival events
+// into an empty model, sort included; then one card read is applied and the
+// model re-sorted, as at the finish of a running event.
+//
+// The event folder comes from tools/make-event. Its journal ends once every
+// runner has a card read or an absence; the rest of the 200,000 records are
+// more of the same kinds (re-reads with laps, results-centre corrections),
+// written here with a fixed seed.
+
+#include <data/main/clsMainData.h>
+#include <data/main/clsVezuvuDataSystem.h>
+
+#include <common/CbasGeneral.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/clsNetwork.h>
+#include <system/network/clsVezuvuNetworkSystem.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace {
+
+constexpr int Runners = 10000;
+constexpr int Classes = 50;
+constexpr int Records = 200000;
+
+// The client end of the line as far as the data library asks about it.
+class BenchLine : public clsNetwork {
+public:
+    bool connected = false;
+
+    void ReConnect(const QString&) override {}
+    bool IsNetworkServer() const override { return false; }
+    qint32 ClientCount() const override { return 0; }
+    QString ClientName(qint32) const override { return {}; }
+    QString ClientProgram(qint32) const override { return {}; }
+    qint32 ClientDataType(qint32) const override { return 0; }
+    QString ClientProgramType(qint32) const override { return {}; }
+    QString ClientIP(qint32) const override { return {}; }
+    qint32 WinSockCount() const override { return 0; }
+    bool Connected() const override { return connected; }
+    void SendData(qint32, const QString&) override {}
+    qint32 MyClientIndex() const override { return 1; }
+    void DisConnect() override {}
+    void Connect(const QString&) override {}
+    QString RequestData(qint32, const QString&) override { return {}; }
+};
+
+// The files the server pushes, as lines.
+struct EventFiles {
+    QStringList classList;
+    QStringList startList;
+    QStringList openData;
+    QStringList journal;
+};
+
+EventFiles* s_event = nullptr;
+
+QStringList readLines(const QString& path)
+{
+    const auto lines = CbasGeneral::ReadTextLines(path, true);
+    if (!lines || !lines.value()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return *lines.value();
+}
+
+QString hms(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// One runner of the start list, as far as a card read needs it.
+struct Entrant {
+    qint32 id = 0;
+    qint64 start = 0;
+    int controls = 0;
+};
+
+QVector<Entrant> entrantsOf(const EventFiles& files)
+{
+    QHash<QString, int> controls;
+    for (qsizetype i = 1; i < files.classList.size(); ++i) {
+        const QStringList f = files.classList.at(i).split(u',');
+        if (f.size() > 1)
+            controls.insert(f.at(0), f.at(1).toInt());
+    }
+    QVector<Entrant> entrants;
+    for (qsizetype i = 1; i < files.startList.size(); ++i) {
+        const QStringList f = files.startList.at(i).split(u',');
+        if (f.size() < 3)
+            continue;
+        const QStringList t = f.at(2).split(u':');
+        entrants.append({f.at(0).toInt(), t.at(0).toInt() * 3600 + t.at(1).toInt() * 60 + t.at(2).toInt(),
+                         controls.value(f.at(1))});
+    }
+    return entrants;
+}
+
+// A card read as the reading station sends it: the finish with its record
+// and the laps as clock times of the punches.
+QStringList cardRead(const Entrant& e, std::mt19937& rng, const QString& result = QString())
+{
+    std::uniform_int_distribution<int> leg(120, 600);
+    QStringList laps;
+    qint64 clock = e.start;
+    for (int c = 0; c <= e.controls; ++c) {
+        clock += leg(rng);
+        laps << hms(clock);
+    }
+    const qint64 record = clock - e.start;
+    return {QStringLiteral("自動計時データ,%1,%2,%3,%4").arg(e.id).arg(result, hms(record), hms(clock)),
+            QStringLiteral("ラップ,%1,").arg(e.id) + laps.join(u',')};
+}
+
+void topUpJournal(EventFiles& files)
+{
+    const QVector<Entrant> entrants = entrantsOf(files);
+    std::mt19937 rng(20261115);
+    std::uniform_int_distribution<qsizetype> anyone(0, entrants.size() - 1);
+    std::uniform_real_distribution<double> kind(0, 1);
+    const QString corrections[] = {QStringLiteral("DNF"), QStringLiteral("DNQ"), QStringLiteral("*")};
+    while (files.journal.size() < Records + 1) {
+        const Entrant& e = entrants.at(anyone(rng));
+        if (kind(rng) < 0.85)
+            files.journal += cardRead(e, rng, kind(rng) < 0.06 ? QStringLiteral("ECL") : QString());
+        else
+            files.journal << QStringLiteral("計セン記録変更,%1,%2,*").arg(e.id).arg(corrections[rng() % 3]);
+    }
+    files.journal = files.journal.mid(0, Records + 1);
+}
+
+EventFiles makeEvent()
+{
+    QTemporaryDir folder;
+    const QString script = QStringLiteral(VEZUVU_SOURCE_DIR "/tools/make-event");
+    const int rc = QProcess::execute(script, {folder.path(), QStringLiteral("--runners"), QString::number(Runners),
+                                              QStringLiteral("--classes"), QString::number(Classes),
+                                              QStringLiteral("--records"), QString::number(Records)});
+    if (rc != 0) {
+        std::fprintf(stderr, "tools/make-event failed (%d)\n", rc);
+        std::exit(1);
+    }
+    EventFiles files;
+    files.classList = readLines(folder.filePath(QStringLiteral("Class.dat")));
+    files.startList = readLines(folder.filePath(QStringLiteral("Startlist.dat")));
+    files.openData = readLines(folder.filePath(QStringLiteral("Open.dat")));
+    files.journal = readLines(folder.filePath(QStringLiteral("Change.dat")));
+    // A file ends with a line end, which reads as an empty last line.
+    if (!files.journal.isEmpty() && files.journal.last().isEmpty())
+        files.journal.removeLast();
+    std::fprintf(stderr, "make-event wrote %lld journal records; ", qlonglong(files.journal.size()));
+    topUpJournal(files);
+    std::fprintf(stderr, "topped up to %lld\n", qlonglong(files.journal.size()));
+    return files;
+}
+
+// A client program's data system on a line whose events the bench raises.
+struct Client {
+    Client()
+    {
+        line.setNetworkEndFactory([this](VezuvuNetworkConst, clsVezuvuNetworkSystem&) {
+            auto end = std::make_unique<BenchLine>();
+            fake = end.get();
+            return end;
+        });
+        line.NetworkMode(VEZUVU_CLIENT_MODE);
+        data.setNetworkSystem(&line);
+        // Notes and errors are collected as in a program, to be shown later.
+        data.setErrorSystemObject(&errors);
+    }
+
+    // What the server sends a client that joins, in its order.
+    void join(const EventFiles& files)
+    {
+        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
+        line.RaiseClassListArrival(files.classList);
+        line.RaiseStartListArrival(files.startList);
+        line.RaiseOpenDataArrival(files.openData);
+        line.RaiseChangeDataArrival(files.journal, 0);
+        fake->connected = true;
+        line.RaiseNetworkConnect();
+    }
+
+    clsVezuvuErrorSystem errors;
+    clsVezuvuNetworkSystem line;
+    BenchLine* fake = nullptr;
+    clsVezuvuDataSystem data;
+};
+
+void BM_JoinEvent(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto client = std::make_unique<Client>();
+        state.ResumeTiming();
+        client->join(*s_event);
+        state.PauseTiming();
+        if (client->data.MainDataObject().RunnerCount(mdrAll) < Runners)
+            state.SkipWithError("the event did not load");
+        client.reset();
+        state.ResumeTiming();
+    }
+    state.counters["records"] = double(s_event->journal.size());
+}
+BENCHMARK(BM_JoinEvent)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_CardReadInRunningEvent(benchmark::State& state)
+{
+    Client client;
+    client.join(*s_event);
+    const QVector<Entrant> entrants = entrantsOf(*s_event);
+    std::mt19937 rng(7);
+    qsizetype next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::optional<QStringList> batch = cardRead(entrants.at(next), rng);
+        next = (next + 97) % entrants.size();
+        state.ResumeTiming();
+        client.line.RaiseChangeDataArrival(batch, 3);
+    }
+}
+BENCHMARK(BM_CardReadInRunningEvent)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    EventFiles event = makeEvent();
+    s_event = &event;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "ChangeApplier.h"
+
+#include "basDataMain_p.h"
+#include "clsMainData_p.h"
+#include "clsVezuvuDataSystem_p.h"
+
+#include <common/NumberText.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/clsNetwork.h>
+
+#include <cmath>
+#include <limits>
+
+namespace ChangeValue {
+
+qint32 wholeNumber(const QString& text)
+{
+    const double value = NumberText::roundHalfEven(NumberText::leadingNumber(text));
+    if (!std::isfinite(value) || value < double(std::numeric_limits<qint32>::min())
+        || value > double(std::numeric_limits<qint32>::max()))
+        throw StepFailed("number out of range: " + text.toStdString());
+    return qint32(value);
+}
+
+std::optional<TimeValue> time(const QString& text)
+{
+    return basDataMain::ReadTimeText(text);
+}
+
+TimeValue checkedTime(const QString& text)
+{
+    const std::optional<TimeValue> value = time(text);
+    if (!value)
+        throw StepFailed("not a time: " + text.toStdString());
+    return *value;
+}
+
+TimeValue days(qint32 count)
+{
+    return TimeValue::fromMilliseconds(qint64(count) * TimeValue::MsPerDay);
+}
+
+QString item(const QStringList& items, int k)
+{
+    return k >= 1 && k <= items.size() ? items.at(k - 1) : QString();
+}
+
+} // namespace ChangeValue
+
+ChangeRecord::ChangeRecord(const QString& text) : m_text(text)
+{
+    const qsizetype comma = m_text.indexOf(u',');
+    if (comma < 0) {
+        m_key = m_text;
+        return;
+    }
+    m_key = m_text.left(comma);
+    m_remainder = m_text.mid(comma + 1);
+    m_fields = m_remainder.split(u',');
+}
+
+ChangeApplier::ChangeApplier(clsVezuvuDataSystemPrivate& system)
+    : m_system(system), m_mainData(system.mainData()), m_errors(system.errorSystem())
+{
+}
+
+clsNetwork* ChangeApplier::network() const
+{
+    return m_system.network();
+}
+
+bool ChangeApplier::connected() const
+{
+    const clsNetwork* line = network();
+    return line && line->Connected();
+}
+
+clsRunnerDataPrivate* ChangeApplier::runnerOf(const ChangeRecord& record)
+{
+    const std::optional<qint32> id = attempt([&] { return record.number(1); });
+    return id ? runner(*id) : nullptr;
+}
+
+clsRunnerDataPrivate* ChangeApplier::runner(qint32 id) const
+{
+    return m_mainData.runner(id);
+}
+
+clsClassDataPrivate* ChangeApplier::classOf(const clsRunnerDataPrivate& runner) const
+{
+    return m_mainData.classAt(runner.ClassIndex());
+}
+
+void ChangeApplier::note(const QString& text) const
+{
+    if (m_errors)
+        m_errors->AddNote(text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
+
+void ChangeApplier::raiseRecordError(const QString& recordText) const
+{
+    const QString text = QStringLiteral("セーブデータ読込中にエラーが発生しました\r\n  (") + recordText + u')';
+    if (m_errors)
+        m_errors->RaiseError(text, VEZUVU_ERROR_MAINDATA);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
+
+void ChangeApplier::markAll()
+{
+    m_mainData.SetStartOrderChanged(true);
+    m_mainData.SetStatusChanged(true);
+    m_mainData.SetRankChanged(true);
+}
+
+void ChangeApplier::markResults(const clsRunnerDataPrivate& runner)
+{
+    m_mainData.SetStatusChanged(true);
+    if (clsClassDataPrivate* classData = classOf(runner))
+        classData->SetRankChanged(true);
+}
+
+void ChangeApplier::markStart(const clsRunnerDataPrivate& runner)
+{
+    if (clsClassDataPrivate* classData = classOf(runner))
+        classData->SetStartOrderChanged(true);
+    if (runner.Returned())
+        markResults(runner);
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+// Library-internal: what the kinds of change records share while one batch
+// of records is applied to the data model.
+
+#include <common/TimeValue.h>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+class clsClassDataPrivate;
+class clsMainDataPrivate;
+class clsNetwork;
+class clsRunnerDataPrivate;
+class clsVezuvuDataSystemPrivate;
+class clsVezuvuErrorSystem;
+
+// A step of a record that cannot be done: a number too large for its field,
+// a time text that does not read as a time, an item missing from a list.
+class StepFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How the values of a record read (also used for the items of the older
+// record forms that carry a list of their own).
+namespace ChangeValue {
+
+// The leading number of the text, to the nearest whole number with halves
+// to even; StepFailed when it does not fit 32 bits.
+qint32 wholeNumber(const QString& text);
+// A date or time, when the text is one.
+std::optional<TimeValue> time(const QString& text);
+// StepFailed when the text is no date or time.
+TimeValue checkedTime(const QString& text);
+// A whole number of days as a time value (lap codes travel as -1 and -2 days).
+TimeValue days(qint32 count);
+// Field k (from 1) of a text split at ","; empty when missing.
+QString item(const QStringList& items, int k);
+
+} // namespace ChangeValue
+
+// One change record taken apart: the key before the first ",", the remainder
+// after it, and the fields of the remainder numbered from 1.
+class ChangeRecord {
+public:
+    // The record as it stands in the journal, trimmed of plain blanks.
+    explicit ChangeRecord(const QString& text);
+
+    const QString& text() const { return m_text; }
+    const QString& key() const { return m_key; }
+    const QString& remainder() const { return m_remainder; }
+    int fieldCount() const { return int(m_fields.size()); }
+    // Empty when the record has fewer fields.
+    QString field(int k) const { return ChangeValue::item(m_fields, k); }
+    qint32 number(int k) const { return ChangeValue::wholeNumber(field(k)); }
+    std::optional<TimeValue> time(int k) const { return ChangeValue::time(field(k)); }
+    bool flag(int k) const { return field(k) == u"True"; }
+
+private:
+    QString m_text;
+    QString m_key;
+    QString m_remainder;
+    QStringList m_fields;
+};
+
+// The state of one batch: the objects the records change, the changed flag
+// that decides the data sort at the end, and the failure of the record being
+// applied. A failing step is skipped; the record goes on with its next step
+// and, once through, is reported once.
+class ChangeApplier {
+public:
+    explicit ChangeApplier(clsVezuvuDataSystemPrivate& system);
+
+    clsVezuvuDataSystemPrivate& system() const { return m_system; }
+    clsMainDataPrivate& mainData() const { return m_mainData; }
+    clsNetwork* network() const;
+    // Goal events are queued and the whole model marked by this test.
+    bool connected() const;
+
+    // Runs one step; false when it failed (the failure is kept for the record).
+    template<typename Fn>
+    bool step(Fn&& fn);
+    // The value of a step that can fail; nothing when it failed.
+    template<typename Fn>
+    auto attempt(Fn&& fn) -> std::optional<decltype(fn())>;
+    bool failed() const { return m_failed; }
+    void fail() { m_failed = true; }
+    void clearFailure() { m_failed = false; }
+
+    // The runner whose ID is field 1; nullptr when there is none (or the
+    // field does not fit an ID, which fails the record).
+    clsRunnerDataPrivate* runnerOf(const ChangeRecord& record);
+    clsRunnerDataPrivate* runner(qint32 id) const;
+    clsClassDataPrivate* classOf(const clsRunnerDataPrivate& runner) const;
+
+    void note(const QString& text) const;
+    void raiseRecordError(const QString& recordText) const;
+
+    bool changed() const { return m_changed; }
+    void setChanged() { m_changed = true; }
+    // The data sort redoes start orders, statuses and ranks of every class.
+    void markAll();
+    // Statuses of every class and the ranks of the runner's class.
+    void markResults(const clsRunnerDataPrivate& runner);
+    // The start order of the runner's class, and its results once returned.
+    void markStart(const clsRunnerDataPrivate& runner);
+
+private:
+    clsVezuvuDataSystemPrivate& m_system;
+    clsMainDataPrivate& m_mainData;
+    clsVezuvuErrorSystem* m_errors = nullptr;
+    bool m_changed = false;
+    bool m_failed = false;
+};
+
+template<typename Fn>
+bool ChangeApplier::step(Fn&& fn)
+{
+    try {
+        std::forward<Fn>(fn)();
+        return true;
+    } catch (const std::exception&) {
+        m_failed = true;
+        return false;
+    }
+}
+
+template<typename Fn>
+auto ChangeApplier::attempt(Fn&& fn) -> std::optional<decltype(fn())>
+{
+    try {
+        return std::forward<Fn>(fn)();
+    } catch (const std::exception&) {
+        m_failed = true;
+        return std::nullopt;
+    }
+}
+
+namespace basDataSet {
+
+// Applies one kind of record; the frame has already taken it apart.
+using ChangeKind = void (*)(ChangeApplier& applier, const ChangeRecord& record);
+using ChangeKinds = QHash<QString, ChangeKind>;
+
+// The kinds by key, each group from its own file.
+void addEventKinds(ChangeKinds& kinds);
+void addEntryKinds(ChangeKinds& kinds);
+void addResultKinds(ChangeKinds& kinds);
+
+// "参加者オプションデータ" with the sub-kind "RESULT": one value of the
+// runner's result matrix.
+void applyResultOption(ChangeApplier& applier, const ChangeRecord& record, clsRunnerDataPrivate& runner);
+
+// Option keys are kept in upper-case full-width form, so "Rank", "RANK" and
+// "ＲＡＮＫ" are one option.
+QString optionKey(const QString& text);
+
+} // namespace basDataSet
