@@ -181,6 +181,53 @@ Status AppendUnicodeLine(QIODevice& file, const QString& text)
     return Status::success();
 }
 
+QString GetAbsolutePath(const QString& path, const QString& baseFolder)
+{
+    const QString relative = AddPathDelimiter(path);
+    const QString base = AddPathDelimiter(baseFolder);
+    auto doubled = [](const QString& text) {
+        return text.contains(QLatin1String("\\\\")) || text.contains(QLatin1String("//"));
+    };
+    if (isSeparator(relative.front()) || relative.contains(u':') || doubled(relative) || doubled(base))
+        return relative;
+
+    auto segments = [](const QString& text) {
+        QStringList parts;
+        QString part;
+        for (QChar c : text) {
+            if (isSeparator(c)) {
+                parts << part;
+                part.clear();
+            } else {
+                part += c;
+            }
+        }
+        // Both texts end with a separator, so nothing is left over here.
+        return parts;
+    };
+    const QStringList baseParts = segments(base);
+    qsizetype depth = baseParts.size();
+    QStringList kept;
+    for (const QString& part : segments(relative)) {
+        if (part == u".") {
+            depth = baseParts.size();
+        } else if (part == u"..") {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            else
+                --depth;
+        } else {
+            kept << part;
+        }
+    }
+    QString result;
+    for (qsizetype i = 0; i < depth; ++i)
+        result += baseParts[i] + u'/';
+    for (const QString& part : kept)
+        result += part + u'/';
+    return result;
+}
+
 // Texts and fields -------------------------------------------------------
 
 QString Trim(const QString& text)

@@ -49,6 +49,14 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
 // begin with the UTF-16LE mark. The device stays open; a short or failed
 // write is a failure.
 Status AppendUnicodeLine(QIODevice& file, const QString& text);
+// A folder path, ending with a separator, for path read against baseFolder:
+// ".." climbs one folder, "." goes back to baseFolder itself. A path that is
+// absolute already (it begins with a separator, names a drive or holds a
+// doubled separator) comes back unchanged apart from its trailing separator,
+// as does any path against a network base (one with a doubled separator).
+// Climbing above the base's first segment leaves the relative rest. Both
+// separators are read; the folders worked out here are joined with "/".
+QString GetAbsolutePath(const QString& path, const QString& baseFolder);
 
 // Texts and fields -------------------------------------------------------
 

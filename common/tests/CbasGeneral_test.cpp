@@ -408,4 +408,32 @@ TEST(Files, AppendUnicodeLineWritesUtf16LeAtTheEnd)
     EXPECT_FALSE(AppendUnicodeLine(readOnly, "x").ok());
 }
 
+TEST(Paths, GetAbsolutePathReadsRelativeFoldersAgainstTheBase)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* base;
+        const char* expected;
+    } const cases[] = {
+        {"sibling folder", "..\\Data\\", "C:\\Results\\Bin", "C:/Results/Data/"},
+        {"child folder without delimiter", "Event1", "C:\\Results\\Bin", "C:/Results/Bin/Event1/"},
+        {"drive path stays", "D:\\Events\\Cup", "C:\\Results\\Bin", "D:\\Events\\Cup/"},
+        {"two levels up", "..\\..\\x\\", "C:\\a\\b", "C:/x/"},
+        {"network base leaves the path", "..\\Event1", "\\\\server\\share\\Bin", "..\\Event1/"},
+        {"network path stays", "\\\\server\\share\\Cup", "/opt/vezuvu", "\\\\server\\share\\Cup/"},
+        {"rooted path stays", "/srv/events/cup/", "/opt/vezuvu/bin", "/srv/events/cup/"},
+        {"linux sibling", "../Data/", "/opt/vezuvu/bin/", "/opt/vezuvu/Data/"},
+        {"dot goes back to the base", "../x/./y", "/opt/vezuvu/bin", "/opt/vezuvu/bin/x/y/"},
+        {"climb inside the path first", "a/../b", "/opt/bin", "/opt/bin/b/"},
+        {"climb to the root", "../../x", "/opt/bin", "/x/"},
+        {"climb past every segment leaves the rest", "../../../../x", "/opt/bin", "x/"},
+        {"empty path is the root", "", "/opt/bin", "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetAbsolutePath(QString::fromUtf8(c.path), QString::fromUtf8(c.base)), QString::fromUtf8(c.expected));
+    }
+}
+
 } // namespace

@@ -1,0 +1,170 @@
+#include "clsStandardNetwork.h"
+
+#include "frmLogin.h"
+#include "frmWait.h"
+
+#include <common/ui/basCommonGeneral.h>
+#include <data/main/clsMainDataEventReceiver.h>
+#include <data/main/clsVezuvuDataSystem.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/MainLineMessage.h>
+#include <system/network/clsNetwork.h>
+#include <system/network/clsVezuvuNetworkSystem.h>
+
+#include <QAbstractSocket>
+#include <QWidget>
+
+namespace {
+
+// The environment variable through which a program that starts this one
+// hands over the event password, so that it never shows on a command line.
+const char* const PasswordVariable = "VEZUVU_PASSWORD";
+
+// The line's DisConnect acts only once the handshake has finished; until
+// then the end's own socket is the connection, so closing it gives the
+// connection up. A socket that was connected reports its closing as a lost
+// line; one still looking for the server just stops.
+void abortPendingLine(clsNetwork& network)
+{
+    auto* end = dynamic_cast<QObject*>(&network);
+    if (!end)
+        return;
+    for (QAbstractSocket* socket : end->findChildren<QAbstractSocket*>(Qt::FindDirectChildrenOnly))
+        socket->abort();
+}
+
+} // namespace
+
+clsStandardNetwork::clsStandardNetwork(const Objects& objects, QObject* parent)
+    : QObject(parent), m_objects(objects)
+{
+    if (m_objects.data) {
+        m_receiver = m_objects.data->NewReceiver(QStringLiteral("clsStandardNetwork"));
+        connect(m_receiver.get(), &clsMainDataEventReceiver::NetworkConnect, this, &clsStandardNetwork::dataConnected);
+        connect(m_receiver.get(), &clsMainDataEventReceiver::NetworkDisconnect, this,
+                &clsStandardNetwork::dataDisconnected);
+    }
+}
+
+clsStandardNetwork::~clsStandardNetwork()
+{
+    if (m_receiver) {
+        disconnect(m_receiver.get(), nullptr, this, nullptr);
+        m_receiver->Release();
+    }
+    // The windows call back into this flow and its objects, which go now.
+    for (const QPointer<QWidget>& window : std::as_const(m_windows))
+        delete window.data();
+}
+
+void clsStandardNetwork::ShowLogin()
+{
+    auto* login = new frmLogin(m_objects.network, m_objects.config, m_mainForm);
+    rememberWindow(login);
+    connect(login, &frmLogin::ServerSelect, this, &clsStandardNetwork::serverSelected);
+    basCommonGeneral::ShowForm(login, 0, m_mainForm);
+}
+
+void clsStandardNetwork::rememberWindow(QWidget* window)
+{
+    m_windows.removeIf([](const QPointer<QWidget>& gone) { return gone.isNull(); });
+    m_windows << window;
+}
+
+void clsStandardNetwork::NetworkDisconnect()
+{
+    if (m_objects.network && m_objects.network->Connected())
+        m_objects.network->DisConnect();
+}
+
+void clsStandardNetwork::serverSelected(const QString& value)
+{
+    startConnecting(value, true, QString(), true, true);
+}
+
+void clsStandardNetwork::startConnecting(const QString& hostValue, bool showWaitWindow, const QString& waitCaption,
+                                         bool ownedByMainForm, bool reconnect)
+{
+    if (!m_objects.network)
+        return;
+    if (showWaitWindow)
+        openWaitWindow(waitCaption, ownedByMainForm);
+    if (m_objects.error)
+        m_objects.error->setStockItem(true);
+    m_connecting = true;
+    const QString value = withHandedPassword(hostValue);
+    if (reconnect && m_objects.network->Connected())
+        m_objects.network->ReConnect(value);
+    else
+        m_objects.network->Connect(value);
+}
+
+frmWait* clsStandardNetwork::openWaitWindow(const QString& caption, bool ownedByMainForm)
+{
+    QPointer<clsStandardNetwork> flow(this);
+    auto* wait = new frmWait(m_objects.network, m_objects.dataReceiver, m_objects.networkReceiver, m_mainForm,
+                             [flow] {
+                                 if (flow)
+                                     flow->abortConnecting();
+                             });
+    rememberWindow(wait);
+    wait->setTitle(caption);
+    basCommonGeneral::ShowForm(wait, 0, ownedByMainForm ? m_mainForm.data() : nullptr);
+    return wait;
+}
+
+void clsStandardNetwork::abortConnecting()
+{
+    if (!m_objects.network)
+        return;
+    if (m_objects.network->Connected()) {
+        m_objects.network->DisConnect();
+        return;
+    }
+    if (!m_connecting)
+        return;
+    abortPendingLine(*m_objects.network);
+    // A line that never got as far as a socket reports nothing.
+    if (m_connecting) {
+        m_connecting = false;
+        showCollectedErrors();
+    }
+}
+
+void clsStandardNetwork::dataConnected()
+{
+    m_connecting = false;
+    // Whatever went wrong while the event loaded is shown now, all in one
+    // window. The station stays connected: a record that cannot be applied
+    // is in the journal for good, and dropping the line would lock every
+    // station out of the event.
+    showCollectedErrors();
+}
+
+void clsStandardNetwork::dataDisconnected()
+{
+    // A reconnection drops the line on its way; the load that follows is
+    // still this connection's.
+    if (!m_connecting || (m_objects.networkSystem && m_objects.networkSystem->GetStatus(QStringLiteral("再接続")) == u"True"))
+        return;
+    // The load will not complete: what was collected is shown now rather
+    // than held back until some later check.
+    m_connecting = false;
+    showCollectedErrors();
+}
+
+void clsStandardNetwork::showCollectedErrors()
+{
+    if (m_objects.error)
+        m_objects.error->ErrorCheck();
+}
+
+QString clsStandardNetwork::withHandedPassword(const QString& hostValue) const
+{
+    if (m_objects.network->IsNetworkServer() || hostValue.contains(MainLine::FieldSeparator))
+        return hostValue;
+    const QString password = qEnvironmentVariable(PasswordVariable);
+    if (password.isEmpty())
+        return hostValue;
+    return hostValue + MainLine::FieldSeparator + password;
+}

@@ -1,0 +1,192 @@
+#include "ClientFixture.h"
+
+#include <data/main/clsMainData.h>
+#include <data/main/clsMainDataEventReceiver.h>
+#include <data/main/clsRunnerData.h>
+#include <data/main/clsVezuvuDataSystem.h>
+#include <system/network/frmNetworkClient.h>
+#include <system/network/frmNetworkServer.h>
+#include <tests/support/LoopbackLine.h>
+#include <tests/support/TestFiles.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+using namespace ClientTest;
+
+const QString Password = QStringLiteral("pw");
+
+// A server of a small event on loopback and a client program joining it
+// through the client system object, as a program's start-up does.
+class ClientJoin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_main.show();
+        writeEvent(QStringLiteral("Version,1\r\n大会データ,テスト大会,2026/11/15,みなみ公園,,test\r\n欠席,1002\r\n"));
+    }
+    void TearDown() override
+    {
+        if (m_receiver)
+            m_receiver->Release();
+        for (const QPointer<QWidget>& window : std::as_const(m_errorWindows))
+            delete window.data();
+        m_client.reset();
+        settle();
+    }
+
+    void writeEvent(const QString& journal)
+    {
+        TestFiles::writeBytes(m_server.file(QStringLiteral("Class.dat")),
+                              TestFiles::cp932(QStringLiteral("クラス名,ポスト数,表彰人数,規定分,パンチ方式,コース番号\r\n"
+                                                              "M21A,18,6,120,Ｅカード,1\r\n"
+                                                              "W21A,14,6,120,Ｅカード,2\r\n")));
+        TestFiles::writeBytes(m_server.file(QStringLiteral("Startlist.dat")),
+                              TestFiles::utf16WithMark(QStringLiteral(
+                                  "ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属\r\n"
+                                  "1001,M21A,10:00:00,100001,池田　太郎,いけだ　たろう,30,ＯＬＣ\r\n"
+                                  "1002,W21A,10:01:00,100002,池田　陽菜,いけだ　ひな,29,ＯＬＣ\r\n"
+                                  "1003,M21A,10:02:00,100003,村上　太郎,むらかみ　たろう,23,ＯＬＣ\r\n")));
+        TestFiles::writeBytes(m_server.file(QStringLiteral("Change.dat")), TestFiles::utf16WithMark(journal));
+    }
+
+    // The client system of a program, its errors recorded, its data events
+    // counted.
+    void makeClient(quint16 port)
+    {
+        m_client = std::make_unique<clsVezuvuClientSystem>();
+        m_client->setMainFormObject(&m_main);
+        m_client->setProgramName(QStringLiteral("JoinTest"));
+        m_client->setMainDataType(VEZUVU_MAINDATA);
+        m_client->NetworkSystemObject()->setPort(port);
+        static_cast<frmNetworkClient*>(m_client->NetworkObject())->setLineClock(&LineTest::clock());
+        m_client->ErrorSystemObject()->setWindowPresenter([this](QWidget* window, bool, QWidget* owner) {
+            m_errorWindows << window;
+            auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+            m_errors << (text ? text->toPlainText() : QString());
+            window->setParent(owner, window->windowFlags());
+            window->show();
+        });
+        m_receiver = m_client->DataSystemObject()->NewReceiver(QStringLiteral("test"));
+        QObject::connect(m_receiver.get(), &clsMainDataEventReceiver::NetworkConnect, [this] { ++m_connects; });
+        QObject::connect(m_receiver.get(), &clsMainDataEventReceiver::NetworkDisconnect, [this] { ++m_disconnects; });
+        QObject::connect(m_receiver.get(), &clsMainDataEventReceiver::MainDataRefresh, [this] { ++m_refreshes; });
+    }
+    bool joined() const { return m_client->NetworkObject()->Connected() && m_connects > 0; }
+    bool absent(qint32 id) const
+    {
+        const clsMainData* data = m_client->MainDataObject();
+        return data->IsIDExist(id) && data->RunnerData(id)->Absent();
+    }
+
+    ConfigDirScope m_config;
+    LoopbackServer m_server{36864, Password};
+    QWidget m_main;
+    std::unique_ptr<clsVezuvuClientSystem> m_client;
+    std::shared_ptr<clsMainDataEventReceiver> m_receiver;
+    int m_connects = 0;
+    int m_disconnects = 0;
+    int m_refreshes = 0;
+    QStringList m_errors;
+    QList<QPointer<QWidget>> m_errorWindows;
+};
+
+TEST_F(ClientJoin, TheWholeEventArrivesTheJournalIsAppliedAndChangesRefresh)
+{
+    ASSERT_TRUE(m_server.start());
+    makeClient(m_server.port());
+    m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
+    ASSERT_EQ(waitWindows().size(), 1);
+
+    ASSERT_TRUE(LineTest::waitUntil([this] { return joined(); }));
+    settle();
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+    EXPECT_TRUE(waitWindows().isEmpty());
+    const clsMainData* data = m_client->MainDataObject();
+    EXPECT_EQ(data->TaikaiName(), QStringLiteral("テスト大会"));
+    EXPECT_EQ(data->ClassCount(), 2);
+    EXPECT_EQ(data->Runners().count(), 3);
+    EXPECT_TRUE(absent(1002)) << "the journal is applied";
+    EXPECT_FALSE(absent(1003));
+    EXPECT_GE(m_refreshes, 1);
+    EXPECT_EQ(m_server.server().ClientProgram(1), QStringLiteral("JoinTest"));
+    EXPECT_EQ(m_server.server().ClientDataType(1), 45056);
+
+    // A change made at another station reaches this one through the server.
+    LoopbackClient other(m_server.port(), 45056, QStringLiteral("Other"));
+    ASSERT_TRUE(other.join(Password));
+    const int refreshes = m_refreshes;
+    other.client().SendData(-1, QStringLiteral("ChangeData:%1;欠席,1003").arg(other.client().MyClientIndex()));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return absent(1003) && m_refreshes > refreshes; }));
+    EXPECT_TRUE(m_errors.isEmpty());
+}
+
+TEST_F(ClientJoin, ABadJournalRecordIsShownAfterTheLoadAndTheClientStaysConnected)
+{
+    writeEvent(QStringLiteral("Version,1\r\n欠席,99999999999\r\n欠席,1002\r\n"));
+    ASSERT_TRUE(m_server.start());
+    makeClient(m_server.port());
+    m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
+
+    ASSERT_TRUE(LineTest::waitUntil([this] { return joined(); }));
+    settle();
+    ASSERT_EQ(m_errors.size(), 1);
+    EXPECT_TRUE(m_errors.first().startsWith(QStringLiteral("・ セーブデータ読込中にエラーが発生しました")));
+    EXPECT_TRUE(m_errors.first().contains(QStringLiteral("欠席,99999999999")));
+    EXPECT_TRUE(absent(1002)) << "the records after it are applied";
+    settle();
+    EXPECT_TRUE(m_client->NetworkObject()->Connected());
+    EXPECT_EQ(m_disconnects, 0);
+    EXPECT_EQ(m_server.server().ClientCount(), 1);
+}
+
+TEST_F(ClientJoin, AWrongPasswordIsShownAndTheWaitWindowStaysForTheOperator)
+{
+    ASSERT_TRUE(m_server.start());
+    makeClient(m_server.port());
+    m_client->Connect(QStringLiteral("127.0.0.1,wrong"));
+    ASSERT_TRUE(LineTest::waitUntil([this] { return !m_errors.isEmpty(); }));
+    EXPECT_TRUE(m_errors.first().contains(QStringLiteral("パスワードが違います")));
+    EXPECT_FALSE(m_errors.first().contains(QStringLiteral("wrong"))) << "the password is never shown";
+    ASSERT_EQ(waitWindows().size(), 1);
+    click(waitWindows().first(), "Command1");
+    settle();
+    EXPECT_TRUE(waitWindows().isEmpty());
+    EXPECT_FALSE(m_client->NetworkObject()->Connected());
+}
+
+TEST_F(ClientJoin, AbortDuringTheHandshakeGivesThePendingConnectionUp)
+{
+    // A server that takes the connection and never answers: the handshake
+    // stays open until the operator gives up.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QPointer<QTcpSocket> accepted;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] { accepted = silent.nextPendingConnection(); });
+    makeClient(silent.serverPort());
+    m_client->Connect(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return accepted && accepted->bytesAvailable() > 0; }));
+
+    ASSERT_EQ(waitWindows().size(), 1);
+    click(waitWindows().first(), "Command1");
+    settle();
+    EXPECT_TRUE(waitWindows().isEmpty());
+    EXPECT_TRUE(LineTest::waitUntil([&] { return accepted->state() == QAbstractSocket::UnconnectedState; }))
+        << "the connection itself is closed";
+    EXPECT_FALSE(m_client->NetworkObject()->Connected());
+    EXPECT_TRUE(m_errors.isEmpty());
+
+    // Errors are no longer held back.
+    m_client->ErrorSystemObject()->RaiseError(QStringLiteral("later"));
+    EXPECT_EQ(m_errors.size(), 1);
+
+    // The same client can join a real server afterwards.
+    ASSERT_TRUE(m_server.start());
+    m_client->NetworkSystemObject()->setPort(m_server.port());
+    m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
+    EXPECT_TRUE(LineTest::waitUntil([this] { return joined(); }));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <system/network/clsNetwork.h>
+#include <system/network/clsVezuvuNetworkSystem.h>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A main-line end that goes nowhere: it records what the program asks of it
+// and says what the test sets. Connecting only records the value; the test
+// raises the line's events itself through the system object.
+class FakeMainLine : public clsNetwork {
+public:
+    bool server = false;
+    bool connected = false;
+    qint32 myIndex = 2;
+    QStringList names{QStringLiteral("Server"), QString(), QStringLiteral("Pc2"), QStringLiteral("Pc3")};
+    QStringList connects;   // values given to Connect
+    QStringList reconnects; // values given to ReConnect
+    int disconnects = 0;    // DisConnect calls while connected
+    QList<QPair<qint32, QString>> sent;
+
+    void ReConnect(const QString& hostValue) override { reconnects << hostValue; }
+    bool IsNetworkServer() const override { return server; }
+    qint32 ClientCount() const override { return 0; }
+    QString ClientName(qint32 clientIndex) const override
+    {
+        return names.value(clientIndex < 0 ? 0 : clientIndex);
+    }
+    QString ClientProgram(qint32) const override { return {}; }
+    qint32 ClientDataType(qint32) const override { return 0; }
+    QString ClientProgramType(qint32) const override { return {}; }
+    QString ClientIP(qint32) const override { return {}; }
+    qint32 WinSockCount() const override { return 0; }
+    bool Connected() const override { return connected; }
+    void SendData(qint32 target, const QString& expression) override { sent.append({target, expression}); }
+    qint32 MyClientIndex() const override { return myIndex; }
+    void DisConnect() override
+    {
+        if (!connected)
+            return;
+        connected = false;
+        ++disconnects;
+        if (m_system)
+            m_system->RaiseNetworkDisconnect();
+    }
+    void Connect(const QString& hostValue) override { connects << hostValue; }
+    QString RequestData(qint32, const QString&) override { return {}; }
+
+    // A factory for clsVezuvuNetworkSystem that builds a fake end and points
+    // *made at it; the system owns the end, the test keeps the pointer.
+    static clsVezuvuNetworkSystem::NetworkEndFactory factory(FakeMainLine** made)
+    {
+        return [made](VezuvuNetworkConst mode, clsVezuvuNetworkSystem& owner) {
+            auto end = std::make_unique<FakeMainLine>();
+            end->m_system = &owner;
+            end->server = mode == VEZUVU_SERVER_MODE;
+            *made = end.get();
+            return std::unique_ptr<clsNetwork>(std::move(end));
+        };
+    }
+    // Sets the system's mode with a fake end.
+    static FakeMainLine* install(clsVezuvuNetworkSystem& system, VezuvuNetworkConst mode = VEZUVU_CLIENT_MODE)
+    {
+        FakeMainLine* made = nullptr;
+        system.setNetworkEndFactory(factory(&made));
+        system.NetworkMode(mode);
+        system.setNetworkEndFactory({});
+        return made;
+    }
+    // As the real end does when the handshake has finished.
+    void finishHandshake()
+    {
+        connected = true;
+        if (m_system)
+            m_system->RaiseNetworkConnect();
+    }
+    // As the real end does when the line drops.
+    void dropLine()
+    {
+        connected = false;
+        if (m_system)
+            m_system->RaiseNetworkDisconnect();
+    }
+
+    QStringList sentTexts() const
+    {
+        QStringList texts;
+        for (const auto& [target, text] : sent)
+            texts << QString::number(target) + u'>' + text;
+        return texts;
+    }
+
+private:
+    clsVezuvuNetworkSystem* m_system = nullptr;
+};
