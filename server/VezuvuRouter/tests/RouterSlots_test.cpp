@@ -1,0 +1,84 @@
+#include "RouterFixture.h"
+
+#include <vector>
+
+// Slots are handed out, reused and dropped here; the router behind them is
+// connected to a fake server so that stations can join.
+
+TEST_F(RouterFixture, AFreedSlotIsTakenByTheNextStation)
+{
+    ASSERT_TRUE(connectRouter());
+    auto one = station(VEZUVU_MAINDATA);
+    auto two = station(VEZUVU_MAINDATA);
+    auto three = station(VEZUVU_MAINDATA);
+    EXPECT_EQ(three->machineNum(), 3);
+    EXPECT_EQ(router.SlotCount(), 3);
+
+    two->close();
+    ASSERT_TRUE(LineTest::waitUntil([this] { return !router.localSlots().isOccupied(2); }));
+    EXPECT_EQ(router.SlotCount(), 3);
+    auto four = station(VEZUVU_MAINDATA);
+    EXPECT_EQ(four->machineNum(), 2);
+
+    three->close();
+    ASSERT_TRUE(LineTest::waitUntil([this] { return !router.localSlots().isOccupied(3); }));
+    EXPECT_EQ(router.SlotCount(), 2);
+}
+
+TEST_F(RouterFixture, FiftyStationsAtMostAndAFreedSlotIsReused)
+{
+    ASSERT_TRUE(connectRouter());
+    std::vector<std::unique_ptr<RawLineClient>> stations;
+    for (int i = 1; i <= MainLine::MaxClientSlots; ++i) {
+        stations.push_back(std::make_unique<RawLineClient>());
+        ASSERT_TRUE(stations.back()->connectTo(router.listenPort()));
+    }
+    ASSERT_TRUE(LineTest::waitUntil([this] { return router.SlotCount() == MainLine::MaxClientSlots; }));
+
+    RawLineClient extra;
+    ASSERT_TRUE(extra.connectTo(router.listenPort()));
+    EXPECT_TRUE(extra.waitForClose());
+    EXPECT_EQ(router.SlotCount(), MainLine::MaxClientSlots);
+
+    stations[6]->close();
+    ASSERT_TRUE(LineTest::waitUntil([this] { return !router.localSlots().isOccupied(7); }));
+    auto next = station(VEZUVU_MAINDATA);
+    EXPECT_EQ(next->machineNum(), 7);
+}
+
+TEST_F(RouterFixture, AStationSilentForTenMinutesIsDropped)
+{
+    ASSERT_TRUE(connectRouter());
+    auto silent = station(VEZUVU_MAINDATA);
+    auto alive = station(VEZUVU_MAINDATA);
+    settle(*silent);
+    settle(*alive);
+
+    clock.advance(9 * 60 * 1000);
+    alive->send(QStringLiteral("Connect:rawstation"));
+    settle(*alive);
+    clock.advance(60 * 1000);
+    router.CheckSilence();
+    // Ten minutes to the millisecond is not yet too long.
+    EXPECT_TRUE(router.localSlots().isOccupied(1));
+
+    clock.advance(1);
+    router.CheckSilence();
+    EXPECT_TRUE(silent->waitForClose());
+    EXPECT_FALSE(router.localSlots().isOccupied(1));
+    EXPECT_TRUE(router.localSlots().isOccupied(2));
+    EXPECT_FALSE(alive->closed());
+}
+
+TEST_F(RouterFixture, AStationThatOnlyConnectedIsDroppedWhenSilentToo)
+{
+    ASSERT_TRUE(connectRouter());
+    RawLineClient mute;
+    ASSERT_TRUE(mute.connectTo(router.listenPort()));
+    ASSERT_TRUE(LineTest::waitUntil([this] { return router.localSlots().isOccupied(1); }));
+    EXPECT_EQ(router.localSlots().slot(1).name, QStringLiteral("."));
+    clock.advance(RouterSlots::SilenceLimitMs + 1);
+    router.CheckSilence();
+    EXPECT_TRUE(mute.waitForClose());
+    EXPECT_EQ(router.SlotCount(), 0);
+}
