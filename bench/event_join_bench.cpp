@@ -16,6 +16,7 @@
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
+#include <tests/support/FakeMainLine.h>
 
 #include <benchmark/benchmark.h>
 
@@ -35,28 +36,6 @@ namespace {
 constexpr int Runners = 10000;
 constexpr int Classes = 50;
 constexpr int Records = 200000;
-
-// The client end of the line as far as the data library asks about it.
-class BenchLine : public clsNetwork {
-public:
-    bool connected = false;
-
-    void ReConnect(const QString&) override {}
-    bool IsNetworkServer() const override { return false; }
-    qint32 ClientCount() const override { return 0; }
-    QString ClientName(qint32) const override { return {}; }
-    QString ClientProgram(qint32) const override { return {}; }
-    qint32 ClientDataType(qint32) const override { return 0; }
-    QString ClientProgramType(qint32) const override { return {}; }
-    QString ClientIP(qint32) const override { return {}; }
-    qint32 WinSockCount() const override { return 0; }
-    bool Connected() const override { return connected; }
-    void SendData(qint32, const QString&) override {}
-    qint32 MyClientIndex() const override { return 1; }
-    void DisConnect() override {}
-    void Connect(const QString&) override {}
-    QString RequestData(qint32, const QString&) override { return {}; }
-};
 
 // The files the server pushes, as lines.
 struct EventFiles {
@@ -175,12 +154,7 @@ EventFiles makeEvent()
 struct Client {
     Client()
     {
-        line.setNetworkEndFactory([this](VezuvuNetworkConst, clsVezuvuNetworkSystem&) {
-            auto end = std::make_unique<BenchLine>();
-            fake = end.get();
-            return end;
-        });
-        line.NetworkMode(VEZUVU_CLIENT_MODE);
+        fake = FakeMainLine::install(line);
         data.setNetworkSystem(&line);
         // Notes and errors are collected as in a program, to be shown later.
         data.setErrorSystemObject(&errors);
@@ -200,7 +174,7 @@ struct Client {
 
     clsVezuvuErrorSystem errors;
     clsVezuvuNetworkSystem line;
-    BenchLine* fake = nullptr;
+    FakeMainLine* fake = nullptr;
     clsVezuvuDataSystem data;
 };
 

@@ -124,6 +124,18 @@ std::optional<qint32> toWholeNumber(const QString& text)
     return qint32(r);
 }
 
+qint32 leadingWholeNumber(const QString& text)
+{
+    const double value = roundHalfEven(leadingNumber(text));
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (value <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(value);
+}
+
 qint32 wholeNumberOr(const QString& text, qint32 fallback)
 {
     auto v = toWholeNumber(text);

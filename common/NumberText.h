@@ -28,6 +28,12 @@ std::optional<qint32> toWholeNumber(const QString& text);
 // Halves to the even neighbour, the rounding of conversions to whole numbers.
 double roundHalfEven(double value);
 
+// The number a text begins with, to the nearest whole number (halves to
+// even); 0 without one, and a number past 32 bits stops at the limit rather
+// than wrapping into another ID. The reading of IDs, card numbers and counts
+// in files and messages.
+qint32 leadingWholeNumber(const QString& text);
+
 // A whole number as text, or 0 when the text is not one (the usual default
 // of a field read from a file).
 qint32 wholeNumberOr(const QString& text, qint32 fallback = 0);

@@ -45,4 +45,19 @@ TEST(NumberText, WholeNumbersRoundHalfToEven)
     EXPECT_EQ(NumberText::wholeNumberOr("x", -1), -1);
 }
 
+TEST(NumberText, LeadingWholeNumbersStopAtTheLimits)
+{
+    struct Case {
+        const char* text;
+        qint32 expected;
+    } const cases[] = {
+        {"1001", 1001}, {" 12abc", 12}, {"2.5", 2}, {"", 0}, {"x", 0},
+        {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NumberText::leadingWholeNumber(c.text), c.expected);
+    }
+}
+
 } // namespace

@@ -57,21 +57,6 @@ QString headingKey(const QString& heading)
     return CbasGeneral::ToFullWidth(CbasGeneral::Trim(heading).toUpper());
 }
 
-// The number a field begins with, to the nearest whole number; a field
-// without one is 0, and a number past 32 bits stops at the limit rather
-// than wrapping into another ID.
-qint32 wholeNumber(const QString& field)
-{
-    const double value = NumberText::roundHalfEven(NumberText::leadingNumber(field));
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (value <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(value);
-}
-
 // A user column: a heading that names none of the reader's own columns. Its
 // values are kept per runner or per class under the converted heading.
 struct UserColumn {
@@ -99,7 +84,7 @@ public:
     explicit Fields(const QString& line) : m_fields(line.split(u',')) {}
     bool has(int column) const { return column >= 0 && column < m_fields.size(); }
     QString text(int column) const { return has(column) ? m_fields.at(column) : QString(); }
-    qint32 number(int column) const { return has(column) ? wholeNumber(m_fields.at(column)) : 0; }
+    qint32 number(int column) const { return has(column) ? NumberText::leadingWholeNumber(m_fields.at(column)) : 0; }
 
 private:
     QStringList m_fields;
@@ -540,13 +525,13 @@ Result<StartListRecord> ParseStartListRecord(const QString& text)
         return Result<StartListRecord>::failure(QStringLiteral("Change.dat に時刻表記ではない不正な文字列があります。 '")
                                                 + startField + QStringLiteral("'を検索してみてください。"));
     StartListRecord record;
-    record.ID = wholeNumber(field(1));
+    record.ID = NumberText::leadingWholeNumber(field(1));
     record.ClassName = field(2);
     record.StartTime = *startTime;
-    record.EcardNum = wholeNumber(field(4));
+    record.EcardNum = NumberText::leadingWholeNumber(field(4));
     record.Namae = field(5);
     record.Furigana = field(6);
-    record.Age = wholeNumber(field(7));
+    record.Age = NumberText::leadingWholeNumber(field(7));
     record.Shozoku = field(8);
     return Result<StartListRecord>::success(std::move(record));
 }

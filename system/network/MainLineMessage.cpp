@@ -160,14 +160,7 @@ void ReceiveBuffer::clear()
 
 qint32 readNumber(const QString& field)
 {
-    const double value = NumberText::roundHalfEven(NumberText::leadingNumber(field));
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (value <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(value);
+    return NumberText::leadingWholeNumber(field);
 }
 
 IndexedBody splitIndexedBody(const QString& body)

@@ -23,6 +23,8 @@ public:
     QStringList reconnects; // values given to ReConnect
     int disconnects = 0;    // DisConnect calls while connected
     QList<QPair<qint32, QString>> sent;
+    QStringList asked;   // "target>command" of every request
+    QStringList answers; // answers given to requests in turn; none once it runs out
 
     void ReConnect(const QString& hostValue) override { reconnects << hostValue; }
     bool IsNetworkServer() const override { return server; }
@@ -49,7 +51,20 @@ public:
             m_system->RaiseNetworkDisconnect();
     }
     void Connect(const QString& hostValue) override { connects << hostValue; }
-    QString RequestData(qint32, const QString&) override { return {}; }
+    QString RequestData(qint32 target, const QString& command) override
+    {
+        asked << QString::number(target) + u'>' + command;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+
+    // Every message sent, as "target" separator "text".
+    QStringList sentTexts(const QString& separator = QStringLiteral(">")) const
+    {
+        QStringList texts;
+        for (const auto& [target, text] : sent)
+            texts << QString::number(target) + separator + text;
+        return texts;
+    }
 
     // A factory for clsVezuvuNetworkSystem that builds a fake end and points
     // *made at it; the system owns the end, the test keeps the pointer.
@@ -85,14 +100,6 @@ public:
         connected = false;
         if (m_system)
             m_system->RaiseNetworkDisconnect();
-    }
-
-    QStringList sentTexts() const
-    {
-        QStringList texts;
-        for (const auto& [target, text] : sent)
-            texts << QString::number(target) + u'>' + text;
-        return texts;
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <data/main/basDataSet_p.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetwork.h>
+#include <tests/support/FakeMainLine.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 
 #include <QPlainTextEdit>
@@ -19,32 +20,9 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
-// The main line as the applier sees it: whether it is up, which end this
-// process runs, and what was sent through it.
-class FakeNetwork : public clsNetwork {
-public:
-    bool connected = true;
-    bool server = false;
-    QStringList sent;
-
-    void ReConnect(const QString&) override {}
-    bool IsNetworkServer() const override { return server; }
-    qint32 ClientCount() const override { return 0; }
-    QString ClientName(qint32) const override { return {}; }
-    QString ClientProgram(qint32) const override { return {}; }
-    qint32 ClientDataType(qint32) const override { return 0; }
-    QString ClientProgramType(qint32) const override { return {}; }
-    QString ClientIP(qint32) const override { return {}; }
-    qint32 WinSockCount() const override { return 0; }
-    bool Connected() const override { return connected; }
-    void SendData(qint32 targetValue, const QString& expression) override
-    {
-        sent << QString::number(targetValue) + u' ' + expression;
-    }
-    qint32 MyClientIndex() const override { return 0; }
-    void DisConnect() override {}
-    void Connect(const QString&) override {}
-    QString RequestData(qint32, const QString&) override { return {}; }
+// The main line as the applier sees it: up unless the test says otherwise.
+struct FakeNetwork : FakeMainLine {
+    FakeNetwork() { connected = true; }
 };
 
 // One event in a data system of its own, wired to an error object and a

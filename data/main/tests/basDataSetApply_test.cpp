@@ -84,7 +84,7 @@ const std::vector<KindCase>& kindCases()
          [](ChangeWorld& w) { w.network().server = true; }, {"確定方式,通常"},
          [](ChangeWorld& w) {
              EXPECT_EQ(w.mainData.RefreshType(), "通常");
-             EXPECT_EQ(w.network().sent, QStringList{"-1 ChangeRefreshType:通常"});
+             EXPECT_EQ(w.network().sentTexts(" "), QStringList{"-1 ChangeRefreshType:通常"});
          }},
         {"ペナチェック sets the course-check time", nothing, {"ペナチェック,15:00:00"},
          [](ChangeWorld& w) { EXPECT_EQ(w.mainData.PenacheckTime(), hms(15, 0, 0)); }, {}, {}, {}, "ST"},
