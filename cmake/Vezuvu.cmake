@@ -56,8 +56,21 @@ function(vezuvu_add_subfolders)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
+    if(child STREQUAL "tests" AND NOT VEZUVU_TESTS)
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# vezuvu_add_tests_folder()
+# Adds the current folder's tests/ when tests are built: test folders make
+# test-only libraries and set properties on test targets, which a build
+# without tests (./run) must not see.
+function(vezuvu_add_tests_folder)
+  if(VEZUVU_TESTS)
+    add_subdirectory(tests)
+  endif()
 endfunction()

@@ -17,19 +17,19 @@ protected:
         auto team = std::make_shared<clsRelayTeamDataPrivate>(model().references());
         team->setRelayTeamCode(QString::number(firstID));
         for (int leg = 1; leg <= legs.size(); ++leg) {
-            const QString& spec = legs[leg - 1];
+            const QString& legText = legs[leg - 1];
             const qint32 id = firstID + leg;
-            if (spec == u"-")
+            if (legText == u"-")
                 continue;
             team->setRunnerID(leg, id);
-            if (spec == u"unknown")
+            if (legText == u"unknown")
                 continue;
-            if (spec.isEmpty())
+            if (legText.isEmpty())
                 addRunner(id);
-            else if (auto time = CbasGeneral::ReadDateTime(spec))
+            else if (auto time = CbasGeneral::ReadDateTime(legText))
                 addRunnerWith(id, *time);
             else
-                addRunnerWith(id, spec);
+                addRunnerWith(id, legText);
         }
         relayClass->AddTeam(team, model());
         return team;

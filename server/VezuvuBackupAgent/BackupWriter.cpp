@@ -1,0 +1,161 @@
+#include "BackupWriter.h"
+
+#include <common/CbasGeneral.h>
+#include <common/Cp932.h>
+#include <platform/clock/ProgramClock.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace {
+
+const QString LineEnd = QStringLiteral("\r\n");
+const QByteArray ByteOrderMark("\xFF\xFE", 2);
+
+QByteArray utf16(const QString& text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16LE);
+    return encoder.encode(text);
+}
+
+} // namespace
+
+BackupWriter::BackupWriter(const QString& programFolder, Clock clock, ErrorReport report, QObject* parent)
+    : QObject(parent), m_programFolder(programFolder), m_clock(std::move(clock)), m_report(std::move(report))
+{
+}
+
+void BackupWriter::PrepareBackupFolder()
+{
+    const QString base = CbasGeneral::AddPathDelimiter(m_programFolder) + QStringLiteral("BackupData");
+    QDir().mkpath(base);
+    const QDateTime time = m_clock ? m_clock() : ProgramClock::now();
+    const QString stamp = time.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    // Two connections within one second must not share a folder: the later
+    // one would overwrite the earlier one's backup.
+    QString folder = QDir(base).filePath(stamp);
+    for (int counter = 1; QFileInfo::exists(folder); ++counter)
+        folder = QDir(base).filePath(stamp + u'_' + QString::number(counter));
+    QDir().mkdir(folder);
+    m_folder = CbasGeneral::AddPathDelimiter(folder);
+    m_optionText.clear();
+    emit folderPrepared(m_folder);
+}
+
+void BackupWriter::closeBackup()
+{
+    retryPending();
+    m_folder.clear();
+    m_optionText.clear();
+}
+
+void BackupWriter::ensureFolder()
+{
+    retryPending();
+    if (m_folder.isEmpty())
+        PrepareBackupFolder();
+}
+
+void BackupWriter::ChangeDataArrival(const std::optional<QStringList>& records)
+{
+    ensureFolder();
+    if (!records)
+        return;
+    // An empty record between two others is dropped; a trailing one leaves
+    // an empty line, as the journal's batches end with ";".
+    QString text = records->join(LineEnd);
+    text.replace(LineEnd + LineEnd, LineEnd);
+    append(m_folder + QStringLiteral("Change.dat"), text + LineEnd);
+}
+
+void BackupWriter::OptionDataArrival(const QString& key, const QStringList& lines)
+{
+    ensureFolder();
+    m_optionText += u'#' + key + LineEnd + lines.join(LineEnd) + LineEnd + LineEnd;
+    replace(m_folder + QStringLiteral("Option.dat"), m_optionText);
+}
+
+void BackupWriter::writeEventFile(const QString& fileName, const std::optional<QStringList>& lines)
+{
+    ensureFolder();
+    replace(m_folder + fileName, (lines ? lines->join(LineEnd) : QString()) + LineEnd);
+}
+
+void BackupWriter::retryPending()
+{
+    const QMap<QString, QString> files = m_pendingFiles;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        replace(it.key(), it.value());
+    // append() writes what waits for a path in front of the new text.
+    const QStringList appends = m_pendingAppends.keys();
+    for (const QString& path : appends)
+        append(path, QString());
+}
+
+bool BackupWriter::append(const QString& path, const QString& text)
+{
+    const QString whole = m_pendingAppends.value(path) + text;
+    if (whole.isEmpty())
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        m_pendingAppends.insert(path, whole);
+        failed(path, file.errorString());
+        return false;
+    }
+    const qint64 start = file.size();
+    QByteArray bytes;
+    if (start == 0) {
+        bytes = ByteOrderMark + utf16(whole);
+    } else {
+        // A journal begun elsewhere keeps its own encoding.
+        const bool unicode = file.peek(2) == ByteOrderMark;
+        bytes = unicode ? utf16(whole) : Cp932::encode(whole);
+    }
+    file.seek(start);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        // Half a batch would be written twice by the next try.
+        file.resize(start);
+        m_pendingAppends.insert(path, whole);
+        failed(path, reason);
+        return false;
+    }
+    m_pendingAppends.remove(path);
+    succeeded(path);
+    return true;
+}
+
+bool BackupWriter::replace(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(ByteOrderMark + utf16(text));
+        if (file.commit()) {
+            m_pendingFiles.remove(path);
+            succeeded(path);
+            return true;
+        }
+    }
+    m_pendingFiles.insert(path, text);
+    failed(path, file.errorString());
+    return false;
+}
+
+void BackupWriter::failed(const QString& path, const QString& reason)
+{
+    if (m_reported.contains(path))
+        return;
+    m_reported.insert(path);
+    if (m_report)
+        m_report(QStringLiteral("バックアップファイルに書き込めません：") + QDir::toNativeSeparators(path)
+                 + QStringLiteral("（") + reason + QStringLiteral("）"));
+}
+
+void BackupWriter::succeeded(const QString& path)
+{
+    m_reported.remove(path);
+}

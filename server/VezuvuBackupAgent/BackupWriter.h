@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The backup of the event as this station receives it: for each connection
+// a new folder under "BackupData", named by the time it was prepared, that
+// holds the event files rebuilt from what the main line delivers. A folder
+// is never reused, so no earlier backup is touched. Files are UTF-16LE with
+// their byte-order mark, as the server keeps its journal, so that no name
+// loses a character. The journal is appended record batch by batch; every
+// other file is replaced whole or not at all. A write that fails is
+// reported and kept, and tried again before the next write.
+class BackupWriter : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    using ErrorReport = std::function<void(const QString& message)>;
+
+    // The backups go under programFolder; an empty clock means the program
+    // clock.
+    BackupWriter(const QString& programFolder, Clock clock = {}, ErrorReport report = {}, QObject* parent = nullptr);
+
+    // The current backup folder with a trailing separator; empty when none
+    // is prepared for the current connection.
+    QString BackupFolderName() const { return m_folder; }
+
+    // Makes a new folder named "yyyyMMdd_HHmmss"; a name that is taken gets
+    // "_" and a counter. A folder that cannot be made is not reported here:
+    // the first write into it is.
+    void PrepareBackupFolder();
+    // The connection has ended: the next arrival goes into a new folder.
+    void closeBackup();
+
+    // Each arrival prepares a folder first when there is none.
+    void ChangeDataArrival(const std::optional<QStringList>& records);
+    void OptionDataArrival(const QString& key, const QStringList& lines);
+    // Class.dat, Control.dat, Open.dat, Spare.dat and Startlist.dat.
+    void writeEventFile(const QString& fileName, const std::optional<QStringList>& lines);
+
+    // Writes that failed and wait for the next try.
+    int pendingCount() const { return int(m_pendingAppends.size() + m_pendingFiles.size()); }
+
+signals:
+    void folderPrepared(const QString& folder);
+
+private:
+    void ensureFolder();
+    void retryPending();
+    bool append(const QString& path, const QString& text);
+    bool replace(const QString& path, const QString& text);
+    void failed(const QString& path, const QString& reason);
+    void succeeded(const QString& path);
+
+    QString m_programFolder;
+    Clock m_clock;
+    ErrorReport m_report;
+    QString m_folder;
+    // Option.dat of the current folder, rebuilt section by section.
+    QString m_optionText;
+    // By full path: journal text still to be appended, and whole files
+    // still to be written.
+    QMap<QString, QString> m_pendingAppends;
+    QMap<QString, QString> m_pendingFiles;
+    // Files whose failure has been reported and that have not worked since.
+    QSet<QString> m_reported;
+};

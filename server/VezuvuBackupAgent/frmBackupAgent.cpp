@@ -1,0 +1,155 @@
+#include "frmBackupAgent.h"
+
+#include "BackupWriter.h"
+
+#include <data/main/clsMainDataEventReceiver.h>
+#include <server/clientstart/basCommonClient.h>
+#include <system/client/clsVezuvuClientSystem.h>
+#include <system/network/MainLineMessage.h>
+#include <system/network/clsNetwork.h>
+#include <system/network/clsNetworkEventReceiver.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window's design at 15 twips a pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+const QColor PanelColour(0xE0, 0xE0, 0xE0);
+
+} // namespace
+
+frmBackupAgent::frmBackupAgent(basCommonClient& client, std::unique_ptr<BackupWriter> writer, QWidget* parent)
+    : QMainWindow(parent), m_client(client), m_writer(std::move(writer))
+{
+    setWindowTitle(QStringLiteral("バックアップエージェント"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    QMenu* network = menuBar()->addMenu(QStringLiteral("ネットワーク(&N)"));
+    m_mnuConnect = network->addAction(QStringLiteral("接続(&C)"));
+    m_mnuConnect->setObjectName(QStringLiteral("mnuConnect"));
+    m_mnuDisconnect = network->addAction(QStringLiteral("切断(&D)"));
+    m_mnuDisconnect->setObjectName(QStringLiteral("mnuDisconnect"));
+    m_mnuDisconnect->setEnabled(false);
+    connect(m_mnuConnect, &QAction::triggered, this, [this] {
+        if (m_client.ClientSystem())
+            m_client.ClientSystem()->Connect(QString(), true, QString());
+    });
+    connect(m_mnuDisconnect, &QAction::triggered, this, [this] {
+        if (m_client.ClientSystem())
+            m_client.ClientSystem()->Disconnect();
+    });
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    m_picMain = new QWidget(central);
+    m_picMain->setObjectName(QStringLiteral("picMain"));
+    QPalette palette = m_picMain->palette();
+    palette.setColor(QPalette::Window, PanelColour);
+    palette.setColor(QPalette::Base, PanelColour);
+    m_picMain->setPalette(palette);
+    m_picMain->setAutoFillBackground(true);
+    auto* panelLayout = new QVBoxLayout(m_picMain);
+    m_label1 = new QPlainTextEdit(m_picMain);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setReadOnly(true);
+    m_label1->setFrameShape(QFrame::NoFrame);
+    m_label1->setPalette(palette);
+    panelLayout->addWidget(m_label1);
+    centralLayout->addWidget(m_picMain);
+    setCentralWidget(central);
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("barBottom"));
+    bar->setSizeGripEnabled(false);
+    m_statusText = new QLabel(bar);
+    m_statusText->setObjectName(QStringLiteral("barBottomText"));
+    bar->addWidget(m_statusText, 1);
+
+    setFixedSize(px(4470), px(2115));
+    if (QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(m_writer.get(), &BackupWriter::folderPrepared, this, &frmBackupAgent::showFolder);
+}
+
+frmBackupAgent::~frmBackupAgent() = default;
+
+void frmBackupAgent::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+void frmBackupAgent::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit unloaded();
+}
+
+void frmBackupAgent::Form_Load()
+{
+    if (clsMainDataEventReceiver* data = m_client.DataEventReceiver()) {
+        connect(data, &clsMainDataEventReceiver::NetworkConnect, this, &frmBackupAgent::networkConnect);
+        connect(data, &clsMainDataEventReceiver::NetworkDisconnect, this, &frmBackupAgent::networkDisconnect);
+    }
+    if (clsNetworkEventReceiver* network = m_client.NetworkEventReceiver()) {
+        BackupWriter* writer = m_writer.get();
+        connect(network, &clsNetworkEventReceiver::ChangeDataArrival, writer,
+                [writer](const std::optional<QStringList>& records, qint32) { writer->ChangeDataArrival(records); });
+        connect(network, &clsNetworkEventReceiver::OptionDataArrival, writer, &BackupWriter::OptionDataArrival);
+        // The files the server pushes whole at log-in are replaced whole.
+        const auto rewrite = [network, writer](const char* fileName, auto signal) {
+            const QString name = QString::fromLatin1(fileName);
+            connect(network, signal, writer,
+                    [writer, name](const std::optional<QStringList>& lines) { writer->writeEventFile(name, lines); });
+        };
+        rewrite("Class.dat", &clsNetworkEventReceiver::ClassListArrival);
+        rewrite("Control.dat", &clsNetworkEventReceiver::EmitDataArrival);
+        rewrite("Open.dat", &clsNetworkEventReceiver::OpenDataArrival);
+        rewrite("Spare.dat", &clsNetworkEventReceiver::SpareCardDataArrival);
+        rewrite("Startlist.dat", &clsNetworkEventReceiver::StartListArrival);
+    }
+    networkDisconnect();
+    m_writer->PrepareBackupFolder();
+}
+
+void frmBackupAgent::networkConnect()
+{
+    m_mnuConnect->setEnabled(false);
+    m_mnuDisconnect->setEnabled(true);
+    m_picMain->setVisible(true);
+    const QString server = m_client.NetworkObject() ? m_client.NetworkObject()->ClientName(MainLine::ServerIndex) : QString();
+    m_statusText->setText(server + QStringLiteral(" に接続しました"));
+}
+
+void frmBackupAgent::networkDisconnect()
+{
+    m_mnuConnect->setEnabled(true);
+    m_mnuDisconnect->setEnabled(false);
+    m_picMain->setVisible(false);
+    m_statusText->setText(QStringLiteral("ネットワークに接続していません"));
+    m_writer->closeBackup();
+}
+
+void frmBackupAgent::showFolder(const QString& folder)
+{
+    m_label1->setPlainText(QStringLiteral("出力先: \n") + folder);
+}

@@ -1,0 +1,13 @@
+#include "basBackupMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    basBackupMain program;
+    if (!program.Main(app.arguments().mid(1)))
+        return 0;
+    QObject::connect(&program, &basBackupMain::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}

@@ -1,0 +1,141 @@
+#include "BackupWriter.h"
+
+#include <common/CbasGeneral.h>
+#include <tests/support/TestFiles.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime FixedTime(QDate(2026, 10, 3), QTime(9, 15, 12));
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of a backup file, which is UTF-16LE behind its mark.
+QString textOf(const QString& path)
+{
+    const QByteArray bytes = bytesOf(path);
+    if (!bytes.startsWith(QByteArray("\xFF\xFE", 2)))
+        return QStringLiteral("<no mark>");
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+}
+
+class BackupWriterTest : public ::testing::Test {
+protected:
+    TestFiles::TempFolder m_program;
+    QStringList m_reports;
+    BackupWriter m_writer{m_program.path(), [] { return FixedTime; },
+                          [this](const QString& message) { m_reports << message; }};
+
+    QString backupFile(const QString& name) const { return m_writer.BackupFolderName() + name; }
+};
+
+TEST_F(BackupWriterTest, FoldersAreNamedByTheTimeAndNeverShared)
+{
+    m_writer.PrepareBackupFolder();
+    const QString first = m_writer.BackupFolderName();
+    EXPECT_EQ(first, QDir(m_program.path()).filePath(QStringLiteral("BackupData/20261003_091512/")));
+    m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+
+    // A second connection in the same second gets a folder of its own, and
+    // the first backup keeps its journal.
+    m_writer.closeBackup();
+    EXPECT_TRUE(m_writer.BackupFolderName().isEmpty());
+    m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002")});
+    EXPECT_EQ(m_writer.BackupFolderName(), QDir(m_program.path()).filePath(QStringLiteral("BackupData/20261003_091512_1/")));
+    m_writer.closeBackup();
+    m_writer.PrepareBackupFolder();
+    EXPECT_TRUE(m_writer.BackupFolderName().endsWith(QStringLiteral("20261003_091512_2/")));
+
+    EXPECT_EQ(textOf(first + QStringLiteral("Change.dat")), QStringLiteral("欠席,1001\r\n"));
+    EXPECT_TRUE(m_reports.isEmpty());
+}
+
+TEST_F(BackupWriterTest, JournalBatchesBecomeLines)
+{
+    struct Case {
+        const char* name;
+        std::optional<QStringList> records;
+        QString expected;
+    };
+    const QString a = QStringLiteral("欠席,1001");
+    const QString b = QStringLiteral("参考記録,1002,True");
+    const QList<Case> cases{
+        {"two records", QStringList{a, b}, a + "\r\n" + b + "\r\n"},
+        {"empty record between is dropped", QStringList{a, QString(), b}, a + "\r\n" + b + "\r\n"},
+        {"trailing empty record leaves an empty line", QStringList{a, b, QString()}, a + "\r\n" + b + "\r\n\r\n"},
+        {"two empty records leave one empty line", QStringList{a, QString(), QString(), b},
+         a + "\r\n\r\n" + b + "\r\n"},
+        {"no records write nothing", std::nullopt, QStringLiteral("<no mark>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_writer.closeBackup();
+        m_writer.ChangeDataArrival(c.records);
+        EXPECT_EQ(textOf(backupFile(QStringLiteral("Change.dat"))), c.expected);
+    }
+}
+
+TEST_F(BackupWriterTest, LaterBatchesAreAppended)
+{
+    m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001"), QString()});
+    m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002"), QString()});
+    EXPECT_EQ(textOf(backupFile(QStringLiteral("Change.dat"))),
+              QStringLiteral("欠席,1001\r\n\r\n欠席,1002\r\n\r\n"));
+}
+
+TEST_F(BackupWriterTest, OptionSectionsAreKeptEachUnderItsKey)
+{
+    m_writer.OptionDataArrival(QStringLiteral("RELAY_CLASS"), {QStringLiteral("M21A,3"), QString()});
+    m_writer.OptionDataArrival(QStringLiteral("CLUB_MEMBER"), {});
+    EXPECT_EQ(textOf(backupFile(QStringLiteral("Option.dat"))),
+              QStringLiteral("#RELAY_CLASS\r\nM21A,3\r\n\r\n\r\n#CLUB_MEMBER\r\n\r\n\r\n"));
+}
+
+TEST_F(BackupWriterTest, EventFilesAreReplacedWholeAndKeepEveryCharacter)
+{
+    m_writer.writeEventFile(QStringLiteral("Startlist.dat"), QStringList{QStringLiteral("old")});
+    // Characters that code page 932 cannot hold survive the backup.
+    const QStringList lines{QStringLiteral("1001,M21A,10:00:00,100001,Müller 𠮷田"), QStringLiteral("1002")};
+    m_writer.writeEventFile(QStringLiteral("Startlist.dat"), lines);
+    EXPECT_EQ(textOf(backupFile(QStringLiteral("Startlist.dat"))), lines.join(QStringLiteral("\r\n")) + "\r\n");
+    const auto read = CbasGeneral::ReadTextLines(backupFile(QStringLiteral("Startlist.dat")), false);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->value().first(), lines.first());
+}
+
+TEST_F(BackupWriterTest, FailedWritesAreReportedOnceAndWrittenLater)
+{
+    m_writer.PrepareBackupFolder();
+    // A folder standing where the files belong makes every write fail.
+    const QString change = backupFile(QStringLiteral("Change.dat"));
+    const QString classes = backupFile(QStringLiteral("Class.dat"));
+    ASSERT_TRUE(QDir().mkdir(change));
+    ASSERT_TRUE(QDir().mkdir(classes));
+
+    m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+    m_writer.writeEventFile(QStringLiteral("Class.dat"), QStringList{QStringLiteral("M21A")});
+    m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002")});
+    ASSERT_EQ(m_reports.size(), 2);
+    EXPECT_TRUE(m_reports.at(0).startsWith(QStringLiteral("バックアップファイルに書き込めません：")));
+    EXPECT_TRUE(m_reports.at(0).contains(QStringLiteral("Change.dat")));
+    EXPECT_TRUE(m_reports.at(1).contains(QStringLiteral("Class.dat")));
+    EXPECT_EQ(m_writer.pendingCount(), 2);
+
+    ASSERT_TRUE(QDir().rmdir(change));
+    ASSERT_TRUE(QDir().rmdir(classes));
+    m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1003")});
+    EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n欠席,1002\r\n欠席,1003\r\n"));
+    EXPECT_EQ(textOf(classes), QStringLiteral("M21A\r\n"));
+    EXPECT_EQ(m_writer.pendingCount(), 0);
+    EXPECT_EQ(m_reports.size(), 2);
+}
+
+} // namespace

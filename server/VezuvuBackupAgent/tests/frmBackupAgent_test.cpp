@@ -1,0 +1,201 @@
+#include "BackupWriter.h"
+#include "basBackupMain.h"
+#include "frmBackupAgent.h"
+
+#include <common/CbasGeneral.h>
+#include <system/client/clsVezuvuClientSystem.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/clsNetwork.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/RawLineClient.h>
+#include <tests/support/ServerProcess.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime FixedTime(QDate(2026, 10, 3), QTime(9, 15, 12));
+
+// The lines of a file that hold something, as any reader of the event
+// folder reads them.
+QStringList filledLines(const QString& path, bool removeQuotes)
+{
+    const auto read = CbasGeneral::ReadTextLines(path, removeQuotes);
+    if (!read.ok() || !read.value())
+        return {QStringLiteral("<missing>")};
+    QStringList lines;
+    for (const QString& line : *read.value())
+        if (!line.isEmpty())
+            lines << line;
+    return lines;
+}
+
+// The backup agent against the real server program, with a scripted
+// station beside it.
+class BackupAgentSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_server.copySampleEvent();
+        TestFiles::writeBytes(m_server.file(QStringLiteral("Option.dat")),
+                              TestFiles::cp932(QStringLiteral("#Memo\r\nline1\r\nline2\r\n#EMPTY\r\n")));
+    }
+    void TearDown() override
+    {
+        m_program.reset();
+        for (const QPointer<QWidget>& window : std::as_const(m_errorWindows))
+            delete window.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool startServer(const QString& password = QString())
+    {
+        const bool up = m_server.start(password);
+        EXPECT_TRUE(up) << m_server.why().toStdString();
+        return up;
+    }
+
+    bool startAgent(const QStringList& arguments, bool fixedClock = false)
+    {
+        basBackupMain::Options options;
+        options.lockFolder = m_locks.path();
+        options.programFolder = m_programFolder.path();
+        if (fixedClock)
+            options.clock = [] { return FixedTime; };
+        m_program = std::make_unique<basBackupMain>(options);
+        if (!m_program->Main(arguments))
+            return false;
+        m_program->client()->ErrorSystem()->setWindowPresenter([this](QWidget* window, bool, QWidget*) {
+            m_errorWindows << window;
+            auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+            m_errors << (text ? text->toPlainText() : QString());
+        });
+        return true;
+    }
+
+    clsNetwork* line() const { return m_program->client()->NetworkObject(); }
+    bool waitConnected()
+    {
+        return ServerProcess::waitFor([this] { return line()->Connected() || !m_errors.isEmpty(); })
+               && line()->Connected();
+    }
+    QString folder() const { return m_program->mainForm()->writer().BackupFolderName(); }
+    QString statusText() const
+    {
+        return m_program->mainForm()->findChild<QLabel*>(QStringLiteral("barBottomText"))->text();
+    }
+
+    ConfigDirScope m_config;
+    ServerProcess m_server;
+    TestFiles::TempFolder m_programFolder;
+    TestFiles::TempFolder m_locks;
+    std::unique_ptr<basBackupMain> m_program;
+    QStringList m_errors;
+    QList<QPointer<QWidget>> m_errorWindows;
+};
+
+TEST_F(BackupAgentSession, FolderHoldsTheServersJournalAndEventFiles)
+{
+    ASSERT_TRUE(startServer());
+    ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}));
+    // The start-up folder exists before any connection and is the one the
+    // first connection fills.
+    const QString startFolder = folder();
+    ASSERT_FALSE(startFolder.isEmpty());
+    EXPECT_TRUE(QDir(startFolder).exists());
+    ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
+    EXPECT_EQ(folder(), startFolder);
+    EXPECT_TRUE(statusText().endsWith(QStringLiteral(" に接続しました"))) << statusText().toStdString();
+    EXPECT_FALSE(m_program->mainForm()->findChild<QAction*>(QStringLiteral("mnuConnect"))->isEnabled());
+    EXPECT_TRUE(m_program->mainForm()->findChild<QPlainTextEdit*>(QStringLiteral("Label1"))->toPlainText().endsWith(startFolder));
+
+    // A station edits the event; the server journals and relays each batch.
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(m_server.port()));
+    ASSERT_TRUE(station.join(4096, QStringLiteral("Script")));
+    const QString sender = QString::number(station.machineNum());
+    station.send(QStringLiteral("ChangeData:") + sender + QStringLiteral(";欠席,1001;参考記録,1002,True;"));
+    station.send(QStringLiteral("ChangeData:") + sender + QStringLiteral(";欠席,1003;"));
+
+    const QString backupJournal = startFolder + QStringLiteral("Change.dat");
+    ASSERT_TRUE(ServerProcess::waitFor([&] {
+        return filledLines(backupJournal, false).endsWith(QStringLiteral("欠席,1003"));
+    })) << filledLines(backupJournal, false).join(u'\n').toStdString();
+    EXPECT_EQ(filledLines(backupJournal, false), filledLines(m_server.file(QStringLiteral("Change.dat")), false));
+
+    for (const char* name : {"Class.dat", "Control.dat", "Startlist.dat", "Spare.dat", "Open.dat"}) {
+        SCOPED_TRACE(name);
+        const QString file = QString::fromLatin1(name);
+        EXPECT_EQ(filledLines(startFolder + file, false), filledLines(m_server.file(file), true));
+    }
+    EXPECT_EQ(filledLines(startFolder + QStringLiteral("Option.dat"), false),
+              (QStringList{QStringLiteral("#MEMO"), QStringLiteral("line1"), QStringLiteral("line2"),
+                           QStringLiteral("#EMPTY")}));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+TEST_F(BackupAgentSession, EachConnectionGetsAFolderOfItsOwn)
+{
+    ASSERT_TRUE(startServer());
+    // Both connections fall in the same second.
+    ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}, true));
+    ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
+    const QString first = folder();
+    const QByteArray firstJournal = [&] {
+        QFile file(first + QStringLiteral("Change.dat"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(firstJournal.isEmpty());
+
+    m_program->client()->ClientSystem()->Disconnect();
+    EXPECT_TRUE(folder().isEmpty());
+    EXPECT_EQ(statusText(), QStringLiteral("ネットワークに接続していません"));
+    m_program->client()->ClientSystem()->Connect(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
+
+    EXPECT_EQ(folder(), first.chopped(1) + QStringLiteral("_1/"));
+    QFile again(first + QStringLiteral("Change.dat"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), firstJournal);
+    EXPECT_EQ(filledLines(folder() + QStringLiteral("Change.dat"), false),
+              filledLines(first + QStringLiteral("Change.dat"), false));
+}
+
+TEST_F(BackupAgentSession, RefusedConnectionWritesNothing)
+{
+    ASSERT_TRUE(startServer(QStringLiteral("secret")));
+    ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1,wrong")}));
+    const QString startFolder = folder();
+    ASSERT_TRUE(ServerProcess::waitFor([this] { return !m_errors.isEmpty(); }));
+    EXPECT_TRUE(m_errors.first().contains(QStringLiteral("パスワードが違います"))) << m_errors.first().toStdString();
+    EXPECT_FALSE(line()->Connected());
+    EXPECT_TRUE(QDir(startFolder).entryList(QDir::Files).isEmpty());
+}
+
+TEST(BackupAgentStart, SecondCopyEndsWithoutAWord)
+{
+    ConfigDirScope config;
+    TestFiles::TempFolder locks;
+    TestFiles::TempFolder programFolder;
+    QStringList told;
+    basBackupMain::Options options;
+    options.lockFolder = locks.path();
+    options.programFolder = programFolder.path();
+    options.refuse = [&told](const QString& text) { told << text; };
+    basBackupMain first(options);
+    ASSERT_TRUE(first.Main({}));
+    basBackupMain second(options);
+    EXPECT_FALSE(second.Main({}));
+    EXPECT_EQ(second.mainForm(), nullptr);
+    EXPECT_TRUE(told.isEmpty());
+}
+
+} // namespace

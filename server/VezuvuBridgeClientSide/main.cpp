@@ -1,0 +1,11 @@
+#include <server/bridgecore/basBridgeEnd.h>
+
+#include <QApplication>
+
+// The command line is the connection value of the main line ("host" or
+// "host,password"); without one the login dialog asks for the server.
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    return basBridgeEnd::Main(BridgeEnd::ClientSideRole, QApplication::arguments().mid(1));
+}

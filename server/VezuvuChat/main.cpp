@@ -1,0 +1,13 @@
+#include "frmChatMain.h"
+
+#include <QApplication>
+
+// A second copy may run beside the first.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    frmChatMain window(app.arguments().mid(1));
+    QObject::connect(&window, &frmChatMain::unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,140 @@
+#include "frmChatMain.h"
+
+#include <system/client/clsVezuvuClientSystem.h>
+#include <system/client/frmLogin.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/message/frmMessage.h>
+#include <system/network/clsNetwork.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/FakeMainLine.h>
+#include <tests/support/ServerProcess.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template<typename Window>
+Window* openWindow()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+void settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The chat host on a fake line or against the server program, its error
+// windows kept from the screen.
+class ChatHostTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        m_chat.reset();
+        for (const QPointer<QWidget>& window : std::as_const(m_errorWindows))
+            delete window.data();
+        settle();
+    }
+
+    void start(const QStringList& arguments, bool fakeLine)
+    {
+        m_chat = std::make_unique<frmChatMain>(arguments, fakeLine ? FakeMainLine::factory(&m_line)
+                                                                   : clsVezuvuNetworkSystem::NetworkEndFactory());
+        QObject::connect(m_chat.get(), &frmChatMain::unloaded, [this] { ++m_unloads; });
+        m_chat->show();
+        m_chat->ClientSystem()->ErrorSystemObject()->setWindowPresenter([this](QWidget* window, bool, QWidget*) {
+            m_errorWindows << window;
+        });
+    }
+
+    ConfigDirScope m_config;
+    FakeMainLine* m_line = nullptr;
+    std::unique_ptr<frmChatMain> m_chat;
+    int m_unloads = 0;
+    QList<QPointer<QWidget>> m_errorWindows;
+};
+
+TEST_F(ChatHostTest, WithoutAHostItAsksForOneAndAClickAsksAgain)
+{
+    start({}, true);
+    EXPECT_NE(openWindow<frmLogin>(), nullptr);
+    EXPECT_TRUE(m_line->connects.isEmpty());
+    clsVezuvuNetworkSystem* network = m_chat->ClientSystem()->NetworkSystemObject();
+    EXPECT_EQ(network->ProgramName(), QStringLiteral("Message"));
+    EXPECT_EQ(network->MainDataType() & (VEZUVU_MESSAGEDATA | VEZUVU_NETWORKDATA),
+              VEZUVU_MESSAGEDATA | VEZUVU_NETWORKDATA);
+
+    openWindow<frmLogin>()->close();
+    settle();
+    ASSERT_EQ(openWindow<frmLogin>(), nullptr);
+    auto* label = m_chat->findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &release);
+    EXPECT_NE(openWindow<frmLogin>(), nullptr);
+}
+
+TEST_F(ChatHostTest, ClosingTheMessageWindowEndsTheProgram)
+{
+    start({QStringLiteral("results-a")}, true);
+    EXPECT_EQ(m_line->connects, QStringList{QStringLiteral("results-a")});
+    EXPECT_EQ(openWindow<frmMessage>(), nullptr);
+    m_line->finishHandshake();
+    frmMessage* window = openWindow<frmMessage>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(m_unloads, 0);
+
+    window->close();
+    settle();
+    EXPECT_EQ(m_unloads, 1);
+    EXPECT_FALSE(m_chat->isVisible());
+}
+
+TEST_F(ChatHostTest, ReconnectionOrderedByTheServerKeepsItRunning)
+{
+    start({QStringLiteral("results")}, true);
+    m_line->finishHandshake();
+    ASSERT_NE(openWindow<frmMessage>(), nullptr);
+
+    // The server reloaded its folder: the line drops and comes back.
+    m_chat->ClientSystem()->NetworkSystemObject()->SetReconnecting(true);
+    m_line->dropLine();
+    settle();
+    EXPECT_EQ(openWindow<frmMessage>(), nullptr);
+    EXPECT_EQ(m_unloads, 0);
+    EXPECT_TRUE(m_chat->isVisible());
+
+    m_line->finishHandshake();
+    m_chat->ClientSystem()->NetworkSystemObject()->SetReconnecting(false);
+    EXPECT_NE(openWindow<frmMessage>(), nullptr);
+    EXPECT_EQ(m_unloads, 0);
+}
+
+TEST_F(ChatHostTest, LosingTheServerEndsTheProgram)
+{
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    start({QStringLiteral("127.0.0.1")}, false);
+    ASSERT_TRUE(ServerProcess::waitFor([] { return openWindow<frmMessage>() != nullptr; }));
+    clsNetwork* line = m_chat->ClientSystem()->NetworkObject();
+    EXPECT_TRUE(line->Connected());
+    EXPECT_EQ(line->ClientProgram(line->MyClientIndex()), QStringLiteral("Message"));
+
+    server.kill();
+    ASSERT_TRUE(ServerProcess::waitFor([this] { return m_unloads > 0; }));
+    EXPECT_EQ(openWindow<frmMessage>(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+#include "basHistoryMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    basHistoryMain program;
+    if (!program.Main(app.arguments().mid(1)))
+        return 0;
+    QObject::connect(&program, &basHistoryMain::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}

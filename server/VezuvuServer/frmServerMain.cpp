@@ -1,0 +1,317 @@
+#include "frmServerMain.h"
+
+#include "clsStandardNetwork.h"
+#include "clsVezuvuDataSystem.h"
+#include "frmNetworkInfo.h"
+
+#include <common/CbasGeneral.h>
+#include <common/ui/basCommonGeneral.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/clsNetwork.h>
+#include <system/network/clsNetworkEventReceiver.h>
+#include <system/network/clsVezuvuNetworkSystem.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace {
+
+// Twips of the window's design at 15 twips a pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+constexpr qint32 ServerIndex = -1;
+// The window's outer heights without and with the program list; the
+// difference is what the list needs.
+constexpr int CompactHeightTwips = 1800;
+constexpr int FullHeightTwips = 4725;
+
+const QString WindowFont = QStringLiteral("Noto Sans CJK JP");
+const QString MessageTitle = QStringLiteral("Vezuvu for Windows");
+
+void colourText(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+void colourBackground(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+frmServerMain::frmServerMain(const Objects& objects, QWidget* parent)
+    : QMainWindow(parent), m_objects(objects), m_programFolder(QCoreApplication::applicationDirPath())
+{
+    setObjectName(QStringLiteral("frmServerMain"));
+    setWindowTitle(QStringLiteral("サーバ - Vezuvu for Windows"));
+    // A fixed frame that may be minimised but not maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    QMenu* mnuNetwork = menuBar()->addMenu(QStringLiteral("ネットワーク(&N)"));
+    mnuNetwork->setObjectName(QStringLiteral("mnuNetwork"));
+    m_mnuConnect = mnuNetwork->addAction(QStringLiteral("接続(&C)"));
+    m_mnuConnect->setObjectName(QStringLiteral("mnuConnect"));
+    m_mnuReConnect = mnuNetwork->addAction(QStringLiteral("再接続(&R)"));
+    m_mnuReConnect->setObjectName(QStringLiteral("mnuReConnect"));
+    m_mnuNetworkInfo = mnuNetwork->addAction(QStringLiteral("ネットワーク情報(&N)"));
+    m_mnuNetworkInfo->setObjectName(QStringLiteral("mnuNetworkInfo"));
+    m_mnuOpenFolder = menuBar()->addAction(QStringLiteral("データフォルダを開く(&O)"));
+    m_mnuOpenFolder->setObjectName(QStringLiteral("mnuOpenFolder"));
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    auto* shape1 = new QFrame(central);
+    shape1->setObjectName(QStringLiteral("Shape1"));
+    shape1->setGeometry(px(60), 0, px(5175), px(735));
+    colourBackground(shape1, QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+
+    m_lblEvent = new QLabel(central);
+    m_lblEvent->setObjectName(QStringLiteral("lblEvent"));
+    m_lblEvent->setGeometry(px(180), px(120), px(4875), px(255) + 2);
+    m_lblEvent->setFont(QFont(WindowFont, 12));
+    colourText(m_lblEvent, QColor(0, 0, 0x80));
+
+    m_lblServerStart = new QLabel(QStringLiteral("サーバを開始しました"), central);
+    m_lblServerStart->setObjectName(QStringLiteral("lblServerStart"));
+    m_lblServerStart->setGeometry(px(180), px(480), px(1815), px(195) + 2);
+    m_lblServerStart->setFont(QFont(WindowFont, 8));
+    colourText(m_lblServerStart, QColor(0x80, 0, 0));
+
+    m_chkClient = new QCheckBox(QStringLiteral("クライアントプログラム一覧を表示"), central);
+    m_chkClient->setObjectName(QStringLiteral("chkClient"));
+    m_chkClient->setFont(QFont(WindowFont, 8));
+    // Today's fonts run wider than the design's: the box grows to its text
+    // and moves left as far as it must to stay inside the window.
+    const int chkWidth = std::max(px(2895), m_chkClient->sizeHint().width());
+    m_chkClient->setGeometry(std::min(px(2280), px(5295) - px(120) - chkWidth), px(480), chkWidth, px(195) + 2);
+    colourBackground(m_chkClient, QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+
+    m_cboProgramList = new QListWidget(central);
+    m_cboProgramList->setObjectName(QStringLiteral("cboProgramList"));
+    m_cboProgramList->setGeometry(px(60), px(900), px(4215), px(2730));
+
+    m_cmdExecute = new QPushButton(QStringLiteral("起動"), central);
+    m_cmdExecute->setObjectName(QStringLiteral("cmdExecute"));
+    m_cmdExecute->setGeometry(px(4380), px(900), px(855), px(435));
+    m_cmdExecute->setFont(QFont(WindowFont, 12));
+    colourBackground(m_cmdExecute, QPalette::Button, QColor(0xFF, 0xFF, 0xC0));
+
+    statusBar()->setObjectName(QStringLiteral("stbNetwork"));
+    statusBar()->setSizeGripEnabled(false);
+    m_statusPanel1 = new QLabel(this);
+    m_statusPanel1->setObjectName(QStringLiteral("stbNetworkPanel1"));
+    m_statusPanel1->setFixedWidth(px(1350));
+    m_statusPanel2 = new QLabel(this);
+    m_statusPanel2->setObjectName(QStringLiteral("stbNetworkPanel2"));
+    statusBar()->addWidget(m_statusPanel1);
+    statusBar()->addWidget(m_statusPanel2, 1);
+
+    m_timExecute.setObjectName(QStringLiteral("timExecute"));
+    m_timExecute.setInterval(StartQueueIntervalMs);
+    connect(&m_timExecute, &QTimer::timeout, this, &frmServerMain::timExecuteTick);
+
+    // The client area of the design, 5295 x 1155 twips, under the menu bar.
+    m_compactHeight = menuBar()->sizeHint().height() + px(1155);
+    setFixedSize(px(5295), m_compactHeight);
+
+    connect(m_chkClient, &QCheckBox::clicked, this, &frmServerMain::chkClientClicked);
+    connect(m_cmdExecute, &QPushButton::clicked, this, &frmServerMain::ExecuteProgram);
+    connect(m_cboProgramList, &QListWidget::itemDoubleClicked, this, &frmServerMain::ExecuteProgram);
+    connect(m_mnuConnect, &QAction::triggered, this, [this] {
+        if (m_objects.login)
+            m_objects.login->ShowLogin();
+    });
+    connect(m_mnuReConnect, &QAction::triggered, this, [this] {
+        if (m_objects.login)
+            m_objects.login->ShowLogin();
+    });
+    connect(m_mnuNetworkInfo, &QAction::triggered, this, &frmServerMain::showNetworkInfo);
+    connect(m_mnuOpenFolder, &QAction::triggered, this, &frmServerMain::openFolder);
+}
+
+void frmServerMain::setCommandLine(const ServerCommandLine& commandLine)
+{
+    m_commandLine = commandLine;
+    m_autoStartMode = commandLine.AutoStartMode;
+}
+
+void frmServerMain::showEvent(QShowEvent* event)
+{
+    if (!m_loaded)
+        load();
+    QMainWindow::showEvent(event);
+}
+
+void frmServerMain::load()
+{
+    m_loaded = true;
+    if (m_objects.networkReceiver) {
+        using R = clsNetworkEventReceiver;
+        connect(m_objects.networkReceiver, &R::NetworkConnect, this, &frmServerMain::networkConnect);
+        connect(m_objects.networkReceiver, &R::NetworkConstructionChange, this, &frmServerMain::RefreshStatus);
+        connect(m_objects.networkReceiver, &R::NetworkDisconnect, this, &frmServerMain::networkDisconnect);
+    }
+    MakeProgramList();
+    RefreshStatus();
+    m_startQueue.clear();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmServerMain::resizeEvent(QResizeEvent* event)
+{
+    if (!isMinimized())
+        m_statusPanel1->setFixedWidth(px(1350));
+    QMainWindow::resizeEvent(event);
+}
+
+void frmServerMain::closeEvent(QCloseEvent* event)
+{
+    // Every window of the program goes with this one; the program then ends.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
+    QMainWindow::closeEvent(event);
+}
+
+void frmServerMain::RefreshStatus()
+{
+    const bool running = m_objects.network && m_objects.network->Connected();
+    if (running) {
+        m_statusPanel1->setText(QStringLiteral("サーバ"));
+        m_statusPanel2->setText(QStringLiteral("クライアント数： ")
+                                + QString::number(m_objects.network->ClientCount()));
+    } else {
+        m_statusPanel1->setText(QStringLiteral("未接続"));
+        m_statusPanel2->clear();
+        m_lblEvent->clear();
+    }
+    m_mnuConnect->setEnabled(!running);
+    m_mnuReConnect->setEnabled(running);
+    m_lblServerStart->setVisible(running);
+    m_cboProgramList->setEnabled(running);
+    m_cmdExecute->setEnabled(running);
+}
+
+void frmServerMain::MakeProgramList()
+{
+    m_cboProgramList->clear();
+    m_programCommands = ServerPrograms::MakeProgramList(m_programFolder);
+    for (const ServerPrograms::ClientProgram& program : std::as_const(m_programCommands))
+        m_cboProgramList->addItem(program.displayText);
+    if (m_cboProgramList->count() > 0)
+        m_cboProgramList->setCurrentRow(0);
+}
+
+void frmServerMain::ExecuteProgram()
+{
+    const int selected = m_cboProgramList->currentRow();
+    if (selected < 0 || selected >= m_programCommands.size() || !m_cmdExecute->isEnabled())
+        return;
+    start(ServerPrograms::clientLaunch(m_programCommands.at(selected), serverHost(), m_serverPassword));
+}
+
+QString frmServerMain::serverHost() const
+{
+    return m_objects.network ? m_objects.network->ClientName(ServerIndex) : QString();
+}
+
+void frmServerMain::start(const ProgramLaunch& launch)
+{
+    const Status started = m_starter ? m_starter(launch) : ServerPrograms::startDetached(launch);
+    if (started)
+        return;
+    // The operator asked for the program (or the launcher did); silence
+    // would leave them waiting for a window that never comes.
+    const QString text
+        = QStringLiteral("プログラムを起動できませんでした：%1\n%2").arg(launch.program, started.error());
+    if (m_objects.error)
+        m_objects.error->RaiseError(text, VEZUVU_ERROR_PRIVATE);
+}
+
+void frmServerMain::networkConnect(const QString& hostValue)
+{
+    // An earlier listener may have closed the server again (errors found
+    // while the folder opened); nothing is started against a closed server,
+    // and an automatic start waits for the next opening.
+    if (!m_objects.network || !m_objects.network->Connected()) {
+        RefreshStatus();
+        return;
+    }
+    const QString eventName = m_objects.data ? m_objects.data->EventName() : QString();
+    m_lblEvent->setText(eventName.isEmpty() ? QStringLiteral("名称未設定") : eventName);
+    m_serverPassword = CbasGeneral::GetField(hostValue, 2, QStringLiteral(","));
+    RefreshStatus();
+
+    if (!m_autoStartMode)
+        return;
+    m_startQueue << ServerPrograms::autoStartLaunches(m_commandLine, m_programFolder, serverHost(), m_serverPassword);
+    if (!m_startQueue.isEmpty())
+        m_timExecute.start();
+    m_autoStartMode = false;
+}
+
+void frmServerMain::networkDisconnect()
+{
+    m_lblEvent->clear();
+    RefreshStatus();
+}
+
+void frmServerMain::timExecuteTick()
+{
+    if (m_startQueue.isEmpty()) {
+        m_timExecute.stop();
+        return;
+    }
+    start(m_startQueue.takeFirst());
+}
+
+void frmServerMain::chkClientClicked()
+{
+    const int extra = m_chkClient->isChecked() ? px(FullHeightTwips - CompactHeightTwips) : 0;
+    setFixedHeight(m_compactHeight + extra);
+}
+
+void frmServerMain::showNetworkInfo()
+{
+    auto* window = new frmNetworkInfo(m_objects.network, m_objects.networkReceiver);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    basCommonGeneral::ShowForm(window, 0, this);
+}
+
+void frmServerMain::openFolder()
+{
+    const QString folder = m_objects.networkSystem ? m_objects.networkSystem->GetStatus(QStringLiteral("サーバ名"))
+                                                   : QString();
+    if (CbasWinAPI::ShellOpen(this, folder, QString(), m_openUrl) == 0)
+        return;
+    const QString text = QStringLiteral("開けませんでした");
+    if (m_messageBox)
+        m_messageBox(text);
+    else
+        QMessageBox::information(this, MessageTitle, text, QMessageBox::Ok);
+}

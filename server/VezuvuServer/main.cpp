@@ -1,0 +1,14 @@
+#include "basServerMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    basServerMain program;
+    if (!program.Main(app.arguments().mid(1)))
+        return 0;
+    const int code = app.exec();
+    program.shutdown();
+    return code;
+}

@@ -1,0 +1,177 @@
+#include "DataEventRecorder.h"
+#include "ServerTestSupport.h"
+
+#include "basServerMain.h"
+#include "clsStandardNetwork.h"
+#include "frmServerMain.h"
+
+#include <server/VezuvuServer/clsVezuvuDataSystem.h>
+#include <system/client/frmLogin.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/clsNetwork.h>
+#include <system/network/clsVezuvuNetworkSystem.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/TestFiles.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program built as main() builds it, in temporary folders, with its
+// starts and refusals recorded. The line is the fake server end unless a
+// test asks for the real one, which then listens on a free port.
+class basServerMainTest : public ::testing::Test {
+protected:
+    basServerMainTest()
+    {
+        // Port 0: the real server end takes any free port.
+        clsVezuvuConfigSystem().setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_MAIN"), QStringLiteral("0"));
+    }
+
+    basServerMain::Options options(bool realLine = false)
+    {
+        basServerMain::Options made;
+        made.lockFolder = m_lockFolder.path();
+        made.programFolder = m_programFolder.path();
+        if (!realLine)
+            made.networkEnd = FakeServerLine::factory(&m_line);
+        made.starter = [this](const ProgramLaunch& launch) {
+            m_started << launch;
+            return Status::success();
+        };
+        made.refuse = [this](const QString& text) { m_refusals << text; };
+        return made;
+    }
+    // An event folder the real server end can open.
+    QString eventFolder()
+    {
+        TestFiles::writeBytes(
+            m_event.file(QStringLiteral("Change.dat")),
+            TestFiles::utf16WithMark(QStringLiteral("Version,1\r\n大会データ,市民大会,2026/11/15,,,\r\n")));
+        return m_event.path();
+    }
+    static QString errorText(basServerMain& program)
+    {
+        QStringList texts;
+        for (auto* box : program.mainForm()->findChildren<QPlainTextEdit*>(QStringLiteral("Text1")))
+            texts << box->toPlainText();
+        return texts.join(u'\n');
+    }
+    static QString label(basServerMain& program, const char* name)
+    {
+        return program.mainForm()->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+
+    ConfigDirScope m_config;
+    TestFiles::TempFolder m_lockFolder;
+    TestFiles::TempFolder m_programFolder;
+    TestFiles::TempFolder m_event;
+    FakeServerLine* m_line = nullptr;
+    QList<ProgramLaunch> m_started;
+    QStringList m_refusals;
+};
+
+TEST_F(basServerMainTest, ASecondInstanceIsRefusedAndTheFirstRunsOn)
+{
+    auto first = std::make_unique<basServerMain>(options());
+    ASSERT_TRUE(first->Main({QStringLiteral("/events/a")}));
+    {
+        basServerMain second(options());
+        EXPECT_FALSE(second.Main({QStringLiteral("/events/b")}));
+        EXPECT_EQ(m_refusals, QStringList{QStringLiteral("既に起動されています")});
+        EXPECT_EQ(second.mainForm(), nullptr) << "nothing else is made";
+    }
+    EXPECT_TRUE(first->network()->Connected());
+
+    first.reset();
+    basServerMain third(options());
+    EXPECT_TRUE(third.Main({QStringLiteral("/events/c")})) << "the lock goes with the program";
+}
+
+TEST_F(basServerMainTest, WiresTheObjectsSoThatTheLoginFlowHearsFirst)
+{
+    basServerMain program(options());
+    ASSERT_TRUE(program.Main({QStringLiteral("/events/a")}));
+    const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    EXPECT_EQ(program.networkSystem()->ProgramName(), QStringLiteral("ServerCore"));
+    EXPECT_EQ(program.networkSystem()->MainDataType(), 36864);
+    EXPECT_TRUE(program.network()->IsNetworkServer());
+    EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("イベントハンドラ名")), executable);
+    EXPECT_EQ(program.dataSystem()->GetStatus(QStringLiteral("イベントハンドラ名")),
+              QStringLiteral("clsStandardNetwork,") + executable);
+    EXPECT_EQ(m_line->connects, QStringList{QStringLiteral("/events/a")});
+    EXPECT_TRUE(program.mainForm()->isVisible());
+    EXPECT_FALSE(program.mainForm()->isMinimized());
+    EXPECT_EQ(label(program, "stbNetworkPanel1"), QStringLiteral("サーバ"));
+}
+
+TEST_F(basServerMainTest, AnAutomaticStartOpensMinimisedAndStartsTheConsoleAfterTheOpening)
+{
+    basServerMain program(options());
+    ASSERT_TRUE(program.Main({QStringLiteral("-a"), QStringLiteral("-m"), QStringLiteral("/events/a-m")}));
+    EXPECT_TRUE(program.mainForm()->isMinimized());
+    EXPECT_EQ(m_line->connects, QStringList{QStringLiteral("/events/a-m")}) << "the folder keeps its own -m";
+    program.mainForm()->timExecuteTick();
+    const ProgramLaunch console{m_programFolder.path() + QStringLiteral("/VezuvuMain"),
+                                {QStringLiteral("-c"), QStringLiteral("Timing-pc")}, 1, QString()};
+    EXPECT_EQ(m_started, QList<ProgramLaunch>{console});
+}
+
+TEST_F(basServerMainTest, WithoutAFolderTheLoginDialogAsksAndTheChosenFolderOpens)
+{
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({QStringLiteral("-a"), QStringLiteral("-m")}));
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(label(program, "stbNetworkPanel1"), QStringLiteral("未接続"));
+
+    DataEventRecorder progress(*program.dataReceiver());
+    emit login->ServerSelect(eventFolder());
+    ASSERT_TRUE(program.network()->Connected()) << errorText(program).toStdString();
+    const QStringList reads = progress.events.filter(QStringLiteral("=0%"));
+    EXPECT_EQ(
+        reads,
+        (QStringList{QStringLiteral("Status:クラスデータ読込=0%"), QStringLiteral("Status:Ｅカードデータ読込=0%"),
+                     QStringLiteral("Status:スタートリスト読込=0%"), QStringLiteral("Status:Ｅカード予備データ読込=0%"),
+                     QStringLiteral("Status:オープンデータ読込=0%"), QStringLiteral("Status:セーブデータ読込=0%")}));
+    EXPECT_EQ(progress.events.last(), QStringLiteral("NetworkConstructionChange"));
+    EXPECT_EQ(label(program, "lblEvent"), QStringLiteral("市民大会"));
+    EXPECT_EQ(label(program, "stbNetworkPanel1"), QStringLiteral("サーバ"));
+
+    program.mainForm()->timExecuteTick();
+    ASSERT_EQ(m_started.size(), 1);
+    EXPECT_EQ(m_started.first().arguments.first(), QStringLiteral("-c"));
+    EXPECT_EQ(m_started.first().password, QString()) << "a folder chosen in the dialog runs without password";
+}
+
+TEST_F(basServerMainTest, ErrorsCollectedWhileTheFolderOpensCloseTheServerAgain)
+{
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({QStringLiteral("-a"), QStringLiteral("-m")}));
+    program.errorSystem()->RaiseError(QStringLiteral("クラスデータが壊れています"), VEZUVU_ERROR_MAINDATA);
+    emit program.login()->loginWindow()->ServerSelect(eventFolder());
+
+    EXPECT_FALSE(program.network()->Connected());
+    EXPECT_TRUE(errorText(program).contains(QStringLiteral("クラスデータが壊れています")));
+    EXPECT_EQ(label(program, "stbNetworkPanel1"), QStringLiteral("未接続"));
+    EXPECT_TRUE(program.mainForm()->AutoStartMode()) << "the console waits for a clean opening";
+    EXPECT_EQ(program.mainForm()->queuedCount(), 0);
+}
+
+TEST_F(basServerMainTest, AFolderThatDoesNotExistIsReportedAndTheServerStaysClosed)
+{
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({m_event.file(QStringLiteral("gone"))}));
+    EXPECT_FALSE(program.network()->Connected());
+    EXPECT_TRUE(errorText(program).contains(QStringLiteral("データが見つかりません")));
+    EXPECT_EQ(label(program, "stbNetworkPanel1"), QStringLiteral("未接続"));
+}
+
+} // namespace

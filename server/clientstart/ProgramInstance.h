@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+// Whether another copy of this program runs on the machine: a lock file in
+// the user's runtime folder, held for as long as the object lives.
+class ProgramInstance {
+public:
+    // An empty folder means the user's runtime folder.
+    explicit ProgramInstance(const QString& programName, const QString& lockFolder = QString());
+    ~ProgramInstance();
+    ProgramInstance(const ProgramInstance&) = delete;
+    ProgramInstance& operator=(const ProgramInstance&) = delete;
+
+    // Takes the lock; false when another running copy holds it. A lock left
+    // by a copy that died is taken over. Where no lock can be made at all,
+    // nothing is known of other copies and the program may run.
+    bool takeLock();
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+};

@@ -1,0 +1,77 @@
+#include "clsHistoryNetwork.h"
+
+#include <common/CbasGeneral.h>
+#include <system/network/MainLineMessage.h>
+#include <system/network/clsNetwork.h>
+#include <system/network/clsNetworkEventReceiver.h>
+
+namespace {
+
+const QString StatusKey = QStringLiteral("HISTORY_NETWORK_STATUS");
+const QString NewKey = QStringLiteral("HISTORY_NETWORK_NEW");
+
+// The server entry and slots 1 to 100.
+constexpr int LastSlot = 100;
+
+} // namespace
+
+clsHistoryNetwork::clsHistoryNetwork(HistoryObjects objects, QObject* parent)
+    : QObject(parent), m_objects(std::move(objects))
+{
+    if (clsNetworkEventReceiver* receiver = m_objects.networkReceiver) {
+        connect(receiver, &clsNetworkEventReceiver::StatusChange, this, &clsHistoryNetwork::statusChange);
+        connect(receiver, &clsNetworkEventReceiver::NetworkDisconnect, this, &clsHistoryNetwork::networkDisconnect);
+    }
+}
+
+void clsHistoryNetwork::InitHistory()
+{
+    m_historyData = std::make_shared<QStringList>();
+    m_objects.raise(StatusKey, QStringLiteral("START"));
+    addLine(m_objects.stamp() + QStringLiteral(",【開始】"));
+    if (!m_objects.network)
+        return;
+    for (int i = 0; i <= LastSlot; ++i) {
+        const qint32 slot = i == 0 ? MainLine::ServerIndex : i;
+        if (!m_objects.network->ClientName(slot).isEmpty())
+            addLine(joinLine(i, slot));
+    }
+}
+
+void clsHistoryNetwork::statusChange(const QString& item, const QString& value)
+{
+    const bool joined = item == u"Connected";
+    if (!joined && item != u"Disconnected")
+        return;
+    const qint32 index = MainLine::readNumber(CbasGeneral::GetField(value, 1, QStringLiteral(",")));
+    if (joined)
+        addLine(joinLine(index, index == 0 ? MainLine::ServerIndex : index));
+    else
+        addLine(m_objects.stamp() + QStringLiteral(",【切断】 [") + QString::number(index) + QStringLiteral("] "));
+}
+
+void clsHistoryNetwork::networkDisconnect()
+{
+    addLine(m_objects.stamp() + QStringLiteral(",【停止】"));
+    m_objects.raise(StatusKey, QStringLiteral("FINISH"));
+}
+
+QString clsHistoryNetwork::joinLine(qint32 shownNumber, qint32 slot) const
+{
+    QString name;
+    QString address;
+    QString program;
+    if (m_objects.network) {
+        name = m_objects.network->ClientName(slot);
+        address = m_objects.network->ClientIP(slot);
+        program = m_objects.network->ClientProgram(slot);
+    }
+    return m_objects.stamp() + QStringLiteral(",【接続】 [") + QString::number(shownNumber) + QStringLiteral("]  ")
+           + name + QStringLiteral(" (") + address + QStringLiteral(") ") + program;
+}
+
+void clsHistoryNetwork::addLine(const QString& line)
+{
+    m_historyData->append(line);
+    m_objects.raise(NewKey, line);
+}

@@ -1,0 +1,114 @@
+#include "ServerProcess.h"
+
+#include "LoopbackLine.h"
+
+#include <system/config/clsVezuvuConfigSystem.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// The test target names the repository's sample event folder.
+#ifndef VEZUVU_SAMPLE_EVENT
+#error "VEZUVU_SAMPLE_EVENT must name the sample event folder"
+#endif
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+} // namespace
+
+ServerProcess::ServerProcess() = default;
+
+ServerProcess::~ServerProcess()
+{
+    kill();
+}
+
+QString ServerProcess::executable()
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VezuvuServer"));
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+void ServerProcess::copySampleEvent()
+{
+    const QDir sample(QStringLiteral(VEZUVU_SAMPLE_EVENT));
+    for (const QString& name : sample.entryList(QDir::Files)) {
+        QFile::remove(file(name));
+        ASSERT_TRUE(QFile::copy(sample.filePath(name), file(name))) << name.toStdString();
+    }
+}
+
+bool ServerProcess::start(const QString& password)
+{
+    const QString program = executable();
+    if (program.isEmpty()) {
+        m_why = QStringLiteral("VezuvuServer is not built beside the tests");
+        return false;
+    }
+    m_port = freePort();
+    clsVezuvuConfigSystem config;
+    if (!config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_MAIN"), QString::number(m_port))) {
+        m_why = QStringLiteral("the port cannot be stored");
+        return false;
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("VEZUVU_PASSWORD"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server's own command line still takes "folder,password".
+    const QString value = folder() + (password.isEmpty() ? QString() : u',' + password);
+    m_process.start(program, {value});
+    if (!m_process.waitForStarted(5000)) {
+        m_why = QStringLiteral("the server did not start: ") + m_process.errorString();
+        return false;
+    }
+
+    // The server notes its start in Network.log once it listens.
+    const QString log = file(QStringLiteral("Network.log"));
+    const bool up = waitFor(
+        [&] {
+            if (m_process.state() != QProcess::Running)
+                return true;
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("StartServer");
+        },
+        8000);
+    if (!up || m_process.state() != QProcess::Running) {
+        m_why = QStringLiteral("the server did not come up");
+        return false;
+    }
+    return true;
+}
+
+bool ServerProcess::waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QTimer poll;
+    poll.start(10);
+    return LineTest::waitUntil(done, timeoutMs);
+}
+
+void ServerProcess::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}

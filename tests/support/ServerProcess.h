@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// The server program run as a child process on a temporary event folder,
+// listening on a loopback port chosen for the test. The port goes into the
+// configuration store of the test process (VEZUVU_CONFIG_DIR must point at a
+// temporary folder first, see ConfigDirScope), which the child shares, so
+// client system objects made afterwards find the server. The child gets a
+// runtime folder of its own, so its one-copy lock never meets another
+// test's server.
+class ServerProcess {
+public:
+    ServerProcess();
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // The server program beside the test program; empty when it is not built.
+    static QString executable();
+
+    QString folder() const { return m_folder.path(); }
+    QString file(const QString& name) const { return m_folder.file(name); }
+    // Copies the sample event of the repository into the folder (the test
+    // target defines VEZUVU_SAMPLE_EVENT as its path).
+    void copySampleEvent();
+
+    // Starts the server on the folder and waits until it serves; the
+    // password, when given, is the event's. False, with why() set, when it
+    // did not come up within a few seconds.
+    bool start(const QString& password = QString());
+    quint16 port() const { return m_port; }
+    // Ends the server at once, as a crash or a pulled cable would.
+    void kill();
+    QString why() const { return m_why; }
+
+    // Runs the event loop until done() holds, looking every few
+    // milliseconds, for conditions no event announces (a file's contents, a
+    // child process). False after timeoutMs.
+    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 8000);
+
+private:
+    TestFiles::TempFolder m_folder;
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_why;
+};
