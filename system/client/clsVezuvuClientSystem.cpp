@@ -105,6 +105,12 @@ void clsVezuvuClientSystem::build(clsVezuvuNetworkSystem::NetworkEndFactory netw
                      [error](const QString& message) { error->RaiseError(message); });
 
     clsVezuvuNetworkSystem* networkSystem = made->networkSystem.get();
+    // The line starts with the client's base mask and name, so a program that
+    // sets neither still receives the event.
+    networkSystem->setProgramName(m_programName);
+    networkSystem->setProgramType(m_programType);
+    networkSystem->setMainDataType(m_mainDataType);
+    networkSystem->setStockDataType(m_stockDataType);
     networkSystem->ConfigSystemObject(
         {[config](const QString& key, const QString& item) { return config->Value(key, item); },
          [config](const QString& key, const QString& item, const QString& text) { config->setValue(key, item, text); }});

@@ -32,7 +32,10 @@ TEST_F(clsVezuvuClientSystemTest, TheMaskStartsFromMainSameDayEntryAndNetworkDat
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clsVezuvuClientSystem client(FakeMainLine::factory(&m_line));
-        EXPECT_EQ(client.NetworkSystemObject()->MainDataType(), 0) << "the line learns the mask from the setter only";
+        // A program that never sets a mask still asks for main, same-day
+        // entry and network data, under the default name.
+        EXPECT_EQ(client.NetworkSystemObject()->MainDataType(), 45056);
+        EXPECT_EQ(client.NetworkSystemObject()->ProgramName(), "ClientTool");
         for (qint32 mask : c.masks)
             client.setMainDataType(mask);
         EXPECT_EQ(client.NetworkSystemObject()->MainDataType(), c.expected);
@@ -63,10 +66,10 @@ TEST_F(clsVezuvuClientSystemTest, CreatesAndWiresTheObjectsOfAClient)
               QStringLiteral("1001"));
 }
 
-TEST_F(clsVezuvuClientSystemTest, NamesAndTypesReachTheLineOnlyWhenSet)
+TEST_F(clsVezuvuClientSystemTest, NamesAndTypesReachTheLine)
 {
     clsVezuvuNetworkSystem* network = m_client->NetworkSystemObject();
-    EXPECT_EQ(network->ProgramName(), QString()) << "the default stays in the instance";
+    EXPECT_EQ(network->ProgramName(), QStringLiteral("ClientTool"));
     m_client->setProgramName(QStringLiteral("VezuvuEcardReader"));
     m_client->setProgramType(QStringLiteral("<READER>"));
     m_client->setStockDataType(QStringLiteral("EMIT"));
