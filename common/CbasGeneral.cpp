@@ -460,6 +460,46 @@ QString fullWidthKana(const QString& text)
     return out;
 }
 
+constexpr char16_t HalfVoicedMark = 0xFF9E;
+constexpr char16_t HalfSemiVoicedMark = 0xFF9F;
+
+// The half-width form of a full-width kana without marks; 0 when it has none.
+char16_t halfKana(char16_t full)
+{
+    for (size_t i = 0; i < std::size(HalfKanaToFull); ++i)
+        if (HalfKanaToFull[i] == full)
+            return char16_t(0xFF61 + i);
+    return 0;
+}
+
+// A voiced or semi-voiced katakana written as its base kana and a mark.
+bool appendMarkedKana(QString& out, char16_t full)
+{
+    if (full == 0x30F4) { // ヴ
+        out += QChar(halfKana(0x30A6));
+        out += QChar(HalfVoicedMark);
+        return true;
+    }
+    // The ハ row: base, voiced, semi-voiced in steps of one.
+    if (full >= 0x30CF && full <= 0x30DD && (full - 0x30CF) % 3 != 0) {
+        const char16_t base = char16_t(full - (full - 0x30CF) % 3);
+        out += QChar(halfKana(base));
+        out += QChar((full - 0x30CF) % 3 == 1 ? HalfVoicedMark : HalfSemiVoicedMark);
+        return true;
+    }
+    // The カ, サ and タ rows: the voiced kana follows its base (ッ excepted).
+    if (full >= 0x30AC && full <= 0x30C9 && full != 0x30C3) {
+        const char16_t base = char16_t(full - 1);
+        const char16_t half = halfKana(base);
+        if (half != 0 && base != 0x30C3) {
+            out += QChar(half);
+            out += QChar(HalfVoicedMark);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString ToFullWidth(const QString& text)
@@ -473,6 +513,25 @@ QString ToFullWidth(const QString& text)
             c = QChar(char16_t(u + 0xFEE0));
     }
     return out;
+}
+
+QString HalfWidthKana(const QString& text)
+{
+    QString narrow;
+    narrow.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x3001 && u <= 0x30FC) {
+            if (const char16_t half = halfKana(u)) {
+                narrow += QChar(half);
+                continue;
+            }
+            if (appendMarkedKana(narrow, u))
+                continue;
+        }
+        narrow += c;
+    }
+    return narrow;
 }
 
 QString KatakanaToHiragana(const QString& text)

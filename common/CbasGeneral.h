@@ -98,6 +98,9 @@ QString ToHalfWidth(const QString& text, bool letters = true, bool digits = true
 // ASCII, the blank and half-width katakana to their full-width forms (a
 // half-width kana followed by its voiced mark becomes one character).
 QString ToFullWidth(const QString& text);
+// Full-width katakana and kana punctuation to half-width katakana (a voiced
+// kana becomes its base and a mark); other characters are kept.
+QString HalfWidthKana(const QString& text);
 QString KatakanaToHiragana(const QString& text);
 QString HiraganaToKatakana(const QString& text);
 

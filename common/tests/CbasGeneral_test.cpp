@@ -340,6 +340,12 @@ TEST(Width, FullWidthAndKana)
     EXPECT_EQ(HiraganaToKatakana(QString::fromUtf8("やまだ")), QString::fromUtf8("ヤマダ"));
 }
 
+TEST(Width, HalfWidthKanaSplitsVoicedMarks)
+{
+    EXPECT_EQ(HalfWidthKana(QString::fromUtf8("ガクセイ・パヴ　ｱ山A")), QString::fromUtf8("ｶﾞｸｾｲ･ﾊﾟｳﾞ　ｱ山A"));
+    EXPECT_EQ(ToFullWidth(HalfWidthKana(QString::fromUtf8("ダブル"))), QString::fromUtf8("ダブル"));
+}
+
 TEST(Width, CompareTextIgnoresCaseWidthAndKanaType)
 {
     EXPECT_EQ(CompareText("abc", "ABC"), 0);
