@@ -24,13 +24,6 @@ const QString TryLockGoalNumRequest = QStringLiteral("TryLockGoalNum");
 const QString Semicolon(ListSeparator);
 const QString Comma(FieldSeparator);
 
-// What a station declares about itself ends up in client tables, whose
-// fields and entries have no escaping.
-QString declared(const QString& text)
-{
-    return CbasGeneral::CleanFieldValue(CbasGeneral::Trim(text));
-}
-
 QString ownHostName()
 {
     return QSysInfo::machineHostName();
@@ -387,7 +380,7 @@ void NetworkRouter::DispatchDownstream(qint32 slotNumber, const QString& command
     if (command == Command::Connect) {
         // Later Connects are the station's keep-alive.
         if (slot.name == u".") {
-            const QString name = properCase(declared(body));
+            const QString name = properCase(declaredText(body));
             if (!name.isEmpty())
                 slot.name = name;
         }
@@ -446,12 +439,7 @@ QString NetworkRouter::networkTable(qint32 joiningSlot) const
 
 void NetworkRouter::localClientType(qint32 number, const QString& body)
 {
-    const QStringList fields = body.split(FieldSeparator);
-    const qint32 dataType = readNumber(fields.value(0));
-    const QString programName = declared(fields.value(1));
-    const QString stockDataType = declared(fields.value(2));
-    const QString programType = declared(fields.value(3));
-    const QString password = fields.value(4);
+    const auto [dataType, programName, stockDataType, programType, password] = parseClientType(body);
 
     SendDownstream(VEZUVU_NETWORKDATA,
                    buildMessage(Command::NewClientConnecting,

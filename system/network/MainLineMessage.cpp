@@ -163,6 +163,18 @@ qint32 readNumber(const QString& field)
     return NumberText::leadingWholeNumber(field);
 }
 
+QString declaredText(const QString& text)
+{
+    return CbasGeneral::CleanFieldValue(CbasGeneral::Trim(text));
+}
+
+ClientTypeBody parseClientType(const QString& body)
+{
+    const QStringList fields = body.split(FieldSeparator);
+    return {readNumber(fields.value(0)), declaredText(fields.value(1)), declaredText(fields.value(2)),
+            declaredText(fields.value(3)), fields.value(4)};
+}
+
 IndexedBody splitIndexedBody(const QString& body)
 {
     IndexedBody result;

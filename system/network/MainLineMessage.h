@@ -156,6 +156,21 @@ private:
 // (halves to even); an empty or non-numeric field is 0.
 qint32 readNumber(const QString& field);
 
+// A name a station declares of itself (host, program, types), trimmed and
+// cleaned so that it cannot break the client tables it is copied into.
+QString declaredText(const QString& text);
+
+// What a station declares in ClientType: its mask, its names and the
+// password it offers (kept as sent, to be compared and never logged).
+struct ClientTypeBody {
+    qint32 dataType = 0;
+    QString programName;
+    QString stockDataType;
+    QString programType;
+    QString password;
+};
+ClientTypeBody parseClientType(const QString& body);
+
 // A body made of a number, ";" and the rest (ChangeData, SendData).
 struct IndexedBody {
     qint32 index = 0;

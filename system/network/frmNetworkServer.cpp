@@ -48,13 +48,6 @@ std::optional<int> secondsOfDay(const QString& text)
     return std::nullopt;
 }
 
-// A value that a client declares about itself ends up in client tables and
-// logs, whose fields and entries have no escaping.
-QString declared(const QString& text)
-{
-    return CbasGeneral::CleanFieldValue(CbasGeneral::Trim(text));
-}
-
 bool askWithMessageBox(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No);
@@ -577,7 +570,7 @@ void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& comman
         m_requests.takeAnswerMessage(body, clientIndex);
     } else if (command == Command::Connect) {
         if (fromSlot && m_slots[clientIndex].name == u".") {
-            const QString name = properCase(declared(body));
+            const QString name = properCase(declaredText(body));
             if (!name.isEmpty())
                 m_slots[clientIndex].name = name;
         }
@@ -718,12 +711,7 @@ void frmNetworkServer::handleRelay(qint32 clientIndex, const QString& body)
 
 void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
 {
-    const QStringList fields = body.split(FieldSeparator);
-    const qint32 dataType = readNumber(fields.value(0));
-    const QString programName = declared(fields.value(1));
-    const QString stockDataType = declared(fields.value(2));
-    const QString programType = declared(fields.value(3));
-    const QString password = fields.value(4);
+    const auto [dataType, programName, stockDataType, programType, password] = parseClientType(body);
 
     const QString connecting = joinFields(
         {QString::number(clientIndex), ClientName(clientIndex), programName, slotAddress(clientIndex)});
