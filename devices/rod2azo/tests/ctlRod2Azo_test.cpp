@@ -380,6 +380,19 @@ TEST_F(ReaderTest, TheIntervalListSetsThePollPeriod)
     EXPECT_EQ(stored.ComPort, ComNumber);
 }
 
+TEST_F(ReaderTest, TheHostsCancelGoesBackToTheLink)
+{
+    bool cancelNext = true;
+    QObject::connect(&reader, &ctlRod2Azo::ConnectButtonClicked, [&](bool& cancel) { cancel = cancelNext; });
+    auto* button = reader.link().findChild<QPushButton*>();
+    button->click();
+    EXPECT_FALSE(reader.IsConnected());
+    cancelNext = false;
+    button->click();
+    EXPECT_TRUE(reader.IsConnected());
+    ASSERT_TRUE(waitUntil([&] { return events.contains("Connected"); }));
+}
+
 TEST_F(ReaderTest, APortChoiceReachesTheHost)
 {
     QList<int> ports;
