@@ -106,6 +106,9 @@ int ctlRod2Azo::ComPort() const
 
 void ctlRod2Azo::setComPort(int value)
 {
+    // The list has no such port: nothing changed, nothing to report.
+    if (value < 0 || value > ctlRTR2Comm::PortCount)
+        return;
     m_ctlComm->setComPort(value);
     emit propertyChanged(QStringLiteral("ComPort"));
 }

@@ -396,7 +396,9 @@ TEST_F(ReaderTest, TheHostsCancelGoesBackToTheLink)
 TEST_F(ReaderTest, APortChoiceReachesTheHost)
 {
     QList<int> ports;
+    QStringList reports;
     QObject::connect(&reader, &ctlRod2Azo::ComPortChanged, [&](int v) { ports << v; });
+    QObject::connect(&reader, &ctlRod2Azo::propertyChanged, [&](const QString& name) { reports << name; });
     reader.setComPort(7);
     EXPECT_EQ(reader.ComPort(), 7);
     reader.setComPort(0);
@@ -404,6 +406,7 @@ TEST_F(ReaderTest, APortChoiceReachesTheHost)
     reader.setComPort(16);
     EXPECT_EQ(reader.ComPort(), 0) << "no such port in the list";
     EXPECT_EQ(ports, (QList<int>{7, 0}));
+    EXPECT_EQ(reports, (QStringList{"ComPort", "ComPort"}));
 }
 
 } // namespace
