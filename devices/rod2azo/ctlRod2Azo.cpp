@@ -163,6 +163,7 @@ void ctlRod2Azo::onIntervalSelected(int index)
 void ctlRod2Azo::onLinkConnected()
 {
     ++m_session;
+    m_state = State::Greeting;
     greet(1);
 }
 
@@ -171,9 +172,10 @@ void ctlRod2Azo::greet(int attempt)
     const quint64 session = m_session;
     m_ctlComm->SendCommand(QStringLiteral("+"));
     m_ctlComm->SendCommand(QStringLiteral("!-9999"), [this, session, attempt](const QString& reply) {
-        if (session != m_session || !m_ctlComm->IsConnected())
+        if (session != m_session || m_state != State::Greeting)
             return;
         if (reply == QLatin1String("+")) {
+            m_state = State::Polling;
             // The last line stays: a reader that sends it again after the
             // new greeting has not moved on, and it was handed on already.
             m_lastPackageNumber = -1;
@@ -191,6 +193,7 @@ void ctlRod2Azo::greet(int attempt)
 void ctlRod2Azo::onLinkDisConnected()
 {
     ++m_session;
+    m_state = State::Disconnected;
     m_timRTR2.stop();
     emit DisConnected();
 }
@@ -199,7 +202,7 @@ void ctlRod2Azo::onPollTick()
 {
     // A tick never starts an exchange beside a waiting one: both would read
     // the same port and take each other's replies.
-    if (m_ctlComm->isBusy())
+    if (m_state != State::Polling || m_ctlComm->isBusy())
         return;
     const quint64 session = m_session;
     m_ctlComm->SendCommand(QStringLiteral("?"), [this, session](const QString& reply) {

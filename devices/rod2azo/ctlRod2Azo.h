@@ -29,6 +29,10 @@ public:
         int Interval = 0;
     };
 
+    // Disconnected, then greeting once the port is open, then polling once
+    // the reader answered; back to disconnected when the link closes.
+    enum class State { Disconnected, Greeting, Polling };
+
     explicit ctlRod2Azo(QWidget* parent = nullptr);
     ~ctlRod2Azo() override;
 
@@ -55,6 +59,7 @@ public:
     void ReadProperties(const StoredProperties& values);
     StoredProperties WriteProperties() const;
 
+    State state() const { return m_state; }
     // For tests: the poll timer and the link inside.
     RTR2Timer& pollTimer() { return m_timRTR2; }
     ctlRTR2Comm& link() { return *m_ctlComm; }
@@ -85,6 +90,7 @@ private:
     RTR2Timer m_timRTR2;
 
     QColor m_backColor{224, 224, 224};
+    State m_state = State::Disconnected;
     int m_lastPackageNumber = -1;
     QString m_lastPackageLine;
     int m_serialCounter = 0;

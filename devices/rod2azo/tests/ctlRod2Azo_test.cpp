@@ -241,6 +241,7 @@ TEST_F(ReaderTest, AGreetingUnansweredTwiceDisconnects)
     simulator.silentGreetings(2);
     reader.Connect();
     EXPECT_TRUE(reader.IsConnected()) << "the port is open while greeting";
+    EXPECT_EQ(reader.state(), ctlRod2Azo::State::Greeting);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         ASSERT_TRUE(waitUntil([&] { return simulator.count("!-9999") == attempt; }));
@@ -249,6 +250,7 @@ TEST_F(ReaderTest, AGreetingUnansweredTwiceDisconnects)
     EXPECT_EQ(events, (QStringList{"Error:Timeout Error", "Error:Timeout Error", "DisConnected"}));
     EXPECT_FALSE(reader.IsConnected());
     EXPECT_FALSE(reader.pollTimer().isActive());
+    EXPECT_EQ(reader.state(), ctlRod2Azo::State::Disconnected);
     EXPECT_EQ(simulator.commands(), (QStringList{"+", "!-9999", "+", "!-9999"}));
 }
 
@@ -261,6 +263,7 @@ TEST_F(ReaderTest, ASecondGreetingMaySucceed)
     ASSERT_TRUE(waitUntil([&] { return events.contains("Connected"); }));
     EXPECT_EQ(events, (QStringList{"Error:Timeout Error", "Connected"}));
     EXPECT_TRUE(reader.pollTimer().isActive());
+    EXPECT_EQ(reader.state(), ctlRod2Azo::State::Polling);
 }
 
 // Package numbers run 0 to 9 and round; a gap is reported and the line is
