@@ -1,3 +1,6 @@
+#include <data/ecard/EcardText.h>
+#include <data/ecard/clsEcardTagData.h>
+#include <data/ecard/tests/EcardFrameBuilder.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsVezuvuDataSystem.h>
@@ -89,9 +92,22 @@ TEST_F(EcardEndToEnd, TheClientHoldsCoursesSpareCardsAndSubstitutionsAcrossAReco
     EXPECT_EQ(m_control->SpareCardNumDataSet().count(), 10);
     EXPECT_EQ(m_control->SpareCardNumDataSet().item(1), 900001);
 
+    // A spare card read whose display bytes hold what units really send: its
+    // labelled text goes through the journal and comes back the same.
+    QByteArray display("AB,CDEFG");
+    display += QByteArray("\0\xff;|ok!~", 8);
+    display += "12345678";
+    clsEcardTagData card;
+    card.ReadData(EcardFrameBuilder().card(900001).slot(1, 31, 60).slot(2, 250, 90).display(display).build(),
+                  EcardText::fromDateTime(QDateTime(QDate(2026, 10, 3), QTime(10, 0, 0))));
+    const QString spareLog = card.ExtendRegnlyFormat();
+
     clsNetwork* line = m_client->NetworkObject();
-    line->SendData(-1, QStringLiteral("ChangeData:%1;Ｅカード読替,100,5").arg(line->MyClientIndex()));
+    line->SendData(-1, QStringLiteral("ChangeData:%1;Ｅカード読替,100,5;Ｅカード予備データ,%2")
+                           .arg(line->MyClientIndex())
+                           .arg(spareLog));
     ASSERT_TRUE(ServerProcess::waitFor([this] { return m_table->IsPhysicNumExist(100); }));
+    EXPECT_EQ(m_control->SpareCardLog(900001), spareLog);
     EXPECT_EQ(m_table->PhysicToLogic(100), QList<qint32>{5});
 
     m_client->Disconnect();
@@ -104,6 +120,12 @@ TEST_F(EcardEndToEnd, TheClientHoldsCoursesSpareCardsAndSubstitutionsAcrossAReco
     EXPECT_EQ(m_control->EcardControlCount(m21a), 18) << "not doubled";
     EXPECT_EQ(m_control->EcardUnitCountValue(m21a, 1), 1);
     EXPECT_EQ(m_control->SpareCardNumDataSet().count(), 10);
+    EXPECT_EQ(m_control->SpareCardLog(900001), spareLog);
+    clsEcardTagData back;
+    back.SetRegnlyFormat(m_control->SpareCardLog(900001));
+    EXPECT_TRUE(back.IsValid());
+    EXPECT_EQ(back.EcardNo, 900001);
+    EXPECT_EQ(back.StockKey(), card.StockKey());
     m_client->ErrorSystemObject()->ErrorCheck();
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }

@@ -3,6 +3,7 @@
 #include <clsEcardTagData.h>
 #include <EcardText.h>
 
+#include <common/Cp932.h>
 #include <platform/clock/ProgramClock.h>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,7 @@ TEST(EcardRegnly, ALabelFromDisplayBytesReadsBackTheSameCard)
     const QString text = card.ExtendRegnlyFormat();
     EXPECT_TRUE(text.contains(QStringLiteral(", [AB CDEFG    ok!~12345678] Card No. (4321)"))) << text.toStdString();
     EXPECT_EQ(text.count(u','), card.RegnlyFormat().count(u','));
+    EXPECT_EQ(Cp932::decode(Cp932::encode(text)), text) << "a code page 932 file gives the same text back";
 
     const clsEcardTagData back = loaded(text + u';');
     ASSERT_TRUE(back.IsValid());
