@@ -36,6 +36,8 @@ QString bareName(const QString& text)
 // code as that many days, so every time comes before every status.
 qint64 sortKey(const QString& result)
 {
+    // A stored time always holds ":"; the result setter never leaves a bare
+    // number, which would be no time here either.
     if (const auto time = CbasGeneral::ReadResultTime(result); time && result.contains(u':'))
         return time->milliseconds();
     return qint64(basVantrelCommon::ResultStatusCode(result)) * TimeValue::MsPerDay;

@@ -19,7 +19,7 @@ QString clsTimeValue::formatTime(TimeValue time, const QString& formatExpression
     if (formatExpression != QLatin1String("plane"))
         return sign + ::CbasGeneral::FormatTime(magnitude, formatExpression);
     // Digits only, on the rounded seconds so that it agrees with "n:ss".
-    const qint64 seconds = magnitude.roundedSeconds() % 86400;
+    const qint64 seconds = magnitude.roundedSeconds();
     if (time.milliseconds() >= 0 && seconds >= 60)
         return sign + QString::number(::CbasGeneral::TimeToMinutes(magnitude))
             + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));

@@ -43,6 +43,7 @@ TEST(clsTimeValue, ToStringRules)
         {"plane over an hour", TimeValue::fromHms(1, 0, 5), "plane", false, "6005"},
         {"plane rounds like n:ss", ms(59'600), "plane", false, "100"},
         {"plane negative takes the seconds", TimeValue::fromSeconds(-65), "plane", false, "-5"},
+        {"plane past a day shows the time of day", TimeValue::fromHms(24, 1, 5), "plane", false, "105"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

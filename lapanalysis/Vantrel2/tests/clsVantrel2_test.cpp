@@ -260,6 +260,29 @@ TEST_F(RootTest, VersionAndOutputObjects)
     EXPECT_EQ(m_root->TextControl(), nullptr);
 }
 
+TEST_F(RootTest, SaveFilterEntriesMapToFileTypes)
+{
+    auto files = m_root->FileControl();
+    struct Row {
+        int index;
+        VnLapFileTypeConst type;
+    } const rows[] = {
+        {0, VN_FILETYPE_AUTODETECT}, {1, VN_FILETYPE_VANTREL2},          {2, VN_FILETYPE_VANTREL1},
+        {3, VN_FILETYPE_IOF_XML_20_RESULT}, {4, VN_FILETYPE_VANTREL2}, {5, VN_FILETYPE_VANTREL2},
+        {6, VN_FILETYPE_AUTODETECT}, {-1, VN_FILETYPE_AUTODETECT},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.index);
+        EXPECT_EQ(files->FileSaveMode(row.index), row.type);
+    }
+    // One filter entry per save type: a caption and a pattern each.
+    EXPECT_EQ(files->FileSaveFilter().split(u'|').size(), 10);
+    EXPECT_EQ(files->FileLoadFilter().split(u'|').size(), 8);
+    EXPECT_FALSE(files->ProgressVisible());
+    files->SetProgressVisible(true);
+    EXPECT_TRUE(m_root->FileControl()->ProgressVisible());
+}
+
 TEST_F(RootTest, EventDataText)
 {
     auto event = m_root->EventData();
