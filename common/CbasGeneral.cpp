@@ -92,14 +92,6 @@ QString GetFileName(const QString& path)
     return path;
 }
 
-QString GetFolderName(const QString& path)
-{
-    for (qsizetype i = path.size() - 1; i >= 0; --i)
-        if (isSeparator(path[i]))
-            return path.left(i + 1);
-    return QString();
-}
-
 QString GetFileExtension(const QString& path)
 {
     const QString p = RemoveQuotes(path);
@@ -121,6 +113,14 @@ QString RemoveExtension(const QString& path)
     if (extension.isEmpty())
         return path;
     return path.left(path.size() - extension.size() - 1);
+}
+
+QString GetFolderName(const QString& path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i)
+        if (isSeparator(path[i]))
+            return path.left(i + 1);
+    return QString();
 }
 
 QString MakeValidFileName(const QString& path)

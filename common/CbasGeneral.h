@@ -32,8 +32,6 @@ QString AddPathDelimiter(const QString& path);
 QString RemovePathDelimiter(const QString& path);
 // The part after the last separator; empty when the path ends with one.
 QString GetFileName(const QString& path);
-// The part up to and including the last separator; empty when there is none.
-QString GetFolderName(const QString& path);
 // The extension of the file-name part, lower-cased, without its dot: empty
 // for an existing folder, for a name without a dot, and when a separator
 // ("\", "/" or ":") comes before any dot ("C:\My.dir\file" gives "").
@@ -42,6 +40,8 @@ QString GetFileExtension(const QString& path);
 // The path without the dot and extension of its file-name part; unchanged
 // when that part has none.
 QString RemoveExtension(const QString& path);
+// The part up to and including the last separator; empty when there is none.
+QString GetFolderName(const QString& path);
 // A path whose every component is cleaned of separators, "..", leading dots,
 // wildcards, the characters : | < > ' " and control characters, so a name
 // built from event data stays inside the folder it is put in.
