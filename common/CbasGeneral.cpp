@@ -92,6 +92,29 @@ QString GetFileName(const QString& path)
     return path;
 }
 
+QString GetFileExtension(const QString& path)
+{
+    const QString p = RemoveQuotes(path);
+    if (!p.isEmpty() && !p.contains(u'?') && !p.contains(u'*') && QFileInfo(p).isDir())
+        return QString();
+    for (qsizetype i = p.size() - 1; i >= 0; --i) {
+        const QChar c = p[i];
+        if (isSeparator(c) || c == u':')
+            return QString();
+        if (c == u'.')
+            return p.mid(i + 1).toLower();
+    }
+    return QString();
+}
+
+QString RemoveExtension(const QString& path)
+{
+    const QString extension = GetFileExtension(GetFileName(path));
+    if (extension.isEmpty())
+        return path;
+    return path.left(path.size() - extension.size() - 1);
+}
+
 QString GetFolderName(const QString& path)
 {
     for (qsizetype i = path.size() - 1; i >= 0; --i)
@@ -313,6 +336,22 @@ QString CleanFieldValue(const QString& text)
         }
     }
     return out;
+}
+
+void SplitAtFirst(const QString& text, const QString& find, QString& before, QString& after, bool trimBoth)
+{
+    const qsizetype at = find.isEmpty() ? -1 : text.indexOf(find);
+    if (at < 0) {
+        before = text;
+        after.clear();
+    } else {
+        before = Trim(text.left(at));
+        after = Trim(text.mid(at + find.size()));
+    }
+    if (trimBoth) {
+        before = Trim(before);
+        after = Trim(after);
+    }
 }
 
 QString RemoveQuotes(const QString& text)
@@ -571,20 +610,25 @@ int CompareText(const QString& a, const QString& b)
 
 QString FormatTime(TimeValue value, const QString& pattern)
 {
-    qint64 seconds = value.roundedSeconds();
-    if (seconds < 0)
-        seconds = -seconds;
-    seconds %= 86400;
+    const qint64 rounded = value.roundedSeconds();
+    const qint64 seconds = (rounded < 0 ? -rounded : rounded) % 86400;
     const int h = int(seconds / 3600);
-    const int m = int(seconds / 60 % 60);
+    const int n = int(seconds / 60 % 60);
     const int s = int(seconds % 60);
+    // The calendar date of the day count: 0 is 1899/12/30, as the files hold it.
+    const qint64 dayCount = rounded >= 0 ? rounded / 86400 : -((-rounded + 86399) / 86400);
+    const QDate date = QDate(1899, 12, 30).addDays(dayCount);
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
 
     QString out;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
-        const bool doubled = i + 1 < pattern.size() && pattern[i + 1].toLower() == c.toLower();
-        switch (c.toLower().unicode()) {
+        const char16_t lower = c.toLower().unicode();
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run].toLower().unicode() == lower)
+            ++run;
+        const bool doubled = run >= 2;
+        switch (lower) {
         case u'\\':
             if (i + 1 < pattern.size())
                 out += pattern[++i];
@@ -594,12 +638,31 @@ QString FormatTime(TimeValue value, const QString& pattern)
             i += doubled ? 1 : 0;
             break;
         case u'n':
-            out += doubled ? two(m) : QString::number(m);
+            out += doubled ? two(n) : QString::number(n);
             i += doubled ? 1 : 0;
             break;
         case u's':
             out += doubled ? two(s) : QString::number(s);
             i += doubled ? 1 : 0;
+            break;
+        case u'm':
+            out += doubled ? two(date.month()) : QString::number(date.month());
+            i += doubled ? 1 : 0;
+            break;
+        case u'd':
+            out += doubled ? two(date.day()) : QString::number(date.day());
+            i += doubled ? 1 : 0;
+            break;
+        case u'y':
+            if (run >= 4) {
+                out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+                i += 3;
+            } else if (doubled) {
+                out += two(date.year() % 100);
+                i += 1;
+            } else {
+                out += c;
+            }
             break;
         default:
             out += c;

@@ -32,6 +32,14 @@ QString AddPathDelimiter(const QString& path);
 QString RemovePathDelimiter(const QString& path);
 // The part after the last separator; empty when the path ends with one.
 QString GetFileName(const QString& path);
+// The extension of the file-name part, lower-cased, without its dot: empty
+// for an existing folder, for a name without a dot, and when a separator
+// ("\", "/" or ":") comes before any dot ("C:\My.dir\file" gives "").
+// Enclosing double quotes are dropped first.
+QString GetFileExtension(const QString& path);
+// The path without the dot and extension of its file-name part; unchanged
+// when that part has none.
+QString RemoveExtension(const QString& path);
 // The part up to and including the last separator; empty when there is none.
 QString GetFolderName(const QString& path);
 // A path whose every component is cleaned of separators, "..", leading dots,
@@ -77,6 +85,12 @@ QString UpperCaseAscii(const QString& text);
 // ("," ";" "|" become "，" "；" "｜") and control characters with a blank.
 QString CleanFieldValue(const QString& text);
 
+// Cuts text at the first occurrence of find: before and after it, each
+// trimmed of blanks; without one (or with an empty find) before is the whole
+// text and after is empty. trimBoth trims both outputs in every case.
+void SplitAtFirst(const QString& text, const QString& find, QString& before, QString& after,
+                  bool trimBoth = false);
+
 // The text without its first and last character when it is at least two
 // characters long and both are double quotes; otherwise unchanged.
 QString RemoveQuotes(const QString& text);
@@ -111,10 +125,12 @@ int CompareText(const QString& a, const QString& b);
 
 // Times ------------------------------------------------------------------
 
-// Renders the time of day of a value with a time pattern: "h"/"hh" hour,
-// "n"/"nn" minute, "ss" second, "\" makes the next character literal. The
-// value is rounded to the second; whole days are dropped; a negative value
-// shows the time of day of its magnitude.
+// Renders a value with a date and time pattern: "h"/"hh" hour, "n"/"nn"
+// minute, "s"/"ss" second, "yyyy" (or "yy") year, "m"/"mm" month, "d"/"dd"
+// day, "\" makes the next character literal ("yyyy/mm/dd hh:nn:ss",
+// "yyyy年mm月dd日"). The value is rounded to the second first. The time
+// tokens show the time of day, a negative value the time of day of its
+// magnitude; the date tokens show the calendar date of the day count.
 QString FormatTime(TimeValue value, const QString& pattern);
 // Normalises a typed time (a race time when isRecord, else a time of day)
 // and renders it with the pattern; a text that reads as no time comes back

@@ -1,6 +1,7 @@
 #include <common/CbasGeneral.h>
 #include <tests/support/TestFiles.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,29 @@ TEST(FormatTime, RoundsDropsDaysAndShowsMagnitude)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FormatTime(c.value, c.pattern), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(FormatTime, DateTokensShareTheFormatter)
+{
+    const TimeValue stamp = *ReadDateTime("2026-05-03 9:07:05");
+    struct Case {
+        const char* name;
+        TimeValue value;
+        const char* pattern;
+        const char* expected;
+    } const cases[] = {
+        {"stamp", stamp, "yyyy/mm/dd hh:nn:ss", "2026/05/03 09:07:05"},
+        {"japanese date", stamp, "yyyy年mm月dd日", "2026年05月03日"},
+        {"single month and day", stamp, "yyyy/m/d", "2026/5/3"},
+        {"two-digit year", stamp, "yy-mm-dd", "26-05-03"},
+        {"day origin", TimeValue(), "yyyy/mm/dd", "1899/12/30"},
+        {"rounding carries into the next day", stamp - TimeValue::fromHms(9, 7, 5) - TimeValue::fromMilliseconds(400),
+         "yyyy/mm/dd hh:nn:ss", "2026/05/03 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatTime(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected));
     }
 }
 
@@ -373,6 +397,64 @@ TEST(Collections, HelpersOnKeyedCollections)
     SetCollectionItem(c, QStringLiteral("w"), "k2");
     EXPECT_EQ(GetCollectionItem("K2", c, QStringLiteral("none")), "w");
     EXPECT_EQ(GetCollectionItem("k3", c, QStringLiteral("none")), "none");
+}
+
+TEST(Paths, GetFileExtensionAndRemoveExtension)
+{
+    TestFiles::TempFolder folder;
+    const QString dottedFolder = folder.path() + QStringLiteral("/my.dir");
+    ASSERT_TRUE(QDir().mkpath(dottedFolder));
+    struct Case {
+        const char* name;
+        QString path;
+        const char* extension;
+        QString withoutExtension;
+    } const cases[] = {
+        {"windows path, upper case", "C:\\Data\\Race.LXM", "lxm", "C:\\Data\\Race"},
+        {"dot in a folder only", "C:\\My.dir\\file", "", "C:\\My.dir\\file"},
+        {"two extensions", "archive.tar.gz", "gz", "archive.tar"},
+        {"none", "README", "", "README"},
+        {"folder without dot", "C:\\a\\b", "", "C:\\a\\b"},
+        {"drive colon ends the search", "C:file", "", "C:file"},
+        {"wildcards are never a folder", "C:\\out\\chart_*.png", "png", "C:\\out\\chart_*"},
+        {"empty", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetFileExtension(c.path), QString::fromUtf8(c.extension));
+        EXPECT_EQ(RemoveExtension(c.path), c.withoutExtension);
+    }
+    EXPECT_EQ(GetFileExtension("\"/tmp/a.Lap\""), "lap");
+    EXPECT_EQ(GetFileExtension(dottedFolder), "");
+    EXPECT_EQ(GetFileExtension(dottedFolder + "/"), "");
+}
+
+TEST(Texts, SplitAtFirstCutsAtTheFirstOccurrence)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* find;
+        bool trimBoth;
+        const char* before;
+        const char* after;
+    } const cases[] = {
+        {"first of two", "1:02:03.5.7", ".", false, "1:02:03", "5.7"},
+        {"both sides trimmed", " a = b ", "=", false, "a", "b"},
+        {"nothing behind", "1:02:03.", ".", false, "1:02:03", ""},
+        {"not found keeps the text", " abc ", ".", false, " abc ", ""},
+        {"not found, trimmed", " abc ", ".", true, "abc", ""},
+        {"longer find", "key=>value", "=>", false, "key", "value"},
+        {"empty find", "a.b", "", false, "a.b", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString before = "old";
+        QString after = "old";
+        SplitAtFirst(QString::fromUtf8(c.text), QString::fromUtf8(c.find), before, after, c.trimBoth);
+        EXPECT_EQ(before, QString::fromUtf8(c.before));
+        EXPECT_EQ(after, QString::fromUtf8(c.after));
+    }
 }
 
 TEST(Texts, RemoveQuotesTakesOnlyAnEnclosingPair)

@@ -1,0 +1,45 @@
+#pragma once
+
+// Library-internal: what the lap library's readers, writers, analysis and
+// output share about wording and display. Its FormatElapsedTime and
+// ResultStatusCode are the lap library's own, not those of the data texts.
+
+#include <common/TimeValue.h>
+
+#include <QString>
+
+#include <QtGlobal>
+
+class QImage;
+
+namespace Vantrel2::basVantrelCommon {
+
+// 128 (the Shift-JIS character set) in a Japanese locale, else 1.
+int CharsetByLocale();
+// Every output with a Japanese and an English wording chooses by this; it
+// reads QLocale(), which tests set with QLocale::setDefault.
+bool IsJapaneseLocale();
+
+// "from→to" for leg legNo of a course with controlCount controls: "△" is
+// the start, "◎" the finish, numbers below 10 in full width ("９→10").
+QString LegCaption(int controlCount, bool withFrom, int legNo);
+
+// "h:nn:ss" from an hour, "nn:ss" from ten minutes, else "n:ss", a "-" in
+// front of a negative value unless it shows "0:00"; right-aligned to width
+// columns when width is above 0.
+QString FormatElapsedTime(TimeValue value, int width = 0);
+
+// The rank of a result text that is not a time: P-codes by their number,
+// MP 50, DNF 90, ?CL 91, DNQ 92, other D-texts 93, DNS 99, 98 for empty or
+// anything else, 0 for a time that did not read as one.
+qint32 ResultStatusCode(const QString& text);
+
+// Writes the picture as a PNG file; true when the file was written.
+bool SavePictureAsPng(const QImage& picture, const QString& fileName);
+bool IsPngWriterAvailable();
+
+// A number with a pattern of "#", "0" and ".": "0" digits always shown, "#"
+// digits only when needed; characters around the digits are kept.
+QString FormatNumber(double value, const QString& pattern);
+
+} // namespace Vantrel2::basVantrelCommon
