@@ -90,7 +90,9 @@ bool ServerProcess::start(const QString& password)
             QFile file(log);
             return file.open(QIODevice::ReadOnly) && file.readAll().contains("StartServer");
         },
-        8000);
+        // A sanitized server on a machine busy with a parallel build can
+        // take well over the usual second to load the folder and listen.
+        30000);
     if (!up || m_process.state() != QProcess::Running) {
         m_why = QStringLiteral("the server did not come up");
         return false;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QSerialPortInfo>
+#include <QString>
+
+// Serial ports stay numbers (COM1, COM2, ...) in the settings, the port lists
+// and the devices' own controls, as the stations have always stored them.
+// Linux names its devices instead, so a number is turned into a device here,
+// in one place for every serial link of the suite.
+namespace SerialPortNumber {
+
+// The ports the system lists, in the order COM numbers count them: USB
+// adapters (the usual reader cable) first, then the rest, each group by name.
+QList<QSerialPortInfo> orderedPorts();
+
+// The device COM comNumber opens: configuredDevice when the station named one
+// for that number (the setting SERIAL/COM<n>), else the comNumber-th port of
+// orderedPorts(); empty when there is none.
+QString deviceFor(int comNumber, const QString& configuredDevice);
+
+} // namespace SerialPortNumber
