@@ -36,7 +36,7 @@ public:
     qint32 ProductYear() const { return m_productYear; }
     qint32 ProductWeek() const { return m_productWeek; }
     QString AllDisplay() const;
-    // Part 1-3 (8 characters); another index throws std::out_of_range.
+    // Index 1-3 (8 characters each); another index throws std::out_of_range.
     QString Display(int index) const;
     QString EmitSystem() const { return m_system; }
     // The system text followed by the three display parts (56 characters).

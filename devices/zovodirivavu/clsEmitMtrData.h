@@ -37,7 +37,7 @@ public:
     // The 32-character system text and the 24-character display text.
     QString AsciiString() const { return m_text; }
     QString AllDisplay() const { return m_text.mid(32, 24); }
-    // Part 1-3; another index throws std::out_of_range.
+    // Index 1-3 (8 characters each); another index throws std::out_of_range.
     QString Display(int index) const;
     TimeValue ActivateTime() const { return m_activateTime; }
     // Slot 1-50; another index throws std::out_of_range.
