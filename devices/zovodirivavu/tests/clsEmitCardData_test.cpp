@@ -158,6 +158,19 @@ TEST(clsEmitCardData, VezuvuFormatRoundTrip)
     EXPECT_EQ(full.RegnlyFormat().split(',').size(), 4 + 2 * 50);
     EXPECT_EQ(full.OldRegnlyFormat().split(',').size(), 4 + 2 * 50);
 
+    const QString example =
+        "20040729101530_LABEL 01LABEL 02LABEL 03_00000777_200312_2.00/000000000_031001205_250004831";
+    clsEmitCardData fromText;
+    fromText.SetVezuvuFormat(example);
+    EXPECT_TRUE(fromText.IsValid());
+    EXPECT_EQ(fromText.CardNumber(), 777);
+    EXPECT_EQ(fromText.ReadDate(), EcardText::fromDateTime(QDateTime(QDate(2004, 7, 29), QTime(10, 15, 30))));
+    EXPECT_EQ(fromText.PunchCount(), 3);
+    EXPECT_EQ(fromText.UnitCode(2), 31);
+    EXPECT_EQ(fromText.ActivateTime(), TimeValue::fromHms(9, 26, 59));
+    EXPECT_EQ(fromText.Display(3), "LABEL 03");
+    EXPECT_EQ(fromText.VezuvuFormat(), example);
+
     clsEmitCardData broken;
     broken.SetVezuvuFormat("2026050310_x_12/031001205");
     EXPECT_FALSE(broken.IsValid());

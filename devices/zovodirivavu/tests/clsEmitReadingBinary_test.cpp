@@ -133,7 +133,7 @@ TEST(clsEmitReadingBinary, EventSequencesOfStreams)
         std::vector<Event> expected;
     };
     const std::vector<Row> rows = {
-        {"two copies", {{0, times(a, 2)}}, {start(1234, 10), start(1234, 227), finish(1234, 434, 0)}},
+        {"two copies", {{0, a}, {300, a}}, {start(1234, 10), start(1234, 227), finish(1234, 434, 0)}},
         {"three copies",
          {{0, times(a, 3)}},
          {start(1234, 10), start(1234, 227), finish(1234, 434, 0), overStart(1234, 444), overFinish(1234, 651)}},
