@@ -210,7 +210,7 @@ void clsEmitCardData::SetVezuvuFormat(const QString& text)
     m_valid = !failed;
 }
 
-QString clsEmitCardData::OldRegnlyFormat() const
+clsEcardTagData clsEmitCardData::asTagData() const
 {
     clsEcardTagData tag;
     tag.EcardNo = m_cardNumber;
@@ -221,7 +221,12 @@ QString clsEmitCardData::OldRegnlyFormat() const
         tag.SetControl(i, m_codes[i - 1], m_times[i - 1]);
     for (int k = 1; k <= DisplayCount; ++k)
         tag.SetDisplay(k, m_display[k - 1]);
-    return tag.RegnlyFormat();
+    return tag;
+}
+
+QString clsEmitCardData::OldRegnlyFormat() const
+{
+    return asTagData().RegnlyFormat();
 }
 
 QString clsEmitCardData::RegnlyFormat() const
@@ -229,16 +234,7 @@ QString clsEmitCardData::RegnlyFormat() const
     // The codec writes the label cleaned: units send NUL and 0xFF in the
     // display area, and a "," there would split the text before the card
     // number, so the read would come back as card 0.
-    clsEcardTagData tag;
-    tag.EcardNo = m_cardNumber;
-    tag.ProductionYear = m_productYear;
-    tag.ProductionWeek = m_productWeek;
-    tag.ReadTime = m_readDate;
-    for (int i = 1; i <= SlotCount; ++i)
-        tag.SetControl(i, m_codes[i - 1], m_times[i - 1]);
-    for (int k = 1; k <= DisplayCount; ++k)
-        tag.SetDisplay(k, m_display[k - 1]);
-    return tag.ExtendRegnlyFormat();
+    return asTagData().ExtendRegnlyFormat();
 }
 
 void clsEmitCardData::SetRegnlyFormat(const QString& value)

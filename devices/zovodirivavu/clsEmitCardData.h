@@ -7,6 +7,8 @@
 
 #include <array>
 
+class clsEcardTagData;
+
 // One Emit card read as the reading service hands it to its host: filled
 // once from a 217-byte frame (a reading unit's, or one rebuilt from an MTR
 // message) or from one of its text forms, and read through its members.
@@ -65,6 +67,8 @@ public:
 private:
     // Slot 1 always, then each further slot while its code is not 0.
     int listedSlots() const;
+    // The read as the codec's record, which writes the REGNLY text.
+    clsEcardTagData asTagData() const;
     static void checkIndex(int index, int count);
 
     qint32 m_cardNumber = 0;

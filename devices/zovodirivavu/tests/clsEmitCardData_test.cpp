@@ -264,4 +264,10 @@ TEST(clsEmitCardData, SameFrameReadByTheCodecAgrees)
         EXPECT_EQ(tag.ControlNum(i), card.UnitCode(i)) << "slot " << i;
         EXPECT_EQ(tag.ControlTime(i), card.UnitTime(i)) << "slot " << i;
     }
+
+    // And the codec reading the frame itself gives the same text.
+    clsEcardTagData direct;
+    direct.ReadData(frame, ReadAt);
+    EXPECT_EQ(direct.ExtendRegnlyFormat(), card.RegnlyFormat());
+    EXPECT_EQ(direct.RegnlyFormat(), card.OldRegnlyFormat());
 }
