@@ -62,6 +62,19 @@ TimeValue clsEcardTagData::ControlTime(int index) const
     return m_times[index - 1];
 }
 
+void clsEcardTagData::SetDisplay(int index, const QString& text)
+{
+    checkIndex(index, DisplayCount);
+    m_display[index - 1] = text;
+}
+
+void clsEcardTagData::SetControl(int index, qint32 code, TimeValue time)
+{
+    checkIndex(index, PunchCount);
+    m_codes[index - 1] = code;
+    m_times[index - 1] = time;
+}
+
 void clsEcardTagData::Clear()
 {
     EcardNo = 0;

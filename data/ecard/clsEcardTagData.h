@@ -38,6 +38,10 @@ public:
     QString Display(int index) const;
     qint32 ControlNum(int index) const;
     TimeValue ControlTime(int index) const;
+    // For holders that keep the fields of a read themselves and write its
+    // REGNLY text here. Same index ranges as above.
+    void SetDisplay(int index, const QString& text);
+    void SetControl(int index, qint32 code, TimeValue time);
 
     // ReadTime as "yyMMddhhmmss" followed by the card number.
     QString UniqueKey() const;

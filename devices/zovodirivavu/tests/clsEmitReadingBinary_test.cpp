@@ -1,0 +1,246 @@
+#include "clsEmitReadingBinary_p.h"
+
+#include <data/ecard/EcardText.h>
+#include <tests/support/Emit250Frames.h>
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Event {
+    QString kind;
+    qint32 card = 0;
+    // Byte of the stream (from 1) during which the event was raised.
+    int at = 0;
+    // For ReadFinish: the read start time, in ms after the stream began.
+    qint64 startMs = -1;
+
+    bool operator==(const Event&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Event& e)
+{
+    return os << e.kind.toStdString() << "(" << e.card << ") at " << e.at << " start " << e.startMs;
+}
+
+// A piece of a stream: the clock moves on, then the bytes arrive.
+struct Step {
+    qint64 advanceMs = 0;
+    QByteArray wire;
+};
+
+const QDateTime Begin(QDate(2026, 5, 3), QTime(10, 0, 0));
+
+// The framer on a fake clock, recording every event with the byte that
+// raised it.
+class Recorder {
+public:
+    Recorder()
+        : framer([this] { return Begin.addMSecs(m_clockMs); })
+    {
+        QObject::connect(&framer, &clsEmitReadingBinary::ReadStart,
+                         [this](qint32 card) { events.push_back({"ReadStart", card, m_at}); });
+        QObject::connect(&framer, &clsEmitReadingBinary::ReadFinish,
+                         [this](qint32 card, const QByteArray& frame, TimeValue start) {
+                             events.push_back({"ReadFinish", card, m_at,
+                                               (start - EcardText::fromDateTime(Begin)).milliseconds()});
+                             frames.push_back(frame);
+                         });
+        QObject::connect(&framer, &clsEmitReadingBinary::GotOverStartData,
+                         [this](qint32 card) { events.push_back({"GotOverStartData", card, m_at}); });
+        QObject::connect(&framer, &clsEmitReadingBinary::GotOverFinishData,
+                         [this](qint32 card) { events.push_back({"GotOverFinishData", card, m_at}); });
+    }
+
+    void play(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            m_clockMs += step.advanceMs;
+            for (char c : step.wire) {
+                ++m_at;
+                framer.Read(uchar(c));
+            }
+        }
+    }
+
+    clsEmitReadingBinary framer;
+    std::vector<Event> events;
+    std::vector<QByteArray> frames;
+
+private:
+    qint64 m_clockMs = 0;
+    int m_at = 0;
+};
+
+// Real cards differ in their punches, not only in their number: two frames
+// that differ only in the card number would let the repeat run carry over.
+Emit250FrameBuilder cardA()
+{
+    return Emit250FrameBuilder().card(1234).week(12).year(3).slot(1, 31, 100).slot(2, 32, 200).slot(3, 250, 300);
+}
+
+Emit250FrameBuilder cardB()
+{
+    return Emit250FrameBuilder().card(5678).week(20).year(5).slot(1, 41, 150).slot(2, 42, 260).slot(3, 43, 333).slot(
+        4, 250, 400);
+}
+
+QByteArray times(const QByteArray& wire, int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += wire;
+    return out;
+}
+
+Event start(qint32 card, int at)
+{
+    return {"ReadStart", card, at};
+}
+Event finish(qint32 card, int at, qint64 startMs)
+{
+    return {"ReadFinish", card, at, startMs};
+}
+Event overStart(qint32 card, int at)
+{
+    return {"GotOverStartData", card, at};
+}
+Event overFinish(qint32 card, int at)
+{
+    return {"GotOverFinishData", card, at};
+}
+
+} // namespace
+
+TEST(clsEmitReadingBinary, EventSequencesOfStreams)
+{
+    const QByteArray a = cardA().wire();
+    const QByteArray b = cardB().wire();
+    QByteArray aDamaged = cardA().build();
+    aDamaged[19] = char(uchar(aDamaged[19]) ^ 0x10);
+    aDamaged = Emit250FrameBuilder::lineCoded(aDamaged);
+    // A byte that breaks the repeat run between two deliveries.
+    const QByteArray other(1, '\0');
+
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<Event> expected;
+    };
+    const std::vector<Row> rows = {
+        {"two copies", {{0, a}, {300, a}}, {start(1234, 10), start(1234, 227), finish(1234, 434, 0)}},
+        {"three copies",
+         {{0, times(a, 3)}},
+         {start(1234, 10), start(1234, 227), finish(1234, 434, 0), overStart(1234, 444), overFinish(1234, 651)}},
+        {"copies differing in one byte, then a third equal to the second",
+         {{0, aDamaged}, {300, a}, {300, a}},
+         {start(1234, 10), start(1234, 227), start(1234, 444), finish(1234, 651, 0)}},
+        {"week 0", {{0, times(cardA().week(0).wire(), 2)}}, {}},
+        {"week 54", {{0, times(cardA().week(54).wire(), 2)}}, {}},
+        {"card 1000000", {{0, times(cardA().card(1000000).wire(), 2)}}, {}},
+        {"card 999999 with week 53",
+         {{0, times(cardA().card(999999).week(53).wire(), 2)}},
+         {start(999999, 10), start(999999, 227), finish(999999, 434, 0)}},
+        {"another card right after",
+         {{0, times(a, 2)}, {500, times(b, 2)}},
+         {start(1234, 10), start(1234, 227), finish(1234, 434, 0), start(5678, 444), start(5678, 661),
+          finish(5678, 868, 500)}},
+        {"same card after 2 s, run unbroken",
+         {{0, times(a, 2)}, {2000, times(a, 2)}},
+         {start(1234, 10), start(1234, 227), finish(1234, 434, 0), overStart(1234, 444), overFinish(1234, 651),
+          overStart(1234, 661), overFinish(1234, 868)}},
+        {"same card after 4 s, run unbroken",
+         {{0, times(a, 2)}, {4000, times(a, 2)}},
+         {start(1234, 10), start(1234, 227), finish(1234, 434, 0), overStart(1234, 444), overFinish(1234, 651),
+          overStart(1234, 661), overFinish(1234, 868)}},
+        {"same card after 2 s, another byte between",
+         {{0, times(a, 2)}, {2000, other + times(a, 2)}},
+         {start(1234, 10), start(1234, 227), finish(1234, 434, 0)}},
+        {"same card after 4 s, another byte between",
+         {{0, times(a, 2)}, {4000, other + times(a, 2)}},
+         {start(1234, 10), start(1234, 227), finish(1234, 434, 0), start(1234, 445), start(1234, 662),
+          finish(1234, 869, 4000)}},
+        {"fewer than 434 bytes", {{0, a + a.left(216)}}, {start(1234, 10), start(1234, 227)}},
+        {"frames without the line coding", {{0, times(cardA().build(), 3)}}, {}},
+    };
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Recorder r;
+        r.play(row.steps);
+        EXPECT_EQ(r.events, row.expected);
+    }
+}
+
+TEST(clsEmitReadingBinary, TakenFrameIsTheDecodedFrame)
+{
+    const Emit250FrameBuilder card = cardB().display("LABEL 01");
+    Recorder r;
+    r.play({{0, times(card.wire(), 2)}});
+    ASSERT_EQ(r.frames.size(), 1u);
+    EXPECT_EQ(r.frames[0], card.build());
+}
+
+TEST(clsEmitReadingBinary, RunningSumsMatchTheRing)
+{
+    std::mt19937 random(38);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        // Random bytes with whole frames among them, so the sums also pass
+        // through 0 where a frame lies.
+        QByteArray stream;
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (int piece = 0; piece < 6; ++piece) {
+            const int noise = std::uniform_int_distribution<int>(0, 300)(random);
+            for (int i = 0; i < noise; ++i)
+                stream += char(byte(random));
+            stream += times(cardA().card(1000 + piece).wire(), piece % 3 + 1);
+        }
+
+        clsEmitReadingBinary framer([] { return Begin; });
+        std::vector<int> decoded;
+        for (char c : stream) {
+            framer.Read(uchar(c));
+            decoded.push_back(uchar(c) ^ 0xDF);
+            const int n = int(decoded.size());
+            auto recent = [&](int window, int k) { return decoded[n - window + k - 1]; };
+            if (n >= 8) {
+                int sum = 0;
+                for (int k = 1; k <= 8; ++k)
+                    sum += recent(8, k);
+                ASSERT_EQ(framer.HeaderSum(), sum % 256) << "byte " << n;
+            }
+            if (n >= 217) {
+                int header = 0;
+                int whole = 0;
+                for (int k = 1; k <= 217; ++k) {
+                    whole += recent(217, k);
+                    if (k >= 3 && k <= 10)
+                        header += recent(217, k);
+                    ASSERT_EQ(framer.RingByte(217, k), recent(217, k));
+                }
+                ASSERT_EQ(framer.FrameHeaderSum(), header % 256) << "byte " << n;
+                ASSERT_EQ(framer.FrameSum(), whole % 256) << "byte " << n;
+                int run = 0;
+                while (n - run - 217 >= 1 && run < 434 && decoded[n - run - 1] == decoded[n - run - 218])
+                    ++run;
+                ASSERT_EQ(framer.RepeatRun(), run) << "byte " << n;
+            }
+        }
+    }
+}
+
+TEST(clsEmitReadingBinary, WireByte0x20IsDecodedTo0xFF)
+{
+    clsEmitReadingBinary framer([] { return Begin; });
+    framer.Read(0x20);
+    framer.Read(0x1FF);
+    EXPECT_EQ(framer.RingByte(2, 1), 0xFF);
+    // Only the low 8 bits count: 0x1FF is 0xFF on the wire.
+    EXPECT_EQ(framer.RingByte(2, 2), 0x20);
+}
