@@ -1,6 +1,6 @@
 #include <data/ecard/EcardText.h>
 #include <data/ecard/clsEcardTagData.h>
-#include <data/ecard/tests/EcardFrameBuilder.h>
+#include <tests/support/Emit250Frames.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsVezuvuDataSystem.h>
@@ -98,7 +98,7 @@ TEST_F(EcardEndToEnd, TheClientHoldsCoursesSpareCardsAndSubstitutionsAcrossAReco
     display += QByteArray("\0\xff;|ok!~", 8);
     display += "12345678";
     clsEcardTagData card;
-    card.ReadData(EcardFrameBuilder().card(900001).slot(1, 31, 60).slot(2, 250, 90).display(display).build(),
+    card.ReadData(Emit250FrameBuilder().card(900001).slot(1, 31, 60).slot(2, 250, 90).display(display).build(),
                   EcardText::fromDateTime(QDateTime(QDate(2026, 10, 3), QTime(10, 0, 0))));
     const QString spareLog = card.ExtendRegnlyFormat();
 

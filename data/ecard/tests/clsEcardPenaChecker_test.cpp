@@ -1,4 +1,4 @@
-#include "EcardFrameBuilder.h"
+#include <tests/support/Emit250Frames.h>
 
 #include <EcardCourseTable.h>
 #include <EcardText.h>
@@ -183,7 +183,7 @@ TEST(EcardCourseCheck, FiftyPositionsAndACardWithoutReadingUnit)
     checker.Execute(Class);
     EXPECT_EQ(checker.PenaCheckResult, QStringLiteral("P1"));
 
-    checker.TagData.ReadData(EcardFrameBuilder().build(), TimeValue::fromHms(10, 0, 0));
+    checker.TagData.ReadData(Emit250FrameBuilder().build(), TimeValue::fromHms(10, 0, 0));
     ASSERT_EQ(checker.TagData.ReadingUnitPosIndex, 0);
     checker.Execute(Class);
     EXPECT_EQ(checker.PenaCheckResult, QStringLiteral("DNF"));

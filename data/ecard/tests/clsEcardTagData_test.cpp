@@ -1,4 +1,4 @@
-#include "EcardFrameBuilder.h"
+#include <tests/support/Emit250Frames.h>
 
 #include <clsEcardTagData.h>
 #include <EcardText.h>
@@ -182,7 +182,7 @@ TEST(EcardRegnly, ALabelFromDisplayBytesReadsBackTheSameCard)
     QByteArray display = "AB,CDEFG";
     display += QByteArray("\0\xff;|ok!~", 8);
     display += "12345678";
-    const QByteArray frame = EcardFrameBuilder()
+    const QByteArray frame = Emit250FrameBuilder()
                                  .card(4321)
                                  .week(12)
                                  .year(19)
@@ -216,7 +216,7 @@ TEST(EcardFrame, FrameTable)
     const TimeValue readTime = at(2024, 3, 4, 10, 0, 0);
     struct Row {
         const char* name;
-        EcardFrameBuilder frame;
+        Emit250FrameBuilder frame;
         int year;
         std::vector<std::pair<int, int>> punches; // positions 1.. (code, seconds)
         int readingUnit;
@@ -224,19 +224,19 @@ TEST(EcardFrame, FrameTable)
         QString tail;     // the punches as RegnlyFormat writes them
     };
     const Row rows[] = {
-        {"year byte 80", EcardFrameBuilder().year(80).slot(1, 31, 60), 2080, {{31, 60}}, 1, 60, ", 31, 00:01:00"},
-        {"year byte 81", EcardFrameBuilder().year(81).slot(1, 31, 60), 1981, {{31, 60}}, 1, 60, ", 31, 00:01:00"},
+        {"year byte 80", Emit250FrameBuilder().year(80).slot(1, 31, 60), 2080, {{31, 60}}, 1, 60, ", 31, 00:01:00"},
+        {"year byte 81", Emit250FrameBuilder().year(81).slot(1, 31, 60), 1981, {{31, 60}}, 1, 60, ", 31, 00:01:00"},
         {"codes 251-255 are empty positions",
-         EcardFrameBuilder().slot(1, 31, 60).slot(2, 251, 70).slot(3, 255, 80).slot(4, 250, 90), 2011,
+         Emit250FrameBuilder().slot(1, 31, 60).slot(2, 251, 70).slot(3, 255, 80).slot(4, 250, 90), 2011,
          {{31, 60}, {0, 0}, {0, 0}, {250, 90}}, 4, 90, ", 31, 00:01:00"},
         {"codes 31, 32, 0, 33, 0",
-         EcardFrameBuilder().slot(1, 31, 60).slot(2, 32, 120).slot(3, 0, 150).slot(4, 33, 180).slot(5, 0, 240), 2011,
+         Emit250FrameBuilder().slot(1, 31, 60).slot(2, 32, 120).slot(3, 0, 150).slot(4, 33, 180).slot(5, 0, 240), 2011,
          {{31, 60}, {32, 120}, {0, 150}, {33, 180}, {0, 240}}, 4, 180, ", 31, 00:01:00, 32, 00:02:00"},
-        {"the zero-time pass", EcardFrameBuilder().slot(1, 31, 60).slot(2, 32, 0).slot(3, 250, 0), 2011,
+        {"the zero-time pass", Emit250FrameBuilder().slot(1, 31, 60).slot(2, 32, 0).slot(3, 250, 0), 2011,
          {{31, 60}, {0, 0}, {0, 0}}, 2, 0, ", 31, 00:01:00"},
-        {"0xFFFF seconds", EcardFrameBuilder().slot(1, 31, 0xFFFF), 2011, {{31, 65535}}, 1, 65535,
+        {"0xFFFF seconds", Emit250FrameBuilder().slot(1, 31, 0xFFFF), 2011, {{31, 65535}}, 1, 65535,
          ", 31, 18:12:15"},
-        {"no code at all", EcardFrameBuilder(), 2011, {{0, 0}}, 0, -1, ", 0, 00:00:00"},
+        {"no code at all", Emit250FrameBuilder(), 2011, {{0, 0}}, 0, -1, ", 0, 00:00:00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -260,13 +260,14 @@ TEST(EcardFrame, FrameTable)
 
 TEST(EcardFrame, HeaderFieldsTextsAndKeys)
 {
-    const QByteArray frame = EcardFrameBuilder()
+    const QByteArray frame = Emit250FrameBuilder()
                                  .card(0x0F4240 - 1) // 999999
                                  .week(53)
                                  .year(11)
                                  .slot(1, 31, 12)
                                  .slot(2, 250, 20)
                                  .display("ABCDEFGHIJKLMNOPQRSTUVWX")
+                                 .system("emiTag system text for the test")
                                  .build();
     clsEcardTagData card;
     card.ReadData(frame, at(2012, 5, 20, 10, 15, 30));
@@ -284,7 +285,7 @@ TEST(EcardFrame, ANowReadTimeComesFromTheProgramClock)
 {
     ProgramClock::setSystemTimeSource([] { return QDateTime(QDate(2026, 10, 3), QTime(9, 15, 12)); });
     clsEcardTagData card;
-    card.ReadData(EcardFrameBuilder().card(5).slot(1, 31, 12).build());
+    card.ReadData(Emit250FrameBuilder().card(5).slot(1, 31, 12).build());
     ProgramClock::setSystemTimeSource({});
     EXPECT_EQ(card.ReadTime, at(2026, 10, 3, 9, 15, 12));
     EXPECT_EQ(card.UniqueKey(), QStringLiteral("2610030915125"));
