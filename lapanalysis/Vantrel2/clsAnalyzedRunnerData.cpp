@@ -7,30 +7,9 @@
 
 namespace Vantrel2 {
 
-namespace {
-
-template<typename Array>
-void fillFromLegOne(Array& values)
-{
-    using Value = typename Array::value_type::element_type;
-    for (size_t i = 1; i < values.size(); ++i)
-        values[i] = std::make_shared<Value>();
-}
-
-} // namespace
-
 clsAnalyzedRunnerData::clsAnalyzedRunnerData()
     : m_record(std::make_shared<clsLapData>())
 {
-    fillFromLegOne(m_splitTime);
-    fillFromLegOne(m_modifiedLapTime);
-    fillFromLegOne(m_modifiedSplitTime);
-    fillFromLegOne(m_lapRank);
-    fillFromLegOne(m_splitRank);
-    fillFromLegOne(m_modifiedLapRank);
-    fillFromLegOne(m_modifiedSplitRank);
-    fillFromLegOne(m_lapRelative);
-    fillFromLegOne(m_missTime);
 }
 
 void clsAnalyzedRunnerData::checkIndex(int index)
@@ -55,7 +34,7 @@ QString clsAnalyzedRunnerData::Result() const
     const int last = m_record->LegCount();
     if (last < 1 || last > MaxLegIndex || !m_legs[size_t(last)].validSplit)
         return QString();
-    return m_splitTime[size_t(last)]->ToString(QStringLiteral("h:nn:ss"), false, QStringLiteral("－"),
+    return m_splitTime[size_t(last)].ToString(QStringLiteral("h:nn:ss"), false, QStringLiteral("－"),
                                                QStringLiteral("↓"), QStringLiteral("×"));
 }
 

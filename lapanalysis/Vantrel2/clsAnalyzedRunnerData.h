@@ -11,7 +11,12 @@ namespace Vantrel2 {
 
 // One analysed runner: the lap record and what the analysis derived from it,
 // leg by leg and once for the runner.
-class clsAnalyzedRunnerData : public _clsAnalyzedRunnerData {
+//
+// Its value objects live inside it, not one allocation each: a getter hands
+// out a reference that shares the runner's ownership, so a caller may keep
+// a value as long as it likes. Made only through std::make_shared.
+class clsAnalyzedRunnerData : public _clsAnalyzedRunnerData,
+                              public std::enable_shared_from_this<clsAnalyzedRunnerData> {
 public:
     static constexpr int MaxLegIndex = 51;
 
@@ -37,10 +42,10 @@ public:
     bool IsValidSplitTime(int index) const override { return leg(m_legs, index).validSplit; }
     QString RankInDataSet() const override { return m_rankInDataSet; }
     QString Rank() const override { return m_rank; }
-    std::shared_ptr<_clsPercentValue> CruiseSpeed() const override { return m_cruiseSpeed; }
-    std::shared_ptr<_clsPercentValue> FirstHalfCruiseSpeed() const override { return m_firstHalfCruiseSpeed; }
-    std::shared_ptr<_clsPercentValue> SecondHalfCruiseSpeed() const override { return m_secondHalfCruiseSpeed; }
-    std::shared_ptr<_clsPercentValue> TotalTimeRelative() const override { return m_totalTimeRelative; }
+    std::shared_ptr<_clsPercentValue> CruiseSpeed() const override { return share(m_cruiseSpeed); }
+    std::shared_ptr<_clsPercentValue> FirstHalfCruiseSpeed() const override { return share(m_firstHalfCruiseSpeed); }
+    std::shared_ptr<_clsPercentValue> SecondHalfCruiseSpeed() const override { return share(m_secondHalfCruiseSpeed); }
+    std::shared_ptr<_clsPercentValue> TotalTimeRelative() const override { return share(m_totalTimeRelative); }
     std::shared_ptr<_clsPercentValue> LapRelative(int index) const override { return at(m_lapRelative, index); }
     std::shared_ptr<_clsTimeValue> LapTime(int index) const override { return m_record->Lap(index); }
     qint32 SerialNum() const override { return m_record->SerialNum(); }
@@ -54,9 +59,9 @@ public:
         return at(m_modifiedSplitTime, index);
     }
     std::shared_ptr<_clsMissTimeValue> MissTime(int index) const override { return at(m_missTime, index); }
-    std::shared_ptr<_clsMissTimeValue> MissTimeTotal() const override { return m_missTimeTotal; }
-    std::shared_ptr<_clsPercentValue> MissRate() const override { return m_missRate; }
-    std::shared_ptr<_clsTimeValue> TotalTimeWithoutMiss() const override { return m_totalTimeWithoutMiss; }
+    std::shared_ptr<_clsMissTimeValue> MissTimeTotal() const override { return share(m_missTimeTotal); }
+    std::shared_ptr<_clsPercentValue> MissRate() const override { return share(m_missRate); }
+    std::shared_ptr<_clsTimeValue> TotalTimeWithoutMiss() const override { return share(m_totalTimeWithoutMiss); }
     QString RunnerName() const override { return m_record->RunnerName(); }
     QString ClubName() const override { return m_record->ClubName(); }
     QString Result() const override;
@@ -81,31 +86,37 @@ public:
     // The lap of a leg as the analysis reads it, raising the record's leg
     // count as LapTime does.
     TimeValue lapValue(int index) const;
-    clsTimeValue& splitTime(int index) { return *m_splitTime[size_t(index)]; }
-    clsTimeValue& modifiedLapTime(int index) { return *m_modifiedLapTime[size_t(index)]; }
-    clsTimeValue& modifiedSplitTime(int index) { return *m_modifiedSplitTime[size_t(index)]; }
-    clsLegRankValue& lapRank(int index) { return *m_lapRank[size_t(index)]; }
-    clsLegRankValue& splitRank(int index) { return *m_splitRank[size_t(index)]; }
-    clsLegRankValue& modifiedLapRank(int index) { return *m_modifiedLapRank[size_t(index)]; }
-    clsLegRankValue& modifiedSplitRank(int index) { return *m_modifiedSplitRank[size_t(index)]; }
-    clsPercentValue& lapRelative(int index) { return *m_lapRelative[size_t(index)]; }
-    clsMissTimeValue& missTime(int index) { return *m_missTime[size_t(index)]; }
-    clsPercentValue& cruiseSpeed() { return *m_cruiseSpeed; }
-    clsPercentValue& totalTimeRelative() { return *m_totalTimeRelative; }
-    clsMissTimeValue& missTimeTotal() { return *m_missTimeTotal; }
-    clsPercentValue& missRate() { return *m_missRate; }
-    clsTimeValue& totalTimeWithoutMiss() { return *m_totalTimeWithoutMiss; }
+    clsTimeValue& splitTime(int index) { return m_splitTime[size_t(index)]; }
+    clsTimeValue& modifiedLapTime(int index) { return m_modifiedLapTime[size_t(index)]; }
+    clsTimeValue& modifiedSplitTime(int index) { return m_modifiedSplitTime[size_t(index)]; }
+    clsLegRankValue& lapRank(int index) { return m_lapRank[size_t(index)]; }
+    clsLegRankValue& splitRank(int index) { return m_splitRank[size_t(index)]; }
+    clsLegRankValue& modifiedLapRank(int index) { return m_modifiedLapRank[size_t(index)]; }
+    clsLegRankValue& modifiedSplitRank(int index) { return m_modifiedSplitRank[size_t(index)]; }
+    clsPercentValue& lapRelative(int index) { return m_lapRelative[size_t(index)]; }
+    clsMissTimeValue& missTime(int index) { return m_missTime[size_t(index)]; }
+    clsPercentValue& cruiseSpeed() { return m_cruiseSpeed; }
+    clsPercentValue& totalTimeRelative() { return m_totalTimeRelative; }
+    clsMissTimeValue& missTimeTotal() { return m_missTimeTotal; }
+    clsPercentValue& missRate() { return m_missRate; }
+    clsTimeValue& totalTimeWithoutMiss() { return m_totalTimeWithoutMiss; }
 
 private:
     template<typename T>
-    using PerLeg = std::array<std::shared_ptr<T>, MaxLegIndex + 1>;
+    using PerLeg = std::array<T, MaxLegIndex + 1>;
 
     static void checkIndex(int index);
     template<typename T>
-    static std::shared_ptr<T> at(const PerLeg<T>& values, int index)
+    std::shared_ptr<T> share(const T& value) const
+    {
+        return std::shared_ptr<T>(shared_from_this(), const_cast<T*>(&value));
+    }
+    // Index 0 holds no value object.
+    template<typename T>
+    std::shared_ptr<T> at(const PerLeg<T>& values, int index) const
     {
         checkIndex(index);
-        return values[size_t(index)];
+        return index == 0 ? nullptr : share(values[size_t(index)]);
     }
     static const Leg& leg(const std::array<Leg, MaxLegIndex + 1>& legs, int index)
     {
@@ -126,13 +137,13 @@ private:
     PerLeg<clsLegRankValue> m_modifiedSplitRank;
     PerLeg<clsPercentValue> m_lapRelative;
     PerLeg<clsMissTimeValue> m_missTime;
-    std::shared_ptr<clsPercentValue> m_cruiseSpeed = std::make_shared<clsPercentValue>();
-    std::shared_ptr<clsPercentValue> m_firstHalfCruiseSpeed = std::make_shared<clsPercentValue>();
-    std::shared_ptr<clsPercentValue> m_secondHalfCruiseSpeed = std::make_shared<clsPercentValue>();
-    std::shared_ptr<clsPercentValue> m_totalTimeRelative = std::make_shared<clsPercentValue>();
-    std::shared_ptr<clsPercentValue> m_missRate = std::make_shared<clsPercentValue>();
-    std::shared_ptr<clsMissTimeValue> m_missTimeTotal = std::make_shared<clsMissTimeValue>();
-    std::shared_ptr<clsTimeValue> m_totalTimeWithoutMiss = std::make_shared<clsTimeValue>();
+    clsPercentValue m_cruiseSpeed;
+    clsPercentValue m_firstHalfCruiseSpeed;
+    clsPercentValue m_secondHalfCruiseSpeed;
+    clsPercentValue m_totalTimeRelative;
+    clsPercentValue m_missRate;
+    clsMissTimeValue m_missTimeTotal;
+    clsTimeValue m_totalTimeWithoutMiss;
     double m_orlundX = 0.0;
     double m_orlundY = 0.0;
 };
