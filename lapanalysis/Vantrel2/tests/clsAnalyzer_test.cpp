@@ -288,6 +288,21 @@ TEST_F(AnalyzerTest, ClassesNameTheSetAndSelectionsRepeat)
     EXPECT_EQ(m_analyzer.Item(3), nullptr);
 }
 
+TEST_F(AnalyzerTest, AShortRecordIsReadToTheLastLegOfTheCourse)
+{
+    auto shortRecord = addRunner("Short", {minutes(3), minutes(4)});
+    addRunner("Full", {minutes(3), minutes(4), minutes(5)}, "0:12:00");
+    m_analyzer.AddClass("M21");
+    EXPECT_EQ(runner("Short")->Result(), "0:07:00");
+    m_analyzer.SetControlCount(2);
+    m_analyzer.Execute();
+    // Its order came from its split time; the leg it lacks is no data.
+    EXPECT_EQ(order(), (QStringList{"Short", "Full"}));
+    EXPECT_EQ(shortRecord->LegCount(), 3);
+    EXPECT_EQ(runner("Short")->Result(), "");
+    EXPECT_EQ(runner("Short")->MissTimeTotal()->Value(), 0.0);
+}
+
 TEST_F(AnalyzerTest, TooManyLegsAreRefused)
 {
     addRunner("A", {minutes(4)});

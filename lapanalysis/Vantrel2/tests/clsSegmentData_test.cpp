@@ -95,6 +95,22 @@ TEST_F(SegmentTest, SharedStretchesAreFoundOnceWithEveryClassAndItsFirstStartLeg
     }
 }
 
+TEST(clsCourseData, PointsRunFromTheStartToTheFinish)
+{
+    clsCourseData course;
+    course.SetControlCount(2);
+    course.SetControlNum(1, 101);
+    course.SetControlNum(2, 102);
+    EXPECT_EQ(course.ControlNum(0), clsCourseData::StartCode);
+    EXPECT_EQ(course.ControlNum(2), 102);
+    EXPECT_EQ(course.ControlNum(3), clsCourseData::FinishCode);
+    EXPECT_EQ(course.ControlNum(70), clsCourseData::FinishCode);
+    EXPECT_THROW(course.ControlNum(-1), std::out_of_range);
+    EXPECT_THROW(course.SetControlNum(51, 1), std::out_of_range);
+    course.SetControlCount(60);
+    EXPECT_THROW(course.ControlNum(51), std::out_of_range);
+}
+
 TEST_F(SegmentTest, SegmentsGoWithTheCourses)
 {
     addCourse(1, {101, 102, 103});
