@@ -8,6 +8,7 @@
 // fails throws a standard exception (std::out_of_range for a position or
 // index outside its range), which a caller can catch without the library.
 
+#include "Vantrel2Analysis.h"
 #include "Vantrel2Controls.h"
 #include "Vantrel2Data.h"
 #include "Vantrel2Enums.h"
@@ -22,10 +23,6 @@
 #include <memory>
 
 namespace Vantrel2 {
-
-class _clsAnalyzer;
-class _clsResultsHolder;
-class _clsSegmentData;
 
 // One lap data set: the event, the classes with their runners' lap records,
 // the courses and their shared stretches, and the working objects. The root

@@ -91,6 +91,13 @@ qint32 ResultStatusCode(const QString& text)
     return 98;
 }
 
+TimeValue ResultKey(const QString& text)
+{
+    if (const auto time = CbasGeneral::ReadResultTime(text))
+        return *time;
+    return TimeValue::fromMilliseconds(qint64(ResultStatusCode(text)) * TimeValue::MsPerDay);
+}
+
 bool SavePictureAsPng(const QImage& picture, const QString& fileName)
 {
     return !picture.isNull() && picture.save(fileName, "PNG");

@@ -33,6 +33,10 @@ QString FormatElapsedTime(TimeValue value, int width = 0);
 // MP 50, DNF 90, ?CL 91, DNQ 92, other D-texts 93, DNS 99, 98 for empty or
 // anything else, 0 for a time that did not read as one.
 qint32 ResultStatusCode(const QString& text);
+// The key result lists and the analysis sort by: the time of a result that
+// reads as one, else its status code as that many days, so times come before
+// every status of code 1 or more.
+TimeValue ResultKey(const QString& text);
 
 // Writes the picture as a PNG file; true when the file was written.
 bool SavePictureAsPng(const QImage& picture, const QString& fileName);

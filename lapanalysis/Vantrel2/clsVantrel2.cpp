@@ -1,12 +1,15 @@
 #include "clsVantrel2.h"
 
 #include "VantrelContext.h"
+#include "clsAnalyzer.h"
 #include "clsClassData.h"
 #include "clsConfigControl.h"
 #include "clsCourseData.h"
 #include "clsEventData.h"
 #include "clsFileControl.h"
 #include "clsLapData.h"
+#include "clsResultsHolder.h"
+#include "clsSegmentData.h"
 
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
@@ -46,6 +49,16 @@ clsVantrel2::clsVantrel2()
 QString clsVantrel2::ErrorComment() const
 {
     return VantrelContext::instance().errorComment();
+}
+
+std::shared_ptr<_clsAnalyzer> clsVantrel2::NewAnalyzer()
+{
+    return std::make_shared<clsAnalyzer>();
+}
+
+std::shared_ptr<_clsResultsHolder> clsVantrel2::NewResultsHolder()
+{
+    return std::make_shared<clsResultsHolder>();
 }
 
 std::shared_ptr<_clsEventData> clsVantrel2::EventData() const
@@ -202,9 +215,70 @@ std::shared_ptr<_clsSegmentData> clsVantrel2::SegmentData(int index) const
     return m_segments[size_t(index - 1)];
 }
 
+void clsVantrel2::addCourseClasses(clsSegmentData& segment, qint32 courseIndex, int startLeg) const
+{
+    for (const auto& classData : m_classes)
+        if (classData->CourseNum() == courseIndex)
+            segment.addTargetClass(classData->ClassName(), startLeg);
+}
+
 void clsVantrel2::MakeSegmentSet()
 {
     m_segments.clear();
+    // Every pair of courses is laid against each other at every offset; a
+    // run of three or more equal points (two legs) is a shared stretch. A
+    // stretch found again (a third course, or a loop run twice) only lists
+    // more classes, and a class keeps the start leg it was first listed with.
+    for (size_t a = 0; a < m_courses.size(); ++a) {
+        const clsCourseData& courseA = *m_courses[a];
+        const int lastA = courseA.ControlCount() + 1;
+        for (size_t b = a + 1; b < m_courses.size(); ++b) {
+            const clsCourseData& courseB = *m_courses[b];
+            const int lastB = courseB.ControlCount() + 1;
+            for (int offset = -lastA; offset <= lastB; ++offset) {
+                int run = 0;
+                for (int p = 0; p <= lastA; ++p) {
+                    const int q = p + offset;
+                    if (q < 0 || q > lastB)
+                        continue;
+                    const bool equal = courseA.ControlNum(p) == courseB.ControlNum(q);
+                    if (equal)
+                        ++run;
+                    if (equal && p != lastA && q != lastB)
+                        continue;
+                    if (run >= 3) {
+                        const int last = equal ? p : p - 1;
+                        const int first = last - run + 1;
+                        QStringList points;
+                        for (int point = first; point <= last; ++point) {
+                            const qint32 code = courseA.ControlNum(point);
+                            points << (code == clsCourseData::StartCode    ? QStringLiteral("S")
+                                           : code == clsCourseData::FinishCode ? QStringLiteral("F")
+                                                                               : QString::number(code));
+                        }
+                        const QString name = points.join(u'-');
+                        auto it = std::find_if(m_segments.begin(), m_segments.end(),
+                                               [&](const auto& s) { return s->SegmentName() == name; });
+                        if (it != m_segments.end()) {
+                            addCourseClasses(**it, courseB.CourseIndex(), first + offset + 1);
+                        } else {
+                            auto segment = std::make_shared<clsSegmentData>();
+                            segment->SetSegmentName(name);
+                            segment->SetControlCount(run - 2);
+                            for (const auto& classData : m_classes) {
+                                if (classData->CourseNum() == courseA.CourseIndex())
+                                    segment->addTargetClass(classData->ClassName(), first + 1);
+                                if (classData->CourseNum() == courseB.CourseIndex())
+                                    segment->addTargetClass(classData->ClassName(), first + offset + 1);
+                            }
+                            m_segments.push_back(std::move(segment));
+                        }
+                    }
+                    run = 0;
+                }
+            }
+        }
+    }
 }
 
 QStringList clsVantrel2::ClassAndCourseList() const

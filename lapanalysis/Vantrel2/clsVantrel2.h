@@ -15,6 +15,7 @@ class clsCourseData;
 class clsEventData;
 class clsFileControl;
 class clsMetaData;
+class clsSegmentData;
 
 // The root of one lap data set. Make it with create(): the new root becomes
 // the library's current data set.
@@ -27,8 +28,8 @@ public:
     double FileDate() const override { return m_fileDate.days(); }
     void SetFileDate(double days) override { m_fileDate = TimeValue::fromDays(days); }
     QString ErrorComment() const override;
-    std::shared_ptr<_clsAnalyzer> NewAnalyzer() override { return nullptr; }
-    std::shared_ptr<_clsResultsHolder> NewResultsHolder() override { return nullptr; }
+    std::shared_ptr<_clsAnalyzer> NewAnalyzer() override;
+    std::shared_ptr<_clsResultsHolder> NewResultsHolder() override;
     std::shared_ptr<_clsEventData> EventData() const override;
     std::shared_ptr<_clsFileControl> FileControl() const override;
     std::shared_ptr<_clsGraphicControl> GraphicControl() const override { return nullptr; }
@@ -79,12 +80,14 @@ private:
     // Positions from 1, 0 for none. Class names compare without letter case.
     int classPosition(const QString& className) const;
     int coursePosition(qint32 courseIndex) const;
+    // Lists the classes of a course in a segment, each with its start leg.
+    void addCourseClasses(clsSegmentData& segment, qint32 courseIndex, int startLeg) const;
 
     QString m_fileName;
     TimeValue m_fileDate;
     std::vector<std::shared_ptr<clsClassData>> m_classes;
     std::vector<std::shared_ptr<clsCourseData>> m_courses;
-    std::vector<std::shared_ptr<_clsSegmentData>> m_segments;
+    std::vector<std::shared_ptr<clsSegmentData>> m_segments;
     std::shared_ptr<clsEventData> m_eventData;
     std::shared_ptr<clsMetaData> m_metaData;
     std::shared_ptr<clsFileControl> m_fileControl;

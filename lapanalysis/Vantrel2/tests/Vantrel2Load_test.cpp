@@ -74,6 +74,87 @@ TEST(Vantrel2Load, TheCFunctionMakesTheCurrentRoot)
     EXPECT_EQ(first->ClassAndCourseList(), QStringList{"1,,B,b,0"});
 }
 
+// The way the HTML analysis set drives the library: a class and a course,
+// each cleared, added, analysed and read item by item.
+TEST(Vantrel2Load, AClassAndACourseAreAnalysedThroughTheInterfaces)
+{
+    QString error;
+    auto root = CreateRootByName(library(), QCoreApplication::applicationDirPath(), &error);
+    ASSERT_NE(root, nullptr) << error.toStdString();
+    const double minute = 1.0 / 1440;
+    struct Runner {
+        const char* className;
+        const char* name;
+        double laps[3];
+        const char* result;
+    };
+    const Runner runners[] = {
+        {"M21", "Sato", {5 * minute, 6 * minute, 4 * minute}, "0:15:00"},
+        {"M21", "Ito", {4 * minute, VN_TIME_SKIP, 9 * minute}, "0:13:00"},
+        {"W21", "Kato", {6 * minute, 7 * minute, 5 * minute}, "0:18:00"},
+        {"W21", "Abe", {5 * minute, 5 * minute, 5 * minute}, "DNF"},
+    };
+    for (const char* name : {"M21", "W21"}) {
+        auto classData = root->AddClass(name);
+        classData->SetCourseNum(1);
+        classData->SetControlCount(2);
+    }
+    for (const Runner& r : runners) {
+        auto lap = root->ClassData(r.className)->AddLap();
+        lap->SetRunnerName(r.name);
+        for (int leg = 1; leg <= 3; ++leg)
+            lap->Lap(leg)->SetValue(r.laps[leg - 1]);
+        lap->SetResult(r.result);
+    }
+    auto course = root->AddCourse(1);
+    course->SetControlCount(2);
+    course->SetControlNum(1, 101);
+    course->SetControlNum(2, 102);
+
+    auto analyzer = root->NewAnalyzer();
+    ASSERT_NE(analyzer, nullptr);
+    analyzer->Clear();
+    analyzer->AddClass(1);
+    analyzer->Execute();
+    ASSERT_EQ(analyzer->Count(), 2);
+    EXPECT_EQ(analyzer->Item(1)->RunnerName(), "Ito");
+    EXPECT_EQ(analyzer->Item(1)->RankInDataSet(), "1");
+    EXPECT_EQ(analyzer->Item(1)->TotalLapFrom(2), 2);
+    EXPECT_EQ(analyzer->Item(2)->LapRank(2)->Value(), 1);
+    EXPECT_EQ(analyzer->DataSetName(), "M21");
+
+    analyzer->Clear();
+    analyzer->AddCourse(1);
+    analyzer->Execute();
+    ASSERT_EQ(analyzer->Count(), 4);
+    EXPECT_EQ(analyzer->DataSetName(), "M21/W21");
+    EXPECT_EQ(analyzer->Item(4)->RunnerName(), "Abe");
+    EXPECT_EQ(analyzer->Item(4)->Result(), "DNF");
+    EXPECT_EQ(analyzer->GeneralData()->UpperLapObject(1, 1)->RunnerName(), "Ito");
+    // The caller's record keeps its skip mark after the analysis.
+    EXPECT_EQ(root->ClassData("M21")->LapData(2)->Lap(2)->Value(), double(VN_TIME_SKIP));
+
+    auto holder = root->NewResultsHolder();
+    holder->AddCourse(1);
+    holder->CalcRank();
+    ASSERT_EQ(holder->Count(), 4);
+    EXPECT_EQ(holder->Item(1)->RunnerName(), "Ito");
+    EXPECT_EQ(holder->RankInDataSet(3), "3");
+    EXPECT_EQ(holder->RankInDataSet(4), "");
+
+    // One course against itself shares nothing; a second course that runs
+    // the same points shares the whole of it.
+    root->AddCourse(2)->SetControlCount(2);
+    root->CourseData(2)->SetControlNum(1, 101);
+    root->CourseData(2)->SetControlNum(2, 102);
+    root->MakeSegmentSet();
+    ASSERT_EQ(root->SegmentCount(), 1);
+    EXPECT_EQ(root->SegmentData(1)->SegmentName(), "S-101-102-F");
+    auto segment = root->SegmentData(1)->Analyzer("");
+    segment->Execute();
+    EXPECT_EQ(segment->Count(), 4);
+}
+
 TEST(Vantrel2Load, AMissingLibraryFailsCleanly)
 {
     TestFiles::TempFolder empty;

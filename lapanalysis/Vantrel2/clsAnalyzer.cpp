@@ -1,0 +1,427 @@
+#include "clsAnalyzer.h"
+
+#include "VantrelContext.h"
+#include "VantrelGeneral.h"
+#include "basVantrelCommon.h"
+#include "clsAnalyzedGeneralData.h"
+#include "clsAnalyzedRunnerData.h"
+#include "clsClassData.h"
+#include "clsLapData.h"
+#include "clsVantrel2.h"
+
+#include <common/CclsSort.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace Vantrel2 {
+
+namespace {
+
+constexpr qint64 MsPerDay = TimeValue::MsPerDay;
+
+// A product or quotient of a time and a ratio, formed in double and held to
+// the millisecond as every time of the analysis is.
+TimeValue roundedTime(double ms)
+{
+    return TimeValue::fromMilliseconds(std::llround(ms));
+}
+
+QVariant timeKey(TimeValue time)
+{
+    return QVariant::fromValue(time.milliseconds());
+}
+
+} // namespace
+
+void clsAnalyzer::Clear()
+{
+    m_fullSet.clear();
+    m_selection.clear();
+    m_generalData = std::make_shared<clsAnalyzedGeneralData>();
+    m_fields.clear();
+    m_isExecuted = false;
+}
+
+std::shared_ptr<_clsAnalyzedRunnerData> clsAnalyzer::Item(int index) const
+{
+    if (index < 1 || index > Count())
+        return nullptr;
+    return m_selection[size_t(index - 1)];
+}
+
+std::shared_ptr<_clsAnalyzedRunnerData> clsAnalyzer::FullSetItem(int index) const
+{
+    if (index < 1 || index > FullSetCount())
+        return nullptr;
+    return m_fullSet[size_t(index - 1)];
+}
+
+std::shared_ptr<_clsAnalyzedGeneralData> clsAnalyzer::GeneralData() const
+{
+    return m_generalData;
+}
+
+void clsAnalyzer::AddLap(std::shared_ptr<_clsLapData> lapObject)
+{
+    if (!lapObject)
+        return;
+    const int legCount = lapObject->LegCount();
+    if (legCount <= 0)
+        return;
+    if (legCount > clsLapData::MaxLegs)
+        throw std::out_of_range("lap record of " + std::to_string(legCount) + " legs");
+
+    // The laps as this analysis reads them. The record is the caller's and
+    // stays as it is: a skipped leg read here as no data keeps its skip mark
+    // there, so a lap file saved after an analysis still says what was punched.
+    std::vector<TimeValue> laps(size_t(legCount) + 1);
+    for (int i = 1; i <= legCount; ++i)
+        laps[size_t(i)] = TimeValue::fromDays(lapObject->Lap(i)->Value());
+
+    auto runner = std::make_shared<clsAnalyzedRunnerData>();
+    runner->SetOtherData(lapObject);
+    TimeValue split;
+    for (int i = 1; i <= legCount; ++i) {
+        auto& leg = runner->legAt(i);
+        TimeValue v = laps[size_t(i)];
+        if (v == clsTimeValue::Skip && leg.totalLapFrom == 0) {
+            int closing = 0;
+            for (int j = i + 1; j <= legCount && closing == 0; ++j)
+                if (laps[size_t(j)] > TimeValue())
+                    closing = j;
+            if (closing > 0) {
+                for (int k = i; k <= closing; ++k) {
+                    runner->legAt(k).totalLapFrom = i;
+                    runner->legAt(k).totalLapTo = closing;
+                }
+            } else {
+                leg.readAsNoData = true;
+                laps[size_t(i)] = TimeValue();
+                v = TimeValue();
+            }
+        }
+        const bool previousValidSplit = i == 1 || runner->legAt(i - 1).validSplit;
+        if (v > TimeValue()) {
+            split += v;
+            runner->splitTime(i).setTime(split);
+            leg.validLap = i == 1 || laps[size_t(i - 1)] >= TimeValue();
+            leg.validSplit = previousValidSplit;
+        } else if (v == clsTimeValue::Skip) {
+            runner->splitTime(i).setTime(clsTimeValue::Skip);
+            leg.validLap = false;
+            leg.validSplit = previousValidSplit;
+        } else if (v == TimeValue() || v == clsTimeValue::Disq) {
+            runner->splitTime(i).setTime(v);
+            leg.validLap = false;
+            leg.validSplit = false;
+        }
+    }
+    m_fullSet.push_back(std::move(runner));
+    m_isExecuted = false;
+}
+
+void clsAnalyzer::addClassData(const std::shared_ptr<clsClassData>& classData)
+{
+    if (!classData)
+        return;
+    m_fields.addClassNames(*classData);
+    for (const auto& lap : classData->records()) {
+        // A record that cannot be analysed is left out; the class's other
+        // runners still are.
+        try {
+            AddLap(lap);
+        } catch (const std::out_of_range&) {
+        }
+    }
+    m_fields.takeCourseFigures(*classData);
+}
+
+void clsAnalyzer::AddClass(const QString& className)
+{
+    addClassData(DataSetFields::findClass(className));
+}
+
+void clsAnalyzer::AddClass(int classIndex)
+{
+    addClassData(DataSetFields::findClass(classIndex));
+}
+
+void clsAnalyzer::AddCourse(qint32 courseNum)
+{
+    if (courseNum <= 0)
+        return;
+    const auto root = VantrelContext::instance().currentRoot();
+    if (!root)
+        return;
+    const auto classes = root->classes();
+    for (const auto& classData : classes)
+        if (classData->CourseNum() == courseNum)
+            AddClass(classData->ClassName());
+}
+
+void clsAnalyzer::SelectItem(qint32 serialNum)
+{
+    for (const auto& runner : m_fullSet) {
+        if (runner->SerialNum() == serialNum) {
+            m_selection.push_back(runner);
+            return;
+        }
+    }
+}
+
+clsAnalyzer::Runners clsAnalyzer::inResultOrder(const Runners& runners, bool rank)
+{
+    CclsSort sorted;
+    for (const auto& runner : runners)
+        sorted.AddObject(timeKey(basVantrelCommon::ResultKey(runner->Result())),
+                         const_cast<std::shared_ptr<clsAnalyzedRunnerData>*>(&runner));
+    if (rank)
+        sorted.CalcRankOrder();
+    Runners ordered;
+    ordered.reserve(runners.size());
+    for (int i = 1; i <= sorted.Count(); ++i) {
+        auto runner = *sorted.ObjectItemAs<std::shared_ptr<clsAnalyzedRunnerData>>(i);
+        if (rank) {
+            // A status result keeps the rank shown before: a second run
+            // therefore shows what the first one gave it.
+            if (sorted.SortKey(i).toLongLong() < MsPerDay)
+                runner->SetRankInDataSet(QString::number(sorted.LineObject(i).RankOrder));
+            else
+                runner->SetRankInDataSet(runner->Rank());
+        }
+        ordered.push_back(std::move(runner));
+    }
+    return ordered;
+}
+
+void clsAnalyzer::SelectSort()
+{
+    m_selection = inResultOrder(m_selection, false);
+}
+
+void clsAnalyzer::rankLegs(int legCount)
+{
+    for (int f = 1; f <= legCount; ++f) {
+        CclsSort laps;
+        for (auto& runner : m_selection)
+            if (runner->IsValidLapTime(f))
+                laps.AddObject(timeKey(runner->lapValue(f)), &runner);
+        laps.CalcRankOrder();
+        for (int i = 1; i <= laps.Count(); ++i) {
+            const auto& runner = *laps.ObjectItemAs<std::shared_ptr<clsAnalyzedRunnerData>>(i);
+            runner->lapRank(f).SetValue(laps.LineObject(i).RankOrder);
+            if (i <= clsAnalyzedGeneralData::MaxUpperLaps)
+                m_generalData->setUpperLapObject(f, i, runner);
+        }
+    }
+    m_generalData->CalcUpperLapAverage(legCount);
+
+    for (int f = 1; f <= legCount; ++f) {
+        CclsSort splits;
+        for (auto& runner : m_selection)
+            if (runner->IsValidSplitTime(f) && runner->splitTime(f).time() > TimeValue())
+                splits.AddObject(timeKey(runner->splitTime(f).time()), &runner);
+        splits.CalcRankOrder();
+        for (int i = 1; i <= splits.Count(); ++i)
+            (*splits.ObjectItemAs<std::shared_ptr<clsAnalyzedRunnerData>>(i))
+                ->splitRank(f)
+                .SetValue(splits.LineObject(i).RankOrder);
+    }
+}
+
+bool clsAnalyzer::modifyLaps(int legCount)
+{
+    bool hasStretches = false;
+    for (auto& runner : m_selection) {
+        for (int g = 1; g <= legCount; ++g) {
+            if (runner->IsValidLapTime(g)) {
+                runner->modifiedLapTime(g).setTime(runner->lapValue(g));
+                continue;
+            }
+            if (runner->TotalLapTo(g) != g)
+                continue;
+            hasStretches = true;
+            const int from = runner->TotalLapFrom(g);
+            float share = 0.0f;
+            for (int k = from; k <= g; ++k)
+                share += m_generalData->legLength(k);
+            const double lap = double(runner->lapValue(g).milliseconds());
+            for (int k = from; k <= g; ++k)
+                runner->modifiedLapTime(k).setTime(share != 0.0f
+                                                       ? roundedTime(double(m_generalData->legLength(k)) * lap
+                                                                     / double(share))
+                                                       : roundedTime(lap / double(g - from + 1)));
+        }
+    }
+    return hasStretches;
+}
+
+void clsAnalyzer::rankModified(int legCount, bool hasStretches)
+{
+    if (!hasStretches) {
+        for (auto& runner : m_selection) {
+            for (int f = 1; f <= legCount; ++f) {
+                runner->modifiedLapRank(f).SetValue(runner->lapRank(f).Value());
+                if (runner->splitTime(f).time() > TimeValue())
+                    runner->modifiedSplitTime(f).setTime(runner->splitTime(f).time());
+                runner->modifiedSplitRank(f).SetValue(runner->splitRank(f).Value());
+            }
+        }
+        return;
+    }
+    for (int f = 1; f <= legCount; ++f) {
+        CclsSort laps;
+        for (auto& runner : m_selection)
+            if (runner->modifiedLapTime(f).time() > TimeValue())
+                laps.AddObject(timeKey(runner->modifiedLapTime(f).time()), &runner);
+        laps.CalcRankOrder();
+        for (int i = 1; i <= laps.Count(); ++i)
+            (*laps.ObjectItemAs<std::shared_ptr<clsAnalyzedRunnerData>>(i))
+                ->modifiedLapRank(f)
+                .SetValue(laps.LineObject(i).RankOrder);
+    }
+    for (int f = 1; f <= legCount; ++f) {
+        CclsSort splits;
+        for (auto& runner : m_selection) {
+            if (!runner->IsValidSplitTime(f))
+                continue;
+            const TimeValue split = runner->splitTime(f).time();
+            if (split > TimeValue())
+                runner->modifiedSplitTime(f).setTime(split);
+            else if (runner->TotalLapFrom(f) < 1)
+                continue;
+            else if (f == 1)
+                runner->modifiedSplitTime(f).setTime(runner->modifiedLapTime(1).time());
+            else
+                runner->modifiedSplitTime(f).setTime(runner->modifiedLapTime(f).time()
+                                                     + runner->modifiedSplitTime(f - 1).time());
+            splits.AddObject(timeKey(runner->modifiedSplitTime(f).time()), &runner);
+        }
+        splits.CalcRankOrder();
+        for (int i = 1; i <= splits.Count(); ++i)
+            (*splits.ObjectItemAs<std::shared_ptr<clsAnalyzedRunnerData>>(i))
+                ->modifiedSplitRank(f)
+                .SetValue(splits.LineObject(i).RankOrder);
+    }
+}
+
+void clsAnalyzer::analyseRunner(clsAnalyzedRunnerData& runner, int legCount)
+{
+    const auto& general = *m_generalData;
+
+    for (int g = 1; g <= legCount; ++g) {
+        TimeValue t = runner.lapValue(g);
+        if (t > TimeValue()) {
+            TimeValue reference;
+            if (runner.IsValidLapTime(g)) {
+                reference = general.upperLapAverage(g);
+            } else if (runner.TotalLapTo(g) != 0) {
+                for (int k = runner.TotalLapFrom(g); k <= runner.TotalLapTo(g); ++k)
+                    reference += general.upperLapAverage(k);
+            } else {
+                t = TimeValue();
+                reference = TimeValue::fromMilliseconds(MsPerDay);
+            }
+            runner.lapRelative(g).SetValue(
+                reference.isZero() ? 0.0f : float(double(t.milliseconds()) / double(reference.milliseconds())));
+        } else {
+            runner.lapRelative(g).SetValue(t == clsTimeValue::Skip ? -1.0f : 0.0f);
+        }
+    }
+
+    const TimeValue finish = legCount >= 1 ? runner.splitTime(legCount).time() : TimeValue();
+    const TimeValue total = general.upperLapTotal();
+    runner.totalTimeRelative().SetValue(finish > TimeValue() && !total.isZero() && runner.IsValidSplitTime(legCount)
+                                            ? float(double(finish.milliseconds()) / double(total.milliseconds()))
+                                            : 0.0f);
+
+    // The runner's pace over the better half of the course, by leg share.
+    CclsSort pace;
+    for (int g = 1; g <= legCount; ++g) {
+        const TimeValue average = general.upperLapAverage(g);
+        const TimeValue modified = runner.modifiedLapTime(g).time();
+        if (!average.isZero() && modified > TimeValue())
+            pace.AddLong(QVariant(double(modified.milliseconds()) / double(average.milliseconds())), g);
+    }
+    float shareSum = 0.0f;
+    qint64 timeSum = 0;
+    qint64 referenceSum = 0;
+    for (int i = 1; i <= pace.Count(); ++i) {
+        const int g = int(pace.LongItem(i));
+        shareSum += general.legLength(g);
+        timeSum += runner.modifiedLapTime(g).time().milliseconds();
+        referenceSum += general.upperLapAverage(g).milliseconds();
+        if (shareSum >= 0.5f)
+            break;
+    }
+    const float cruise = referenceSum != 0 ? float(double(timeSum) / double(referenceSum)) : 0.0f;
+    runner.cruiseSpeed().SetValue(cruise);
+
+    auto missAgainstCruise = [&](TimeValue lap, int leg) {
+        return double(lap.milliseconds()) - double(cruise) * double(general.upperLapAverage(leg).milliseconds());
+    };
+    qint64 modifiedTotal = 0;
+    qint64 positiveMisses = 0;
+    for (int g = 1; g <= legCount; ++g) {
+        TimeValue miss;
+        if (runner.IsValidLapTime(g)) {
+            miss = roundedTime(missAgainstCruise(runner.lapValue(g), g));
+            runner.missTime(g).SetValue(miss);
+        } else if (runner.TotalLapTo(g) == g) {
+            double sum = 0.0;
+            for (int k = runner.TotalLapFrom(g); k <= g; ++k)
+                if (!general.upperLapAverage(k).isZero())
+                    sum += missAgainstCruise(runner.modifiedLapTime(k).time(), k);
+            miss = roundedTime(sum);
+            runner.missTime(g).SetValue(miss);
+        } else if (runner.lapValue(g) == clsTimeValue::Skip) {
+            runner.missTime(g).SetValue(clsTimeValue::Skip);
+        } else {
+            runner.missTime(g).ResetValue();
+        }
+        modifiedTotal += runner.modifiedLapTime(g).time().milliseconds();
+        if (miss > TimeValue())
+            positiveMisses += miss.milliseconds();
+    }
+
+    const auto result = CbasGeneral::ReadResultTime(runner.Result());
+    if (result && modifiedTotal != 0) {
+        runner.missTimeTotal().SetValue(TimeValue::fromMilliseconds(positiveMisses));
+        runner.missRate().SetValue(float(double(positiveMisses) / double(modifiedTotal)));
+        const double rate = double(runner.missRate().Value());
+        runner.totalTimeWithoutMiss().setTime(roundedTime((1.0 - rate) * double(result->milliseconds())));
+    }
+}
+
+void clsAnalyzer::Execute()
+{
+    // Leg N + 1 has no room in a lap record: refuse before anything is
+    // written rather than leave a half-analysed set.
+    if (ControlCount() > MaxControlCount)
+        throw std::out_of_range("an analysis covers at most " + std::to_string(MaxControlCount) + " controls");
+    const int legCount = ControlCount() + 1;
+
+    m_generalData = std::make_shared<clsAnalyzedGeneralData>();
+    m_selection = inResultOrder(m_fullSet, true);
+
+    int withResultRank = 0;
+    for (const auto& runner : m_selection)
+        if (!runner->ResultRank().isEmpty())
+            ++withResultRank;
+    const bool showOwnRank = double(m_selection.size()) * 0.5 > double(withResultRank);
+    for (auto& runner : m_selection)
+        runner->SetRank(showOwnRank ? runner->RankInDataSet() : runner->ResultRank());
+
+    rankLegs(legCount);
+    const bool hasStretches = modifyLaps(legCount);
+    rankModified(legCount, hasStretches);
+    for (auto& runner : m_selection)
+        analyseRunner(*runner, legCount);
+
+    m_fullSet = m_selection;
+    m_isExecuted = true;
+}
+
+} // namespace Vantrel2
