@@ -127,7 +127,8 @@ void basServerMain::InitServerSystem()
     m_networkSystem->setMainDataType(ServerDataType);
     m_networkSystem->ErrorSystemObject(
         {[errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_NETWORK); },
-         [errors] { errors->ClearNote(); }});
+         [errors] { errors->ClearNote(); },
+         [errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_MAINDATA); }});
     m_networkSystem->ConfigSystemObject(
         {[config](const QString &key, const QString &item) { return config->Value(key, item); },
          [config](const QString &key, const QString &item, const QString &text) {

@@ -115,7 +115,8 @@ void clsVezuvuClientSystem::build(clsVezuvuNetworkSystem::NetworkEndFactory netw
         {[config](const QString& key, const QString& item) { return config->Value(key, item); },
          [config](const QString& key, const QString& item, const QString& text) { config->setValue(key, item, text); }});
     networkSystem->ErrorSystemObject({[error](const QString& text) { error->RaiseError(text, VEZUVU_ERROR_NETWORK); },
-                                      [error] { error->ClearNote(); }});
+                                      [error] { error->ClearNote(); },
+                                      [error](const QString& text) { error->RaiseError(text, VEZUVU_ERROR_MAINDATA); }});
     if (networkEnd)
         networkSystem->setNetworkEndFactory(std::move(networkEnd));
     networkSystem->NetworkMode(VEZUVU_CLIENT_MODE);

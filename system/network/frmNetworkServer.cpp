@@ -208,14 +208,6 @@ void frmNetworkServer::Connect(const QString& hostValue)
         m_system.RaiseNetworkDisconnect();
     } else {
         m_slotCount = 0;
-        const qint32 port = m_system.Port();
-        if (port < 0 || port > 65535 || !m_listener->listen(QHostAddress::Any, quint16(port))) {
-            m_system.RaiseNetworkDisconnect();
-            m_system.raiseNetworkError(
-                QStringLiteral("TCP/IP ポート%1 を使用できません。サーバが既に起動していないか確認してください。")
-                    .arg(port));
-            return;
-        }
     }
 
     m_folder = folder;
@@ -227,6 +219,21 @@ void frmNetworkServer::Connect(const QString& hostValue)
         m_system.SetReconnecting(false);
         stopServer(restart);
         return;
+    }
+
+    // Stations are let in only now: until the folder is loaded and every
+    // question about it answered, a station would be served an empty event.
+    if (!restart) {
+        const qint32 port = m_system.Port();
+        if (port < 0 || port > 65535 || !m_listener->listen(QHostAddress::Any, quint16(port))) {
+            m_system.RaiseNetworkDisconnect();
+            m_system.raiseNetworkError(
+                QStringLiteral("TCP/IP ポート%1 を使用できません。サーバが既に起動していないか確認してください。")
+                    .arg(port));
+            m_folder.clear();
+            m_files = std::make_unique<clsFileData>();
+            return;
+        }
     }
 
     m_started = true;
@@ -250,6 +257,19 @@ void frmNetworkServer::Connect(const QString& hostValue)
 bool frmNetworkServer::loadEventFiles()
 {
     m_files = std::make_unique<clsFileData>();
+    m_journalFailures = 0;
+    m_journalDamaged = false;
+    // The journal must take appends, and its tail must be whole before the
+    // first one: a record continued on a cut line, or one byte out of step,
+    // would be lost to every station that replays the file.
+    const Result<QString> journalReady = basFileControl::PrepareChangeData(m_folder);
+    if (!journalReady.ok()) {
+        m_system.raiseNetworkError(
+            QStringLiteral("Change.dat に変更データを記録できないため、サーバを開始できません。\n%1").arg(journalReady.error()));
+        return false;
+    }
+    if (!journalReady->isEmpty())
+        m_system.raiseNetworkError(*journalReady);
     // A file that is there but cannot be read is reported and served as no
     // lines, like a missing one; the journal alone must be read, since
     // clients served without it would show an event that lost its results.
@@ -666,21 +686,35 @@ void frmNetworkServer::handleChangeData(qint32 clientIndex, const QString& body)
     }
     // The journal is the event's record: a change goes out only once it is
     // on disk, so no station ever shows a change that a restart would lose.
-    const Status journaled = basFileControl::AppendChangeData(m_folder, change.rest);
-    if (!journaled) {
-        m_system.raiseNetworkError(
-            QStringLiteral("%1 (%2) から受け取った変更データを Change.dat に記録できませんでした。"
-                           "この変更はどの端末にも送信していません。\n%3")
-                .arg(ClientName(clientIndex))
-                .arg(clientIndex)
-                .arg(journaled.error()));
+    basFileControl::ChangeAppend journaled;
+    if (m_journalDamaged)
+        journaled.status = Status::failure(
+            QStringLiteral("Change.dat の末尾を修復できなかったため、サーバを再起動するまで記録を止めています。"));
+    else
+        journaled = basFileControl::AppendChangeData(m_folder, change.rest);
+    if (!journaled.ok()) {
+        m_journalDamaged = m_journalDamaged || journaled.damaged;
+        const QString text = QStringLiteral("%1 (%2) から受け取った変更データを Change.dat に記録できませんでした。"
+                                            "この変更はどの端末にも送信していません。\n%3")
+                                 .arg(ClientName(clientIndex))
+                                 .arg(clientIndex)
+                                 .arg(journaled.error());
+        // A full disk refuses every change alike: one window, and the rest
+        // counted into the same list until a write succeeds again.
+        if (m_journalFailures++ == 0)
+            m_system.raiseNetworkError(text);
+        else
+            m_system.collectNetworkError(QStringLiteral("(%1 件目) ").arg(m_journalFailures) + text);
         return;
     }
+    m_journalFailures = 0;
+    // Relayed as the journal gives it back, so the stations that saw the
+    // relay and those that replay the file later hold the same record.
     SendData(VEZUVU_MAINDATA,
-             buildMessage(Command::ChangeData, QString::number(change.index) + ListSeparator + change.rest));
-    m_files->AddChangeData(change.rest);
+             buildMessage(Command::ChangeData, QString::number(change.index) + ListSeparator + journaled.stored));
+    m_files->AddChangeData(journaled.stored);
     if (maskMatches(m_system.MainDataType(), VEZUVU_MAINDATA))
-        m_system.RaiseChangeDataArrival(change.rest.split(ListSeparator), change.index);
+        m_system.RaiseChangeDataArrival(journaled.stored.split(ListSeparator), change.index);
 }
 
 void frmNetworkServer::handleRelay(qint32 clientIndex, const QString& body)

@@ -152,4 +152,6 @@ private:
     QTimer m_refreshClock;
     basFileControl::Question m_ask;
     bool m_logFailureReported = false;
+    qint32 m_journalFailures = 0; // refused changes since the last good append
+    bool m_journalDamaged = false; // a failed append could not be cut off
 };

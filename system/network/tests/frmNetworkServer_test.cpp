@@ -421,10 +421,13 @@ TEST_F(ServerLine, AJournalThatCannotBeWrittenStopsTheRelay)
         if (!row.spoil())
             continue;
         line.errors.clear();
+        line.collected.clear();
         station.send(QString::fromUtf8("ChangeData:1;欠席,7"));
         EXPECT_TRUE(roundTrip(station).isEmpty());
-        ASSERT_EQ(line.errors.size(), 1);
-        EXPECT_TRUE(line.errors.first().contains("Change.dat"));
+        // The first refusal opens a window, a repeat joins the error list.
+        const QStringList reported = line.errors + line.collected;
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_TRUE(reported.first().contains("Change.dat"));
         EXPECT_EQ(line.events.count("ChangeDataArrival:1:"), 0);
     }
     // The cache did not take the change either.
