@@ -227,7 +227,10 @@ void frmNetworkClient::socketError(QAbstractSocket::SocketError error)
     // follows, without a message.
     if (m_closing || error == QAbstractSocket::RemoteHostClosedError)
         return;
-    const QString description = m_socket->errorString();
+    // Qt's own text for an unknown host does not say which host was asked.
+    const QString description = error == QAbstractSocket::HostNotFoundError
+                                    ? m_host + QStringLiteral(" が見つかりません")
+                                    : m_socket->errorString();
     m_connected = false;
     closeOwnSocket();
     m_system.RaiseNetworkDisconnect();
