@@ -1,6 +1,7 @@
 #include "MiddleBridge.h"
 
 #include <system/network/LineClock.h>
+#include <system/network/LineSocket.h>
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -103,6 +104,7 @@ void MiddleBridge::acceptPending(Side side)
             continue;
         }
         socket->setParent(this);
+        MainLine::setLowDelay(socket);
         data.link = socket;
         data.state = Accepted;
         data.host.clear();

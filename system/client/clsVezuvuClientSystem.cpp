@@ -131,7 +131,7 @@ void clsVezuvuClientSystem::build(clsVezuvuNetworkSystem::NetworkEndFactory netw
     flowObjects.network = networkSystem->NetworkObject();
     flowObjects.error = error;
     flowObjects.config = config;
-    flowObjects.data = made->data.get();
+    flowObjects.flowReceiver = made->data->NewReceiver(QStringLiteral("clsStandardNetwork"));
     flowObjects.dataReceiver = made->dataReceiver.get();
     flowObjects.networkReceiver = made->networkReceiver.get();
     made->flow = std::make_unique<clsStandardNetwork>(flowObjects);

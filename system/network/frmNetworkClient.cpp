@@ -1,6 +1,7 @@
 #include "frmNetworkClient.h"
 
 #include "LineClock.h"
+#include "LineSocket.h"
 #include "clsVezuvuNetworkSystem.h"
 #include "frmGetData.h"
 
@@ -40,6 +41,7 @@ frmNetworkClient::frmNetworkClient(clsVezuvuNetworkSystem& system, QObject* pare
     , m_socket(new QTcpSocket(this))
 {
     setObjectName(QStringLiteral("クライアント"));
+    setLowDelayOnConnect(m_socket);
     connect(m_socket, &QTcpSocket::connected, this, &frmNetworkClient::socketConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &frmNetworkClient::readSocket);
     connect(m_socket, &QTcpSocket::disconnected, this, &frmNetworkClient::socketClosed);

@@ -2,6 +2,7 @@
 
 #include "MainLineMessage.h"
 #include "RequestBook.h"
+#include "SlotTable.h"
 #include "basFileControl.h"
 #include "clsFileData.h"
 #include "clsNetwork.h"
@@ -14,12 +15,9 @@
 #include <QString>
 #include <QTimer>
 
-#include <array>
 #include <memory>
 
 class LineClock;
-class QTcpServer;
-class QTcpSocket;
 class clsVezuvuNetworkSystem;
 
 // The server end of the main line: listens on the main-line port, keeps up
@@ -32,7 +30,7 @@ class frmNetworkServer : public QObject, public clsNetwork {
     Q_OBJECT
 public:
     static constexpr int SilenceCheckMs = 30000;
-    static constexpr qint64 SilenceLimitMs = 10 * 60 * 1000;
+    static constexpr qint64 SilenceLimitMs = SlotTable::SilenceLimitMs;
     static constexpr int SyncClockTickMs = 10;
 
     explicit frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* parent = nullptr);
@@ -47,7 +45,7 @@ public:
     qint32 ClientDataType(qint32 clientIndex) const override;
     QString ClientProgramType(qint32 clientIndex) const override;
     QString ClientIP(qint32 clientIndex) const override;
-    qint32 WinSockCount() const override { return m_slotCount; }
+    qint32 WinSockCount() const override { return m_table.SlotCount(); }
     bool Connected() const override { return m_started; }
     void SendData(qint32 targetValue, const QString& expression) override;
     qint32 MyClientIndex() const override { return MainLine::ServerIndex; }
@@ -91,32 +89,8 @@ signals:
     void requestWaiting(frmGetData* window);
 
 private:
-    struct Slot {
-        QPointer<QTcpSocket> socket;
-        QString name; // empty: free; ".": accepted, not yet named
-        qint32 dataType = 0;
-        QString programName;
-        QString stockDataType;
-        QString programType;
-        qint64 lastSeen = 0;
-        MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
-        QList<MainLine::Message> pending; // taken from the buffer, not yet handled
-        bool dispatchQueued = false;
-        bool passwordAccepted = false;
-        quint64 connection = 0; // tells a reused slot from the one it was
-    };
-
-    bool validSlot(qint32 index) const { return index >= 1 && index <= MainLine::MaxClientSlots; }
-    qint32 slotOf(const QTcpSocket* socket) const;
-    void acceptConnections();
-    void takeConnection(QTcpSocket* socket);
-    void readSlot(QTcpSocket* socket);
-    void dispatchPending(qint32 index, quint64 connection);
-    void slotClosed(QTcpSocket* socket);
-    void slotError(QTcpSocket* socket);
-    void clearSlot(Slot& slot);
-    void closeSocket(QTcpSocket* socket);
-    void sendToSlot(qint32 index, const QByteArray& bytes);
+    void dispatchFromSlot(qint32 index, const QString& command, const QString& body);
+    void slotDropped(qint32 index, const SlotTable::Slot& former);
     bool loadEventFiles();
     void stopServer(bool announce);
     void handleRequest(qint32 clientIndex, const QString& body);
@@ -133,10 +107,7 @@ private:
 
     clsVezuvuNetworkSystem& m_system;
     QPointer<LineClock> m_clock;
-    QTcpServer* m_listener = nullptr;
-    std::array<Slot, MainLine::SlotTableSize + 1> m_slots;
-    qint32 m_slotCount = 0;
-    quint64 m_connections = 0;
+    SlotTable m_table{SlotTable::Dispatch::Queued};
     bool m_started = false;
     QString m_folder;
     QString m_password;

@@ -3,6 +3,7 @@
 #include "clsVezuvuSubLineSystem.h"
 
 #include <common/CbasGeneral.h>
+#include <system/network/LineSocket.h>
 
 #include <QSysInfo>
 #include <QTcpSocket>
@@ -87,6 +88,7 @@ void frmSubLineServer::acceptConnections()
         Slot& slot = m_slots[index];
         slot.socket = socket;
         socket->setParent(this);
+        MainLine::setLowDelay(socket);
         slot.name.clear();
         slot.programId.clear();
         slot.loggedIn = false;
