@@ -148,6 +148,7 @@ void frmLogin::fitToText()
     layout()->activate();
     const QSize wanted = layout()->totalSizeHint();
     setFixedSize(std::max(width(), wanted.width()), std::max(height(), wanted.height()));
+    layout()->activate();
 }
 
 void frmLogin::loadClient()

@@ -124,8 +124,9 @@ TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
             continue;
         }
         EXPECT_EQ(server.errors.size(), row.noted ? 1 : 0);
-        if (row.noted)
+        if (row.noted) {
             EXPECT_TRUE(server.errors.first().contains(journal()));
+        }
 
         RawLineClient& station = join();
         QStringList saved = row.kept;
@@ -140,7 +141,10 @@ TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
 
 TEST_F(ServerJournal, AFullDiskRefusesChangesOnceAndTheNextIsALineOfItsOwn)
 {
-    TestFiles::writeBytes(journal(), TestFiles::utf16WithMark("Version,1\r\n"));
+    // A journal larger than the logs, so that the disk fills up for the
+    // journal while the logs still have room.
+    const QString memo = QStringLiteral("MEMO,") + QString(4000, u'x');
+    TestFiles::writeBytes(journal(), TestFiles::utf16WithMark("Version,1\r\n" + memo + "\r\n"));
     ASSERT_TRUE(line.start());
     RawLineClient& station = join();
     ASSERT_TRUE(sendChange(station, "r1,a"));
@@ -153,7 +157,7 @@ TEST_F(ServerJournal, AFullDiskRefusesChangesOnceAndTheNextIsALineOfItsOwn)
         EXPECT_EQ(line.collected.size(), 19);
     }
     ASSERT_TRUE(sendChange(station, "AcceptanceCheck,after-space-freed,1"));
-    const QStringList saved{"r1,a", "AcceptanceCheck,after-space-freed,1"};
+    const QStringList saved{memo, "r1,a", "AcceptanceCheck,after-space-freed,1"};
     EXPECT_EQ(replay(join()), saved);
     EXPECT_EQ(replayAfterRestart(), saved);
 
