@@ -8,6 +8,11 @@ RouterSlots::RouterSlots(QObject* parent)
                          .arg(slot(number).name)
                          .arg(number));
     });
+    connect(this, &SlotTable::sendQueueOverflowed, this, [this](qint32 number) {
+        emit logLine(QStringLiteral("%1 (%2) が受信しないため、送信待ちのデータが多すぎて切断しました")
+                         .arg(slot(number).name)
+                         .arg(number));
+    });
     connect(this, &SlotTable::linkFailed, this, [this](qint32 number, const QString& error) {
         emit logLine(QStringLiteral("%1 (%2) との間でネットワークエラーが発生しました   %3")
                          .arg(slot(number).name)

@@ -117,7 +117,7 @@ void SlotTable::acceptPassword(qint32 number)
     if (!validSlot(number))
         return;
     m_slots[number].passwordAccepted = true;
-    m_slots[number].buffer.setLimit(ReceiveBuffer::SessionLimit);
+    m_slots[number].buffer.setLimit(ReceiveBuffer::StationLimit);
 }
 
 qint32 SlotTable::slotOf(const QTcpSocket* socket) const
@@ -172,7 +172,7 @@ void SlotTable::takeConnection(QTcpSocket* socket)
     setLowDelay(socket);
     slot.socket = socket;
     slot.name = QStringLiteral(".");
-    slot.lastSeen = now();
+    slot.lastSeen = slot.connectedAt = now();
     slot.connection = ++m_connections;
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readSlot(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { linkClosed(socket); });
@@ -266,9 +266,36 @@ void SlotTable::linkError(QTcpSocket* socket)
 
 void SlotTable::sendBytes(qint32 number, const QByteArray& bytes)
 {
-    QTcpSocket* socket = m_slots[number].socket;
-    if (socket && socket->state() == QAbstractSocket::ConnectedState)
-        socket->write(bytes);
+    Slot& slot = m_slots[number];
+    QTcpSocket* socket = slot.socket;
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState || slot.sendQueueFull)
+        return;
+    // Checked before the write, so that a joining station always gets its
+    // event however large; it is the relays piling up behind that count.
+    if (socket->bytesToWrite() > m_sendQueueLimit) {
+        slot.sendQueueFull = true;
+        // Dropped from the event loop: the drop tells the other stations,
+        // which must not hear of it in the middle of this send.
+        const quint64 connection = slot.connection;
+        QMetaObject::invokeMethod(
+            this, [this, number, connection] { dropForSendQueue(number, connection); }, Qt::QueuedConnection);
+        return;
+    }
+    socket->write(bytes);
+}
+
+void SlotTable::dropForSendQueue(qint32 number, quint64 connection)
+{
+    if (!stillThere(number, connection))
+        return;
+    // What waits for it is thrown away with the link, at once.
+    if (QTcpSocket* socket = m_slots[number].socket) {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+    }
+    emit sendQueueOverflowed(number);
+    if (stillThere(number, connection))
+        drop(number);
 }
 
 void SlotTable::send(qint32 target, const QByteArray& frame)
@@ -322,12 +349,16 @@ void SlotTable::drop(qint32 number)
 void SlotTable::CheckSilence()
 {
     // Stations send Connect every minute; one silent for ten has gone
-    // without a word.
+    // without a word. A link that never logs in would hold its slot as
+    // long: fifty of them would lock every station out.
     const qint64 time = now();
     const qint32 count = m_slotCount;
     for (qint32 i = 1; i <= count && i <= m_slotCount; ++i) {
         const Slot& slot = m_slots[i];
-        if (slot.occupied() && time - slot.lastSeen > SilenceLimitMs)
+        if (!slot.occupied())
+            continue;
+        if (time - slot.lastSeen > SilenceLimitMs
+            || (!slot.passwordAccepted && time - slot.connectedAt > HandshakeLimitMs))
             drop(i);
     }
 }

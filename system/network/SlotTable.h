@@ -25,12 +25,23 @@ class SlotTable : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 SilenceLimitMs = 10 * 60 * 1000;
+    // A station sends its password at once, in answer to InitDataSize; a
+    // link that has not given it by then only holds a slot.
+    static constexpr qint64 HandshakeLimitMs = 30 * 1000;
+    // What may wait to be sent to one station. One that stops reading is
+    // dropped past it (it rejoins and replays) rather than have this end
+    // keep everything relayed to it.
+    static constexpr qint64 SendQueueLimit = qint64(64) * 1024 * 1024;
 
     // One station slot. A slot is occupied while its name is not empty.
     struct Slot {
         QPointer<QTcpSocket> socket;
         QString name; // empty: free; ".": accepted, name not yet known
         qint64 lastSeen = 0;
+        qint64 connectedAt = 0;
+        // Past the send queue limit: nothing more is queued, the drop is on
+        // its way.
+        bool sendQueueFull = false;
         QString programName;
         qint32 dataType = 0;
         QString stockDataType;
@@ -77,7 +88,8 @@ public:
     QString remoteAddress(qint32 slot) const;
     // This end's address on the slot's link.
     QString localAddress(qint32 slot) const;
-    // The station gave the password: it may now send whole event files.
+    // The station gave the password: it may now send messages up to the
+    // station limit, and the handshake limit no longer applies to it.
     void acceptPassword(qint32 slot);
 
     // One framed message to one slot, or to every occupied slot whose mask
@@ -86,12 +98,16 @@ public:
     void send(qint32 target, const QByteArray& frame);
     // Empties and closes one slot; dropped() tells what was in it.
     void drop(qint32 slot);
-    // Drops every occupied slot that has been silent too long; the owner's
-    // 30-second timer runs it.
+    // Drops every occupied slot that has been silent too long, and every
+    // link that has not logged in within the handshake limit; the owner's
+    // timer runs it every SilenceCheckMs.
     void CheckSilence();
+    static constexpr int SilenceCheckMs = 5000;
 
     // The steady time silence is measured with.
     void setLineClock(LineClock* clock);
+    // Tests fill a smaller queue than SendQueueLimit.
+    void setSendQueueLimit(qint64 bytes) { m_sendQueueLimit = bytes; }
 
 signals:
     // One message from a station, in the order of its bytes.
@@ -102,6 +118,9 @@ signals:
     void batchReceived(qint32 slot);
     // The station sent more than it may; the slot is dropped next.
     void overflowed(qint32 slot);
+    // The station stopped reading: more than the send queue limit waits for
+    // it. Its link is cut and the slot dropped next.
+    void sendQueueOverflowed(qint32 slot);
     // The link failed other than by the station closing it; the slot is
     // dropped next.
     void linkFailed(qint32 slot, const QString& error);
@@ -120,6 +139,7 @@ private:
     void linkClosed(QTcpSocket* socket);
     void linkError(QTcpSocket* socket);
     void sendBytes(qint32 number, const QByteArray& bytes);
+    void dropForSendQueue(qint32 number, quint64 connection);
     void closeSocket(QTcpSocket* socket);
     qint64 now() const;
 
@@ -130,4 +150,5 @@ private:
     qint32 m_slotCount = 0;
     quint64 m_connections = 0;
     QPointer<LineClock> m_clock;
+    qint64 m_sendQueueLimit = SendQueueLimit;
 };

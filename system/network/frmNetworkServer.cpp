@@ -69,6 +69,10 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
         // Before its password a slot gets room for a handshake line only.
         writeNetworkLog(joinFields({QStringLiteral("Overflow"), QString::number(index), ClientName(index)}));
     });
+    connect(&m_table, &SlotTable::sendQueueOverflowed, this, [this](qint32 index) {
+        // The station stopped reading what it is sent.
+        writeNetworkLog(joinFields({QStringLiteral("Overflow"), QString::number(index), ClientName(index)}));
+    });
     connect(&m_table, &SlotTable::linkFailed, this, [this](qint32 index, const QString& error) {
         m_system.raiseNetworkError(QStringLiteral("%1 (%2) との間でネットワークエラーが発生しました\n   %3")
                                        .arg(ClientName(index))

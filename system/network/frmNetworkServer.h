@@ -29,7 +29,7 @@ class clsVezuvuNetworkSystem;
 class frmNetworkServer : public QObject, public clsNetwork {
     Q_OBJECT
 public:
-    static constexpr int SilenceCheckMs = 30000;
+    static constexpr int SilenceCheckMs = SlotTable::SilenceCheckMs;
     static constexpr qint64 SilenceLimitMs = SlotTable::SilenceLimitMs;
     static constexpr int SyncClockTickMs = 10;
 
@@ -80,6 +80,8 @@ public:
 
     // The steady time of the silence check and of request waits.
     void setLineClock(LineClock* clock);
+    // Tests fill a smaller send queue than a station's real limit.
+    void setSendQueueLimit(qint64 bytes) { m_table.setSendQueueLimit(bytes); }
     // How the operator is asked whether an old .csv start list or same-day
     // entry file is to be renamed; a message box unless set.
     void setQuestion(basFileControl::Question ask) { m_ask = std::move(ask); }
