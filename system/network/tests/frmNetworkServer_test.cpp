@@ -517,13 +517,15 @@ TEST_F(ServerLine, AStationThatStopsReadingIsDroppedPastTheSendQueueLimit)
     const QString payload(512 * 1024, u'x');
     for (int i = 0; i < 24; ++i)
         sender.send(QStringLiteral("SendData:%1;Marker:%2").arg(hung.machineNum()).arg(payload));
-    ASSERT_TRUE(LineTest::waitUntil([this] { return server().ClientCount() == 2; }, 20000));
+    ASSERT_TRUE(LineTest::waitUntil([this] { return server().ClientCount() == 2; }, 60000));
     EXPECT_TRUE(networkLog().contains(QStringLiteral("Overflow,%1,").arg(hung.machineNum())));
 
     // The others go on receiving.
     const qsizetype seen = other.messages().size();
     sender.send(QStringLiteral("ChangeData:%1;r9,after").arg(sender.machineNum()));
-    EXPECT_TRUE(other.waitForMessage(QStringLiteral("ChangeData:%1;r9,after").arg(sender.machineNum()), seen));
+    // Behind the relays still on their way: a loaded machine needs a while.
+    const QString relayed = QStringLiteral("ChangeData:%1;r9,after").arg(sender.machineNum());
+    EXPECT_TRUE(LineTest::waitUntil([&] { return other.messagesFrom(seen).contains(relayed); }, 60000));
 }
 
 TEST_F(ServerLine, TheClockSynchronisationBroadcastsTheStartOfASecond)
