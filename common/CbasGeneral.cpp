@@ -302,6 +302,17 @@ QString CutTail(const QString& text, int length, const QString& tail)
     return text.left(text.size() - length);
 }
 
+QString QuoteRecord(const QString& record)
+{
+    if (record.size() <= RecordQuoteLength)
+        return record;
+    qsizetype length = RecordQuoteLength;
+    // Never end the quote on the first half of a surrogate pair.
+    if (record[length - 1].isHighSurrogate())
+        --length;
+    return record.left(length) + QStringLiteral("…");
+}
+
 QString CutHead(const QString& text, int length, const QString& head)
 {
     if (length < 0)

@@ -79,6 +79,11 @@ QString GetField(const QString& text, int fieldNo, const QString& delimiter);
 QString CutTail(const QString& text, int length, const QString& tail = QString());
 QString CutHead(const QString& text, int length, const QString& head = QString());
 QString UpperCaseAscii(const QString& text);
+// A record as an error or note text quotes it: at most its first
+// RecordQuoteLength characters, then "…". A window laying out a record of
+// megabytes would freeze the program that shows it.
+inline constexpr int RecordQuoteLength = 200;
+QString QuoteRecord(const QString& record);
 
 // Values that go into a change record, a message or an event file have no
 // escaping, so their separators are replaced with their full-width forms

@@ -218,6 +218,18 @@ TEST(Texts, CleanFieldValueLeavesNoSeparator)
     EXPECT_EQ(CleanFieldValue(QString::fromUtf8("山田")), QString::fromUtf8("山田"));
 }
 
+TEST(Texts, QuoteRecordKeepsErrorTextsShort)
+{
+    const QString lap = QStringLiteral("LAP,101") + QStringLiteral(",0:01:02").repeated(100000);
+    const QString quoted = QuoteRecord(lap);
+    EXPECT_EQ(quoted, lap.left(RecordQuoteLength) + QString::fromUtf8("…"));
+    EXPECT_EQ(QuoteRecord("ID,101"), "ID,101");
+    EXPECT_EQ(QuoteRecord(QString(RecordQuoteLength, u'x')), QString(RecordQuoteLength, u'x'));
+    // A character outside the basic plane is kept whole or left out.
+    const QString wide = QString(RecordQuoteLength - 1, u'x') + QString::fromUtf8("𠮷") + "tail";
+    EXPECT_EQ(QuoteRecord(wide), QString(RecordQuoteLength - 1, u'x') + QString::fromUtf8("…"));
+}
+
 TEST(Paths, PartsAndDelimiters)
 {
     EXPECT_EQ(GetFileName("/data/event/"), "");

@@ -4,6 +4,7 @@
 #include "clsMainData_p.h"
 #include "clsVezuvuDataSystem_p.h"
 
+#include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetwork.h>
@@ -101,7 +102,8 @@ void ChangeApplier::note(const QString& text) const
 
 void ChangeApplier::raiseRecordError(const QString& recordText) const
 {
-    const QString text = QStringLiteral("セーブデータ読込中にエラーが発生しました\r\n  (") + recordText + u')';
+    const QString text = QStringLiteral("セーブデータ読込中にエラーが発生しました\r\n  (")
+                         + CbasGeneral::QuoteRecord(recordText) + u')';
     if (m_errors)
         m_errors->RaiseError(text, VEZUVU_ERROR_MAINDATA);
     else

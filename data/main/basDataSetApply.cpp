@@ -129,7 +129,7 @@ void applyPenaCheck(ChangeApplier& applier, const ChangeRecord& record)
 {
     const std::optional<TimeValue> time = ChangeValue::time(record.remainder());
     if (!time) {
-        applier.note(QStringLiteral("ペナチェック設定時刻が正しくありません(") + record.remainder()
+        applier.note(QStringLiteral("ペナチェック設定時刻が正しくありません(") + CbasGeneral::QuoteRecord(record.remainder())
                      + QStringLiteral(")。このデータは無視されました。"));
         return;
     }

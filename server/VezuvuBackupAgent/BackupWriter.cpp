@@ -28,6 +28,15 @@ BackupWriter::BackupWriter(const QString& programFolder, Clock clock, ErrorRepor
 {
 }
 
+QString BackupWriter::writableFolder(const QString& programFolder, const QString& configFolder)
+{
+    const auto takesBackups = [](const QString& folder) {
+        const QString base = QDir(folder).filePath(QStringLiteral("BackupData"));
+        return !folder.isEmpty() && QDir().mkpath(base) && QFileInfo(base).isWritable();
+    };
+    return takesBackups(programFolder) ? programFolder : configFolder;
+}
+
 void BackupWriter::PrepareBackupFolder()
 {
     const QString base = CbasGeneral::AddPathDelimiter(m_programFolder) + QStringLiteral("BackupData");
@@ -64,11 +73,13 @@ void BackupWriter::ChangeDataArrival(const std::optional<QStringList>& records)
     ensureFolder();
     if (!records)
         return;
-    // An empty record between two others is dropped; a trailing one leaves
-    // an empty line, as the journal's batches end with ";".
-    QString text = records->join(LineEnd);
-    text.replace(LineEnd + LineEnd, LineEnd);
-    append(m_folder + QStringLiteral("Change.dat"), text + LineEnd);
+    // The copy holds the journal's lines and nothing else: the empty
+    // records that the ";" at the end of a batch makes are no lines of it.
+    QString text;
+    for (const QString& record : *records)
+        if (!record.isEmpty())
+            text += record + LineEnd;
+    append(m_folder + QStringLiteral("Change.dat"), text);
 }
 
 void BackupWriter::OptionDataArrival(const QString& key, const QStringList& lines)

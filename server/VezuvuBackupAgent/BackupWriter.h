@@ -28,6 +28,11 @@ public:
     // clock.
     BackupWriter(const QString& programFolder, Clock clock = {}, ErrorReport report = {}, QObject* parent = nullptr);
 
+    // The folder to keep "BackupData" in: the program folder, unless no
+    // backup can be written there (an installed program), then the
+    // configuration store's folder.
+    static QString writableFolder(const QString& programFolder, const QString& configFolder);
+
     // The current backup folder with a trailing separator; empty when none
     // is prepared for the current connection.
     QString BackupFolderName() const { return m_folder; }

@@ -2,10 +2,12 @@
 
 #include "frmBackupAgent.h"
 
+#include <common/ConfigStore.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -30,8 +32,9 @@ bool basBackupMain::Main(const QStringList& arguments)
     if (!m_instance.takeLock())
         return false;
 
-    const QString programFolder =
-        m_options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.programFolder;
+    const QString programFolder = BackupWriter::writableFolder(
+        m_options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.programFolder,
+        QFileInfo(ConfigStore::filePath(QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu"))).absolutePath());
     m_client = std::make_unique<basCommonClient>(m_options.networkEnd);
     basCommonClient* client = m_client.get();
     auto writer = std::make_unique<BackupWriter>(programFolder, m_options.clock, [client](const QString& message) {

@@ -1,6 +1,7 @@
 #include <server/bridgecore/MiddleBridge.h>
 #include <server/bridgecore/frmBridge.h>
 
+#include <common/ui/QtTranslation.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int refuse(const QString& text)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QtTranslation::InstallJapanese(app);
     clsVezuvuConfigSystem config;
     std::optional<quint16> ports[2];
     const QString items[2] = {BridgeLine::ServerSidePortItem, BridgeLine::ClientSidePortItem};

@@ -1,5 +1,7 @@
 #include <server/bridgecore/basBridgeEnd.h>
 
+#include <common/ui/QtTranslation.h>
+
 #include <QApplication>
 
 // The command line is the connection value of the main line ("host" or
@@ -7,5 +9,6 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QtTranslation::InstallJapanese(app);
     return basBridgeEnd::Main(BridgeEnd::ClientSideRole, QApplication::arguments().mid(1));
 }

@@ -5,6 +5,7 @@
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/message/clsVezuvuMessageSystem.h>
 #include <system/network/MainLineMessage.h>
+#include <system/network/clsNetwork.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,6 +24,7 @@ constexpr int px(int twips)
 
 const QString ProgramName = QStringLiteral("Message");
 constexpr qint32 DataType = VEZUVU_MESSAGEDATA | VEZUVU_NETWORKDATA;
+const QString NotConnectedText = QStringLiteral("ここをクリックして接続します");
 
 } // namespace
 
@@ -35,7 +37,7 @@ frmChatMain::frmChatMain(const QStringList& arguments, clsVezuvuNetworkSystem::N
     setWindowTitle(QStringLiteral("チャット - Vezuvu for Windows"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_label1 = new QLabel(QStringLiteral("ここをクリックして接続します"), this);
+    m_label1 = new QLabel(NotConnectedText, this);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setAlignment(Qt::AlignCenter);
     m_label1->setCursor(Qt::PointingHandCursor);
@@ -100,6 +102,8 @@ void frmChatMain::VariableInit()
     const QString hostName = basCommonClient::ExecutableName();
     m_networkEvent = m_clientSystem->NetworkSystemObject()->NewReceiver(hostName);
     connect(m_networkEvent.get(), &clsNetworkEventReceiver::NetworkConnect, this, &frmChatMain::networkConnect);
+    connect(m_networkEvent.get(), &clsNetworkEventReceiver::NetworkDisconnect, this,
+            [this] { m_label1->setText(NotConnectedText); });
     m_privateEvent = m_clientSystem->EventSystemObject()->NewReceiver(hostName);
     connect(m_privateEvent.get(), &clsPrivateEventReceiver::PrivateEvent, this, &frmChatMain::privateEvent);
 
@@ -110,6 +114,8 @@ void frmChatMain::VariableInit()
 
 void frmChatMain::networkConnect()
 {
+    const clsNetwork* line = m_clientSystem->NetworkObject();
+    m_label1->setText((line ? line->ClientName(MainLine::ServerIndex) : QString()) + QStringLiteral(" に接続しました"));
     m_messageSystem->ShowMessageWindow();
 }
 

@@ -1,6 +1,7 @@
 #include "NetworkRouter.h"
 
 #include <common/CbasGeneral.h>
+#include <system/network/LineSocket.h>
 
 #include <QSysInfo>
 #include <QTcpSocket>
@@ -133,6 +134,7 @@ bool NetworkRouter::startUpstream()
     m_upstreamBuffer.clear();
     // The whole journal comes as one message.
     m_upstreamBuffer.setLimit(ReceiveBuffer::SessionLimit);
+    setLowDelayOnConnect(socket);
     connect(socket, &QTcpSocket::connected, this, &NetworkRouter::upstreamConnected);
     connect(socket, &QTcpSocket::readyRead, this, &NetworkRouter::readUpstream);
     connect(socket, &QTcpSocket::disconnected, this, &NetworkRouter::upstreamClosed);

@@ -28,7 +28,7 @@ public:
     // What the router claims upstream: every bit from main data upward.
     static constexpr qint32 RouterDataType = -4096;
     static constexpr int KeepAliveMs = 60000;
-    static constexpr int SilenceCheckMs = 30000;
+    static constexpr int SilenceCheckMs = SlotTable::SilenceCheckMs;
 
     explicit NetworkRouter(QObject* parent = nullptr);
     ~NetworkRouter() override;

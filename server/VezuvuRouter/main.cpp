@@ -1,5 +1,7 @@
 #include "frmRouter.h"
 
+#include <common/ui/QtTranslation.h>
+
 #include <QApplication>
 
 // The router takes no command line, and a second copy may run beside the
@@ -7,6 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QtTranslation::InstallJapanese(app);
     frmRouter window;
     window.show();
     return app.exec();

@@ -1,10 +1,10 @@
 #include "basServerMain.h"
 
-#include "clsStandardNetwork.h"
 #include "clsVezuvuDataSystem.h"
 #include "frmServerMain.h"
 
 #include <data/main/clsMainDataEventReceiver.h>
+#include <system/client/clsStandardNetwork.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/MainLineMessage.h>
@@ -127,7 +127,8 @@ void basServerMain::InitServerSystem()
     m_networkSystem->setMainDataType(ServerDataType);
     m_networkSystem->ErrorSystemObject(
         {[errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_NETWORK); },
-         [errors] { errors->ClearNote(); }});
+         [errors] { errors->ClearNote(); },
+         [errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_MAINDATA); }});
     m_networkSystem->ConfigSystemObject(
         {[config](const QString &key, const QString &item) { return config->Value(key, item); },
          [config](const QString &key, const QString &item, const QString &text) {
@@ -141,13 +142,15 @@ void basServerMain::InitServerSystem()
 
     // The login flow's data receiver is registered before the program's, so
     // that it checks the collected errors before the wait window closes.
-    VezuvuServer::clsStandardNetwork::Objects flow;
+    clsStandardNetwork::Objects flow;
+    flow.networkSystem = m_networkSystem.get();
     flow.network = m_network;
     flow.error = errors;
     flow.config = config;
-    flow.data = m_dataSystem.get();
+    flow.flowReceiver = m_dataSystem->NewReceiver(QStringLiteral("clsStandardNetwork"));
     flow.networkReceiver = m_networkReceiver.get();
-    m_login = std::make_unique<VezuvuServer::clsStandardNetwork>(flow);
+    flow.closeOnLoadErrors = true;
+    m_login = std::make_unique<clsStandardNetwork>(flow);
     m_dataReceiver = m_dataSystem->NewReceiver(executableName());
     m_login->setDataReceiver(m_dataReceiver.get());
 

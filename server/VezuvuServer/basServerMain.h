@@ -19,9 +19,9 @@ class clsNetworkEventReceiver;
 class clsVezuvuConfigSystem;
 class clsVezuvuErrorSystem;
 class frmServerMain;
+class clsStandardNetwork;
 
 namespace VezuvuServer {
-class clsStandardNetwork;
 class clsVezuvuDataSystem;
 } // namespace VezuvuServer
 
@@ -63,7 +63,7 @@ public:
     clsNetworkEventReceiver* networkReceiver() const { return m_networkReceiver.get(); }
     clsMainDataEventReceiver* dataReceiver() const { return m_dataReceiver.get(); }
     VezuvuServer::clsVezuvuDataSystem* dataSystem() const { return m_dataSystem.get(); }
-    VezuvuServer::clsStandardNetwork* login() const { return m_login.get(); }
+    clsStandardNetwork* login() const { return m_login.get(); }
     clsVezuvuErrorSystem* errorSystem() const { return m_errorSystem.get(); }
     clsVezuvuConfigSystem* configSystem() const { return m_configSystem.get(); }
     frmServerMain* mainForm() const { return m_mainForm.get(); }
@@ -82,7 +82,7 @@ private:
     clsNetwork* m_network = nullptr;
     std::shared_ptr<clsNetworkEventReceiver> m_networkReceiver;
     std::shared_ptr<clsMainDataEventReceiver> m_dataReceiver;
-    std::unique_ptr<VezuvuServer::clsStandardNetwork> m_login;
+    std::unique_ptr<clsStandardNetwork> m_login;
     // Last, so that it goes first: it listens to everything above.
     std::unique_ptr<frmServerMain> m_mainForm;
 };

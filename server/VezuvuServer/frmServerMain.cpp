@@ -1,11 +1,11 @@
 #include "frmServerMain.h"
 
-#include "clsStandardNetwork.h"
 #include "clsVezuvuDataSystem.h"
 #include "frmNetworkInfo.h"
 
 #include <common/CbasGeneral.h>
 #include <common/ui/basCommonGeneral.h>
+#include <system/client/clsStandardNetwork.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>

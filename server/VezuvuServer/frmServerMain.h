@@ -20,9 +20,9 @@ class clsNetwork;
 class clsNetworkEventReceiver;
 class clsVezuvuErrorSystem;
 class clsVezuvuNetworkSystem;
+class clsStandardNetwork;
 
 namespace VezuvuServer {
-class clsStandardNetwork;
 class clsVezuvuDataSystem;
 } // namespace VezuvuServer
 
@@ -41,7 +41,7 @@ public:
         clsNetwork* network = nullptr;
         clsNetworkEventReceiver* networkReceiver = nullptr;
         VezuvuServer::clsVezuvuDataSystem* data = nullptr;
-        VezuvuServer::clsStandardNetwork* login = nullptr;
+        clsStandardNetwork* login = nullptr;
         clsVezuvuErrorSystem* error = nullptr;
     };
     // Shows a short message with an OK button.

@@ -1,6 +1,7 @@
 #include "BridgeEnd.h"
 
 #include <common/CbasGeneral.h>
+#include <system/network/LineSocket.h>
 
 #include <QHostInfo>
 #include <QTcpSocket>
@@ -64,6 +65,7 @@ Status BridgeEnd::ConnectBridge(const QString& host)
     }
     auto* socket = new QTcpSocket(this);
     m_socket = socket;
+    MainLine::setLowDelayOnConnect(socket);
     connect(socket, &QTcpSocket::connected, this, &BridgeEnd::socketConnected);
     connect(socket, &QTcpSocket::readyRead, this, &BridgeEnd::socketReadable);
     connect(socket, &QTcpSocket::disconnected, this, &BridgeEnd::socketClosed);

@@ -1,9 +1,13 @@
 #include "MiddleBridge.h"
 
 #include <system/network/LineClock.h>
+#include <system/network/LineSocket.h>
+#include <system/network/SlotTable.h>
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QtDebug>
 
 namespace {
 
@@ -103,6 +107,7 @@ void MiddleBridge::acceptPending(Side side)
             continue;
         }
         socket->setParent(this);
+        MainLine::setLowDelay(socket);
         data.link = socket;
         data.state = Accepted;
         data.host.clear();
@@ -172,7 +177,10 @@ void MiddleBridge::announce(Side side, const QString& body)
         }
         // A nonce proves one announcement only.
         data.nonce.clear();
-        data.buffer.setLimit(MainLine::ReceiveBuffer::SessionLimit);
+        // The server side carries whole journals; the client side only
+        // requests and what its stations send.
+        data.buffer.setLimit(side == ServerSide ? MainLine::ReceiveBuffer::SessionLimit
+                                                : MainLine::ReceiveBuffer::StationLimit);
     }
     data.host = MainLine::properCase(announcement.host);
     data.state = Announced;
@@ -209,6 +217,21 @@ void MiddleBridge::sendTo(Side side, const QString& text)
     SideData& data = m_sides[side];
     if (data.state == NoLink || !data.link)
         return;
+    // An end that stops reading is let go rather than have the bridge keep
+    // everything meant for it; it reconnects and resumes from its last tag.
+    if (data.link->bytesToWrite() > SlotTable::SendQueueLimit) {
+        if (!data.overflowing) {
+            data.overflowing = true;
+            qWarning().noquote() << "bridge: Overflow:" << sideName(side) << "does not read what it is sent";
+            QPointer<QTcpSocket> link = data.link;
+            QMetaObject::invokeMethod(
+                this, [this, side, link] {
+                    if (link && m_sides[side].link == link)
+                        drop(side);
+                }, Qt::QueuedConnection);
+        }
+        return;
+    }
     // A failed write shows up as the link's own error or close.
     data.link->write(MainLine::encodeFrame(text));
 }
@@ -227,6 +250,7 @@ void MiddleBridge::drop(Side side)
     m_closing = false;
     data.buffer.clear();
     data.buffer.setLimit(MainLine::ReceiveBuffer::LoginLimit);
+    data.overflowing = false;
     data.host.clear();
     data.nonce.clear();
     data.state = NoLink;

@@ -85,6 +85,7 @@ private:
         QString nonce;
         MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
         qint64 acceptedAt = 0;
+        bool overflowing = false; // past the send queue limit, dropped next
         qint64 lastHeard = 0;
         quint16 port = 0;
     };

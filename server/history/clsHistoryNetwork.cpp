@@ -29,12 +29,16 @@ void clsHistoryNetwork::InitHistory()
     m_historyData = std::make_shared<QStringList>();
     m_objects.raise(StatusKey, QStringLiteral("START"));
     addLine(m_objects.stamp() + QStringLiteral(",【開始】"));
+    m_ownJoinListed = false;
     if (!m_objects.network)
         return;
+    const qint32 own = m_objects.network->MyClientIndex();
     for (int i = 0; i <= LastSlot; ++i) {
         const qint32 slot = i == 0 ? MainLine::ServerIndex : i;
-        if (!m_objects.network->ClientName(slot).isEmpty())
+        if (!m_objects.network->ClientName(slot).isEmpty()) {
             addLine(joinLine(i, slot));
+            m_ownJoinListed = m_ownJoinListed || slot == own;
+        }
     }
 }
 
@@ -44,6 +48,12 @@ void clsHistoryNetwork::statusChange(const QString& item, const QString& value)
     if (!joined && item != u"Disconnected")
         return;
     const qint32 index = MainLine::readNumber(CbasGeneral::GetField(value, 1, QStringLiteral(",")));
+    // The server announces this station's own join once it has finished
+    // connecting, after the start of the record listed it already.
+    if (joined && m_ownJoinListed && m_objects.network && index == m_objects.network->MyClientIndex()) {
+        m_ownJoinListed = false;
+        return;
+    }
     if (joined)
         addLine(joinLine(index, index == 0 ? MainLine::ServerIndex : index));
     else

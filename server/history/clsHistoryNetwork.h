@@ -34,4 +34,5 @@ private:
 
     HistoryObjects m_objects;
     std::shared_ptr<QStringList> m_historyData = std::make_shared<QStringList>();
+    bool m_ownJoinListed = false; // the start listed this station's own slot
 };

@@ -5,13 +5,13 @@
 
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
-#include <data/main/clsVezuvuDataSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 
 #include <QAbstractSocket>
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace {
@@ -38,19 +38,18 @@ void abortPendingLine(clsNetwork& network)
 clsStandardNetwork::clsStandardNetwork(const Objects& objects, QObject* parent)
     : QObject(parent), m_objects(objects)
 {
-    if (m_objects.data) {
-        m_receiver = m_objects.data->NewReceiver(QStringLiteral("clsStandardNetwork"));
-        connect(m_receiver.get(), &clsMainDataEventReceiver::NetworkConnect, this, &clsStandardNetwork::dataConnected);
-        connect(m_receiver.get(), &clsMainDataEventReceiver::NetworkDisconnect, this,
+    if (const auto& receiver = m_objects.flowReceiver) {
+        connect(receiver.get(), &clsMainDataEventReceiver::NetworkConnect, this, &clsStandardNetwork::dataConnected);
+        connect(receiver.get(), &clsMainDataEventReceiver::NetworkDisconnect, this,
                 &clsStandardNetwork::dataDisconnected);
     }
 }
 
 clsStandardNetwork::~clsStandardNetwork()
 {
-    if (m_receiver) {
-        disconnect(m_receiver.get(), nullptr, this, nullptr);
-        m_receiver->Release();
+    if (const auto& receiver = m_objects.flowReceiver) {
+        disconnect(receiver.get(), nullptr, this, nullptr);
+        receiver->Release();
     }
     // The windows call back into this flow and its objects, which go now.
     for (const QPointer<QWidget>& window : std::as_const(m_windows))
@@ -60,9 +59,15 @@ clsStandardNetwork::~clsStandardNetwork()
 void clsStandardNetwork::ShowLogin()
 {
     auto* login = new frmLogin(m_objects.network, m_objects.config, m_mainForm);
+    m_login = login;
     rememberWindow(login);
     connect(login, &frmLogin::ServerSelect, this, &clsStandardNetwork::serverSelected);
     basCommonGeneral::ShowForm(login, 0, m_mainForm);
+}
+
+frmLogin* clsStandardNetwork::loginWindow() const
+{
+    return m_login;
 }
 
 void clsStandardNetwork::rememberWindow(QWidget* window)
@@ -135,10 +140,12 @@ void clsStandardNetwork::dataConnected()
 {
     m_connecting = false;
     // Whatever went wrong while the event loaded is shown now, all in one
-    // window. The station stays connected: a record that cannot be applied
-    // is in the journal for good, and dropping the line would lock every
-    // station out of the event.
-    showCollectedErrors();
+    // window.
+    if (!m_objects.error || m_objects.error->ErrorCheck() != VEZUVU_ERROR_EXIST || !m_objects.closeOnLoadErrors)
+        return;
+    if (m_objects.network && m_objects.network->Connected())
+        m_objects.network->DisConnect();
+    QCoreApplication::processEvents();
 }
 
 void clsStandardNetwork::dataDisconnected()

@@ -1,13 +1,10 @@
 #pragma once
 
-// Library-internal: how a client program gets connected.
-
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -15,28 +12,36 @@ class clsMainDataEventReceiver;
 class clsNetwork;
 class clsNetworkEventReceiver;
 class clsVezuvuConfigSystem;
-class clsVezuvuDataSystem;
 class clsVezuvuErrorSystem;
 class clsVezuvuNetworkSystem;
 class frmLogin;
 class frmWait;
 
-// The connect flow of a client program: asks for the server in the login
-// dialog, shows the wait window while the event loads, collects the errors
-// raised meanwhile and shows them together once the event is in.
+// The connect flow of a program on the main line, client or server: asks
+// for the server (or the event folder) in the login dialog, shows the wait
+// window while the event loads, collects the errors raised meanwhile and
+// shows them together once the event is in.
 class clsStandardNetwork : public QObject {
     Q_OBJECT
 public:
-    // The objects of the client program (borrowed) and the library's own
-    // receivers, which the wait windows listen to.
+    // The objects of the program (borrowed) and the receivers the wait
+    // windows listen to.
     struct Objects {
         clsVezuvuNetworkSystem* networkSystem = nullptr;
         clsNetwork* network = nullptr;
         clsVezuvuErrorSystem* error = nullptr;
         clsVezuvuConfigSystem* config = nullptr;
-        clsVezuvuDataSystem* data = nullptr;
+        // The flow's own receiver of the data system's events; it must be
+        // registered before the program's, so that the collected errors are
+        // checked before the wait window closes.
+        std::shared_ptr<clsMainDataEventReceiver> flowReceiver;
         clsMainDataEventReceiver* dataReceiver = nullptr;
         clsNetworkEventReceiver* networkReceiver = nullptr;
+        // The server's flow: a folder that did not read cleanly is closed
+        // again rather than served. A client stays connected, since a record
+        // that cannot be applied is in the journal for good and dropping the
+        // line would lock every station out of the event.
+        bool closeOnLoadErrors = false;
     };
 
     explicit clsStandardNetwork(const Objects& objects, QObject* parent = nullptr);
@@ -44,9 +49,14 @@ public:
     ~clsStandardNetwork() override;
 
     void setMainForm(QWidget* mainForm) { m_mainForm = mainForm; }
+    // The receiver the wait windows listen to, when it is made after the
+    // flow.
+    void setDataReceiver(clsMainDataEventReceiver* receiver) { m_objects.dataReceiver = receiver; }
 
     // Opens the login dialog, modeless, owned by the main window.
     void ShowLogin();
+    // The last login dialog opened, while it is open.
+    frmLogin* loginWindow() const;
     // Drops the line when it is connected.
     void NetworkDisconnect();
 
@@ -73,7 +83,7 @@ private:
 
     Objects m_objects;
     QPointer<QWidget> m_mainForm;
-    std::shared_ptr<clsMainDataEventReceiver> m_receiver;
     QList<QPointer<QWidget>> m_windows;
+    QPointer<frmLogin> m_login;
     bool m_connecting = false;
 };

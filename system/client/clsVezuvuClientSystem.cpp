@@ -115,7 +115,8 @@ void clsVezuvuClientSystem::build(clsVezuvuNetworkSystem::NetworkEndFactory netw
         {[config](const QString& key, const QString& item) { return config->Value(key, item); },
          [config](const QString& key, const QString& item, const QString& text) { config->setValue(key, item, text); }});
     networkSystem->ErrorSystemObject({[error](const QString& text) { error->RaiseError(text, VEZUVU_ERROR_NETWORK); },
-                                      [error] { error->ClearNote(); }});
+                                      [error] { error->ClearNote(); },
+                                      [error](const QString& text) { error->RaiseError(text, VEZUVU_ERROR_MAINDATA); }});
     if (networkEnd)
         networkSystem->setNetworkEndFactory(std::move(networkEnd));
     networkSystem->NetworkMode(VEZUVU_CLIENT_MODE);
@@ -130,7 +131,7 @@ void clsVezuvuClientSystem::build(clsVezuvuNetworkSystem::NetworkEndFactory netw
     flowObjects.network = networkSystem->NetworkObject();
     flowObjects.error = error;
     flowObjects.config = config;
-    flowObjects.data = made->data.get();
+    flowObjects.flowReceiver = made->data->NewReceiver(QStringLiteral("clsStandardNetwork"));
     flowObjects.dataReceiver = made->dataReceiver.get();
     flowObjects.networkReceiver = made->networkReceiver.get();
     made->flow = std::make_unique<clsStandardNetwork>(flowObjects);

@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString WindowFont = QStringLiteral("Noto Sans CJK JP");
@@ -136,6 +138,17 @@ void frmLogin::load()
         loadServer();
     else
         loadClient();
+    fitToText();
+}
+
+void frmLogin::fitToText()
+{
+    // The design's size is a floor: a font wider than the one it was drawn
+    // for must not cut the label's last characters off.
+    layout()->activate();
+    const QSize wanted = layout()->totalSizeHint();
+    setFixedSize(std::max(width(), wanted.width()), std::max(height(), wanted.height()));
+    layout()->activate();
 }
 
 void frmLogin::loadClient()

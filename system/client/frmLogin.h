@@ -47,6 +47,7 @@ protected:
 private:
     void load();
     void loadClient();
+    void fitToText();
     void loadServer();
     void showSearching();
     void showChoice(int selected);

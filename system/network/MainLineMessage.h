@@ -126,6 +126,10 @@ public:
     // travels as one message.
     static constexpr qsizetype LoginLimit = 8 * 1024;
     static constexpr qsizetype SessionLimit = qsizetype(256) * 1024 * 1024;
+    // What a server takes from a logged-in station in one message: a
+    // station sends change batches, answers and notices, never a whole
+    // event; far more than the largest of those, far less than a journal.
+    static constexpr qsizetype StationLimit = qsizetype(16) * 1024 * 1024;
 
     explicit ReceiveBuffer(qsizetype limit = SessionLimit) : m_limit(limit) {}
 

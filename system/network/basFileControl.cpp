@@ -7,10 +7,15 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QScopeGuard>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace basFileControl {
 
@@ -43,72 +48,143 @@ Status writeFailure(const QString& path, const QString& reason)
     return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, reason));
 }
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray utf16Bytes(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+bool writeAllAt(int fd, const QByteArray& bytes, qint64 offset)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+qint64 sizeOf(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? qint64(info.st_size) : -1;
+}
+
 // An event file opened to have lines added at its end in its own encoding.
-// Nothing reaches the file until commit(); a failed commit cuts the file
-// back to where it was, so a line is either there whole or not at all.
+// Nothing reaches the file until commit(), and then in one positioned write
+// on an unbuffered descriptor: a failed write (a full disk) leaves no bytes
+// waiting in a buffer that could land later, so the file is cut back to where
+// it was and the next line starts on a line of its own.
 class Appender {
 public:
-    // A missing file is created: as UTF-16LE with the journal header when
-    // header is given, else as code page 932 without a mark.
+    Appender() = default;
+    Appender(const Appender&) = delete;
+    Appender& operator=(const Appender&) = delete;
+    ~Appender() { closeFile(); }
+
+    // A missing or empty file is started: as UTF-16LE with the journal
+    // header when asked, else as code page 932 without a mark.
     Status open(const QString& path, bool createUnicodeWithHeader)
     {
-        m_file.setFileName(path);
-        if (CbasGeneral::IsFileExist(path)) {
-            if (!m_file.open(QIODevice::ReadWrite))
-                return writeFailure(path, m_file.errorString());
-            // The mark test: at least two bytes and they are FF FE.
-            const QByteArray head = m_file.read(2);
-            m_unicode = head.size() == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE;
-            m_startSize = m_file.size();
-        } else {
-            if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
-                return writeFailure(path, m_file.errorString());
-            m_created = true;
+        m_path = path;
+        const QByteArray native = QFile::encodeName(path);
+        m_fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        if (m_fd < 0 && errno == ENOENT) {
+            m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            m_created = m_fd >= 0;
+        }
+        if (m_fd < 0)
+            return writeFailure(path, systemError(errno));
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0)
+            return writeFailure(path, systemError(errno));
+        // Only a regular file can be cut back after a failed write.
+        if (!S_ISREG(info.st_mode))
+            return writeFailure(path, QStringLiteral("通常のファイルではありません。"));
+        m_startSize = info.st_size;
+        if (m_startSize == 0) {
             if (createUnicodeWithHeader) {
                 m_unicode = true;
                 m_pending.append("\xFF\xFE", 2);
                 add(JournalHeader);
             }
+            return Status::success();
         }
+        // The mark test: at least two bytes and they are FF FE.
+        char head[2] = {};
+        m_unicode = m_startSize >= 2 && ::pread(m_fd, head, 2, 0) == 2 && uchar(head[0]) == 0xFF
+                    && uchar(head[1]) == 0xFE;
         return Status::success();
     }
 
+    bool unicode() const { return m_unicode; }
+
     void add(const QString& line)
     {
-        if (m_unicode) {
-            QBuffer pending(&m_pending);
-            pending.open(QIODevice::WriteOnly | QIODevice::Append);
-            CbasGeneral::AppendUnicodeLine(pending, line);
-        } else {
+        if (m_unicode)
+            m_pending.append(utf16Bytes(line + LineEnd));
+        else
             m_pending.append(Cp932::encode(line + LineEnd));
-        }
     }
 
-    // Writes what was added and waits until it is on disk when durable.
-    Status commit(bool durable)
+    // Writes what was added and, when durable, waits until it is on disk. On
+    // a failure the file is cut back to its size before; damaged tells that
+    // the cut failed too, so the file's end is no longer known.
+    Status commit(bool durable, bool* damaged = nullptr)
     {
-        bool ok = m_file.seek(m_startSize) && m_file.write(m_pending) == m_pending.size() && m_file.flush();
-#ifdef Q_OS_UNIX
+        bool ok = writeAllAt(m_fd, m_pending, m_startSize);
         if (ok && durable)
-            ok = ::fsync(m_file.handle()) == 0;
-#endif
+            ok = ::fsync(m_fd) == 0;
         if (ok) {
-            m_file.close();
-            return Status::success();
+            if (::close(std::exchange(m_fd, -1)) == 0)
+                return Status::success();
+            ok = false; // some file systems report a lost write only here
         }
-        const Status failure = writeFailure(m_file.fileName(), m_file.errorString());
-        if (m_created) {
-            m_file.close();
-            m_file.remove();
-        } else {
-            m_file.resize(m_startSize);
-            m_file.close();
+        const QString reason = systemError(errno);
+        if (m_fd < 0)
+            m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CLOEXEC);
+        bool cut = m_fd >= 0 && ::ftruncate(m_fd, off_t(m_startSize)) == 0 && sizeOf(m_fd) == m_startSize;
+        if (cut && durable)
+            ::fsync(m_fd);
+        if (cut && m_created) {
+            closeFile();
+            QFile::remove(m_path);
         }
-        return failure;
+        if (damaged)
+            *damaged = !cut;
+        if (!cut)
+            return Status::failure(
+                QStringLiteral("ファイルに書き込めず、書きかけの部分を取り除くこともできませんでした。\n%1\n%2")
+                    .arg(m_path, reason));
+        return writeFailure(m_path, reason);
     }
 
 private:
-    QFile m_file;
+    void closeFile()
+    {
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+    }
+
+    QString m_path;
+    int m_fd = -1;
     QByteArray m_pending;
     qint64 m_startSize = 0;
     bool m_unicode = false;
@@ -152,25 +228,107 @@ QString LogStamp(const QDateTime& time)
     return time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
 }
 
-Status AppendChangeData(const QString& folder, const QString& records)
+ChangeAppend AppendChangeData(const QString& folder, const QString& records)
 {
+    ChangeAppend result;
     QStringList lines;
     for (const QString& piece : records.split(MainLine::ListSeparator)) {
         const QString record = CbasGeneral::Trim(piece);
         if (record.isEmpty())
             continue;
-        if (record.contains(u'\r') || record.contains(u'\n') || record.contains(QChar(0)))
-            return Status::failure(
+        if (record.contains(u'\r') || record.contains(u'\n') || record.contains(QChar(0))) {
+            result.status = Status::failure(
                 QStringLiteral("変更データに改行または NUL 文字が含まれているため、記録できません。\n%1")
-                    .arg(oneLine(record)));
+                    .arg(oneLine(CbasGeneral::QuoteRecord(record))));
+            return result;
+        }
+        if (record.size() * 2 > MaxChangeRecordBytes) {
+            result.status = Status::failure(
+                QStringLiteral("変更データが長すぎるため (%1 バイト)、記録できません。\n%2")
+                    .arg(record.size() * 2)
+                    .arg(CbasGeneral::QuoteRecord(record)));
+            return result;
+        }
         lines << record;
     }
     Appender appender;
-    if (Status opened = appender.open(pathOf(folder, ChangeFile), true); !opened)
-        return opened;
+    if (Status opened = appender.open(pathOf(folder, ChangeFile), true); !opened) {
+        result.status = opened;
+        return result;
+    }
     for (const QString& line : lines)
         appender.add(line);
-    return appender.commit(true);
+    result.status = appender.commit(true, &result.damaged);
+    if (result.ok())
+        result.stored = appender.unicode() ? records : Cp932::decode(Cp932::encode(records));
+    return result;
+}
+
+Result<QString> PrepareChangeData(const QString& folder)
+{
+    using R = Result<QString>;
+    const QString path = pathOf(folder, ChangeFile);
+    const QString where = CbasGeneral::RemovePathDelimiter(folder);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        if (errno != ENOENT)
+            return R::failure(QStringLiteral("フォルダ %1 の Change.dat を開けません。\n%2").arg(where, systemError(errno)));
+        // A journal that will be created at the first change: the folder
+        // must take a new file, or every change would be refused later.
+        const int probe = ::open(QFile::encodeName(where.isEmpty() ? folder : where).constData(),
+                                 O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (probe < 0 && errno != EOPNOTSUPP && errno != EISDIR)
+            return R::failure(QStringLiteral("フォルダ %1 に Change.dat を作成できません。\n%2")
+                                  .arg(where, systemError(errno)));
+        if (probe >= 0)
+            ::close(probe);
+        return R::success(QString());
+    }
+    if (S_ISDIR(info.st_mode))
+        return R::failure(
+            QStringLiteral("フォルダ %1 の Change.dat がフォルダのため、変更データを記録できません。").arg(where));
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return R::failure(QStringLiteral("フォルダ %1 の Change.dat に書き込めません。\n%2").arg(where, systemError(errno)));
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    if (!S_ISREG(info.st_mode))
+        return R::failure(QStringLiteral("フォルダ %1 の Change.dat は通常のファイルではありません。").arg(where));
+
+    qint64 size = info.st_size;
+    if (size == 0)
+        return R::success(QString());
+    char head[2] = {};
+    const bool unicode = size >= 2 && ::pread(fd, head, 2, 0) == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE;
+    QStringList mended;
+    const auto failed = [&](const QString& what) {
+        return R::failure(QStringLiteral("%1 の%2ことができませんでした。\n%3").arg(path, what, systemError(errno)));
+    };
+    if (unicode && size % 2 != 0) {
+        if (::ftruncate(fd, off_t(size - 1)) != 0 || sizeOf(fd) != size - 1)
+            return failed(QStringLiteral("末尾の半端な 1 バイトを取り除く"));
+        --size;
+        mended << QStringLiteral("末尾の半端な 1 バイトを取り除きました。");
+    }
+    char tail[2] = {};
+    const int unit = unicode ? 2 : 1;
+    const bool ended = size >= (unicode ? 4 : 1) && ::pread(fd, tail, size_t(unit), off_t(size - unit)) == unit
+                       && tail[0] == '\n' && (!unicode || tail[1] == 0);
+    if (!ended && size > (unicode ? 2 : 0)) {
+        const QByteArray lineEnd = unicode ? utf16Bytes(LineEnd) : LineEnd.toLatin1();
+        if (!writeAllAt(fd, lineEnd, size) || ::fsync(fd) != 0) {
+            const int error = errno;
+            ::ftruncate(fd, off_t(size));
+            errno = error;
+            return failed(QStringLiteral("途中で切れた最後の行を終える"));
+        }
+        mended << QStringLiteral("途中で切れていた最後の行を終えました (この行は壊れたデータとして読み込まれます)。");
+    }
+    if (mended.isEmpty())
+        return R::success(QString());
+    ::fsync(fd);
+    return R::success(QStringLiteral("%1 の末尾が壊れていたため、次のように修復しました。\n").arg(path)
+                      + mended.join(u'\n'));
 }
 
 Status WriteNetworkLog(const QString& folder, const QString& text, const Clock& now)

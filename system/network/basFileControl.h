@@ -39,12 +39,41 @@ using Question = std::function<bool(const QString& title, const QString& text)>;
 // The stamp every log line starts with.
 QString LogStamp(const QDateTime& time);
 
+// The longest change record the journal takes, in UTF-16 bytes. The longest
+// record a station builds is far below it; a record of megabytes would only
+// freeze every client that replays it.
+inline constexpr qsizetype MaxChangeRecordBytes = 64 * 1024;
+
+// What became of an append to the journal.
+struct ChangeAppend {
+    Status status;
+    // The records as the journal gives them back when it is read: a code
+    // page 932 journal stores "?" for a character it cannot hold.
+    QString stored;
+    // The failed append could not be cut off again either: the journal's end
+    // is unknown, and nothing more may be appended to it.
+    bool damaged = false;
+
+    bool ok() const { return status.ok(); }
+    const QString& error() const { return status.error(); }
+};
+
 // Appends each non-blank ";"-separated record to Change.dat as one line,
-// creating the file with its "Version,1" header when missing. The records
+// starting a missing or empty file with its "Version,1" header. The records
 // are on disk when this returns; on a failure nothing of them is left in
-// the file. A record holding CR, LF or NUL would break the journal's lines:
+// the file. A record holding CR, LF or NUL would break the journal's lines,
+// and one longer than MaxChangeRecordBytes is no record a station makes:
 // the whole call is refused then.
-Status AppendChangeData(const QString& folder, const QString& records);
+ChangeAppend AppendChangeData(const QString& folder, const QString& records);
+
+// Readies Change.dat for the server's first append. A last line cut short
+// (a crash, a full disk) is ended, so the next record starts a line of its
+// own; the cut line stays and reads back as a damaged record. A UTF-16LE
+// journal of an odd byte count loses its last byte, or every later record
+// would read back one byte out of step. A missing file is left alone. The
+// value: a note naming what was mended, empty when nothing was. A failure:
+// the journal is a folder, or cannot be appended to.
+Result<QString> PrepareChangeData(const QString& folder);
 
 // One log line each: the stamp, "," and the text. Line breaks in the text
 // become blanks, so every entry stays one line.

@@ -157,6 +157,14 @@ void clsVezuvuNetworkSystem::raiseNetworkError(const QString& text) const
         qWarning().noquote() << text;
 }
 
+void clsVezuvuNetworkSystem::collectNetworkError(const QString& text) const
+{
+    if (m_errors.collectError)
+        m_errors.collectError(text);
+    else
+        raiseNetworkError(text);
+}
+
 int clsVezuvuNetworkSystem::AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver,
                                         const QString& hostName)
 {

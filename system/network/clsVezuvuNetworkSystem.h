@@ -35,6 +35,9 @@ public:
     struct ErrorAccess {
         std::function<void(const QString& text)> raiseNetworkError;
         std::function<void()> clearNote;
+        // Adds to the error list without opening a window: the repeats of a
+        // failure whose first occurrence was raised.
+        std::function<void(const QString& text)> collectError;
     };
 
     explicit clsVezuvuNetworkSystem(QObject* parent = nullptr);
@@ -86,6 +89,7 @@ public:
     QString password() const { return m_password; }
     // Reports a failure of the line to the error object as a network error.
     void raiseNetworkError(const QString& text) const;
+    void collectNetworkError(const QString& text) const;
 
     int AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver, const QString& hostName);
     void RemoveReceiver(int number);

@@ -1,6 +1,7 @@
 #include "frmNetworkClient.h"
 
 #include "LineClock.h"
+#include "LineSocket.h"
 #include "clsVezuvuNetworkSystem.h"
 #include "frmGetData.h"
 
@@ -40,6 +41,7 @@ frmNetworkClient::frmNetworkClient(clsVezuvuNetworkSystem& system, QObject* pare
     , m_socket(new QTcpSocket(this))
 {
     setObjectName(QStringLiteral("クライアント"));
+    setLowDelayOnConnect(m_socket);
     connect(m_socket, &QTcpSocket::connected, this, &frmNetworkClient::socketConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &frmNetworkClient::readSocket);
     connect(m_socket, &QTcpSocket::disconnected, this, &frmNetworkClient::socketClosed);
@@ -227,7 +229,10 @@ void frmNetworkClient::socketError(QAbstractSocket::SocketError error)
     // follows, without a message.
     if (m_closing || error == QAbstractSocket::RemoteHostClosedError)
         return;
-    const QString description = m_socket->errorString();
+    // Qt's own text for an unknown host does not say which host was asked.
+    const QString description = error == QAbstractSocket::HostNotFoundError
+                                    ? m_host + QStringLiteral(" が見つかりません")
+                                    : m_socket->errorString();
     m_connected = false;
     closeOwnSocket();
     m_system.RaiseNetworkDisconnect();

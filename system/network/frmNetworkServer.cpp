@@ -11,8 +11,6 @@
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QSysInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTime>
 #include <QtDebug>
 
@@ -27,13 +25,6 @@ const QString RealTimeRefresh = QStringLiteral("リアルタイム");
 QString joinFields(const QStringList& fields)
 {
     return fields.join(FieldSeparator);
-}
-
-QString dotted(const QHostAddress& address)
-{
-    bool ipv4 = false;
-    const quint32 value = address.toIPv4Address(&ipv4);
-    return ipv4 ? QHostAddress(value).toString() : address.toString();
 }
 
 // "hh:nn:ss" (or "h:n") as whole seconds of the day.
@@ -60,17 +51,35 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     : QObject(parent)
     , m_system(system)
     , m_clock(LineClock::steady())
-    , m_listener(new QTcpServer(this))
     , m_locks(std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); }))
     , m_files(std::make_unique<clsFileData>())
     , m_ask(askWithMessageBox)
 {
     setObjectName(QStringLiteral("サーバ"));
-    connect(m_listener, &QTcpServer::newConnection, this, &frmNetworkServer::acceptConnections);
-    connect(m_listener, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        m_system.raiseNetworkError(
-            QStringLiteral("接続の受付中にネットワークエラーが発生しました\n   %1").arg(m_listener->errorString()));
+    connect(&m_table, &SlotTable::acceptFailed, this, [this](const QString& error) {
+        m_system.raiseNetworkError(QStringLiteral("接続の受付中にネットワークエラーが発生しました\n   %1").arg(error));
     });
+    connect(&m_table, &SlotTable::messageArrived, this, &frmNetworkServer::dispatchFromSlot);
+    connect(&m_table, &SlotTable::receiving, this, [this](qint32, qsizetype buffered) {
+        m_system.RaiseStatusChange(QStringLiteral("データ受信"), QString::number(buffered));
+    });
+    connect(&m_table, &SlotTable::batchReceived, this,
+            [this](qint32) { m_system.RaiseStatusChange(QStringLiteral("データ受信完了"), QString()); });
+    connect(&m_table, &SlotTable::overflowed, this, [this](qint32 index) {
+        // Before its password a slot gets room for a handshake line only.
+        writeNetworkLog(joinFields({QStringLiteral("Overflow"), QString::number(index), ClientName(index)}));
+    });
+    connect(&m_table, &SlotTable::sendQueueOverflowed, this, [this](qint32 index) {
+        // The station stopped reading what it is sent.
+        writeNetworkLog(joinFields({QStringLiteral("Overflow"), QString::number(index), ClientName(index)}));
+    });
+    connect(&m_table, &SlotTable::linkFailed, this, [this](qint32 index, const QString& error) {
+        m_system.raiseNetworkError(QStringLiteral("%1 (%2) との間でネットワークエラーが発生しました\n   %3")
+                                       .arg(ClientName(index))
+                                       .arg(index)
+                                       .arg(error));
+    });
+    connect(&m_table, &SlotTable::dropped, this, &frmNetworkServer::slotDropped);
 
     m_networkTimer.setInterval(SilenceCheckMs);
     connect(&m_networkTimer, &QTimer::timeout, this, &frmNetworkServer::CheckSilence);
@@ -92,6 +101,7 @@ frmNetworkServer::~frmNetworkServer()
 void frmNetworkServer::setLineClock(LineClock* clock)
 {
     m_clock = clock ? clock : LineClock::steady();
+    m_table.setLineClock(m_clock);
 }
 
 qint64 frmNetworkServer::now() const
@@ -109,8 +119,8 @@ void frmNetworkServer::ReConnect(const QString& hostValue)
 qint32 frmNetworkServer::ClientCount() const
 {
     qint32 count = 0;
-    for (qint32 i = 1; i <= m_slotCount; ++i)
-        if (!m_slots[i].name.isEmpty())
+    for (qint32 i = 1; i <= m_table.SlotCount(); ++i)
+        if (m_table.isOccupied(i))
             ++count;
     return count;
 }
@@ -121,7 +131,7 @@ QString frmNetworkServer::ClientName(qint32 clientIndex) const
         return properCase(hostName());
     if (clientIndex < 0 || clientIndex > SlotTableSize)
         return QString();
-    return properCase(m_slots[clientIndex].name);
+    return properCase(m_table.slot(clientIndex).name);
 }
 
 QString frmNetworkServer::ClientProgram(qint32 clientIndex) const
@@ -130,7 +140,7 @@ QString frmNetworkServer::ClientProgram(qint32 clientIndex) const
         return m_system.ProgramName();
     if (clientIndex < 0 || clientIndex > SlotTableSize)
         return QString();
-    return m_slots[clientIndex].programName;
+    return m_table.slot(clientIndex).programName;
 }
 
 qint32 frmNetworkServer::ClientDataType(qint32 clientIndex) const
@@ -139,7 +149,7 @@ qint32 frmNetworkServer::ClientDataType(qint32 clientIndex) const
         return m_system.MainDataType();
     if (clientIndex < 0 || clientIndex > SlotTableSize)
         return 0;
-    return m_slots[clientIndex].dataType;
+    return m_table.slot(clientIndex).dataType;
 }
 
 QString frmNetworkServer::ClientProgramType(qint32 clientIndex) const
@@ -148,7 +158,7 @@ QString frmNetworkServer::ClientProgramType(qint32 clientIndex) const
         return m_system.ProgramType();
     if (clientIndex < 0 || clientIndex > SlotTableSize)
         return QString();
-    return m_slots[clientIndex].programType;
+    return m_table.slot(clientIndex).programType;
 }
 
 QString frmNetworkServer::ClientIP(qint32 clientIndex) const
@@ -162,12 +172,12 @@ QString frmNetworkServer::ClientIP(qint32 clientIndex) const
 
 bool frmNetworkServer::passwordAccepted(qint32 clientIndex) const
 {
-    return validSlot(clientIndex) && m_slots[clientIndex].passwordAccepted;
+    return m_table.slot(clientIndex).passwordAccepted;
 }
 
 quint16 frmNetworkServer::serverPort() const
 {
-    return m_listener->isListening() ? m_listener->serverPort() : 0;
+    return m_table.port();
 }
 
 QString frmNetworkServer::hostName() const
@@ -185,8 +195,7 @@ QString frmNetworkServer::ownAddress() const
 
 QString frmNetworkServer::slotAddress(qint32 index) const
 {
-    const QTcpSocket* socket = m_slots[index].socket;
-    return socket ? dotted(socket->peerAddress()) : QString();
+    return m_table.remoteAddress(index);
 }
 
 // Start and stop --------------------------------------------------------------
@@ -206,16 +215,6 @@ void frmNetworkServer::Connect(const QString& hostValue)
         m_started = false;
         m_system.SetReconnecting(true);
         m_system.RaiseNetworkDisconnect();
-    } else {
-        m_slotCount = 0;
-        const qint32 port = m_system.Port();
-        if (port < 0 || port > 65535 || !m_listener->listen(QHostAddress::Any, quint16(port))) {
-            m_system.RaiseNetworkDisconnect();
-            m_system.raiseNetworkError(
-                QStringLiteral("TCP/IP ポート%1 を使用できません。サーバが既に起動していないか確認してください。")
-                    .arg(port));
-            return;
-        }
     }
 
     m_folder = folder;
@@ -229,6 +228,21 @@ void frmNetworkServer::Connect(const QString& hostValue)
         return;
     }
 
+    // Stations are let in only now: until the folder is loaded and every
+    // question about it answered, a station would be served an empty event.
+    if (!restart) {
+        const qint32 port = m_system.Port();
+        if (port < 0 || port > 65535 || !m_table.listen(quint16(port))) {
+            m_system.RaiseNetworkDisconnect();
+            m_system.raiseNetworkError(
+                QStringLiteral("TCP/IP ポート%1 を使用できません。サーバが既に起動していないか確認してください。")
+                    .arg(port));
+            m_folder.clear();
+            m_files = std::make_unique<clsFileData>();
+            return;
+        }
+    }
+
     m_started = true;
     m_system.RaiseNetworkConnect();
     m_system.RaiseNetworkConstructionChange();
@@ -238,8 +252,8 @@ void frmNetworkServer::Connect(const QString& hostValue)
         m_system.SetReconnecting(false);
         // Only stations that logged in are told where to log in again.
         const QString reconnect = buildMessage(Command::ReConnect, hostName() + FieldSeparator + m_password);
-        for (qint32 i = 1; i <= m_slotCount; ++i) {
-            if (m_slots[i].name.isEmpty() || !m_slots[i].passwordAccepted)
+        for (qint32 i = 1; i <= m_table.SlotCount(); ++i) {
+            if (!m_table.isOccupied(i) || !m_table.slot(i).passwordAccepted)
                 continue;
             m_locks->LockClear(i);
             SendData(i, reconnect);
@@ -250,6 +264,19 @@ void frmNetworkServer::Connect(const QString& hostValue)
 bool frmNetworkServer::loadEventFiles()
 {
     m_files = std::make_unique<clsFileData>();
+    m_journalFailures = 0;
+    m_journalDamaged = false;
+    // The journal must take appends, and its tail must be whole before the
+    // first one: a record continued on a cut line, or one byte out of step,
+    // would be lost to every station that replays the file.
+    const Result<QString> journalReady = basFileControl::PrepareChangeData(m_folder);
+    if (!journalReady.ok()) {
+        m_system.raiseNetworkError(
+            QStringLiteral("Change.dat に変更データを記録できないため、サーバを開始できません。\n%1").arg(journalReady.error()));
+        return false;
+    }
+    if (!journalReady->isEmpty())
+        m_system.raiseNetworkError(*journalReady);
     // A file that is there but cannot be read is reported and served as no
     // lines, like a missing one; the journal alone must be read, since
     // clients served without it would show an event that lost its results.
@@ -294,14 +321,8 @@ void frmNetworkServer::DisConnect()
 
 void frmNetworkServer::stopServer(bool announce)
 {
-    for (qint32 i = m_slotCount; i >= 1; --i) {
-        QTcpSocket* socket = m_slots[i].socket;
-        clearSlot(m_slots[i]);
-        closeSocket(socket);
-    }
+    m_table.closeAll();
     m_locks = std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); });
-    m_slotCount = 0;
-    m_listener->close();
     m_started = false;
     m_system.RaiseNetworkDisconnect();
     if (announce)
@@ -311,182 +332,21 @@ void frmNetworkServer::stopServer(bool announce)
 
 // Slots -----------------------------------------------------------------------
 
-qint32 frmNetworkServer::slotOf(const QTcpSocket* socket) const
+void frmNetworkServer::dispatchFromSlot(qint32 index, const QString& command, const QString& body)
 {
-    if (!socket)
-        return 0;
-    for (qint32 i = 1; i <= m_slotCount; ++i)
-        if (m_slots[i].socket == socket)
-            return i;
-    return 0;
-}
-
-void frmNetworkServer::acceptConnections()
-{
-    while (QTcpSocket* socket = m_listener->nextPendingConnection())
-        takeConnection(socket);
-}
-
-void frmNetworkServer::takeConnection(QTcpSocket* socket)
-{
-    qint32 index = 0;
-    for (qint32 i = 1; i <= m_slotCount; ++i) {
-        if (m_slots[i].name.isEmpty()) {
-            index = i;
-            break;
-        }
-    }
-    if (index == 0) {
-        if (m_slotCount >= MaxClientSlots) {
-            qWarning().noquote() << "main line: connection from" << dotted(socket->peerAddress())
-                                 << "refused, all slots in use";
-            socket->abort();
-            socket->deleteLater();
-            return;
-        }
-        index = ++m_slotCount;
-    }
-
-    Slot& slot = m_slots[index];
-    QTcpSocket* previous = slot.socket;
-    clearSlot(slot);
-    closeSocket(previous);
-
-    socket->setParent(this);
-    slot.socket = socket;
-    slot.name = QStringLiteral(".");
-    slot.lastSeen = now();
-    slot.connection = ++m_connections;
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readSlot(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { slotClosed(socket); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) { slotError(socket); });
-}
-
-void frmNetworkServer::readSlot(QTcpSocket* socket)
-{
-    const qint32 index = slotOf(socket);
-    if (index == 0)
-        return;
-    m_system.RaiseStatusChange(QStringLiteral("データ受信"), QStringLiteral("0"));
-    if (slotOf(socket) != index)
-        return; // a handler let the slot go
-    Slot& slot = m_slots[index];
-    if (!slot.buffer.append(socket->readAll())) {
-        // Before its password a slot gets room for a handshake line only.
-        writeNetworkLog(joinFields({QStringLiteral("Overflow"), QString::number(index), ClientName(index)}));
-        DropClient(index);
-        return;
-    }
-    m_system.RaiseStatusChange(QStringLiteral("データ受信"), QString::number(slot.buffer.size()));
-    if (!slot.buffer.hasBatch())
-        return;
-    slot.pending.append(slot.buffer.takeBatch());
-    slot.lastSeen = now();
-    m_system.RaiseStatusChange(QStringLiteral("データ受信完了"), QString());
-    if (slot.dispatchQueued)
-        return;
-    // Handled from the event loop rather than inside the socket's signal: a
-    // handler that waits for an answer from this same slot needs the socket
-    // to go on reporting what arrives.
-    slot.dispatchQueued = true;
-    const quint64 connection = slot.connection;
-    QMetaObject::invokeMethod(
-        this, [this, index, connection] { dispatchPending(index, connection); }, Qt::QueuedConnection);
-}
-
-void frmNetworkServer::dispatchPending(qint32 index, quint64 connection)
-{
-    Slot* slot = &m_slots[index];
-    if (slot->connection != connection)
-        return;
-    slot->dispatchQueued = false;
-    // A handler may wait with the event loop running; a later batch of the
-    // same slot then carries on with the queue, so messages start in order.
-    while (!slot->pending.isEmpty()) {
-        const Message message = slot->pending.takeFirst();
-        m_system.RaiseNetworkCommandReceived(index, message.command, message.body);
-        DispatchCommand(index, message.command, message.body);
-        slot = &m_slots[index];
-        if (slot->connection != connection)
-            return;
-    }
-}
-
-void frmNetworkServer::slotClosed(QTcpSocket* socket)
-{
-    if (const qint32 index = slotOf(socket))
-        DropClient(index);
-}
-
-void frmNetworkServer::slotError(QTcpSocket* socket)
-{
-    // A client that closes its end is a close, not an error; the socket
-    // reports the close next.
-    if (socket->error() == QAbstractSocket::RemoteHostClosedError)
-        return;
-    const qint32 index = slotOf(socket);
-    if (index == 0)
-        return;
-    m_system.raiseNetworkError(QStringLiteral("%1 (%2) との間でネットワークエラーが発生しました\n   %3")
-                                   .arg(ClientName(index))
-                                   .arg(index)
-                                   .arg(socket->errorString()));
-    DropClient(index);
-}
-
-void frmNetworkServer::clearSlot(Slot& slot)
-{
-    slot.socket = nullptr;
-    slot.name.clear();
-    slot.dataType = 0;
-    slot.programName.clear();
-    slot.stockDataType.clear();
-    slot.programType.clear();
-    slot.lastSeen = 0;
-    slot.buffer.clear();
-    slot.buffer.setLimit(ReceiveBuffer::LoginLimit);
-    slot.pending.clear();
-    slot.dispatchQueued = false;
-    slot.passwordAccepted = false;
-    slot.connection = 0;
-}
-
-void frmNetworkServer::closeSocket(QTcpSocket* socket)
-{
-    if (!socket)
-        return;
-    disconnect(socket, nullptr, this, nullptr);
-    // Let what was written last (a WrongPassword) leave before the close; a
-    // peer that never reads gets cut off a little later.
-    socket->disconnectFromHost();
-    if (socket->state() == QAbstractSocket::UnconnectedState) {
-        socket->deleteLater();
-        return;
-    }
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(5000, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
+    m_system.RaiseNetworkCommandReceived(index, command, body);
+    DispatchCommand(index, command, body);
 }
 
 void frmNetworkServer::DropClient(qint32 clientIndex)
 {
-    if (!validSlot(clientIndex) || clientIndex > m_slotCount)
-        return;
-    Slot& slot = m_slots[clientIndex];
-    if (slot.name.isEmpty() && !slot.socket)
-        return;
-    const QString name = ClientName(clientIndex);
-    const QString program = slot.programName;
-    QTcpSocket* socket = slot.socket;
-    clearSlot(slot);
-    closeSocket(socket);
-    if (clientIndex == m_slotCount)
-        --m_slotCount;
-    m_locks->LockClear(clientIndex);
+    m_table.drop(clientIndex);
+}
 
-    const QString fields = joinFields({QString::number(clientIndex), name, program});
+void frmNetworkServer::slotDropped(qint32 clientIndex, const SlotTable::Slot& former)
+{
+    m_locks->LockClear(clientIndex);
+    const QString fields = joinFields({QString::number(clientIndex), properCase(former.name), former.programName});
     writeNetworkLog(QStringLiteral("Disconnected,") + fields);
     SendData(VEZUVU_NETWORKDATA, buildMessage(Command::ClientDisconnected, fields));
     m_system.RaiseStatusChange(QStringLiteral("Disconnected"), fields);
@@ -496,23 +356,10 @@ void frmNetworkServer::DropClient(qint32 clientIndex)
 
 void frmNetworkServer::CheckSilence()
 {
-    const qint64 time = now();
-    const qint32 count = m_slotCount;
-    for (qint32 i = 1; i <= count && i <= m_slotCount; ++i) {
-        const Slot& slot = m_slots[i];
-        if (!slot.name.isEmpty() && time - slot.lastSeen > SilenceLimitMs)
-            DropClient(i);
-    }
+    m_table.CheckSilence();
 }
 
 // Sending ---------------------------------------------------------------------
-
-void frmNetworkServer::sendToSlot(qint32 index, const QByteArray& bytes)
-{
-    QTcpSocket* socket = m_slots[index].socket;
-    if (socket && socket->state() == QAbstractSocket::ConnectedState)
-        socket->write(bytes);
-}
 
 void frmNetworkServer::SendData(qint32 targetValue, const QString& expression)
 {
@@ -526,17 +373,9 @@ void frmNetworkServer::SendData(qint32 targetValue, const QString& expression)
         break;
     }
     case ServerTarget::Slot:
-        if (targetValue <= m_slotCount)
-            sendToSlot(targetValue, encodeFrame(text));
+    case ServerTarget::Mask:
+        m_table.send(targetValue, encodeFrame(text));
         break;
-    case ServerTarget::Mask: {
-        const QByteArray bytes = encodeFrame(text);
-        const qint32 count = m_slotCount;
-        for (qint32 i = 1; i <= count; ++i)
-            if (!m_slots[i].name.isEmpty() && maskMatches(m_slots[i].dataType, targetValue))
-                sendToSlot(i, bytes);
-        break;
-    }
     case ServerTarget::Nothing:
         break;
     }
@@ -556,10 +395,10 @@ void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& comman
 {
     const bool fromSlot = clientIndex != ServerIndex;
     if (fromSlot) {
-        if (!validSlot(clientIndex) || m_slots[clientIndex].name.isEmpty())
+        if (!m_table.isOccupied(clientIndex))
             return;
         // Until its password is accepted a slot may only introduce itself.
-        if (!m_slots[clientIndex].passwordAccepted && command != Command::Connect
+        if (!m_table.slot(clientIndex).passwordAccepted && command != Command::Connect
             && command != Command::RequestInitDataSize && command != Command::ClientType) {
             refuse(clientIndex, command);
             return;
@@ -569,10 +408,10 @@ void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& comman
     if (command == Command::RequestAnswer) {
         m_requests.takeAnswerMessage(body, clientIndex);
     } else if (command == Command::Connect) {
-        if (fromSlot && m_slots[clientIndex].name == u".") {
+        if (fromSlot && m_table.slot(clientIndex).name == u".") {
             const QString name = properCase(declaredText(body));
             if (!name.isEmpty())
-                m_slots[clientIndex].name = name;
+                m_table.slot(clientIndex).name = name;
         }
     } else if (command == Command::Message) {
         SendData(VEZUVU_MESSAGEDATA, buildMessage(Command::Message, body));
@@ -620,7 +459,7 @@ void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& comman
     } else if (command == Command::ConnectingProcessFinished) {
         if (fromSlot) {
             const QString fields = joinFields({QString::number(clientIndex), ClientName(clientIndex),
-                                               m_slots[clientIndex].programName, slotAddress(clientIndex)});
+                                               m_table.slot(clientIndex).programName, slotAddress(clientIndex)});
             writeNetworkLog(QStringLiteral("Connected,") + fields);
             SendData(VEZUVU_NETWORKDATA, buildMessage(Command::NewClientConnected, fields));
             m_system.RaiseStatusChange(QStringLiteral("Connected"), fields);
@@ -666,21 +505,35 @@ void frmNetworkServer::handleChangeData(qint32 clientIndex, const QString& body)
     }
     // The journal is the event's record: a change goes out only once it is
     // on disk, so no station ever shows a change that a restart would lose.
-    const Status journaled = basFileControl::AppendChangeData(m_folder, change.rest);
-    if (!journaled) {
-        m_system.raiseNetworkError(
-            QStringLiteral("%1 (%2) から受け取った変更データを Change.dat に記録できませんでした。"
-                           "この変更はどの端末にも送信していません。\n%3")
-                .arg(ClientName(clientIndex))
-                .arg(clientIndex)
-                .arg(journaled.error()));
+    basFileControl::ChangeAppend journaled;
+    if (m_journalDamaged)
+        journaled.status = Status::failure(
+            QStringLiteral("Change.dat の末尾を修復できなかったため、サーバを再起動するまで記録を止めています。"));
+    else
+        journaled = basFileControl::AppendChangeData(m_folder, change.rest);
+    if (!journaled.ok()) {
+        m_journalDamaged = m_journalDamaged || journaled.damaged;
+        const QString text = QStringLiteral("%1 (%2) から受け取った変更データを Change.dat に記録できませんでした。"
+                                            "この変更はどの端末にも送信していません。\n%3")
+                                 .arg(ClientName(clientIndex))
+                                 .arg(clientIndex)
+                                 .arg(journaled.error());
+        // A full disk refuses every change alike: one window, and the rest
+        // counted into the same list until a write succeeds again.
+        if (m_journalFailures++ == 0)
+            m_system.raiseNetworkError(text);
+        else
+            m_system.collectNetworkError(QStringLiteral("(%1 件目) ").arg(m_journalFailures) + text);
         return;
     }
+    m_journalFailures = 0;
+    // Relayed as the journal gives it back, so the stations that saw the
+    // relay and those that replay the file later hold the same record.
     SendData(VEZUVU_MAINDATA,
-             buildMessage(Command::ChangeData, QString::number(change.index) + ListSeparator + change.rest));
-    m_files->AddChangeData(change.rest);
+             buildMessage(Command::ChangeData, QString::number(change.index) + ListSeparator + journaled.stored));
+    m_files->AddChangeData(journaled.stored);
     if (maskMatches(m_system.MainDataType(), VEZUVU_MAINDATA))
-        m_system.RaiseChangeDataArrival(change.rest.split(ListSeparator), change.index);
+        m_system.RaiseChangeDataArrival(journaled.stored.split(ListSeparator), change.index);
 }
 
 void frmNetworkServer::handleRelay(qint32 clientIndex, const QString& body)
@@ -718,7 +571,7 @@ void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
     writeNetworkLog(QStringLiteral("Connecting,") + connecting);
     SendData(VEZUVU_NETWORKDATA, buildMessage(Command::NewClientConnecting, connecting));
     m_system.RaiseStatusChange(QStringLiteral("Connecting"), connecting);
-    if (!validSlot(clientIndex) || m_slots[clientIndex].name.isEmpty())
+    if (!m_table.isOccupied(clientIndex))
         return; // a handler dropped the slot meanwhile
 
     if (password != m_password) {
@@ -729,16 +582,15 @@ void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
         return;
     }
 
-    Slot& slot = m_slots[clientIndex];
+    SlotTable::Slot& slot = m_table.slot(clientIndex);
     slot.dataType = dataType;
     slot.programName = programName;
     slot.stockDataType = stockDataType;
     slot.programType = programType;
-    slot.passwordAccepted = true;
-    slot.buffer.setLimit(ReceiveBuffer::SessionLimit);
+    m_table.acceptPassword(clientIndex);
 
     const auto entryOf = [this](qint32 i) {
-        const Slot& s = m_slots[i];
+        const SlotTable::Slot& s = m_table.slot(i);
         return formatClientEntry({i, ClientName(i), slotAddress(i), s.programName, s.dataType, s.programType});
     };
 
@@ -747,8 +599,8 @@ void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
         QString table = formatServerEntry({ServerIndex, ClientName(ServerIndex), ownAddress(), m_system.ProgramName(),
                                            m_system.MainDataType(), QString()})
                         + ListSeparator;
-        for (qint32 i = 1; i <= m_slotCount; ++i)
-            if (!m_slots[i].name.isEmpty())
+        for (qint32 i = 1; i <= m_table.SlotCount(); ++i)
+            if (m_table.isOccupied(i))
                 table += entryOf(i) + ListSeparator;
         SendData(clientIndex, buildMessage(Command::Network, table));
     }

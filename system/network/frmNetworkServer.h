@@ -2,6 +2,7 @@
 
 #include "MainLineMessage.h"
 #include "RequestBook.h"
+#include "SlotTable.h"
 #include "basFileControl.h"
 #include "clsFileData.h"
 #include "clsNetwork.h"
@@ -14,12 +15,9 @@
 #include <QString>
 #include <QTimer>
 
-#include <array>
 #include <memory>
 
 class LineClock;
-class QTcpServer;
-class QTcpSocket;
 class clsVezuvuNetworkSystem;
 
 // The server end of the main line: listens on the main-line port, keeps up
@@ -31,8 +29,8 @@ class clsVezuvuNetworkSystem;
 class frmNetworkServer : public QObject, public clsNetwork {
     Q_OBJECT
 public:
-    static constexpr int SilenceCheckMs = 30000;
-    static constexpr qint64 SilenceLimitMs = 10 * 60 * 1000;
+    static constexpr int SilenceCheckMs = SlotTable::SilenceCheckMs;
+    static constexpr qint64 SilenceLimitMs = SlotTable::SilenceLimitMs;
     static constexpr int SyncClockTickMs = 10;
 
     explicit frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* parent = nullptr);
@@ -47,7 +45,7 @@ public:
     qint32 ClientDataType(qint32 clientIndex) const override;
     QString ClientProgramType(qint32 clientIndex) const override;
     QString ClientIP(qint32 clientIndex) const override;
-    qint32 WinSockCount() const override { return m_slotCount; }
+    qint32 WinSockCount() const override { return m_table.SlotCount(); }
     bool Connected() const override { return m_started; }
     void SendData(qint32 targetValue, const QString& expression) override;
     qint32 MyClientIndex() const override { return MainLine::ServerIndex; }
@@ -82,6 +80,8 @@ public:
 
     // The steady time of the silence check and of request waits.
     void setLineClock(LineClock* clock);
+    // Tests fill a smaller send queue than a station's real limit.
+    void setSendQueueLimit(qint64 bytes) { m_table.setSendQueueLimit(bytes); }
     // How the operator is asked whether an old .csv start list or same-day
     // entry file is to be renamed; a message box unless set.
     void setQuestion(basFileControl::Question ask) { m_ask = std::move(ask); }
@@ -91,32 +91,8 @@ signals:
     void requestWaiting(frmGetData* window);
 
 private:
-    struct Slot {
-        QPointer<QTcpSocket> socket;
-        QString name; // empty: free; ".": accepted, not yet named
-        qint32 dataType = 0;
-        QString programName;
-        QString stockDataType;
-        QString programType;
-        qint64 lastSeen = 0;
-        MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
-        QList<MainLine::Message> pending; // taken from the buffer, not yet handled
-        bool dispatchQueued = false;
-        bool passwordAccepted = false;
-        quint64 connection = 0; // tells a reused slot from the one it was
-    };
-
-    bool validSlot(qint32 index) const { return index >= 1 && index <= MainLine::MaxClientSlots; }
-    qint32 slotOf(const QTcpSocket* socket) const;
-    void acceptConnections();
-    void takeConnection(QTcpSocket* socket);
-    void readSlot(QTcpSocket* socket);
-    void dispatchPending(qint32 index, quint64 connection);
-    void slotClosed(QTcpSocket* socket);
-    void slotError(QTcpSocket* socket);
-    void clearSlot(Slot& slot);
-    void closeSocket(QTcpSocket* socket);
-    void sendToSlot(qint32 index, const QByteArray& bytes);
+    void dispatchFromSlot(qint32 index, const QString& command, const QString& body);
+    void slotDropped(qint32 index, const SlotTable::Slot& former);
     bool loadEventFiles();
     void stopServer(bool announce);
     void handleRequest(qint32 clientIndex, const QString& body);
@@ -133,10 +109,7 @@ private:
 
     clsVezuvuNetworkSystem& m_system;
     QPointer<LineClock> m_clock;
-    QTcpServer* m_listener = nullptr;
-    std::array<Slot, MainLine::SlotTableSize + 1> m_slots;
-    qint32 m_slotCount = 0;
-    quint64 m_connections = 0;
+    SlotTable m_table{SlotTable::Dispatch::Queued};
     bool m_started = false;
     QString m_folder;
     QString m_password;
@@ -152,4 +125,6 @@ private:
     QTimer m_refreshClock;
     basFileControl::Question m_ask;
     bool m_logFailureReported = false;
+    qint32 m_journalFailures = 0; // refused changes since the last good append
+    bool m_journalDamaged = false; // a failed append could not be cut off
 };

@@ -2,6 +2,8 @@
 
 #include "clsVezuvuSubLineSystem.h"
 
+#include <system/network/LineSocket.h>
+
 #include <QSysInfo>
 
 namespace {
@@ -16,6 +18,7 @@ frmSubLineClient::frmSubLineClient(clsVezuvuSubLineSystem& system, QObject* pare
     , m_system(system)
 {
     setObjectName(QStringLiteral("クライアント"));
+    MainLine::setLowDelayOnConnect(&sckClient);
     connect(&sckClient, &QTcpSocket::connected, this, &frmSubLineClient::socketConnected);
     connect(&sckClient, &QTcpSocket::readyRead, this, &frmSubLineClient::socketReadyRead);
     connect(&sckClient, &QTcpSocket::disconnected, this, &frmSubLineClient::socketDisconnected);

@@ -3,6 +3,8 @@
 #include "clsVezuvuSubLineSystem.h"
 
 #include <common/CbasGeneral.h>
+#include <system/network/LineSocket.h>
+#include <system/network/SlotTable.h>
 
 #include <QSysInfo>
 #include <QTcpSocket>
@@ -87,12 +89,13 @@ void frmSubLineServer::acceptConnections()
         Slot& slot = m_slots[index];
         slot.socket = socket;
         socket->setParent(this);
+        MainLine::setLowDelay(socket);
         slot.name.clear();
         slot.programId.clear();
         slot.loggedIn = false;
         slot.buffer.clear();
         slot.buffer.setLimit(MainLine::ReceiveBuffer::LoginLimit);
-        slot.lastHeardMs = now();
+        slot.lastHeardMs = slot.connectedMs = now();
         ++slot.generation;
         connect(socket, &QTcpSocket::readyRead, this, [this, index, socket] {
             if (m_slots[index].socket == socket)
@@ -196,7 +199,7 @@ void frmSubLineServer::login(qint32 index, const QString& value)
     Slot& slot = m_slots[index];
     slot.programId = programId;
     slot.loggedIn = true;
-    slot.buffer.setLimit(MainLine::ReceiveBuffer::SessionLimit);
+    slot.buffer.setLimit(MainLine::ReceiveBuffer::StationLimit);
     SendData(index, MainLine::buildMessage(SubLine::Key::Login, QString()));
     m_system.RaiseNetworkConstructionChange();
 }
@@ -228,8 +231,21 @@ Status frmSubLineServer::SendData(qint32 index, const QString& text)
     if (index < 1 || index > m_slotCount)
         return Status::success();
     QTcpSocket* socket = m_slots[index].socket;
-    if (socket && socket->state() == QAbstractSocket::ConnectedState)
-        socket->write(MainLine::encodeFrame(framed));
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return Status::success();
+    // A controller that stops reading is let go rather than have the
+    // display keep everything sent to it; it logs in again.
+    if (socket->bytesToWrite() > SlotTable::SendQueueLimit) {
+        qCInfo(lcSubLine) << "sub-line: Overflow: slot" << index << "does not read what it is sent; closed";
+        const quint64 generation = m_slots[index].generation;
+        QMetaObject::invokeMethod(
+            this, [this, index, generation] {
+                if (holds(index, generation))
+                    CloseClient(index);
+            }, Qt::QueuedConnection);
+        return Status::failure(QStringLiteral("Overflow"));
+    }
+    socket->write(MainLine::encodeFrame(framed));
     return Status::success();
 }
 
@@ -302,7 +318,10 @@ void frmSubLineServer::timNetworkTimer()
     for (qint32 i = 1; i <= m_slotCount; ++i) {
         const Slot& slot = m_slots[i];
         const bool used = slot.socket || !slot.name.isEmpty();
-        if (used && slot.lastHeardMs + SubLine::SilenceLimitMs < present)
+        // A link that never logs in would hold its slot as long as a silent
+        // controller: a few of them would lock every controller out.
+        const bool handshakeOver = !slot.loggedIn && slot.connectedMs + SubLine::HandshakeLimitMs < present;
+        if (used && (slot.lastHeardMs + SubLine::SilenceLimitMs < present || handshakeOver))
             CloseClient(i);
     }
 }

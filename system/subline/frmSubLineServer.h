@@ -60,6 +60,7 @@ private:
         QString programId;
         bool loggedIn = false;
         qint64 lastHeardMs = 0;
+        qint64 connectedMs = 0;
         MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
         // Counts the connections the slot has held, so that work begun for
         // one connection stops when a handler closes it.

@@ -115,7 +115,8 @@ LoopbackServer::LoopbackServer(qint32 mask, const QString& password)
     system.setProgramName(QStringLiteral("ServerCore"));
     system.setMainDataType(mask);
     system.setPort(0);
-    system.ErrorSystemObject({[this](const QString& text) { errors << text; }, {}});
+    system.ErrorSystemObject({[this](const QString& text) { errors << text; }, {},
+                              [this](const QString& text) { collected << text; }});
     system.NetworkMode(VEZUVU_SERVER_MODE);
     m_server = static_cast<frmNetworkServer*>(system.NetworkObject());
     m_server->setLineClock(&LineTest::clock());
@@ -146,7 +147,7 @@ LoopbackClient::LoopbackClient(quint16 port, qint32 mask, const QString& program
     system.setProgramType(programType);
     system.setMainDataType(mask);
     system.setPort(port);
-    system.ErrorSystemObject({[this](const QString& text) { errors << text; }, {}});
+    system.ErrorSystemObject({[this](const QString& text) { errors << text; }, {}, {}});
     system.NetworkMode(VEZUVU_CLIENT_MODE);
     m_client = static_cast<frmNetworkClient*>(system.NetworkObject());
     m_client->setLineClock(&LineTest::clock());

@@ -61,7 +61,8 @@ public:
     clsVezuvuNetworkSystem system;
     TestFiles::TempFolder folder;
     LineRecorder events{system, QStringLiteral("server")};
-    QStringList errors; // what reached the operator
+    QStringList errors;    // what reached the operator in a window
+    QStringList collected; // what was added to the error list without one
 
     frmNetworkServer& server() const { return *m_server; }
     // The password of the next start.

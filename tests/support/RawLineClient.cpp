@@ -42,6 +42,14 @@ void RawLineClient::sendBytes(const QByteArray& bytes)
     m_socket->flush();
 }
 
+void RawLineClient::stopReading()
+{
+    disconnect(m_socket, &QTcpSocket::readyRead, this, &RawLineClient::readAll);
+    // Qt stops taking bytes from the system once this much waits unread, so
+    // the sender's queue fills up as it would for a station that hangs.
+    m_socket->setReadBufferSize(4096);
+}
+
 void RawLineClient::close()
 {
     m_socket->disconnectFromHost();

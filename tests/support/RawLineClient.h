@@ -23,6 +23,8 @@ public:
     void send(const QString& message);
     void sendBytes(const QByteArray& bytes);
     void close();
+    // From now on nothing is read: a station that hangs.
+    void stopReading();
 
     // Every whole message received so far, in order, without its "|".
     const QStringList& messages() const { return m_messages; }

@@ -7,7 +7,41 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace TestFiles {
+
+FullDisk::FullDisk(qint64 maxBytes)
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        ADD_FAILURE() << "getrlimit";
+    m_previous = limit.rlim_cur;
+    // A write past the limit would otherwise end the process.
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(maxBytes);
+    m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    if (!m_active)
+        ADD_FAILURE() << "setrlimit";
+}
+
+FullDisk::~FullDisk()
+{
+    freeSpace();
+    std::signal(SIGXFSZ, m_previousHandler);
+}
+
+void FullDisk::freeSpace()
+{
+    if (!m_active)
+        return;
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_previous);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    m_active = false;
+}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {

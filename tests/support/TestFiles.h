@@ -15,6 +15,24 @@ QByteArray utf16WithMark(const QString& text);
 // Code page 932 bytes without a mark.
 QByteArray cp932(const QString& text);
 
+// A disk that fills up, for this process only: while the object lives, no
+// file of the process may grow past maxBytes (a write that crosses it is cut
+// short, the next one fails as on a full disk). freeSpace() lifts the limit
+// early. Needs no mount and no root, and leaves nothing behind.
+class FullDisk {
+public:
+    explicit FullDisk(qint64 maxBytes);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    void freeSpace();
+
+private:
+    unsigned long long m_previous = 0;
+    bool m_active = false;
+    void (*m_previousHandler)(int) = nullptr;
+};
+
 // A temporary folder that is removed with the object.
 class TempFolder {
 public:

@@ -748,6 +748,18 @@ TEST(ChangeJournalApplier, ARecordErrorShowsTheTrimmedRecordOnItsOwnLine)
     EXPECT_EQ(world.takeErrors(), QStringList{"ゴール,0,1001,10:00:00"});
 }
 
+// The error window lays its text out whole: a record of megabytes from an old
+// journal would freeze every client replaying it.
+TEST(ChangeJournalApplier, ARecordErrorQuotesOnlyTheStartOfALongRecord)
+{
+    ChangeWorld world;
+    const QString record = QStringLiteral("ゴール,0,1001,10:00:00") + QStringLiteral(",0:01:02").repeated(100000);
+    world.apply({record});
+    const QStringList errors = world.takeErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first(), record.left(200) + QStringLiteral("…"));
+}
+
 // Same-day entries are sent as one record a runner and then a header; the
 // batch may end in between.
 TEST(ChangeJournalApplier, HeldSameDayLinesWaitForTheirHeaderAcrossBatches)

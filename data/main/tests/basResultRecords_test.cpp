@@ -1,5 +1,7 @@
 #include "ChangeTestSupport.h"
 
+#include <common/CbasGeneral.h>
+
 namespace {
 
 TEST(ResultRecords, LapFieldsAreTimesOrCodes)
@@ -44,7 +46,7 @@ TEST(ResultRecords, LegsBeyondTheLastFailOnlyThemselves)
     world.apply({record, "欠席,1001"});
 
     EXPECT_EQ(world.mainData.LapData(1001)->LapTime(51), hms(0, 1, 51));
-    EXPECT_EQ(world.takeErrors(), QStringList{record}) << "one error for the record";
+    EXPECT_EQ(world.takeErrors(), QStringList{CbasGeneral::QuoteRecord(record)}) << "one error for the record";
     EXPECT_EQ(world.runner(1001).Result(), "DNS") << "the next record is applied";
 }
 

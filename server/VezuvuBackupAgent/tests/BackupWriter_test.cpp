@@ -70,9 +70,9 @@ TEST_F(BackupWriterTest, JournalBatchesBecomeLines)
     const QList<Case> cases{
         {"two records", QStringList{a, b}, a + "\r\n" + b + "\r\n"},
         {"empty record between is dropped", QStringList{a, QString(), b}, a + "\r\n" + b + "\r\n"},
-        {"trailing empty record leaves an empty line", QStringList{a, b, QString()}, a + "\r\n" + b + "\r\n\r\n"},
-        {"two empty records leave one empty line", QStringList{a, QString(), QString(), b},
-         a + "\r\n\r\n" + b + "\r\n"},
+        // The ";" that ends a batch is no line of the journal.
+        {"trailing empty record leaves nothing", QStringList{a, b, QString()}, a + "\r\n" + b + "\r\n"},
+        {"two empty records leave nothing", QStringList{a, QString(), QString(), b}, a + "\r\n" + b + "\r\n"},
         {"no records write nothing", std::nullopt, QStringLiteral("<no mark>")},
     };
     for (const Case& c : cases) {
@@ -87,8 +87,17 @@ TEST_F(BackupWriterTest, LaterBatchesAreAppended)
 {
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001"), QString()});
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002"), QString()});
-    EXPECT_EQ(textOf(backupFile(QStringLiteral("Change.dat"))),
-              QStringLiteral("欠席,1001\r\n\r\n欠席,1002\r\n\r\n"));
+    EXPECT_EQ(textOf(backupFile(QStringLiteral("Change.dat"))), QStringLiteral("欠席,1001\r\n欠席,1002\r\n"));
+}
+
+TEST(BackupFolder, AnInstalledProgramKeepsItsBackupsInTheConfigurationFolder)
+{
+    TestFiles::TempFolder program;
+    TestFiles::TempFolder config;
+    EXPECT_EQ(BackupWriter::writableFolder(program.path(), config.path()), program.path());
+    // A program folder in which nothing can be made, even by root.
+    TestFiles::writeBytes(program.file("plain-file"), "x");
+    EXPECT_EQ(BackupWriter::writableFolder(program.file("plain-file"), config.path()), config.path());
 }
 
 TEST_F(BackupWriterTest, OptionSectionsAreKeptEachUnderItsKey)

@@ -130,6 +130,11 @@ TEST_F(BackupAgentSession, FolderHoldsTheServersJournalAndEventFiles)
         return filledLines(backupJournal, false).endsWith(QStringLiteral("欠席,1003"));
     })) << filledLines(backupJournal, false).join(u'\n').toStdString();
     EXPECT_EQ(filledLines(backupJournal, false), filledLines(m_server.file(QStringLiteral("Change.dat")), false));
+    // A faithful copy, byte for byte: no empty line where a batch ended.
+    QFile copy(backupJournal);
+    QFile original(m_server.file(QStringLiteral("Change.dat")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original.readAll());
 
     for (const char* name : {"Class.dat", "Control.dat", "Startlist.dat", "Spare.dat", "Open.dat"}) {
         SCOPED_TRACE(name);

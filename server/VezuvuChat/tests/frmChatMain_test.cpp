@@ -104,8 +104,12 @@ TEST_F(ChatHostTest, ClosingTheMessageWindowEndsTheProgram)
 TEST_F(ChatHostTest, ReconnectionOrderedByTheServerKeepsItRunning)
 {
     start({QStringLiteral("results")}, true);
+    auto* label = m_chat->findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("ここをクリックして接続します"));
     m_line->finishHandshake();
     ASSERT_NE(openWindow<frmMessage>(), nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Server に接続しました"));
 
     // The server reloaded its folder: the line drops and comes back.
     m_chat->ClientSystem()->NetworkSystemObject()->SetReconnecting(true);
@@ -114,6 +118,7 @@ TEST_F(ChatHostTest, ReconnectionOrderedByTheServerKeepsItRunning)
     EXPECT_EQ(openWindow<frmMessage>(), nullptr);
     EXPECT_EQ(m_unloads, 0);
     EXPECT_TRUE(m_chat->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("ここをクリックして接続します"));
 
     m_line->finishHandshake();
     m_chat->ClientSystem()->NetworkSystemObject()->SetReconnecting(false);

@@ -70,6 +70,21 @@ TEST_F(RouterFixture, AStationSilentForTenMinutesIsDropped)
     EXPECT_FALSE(alive->closed());
 }
 
+TEST_F(RouterFixture, ALinkThatDoesNotLogInGoesAtTheHandshakeLimit)
+{
+    ASSERT_TRUE(connectRouter());
+    RawLineClient mute;
+    ASSERT_TRUE(mute.connectTo(router.listenPort()));
+    ASSERT_TRUE(LineTest::waitUntil([this] { return router.localSlots().isOccupied(1); }));
+    clock.advance(RouterSlots::HandshakeLimitMs);
+    router.CheckSilence();
+    EXPECT_TRUE(router.localSlots().isOccupied(1));
+    clock.advance(1);
+    router.CheckSilence();
+    EXPECT_TRUE(mute.waitForClose());
+    EXPECT_FALSE(router.localSlots().isOccupied(1));
+}
+
 TEST_F(RouterFixture, AStationThatOnlyConnectedIsDroppedWhenSilentToo)
 {
     ASSERT_TRUE(connectRouter());

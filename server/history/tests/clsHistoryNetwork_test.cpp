@@ -34,8 +34,11 @@ TEST_F(HistoryNetworkTest, StationsJoiningAndLeaving)
         QString line; // empty: nothing recorded
     };
     const QList<Case> cases{
-        {"a station joins", QStringLiteral("Connected"), QStringLiteral("2,PC2,Broadcast,192.168.0.2"),
-         stamped(QStringLiteral("【接続】 [2]  Pc2 (192.168.0.2) Broadcast"))},
+        {"a station joins", QStringLiteral("Connected"), QStringLiteral("3,PC3,EcardReader,192.168.0.3"),
+         stamped(QStringLiteral("【接続】 [3]  Pc3 (192.168.0.3) EcardReader"))},
+        // Slot 2 is this station: the start of the record listed it.
+        {"the station's own join is listed once", QStringLiteral("Connected"),
+         QStringLiteral("2,PC2,Broadcast,192.168.0.2"), QString()},
         {"a station leaves, with the trailing blank", QStringLiteral("Disconnected"),
          QStringLiteral("2,Pc2,Broadcast"), stamped(QStringLiteral("【切断】 [2] "))},
         {"a value without comma is the number", QStringLiteral("Disconnected"), QStringLiteral("7"),

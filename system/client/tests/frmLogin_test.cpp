@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +87,10 @@ TEST_F(frmLoginTest, ClientModeOffersTheLoopbackHostSelectedAndStoresIt)
     open(false);
     EXPECT_EQ(labelText(m_login, "Label1"),
               QStringLiteral("　サーバが起動しているパソコンの名前\n　またはＩＰアドレスを入力してください"));
+    // The whole label fits: no character is cut off at its end.
+    auto* label = m_login->findChild<QLabel*>(QStringLiteral("Label1"));
+    EXPECT_GE(label->width(), label->sizeHint().width());
+    EXPECT_GE(label->height(), label->sizeHint().height());
     auto* host = m_login->findChild<QLineEdit*>(QStringLiteral("Text1"));
     EXPECT_EQ(host->text(), QStringLiteral("localhost"));
     EXPECT_EQ(host->selectedText(), QStringLiteral("localhost"));

@@ -63,7 +63,9 @@ TEST_F(EventFolder, AnExistingJournalIsAppendedInItsOwnEncoding)
          TestFiles::utf16WithMark("Version,1\r\n") + utf16(record + "\r\n")},
         {"code page 932", TestFiles::cp932("Version,1\r\n"), TestFiles::cp932("Version,1\r\n" + record + "\r\n")},
         {"one byte counts as code page 932", QByteArray("\xFF", 1), QByteArray("\xFF", 1) + TestFiles::cp932(record + "\r\n")},
-        {"an empty journal gets no header", QByteArray(), TestFiles::cp932(record + "\r\n")},
+        // A 0-byte journal is a new one, not one in code page 932.
+        {"an empty journal is started like a missing one", QByteArray(),
+         TestFiles::utf16WithMark("Version,1\r\n" + record + "\r\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,11 +80,122 @@ TEST_F(EventFolder, ARecordWithALineBreakIsRefusedWhole)
     TestFiles::writeBytes(file("Change.dat"), TestFiles::utf16WithMark("Version,1\r\n"));
     for (const QString& bad : {QString("x\r\ny"), QString("x\ny"), QString("x") + QChar(0) + "y"}) {
         SCOPED_TRACE(bad.toStdString());
-        const Status status = basFileControl::AppendChangeData(folder(), "a;" + bad);
+        const auto status = basFileControl::AppendChangeData(folder(), "a;" + bad);
         EXPECT_FALSE(status.ok());
         EXPECT_FALSE(status.error().isEmpty());
         EXPECT_EQ(readBytes(file("Change.dat")), TestFiles::utf16WithMark("Version,1\r\n"));
     }
+}
+
+TEST_F(EventFolder, OnlyAJournalOfCodePage932ChangesWhatItStores)
+{
+    const QString record = QString::fromUtf8("ID,101,𠮷田 Café");
+    const auto unicode = basFileControl::AppendChangeData(folder(), record + ";");
+    ASSERT_TRUE(unicode.ok());
+    EXPECT_EQ(unicode.stored, record + ";");
+
+    TestFiles::writeBytes(file("Change.dat"), TestFiles::cp932("Version,1\r\n"));
+    const auto ansi = basFileControl::AppendChangeData(folder(), record);
+    ASSERT_TRUE(ansi.ok());
+    const auto read = basFileControl::ReadChangeData(folder());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(ansi.stored, read->value().value(1));
+    EXPECT_NE(ansi.stored, record);
+}
+
+TEST_F(EventFolder, ARecordOfMegabytesIsRefusedAndQuotedShort)
+{
+    QString lap = QStringLiteral("LAP,101");
+    for (int i = 0; i < 100000; ++i)
+        lap += QStringLiteral(",0:01:02");
+    const auto refused = basFileControl::AppendChangeData(folder(), "ok,1;" + lap);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_LT(refused.error().size(), 400);
+    EXPECT_FALSE(QFile::exists(file("Change.dat")));
+
+    // The longest record taken is just below the cap.
+    const QString longest = QString(basFileControl::MaxChangeRecordBytes / 2, u'x');
+    EXPECT_TRUE(basFileControl::AppendChangeData(folder(), longest).ok());
+    EXPECT_FALSE(basFileControl::AppendChangeData(folder(), longest + u'x').ok());
+}
+
+TEST_F(EventFolder, TheJournalsTailIsMendedBeforeTheFirstAppend)
+{
+    const QByteArray whole = TestFiles::utf16WithMark("Version,1\r\nr1,a\r\n");
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray mended; // the file after the check
+        bool noted;
+    } const cases[] = {
+        {"a whole journal", whole, whole, false},
+        {"cut in the middle of a line", whole + utf16("自動計時データ,1"),
+         whole + utf16("自動計時データ,1\r\n"), true},
+        {"cut at an odd byte", whole + utf16("r2").left(3), whole + utf16("r\r\n"), true},
+        {"an odd byte right after a whole line", whole + QByteArray("r", 1), whole, true},
+        {"code page 932 cut in a line", TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1")),
+         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1\r\n")), true},
+        {"code page 932 ending on a bare line feed", TestFiles::cp932("Version,1\n"), TestFiles::cp932("Version,1\n"),
+         false},
+        {"only the mark", QByteArray("\xFF\xFE", 2), QByteArray("\xFF\xFE", 2), false},
+        {"empty", QByteArray(), QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFiles::writeBytes(file("Change.dat"), c.before);
+        const auto checked = basFileControl::PrepareChangeData(folder());
+        ASSERT_TRUE(checked.ok()) << checked.error().toStdString();
+        EXPECT_EQ(readBytes(file("Change.dat")), c.mended);
+        EXPECT_EQ(!checked->isEmpty(), c.noted);
+        if (c.noted) {
+            EXPECT_TRUE(checked->contains(file("Change.dat")));
+        }
+        // The next record is a line of its own.
+        ASSERT_TRUE(basFileControl::AppendChangeData(folder(), "next,1").ok());
+        const auto lines = basFileControl::ReadChangeData(folder());
+        ASSERT_TRUE(lines.ok());
+        EXPECT_EQ(lines->value().value(lines->value().size() - 2), "next,1");
+    }
+
+    QFile::remove(file("Change.dat"));
+    const auto missing = basFileControl::PrepareChangeData(folder());
+    ASSERT_TRUE(missing.ok());
+    EXPECT_TRUE(missing->isEmpty());
+    EXPECT_FALSE(QFile::exists(file("Change.dat")));
+
+    // A folder in the journal's place cannot take a change.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Change.dat"));
+    const auto folderInPlace = basFileControl::PrepareChangeData(folder());
+    EXPECT_FALSE(folderInPlace.ok());
+    EXPECT_TRUE(folderInPlace.error().contains(dir.path()));
+    EXPECT_FALSE(basFileControl::AppendChangeData(folder(), "r,1").ok());
+}
+
+TEST_F(EventFolder, ARecordRefusedByAFullDiskLeavesNoBytesBehind)
+{
+    ASSERT_TRUE(basFileControl::AppendChangeData(folder(), "r1,a").ok());
+    const QByteArray before = readBytes(file("Change.dat"));
+    {
+        // Room for two and a half characters of the next line.
+        TestFiles::FullDisk disk(before.size() + 5);
+        for (int i = 0; i < 3; ++i) {
+            const auto refused = basFileControl::AppendChangeData(folder(), QString::fromUtf8("満満満満満満満満,1"));
+            EXPECT_FALSE(refused.ok());
+            EXPECT_FALSE(refused.damaged);
+            EXPECT_EQ(readBytes(file("Change.dat")), before);
+        }
+    }
+    ASSERT_TRUE(basFileControl::AppendChangeData(folder(), "AcceptanceCheck,after-space-freed,1").ok());
+    EXPECT_EQ(readBytes(file("Change.dat")),
+              TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nAcceptanceCheck,after-space-freed,1\r\n"));
+
+    // A new journal that does not fit is not left half made.
+    QFile::remove(file("Change.dat"));
+    {
+        TestFiles::FullDisk disk(7);
+        EXPECT_FALSE(basFileControl::AppendChangeData(folder(), "r1,a").ok());
+    }
+    EXPECT_FALSE(QFile::exists(file("Change.dat")));
 }
 
 TEST_F(EventFolder, AFailedAppendIsReported)

@@ -1,6 +1,7 @@
 #include <system/network/frmNetworkServer.h>
 
 #include <system/network/MainLineMessage.h>
+#include <system/network/SlotTable.h>
 #include <platform/clock/ProgramClock.h>
 #include <tests/support/LoopbackLine.h>
 #include <tests/support/RawLineClient.h>
@@ -421,10 +422,13 @@ TEST_F(ServerLine, AJournalThatCannotBeWrittenStopsTheRelay)
         if (!row.spoil())
             continue;
         line.errors.clear();
+        line.collected.clear();
         station.send(QString::fromUtf8("ChangeData:1;欠席,7"));
         EXPECT_TRUE(roundTrip(station).isEmpty());
-        ASSERT_EQ(line.errors.size(), 1);
-        EXPECT_TRUE(line.errors.first().contains("Change.dat"));
+        // The first refusal opens a window, a repeat joins the error list.
+        const QStringList reported = line.errors + line.collected;
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_TRUE(reported.first().contains("Change.dat"));
         EXPECT_EQ(line.events.count("ChangeDataArrival:1:"), 0);
     }
     // The cache did not take the change either.
@@ -440,16 +444,21 @@ TEST_F(ServerLine, SilentStationsAreDroppedAndKeepAlivesKeepThem)
     RawLineClient& anonymous = connectStation(); // accepted, never named
     LineClock& clock = LineTest::clock();
 
-    clock.advance(9 * 60 * 1000);
+    // A link that never logged in goes at the handshake limit.
+    clock.advance(SlotTable::HandshakeLimitMs + 1);
+    server().CheckSilence();
+    EXPECT_TRUE(anonymous.waitForClose());
+    EXPECT_EQ(server().ClientCount(), 2);
+
+    clock.advance(9 * 60 * 1000 - SlotTable::HandshakeLimitMs - 1);
     observer.send("Connect:rawstation"); // the keep-alive
     roundTrip(observer);
     server().CheckSilence();
-    EXPECT_EQ(server().ClientCount(), 3);
+    EXPECT_EQ(server().ClientCount(), 2);
 
-    clock.advance(60 * 1000 + 1); // ten minutes and a little for two of them
+    clock.advance(60 * 1000 + 1); // ten minutes and a little for the quiet one
     server().CheckSilence();
     EXPECT_TRUE(quiet.waitForClose());
-    EXPECT_TRUE(anonymous.waitForClose());
     EXPECT_EQ(server().ClientCount(), 1);
     EXPECT_TRUE(observer.waitForMessage("ClientDisconnected:2,Rawstation,Raw"));
     EXPECT_TRUE(observer.waitForMessage("Network:2,,,,,"));
@@ -461,6 +470,62 @@ TEST_F(ServerLine, SilentStationsAreDroppedAndKeepAlivesKeepThem)
     clock.advance(9 * 60 * 1000);
     server().CheckSilence();
     EXPECT_EQ(server().ClientCount(), 1);
+}
+
+TEST_F(ServerLine, FiftySilentLinksHoldNoSlotPastTheHandshakeLimit)
+{
+    start();
+    LineClock& clock = LineTest::clock();
+    for (int i = 0; i < MainLine::MaxClientSlots; ++i)
+        connectStation();
+    ASSERT_TRUE(LineTest::waitUntil([this] { return server().ClientCount() == MainLine::MaxClientSlots; }));
+    RawLineClient turnedAway;
+    ASSERT_TRUE(turnedAway.connectTo(line.port()));
+    EXPECT_TRUE(turnedAway.waitForClose());
+
+    clock.advance(SlotTable::HandshakeLimitMs + 1);
+    server().CheckSilence();
+    for (const auto& silent : stations)
+        EXPECT_TRUE(silent->waitForClose());
+    EXPECT_EQ(server().ClientCount(), 0);
+
+    // A station that logs in within the limit keeps its slot past it.
+    RawLineClient& station = connectStation();
+    ASSERT_TRUE(LineTest::waitUntil([this] { return server().ClientCount() == 1; }));
+    clock.advance(SlotTable::HandshakeLimitMs - 1);
+    server().CheckSilence();
+    ASSERT_TRUE(station.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
+    clock.advance(SlotTable::HandshakeLimitMs * 2);
+    server().CheckSilence();
+    EXPECT_FALSE(station.closed());
+    EXPECT_EQ(server().ClientCount(), 1);
+}
+
+TEST_F(ServerLine, AStationThatStopsReadingIsDroppedPastTheSendQueueLimit)
+{
+    start();
+    RawLineClient& hung = joinStation(VEZUVU_MAINDATA);
+    RawLineClient& sender = joinStation(VEZUVU_MAINDATA);
+    RawLineClient& other = joinStation(VEZUVU_MAINDATA);
+    hung.stopReading();
+
+    // Relays addressed to the hung station pile up at the server, 1 MiB a
+    // message, until past the limit; loopback buffers of a few MiB hold
+    // part of them first.
+    constexpr qint64 limit = 4 * 1024 * 1024;
+    server().setSendQueueLimit(limit);
+    const QString payload(512 * 1024, u'x');
+    for (int i = 0; i < 24; ++i)
+        sender.send(QStringLiteral("SendData:%1;Marker:%2").arg(hung.machineNum()).arg(payload));
+    ASSERT_TRUE(LineTest::waitUntil([this] { return server().ClientCount() == 2; }, 60000));
+    EXPECT_TRUE(networkLog().contains(QStringLiteral("Overflow,%1,").arg(hung.machineNum())));
+
+    // The others go on receiving.
+    const qsizetype seen = other.messages().size();
+    sender.send(QStringLiteral("ChangeData:%1;r9,after").arg(sender.machineNum()));
+    // Behind the relays still on their way: a loaded machine needs a while.
+    const QString relayed = QStringLiteral("ChangeData:%1;r9,after").arg(sender.machineNum());
+    EXPECT_TRUE(LineTest::waitUntil([&] { return other.messagesFrom(seen).contains(relayed); }, 60000));
 }
 
 TEST_F(ServerLine, TheClockSynchronisationBroadcastsTheStartOfASecond)

@@ -286,6 +286,16 @@ TEST_F(SubLineServer, SilentSlotsCloseAfterTenMinutes)
     ASSERT_TRUE(waitUntil([&] { return system.WinSockCount() == 3; }));
     events->lines.clear();
 
+    // A link that has not logged in goes at the handshake limit.
+    clockMs = start + SubLine::HandshakeLimitMs;
+    server().timNetworkTimer();
+    EXPECT_TRUE(server().isSlotUsed(2));
+    clockMs = start + SubLine::HandshakeLimitMs + 1;
+    server().timNetworkTimer();
+    EXPECT_TRUE(accepted->waitForClose());
+    EXPECT_FALSE(server().isSlotUsed(2));
+    EXPECT_EQ(system.ClientCount(), 2);
+
     clockMs = start + 5 * Minute;
     talking->send("Ping:1|");
     ASSERT_TRUE(events->waitFor("DataArrival(3,Ping,1)"));
@@ -293,7 +303,6 @@ TEST_F(SubLineServer, SilentSlotsCloseAfterTenMinutes)
     clockMs = start + 10 * Minute;
     server().timNetworkTimer();
     EXPECT_EQ(system.ClientCount(), 2);
-    EXPECT_TRUE(server().isSlotUsed(2));
 
     clockMs = start + 10 * Minute + 1000;
     server().timNetworkTimer();

@@ -1,0 +1,364 @@
+#include "SlotTable.h"
+
+#include "LineClock.h"
+#include "LineSocket.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTimer>
+#include <QtDebug>
+
+#include <utility>
+
+namespace {
+
+using namespace MainLine;
+
+QString dotted(const QHostAddress& address)
+{
+    bool ipv4 = false;
+    const quint32 value = address.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(value).toString() : address.toString();
+}
+
+} // namespace
+
+SlotTable::SlotTable(Dispatch dispatch, QObject* parent)
+    : QObject(parent)
+    , m_dispatch(dispatch)
+    , m_listener(new QTcpServer(this))
+    , m_clock(LineClock::steady())
+{
+    connect(m_listener, &QTcpServer::newConnection, this, &SlotTable::acceptConnections);
+    connect(m_listener, &QTcpServer::acceptError, this,
+            [this](QAbstractSocket::SocketError) { emit acceptFailed(m_listener->errorString()); });
+}
+
+SlotTable::~SlotTable()
+{
+    closeAll();
+}
+
+void SlotTable::setLineClock(LineClock* clock)
+{
+    m_clock = clock ? clock : LineClock::steady();
+}
+
+qint64 SlotTable::now() const
+{
+    return m_clock ? m_clock->msecs() : LineClock::steady()->msecs();
+}
+
+Status SlotTable::listen(quint16 port)
+{
+    m_slotCount = 0;
+    if (m_listener->isListening())
+        m_listener->close();
+    if (!m_listener->listen(QHostAddress::Any, port))
+        return Status::failure(m_listener->errorString());
+    return Status::success();
+}
+
+bool SlotTable::isListening() const
+{
+    return m_listener->isListening();
+}
+
+quint16 SlotTable::port() const
+{
+    return m_listener->isListening() ? m_listener->serverPort() : 0;
+}
+
+void SlotTable::closeAll()
+{
+    for (qint32 i = m_slotCount; i >= 1; --i) {
+        Slot& slot = m_slots[i];
+        QTcpSocket* socket = slot.socket;
+        slot = Slot();
+        closeSocket(socket);
+    }
+    m_slotCount = 0;
+    m_listener->close();
+}
+
+bool SlotTable::isOccupied(qint32 number) const
+{
+    return validSlot(number) && m_slots[number].occupied();
+}
+
+SlotTable::Slot& SlotTable::slot(qint32 number)
+{
+    if (!validSlot(number)) {
+        m_nowhere = Slot();
+        return m_nowhere;
+    }
+    return m_slots[number];
+}
+
+const SlotTable::Slot& SlotTable::slot(qint32 number) const
+{
+    return validSlot(number) ? m_slots[number] : m_nowhere;
+}
+
+QString SlotTable::remoteAddress(qint32 number) const
+{
+    const QTcpSocket* socket = slot(number).socket;
+    return socket ? dotted(socket->peerAddress()) : QString();
+}
+
+QString SlotTable::localAddress(qint32 number) const
+{
+    const QTcpSocket* socket = slot(number).socket;
+    return socket ? dotted(socket->localAddress()) : QString();
+}
+
+void SlotTable::acceptPassword(qint32 number)
+{
+    if (!validSlot(number))
+        return;
+    m_slots[number].passwordAccepted = true;
+    m_slots[number].buffer.setLimit(ReceiveBuffer::StationLimit);
+}
+
+qint32 SlotTable::slotOf(const QTcpSocket* socket) const
+{
+    if (!socket)
+        return 0;
+    for (qint32 i = 1; i <= m_slotCount; ++i)
+        if (m_slots[i].socket == socket)
+            return i;
+    return 0;
+}
+
+bool SlotTable::stillThere(qint32 number, quint64 connection) const
+{
+    return validSlot(number) && m_slots[number].connection == connection;
+}
+
+// Accepting -----------------------------------------------------------------
+
+void SlotTable::acceptConnections()
+{
+    while (QTcpSocket* socket = m_listener->nextPendingConnection())
+        takeConnection(socket);
+}
+
+void SlotTable::takeConnection(QTcpSocket* socket)
+{
+    qint32 number = 0;
+    for (qint32 i = 1; i <= m_slotCount; ++i) {
+        if (!m_slots[i].occupied()) {
+            number = i;
+            break;
+        }
+    }
+    if (number == 0) {
+        if (m_slotCount >= MaxClientSlots) {
+            qWarning().noquote() << "main line: connection from" << dotted(socket->peerAddress())
+                                 << "refused, all slots in use";
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        number = ++m_slotCount;
+    }
+
+    Slot& slot = m_slots[number];
+    QTcpSocket* previous = slot.socket;
+    slot = Slot();
+    closeSocket(previous);
+
+    socket->setParent(this);
+    setLowDelay(socket);
+    slot.socket = socket;
+    slot.name = QStringLiteral(".");
+    slot.lastSeen = slot.connectedAt = now();
+    slot.connection = ++m_connections;
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readSlot(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { linkClosed(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
+        linkError(socket);
+    });
+}
+
+// Receiving -----------------------------------------------------------------
+
+void SlotTable::readSlot(QTcpSocket* socket)
+{
+    const qint32 number = slotOf(socket);
+    if (number == 0)
+        return;
+    const quint64 connection = m_slots[number].connection;
+    emit receiving(number, 0);
+    if (!stillThere(number, connection))
+        return;
+    if (!m_slots[number].buffer.append(socket->readAll())) {
+        // Before its password a station gets room for a handshake line only;
+        // afterwards for the largest event file. More is no station's doing.
+        emit overflowed(number);
+        if (stillThere(number, connection))
+            drop(number);
+        return;
+    }
+    emit receiving(number, m_slots[number].buffer.size());
+    if (!stillThere(number, connection) || !m_slots[number].buffer.hasBatch())
+        return;
+    const QList<Message> batch = m_slots[number].buffer.takeBatch();
+    m_slots[number].lastSeen = now();
+    emit batchReceived(number);
+    if (!stillThere(number, connection))
+        return;
+
+    if (m_dispatch == Dispatch::Direct) {
+        for (const Message& message : batch) {
+            emit messageArrived(number, message.command, message.body);
+            // A message may have dropped the station, and another may
+            // already sit in its slot.
+            if (!stillThere(number, connection))
+                return;
+        }
+        return;
+    }
+    Slot& slot = m_slots[number];
+    slot.pending.append(batch);
+    if (slot.dispatchQueued)
+        return;
+    slot.dispatchQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this, number, connection] { dispatchPending(number, connection); }, Qt::QueuedConnection);
+}
+
+void SlotTable::dispatchPending(qint32 number, quint64 connection)
+{
+    if (!stillThere(number, connection))
+        return;
+    m_slots[number].dispatchQueued = false;
+    // A handler may wait with the event loop running; a later batch of the
+    // same slot then carries on with the queue, so messages start in order.
+    while (stillThere(number, connection) && !m_slots[number].pending.isEmpty()) {
+        const Message message = m_slots[number].pending.takeFirst();
+        emit messageArrived(number, message.command, message.body);
+    }
+}
+
+void SlotTable::linkClosed(QTcpSocket* socket)
+{
+    if (const qint32 number = slotOf(socket))
+        drop(number);
+}
+
+void SlotTable::linkError(QTcpSocket* socket)
+{
+    // A station that closes its end is a close, not an error; the socket
+    // reports the close next.
+    if (socket->error() == QAbstractSocket::RemoteHostClosedError)
+        return;
+    const qint32 number = slotOf(socket);
+    if (number == 0)
+        return;
+    const quint64 connection = m_slots[number].connection;
+    emit linkFailed(number, socket->errorString());
+    if (stillThere(number, connection))
+        drop(number);
+}
+
+// Sending and dropping ------------------------------------------------------
+
+void SlotTable::sendBytes(qint32 number, const QByteArray& bytes)
+{
+    Slot& slot = m_slots[number];
+    QTcpSocket* socket = slot.socket;
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState || slot.sendQueueFull)
+        return;
+    // Checked before the write, so that a joining station always gets its
+    // event however large; it is the relays piling up behind that count.
+    if (socket->bytesToWrite() > m_sendQueueLimit) {
+        slot.sendQueueFull = true;
+        // Dropped from the event loop: the drop tells the other stations,
+        // which must not hear of it in the middle of this send.
+        const quint64 connection = slot.connection;
+        QMetaObject::invokeMethod(
+            this, [this, number, connection] { dropForSendQueue(number, connection); }, Qt::QueuedConnection);
+        return;
+    }
+    socket->write(bytes);
+}
+
+void SlotTable::dropForSendQueue(qint32 number, quint64 connection)
+{
+    if (!stillThere(number, connection))
+        return;
+    // What waits for it is thrown away with the link, at once.
+    if (QTcpSocket* socket = m_slots[number].socket) {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+    }
+    emit sendQueueOverflowed(number);
+    if (stillThere(number, connection))
+        drop(number);
+}
+
+void SlotTable::send(qint32 target, const QByteArray& frame)
+{
+    if (target > SlotTableSize) {
+        const qint32 count = m_slotCount;
+        for (qint32 i = 1; i <= count; ++i) {
+            const Slot& slot = m_slots[i];
+            if (slot.occupied() && maskMatches(slot.dataType, target))
+                sendBytes(i, frame);
+        }
+        return;
+    }
+    if (validSlot(target) && target <= m_slotCount)
+        sendBytes(target, frame);
+}
+
+void SlotTable::closeSocket(QTcpSocket* socket)
+{
+    if (!socket)
+        return;
+    disconnect(socket, nullptr, this, nullptr);
+    // Let what was written last (a WrongPassword) leave before the close; a
+    // peer that never reads gets cut off a little later.
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(5000, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+}
+
+void SlotTable::drop(qint32 number)
+{
+    if (!validSlot(number) || number > m_slotCount)
+        return;
+    Slot& slot = m_slots[number];
+    if (!slot.occupied() && !slot.socket)
+        return;
+    const Slot former = std::exchange(slot, Slot());
+    closeSocket(former.socket);
+    if (number == m_slotCount)
+        --m_slotCount;
+    emit dropped(number, former);
+}
+
+void SlotTable::CheckSilence()
+{
+    // Stations send Connect every minute; one silent for ten has gone
+    // without a word. A link that never logs in would hold its slot as
+    // long: fifty of them would lock every station out.
+    const qint64 time = now();
+    const qint32 count = m_slotCount;
+    for (qint32 i = 1; i <= count && i <= m_slotCount; ++i) {
+        const Slot& slot = m_slots[i];
+        if (!slot.occupied())
+            continue;
+        if (time - slot.lastSeen > SilenceLimitMs
+            || (!slot.passwordAccepted && time - slot.connectedAt > HandshakeLimitMs))
+            drop(i);
+    }
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "MainLineMessage.h"
+
+#include <common/Result.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTcpSocket>
+
+#include <array>
+
+class LineClock;
+class QTcpServer;
+
+// The station slots of a main-line listener, for the server and the router
+// alike: a link goes into the lowest free slot (up to 50), its bytes are cut
+// into messages under the handshake limit until its password is accepted,
+// a slot silent too long is dropped, and sends go to one slot or to every
+// slot whose mask matches. What a message means is the owner's business.
+class SlotTable : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 SilenceLimitMs = 10 * 60 * 1000;
+    // A station sends its password at once, in answer to InitDataSize; a
+    // link that has not given it by then only holds a slot.
+    static constexpr qint64 HandshakeLimitMs = 30 * 1000;
+    // What may wait to be sent to one station. One that stops reading is
+    // dropped past it (it rejoins and replays) rather than have this end
+    // keep everything relayed to it.
+    static constexpr qint64 SendQueueLimit = qint64(64) * 1024 * 1024;
+
+    // One station slot. A slot is occupied while its name is not empty.
+    struct Slot {
+        QPointer<QTcpSocket> socket;
+        QString name; // empty: free; ".": accepted, name not yet known
+        qint64 lastSeen = 0;
+        qint64 connectedAt = 0;
+        // Past the send queue limit: nothing more is queued, the drop is on
+        // its way.
+        bool sendQueueFull = false;
+        QString programName;
+        qint32 dataType = 0;
+        QString stockDataType;
+        QString programType;
+        // The station gave the password; until then it may only introduce
+        // itself.
+        bool passwordAccepted = false;
+        // Lock handles an upstream server gave for this station: a router
+        // keeps them here, the server in its own lock manager.
+        QSet<qint32> lockHandles;
+        MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
+        QList<MainLine::Message> pending; // taken from the buffer, not yet handed out
+        bool dispatchQueued = false;
+        // Tells the station now in the slot from the one that was there.
+        quint64 connection = 0;
+
+        bool occupied() const { return !name.isEmpty(); }
+    };
+
+    // When messages are handed out. Queued: from the event loop rather than
+    // inside the socket's signal, for owners whose handlers wait for an
+    // answer from the same slot, which needs the socket to go on reporting.
+    enum class Dispatch { Direct, Queued };
+
+    explicit SlotTable(Dispatch dispatch, QObject* parent = nullptr);
+    ~SlotTable() override;
+
+    // Starts listening on every address (port 0: any free port); the slot
+    // count starts again from 0.
+    Status listen(quint16 port);
+    bool isListening() const;
+    quint16 port() const;
+    // Closes every link and the listener; the slot count goes back to 0.
+    // Nobody is told: the owner is going away from everyone at once.
+    void closeAll();
+
+    // The highest slot number that has been handed out.
+    qint32 SlotCount() const { return m_slotCount; }
+    bool isOccupied(qint32 slot) const;
+    // Slots 1 to 50; anything else is an empty slot that is never used.
+    Slot& slot(qint32 number);
+    const Slot& slot(qint32 number) const;
+    // The station's address, "" without a link.
+    QString remoteAddress(qint32 slot) const;
+    // This end's address on the slot's link.
+    QString localAddress(qint32 slot) const;
+    // The station gave the password: it may now send messages up to the
+    // station limit, and the handshake limit no longer applies to it.
+    void acceptPassword(qint32 slot);
+
+    // One framed message to one slot, or to every occupied slot whose mask
+    // shares a bit with a target above 100. A failed send is ignored; the
+    // link's own close or error event drops the slot.
+    void send(qint32 target, const QByteArray& frame);
+    // Empties and closes one slot; dropped() tells what was in it.
+    void drop(qint32 slot);
+    // Drops every occupied slot that has been silent too long, and every
+    // link that has not logged in within the handshake limit; the owner's
+    // timer runs it every SilenceCheckMs.
+    void CheckSilence();
+    static constexpr int SilenceCheckMs = 5000;
+
+    // The steady time silence is measured with.
+    void setLineClock(LineClock* clock);
+    // Tests fill a smaller queue than SendQueueLimit.
+    void setSendQueueLimit(qint64 bytes) { m_sendQueueLimit = bytes; }
+
+signals:
+    // One message from a station, in the order of its bytes.
+    void messageArrived(qint32 slot, const QString& command, const QString& body);
+    // Bytes are coming in (0 before they are read, then what is held).
+    void receiving(qint32 slot, qsizetype buffered);
+    // A whole batch of messages is in, before it is handed out.
+    void batchReceived(qint32 slot);
+    // The station sent more than it may; the slot is dropped next.
+    void overflowed(qint32 slot);
+    // The station stopped reading: more than the send queue limit waits for
+    // it. Its link is cut and the slot dropped next.
+    void sendQueueOverflowed(qint32 slot);
+    // The link failed other than by the station closing it; the slot is
+    // dropped next.
+    void linkFailed(qint32 slot, const QString& error);
+    // A slot was emptied; former is what it held.
+    void dropped(qint32 slot, const SlotTable::Slot& former);
+    void acceptFailed(const QString& error);
+
+private:
+    bool validSlot(qint32 number) const { return number >= 1 && number <= MainLine::MaxClientSlots; }
+    qint32 slotOf(const QTcpSocket* socket) const;
+    bool stillThere(qint32 number, quint64 connection) const;
+    void acceptConnections();
+    void takeConnection(QTcpSocket* socket);
+    void readSlot(QTcpSocket* socket);
+    void dispatchPending(qint32 number, quint64 connection);
+    void linkClosed(QTcpSocket* socket);
+    void linkError(QTcpSocket* socket);
+    void sendBytes(qint32 number, const QByteArray& bytes);
+    void dropForSendQueue(qint32 number, quint64 connection);
+    void closeSocket(QTcpSocket* socket);
+    qint64 now() const;
+
+    Dispatch m_dispatch;
+    QTcpServer* m_listener = nullptr;
+    std::array<Slot, MainLine::SlotTableSize + 1> m_slots;
+    Slot m_nowhere; // what slot() gives for a number out of range
+    qint32 m_slotCount = 0;
+    quint64 m_connections = 0;
+    QPointer<LineClock> m_clock;
+    qint64 m_sendQueueLimit = SendQueueLimit;
+};

@@ -1,0 +1,232 @@
+#include <system/network/frmNetworkServer.h>
+
+#include <tests/support/LoopbackLine.h>
+#include <tests/support/RawLineClient.h>
+#include <tests/support/TestFiles.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A server on an event folder whose journal a test spoils, and the stations
+// that join it.
+class ServerJournal : public ::testing::Test {
+protected:
+    LoopbackServer line;
+    std::vector<std::unique_ptr<RawLineClient>> stations;
+
+    QString journal() const { return line.file("Change.dat"); }
+
+    RawLineClient& join()
+    {
+        stations.push_back(std::make_unique<RawLineClient>());
+        RawLineClient& station = *stations.back();
+        EXPECT_TRUE(station.connectTo(line.port()));
+        EXPECT_TRUE(station.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
+        return station;
+    }
+
+    // Sends one change; true when the station was told it is saved (the
+    // relay came back to it).
+    bool sendChange(RawLineClient& station, const QString& record)
+    {
+        static int marker = 0;
+        const qsizetype before = station.messages().size();
+        station.send(QStringLiteral("ChangeData:%1;%2").arg(station.machineNum()).arg(record));
+        const QString mark = QStringLiteral("SendData:%1;Marker:%2").arg(station.machineNum()).arg(++marker);
+        station.send(mark);
+        EXPECT_TRUE(station.waitForMessage(mark, before));
+        for (const QString& message : station.messagesFrom(before))
+            if (message.startsWith(QStringLiteral("ChangeData:")))
+                return true;
+        return false;
+    }
+
+    // The records a station joining now replays, the header and blank
+    // lines left out.
+    QStringList replay(RawLineClient& station) const
+    {
+        for (const QString& message : station.messages()) {
+            if (!message.startsWith(QStringLiteral("ChangeData:0;")))
+                continue;
+            QStringList records;
+            for (const QString& record : message.mid(13).split(u';'))
+                if (!record.isEmpty() && record != QStringLiteral("Version,1"))
+                    records << record;
+            return records;
+        }
+        return {};
+    }
+
+    // The server started anew on its folder, as after a crash, and a
+    // station that joins it then.
+    QStringList replayAfterRestart()
+    {
+        line.server().DisConnect();
+        EXPECT_TRUE(line.start()) << line.errors.join('\n').toStdString();
+        return replay(join());
+    }
+};
+
+TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
+{
+    const QByteArray header = TestFiles::utf16WithMark("Version,1\r\nr0,a\r\n");
+    struct Row {
+        const char* name;
+        std::function<void(const QString& journal)> spoil; // before the start
+        QStringList kept;                                 // records of the spoilt file still read
+        bool noted;                                       // the operator is told of a mend
+        bool starts = true;
+    } const rows[] = {
+        {"a whole journal", [&](const QString& path) { TestFiles::writeBytes(path, header); }, {"r0,a"}, false},
+        {"cut in the middle of a line",
+         [&](const QString& path) {
+             TestFiles::writeBytes(path, header + TestFiles::utf16WithMark(QString::fromUtf8("自動計時データ,113")).mid(2));
+         },
+         {"r0,a", QString::fromUtf8("自動計時データ,113")}, true},
+        {"cut at an odd byte",
+         [&](const QString& path) { TestFiles::writeBytes(path, header + TestFiles::utf16WithMark("r9").mid(2, 3)); },
+         {"r0,a", "r"}, true},
+        {"an empty file", [&](const QString& path) { TestFiles::writeBytes(path, QByteArray()); }, {}, false},
+        {"no file", [&](const QString&) {}, {}, false},
+        {"a folder named Change.dat", [&](const QString& path) { QDir().mkpath(path); }, {}, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoopbackServer& server = line;
+        server.server().DisConnect();
+        stations.clear();
+        QDir(journal()).removeRecursively();
+        QFile::remove(journal());
+        server.errors.clear();
+        row.spoil(journal());
+
+        const bool started = server.start();
+        ASSERT_EQ(started, row.starts);
+        if (!started) {
+            ASSERT_EQ(server.errors.size(), 1);
+            EXPECT_TRUE(server.errors.first().contains(server.folder.path()));
+            EXPECT_EQ(server.port(), 0);
+            continue;
+        }
+        EXPECT_EQ(server.errors.size(), row.noted ? 1 : 0);
+        if (row.noted) {
+            EXPECT_TRUE(server.errors.first().contains(journal()));
+        }
+
+        RawLineClient& station = join();
+        QStringList saved = row.kept;
+        for (const QString& record : {QStringLiteral("r1,b"), QString::fromUtf8("AcceptanceCheck,x,1")}) {
+            ASSERT_TRUE(sendChange(station, record));
+            saved << record;
+        }
+        EXPECT_EQ(replay(join()), saved);
+        EXPECT_EQ(replayAfterRestart(), saved);
+    }
+}
+
+TEST_F(ServerJournal, AFullDiskRefusesChangesOnceAndTheNextIsALineOfItsOwn)
+{
+    // A journal larger than the logs, so that the disk fills up for the
+    // journal while the logs still have room.
+    const QString memo = QStringLiteral("MEMO,") + QString(4000, u'x');
+    TestFiles::writeBytes(journal(), TestFiles::utf16WithMark("Version,1\r\n" + memo + "\r\n"));
+    ASSERT_TRUE(line.start());
+    RawLineClient& station = join();
+    ASSERT_TRUE(sendChange(station, "r1,a"));
+    {
+        TestFiles::FullDisk disk(readBytes(journal()).size() + 5);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_FALSE(sendChange(station, QString::fromUtf8("満満満満満満,%1").arg(i)));
+        // One window; the rest are counted into the same list.
+        EXPECT_EQ(line.errors.size(), 1);
+        EXPECT_EQ(line.collected.size(), 19);
+    }
+    ASSERT_TRUE(sendChange(station, "AcceptanceCheck,after-space-freed,1"));
+    const QStringList saved{memo, "r1,a", "AcceptanceCheck,after-space-freed,1"};
+    EXPECT_EQ(replay(join()), saved);
+    EXPECT_EQ(replayAfterRestart(), saved);
+
+    // After a good write the next failure opens a window again.
+    line.errors.clear();
+    {
+        TestFiles::FullDisk disk(readBytes(journal()).size() + 1);
+        EXPECT_FALSE(sendChange(stations.back().operator*(), "r9,z"));
+    }
+    EXPECT_EQ(line.errors.size(), 1);
+}
+
+TEST_F(ServerJournal, ACodePage932JournalRelaysWhatItWillGiveBack)
+{
+    TestFiles::writeBytes(journal(), TestFiles::cp932("Version,1\r\n"));
+    ASSERT_TRUE(line.start());
+    RawLineClient& sender = join();
+    RawLineClient& watcher = join();
+    const qsizetype seen = watcher.messages().size();
+    ASSERT_TRUE(sendChange(sender, QString::fromUtf8("NAME,1,𠮷田 Café")));
+    ASSERT_TRUE(watcher.waitForMessage(QStringLiteral("ChangeData:"), seen));
+    QString relayed;
+    for (const QString& message : watcher.messagesFrom(seen))
+        if (message.startsWith(QStringLiteral("ChangeData:")))
+            relayed = message.section(u';', 1);
+    EXPECT_FALSE(relayed.isEmpty());
+    EXPECT_EQ(replay(join()), QStringList{relayed});
+    EXPECT_EQ(replayAfterRestart(), QStringList{relayed});
+}
+
+TEST_F(ServerJournal, AHugeRecordIsRefusedAndReportedShort)
+{
+    ASSERT_TRUE(line.start());
+    RawLineClient& station = join();
+    QString lap = QStringLiteral("LAP,1");
+    for (int i = 0; i < 100000; ++i)
+        lap += QStringLiteral(",0:01:02");
+    EXPECT_FALSE(sendChange(station, lap));
+    ASSERT_EQ(line.errors.size(), 1);
+    EXPECT_LT(line.errors.first().size(), 1000);
+    EXPECT_TRUE(replay(join()).isEmpty());
+}
+
+TEST_F(ServerJournal, NoStationIsLetInWhileAStartUpQuestionIsOpen)
+{
+    // A port known before the start, so a station can knock while the
+    // operator is still being asked.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    line.system.setPort(port);
+    TestFiles::writeBytes(line.file("Startlist.csv"), TestFiles::cp932("ID,Name\r\n1,A\r\n"));
+    bool asked = false;
+    bool knockAnswered = true;
+    line.server().setQuestion([&](const QString&, const QString&) {
+        asked = true;
+        QTcpSocket knock;
+        knock.connectToHost(QHostAddress::LocalHost, port);
+        knockAnswered = knock.waitForConnected(2000);
+        return true;
+    });
+    ASSERT_TRUE(line.start());
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(knockAnswered);
+    RawLineClient& station = join();
+    EXPECT_TRUE(station.messages().contains(QStringLiteral("StartList:ID,Name;1,A")));
+}
+
+} // namespace
