@@ -3,9 +3,11 @@
 #include <common/CbasGeneral.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +17,11 @@
 #include <QWidget>
 
 namespace basCommonGeneral {
+
+QString ExecutableName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
 
 namespace {
 

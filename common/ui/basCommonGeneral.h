@@ -11,6 +11,10 @@ class QWidget;
 // passes it in; a null main window makes the window helpers do nothing.
 namespace basCommonGeneral {
 
+// The program's own file name without folder and extension: the name a
+// program's receivers register under, whichever library asks for them.
+QString ExecutableName();
+
 // Repaints the main window now.
 void RefreshMainForm(QWidget* mainForm);
 // Gives the main window the focus unless it is minimised: a minimised host
