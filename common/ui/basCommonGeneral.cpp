@@ -3,6 +3,8 @@
 #include <common/CbasGeneral.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -21,6 +23,13 @@ namespace basCommonGeneral {
 QString ExecutableName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+int TwipsToPixels(int twips)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return qRound(twips * dpi / 1440.0);
 }
 
 namespace {

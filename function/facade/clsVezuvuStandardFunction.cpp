@@ -1,6 +1,7 @@
 #include "clsVezuvuStandardFunction.h"
 
 #include "basSearch.h"
+#include "frmSystemStatus.h"
 
 #include <common/CbasGeneral.h>
 #include <common/ui/basCommonGeneral.h>
@@ -27,7 +28,11 @@ clsVezuvuStandardFunction::clsVezuvuStandardFunction(QObject* parent) : QObject(
     m_refs.dialogHost = std::make_unique<frmDialog>();
 }
 
-clsVezuvuStandardFunction::~clsVezuvuStandardFunction() = default;
+clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
+{
+    // The windows read the references; they go first.
+    delete m_systemStatus;
+}
 
 // Setters ---------------------------------------------------------------
 
@@ -130,7 +135,12 @@ void clsVezuvuStandardFunction::mNetworkEvent_NetworkConnect(const QString& host
 // A member whose window or service is not part of the library yet checks
 // the line where it must and stops there.
 
-void clsVezuvuStandardFunction::ShowVezuvuStatus() {}
+void clsVezuvuStandardFunction::ShowVezuvuStatus()
+{
+    if (!m_systemStatus)
+        m_systemStatus = new frmSystemStatus(m_refs);
+    basCommonGeneral::ShowForm(m_systemStatus, 0, m_refs.mainForm);
+}
 
 void clsVezuvuStandardFunction::ShowOpenEntry()
 {

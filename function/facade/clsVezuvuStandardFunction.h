@@ -3,6 +3,7 @@
 #include "basStandardFunction.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class QTableView;
+class frmSystemStatus;
 
 enum VezuvuGridTypeConst : int {
     VEZUVU_GRID_CLASS = 0,
@@ -180,6 +182,10 @@ private:
     void SetSystemFlag(int flag);
     void InitFunctionObjects();
     void mNetworkEvent_NetworkConnect(const QString& hostValue);
+
+    // Single-instance windows: made when first shown, deleted when closed,
+    // so the next show loads one afresh.
+    QPointer<frmSystemStatus> m_systemStatus;
 
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;
