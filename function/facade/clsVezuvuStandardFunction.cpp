@@ -1,6 +1,7 @@
 #include "clsVezuvuStandardFunction.h"
 
 #include "basSearch.h"
+#include "frmClockWindows.h"
 #include "frmSystemStatus.h"
 
 #include <common/CbasGeneral.h>
@@ -32,6 +33,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
 {
     // The windows read the references; they go first.
     delete m_systemStatus;
+    delete m_syncClock;
+    delete m_setClock;
 }
 
 // Setters ---------------------------------------------------------------
@@ -188,9 +191,17 @@ void clsVezuvuStandardFunction::ShowSyncClock()
 {
     if (!m_refs.connected())
         return;
+    if (!m_syncClock)
+        m_syncClock = new frmSyncClock(m_refs);
+    basCommonGeneral::ShowForm(m_syncClock, 0, m_refs.mainForm);
 }
 
-void clsVezuvuStandardFunction::ShowSetClock() {}
+void clsVezuvuStandardFunction::ShowSetClock()
+{
+    if (!m_setClock)
+        m_setClock = new frmSetClock(m_refs);
+    basCommonGeneral::ShowForm(m_setClock, 0, m_refs.mainForm);
+}
 
 void clsVezuvuStandardFunction::ShowSportIdentAutoLoad()
 {

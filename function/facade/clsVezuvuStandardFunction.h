@@ -11,6 +11,8 @@
 #include <optional>
 
 class QTableView;
+class frmSetClock;
+class frmSyncClock;
 class frmSystemStatus;
 
 enum VezuvuGridTypeConst : int {
@@ -186,6 +188,8 @@ private:
     // Single-instance windows: made when first shown, deleted when closed,
     // so the next show loads one afresh.
     QPointer<frmSystemStatus> m_systemStatus;
+    QPointer<frmSyncClock> m_syncClock;
+    QPointer<frmSetClock> m_setClock;
 
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;
