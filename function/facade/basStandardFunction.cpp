@@ -10,8 +10,14 @@
 #include <system/network/clsNetworkEventReceiver.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 
-basStandardFunction::basStandardFunction() : beep([] { QApplication::beep(); }) {}
+basStandardFunction::basStandardFunction()
+    : beep([] { QApplication::beep(); })
+    , starter(&ProgramLaunching::startDetached)
+    , programFolder(QCoreApplication::applicationDirPath())
+{
+}
 
 basStandardFunction::~basStandardFunction()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <common/ProgramLaunch.h>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -80,6 +82,10 @@ public:
 
     // The system beep; tests count it instead.
     std::function<void()> beep;
+    // How companion programs start, and the folder they are found in (the
+    // executable's own); tests bring their own.
+    ProgramStarter starter;
+    QString programFolder;
 
     // Releases the receivers that the objects made by the initialiser
     // listen on, those objects first.

@@ -15,9 +15,12 @@
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardYomikae.h>
 #include <system/event/clsVezuvuEventSystem.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 
+#include <QDir>
 #include <QWidget>
 
 clsVezuvuStandardFunction::clsVezuvuStandardFunction(QObject* parent) : QObject(parent)
@@ -132,6 +135,35 @@ void clsVezuvuStandardFunction::InitFunctionObjects()
 void clsVezuvuStandardFunction::mNetworkEvent_NetworkConnect(const QString& hostValue)
 {
     m_refs.hostValue = hostValue;
+}
+
+void clsVezuvuStandardFunction::StartCompanion(const QString& baseName, QStringList arguments, bool withHost)
+{
+    const MainLine::ConnectionValue connection = MainLine::parseClientConnection(m_refs.hostValue);
+    // Before the first connection there is no host: the program then starts
+    // without one and asks for it itself.
+    if (withHost && !connection.host.isEmpty())
+        arguments << connection.host;
+    ProgramLaunch launch;
+    launch.program = QDir(m_refs.programFolder).absoluteFilePath(baseName);
+    launch.arguments = arguments;
+    launch.password = connection.password;
+    const Status started = m_refs.starter ? m_refs.starter(launch) : ProgramLaunching::startDetached(launch);
+    if (!started)
+        m_refs.raiseError(baseName + QStringLiteral(" を実行できません"));
+}
+
+QString clsVezuvuStandardFunction::ToolSetting(const QString& item, const QString& emptyDefault)
+{
+    if (!m_refs.config)
+        return emptyDefault;
+    const QString key = QStringLiteral("TOOL");
+    QString value = m_refs.config->Value(key, item);
+    if (value.isEmpty()) {
+        m_refs.config->setValue(key, item, emptyDefault);
+        value = emptyDefault;
+    }
+    return value;
 }
 
 // Members ---------------------------------------------------------------
@@ -344,22 +376,35 @@ void clsVezuvuStandardFunction::ShowSaveStartListHtml()
         return;
 }
 
-void clsVezuvuStandardFunction::ShowScreenController(const QString&)
+void clsVezuvuStandardFunction::ShowScreenController(const QString& screenName)
 {
     if (!m_refs.connected())
         return;
+    const QString setting = ToolSetting(QStringLiteral("SCREEN_CONTROL"), QStringLiteral("FALSE"));
+    // Reading the configuration lets events run; the line may have gone.
+    if (!m_refs.connected())
+        return;
+    if (screenName.isEmpty())
+        return; // the screen choice window comes with its own issue
+    if (setting == u"True")
+        return; // the built-in live display control comes with its own issue
+    StartCompanion(QStringLiteral("VezuvuProducer"), {screenName}, false);
 }
 
 void clsVezuvuStandardFunction::ShowEcard250Reader()
 {
     if (!m_refs.connected())
         return;
+    StartCompanion(QStringLiteral("VezuvuEcardReader"), {}, true);
 }
 
 void clsVezuvuStandardFunction::ShowEcard250PreRunReader()
 {
     if (!m_refs.connected())
         return;
+    if (ToolSetting(QStringLiteral("EMIT_250"), QStringLiteral("False")) == u"True")
+        return; // the built-in Emit 250 reader comes with its own issue
+    StartCompanion(QStringLiteral("VezuvuEmit"), {QStringLiteral("-p")}, true);
 }
 
 void clsVezuvuStandardFunction::ShowBuildinScreenController(const QString&)
@@ -539,6 +584,7 @@ void clsVezuvuStandardFunction::ShowBroadcast()
 {
     if (!m_refs.connected())
         return;
+    StartCompanion(QStringLiteral("VezuvuBroadcast"), {}, true);
 }
 
 bool clsVezuvuStandardFunction::HistoryService() const

@@ -184,6 +184,12 @@ private:
     void SetSystemFlag(int flag);
     void InitFunctionObjects();
     void mNetworkEvent_NetworkConnect(const QString& hostValue);
+    // Starts a companion program beside this one: the server host of the
+    // last connection as an argument where it takes one, the password only
+    // in its environment.
+    void StartCompanion(const QString& baseName, QStringList arguments, bool withHost);
+    // The configuration text, an empty one first written back as the default.
+    QString ToolSetting(const QString& item, const QString& emptyDefault);
 
     // Single-instance windows: made when first shown, deleted when closed,
     // so the next show loads one afresh.

@@ -292,3 +292,73 @@ TEST_F(Facade, EcardSettingSummaryCountsOnlyEcardClasses)
     facade.CheckEcardSetting(got[0], got[1], got[2], got[3]);
     EXPECT_FALSE(got[0] || got[1] || got[2] || got[3]);
 }
+
+TEST_F(Facade, CompanionProgramsStartBesideThisOneWithThePasswordOnlyInTheEnvironment)
+{
+    wire();
+    QList<ProgramLaunch> started;
+    bool fail = false;
+    refs().programFolder = QStringLiteral("/opt/vezuvu");
+    refs().starter = [&](const ProgramLaunch& launch) {
+        started << launch;
+        return fail ? Status::failure(QStringLiteral("no such file")) : Status::success();
+    };
+    auto launch = [](const char* program, QStringList arguments, const QString& password) {
+        return ProgramLaunch{QStringLiteral("/opt/vezuvu/") + QString::fromLatin1(program), arguments, 1, password};
+    };
+    auto tool = [&](const char* item) { return config.Value(QStringLiteral("TOOL"), QString::fromLatin1(item)); };
+    auto setTool = [&](const char* item, const QString& value) {
+        config.setValue(QStringLiteral("TOOL"), QString::fromLatin1(item), value);
+    };
+
+    facade.ShowBroadcast();
+    EXPECT_TRUE(started.isEmpty()) << "not before the line is up";
+    connectLine();
+
+    struct Row {
+        const char* name;
+        std::function<void()> call;
+        QList<ProgramLaunch> expected;
+        const char* item;
+        QString storedAfter;
+    };
+    const QString secret = QStringLiteral("secret");
+    const QList<Row> rows = {
+        {"broadcast", [&] { facade.ShowBroadcast(); }, {launch("VezuvuBroadcast", {"pc1"}, secret)}, nullptr, {}},
+        {"e-card reader", [&] { facade.ShowEcard250Reader(); }, {launch("VezuvuEcardReader", {"pc1"}, secret)},
+         nullptr, {}},
+        {"pre-run, setting empty", [&] { setTool("EMIT_250", {}); facade.ShowEcard250PreRunReader(); },
+         {launch("VezuvuEmit", {"-p", "pc1"}, secret)}, "EMIT_250", "False"},
+        {"pre-run, TRUE in capitals", [&] { setTool("EMIT_250", "TRUE"); facade.ShowEcard250PreRunReader(); },
+         {launch("VezuvuEmit", {"-p", "pc1"}, secret)}, "EMIT_250", "TRUE"},
+        {"pre-run, built-in", [&] { setTool("EMIT_250", "True"); facade.ShowEcard250PreRunReader(); }, {},
+         "EMIT_250", "True"},
+        {"screen, no name, setting empty",
+         [&] { setTool("SCREEN_CONTROL", {}); facade.ShowScreenController(QString()); }, {}, "SCREEN_CONTROL",
+         "FALSE"},
+        {"screen, named, setting empty",
+         [&] { setTool("SCREEN_CONTROL", {}); facade.ShowScreenController(QStringLiteral("Hall")); },
+         {launch("VezuvuProducer", {"Hall"}, secret)}, "SCREEN_CONTROL", "FALSE"},
+        {"screen, named, TRUE in capitals",
+         [&] { setTool("SCREEN_CONTROL", "TRUE"); facade.ShowScreenController(QStringLiteral("Hall")); },
+         {launch("VezuvuProducer", {"Hall"}, secret)}, "SCREEN_CONTROL", "TRUE"},
+        {"screen, named, built-in",
+         [&] { setTool("SCREEN_CONTROL", "True"); facade.ShowScreenController(QStringLiteral("Hall")); }, {},
+         "SCREEN_CONTROL", "True"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        started.clear();
+        row.call();
+        EXPECT_EQ(started, row.expected);
+        for (const ProgramLaunch& l : started)
+            EXPECT_FALSE(l.arguments.join(u' ').contains(secret));
+        if (row.item)
+            EXPECT_EQ(tool(row.item), row.storedAfter);
+    }
+
+    fail = true;
+    facade.ShowBroadcast();
+    ASSERT_EQ(world.shownErrors.size(), 1);
+    EXPECT_TRUE(world.shownErrors.at(0).contains(QStringLiteral("VezuvuBroadcast を実行できません")));
+}
