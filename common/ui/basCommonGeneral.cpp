@@ -3,9 +3,13 @@
 #include <common/CbasGeneral.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +19,18 @@
 #include <QWidget>
 
 namespace basCommonGeneral {
+
+QString ExecutableName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+int TwipsToPixels(int twips)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return qRound(twips * dpi / 1440.0);
+}
 
 namespace {
 

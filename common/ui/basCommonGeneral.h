@@ -11,6 +11,14 @@ class QWidget;
 // passes it in; a null main window makes the window helpers do nothing.
 namespace basCommonGeneral {
 
+// The program's own file name without folder and extension: the name a
+// program's receivers register under, whichever library asks for them.
+QString ExecutableName();
+
+// A length in twips as screen pixels at the logical DPI of the primary
+// screen (15 twips a pixel at 96 DPI): the unit window layouts are given in.
+int TwipsToPixels(int twips);
+
 // Repaints the main window now.
 void RefreshMainForm(QWidget* mainForm);
 // Gives the main window the focus unless it is minimised: a minimised host

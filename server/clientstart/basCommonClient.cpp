@@ -1,5 +1,6 @@
 #include "basCommonClient.h"
 
+#include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsVezuvuDataSystem.h>
 #include <system/client/clsVezuvuClientSystem.h>
@@ -74,7 +75,7 @@ QString basCommonClient::ConnectionValue(const QStringList& arguments)
 
 QString basCommonClient::ExecutableName()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return basCommonGeneral::ExecutableName();
 }
 
 Status basCommonClient::InitClientSystem(const ClientRegistration& registration)

@@ -19,6 +19,7 @@ public:
     bool connected = false;
     qint32 myIndex = 2;
     QStringList names{QStringLiteral("Server"), QString(), QStringLiteral("Pc2"), QStringLiteral("Pc3")};
+    QStringList programTypes; // by index as names; the server at 0
     QStringList connects;   // values given to Connect
     QStringList reconnects; // values given to ReConnect
     int disconnects = 0;    // DisConnect calls while connected
@@ -35,7 +36,10 @@ public:
     }
     QString ClientProgram(qint32) const override { return {}; }
     qint32 ClientDataType(qint32) const override { return 0; }
-    QString ClientProgramType(qint32) const override { return {}; }
+    QString ClientProgramType(qint32 clientIndex) const override
+    {
+        return programTypes.value(clientIndex < 0 ? 0 : clientIndex);
+    }
     QString ClientIP(qint32) const override { return {}; }
     qint32 WinSockCount() const override { return 0; }
     bool Connected() const override { return connected; }

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -244,3 +246,12 @@ TEST_F(MainFormHelpers, SafeSetFocusIgnoresWhatCannotTakeTheFocus)
 }
 
 } // namespace
+
+TEST(basCommonGeneralTwips, FifteenTwipsAPixelAtNinetySixDpi)
+{
+    if (QGuiApplication::primaryScreen()->logicalDotsPerInch() != 96.0)
+        GTEST_SKIP() << "the screen is not at 96 DPI";
+    EXPECT_EQ(basCommonGeneral::TwipsToPixels(1440), 96);
+    EXPECT_EQ(basCommonGeneral::TwipsToPixels(15), 1);
+    EXPECT_EQ(basCommonGeneral::TwipsToPixels(0), 0);
+}
