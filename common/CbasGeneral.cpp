@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace CbasGeneral {
@@ -359,11 +361,25 @@ QString MidByteWidth(const QString& text, int start, int length)
 QString AlignByteWidth(const QString& text, int width, bool alignRight, bool trimFirst)
 {
     const QString t = trimFirst ? trimBlanks(text) : text;
+    width = std::max(width, 0);
     const int bytes = ByteLength(t);
-    if (bytes > width)
-        return MidByteWidth(t, 1, width);
-    const QString pad(width - bytes, u' ');
-    return alignRight ? pad + t : t + pad;
+    if (bytes <= width) {
+        const QString pad(width - bytes, u' ');
+        return alignRight ? pad + t : t + pad;
+    }
+    // Cut by the bytes each character takes when printed, so that half-width
+    // katakana count one and every column behind the text stays in place; a
+    // two-byte character cut in half becomes one blank where it stood.
+    QString out;
+    int used = 0;
+    for (const char32_t codePoint : QStringView(t).toUcs4()) {
+        const int size = Cp932::charByteLength(codePoint);
+        if (used + size > width)
+            break;
+        out += QString::fromUcs4(&codePoint, 1);
+        used += size;
+    }
+    return out + QString(width - used, u' ');
 }
 
 // Width and kana ---------------------------------------------------------

@@ -88,7 +88,9 @@ int ByteLength(const QString& text);
 // The part of the text from column start (from 1) that is length columns
 // wide; a two-column character cut by the window becomes one blank.
 QString MidByteWidth(const QString& text, int start, int length);
-// The text cut or padded with blanks to width columns.
+// The text cut or padded with blanks to width bytes of code page 932, as a
+// print layout's columns take it. A text that is too long keeps its start;
+// a two-byte character cut in half becomes a blank at the end.
 QString AlignByteWidth(const QString& text, int width, bool alignRight, bool trimFirst);
 
 // Width and kana ---------------------------------------------------------

@@ -161,6 +161,40 @@ TEST(ColumnText, AlignByteWidthPadsOrCuts)
     EXPECT_EQ(AlignByteWidth("ｱｲ", 3, false, false), "ｱｲ ");
 }
 
+// Print layouts line columns up by code page 932 bytes: every cut and pad
+// must come out exactly width bytes, whatever the characters take.
+TEST(ColumnText, AlignByteWidthCutsByPrintedBytes)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int width;
+        bool alignRight;
+        const char* expected;
+    } const cases[] = {
+        {"half-width kana are one byte each, cut even", "ｱｲｳｴｵｶ", 4, false, "ｱｲｳｴ"},
+        {"half-width kana cut odd, right", "ｱｲｳｴｵｶ", 5, true, "ｱｲｳｴｵ"},
+        {"half-width kana padded right", "ｱｲｳ", 5, true, "  ｱｲｳ"},
+        {"the multiplication sign takes two bytes", "×2×", 3, false, "×2"},
+        {"the multiplication sign cut in half", "2×", 2, true, "2 "},
+        {"full-width letters cut even", "ＡＢＣ", 4, false, "ＡＢ"},
+        {"full-width letters cut odd, right", "ＡＢＣ", 5, true, "ＡＢ "},
+        {"full-width letters padded left", "ＡＢ", 5, false, "ＡＢ "},
+        {"a character beyond the BMP prints as one \"?\"", "a😀b", 3, false, "a😀b"},
+        {"beyond the BMP, cut", "😀😀😀", 2, true, "😀😀"},
+        {"beyond the BMP, padded right", "😀", 4, true, "   😀"},
+        {"kana and kanji mixed, cut in a kanji", "ｱｲ山田", 5, false, "ｱｲ山 "},
+        {"nothing fits", "山", 1, false, " "},
+        {"zero width", "abc", 0, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = AlignByteWidth(QString::fromUtf8(c.text), c.width, c.alignRight, false);
+        EXPECT_EQ(out, QString::fromUtf8(c.expected));
+        EXPECT_EQ(ByteLength(out), c.width);
+    }
+}
+
 TEST(Texts, FieldsCountsAndCuts)
 {
     EXPECT_EQ(GetField("a,,c", 2, ","), "");
