@@ -102,38 +102,28 @@ QString GetFolderName(const QString& path)
     return QString();
 }
 
-QString MakeValidFileName(const QString& path)
+QString MakeValidFileName(const QString& name)
 {
     static const QString removed = QStringLiteral(":|<>'\"*?");
-    const bool absolute = !path.isEmpty() && isSeparator(path.front());
-    QStringList parts;
-    QString component;
-    auto flush = [&] {
-        QString clean;
-        for (QChar c : component)
-            if (!removed.contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7F)
-                clean += c;
+    QString clean;
+    for (QChar c : name)
+        if (!isSeparator(c) && !removed.contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            clean += c;
+    // Removing ".." may bring another one together ("..." less ".." and a
+    // dot): until none is left.
+    while (clean.contains(QStringLiteral("..")))
         clean.remove(QStringLiteral(".."));
-        while (clean.startsWith(u'.'))
-            clean.remove(0, 1);
-        if (!clean.isEmpty())
-            parts << clean;
-        component.clear();
-    };
-    for (QChar c : path) {
-        if (isSeparator(c))
-            flush();
-        else
-            component += c;
-    }
-    const bool endsWithSeparator = !path.isEmpty() && isSeparator(path.back());
-    flush();
-    QString result = parts.join(u'/');
-    if (absolute)
-        result.prepend(u'/');
-    if (endsWithSeparator && !parts.isEmpty())
-        result += u'/';
-    return result;
+    while (clean.startsWith(u'.'))
+        clean.remove(0, 1);
+    return clean;
+}
+
+QString FileInFolder(const QString& folder, const QString& name)
+{
+    const QString clean = MakeValidFileName(name);
+    if (clean.isEmpty())
+        return QString();
+    return AddPathDelimiter(folder) + clean;
 }
 
 Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes)

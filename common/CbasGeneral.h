@@ -34,10 +34,15 @@ QString RemovePathDelimiter(const QString& path);
 QString GetFileName(const QString& path);
 // The part up to and including the last separator; empty when there is none.
 QString GetFolderName(const QString& path);
-// A path whose every component is cleaned of separators, "..", leading dots,
-// wildcards, the characters : | < > ' " and control characters, so a name
-// built from event data stays inside the folder it is put in.
-QString MakeValidFileName(const QString& path);
+// One file name built from event data (a class name, a title, a key),
+// cleaned of path separators, "..", leading dots, wildcards, the characters
+// : | < > ' " and control characters, so that it names a file inside
+// whatever folder it is joined to. Never give it a folder the operator chose:
+// that is kept as chosen (see FileInFolder).
+QString MakeValidFileName(const QString& name);
+// The data-built name, cleaned, inside the folder as the operator chose it;
+// empty when nothing of the name is left.
+QString FileInFolder(const QString& folder, const QString& name);
 
 // The lines of an event-folder text file, UTF-16LE with its mark or code
 // page 932. Nothing (no list at all) for a missing file; a failure for a file

@@ -1,7 +1,9 @@
 #include <common/CbasGeneral.h>
 #include <tests/support/TestFiles.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -245,26 +247,47 @@ TEST(Paths, PartsAndDelimiters)
     EXPECT_EQ(RemovePathDelimiter("/data"), "/data");
 }
 
-TEST(Paths, MakeValidFileNameKeepsNamesInsideTheirFolder)
+TEST(Paths, MakeValidFileNameCleansOneNameBuiltFromData)
 {
     struct Case {
         const char* name;
-        const char* path;
+        const char* text;
         const char* expected;
     } const cases[] = {
-        {"forbidden characters", "/out/a:b?.txt", "/out/ab.txt"},
-        {"parent folder climbs", "/out/../../etc/passwd", "/out/etc/passwd"},
-        {"backslash climbs", "/out/..\\..\\x.html", "/out/x.html"},
-        {"leading dots", "/out/.hidden", "/out/hidden"},
-        {"control characters and quotes", "/out/a\tb\"c'|<>*.html", "/out/abc.html"},
-        {"relative name", "クラスＡ.html", "クラスＡ.html"},
-        {"trailing separator kept", "/out/", "/out/"},
-        {"dots inside a name", "/out/a..b.txt", "/out/ab.txt"},
+        {"forbidden characters", "a:b?.txt", "ab.txt"},
+        {"parent folder climbs", "../../etc/passwd", "etcpasswd"},
+        {"backslash climbs", "..\\..\\x.html", "x.html"},
+        {"leading dots", ".hidden", "hidden"},
+        {"dots brought together by the cut", ".../x", "x"},
+        {"control characters and quotes", "a\tb\"c'|<>*.html", "abc.html"},
+        {"a class name", "クラスＡ.html", "クラスＡ.html"},
+        {"dots inside a name", "a..b.txt", "ab.txt"},
+        {"a single dot inside stays", "M21.A", "M21.A"},
+        {"nothing left", "../", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MakeValidFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected));
+        EXPECT_EQ(MakeValidFileName(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
     }
+}
+
+// The folder comes from the operator's dialog and is kept as chosen; only
+// the name from the event data is cleaned, and it lands inside the folder.
+TEST(Paths, FileInFolderKeepsTheChosenFolderAndConfinesTheName)
+{
+    TestFiles::TempFolder dir;
+    const QString chosen = dir.file(".results/out");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    for (const char* className : {"../x", ".hidden", "..\\..\\x", "a/b"}) {
+        SCOPED_TRACE(className);
+        const QString path = FileInFolder(chosen, QString::fromUtf8(className));
+        ASSERT_FALSE(path.isEmpty());
+        const QFileInfo file(path);
+        EXPECT_EQ(file.absolutePath(), QFileInfo(chosen).absoluteFilePath()) << path.toStdString();
+        EXPECT_FALSE(file.fileName().startsWith(u'.'));
+    }
+    EXPECT_EQ(FileInFolder(chosen + "/", "M21.html"), chosen + "/M21.html");
+    EXPECT_EQ(FileInFolder(chosen, ".."), QString());
 }
 
 TEST(Files, ExistenceOfFilesAndFolders)
