@@ -1,5 +1,39 @@
 # Helper functions shared by every area's CMakeLists.
 
+# Precompiled headers: the Qt and standard headers nearly every file
+# includes, compiled once and reused by every target of a kind. Reuse needs
+# the same compile flags, and libraries (-fPIC) and test programs (-fPIE)
+# differ, so each kind has a host of its own; test programs add GoogleTest.
+# Only headers from outside the tree go in, so a change in the tree never
+# rebuilds them, and no path of the checkout ends up in them.
+option(VEZUVU_PCH "Build with precompiled headers" ON)
+set(VEZUVU_PCH_HEADERS
+  <algorithm> <functional> <memory> <optional> <utility> <vector>
+  <QByteArray> <QDateTime> <QDebug> <QFile> <QHash> <QList> <QMap> <QObject>
+  <QPointer> <QSet> <QString> <QStringList> <QTimer> <QVariant>)
+
+# vezuvu_make_pch_hosts(): called once, after GoogleTest is found.
+function(vezuvu_make_pch_hosts)
+  if(NOT VEZUVU_PCH)
+    return()
+  endif()
+  add_library(VezuvuPchLibrary OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/pch_host.cpp)
+  target_link_libraries(VezuvuPchLibrary PRIVATE Qt6::Core)
+  target_precompile_headers(VezuvuPchLibrary PRIVATE ${VEZUVU_PCH_HEADERS})
+  if(VEZUVU_TESTS)
+    add_executable(VezuvuPchTest EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/pch/pch_host_main.cpp)
+    target_link_libraries(VezuvuPchTest PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
+    target_precompile_headers(VezuvuPchTest PRIVATE ${VEZUVU_PCH_HEADERS} <QWidget> <gtest/gtest.h>)
+  endif()
+endfunction()
+
+# vezuvu_reuse_pch(Target Host): the target reuses the host's headers.
+function(vezuvu_reuse_pch target host)
+  if(VEZUVU_PCH AND TARGET ${host})
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  endif()
+endfunction()
+
 # vezuvu_add_library(Name [STATIC|SHARED] SOURCES ... [LIBS ...])
 # A deliverable library: shared unless told otherwise. Its own folder is its
 # public include path, so other areas include <area/Header.h> through the
@@ -15,6 +49,7 @@ function(vezuvu_add_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}
     ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  vezuvu_reuse_pch(${name} VezuvuPchLibrary)
 endfunction()
 
 # vezuvu_add_program(Name SOURCES ... [LIBS ...])
@@ -36,6 +71,7 @@ function(vezuvu_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} VezuvuTestSupport GTest::gtest GTest::gmock)
+  vezuvu_reuse_pch(${name} VezuvuPchTest)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace CbasGeneral {
@@ -123,38 +125,28 @@ QString GetFolderName(const QString& path)
     return QString();
 }
 
-QString MakeValidFileName(const QString& path)
+QString MakeValidFileName(const QString& name)
 {
     static const QString removed = QStringLiteral(":|<>'\"*?");
-    const bool absolute = !path.isEmpty() && isSeparator(path.front());
-    QStringList parts;
-    QString component;
-    auto flush = [&] {
-        QString clean;
-        for (QChar c : component)
-            if (!removed.contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7F)
-                clean += c;
+    QString clean;
+    for (QChar c : name)
+        if (!isSeparator(c) && !removed.contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            clean += c;
+    // Removing ".." may bring another one together ("..." less ".." and a
+    // dot): until none is left.
+    while (clean.contains(QStringLiteral("..")))
         clean.remove(QStringLiteral(".."));
-        while (clean.startsWith(u'.'))
-            clean.remove(0, 1);
-        if (!clean.isEmpty())
-            parts << clean;
-        component.clear();
-    };
-    for (QChar c : path) {
-        if (isSeparator(c))
-            flush();
-        else
-            component += c;
-    }
-    const bool endsWithSeparator = !path.isEmpty() && isSeparator(path.back());
-    flush();
-    QString result = parts.join(u'/');
-    if (absolute)
-        result.prepend(u'/');
-    if (endsWithSeparator && !parts.isEmpty())
-        result += u'/';
-    return result;
+    while (clean.startsWith(u'.'))
+        clean.remove(0, 1);
+    return clean;
+}
+
+QString FileInFolder(const QString& folder, const QString& name)
+{
+    const QString clean = MakeValidFileName(name);
+    if (clean.isEmpty())
+        return QString();
+    return AddPathDelimiter(folder) + clean;
 }
 
 Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes)
@@ -409,11 +401,25 @@ QString MidByteWidth(const QString& text, int start, int length)
 QString AlignByteWidth(const QString& text, int width, bool alignRight, bool trimFirst)
 {
     const QString t = trimFirst ? trimBlanks(text) : text;
+    width = std::max(width, 0);
     const int bytes = ByteLength(t);
-    if (bytes > width)
-        return MidByteWidth(t, 1, width);
-    const QString pad(width - bytes, u' ');
-    return alignRight ? pad + t : t + pad;
+    if (bytes <= width) {
+        const QString pad(width - bytes, u' ');
+        return alignRight ? pad + t : t + pad;
+    }
+    // Cut by the bytes each character takes when printed, so that half-width
+    // katakana count one and every column behind the text stays in place; a
+    // two-byte character cut in half becomes one blank where it stood.
+    QString out;
+    int used = 0;
+    for (const char32_t codePoint : QStringView(t).toUcs4()) {
+        const int size = Cp932::charByteLength(codePoint);
+        if (used + size > width)
+            break;
+        out += QString::fromUcs4(&codePoint, 1);
+        used += size;
+    }
+    return out + QString(width - used, u' ');
 }
 
 // Width and kana ---------------------------------------------------------

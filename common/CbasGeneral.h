@@ -42,10 +42,15 @@ QString GetFileExtension(const QString& path);
 QString RemoveExtension(const QString& path);
 // The part up to and including the last separator; empty when there is none.
 QString GetFolderName(const QString& path);
-// A path whose every component is cleaned of separators, "..", leading dots,
-// wildcards, the characters : | < > ' " and control characters, so a name
-// built from event data stays inside the folder it is put in.
-QString MakeValidFileName(const QString& path);
+// One file name built from event data (a class name, a title, a key),
+// cleaned of path separators, "..", leading dots, wildcards, the characters
+// : | < > ' " and control characters, so that it names a file inside
+// whatever folder it is joined to. Never give it a folder the operator chose:
+// that is kept as chosen (see FileInFolder).
+QString MakeValidFileName(const QString& name);
+// The data-built name, cleaned, inside the folder as the operator chose it;
+// empty when nothing of the name is left.
+QString FileInFolder(const QString& folder, const QString& name);
 
 // The lines of an event-folder text file, UTF-16LE with its mark or code
 // page 932. Nothing (no list at all) for a missing file; a failure for a file
@@ -107,7 +112,9 @@ int ByteLength(const QString& text);
 // The part of the text from column start (from 1) that is length columns
 // wide; a two-column character cut by the window becomes one blank.
 QString MidByteWidth(const QString& text, int start, int length);
-// The text cut or padded with blanks to width columns.
+// The text cut or padded with blanks to width bytes of code page 932, as a
+// print layout's columns take it. A text that is too long keeps its start;
+// a two-byte character cut in half becomes a blank at the end.
 QString AlignByteWidth(const QString& text, int width, bool alignRight, bool trimFirst);
 
 // Width and kana ---------------------------------------------------------

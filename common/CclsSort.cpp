@@ -1,6 +1,7 @@
 #include "CclsSort.h"
 
 #include "CbasGeneral.h"
+#include "TimeValue.h"
 
 #include <QDateTime>
 
@@ -145,7 +146,8 @@ void SortData::Add(const QVariant& value, const QString& key)
 {
     if (m_entries.contains(key))
         throw CollectionError("sort data already holds key " + key.toStdString());
-    const int position = insertionPosition(Count(), [&](int p) { return m_entries.item(p)->Key < key; });
+    const int position =
+        insertionPosition(Count(), [&](int p) { return compareValues(m_entries.item(p)->Value, value) < 0; });
     auto entry = std::make_shared<SortDataSub>(SortDataSub{value, 0, key});
     if (position > Count()) {
         m_entries.add(std::move(entry), key);
@@ -163,14 +165,35 @@ int SortData::RankOrder(const QString& key) const
 
 void SortData::Calc()
 {
-    QString groupKey;
+    const SortDataSub* groupFirst = nullptr;
     int groupRank = 0;
     for (int p = 1; p <= Count(); ++p) {
         SortDataSub& e = *m_entries.item(p);
-        if (p == 1 || e.Key != groupKey) {
-            groupKey = e.Key;
+        if (!groupFirst || compareValues(e.Value, groupFirst->Value) != 0) {
+            groupFirst = &e;
             groupRank = p;
         }
         e.RankOrder = groupRank;
     }
+}
+
+int SortData::compareValues(const QVariant& a, const QVariant& b)
+{
+    const auto sign = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+    if (isNumberKey(a) && isNumberKey(b)) {
+        // Whole numbers compare exactly: a double holds IDs and seconds
+        // exactly only up to 2^53.
+        if (a.typeId() != QMetaType::Double && a.typeId() != QMetaType::Float && b.typeId() != QMetaType::Double
+            && b.typeId() != QMetaType::Float)
+            return sign(a.toLongLong(), b.toLongLong());
+        return sign(a.toDouble(), b.toDouble());
+    }
+    const int timeValueType = QMetaType::fromType<TimeValue>().id();
+    if (a.typeId() == timeValueType && b.typeId() == timeValueType)
+        return sign(a.value<TimeValue>().milliseconds(), b.value<TimeValue>().milliseconds());
+    if (isDateKey(a) && isDateKey(b) && a.typeId() == b.typeId()) {
+        const QPartialOrdering order = QVariant::compare(a, b);
+        return order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
+    }
+    return sign(QStringView(a.toString()).compare(QStringView(b.toString()), Qt::CaseSensitive), 0);
 }

@@ -70,9 +70,11 @@ struct SortDataSub {
     QString Key;
 };
 
-// Values sorted by a text key compared exactly (by UTF-16 code units), with
-// the rank of each key; the lane data orders its runners' starts with it.
-// A fresh object is used for each sort.
+// Values kept in ascending order as they are added, each under a unique
+// collection key, with competition ranks (1, 1, 3) once calculated. Numbers,
+// dates and times compare by magnitude, texts by UTF-16 code units; a new
+// value goes before every equal or greater one, so equal values stand
+// latest first. A fresh object is used for each sort.
 class SortData {
 public:
     // A key already present throws and nothing is added.
@@ -82,6 +84,9 @@ public:
     QString Key(int index) const { return m_entries.item(index)->Key; }
     int Count() const { return m_entries.count(); }
     void Calc();
+
+    // The order the entries are kept in: negative, zero or positive.
+    static int compareValues(const QVariant& a, const QVariant& b);
 
 private:
     Collection<std::shared_ptr<SortDataSub>> m_entries;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,40 @@ TEST(ColumnText, AlignByteWidthPadsOrCuts)
     EXPECT_EQ(AlignByteWidth("ｱｲ", 3, false, false), "ｱｲ ");
 }
 
+// Print layouts line columns up by code page 932 bytes: every cut and pad
+// must come out exactly width bytes, whatever the characters take.
+TEST(ColumnText, AlignByteWidthCutsByPrintedBytes)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int width;
+        bool alignRight;
+        const char* expected;
+    } const cases[] = {
+        {"half-width kana are one byte each, cut even", "ｱｲｳｴｵｶ", 4, false, "ｱｲｳｴ"},
+        {"half-width kana cut odd, right", "ｱｲｳｴｵｶ", 5, true, "ｱｲｳｴｵ"},
+        {"half-width kana padded right", "ｱｲｳ", 5, true, "  ｱｲｳ"},
+        {"the multiplication sign takes two bytes", "×2×", 3, false, "×2"},
+        {"the multiplication sign cut in half", "2×", 2, true, "2 "},
+        {"full-width letters cut even", "ＡＢＣ", 4, false, "ＡＢ"},
+        {"full-width letters cut odd, right", "ＡＢＣ", 5, true, "ＡＢ "},
+        {"full-width letters padded left", "ＡＢ", 5, false, "ＡＢ "},
+        {"a character beyond the BMP prints as one \"?\"", "a😀b", 3, false, "a😀b"},
+        {"beyond the BMP, cut", "😀😀😀", 2, true, "😀😀"},
+        {"beyond the BMP, padded right", "😀", 4, true, "   😀"},
+        {"kana and kanji mixed, cut in a kanji", "ｱｲ山田", 5, false, "ｱｲ山 "},
+        {"nothing fits", "山", 1, false, " "},
+        {"zero width", "abc", 0, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = AlignByteWidth(QString::fromUtf8(c.text), c.width, c.alignRight, false);
+        EXPECT_EQ(out, QString::fromUtf8(c.expected));
+        EXPECT_EQ(ByteLength(out), c.width);
+    }
+}
+
 TEST(Texts, FieldsCountsAndCuts)
 {
     EXPECT_EQ(GetField("a,,c", 2, ","), "");
@@ -247,26 +282,47 @@ TEST(Paths, PartsAndDelimiters)
     EXPECT_EQ(RemovePathDelimiter("/data"), "/data");
 }
 
-TEST(Paths, MakeValidFileNameKeepsNamesInsideTheirFolder)
+TEST(Paths, MakeValidFileNameCleansOneNameBuiltFromData)
 {
     struct Case {
         const char* name;
-        const char* path;
+        const char* text;
         const char* expected;
     } const cases[] = {
-        {"forbidden characters", "/out/a:b?.txt", "/out/ab.txt"},
-        {"parent folder climbs", "/out/../../etc/passwd", "/out/etc/passwd"},
-        {"backslash climbs", "/out/..\\..\\x.html", "/out/x.html"},
-        {"leading dots", "/out/.hidden", "/out/hidden"},
-        {"control characters and quotes", "/out/a\tb\"c'|<>*.html", "/out/abc.html"},
-        {"relative name", "クラスＡ.html", "クラスＡ.html"},
-        {"trailing separator kept", "/out/", "/out/"},
-        {"dots inside a name", "/out/a..b.txt", "/out/ab.txt"},
+        {"forbidden characters", "a:b?.txt", "ab.txt"},
+        {"parent folder climbs", "../../etc/passwd", "etcpasswd"},
+        {"backslash climbs", "..\\..\\x.html", "x.html"},
+        {"leading dots", ".hidden", "hidden"},
+        {"dots brought together by the cut", ".../x", "x"},
+        {"control characters and quotes", "a\tb\"c'|<>*.html", "abc.html"},
+        {"a class name", "クラスＡ.html", "クラスＡ.html"},
+        {"dots inside a name", "a..b.txt", "ab.txt"},
+        {"a single dot inside stays", "M21.A", "M21.A"},
+        {"nothing left", "../", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MakeValidFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected));
+        EXPECT_EQ(MakeValidFileName(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
     }
+}
+
+// The folder comes from the operator's dialog and is kept as chosen; only
+// the name from the event data is cleaned, and it lands inside the folder.
+TEST(Paths, FileInFolderKeepsTheChosenFolderAndConfinesTheName)
+{
+    TestFiles::TempFolder dir;
+    const QString chosen = dir.file(".results/out");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    for (const char* className : {"../x", ".hidden", "..\\..\\x", "a/b"}) {
+        SCOPED_TRACE(className);
+        const QString path = FileInFolder(chosen, QString::fromUtf8(className));
+        ASSERT_FALSE(path.isEmpty());
+        const QFileInfo file(path);
+        EXPECT_EQ(file.absolutePath(), QFileInfo(chosen).absoluteFilePath()) << path.toStdString();
+        EXPECT_FALSE(file.fileName().startsWith(u'.'));
+    }
+    EXPECT_EQ(FileInFolder(chosen + "/", "M21.html"), chosen + "/M21.html");
+    EXPECT_EQ(FileInFolder(chosen, ".."), QString());
 }
 
 TEST(Files, ExistenceOfFilesAndFolders)

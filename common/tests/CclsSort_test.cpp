@@ -1,6 +1,13 @@
 #include <common/CclsSort.h>
 
+#include <common/TimeValue.h>
+
+#include <QDate>
+#include <QTime>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -125,21 +132,87 @@ TEST(CclsSort, ManyKeysEndSortedAndStable)
     }
 }
 
-TEST(SortData, ExactKeyOrderAndRanks)
+QStringList keysOf(const SortData& d)
+{
+    QStringList out;
+    for (int i = 1; i <= d.Count(); ++i)
+        out << d.Key(i);
+    return out;
+}
+
+QList<int> ranksOf(const SortData& d)
+{
+    QList<int> out;
+    for (int i = 1; i <= d.Count(); ++i)
+        out << d.RankOrder(d.Key(i));
+    return out;
+}
+
+// Callers pass IDs, scores and seconds as values with their decimal texts as
+// keys: the order is the values', never the keys' text order.
+TEST(SortData, KeepsValueOrderWithRanks)
+{
+    struct Case {
+        const char* name;
+        QList<QPair<QVariant, QString>> added;
+        QStringList keys;
+        QList<int> ranks;
+    } const cases[] = {
+        {"IDs by number, not by their texts",
+         {{9, "9"}, {10, "10"}, {100, "100"}, {2, "2"}},
+         {"2", "9", "10", "100"},
+         {1, 2, 3, 4}},
+        {"equal values latest first, the next value ranked after them",
+         {{5, "A"}, {5, "B"}, {5, "C"}, {7, "D"}},
+         {"C", "B", "A", "D"},
+         {1, 1, 1, 4}},
+        {"whole numbers beyond a double's exact range",
+         {{qint64(9007199254740993), "big"}, {qint64(9007199254740992), "less"}},
+         {"less", "big"},
+         {1, 2}},
+        {"day fractions and whole seconds mixed",
+         {{0.5, "noon"}, {3600, "hour"}, {0.25, "six"}},
+         {"six", "noon", "hour"},
+         {1, 2, 3}},
+        {"time values by magnitude",
+         {{QVariant::fromValue(TimeValue::fromSeconds(2710)), "45:10"},
+          {QVariant::fromValue(TimeValue::fromSeconds(2760)), "46:00"},
+          {QVariant::fromValue(TimeValue::fromSeconds(600)), "10:00"},
+          {QVariant::fromValue(TimeValue::fromSeconds(2710)), "45:10 again"}},
+         {"10:00", "45:10 again", "45:10", "46:00"},
+         {1, 2, 2, 4}},
+        {"clock times", {{QTime(10, 5), "late"}, {QTime(9, 59, 59), "early"}}, {"early", "late"}, {1, 2}},
+        {"dates", {{QDate(2026, 1, 2), "d2"}, {QDate(2025, 12, 31), "d1"}}, {"d1", "d2"}, {1, 2}},
+        {"texts by code units",
+         {{"b", "1"}, {"C", "2"}, {"a", "3"}},
+         {"2", "3", "1"},
+         {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SortData d;
+        for (const auto& [value, key] : c.added)
+            d.Add(value, key);
+        d.Calc();
+        EXPECT_EQ(keysOf(d), c.keys);
+        EXPECT_EQ(ranksOf(d), c.ranks);
+        for (int i = 1; i <= d.Count(); ++i) {
+            const auto added = std::find_if(c.added.begin(), c.added.end(),
+                                            [&](const auto& pair) { return pair.second == d.Key(i); });
+            EXPECT_EQ(d.Value(i), added->first) << "the value stays with its key";
+        }
+    }
+}
+
+TEST(SortData, ADuplicateKeyIsRefusedWithNothingAdded)
 {
     SortData d;
     d.Add(3, "b");
     d.Add(1, "C");
-    d.Add(2, "a");
-    EXPECT_EQ(d.Key(1), "C"); // code units: "C" before "a", unlike the text order
-    EXPECT_EQ(d.Key(2), "a");
-    EXPECT_EQ(d.Value(3).toInt(), 3);
-    EXPECT_EQ(d.RankOrder("a"), 0);
-    d.Calc();
-    EXPECT_EQ(d.RankOrder("C"), 1);
-    EXPECT_EQ(d.RankOrder("b"), 3);
-    EXPECT_THROW(d.Add(4, "A"), CollectionError); // keys are unique regardless of case
-    EXPECT_EQ(d.Count(), 3);
+    EXPECT_EQ(d.RankOrder("b"), 0); // until ranked
+    EXPECT_THROW(d.Add(0, "c"), CollectionError); // keys are unique regardless of case
+    EXPECT_EQ(d.Count(), 2);
+    EXPECT_EQ(keysOf(d), QStringList({"C", "b"}));
     EXPECT_THROW(d.RankOrder("z"), CollectionError);
     EXPECT_THROW(d.Value(0), CollectionError);
 }

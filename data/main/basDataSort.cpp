@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,10 +53,14 @@ RunnerCollection collect(const std::vector<SortEntry<Key>>& entries)
     return order;
 }
 
-// Seconds of the time of day a result text reads as; 0 for a text that is no time.
-qint64 resultSeconds(const clsRunnerData& runner)
+// Seconds of the time of day a result text reads as; nothing for a text that
+// is no time.
+std::optional<qint64> resultSeconds(const clsRunnerData& runner)
 {
-    return CbasGeneral::TimeToSeconds(CbasGeneral::TextToDate(runner.Result(), TimeValue()));
+    const auto time = CbasGeneral::ReadDateTime(CbasGeneral::ToHalfWidth(runner.Result()));
+    if (!time)
+        return std::nullopt;
+    return CbasGeneral::TimeToSeconds(*time);
 }
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -237,9 +242,12 @@ void clsMainDataPrivate::RankClass(qint32 classIndex)
             key = qint64(basDataMain::ResultCode(r.Result())) * DisqualifiedKeyScale;
             r.SetRank(-2);
         } else {
-            key = resultSeconds(r);
+            const std::optional<qint64> seconds = resultSeconds(r);
+            key = seconds.value_or(0);
             if (r.PinchRunner() || r.ReferRecord())
                 r.SetRank(-1);
+            else if (!seconds)
+                r.SetRank(0); // a result such as 45'10" is no time to rank by
             else
                 ranked.push_back({key, &runner});
         }
@@ -257,7 +265,7 @@ void clsMainDataPrivate::RankClass(qint32 classIndex)
 
     // Worked out in whole seconds: the prize time is the percentage of the
     // winner's time, the limit the same rounded up to a whole minute.
-    const qint64 winner = ranked.empty() ? 0 : resultSeconds(**ranked.front().runner);
+    const qint64 winner = ranked.empty() ? 0 : ranked.front().key;
     qint64 prizeTime = floorDiv(winner * hundredthsOf(c.PrizePercent()), 10000);
     qint64 limitTime = ceilDiv(winner * hundredthsOf(c.LimitPercent()), 10000 * 60) * 60;
     if (prizeTime == 0)
@@ -279,7 +287,7 @@ void clsMainDataPrivate::RankClass(qint32 classIndex)
         }
         const qint64 time = e.key.first;
         r.SetTimeOver(time > limitTime);
-        if (r.PinchRunner() || r.ReferRecord())
+        if (r.PinchRunner() || r.ReferRecord() || r.Rank() == 0)
             r.SetPrize(false);
         else
             r.SetPrize(r.Rank() <= c.PrizeCount() && time <= prizeTime && time <= limitTime);

@@ -6,10 +6,8 @@
 #include <data/main/clsRunnerData.h>
 
 #include <common/CbasGeneral.h>
-#include <common/Cp932.h>
 #include <common/NumberText.h>
 
-#include <QStringView>
 
 #include <limits>
 #include <optional>
@@ -27,38 +25,14 @@ constexpr qint64 LastStartSecond = SecondsPerDay - 1;
 const QString PinchRunnerText = QStringLiteral("代走");
 const QString ReferRecordText = QStringLiteral("参考");
 
-// Fits a text to a column of the given width. The shared column cut counts
-// every character above U+00FF as two columns, so a long name in half-width
-// katakana (one byte each) would come out narrower than its column and shift
-// every column behind it; such a cut is redone by code page 932 bytes.
-QString fitColumn(const QString& text, int width, bool alignRight)
-{
-    const QString fitted = CbasGeneral::AlignByteWidth(text, width, alignRight, true);
-    if (CbasGeneral::ByteLength(fitted) == width)
-        return fitted;
-
-    const QString trimmed = CbasGeneral::Trim(text);
-    QString out;
-    int used = 0;
-    for (char32_t codePoint : QStringView(trimmed).toUcs4()) {
-        const int bytes = Cp932::charByteLength(codePoint);
-        if (used + bytes > width)
-            break;
-        out += QString::fromUcs4(&codePoint, 1);
-        used += bytes;
-    }
-    const QString pad(width - used, u' ');
-    return alignRight ? pad + out : out + pad;
-}
-
 QString right(const QString& text, int width)
 {
-    return fitColumn(text, width, true);
+    return CbasGeneral::AlignByteWidth(text, width, true, true);
 }
 
 QString left(const QString& text, int width)
 {
-    return fitColumn(text, width, false);
+    return CbasGeneral::AlignByteWidth(text, width, false, true);
 }
 
 // The result as a time of day or duration, when it reads as one.

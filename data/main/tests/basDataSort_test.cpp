@@ -76,6 +76,30 @@ TEST_F(DataSort, RanksShareEqualTimesAndTheNextTakesItsPosition)
         << "equal times in start order; a runner not back is not listed";
 }
 
+// The edit windows take a result without ":" as it is typed; one that is no
+// time must not read as 0:00:00 and win the class.
+TEST_F(DataSort, AReturnedResultThatIsNoTimeTakesNeitherRankNorPrize)
+{
+    m21().SetPrizeCount(3);
+    runnerWith(1, "0:46:00");
+    runnerWith(2, "0:45:10");
+    runnerWith(3, QStringLiteral("45'10\""));
+    sortAll();
+    const rdStatusTypeConst status = world.runner(3).Status();
+    ASSERT_TRUE(status >= rdsReturn && status <= rdsCheckedRankFixed) << "back, with a result: " << int(status);
+    struct Row {
+        qint32 id;
+        qint32 rank;
+        bool prize;
+    };
+    for (const Row& row : {Row{1, 2, true}, Row{2, 1, true}, Row{3, 0, false}}) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(world.runner(row.id).Rank(), row.rank);
+        EXPECT_EQ(world.runner(row.id).Prize(), row.prize);
+    }
+    EXPECT_EQ(m21().CurrentPrizeTime(), hms(23, 59, 59)) << "the winner's time sets the prize time";
+}
+
 TEST_F(DataSort, DisqualifiedRunnersFollowEveryTimeInCodeOrder)
 {
     runnerWith(1, "DNF");
