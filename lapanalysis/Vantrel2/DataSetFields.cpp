@@ -74,4 +74,16 @@ std::shared_ptr<clsClassData> DataSetFields::findClass(int classIndex)
     return std::static_pointer_cast<clsClassData>(root->ClassData(classIndex));
 }
 
+QStringList DataSetFields::classNamesOfCourse(qint32 courseNum)
+{
+    QStringList names;
+    const auto root = VantrelContext::instance().currentRoot();
+    if (courseNum <= 0 || !root)
+        return names;
+    for (const auto& classData : root->classes())
+        if (classData->CourseNum() == courseNum)
+            names.append(classData->ClassName());
+    return names;
+}
+
 } // namespace Vantrel2

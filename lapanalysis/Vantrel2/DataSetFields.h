@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <QtGlobal>
 
@@ -36,6 +37,9 @@ struct DataSetFields {
     // position.
     static std::shared_ptr<clsClassData> findClass(const QString& className);
     static std::shared_ptr<clsClassData> findClass(int classIndex);
+    // The names of the current data set's classes that run the course, in
+    // class order; none for a course number of 0 or below.
+    static QStringList classNamesOfCourse(qint32 courseNum);
 };
 
 } // namespace Vantrel2

@@ -1,6 +1,5 @@
 #include "clsAnalyzer.h"
 
-#include "VantrelContext.h"
 #include "VantrelGeneral.h"
 #include "basVantrelCommon.h"
 #include "clsAnalyzedGeneralData.h"
@@ -150,15 +149,8 @@ void clsAnalyzer::AddClass(int classIndex)
 
 void clsAnalyzer::AddCourse(qint32 courseNum)
 {
-    if (courseNum <= 0)
-        return;
-    const auto root = VantrelContext::instance().currentRoot();
-    if (!root)
-        return;
-    const auto classes = root->classes();
-    for (const auto& classData : classes)
-        if (classData->CourseNum() == courseNum)
-            AddClass(classData->ClassName());
+    for (const QString& className : DataSetFields::classNamesOfCourse(courseNum))
+        AddClass(className);
 }
 
 void clsAnalyzer::SelectItem(qint32 serialNum)

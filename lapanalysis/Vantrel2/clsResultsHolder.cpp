@@ -1,6 +1,5 @@
 #include "clsResultsHolder.h"
 
-#include "VantrelContext.h"
 #include "VantrelGeneral.h"
 #include "basVantrelCommon.h"
 #include "clsClassData.h"
@@ -54,17 +53,8 @@ void clsResultsHolder::AddClass(int classIndex)
 
 void clsResultsHolder::AddCourse(qint32 courseNum)
 {
-    if (courseNum <= 0)
-        return;
-    const auto root = VantrelContext::instance().currentRoot();
-    if (!root)
-        return;
-    // A copy: the list of classes is only read, but AddClass looks each up
-    // again by name.
-    const auto classes = root->classes();
-    for (const auto& classData : classes)
-        if (classData->CourseNum() == courseNum)
-            AddClass(classData->ClassName());
+    for (const QString& className : DataSetFields::classNamesOfCourse(courseNum))
+        AddClass(className);
 }
 
 std::shared_ptr<_clsLapData> clsResultsHolder::record(const CclsSort& list, int index)
