@@ -34,6 +34,22 @@ struct Stamp {
     int year = 26, month = 5, day = 3, hour = 10, minute = 15, second = 30, ms = 250;
 };
 
+// The 16 bytes both messages start with: preamble, length, type, terminal
+// and the terminal's clock.
+inline QByteArray headed(int size, char type, int terminal, const Stamp& stamp)
+{
+    QByteArray m(size, '\0');
+    put(m, 0, 0xFFFFFFFF, 4);
+    m[4] = char(uchar(size - 4));
+    m[5] = type;
+    put(m, 6, quint32(terminal), 2);
+    const std::array<int, 6> s{stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second};
+    for (int i = 0; i < 6; ++i)
+        m[8 + i] = char(uchar(s[i]));
+    put(m, 14, quint32(stamp.ms), 2);
+    return m;
+}
+
 // A data message, 234 bytes.
 struct DataMessage {
     int terminal = 77;
@@ -55,15 +71,7 @@ struct DataMessage {
 
     QByteArray build() const
     {
-        QByteArray m(234, '\0');
-        put(m, 0, 0xFFFFFFFF, 4);
-        m[4] = char(230);
-        m[5] = 'M';
-        put(m, 6, quint32(terminal), 2);
-        const std::array<int, 6> s{stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second};
-        for (int i = 0; i < 6; ++i)
-            m[8 + i] = char(uchar(s[i]));
-        put(m, 14, quint32(stamp.ms), 2);
+        QByteArray m = headed(234, 'M', terminal, stamp);
         put(m, 16, package, 4);
         put(m, 20, quint32(card), 3);
         m[23] = char(uchar(week));
@@ -91,15 +99,7 @@ struct StatusMessage {
 
     QByteArray build() const
     {
-        QByteArray m(59, '\0');
-        put(m, 0, 0xFFFFFFFF, 4);
-        m[4] = char(55);
-        m[5] = 'S';
-        put(m, 6, quint32(terminal), 2);
-        const std::array<int, 6> s{stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second};
-        for (int i = 0; i < 6; ++i)
-            m[8 + i] = char(uchar(s[i]));
-        put(m, 14, quint32(stamp.ms), 2);
+        QByteArray m = headed(59, 'S', terminal, stamp);
         m[16] = char(uchar(battery));
         put(m, 17, recent, 4);
         put(m, 21, oldest, 4);
