@@ -4,11 +4,11 @@
 #include "clsNetworkLog.h"
 #include "frmHistory.h"
 
-#include <server/history/HistoryObjects.h>
-#include <server/history/clsHistoryChangeData.h>
-#include <server/history/clsHistoryNetwork.h>
-#include <server/history/clsHistoryServer.h>
 #include <system/client/clsVezuvuClientSystem.h>
+#include <system/history/HistoryObjects.h>
+#include <system/history/clsHistoryChangeData.h>
+#include <system/history/clsHistoryNetwork.h>
+#include <system/history/clsHistoryServer.h>
 
 #include <QCoreApplication>
 #include <QMessageBox>

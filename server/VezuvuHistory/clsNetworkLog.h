@@ -1,6 +1,6 @@
 #pragma once
 
-#include <server/history/HistoryObjects.h>
+#include <system/history/HistoryObjects.h>
 
 #include <QObject>
 #include <QString>

@@ -3,11 +3,11 @@
 #include <common/CbasGeneral.h>
 #include <platform/clock/ProgramClock.h>
 #include <server/clientstart/basCommonClient.h>
-#include <server/history/clsHistoryChangeData.h>
-#include <server/history/clsHistoryNetwork.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/event/clsPrivateEventReceiver.h>
+#include <system/history/clsHistoryChangeData.h>
+#include <system/history/clsHistoryNetwork.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>
 

@@ -1,7 +1,6 @@
 #include "frmServerMain.h"
 
 #include "clsVezuvuDataSystem.h"
-#include "frmNetworkInfo.h"
 
 #include <common/CbasGeneral.h>
 #include <common/ui/basCommonGeneral.h>
@@ -10,6 +9,7 @@
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
+#include <system/networkinfo/frmNetworkInfo.h>
 
 #include <QApplication>
 #include <QCheckBox>

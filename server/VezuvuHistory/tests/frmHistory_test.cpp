@@ -2,11 +2,11 @@
 #include "frmHistory.h"
 
 #include <common/Cp932.h>
-#include <server/history/clsHistoryChangeData.h>
-#include <server/history/clsHistoryNetwork.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/client/frmWait.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <system/history/clsHistoryChangeData.h>
+#include <system/history/clsHistoryNetwork.h>
 #include <system/network/clsNetwork.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/FakeMainLine.h>

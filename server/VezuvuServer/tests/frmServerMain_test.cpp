@@ -1,12 +1,12 @@
 #include "DataEventRecorder.h"
 #include "ServerTestSupport.h"
 
-#include "frmNetworkInfo.h"
 #include "frmServerMain.h"
 
 #include <server/VezuvuServer/clsVezuvuDataSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetworkEventReceiver.h>
+#include <system/networkinfo/frmNetworkInfo.h>
 #include <tests/support/TestFiles.h>
 
 #include <QAction>

@@ -1,13 +1,13 @@
-#include "ServerTestSupport.h"
-
 #include "NetworkInfoModel.h"
 #include "frmNetworkInfo.h"
 
 #include <system/network/clsNetworkEventReceiver.h>
+#include <tests/support/FakeMainLine.h>
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -15,6 +15,47 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A server's client table: its own entry, and the slots clients hold.
+class ClientTableLine : public FakeMainLine {
+public:
+    struct Slot {
+        QString name;
+        QString address;
+        QString program;
+    };
+
+    QMap<qint32, Slot> slotTable;
+    qint32 slotCount = 0;
+
+    qint32 ClientCount() const override
+    {
+        qint32 count = 0;
+        for (auto it = slotTable.begin(); it != slotTable.end(); ++it)
+            if (it.key() <= slotCount && !it->name.isEmpty())
+                ++count;
+        return count;
+    }
+    QString ClientName(qint32 index) const override
+    {
+        return index < 0 ? QStringLiteral("Timing-pc") : slotTable.value(index).name;
+    }
+    QString ClientProgram(qint32 index) const override
+    {
+        return index < 0 ? QStringLiteral("ServerCore") : slotTable.value(index).program;
+    }
+    QString ClientIP(qint32 index) const override
+    {
+        return index < 0 ? QStringLiteral("192.168.1.10") : slotTable.value(index).address;
+    }
+    qint32 WinSockCount() const override { return slotCount; }
+
+    void setSlot(qint32 n, const Slot& slot)
+    {
+        slotTable[n] = slot;
+        slotCount = std::max(slotCount, n);
+    }
+};
 
 class frmNetworkInfoTest : public ::testing::Test {
 protected:
@@ -43,7 +84,7 @@ protected:
     }
     void TearDown() override { delete m_window.data(); }
 
-    FakeServerLine m_line;
+    ClientTableLine m_line;
     clsNetworkEventReceiver m_receiver;
     QPointer<frmNetworkInfo> m_window;
 };

@@ -1,6 +1,6 @@
 #include "HistoryFixture.h"
 
-#include <server/history/clsHistoryChangeData.h>
+#include <system/history/clsHistoryChangeData.h>
 
 namespace {
 

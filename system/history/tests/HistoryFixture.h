@@ -1,7 +1,7 @@
 #pragma once
 
-#include <server/history/HistoryObjects.h>
 #include <system/event/clsVezuvuEventSystem.h>
+#include <system/history/HistoryObjects.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <tests/support/FakeMainLine.h>
 

@@ -1,8 +1,8 @@
 #include "HistoryFixture.h"
 
-#include <server/history/clsHistoryChangeData.h>
-#include <server/history/clsHistoryNetwork.h>
-#include <server/history/clsHistoryServer.h>
+#include <system/history/clsHistoryChangeData.h>
+#include <system/history/clsHistoryNetwork.h>
+#include <system/history/clsHistoryServer.h>
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "NetworkInfoModel.h"
 
+#include <common/ui/basCommonGeneral.h>
 #include <system/network/clsNetworkEventReceiver.h>
 
 #include <QCloseEvent>
@@ -12,10 +13,9 @@
 
 namespace {
 
-// Twips of the window's design at 15 twips a pixel.
-constexpr int px(int twips)
+int px(int twips)
 {
-    return twips / 15;
+    return basCommonGeneral::TwipsToPixels(twips);
 }
 
 const QString WindowFont = QStringLiteral("Noto Sans CJK JP");

@@ -1,6 +1,6 @@
 #include "HistoryFixture.h"
 
-#include <server/history/clsHistoryNetwork.h>
+#include <system/history/clsHistoryNetwork.h>
 
 namespace {
 
