@@ -3,6 +3,7 @@
 #include <common/ui/basCommonGeneral.h>
 #include <data/names/clsNameDatabase.h>
 #include <data/names/clsVezuvuNameDataSystem.h>
+#include <function/edit/NameSearchHolder.h>
 #include <function/edit/frmNameSearch.h>
 #include <function/facade/clsVezuvuStandardFunction.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -135,4 +136,28 @@ TEST_F(NameSearch, WithoutTheClubListTheDialogIsShorter)
     EXPECT_EQ(rows(list(without, "List1")).size(), 2) << "a reading given is searched at once";
     withClubs->close();
     without->close();
+}
+
+TEST_F(NameSearch, OnlyTheNewestDialogReports)
+{
+    NameSearchHolder holder(facade.references().nameDatabase, &mainForm);
+    QSignalSpy selected(&holder, &NameSearchHolder::Selected);
+    QPointer<frmNameSearch> older = holder.open();
+    QPointer<frmNameSearch> newer = holder.open();
+    ASSERT_NE(older.data(), newer.data());
+    EXPECT_EQ(holder.current(), newer.data());
+    EXPECT_TRUE(older->isVisible()) << "the earlier dialog stays open";
+
+    type(older, QStringLiteral("やまだ"));
+    list(older, "List1")->setCurrentRow(0);
+    older->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    EXPECT_EQ(selected.size(), 0) << "an earlier dialog reports nothing";
+
+    type(newer, QStringLiteral("やまも"));
+    list(newer, "List1")->setCurrentRow(0);
+    newer->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toString(), QStringLiteral("山本 一"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(older.isNull() && newer.isNull());
 }
