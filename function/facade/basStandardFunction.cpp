@@ -4,6 +4,9 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardYomikae.h>
+#include <system/history/clsHistoryChangeData.h>
+#include <system/history/clsHistoryNetwork.h>
+#include <system/history/clsHistoryServer.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/event/clsPrivateEventReceiver.h>
 #include <system/network/clsNetwork.h>
@@ -16,11 +19,17 @@ basStandardFunction::basStandardFunction()
     : beep([] { QApplication::beep(); })
     , starter(&ProgramLaunching::startDetached)
     , programFolder(QCoreApplication::applicationDirPath())
+    , lapLibraryFolder(programFolder)
 {
 }
 
 basStandardFunction::~basStandardFunction()
 {
+    // The services read the objects below; they go first.
+    telopService.set(false);
+    lapPersonalPrintService.set(false);
+    webServerService.set(false);
+    penaReportService.set(false);
     releaseFunctionObjects();
     if (dataEvent)
         dataEvent->Release();
@@ -43,6 +52,10 @@ void basStandardFunction::raiseError(const QString& text) const
 
 void basStandardFunction::releaseFunctionObjects()
 {
+    // The history server holds the recorders by reference.
+    historyServer.reset();
+    historyChangeData.reset();
+    historyNetwork.reset();
     ecardSettings = nullptr;
     ecardSubstitution = nullptr;
     ecardControl.reset();

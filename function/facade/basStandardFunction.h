@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceHolder.h"
+
 #include <common/ProgramLaunch.h>
 
 #include <QPointer>
@@ -13,6 +15,9 @@ class EcardSettingsRead;
 class EcardSubstitutionRead;
 class clsEcardControl;
 class clsEcardYomikae;
+class clsHistoryChangeData;
+class clsHistoryNetwork;
+class clsHistoryServer;
 class clsMainData;
 class clsMainDataEventReceiver;
 class clsNameDatabase;
@@ -28,6 +33,9 @@ class clsVezuvuNameDataSystem;
 class clsVezuvuNetworkSystem;
 class clsVezuvuStandardFunction;
 class frmDialog;
+
+// The message of a lap file write that failed, the lap file writers' own.
+inline const QString LapFileWriteFailed = QStringLiteral("didiva用ファイル出力中にエラーが発生しました");
 
 // The references every window and object of the function library reads: the
 // program's system objects as the facade was given them, the receivers it
@@ -74,6 +82,18 @@ public:
     // Made by the initialiser.
     std::unique_ptr<clsEcardYomikae> ecardYomikae;
     std::unique_ptr<clsEcardControl> ecardControl;
+    // Made by the initialiser only in a program whose program type holds
+    // "<HISTORY>" (the console); the history grid reads the recorders.
+    std::unique_ptr<clsHistoryNetwork> historyNetwork;
+    std::unique_ptr<clsHistoryChangeData> historyChangeData;
+    std::unique_ptr<clsHistoryServer> historyServer;
+
+    // The services the facade's switches turn on and off; each holds its
+    // object only while on.
+    ServiceHolder telopService;
+    ServiceHolder lapPersonalPrintService;
+    ServiceHolder webServerService;
+    ServiceHolder penaReportService;
 
     // What the runner search and the e-card setting check read: the two
     // objects above once made; tests point them at fakes.
@@ -86,6 +106,16 @@ public:
     // executable's own); tests bring their own.
     ProgramStarter starter;
     QString programFolder;
+    // Where the lap analysis library is looked for: the program's own folder
+    // unless a test says otherwise.
+    QString lapLibraryFolder;
+
+    // The two lap file writers SaveLapFile chooses between: through the lap
+    // analysis library when it loads, else the own lap text. A writer
+    // returns why a write failed in its own message (LapFileWriteFailed)
+    // and leaves showing it to the facade; a null writer is not built yet.
+    std::function<Status(const QString& fileName)> libraryLapFileWriter;
+    std::function<Status(const QString& fileName)> lapTextFileWriter;
 
     // Releases the receivers that the objects made by the initialiser
     // listen on, those objects first.

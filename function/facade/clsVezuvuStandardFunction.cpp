@@ -14,14 +14,23 @@
 #include <data/names/clsVezuvuNameDataSystem.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardYomikae.h>
-#include <system/event/clsVezuvuEventSystem.h>
+#include <lapanalysis/Vantrel2/Vantrel2.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <system/event/clsVezuvuEventSystem.h>
+#include <system/history/HistoryObjects.h>
+#include <system/history/clsHistoryChangeData.h>
+#include <system/history/clsHistoryNetwork.h>
+#include <system/history/clsHistoryServer.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
+#include <system/networkinfo/frmNetworkInfo.h>
 
 #include <QDir>
+#include <QLibrary>
 #include <QWidget>
+
+#include <exception>
 
 clsVezuvuStandardFunction::clsVezuvuStandardFunction(QObject* parent) : QObject(parent)
 {
@@ -36,6 +45,7 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
 {
     // The windows read the references; they go first.
     delete m_systemStatus;
+    delete m_networkInfo;
     delete m_syncClock;
     delete m_setClock;
 }
@@ -88,6 +98,8 @@ void clsVezuvuStandardFunction::NameSystemObject(clsVezuvuNameDataSystem* nameSy
 
 void clsVezuvuStandardFunction::NetworkSystemObject(clsVezuvuNetworkSystem* networkSystem)
 {
+    // The network window reads the network objects it was made with.
+    delete m_networkInfo;
     m_refs.releaseFunctionObjects();
     if (m_refs.networkEvent)
         m_refs.networkEvent->Release();
@@ -130,6 +142,19 @@ void clsVezuvuStandardFunction::InitFunctionObjects()
                                                             *m_refs.mainData, m_refs.errors, m_refs.eventSystem);
     m_refs.ecardSubstitution = m_refs.ecardYomikae.get();
     m_refs.ecardSettings = m_refs.ecardControl.get();
+
+    // Only the program that keeps a history of its own (the console) says
+    // so in its program type; the marker is compared as written.
+    if (!m_refs.networkSystem || !m_refs.networkSystem->ProgramType().contains(QStringLiteral("<HISTORY>")))
+        return;
+    HistoryObjects objects;
+    objects.network = m_refs.network;
+    objects.networkReceiver = m_refs.networkEvent.get();
+    objects.eventSystem = m_refs.eventSystem;
+    m_refs.historyNetwork = std::make_unique<clsHistoryNetwork>(objects);
+    m_refs.historyChangeData = std::make_unique<clsHistoryChangeData>(objects);
+    m_refs.historyServer =
+        std::make_unique<clsHistoryServer>(objects, *m_refs.historyNetwork, *m_refs.historyChangeData);
 }
 
 void clsVezuvuStandardFunction::mNetworkEvent_NetworkConnect(const QString& hostValue)
@@ -151,6 +176,17 @@ void clsVezuvuStandardFunction::StartCompanion(const QString& baseName, QStringL
     const Status started = m_refs.starter ? m_refs.starter(launch) : ProgramLaunching::startDetached(launch);
     if (!started)
         m_refs.raiseError(baseName + QStringLiteral(" を実行できません"));
+}
+
+bool clsVezuvuStandardFunction::LapLibraryLoads() const
+{
+    try {
+        QLibrary library;
+        const auto root = Vantrel2::CreateRootByName(library, m_refs.lapLibraryFolder);
+        return root != nullptr;
+    } catch (...) {
+        return false;
+    }
 }
 
 QString clsVezuvuStandardFunction::ToolSetting(const QString& item, const QString& emptyDefault)
@@ -187,6 +223,11 @@ void clsVezuvuStandardFunction::ShowNetworkInfomation()
 {
     if (!m_refs.connected())
         return;
+    if (!m_networkInfo) {
+        m_networkInfo = new frmNetworkInfo(m_refs.network, m_refs.networkEvent.get());
+        m_networkInfo->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    basCommonGeneral::ShowForm(m_networkInfo, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowLapAnalisisView()
@@ -546,6 +587,11 @@ void clsVezuvuStandardFunction::LoadLapFile(const QString&)
 {
     if (!m_refs.connected())
         return;
+    if (!LapLibraryLoads()) {
+        m_refs.raiseError(QStringLiteral("didiva２がインストールされていません"));
+        return;
+    }
+    // The import through the library comes with its own issue.
 }
 
 void clsVezuvuStandardFunction::SaveGsysStartList(const QString&)
@@ -572,10 +618,23 @@ void clsVezuvuStandardFunction::SaveNoReturnText(const QString&)
         return;
 }
 
-void clsVezuvuStandardFunction::SaveLapFile(const QString&)
+void clsVezuvuStandardFunction::SaveLapFile(const QString& fileName)
 {
     if (!m_refs.connected())
         return;
+    const auto& writer = LapLibraryLoads() ? m_refs.libraryLapFileWriter : m_refs.lapTextFileWriter;
+    if (!writer)
+        return;
+    // A write that fails must reach the operator, who would otherwise take
+    // a half-written or missing file to the lap analysis: whatever stops a
+    // writer is reported in the writers' own words.
+    Status written = Status::failure(LapFileWriteFailed);
+    try {
+        written = writer(fileName);
+    } catch (...) {
+    }
+    if (!written)
+        m_refs.raiseError(written.error());
 }
 
 void clsVezuvuStandardFunction::ShowPrintOption() {}
@@ -589,35 +648,47 @@ void clsVezuvuStandardFunction::ShowBroadcast()
 
 bool clsVezuvuStandardFunction::HistoryService() const
 {
-    return false;
+    return m_refs.historyServer != nullptr;
 }
 
-void clsVezuvuStandardFunction::TelopService(bool) {}
+void clsVezuvuStandardFunction::TelopService(bool on)
+{
+    m_refs.telopService.set(on);
+}
 
 bool clsVezuvuStandardFunction::TelopService() const
 {
-    return false;
+    return m_refs.telopService.isOn();
 }
 
-void clsVezuvuStandardFunction::PrintPersonalLapService(bool) {}
+void clsVezuvuStandardFunction::PrintPersonalLapService(bool on)
+{
+    m_refs.lapPersonalPrintService.set(on);
+}
 
 bool clsVezuvuStandardFunction::PrintPersonalLapService() const
 {
-    return false;
+    return m_refs.lapPersonalPrintService.isOn();
 }
 
-void clsVezuvuStandardFunction::WebServerService(bool) {}
+void clsVezuvuStandardFunction::WebServerService(bool on)
+{
+    m_refs.webServerService.set(on);
+}
 
 bool clsVezuvuStandardFunction::WebServerService() const
 {
-    return false;
+    return m_refs.webServerService.isOn();
 }
 
-void clsVezuvuStandardFunction::PrintPenaReportService(bool) {}
+void clsVezuvuStandardFunction::PrintPenaReportService(bool on)
+{
+    m_refs.penaReportService.set(on);
+}
 
 bool clsVezuvuStandardFunction::PrintPenaReportService() const
 {
-    return false;
+    return m_refs.penaReportService.isOn();
 }
 
 void clsVezuvuStandardFunction::CheckEcardSetting(bool& liftUpStartExists, bool& nonLiftUpStartExists,

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QTableView;
+class frmNetworkInfo;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
@@ -155,7 +156,9 @@ public:
     std::optional<QStringList> GetDataGridItemList(VezuvuGridTypeConst gridType);
     void ShowClassInfo(qint32 id);
     void ShowClassEdit(qint32 id);
-    // An empty file name makes the reader or writer ask for one.
+    // An empty file name makes the reader or writer ask for one. The lap
+    // members look for the lap analysis library each time they are called,
+    // so installing it needs no restart.
     void LoadSportIdentLap(const QString& fileName);
     void LoadGsysGoalData(const QString& fileName);
     void LoadLapFile(const QString& fileName);
@@ -190,10 +193,14 @@ private:
     void StartCompanion(const QString& baseName, QStringList arguments, bool withHost);
     // The configuration text, an empty one first written back as the default.
     QString ToolSetting(const QString& item, const QString& emptyDefault);
+    // Whether the lap analysis library loads from its folder and makes a
+    // data set; the data set is only a test and goes at once.
+    bool LapLibraryLoads() const;
 
     // Single-instance windows: made when first shown, deleted when closed,
     // so the next show loads one afresh.
     QPointer<frmSystemStatus> m_systemStatus;
+    QPointer<frmNetworkInfo> m_networkInfo;
     QPointer<frmSyncClock> m_syncClock;
     QPointer<frmSetClock> m_setClock;
 

@@ -9,6 +9,8 @@
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
+#include <system/networkinfo/NetworkInfoModel.h>
+#include <system/networkinfo/frmNetworkInfo.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/ServerProcess.h>
 
@@ -104,4 +106,26 @@ TEST_F(FacadeEndToEnd, SearchesTheSampleEventAndSynchronisesTheClocks)
     EXPECT_TRUE(ServerProcess::waitFor([&] {
         return readAll(m_server.file(QStringLiteral("Operation.log"))).contains(QStringLiteral("【時計同期】"));
     }));
+}
+
+TEST_F(FacadeEndToEnd, NetworkInformationListsTheServerAndThisClient)
+{
+    ASSERT_TRUE(join());
+    m_facade->ShowNetworkInfomation();
+    const auto windows = m_mainForm.findChildren<frmNetworkInfo*>();
+    ASSERT_EQ(windows.size(), 1);
+    const NetworkInfoModel* model = windows.constFirst()->model();
+    auto programs = [model] {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, NetworkInfoModel::ColumnProgram).data().toString();
+        return texts;
+    };
+    // The table of stations comes from the server after the login.
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return programs().contains(QStringLiteral("FacadeTest")); }))
+        << programs().join(u' ').toStdString();
+    ASSERT_GE(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, NetworkInfoModel::ColumnNumber).data().toString(), QStringLiteral("0"));
+    EXPECT_FALSE(model->index(0, NetworkInfoModel::ColumnName).data().toString().isEmpty()) << "the server";
+    EXPECT_EQ(model->index(0, NetworkInfoModel::ColumnAddress).data().toString(), QStringLiteral("127.0.0.1"));
 }

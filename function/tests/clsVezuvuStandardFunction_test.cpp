@@ -5,14 +5,22 @@
 #include <function/timing/EcardSettingsRead.h>
 #include <function/timing/clsEcardControl.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <system/history/clsHistoryNetwork.h>
 #include <system/network/MainLineMessage.h>
+#include <system/networkinfo/NetworkInfoModel.h>
+#include <system/networkinfo/frmNetworkInfo.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/TestFiles.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
 #include <QTableView>
+
+#include <stdexcept>
 
 #include <functional>
 #include <vector>
@@ -64,22 +72,30 @@ protected:
 TEST_F(Facade, InitialisesOnceAtTheFifthSystemObject)
 {
     using S = Setter;
+    const std::vector<Setter> programStart{S::MainForm, S::Config, S::Data, S::Error, S::Event, S::Network};
     struct Row {
         const char* name;
         std::vector<Setter> order;
         int initAt; // the call after which the objects exist; -1 never
         int mask;
+        QString programType;
+        bool history; // the history objects are made with the others
     };
     const Row rows[] = {
-        {"program start order", {S::MainForm, S::Config, S::Data, S::Error, S::Event, S::Network}, 5, 95},
+        {"program start order", programStart, 5, 95, QStringLiteral("<CLIENT>"), false},
         {"console order, names last", {S::MainForm, S::Config, S::Data, S::Error, S::Event, S::Network, S::Name},
-         5, 127},
-        {"reverse, main form last", {S::Network, S::Event, S::Error, S::Data, S::Config, S::MainForm}, 4, 95},
+         5, 127, QStringLiteral("<CLIENT><HISTORY>"), true},
+        {"reverse, main form last", {S::Network, S::Event, S::Error, S::Data, S::Config, S::MainForm}, 4, 95,
+         QStringLiteral("<HISTORY>"), true},
         {"names and main form never count", {S::Name, S::MainForm, S::Config, S::Data, S::Error, S::Event}, -1,
-         119},
+         119, QStringLiteral("<HISTORY>"), false},
+        {"the history marker in small letters is none", programStart, 5, 95, QStringLiteral("<CLIENT><history>"),
+         false},
+        {"a history marker without brackets is none", programStart, 5, 95, QStringLiteral("HISTORY"), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        world.line.setProgramType(row.programType);
         clsVezuvuStandardFunction fresh;
         const clsEcardControl* made = nullptr;
         for (int i = 0; i < int(row.order.size()); ++i) {
@@ -98,12 +114,173 @@ TEST_F(Facade, InitialisesOnceAtTheFifthSystemObject)
             } else if (i == row.initAt) {
                 EXPECT_NE(now, nullptr);
                 EXPECT_NE(fresh.references().ecardYomikae, nullptr);
+                EXPECT_EQ(fresh.HistoryService(), row.history);
+                EXPECT_EQ(fresh.references().historyNetwork != nullptr, row.history);
+                EXPECT_EQ(fresh.references().historyChangeData != nullptr, row.history);
                 made = now;
             } else {
                 EXPECT_EQ(now, made) << "initialised again after call " << i;
             }
         }
         EXPECT_EQ(fresh.SetMask(), row.mask);
+        if (row.initAt < 0) {
+            EXPECT_FALSE(fresh.HistoryService());
+        }
+    }
+}
+
+TEST_F(Facade, TheConsolesHistoryRecordsItsConnection)
+{
+    world.line.setProgramType(QStringLiteral("<CLIENT><HISTORY>"));
+    wire();
+    ASSERT_TRUE(facade.HistoryService());
+    connectLine();
+    const auto lines = refs().historyNetwork->HistoryData();
+    ASSERT_FALSE(lines->isEmpty());
+    EXPECT_TRUE(lines->first().endsWith(QStringLiteral(",【開始】")));
+    EXPECT_TRUE(world.raised.contains(QStringLiteral("HISTORY_NETWORK_STATUS=START")));
+}
+
+TEST_F(Facade, NetworkInformationIsOneWindowClosedWithTheLine)
+{
+    wire();
+    connectLine();
+    facade.ShowNetworkInfomation();
+    facade.ShowNetworkInfomation();
+    QList<frmNetworkInfo*> windows = mainForm.findChildren<frmNetworkInfo*>();
+    ASSERT_EQ(windows.size(), 1);
+    QPointer<frmNetworkInfo> first = windows.first();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->model()->index(0, 1).data().toString(), QStringLiteral("Server"));
+
+    world.drop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the line going down closes it";
+    facade.ShowNetworkInfomation();
+    EXPECT_TRUE(mainForm.findChildren<frmNetworkInfo*>().isEmpty()) << "not while the line is down";
+
+    connectLine();
+    facade.ShowNetworkInfomation();
+    windows = mainForm.findChildren<frmNetworkInfo*>();
+    ASSERT_EQ(windows.size(), 1) << "loaded afresh";
+    EXPECT_TRUE(windows.first()->isVisible());
+}
+
+TEST_F(Facade, ServiceSwitchesHoldOneObjectEach)
+{
+    wire();
+    struct Row {
+        const char* name;
+        ServiceHolder& holder;
+        std::function<void(bool)> let;
+        std::function<bool()> get;
+    };
+    auto& f = facade;
+    const Row rows[] = {
+        {"telop", refs().telopService, [&](bool on) { f.TelopService(on); }, [&] { return f.TelopService(); }},
+        {"personal lap", refs().lapPersonalPrintService, [&](bool on) { f.PrintPersonalLapService(on); },
+         [&] { return f.PrintPersonalLapService(); }},
+        {"web server", refs().webServerService, [&](bool on) { f.WebServerService(on); },
+         [&] { return f.WebServerService(); }},
+        {"penalty report", refs().penaReportService, [&](bool on) { f.PrintPenaReportService(on); },
+         [&] { return f.PrintPenaReportService(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.let(true);
+        EXPECT_FALSE(row.get()) << "a service not built yet stays off";
+
+        int made = 0;
+        QPointer<QObject> last;
+        row.holder.setFactory([&]() -> std::unique_ptr<QObject> {
+            ++made;
+            // The web server is a window that closes itself away.
+            auto window = std::make_unique<QWidget>();
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->show();
+            last = window.get();
+            return window;
+        });
+        row.let(false);
+        EXPECT_EQ(made, 0);
+        row.let(true);
+        row.let(true);
+        EXPECT_EQ(made, 1) << "switched on twice, made once";
+        EXPECT_TRUE(row.get());
+        const QPointer<QObject> first = last;
+        row.let(false);
+        EXPECT_TRUE(first.isNull()) << "released when switched off";
+        EXPECT_FALSE(row.get());
+        row.let(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        row.let(true);
+        EXPECT_EQ(made, 2) << "made anew after off";
+        row.let(false);
+        row.holder.setFactory({});
+    }
+}
+
+TEST_F(Facade, LapFileLoadNeedsTheLapLibraryBesideTheProgram)
+{
+    wire();
+    connectLine();
+    TestFiles::TempFolder empty;
+    refs().lapLibraryFolder = empty.path();
+    facade.LoadLapFile(QStringLiteral("/tmp/none.lap"));
+    ASSERT_EQ(world.shownErrors.size(), 1);
+    EXPECT_TRUE(world.shownErrors.at(0).contains(QStringLiteral("didiva２がインストールされていません")));
+
+    world.shownErrors.clear();
+    refs().lapLibraryFolder = QCoreApplication::applicationDirPath();
+    facade.LoadLapFile(QStringLiteral("/tmp/none.lap"));
+    EXPECT_TRUE(world.shownErrors.isEmpty()) << world.shownErrors.join(u'\n').toStdString();
+}
+
+TEST_F(Facade, LapFileSaveReportsWhatStopsItsWriter)
+{
+    wire();
+    connectLine();
+    TestFiles::TempFolder empty;
+    QStringList written;
+    std::function<Status()> outcome;
+    refs().lapTextFileWriter = [&](const QString& fileName) {
+        written << QStringLiteral("text ") + fileName;
+        return outcome();
+    };
+    refs().libraryLapFileWriter = [&](const QString& fileName) {
+        written << QStringLiteral("library ") + fileName;
+        return outcome();
+    };
+    struct Row {
+        const char* name;
+        QString folder;
+        std::function<Status()> outcome;
+        QString writer;
+        bool reported;
+    };
+    const QString own = QCoreApplication::applicationDirPath();
+    const Row rows[] = {
+        {"own text writer, written", empty.path(), [] { return Status::success(); }, "text", false},
+        {"own text writer, failed", empty.path(), [] { return Status::failure(LapFileWriteFailed); }, "text", true},
+        {"own text writer, thrown", empty.path(),
+         []() -> Status { throw std::runtime_error("disk full"); }, "text", true},
+        {"library writer, written", own, [] { return Status::success(); }, "library", false},
+        {"library writer, thrown", own, []() -> Status { throw std::out_of_range("leg 0"); }, "library", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        written.clear();
+        world.shownErrors.clear();
+        refs().lapLibraryFolder = row.folder;
+        outcome = row.outcome;
+        facade.SaveLapFile(QStringLiteral("/tmp/event.lap"));
+        EXPECT_EQ(written, QStringList{row.writer + QStringLiteral(" /tmp/event.lap")});
+        if (row.reported) {
+            ASSERT_EQ(world.shownErrors.size(), 1);
+            EXPECT_TRUE(world.shownErrors.at(0).contains(LapFileWriteFailed));
+        } else {
+            EXPECT_TRUE(world.shownErrors.isEmpty());
+        }
     }
 }
 
