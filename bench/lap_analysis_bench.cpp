@@ -1,13 +1,18 @@
 // How long the lap analysis takes for a large event: 10,000 runners in 40
 // classes of 25 legs whose courses share stretches. Sorting every class,
 // finding the shared stretches and analysing every class together must stay
-// well under a second.
+// well under a second. The Orlund plot of one class of 300 runners over 25
+// legs must stay under a second too.
 
+#include <lapanalysis/Vantrel2/OrlundMap.h>
 #include <lapanalysis/Vantrel2/clsVantrel2.h>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -77,6 +82,79 @@ void BM_SortSegmentsAndAnalyseEveryClass(benchmark::State& state)
     state.counters["segments"] = root->SegmentCount();
 }
 BENCHMARK(BM_SortSegmentsAndAnalyseEveryClass)->Unit(benchmark::kMillisecond);
+
+// One class of 300 runners over 25 legs, each losing time on a few legs of
+// its own, a few missing a punch or without a time result.
+std::shared_ptr<clsVantrel2> buildPlotClass()
+{
+    auto root = clsVantrel2::create();
+    auto classData = root->AddClass(QStringLiteral("M21"));
+    classData->SetControlCount(Controls);
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> pace(0, 40);
+    std::uniform_int_distribution<int> miss(0, 9);
+    std::uniform_int_distribution<int> lost(20, 240);
+    const double second = 1.0 / 86400;
+    for (int r = 0; r < 300; ++r) {
+        auto lap = classData->AddLap();
+        lap->SetRunnerName(QStringLiteral("Runner %1").arg(r));
+        const int speed = 100 + pace(random);
+        for (int leg = 1; leg <= Controls + 1; ++leg) {
+            int seconds = (90 + leg * 7 % 120) * speed / 100;
+            if (miss(random) == 0)
+                seconds += lost(random);
+            if (r % 50 == 7 && leg == 12)
+                lap->Lap(leg)->SetValue(VN_TIME_SKIP);
+            else
+                lap->Lap(leg)->SetValue(seconds * second);
+        }
+        if (r % 30 == 29)
+            lap->SetResult("DNF");
+    }
+    return root;
+}
+
+// The profiles as the plot reads them, to count the sweeps of its Jacobi.
+int orlundSweeps(const _clsAnalyzer& analyzer)
+{
+    const int legs = analyzer.ControlCount() + 1;
+    const auto general = analyzer.GeneralData();
+    std::vector<double> profiles;
+    int runners = 0;
+    for (int i = 1; i <= analyzer.FullSetCount(); ++i) {
+        const auto r = analyzer.FullSetItem(i);
+        if (r->Result() == QStringLiteral("DNF"))
+            continue;
+        ++runners;
+        for (int leg = 1; leg <= legs; ++leg) {
+            const double miss = r->MissTime(leg)->Value();
+            if (r->ModifiedLapTime(leg)->Value() == 0.0)
+                profiles.push_back(double(general->LegLength(leg)) * r->MissTimeTotal()->Value());
+            else
+                profiles.push_back(miss == VN_TIME_SKIP ? 0.0 : miss);
+        }
+    }
+    return OrlundMap::compute(profiles, runners, legs).sweeps;
+}
+
+void BM_OrlundPlotOfAClass(benchmark::State& state)
+{
+    const auto root = buildPlotClass();
+    const auto analyzer = root->NewAnalyzer();
+    analyzer->AddClass(1);
+    analyzer->Execute();
+    try {
+        for (auto _ : state) {
+            analyzer->Orlund();
+            benchmark::DoNotOptimize(analyzer->FullSetItem(1)->OrlundX());
+        }
+        state.counters["runners"] = analyzer->FullSetCount();
+        state.counters["sweeps"] = orlundSweeps(*analyzer);
+    } catch (const std::runtime_error& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_OrlundPlotOfAClass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -122,6 +122,17 @@ public:
     // std::out_of_range for a ControlCount above 49, before anything is
     // written.
     virtual void Execute() = 0;
+    // After Execute: each runner's cruise speed over the first and the last
+    // part of the course, each leg's difficulty (1.0 the mean leg), and the
+    // selection back to the full set. The same std::out_of_range as Execute.
+    virtual void ExtraAnalyze() = 0;
+    // After Execute: places every runner with a time result on a map of the
+    // legs where time was lost (OrlundX, OrlundY within -100 to 100); every
+    // other runner at (0, 0). With fewer than five timed runners their
+    // coordinates stay. When no map can be made (nobody lost time, or the
+    // distances admit no two axes) it throws std::runtime_error and only the
+    // zeros of the untimed runners have been written.
+    virtual void Orlund() = 0;
     virtual void SelectItem(qint32 serialNum) = 0;
     virtual void SelectSort() = 0;
     virtual void SelectAll() = 0;

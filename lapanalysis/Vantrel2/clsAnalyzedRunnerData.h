@@ -96,6 +96,8 @@ public:
     clsPercentValue& lapRelative(int index) { return m_lapRelative[size_t(index)]; }
     clsMissTimeValue& missTime(int index) { return m_missTime[size_t(index)]; }
     clsPercentValue& cruiseSpeed() { return m_cruiseSpeed; }
+    clsPercentValue& firstHalfCruiseSpeed() { return m_firstHalfCruiseSpeed; }
+    clsPercentValue& secondHalfCruiseSpeed() { return m_secondHalfCruiseSpeed; }
     clsPercentValue& totalTimeRelative() { return m_totalTimeRelative; }
     clsMissTimeValue& missTimeTotal() { return m_missTimeTotal; }
     clsPercentValue& missRate() { return m_missRate; }

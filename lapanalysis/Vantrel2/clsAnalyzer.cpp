@@ -1,5 +1,6 @@
 #include "clsAnalyzer.h"
 
+#include "OrlundMap.h"
 #include "VantrelGeneral.h"
 #include "basVantrelCommon.h"
 #include "clsAnalyzedGeneralData.h"
@@ -10,6 +11,7 @@
 
 #include <common/CclsSort.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -30,6 +32,32 @@ TimeValue roundedTime(double ms)
 QVariant timeKey(TimeValue time)
 {
     return QVariant::fromValue(time.milliseconds());
+}
+
+// The runner's pace on its best legs from..to that make up the given share of
+// the course, relative to the upper laps there; 0 without a leg to measure.
+float cruiseOver(clsAnalyzedRunnerData& runner, const clsAnalyzedGeneralData& general, int from, int to,
+                 float share)
+{
+    CclsSort pace;
+    for (int g = from; g <= to; ++g) {
+        const TimeValue average = general.upperLapAverage(g);
+        const TimeValue modified = runner.modifiedLapTime(g).time();
+        if (!average.isZero() && modified > TimeValue())
+            pace.AddLong(QVariant(double(modified.milliseconds()) / double(average.milliseconds())), g);
+    }
+    float shareSum = 0.0f;
+    qint64 timeSum = 0;
+    qint64 referenceSum = 0;
+    for (int i = 1; i <= pace.Count(); ++i) {
+        const int g = int(pace.LongItem(i));
+        shareSum += general.legLength(g);
+        timeSum += runner.modifiedLapTime(g).time().milliseconds();
+        referenceSum += general.upperLapAverage(g).milliseconds();
+        if (shareSum >= share)
+            break;
+    }
+    return referenceSum != 0 ? float(double(timeSum) / double(referenceSum)) : 0.0f;
 }
 
 } // namespace
@@ -330,25 +358,7 @@ void clsAnalyzer::analyseRunner(clsAnalyzedRunnerData& runner, int legCount)
                                             : 0.0f);
 
     // The runner's pace over the better half of the course, by leg share.
-    CclsSort pace;
-    for (int g = 1; g <= legCount; ++g) {
-        const TimeValue average = general.upperLapAverage(g);
-        const TimeValue modified = runner.modifiedLapTime(g).time();
-        if (!average.isZero() && modified > TimeValue())
-            pace.AddLong(QVariant(double(modified.milliseconds()) / double(average.milliseconds())), g);
-    }
-    float shareSum = 0.0f;
-    qint64 timeSum = 0;
-    qint64 referenceSum = 0;
-    for (int i = 1; i <= pace.Count(); ++i) {
-        const int g = int(pace.LongItem(i));
-        shareSum += general.legLength(g);
-        timeSum += runner.modifiedLapTime(g).time().milliseconds();
-        referenceSum += general.upperLapAverage(g).milliseconds();
-        if (shareSum >= 0.5f)
-            break;
-    }
-    const float cruise = referenceSum != 0 ? float(double(timeSum) / double(referenceSum)) : 0.0f;
+    const float cruise = cruiseOver(runner, general, 1, legCount, 0.5f);
     runner.cruiseSpeed().SetValue(cruise);
 
     auto missAgainstCruise = [&](TimeValue lap, int leg) {
@@ -387,13 +397,18 @@ void clsAnalyzer::analyseRunner(clsAnalyzedRunnerData& runner, int legCount)
     }
 }
 
-void clsAnalyzer::Execute()
+int clsAnalyzer::checkedLegCount() const
 {
     // Leg N + 1 has no room in a lap record: refuse before anything is
     // written rather than leave a half-analysed set.
     if (ControlCount() > MaxControlCount)
         throw std::out_of_range("an analysis covers at most " + std::to_string(MaxControlCount) + " controls");
-    const int legCount = ControlCount() + 1;
+    return ControlCount() + 1;
+}
+
+void clsAnalyzer::Execute()
+{
+    const int legCount = checkedLegCount();
 
     m_generalData = std::make_shared<clsAnalyzedGeneralData>();
     m_selection = inResultOrder(m_fullSet, true);
@@ -414,6 +429,119 @@ void clsAnalyzer::Execute()
 
     m_fullSet = m_selection;
     m_isExecuted = true;
+}
+
+void clsAnalyzer::ExtraAnalyze()
+{
+    const int legCount = checkedLegCount();
+    const auto& general = *m_generalData;
+
+    // The first part runs to the leg that brings the shares to 40 %, the last
+    // from the leg before the one that brings them to 60 %: each covers at
+    // least 40 % of the course. A first leg of 60 % or more on its own starts
+    // the last part at leg 1, legs counting from there.
+    int firstTo = 0;
+    int lastFrom = 1;
+    float shareSum = 0.0f;
+    for (int leg = 1; leg <= legCount; ++leg) {
+        shareSum += general.legLength(leg);
+        if (firstTo == 0 && shareSum >= 0.4f)
+            firstTo = leg;
+        if (shareSum >= 0.6f) {
+            lastFrom = leg > 1 ? leg - 1 : 1;
+            break;
+        }
+    }
+    for (const auto& runner : m_fullSet) {
+        runner->firstHalfCruiseSpeed().SetValue(cruiseOver(*runner, general, 1, firstTo, 0.2f));
+        runner->secondHalfCruiseSpeed().SetValue(cruiseOver(*runner, general, lastFrom, legCount, 0.2f));
+    }
+
+    m_selection = m_fullSet;
+    calcLegDifficulty(legCount);
+}
+
+void clsAnalyzer::calcLegDifficulty(int legCount)
+{
+    if (legCount < 1)
+        return;
+    auto& general = *m_generalData;
+    // The slower fifth of each leg's field is left out: their misses say more
+    // about them than about the leg.
+    const double rankCut = double(m_fullSet.size()) * 0.8;
+    float total = 0.0f;
+    for (int b = 1; b <= legCount; ++b) {
+        int n = 0;
+        float sum = 0.0f;
+        float squares = 0.0f;
+        for (const auto& runner : m_fullSet) {
+            if (!runner->IsValidLapTime(b) || !(double(runner->lapRank(b).Value()) < rankCut))
+                continue;
+            // A miss as a fraction of the runner's whole time. Only a real
+            // finish time divides: a disqualified finish holds the mark -2.
+            const TimeValue finish = runner->splitTime(legCount).time();
+            if (finish <= TimeValue())
+                continue;
+            const double x = runner->missTime(b).Value() / finish.days();
+            sum = float(double(sum) + x);
+            squares = float(double(squares) + x * x);
+            ++n;
+        }
+        double variance = 1.0;
+        if (n >= 2) {
+            variance = (double(squares) * n - double(sum) * double(sum)) / (double(n) * double(n));
+            if (variance < 0.0)
+                variance = 1.0;
+        }
+        const float spread = float(std::sqrt(variance));
+        general.legDifficulty(b).SetValue(spread);
+        total += spread;
+    }
+    if (total == 0.0f)
+        total = 1.0f;
+    const float mean = total / float(legCount);
+    for (int b = 1; b <= legCount; ++b)
+        general.legDifficulty(b).SetValue(general.legDifficulty(b).Value() / mean);
+}
+
+void clsAnalyzer::Orlund()
+{
+    const int legCount = checkedLegCount();
+
+    std::vector<clsAnalyzedRunnerData*> plotted;
+    for (const auto& runner : m_fullSet) {
+        if (CbasGeneral::ReadResultTime(runner->Result())) {
+            plotted.push_back(runner.get());
+        } else {
+            runner->SetOrlundX(0.0);
+            runner->SetOrlundY(0.0);
+        }
+    }
+    if (plotted.size() < 5)
+        return;
+
+    const int legs = std::max(legCount, 0);
+    std::vector<double> profiles(plotted.size() * size_t(legs));
+    double* row = profiles.data();
+    for (clsAnalyzedRunnerData* runner : plotted) {
+        const double missTotal = runner->missTimeTotal().Value();
+        for (int l = 1; l <= legs; ++l, ++row) {
+            if (runner->modifiedLapTime(l).time().isZero()) {
+                *row = double(m_generalData->legLength(l)) * missTotal;
+            } else {
+                // A leg inside a covered stretch holds the skip mark; the
+                // stretch's whole miss stands at the leg that closes it.
+                const auto& miss = runner->missTime(l);
+                *row = miss.time() == clsTimeValue::Skip ? 0.0 : miss.Value();
+            }
+        }
+    }
+
+    const OrlundMap map = OrlundMap::compute(profiles, int(plotted.size()), legs);
+    for (size_t i = 0; i < plotted.size(); ++i) {
+        plotted[i]->SetOrlundX(map.x[i]);
+        plotted[i]->SetOrlundY(map.y[i]);
+    }
 }
 
 } // namespace Vantrel2

@@ -13,7 +13,8 @@ class clsAnalyzedRunnerData;
 
 // One data set of runners analysed leg by leg: result and leg ranks, the
 // best laps of each leg, laps over missing punches shared out over their
-// legs, and each runner's relative values, cruise speed and miss times.
+// legs, and each runner's relative values, cruise speed and miss times;
+// then, on demand, the part cruise speeds, leg difficulty and the Orlund plot.
 class clsAnalyzer : public _clsAnalyzer {
 public:
     // A leg more than a lap record holds.
@@ -48,6 +49,8 @@ public:
     void SetDataSetName(const QString& value) override { m_fields.setName(value); }
     QString DataSetName() const override { return m_fields.name; }
     void Execute() override;
+    void ExtraAnalyze() override;
+    void Orlund() override;
     void SelectItem(qint32 serialNum) override;
     void SelectSort() override;
     void SelectAll() override { m_selection = m_fullSet; }
@@ -62,6 +65,8 @@ private:
     bool modifyLaps(int legCount);
     void rankModified(int legCount, bool hasStretches);
     void analyseRunner(clsAnalyzedRunnerData& runner, int legCount);
+    void calcLegDifficulty(int legCount);
+    int checkedLegCount() const;
 
     DataSetFields m_fields;
     Runners m_fullSet;

@@ -3,12 +3,14 @@
 #include <lapanalysis/Vantrel2/clsAnalyzer.h>
 #include <lapanalysis/Vantrel2/clsClassData.h>
 #include <lapanalysis/Vantrel2/clsLapData.h>
+#include <lapanalysis/Vantrel2/OrlundMap.h>
 #include <lapanalysis/Vantrel2/clsVantrel2.h>
 
 #include <tests/support/ConfigDirScope.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -318,6 +320,261 @@ TEST_F(AnalyzerTest, TooManyLegsAreRefused)
     record->SetLegCount(0);
     m_analyzer.AddLap(record);
     EXPECT_EQ(m_analyzer.FullSetCount(), 1);
+}
+
+TEST_F(AnalyzerTest, PartCruiseSpeedsTakeTheBestFifthOfEachPart)
+{
+    // Three runners at 5:00 on every leg make ten legs of share 0.1: the
+    // first part is legs 1 to 4, the last legs 5 to 10, two legs a fifth.
+    for (const char* name : {"U1", "U2", "U3"})
+        addRunner(name, std::vector<TimeValue>(10, minutes(5)));
+    // Best in the first part: leg 4 (5:30) and leg 1 (6:00); in the last:
+    // leg 5 (5:10) and leg 10 (6:00). A part one leg longer or shorter at
+    // either end would pick other legs.
+    addRunner("S", {minutes(6), minutes(7), minutes(8), minutes(5, 30), minutes(5, 10), minutes(9), minutes(10),
+                    minutes(7, 30), minutes(8), minutes(6)});
+    addRunner("Early", {minutes(6), minutes(6), minutes(6), minutes(6), TimeValue(), TimeValue(), TimeValue(),
+                        TimeValue(), TimeValue(), TimeValue()});
+    addRunner("None", std::vector<TimeValue>(10, TimeValue()));
+    analyse(9);
+    m_analyzer.SelectNone();
+    m_analyzer.ExtraAnalyze();
+    EXPECT_EQ(m_analyzer.Count(), m_analyzer.FullSetCount());
+
+    struct Row {
+        const char* name;
+        float first;
+        float second;
+    };
+    const std::vector<Row> rows = {
+        {"S", 690.0f / 600.0f, 670.0f / 600.0f},
+        {"Early", 1.2f, 0.0f},
+        {"None", 0.0f, 0.0f},
+        {"U1", 1.0f, 1.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto r = runner(row.name);
+        EXPECT_FLOAT_EQ(r->FirstHalfCruiseSpeed()->Value(), row.first);
+        EXPECT_FLOAT_EQ(r->SecondHalfCruiseSpeed()->Value(), row.second);
+    }
+
+    // Before Execute no leg has a share: nothing to measure, and the
+    // selection is still the full set.
+    m_analyzer.Clear();
+    m_analyzer.AddClass("M21");
+    m_analyzer.SetControlCount(9);
+    m_analyzer.ExtraAnalyze();
+    EXPECT_EQ(m_analyzer.Count(), 6);
+    EXPECT_EQ(runner("S")->FirstHalfCruiseSpeed()->Value(), 0.0f);
+    EXPECT_EQ(runner("S")->SecondHalfCruiseSpeed()->Value(), 0.0f);
+}
+
+TEST_F(AnalyzerTest, AFirstLegOfMostOfTheCourseStartsTheLastPartAtLegOne)
+{
+    // Shares 0.7 and 0.3.
+    for (const char* name : {"U1", "U2", "U3"})
+        addRunner(name, {minutes(7), minutes(3)});
+    addRunner("S", {minutes(7, 42), minutes(3, 36)});
+    analyse(1);
+    m_analyzer.ExtraAnalyze();
+    // Leg 1 (1.1) is S's best leg and belongs to both parts.
+    EXPECT_FLOAT_EQ(runner("S")->FirstHalfCruiseSpeed()->Value(), 1.1f);
+    EXPECT_FLOAT_EQ(runner("S")->SecondHalfCruiseSpeed()->Value(), 1.1f);
+}
+
+class LegDifficultyTest : public AnalyzerTest {
+protected:
+    // The spread of the named runners' misses on a leg, each as a fraction of
+    // the runner's finish time; 1 for fewer than two runners.
+    double spread(const QStringList& names, int leg, int legs) const
+    {
+        std::vector<double> x;
+        for (const QString& name : names) {
+            const auto r = runner(name);
+            x.push_back(r->MissTime(leg)->Value() / r->SplitTime(legs)->Value());
+        }
+        if (x.size() < 2)
+            return 1.0;
+        double mean = 0.0;
+        for (double v : x)
+            mean += v / double(x.size());
+        double variance = 0.0;
+        for (double v : x)
+            variance += (v - mean) * (v - mean) / double(x.size());
+        return std::sqrt(variance);
+    }
+    void expectDifficulties(const std::vector<double>& spreads)
+    {
+        double mean = 0.0;
+        for (double d : spreads)
+            mean += d / double(spreads.size());
+        for (size_t b = 0; b < spreads.size(); ++b) {
+            SCOPED_TRACE(b + 1);
+            const double expected = spreads[b] / mean;
+            EXPECT_NEAR(m_analyzer.GeneralData()->LegDifficulty(int(b) + 1)->Value(), expected, expected * 1e-4);
+        }
+    }
+};
+
+TEST_F(LegDifficultyTest, TheSlowestFifthAndRunnersWithoutAFinishTimeAreLeftOut)
+{
+    // Ten runners: a lap rank below 8 takes part. NoFinish and Disq have the
+    // best laps of leg 1 but no finish time to divide by.
+    addRunner("NoFinish", {minutes(4), TimeValue()});
+    addRunner("Disq", {minutes(4, 10), clsTimeValue::Disq});
+    const std::vector<std::pair<QString, std::vector<TimeValue>>> runners = {
+        {"A", {minutes(4, 20), minutes(6)}},     {"B", {minutes(4, 30), minutes(7, 30)}},
+        {"C", {minutes(4, 40), minutes(5, 10)}}, {"D", {minutes(4, 50), minutes(8)}},
+        {"E", {minutes(5), minutes(6, 40)}},     {"F", {minutes(5, 10), minutes(9)}},
+        {"G", {minutes(5, 20), minutes(5, 50)}}, {"H", {minutes(5, 30), minutes(7)}},
+    };
+    for (const auto& [name, laps] : runners)
+        addRunner(name, laps);
+    analyse(1);
+    m_analyzer.ExtraAnalyze();
+    ASSERT_EQ(runner("E")->LapRank(1)->Value(), 7);
+    ASSERT_EQ(runner("F")->LapRank(1)->Value(), 8);
+    ASSERT_EQ(runner("F")->LapRank(2)->Value(), 8);
+    ASSERT_EQ(timeOf(runner("Disq")->SplitTime(2)), clsTimeValue::Disq);
+
+    // Leg 2: every valid lap but F's, ranked 8th there too.
+    const double leg1 = spread({"A", "B", "C", "D", "E"}, 1, 2);
+    const double leg2 = spread({"A", "B", "C", "D", "E", "G", "H"}, 2, 2);
+    EXPECT_GT(leg1, 0.0);
+    EXPECT_GT(leg2, 0.0);
+    expectDifficulties({leg1, leg2});
+}
+
+TEST_F(LegDifficultyTest, ALegWithFewerThanTwoRunnersHasTheSpreadOne)
+{
+    // Only Full has a valid lap on legs 2 and 3; of four runners the lap
+    // ranks 1 to 3 count on leg 1.
+    addRunner("Full", {minutes(5), minutes(6), minutes(4)});
+    addRunner("P", {minutes(5, 20), clsTimeValue::Skip, minutes(10, 30)});
+    addRunner("Q", {minutes(5, 40), clsTimeValue::Skip, minutes(11)});
+    addRunner("R", {minutes(6), clsTimeValue::Skip, minutes(9)});
+    analyse(2);
+    m_analyzer.ExtraAnalyze();
+    const double leg1 = spread({"Full", "P", "Q"}, 1, 3);
+    EXPECT_GT(leg1, 0.0);
+    expectDifficulties({leg1, 1.0, 1.0});
+}
+
+class OrlundTest : public AnalyzerTest {
+protected:
+    void place(double x, double y)
+    {
+        for (int i = 1; i <= m_analyzer.FullSetCount(); ++i) {
+            m_analyzer.FullSetItem(i)->SetOrlundX(x);
+            m_analyzer.FullSetItem(i)->SetOrlundY(y);
+        }
+    }
+    static bool at(const std::shared_ptr<clsAnalyzedRunnerData>& r, double x, double y)
+    {
+        return r->OrlundX() == x && r->OrlundY() == y;
+    }
+};
+
+TEST_F(OrlundTest, FourTimedRunnersAreTooFewAndStatusRunnersGoToTheOrigin)
+{
+    addRunner("A", {minutes(5), minutes(6)});
+    addRunner("B", {minutes(5, 30), minutes(6, 20)});
+    addRunner("C", {minutes(6), minutes(5, 50)});
+    addRunner("D", {minutes(7), minutes(6)});
+    addRunner("Out", {minutes(5), minutes(9)}, "DNF");
+    analyse(1);
+    place(7.0, -7.0);
+    m_analyzer.Orlund();
+    for (const char* name : {"A", "B", "C", "D"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(at(runner(name), 7.0, -7.0));
+    }
+    EXPECT_TRUE(at(runner("Out"), 0.0, 0.0));
+}
+
+TEST_F(OrlundTest, RunnersArePlacedByTheLegsWhereTheyLostTime)
+{
+    // U1 to U3 are the upper laps on every leg and run them evenly: U1 has
+    // no miss; U2 and U3 have no time result.
+    addRunner("U1", {minutes(5), minutes(6), minutes(4), minutes(3)});
+    addRunner("U2", {minutes(5), minutes(6), minutes(4), minutes(3)}, "DNF");
+    addRunner("U3", {minutes(5), minutes(6), minutes(4), minutes(3)}, "MP");
+    addRunner("B", {minutes(5, 30), minutes(8), minutes(4, 10), minutes(3, 5)});
+    addRunner("Twin", {minutes(5, 30), minutes(8), minutes(4, 10), minutes(3, 5)});
+    addRunner("C", {minutes(7), minutes(6, 10), minutes(4, 5), minutes(3, 10)});
+    addRunner("D", {minutes(5, 10), minutes(6, 20), minutes(6), minutes(3)});
+    // A leg without a time: its total miss shared out by the leg's share.
+    addRunner("E", {minutes(5, 40), TimeValue(), minutes(4, 30), minutes(3, 20)}, "0:20:00");
+    // A missing punch: the stretch's miss stands at leg 3 alone.
+    addRunner("F", {minutes(6), clsTimeValue::Skip, minutes(11), minutes(3, 30)});
+    analyse(3);
+    place(5.0, 5.0);
+    ASSERT_EQ(runner("F")->MissTime(2)->Value(), -1.0);
+
+    // The profiles as the plot reads them, in full-set order.
+    std::vector<double> profiles;
+    std::vector<std::shared_ptr<clsAnalyzedRunnerData>> timed;
+    const auto general = m_analyzer.GeneralData();
+    for (int i = 1; i <= m_analyzer.FullSetCount(); ++i) {
+        const auto r = std::static_pointer_cast<clsAnalyzedRunnerData>(m_analyzer.FullSetItem(i));
+        if (r->RunnerName() == "U2" || r->RunnerName() == "U3")
+            continue;
+        timed.push_back(r);
+        for (int leg = 1; leg <= 4; ++leg) {
+            if (r->ModifiedLapTime(leg)->Value() == 0.0)
+                profiles.push_back(double(general->LegLength(leg)) * r->MissTimeTotal()->Value());
+            else if (r->RunnerName() == "F" && leg == 2)
+                profiles.push_back(0.0);
+            else
+                profiles.push_back(r->MissTime(leg)->Value());
+        }
+    }
+    ASSERT_EQ(timed.size(), 7u);
+    EXPECT_GT(runner("E")->MissTimeTotal()->Value(), 0.0);
+    const OrlundMap expected = OrlundMap::compute(profiles, 7, 4);
+
+    m_analyzer.Orlund();
+    double farthest = 0.0;
+    for (size_t i = 0; i < timed.size(); ++i) {
+        SCOPED_TRACE(timed[i]->RunnerName().toStdString());
+        EXPECT_EQ(timed[i]->OrlundX(), expected.x[i]);
+        EXPECT_EQ(timed[i]->OrlundY(), expected.y[i]);
+        farthest = std::max({farthest, std::fabs(timed[i]->OrlundX()), std::fabs(timed[i]->OrlundY())});
+    }
+    EXPECT_EQ(farthest, 100.0);
+    EXPECT_TRUE(at(runner("U2"), 0.0, 0.0));
+    EXPECT_TRUE(at(runner("U3"), 0.0, 0.0));
+    // As close as the Jacobi threshold takes the axes to the exact ones.
+    EXPECT_NEAR(runner("U1")->OrlundX(), 0.0, 1e-3);
+    EXPECT_NEAR(runner("U1")->OrlundY(), 0.0, 1e-3);
+    EXPECT_NEAR(runner("Twin")->OrlundX(), runner("B")->OrlundX(), 1e-3);
+    EXPECT_NEAR(runner("Twin")->OrlundY(), runner("B")->OrlundY(), 1e-3);
+    EXPECT_GT(std::hypot(runner("B")->OrlundX(), runner("B")->OrlundY()), 1.0);
+
+    std::vector<std::pair<double, double>> first;
+    for (const auto& r : timed)
+        first.emplace_back(r->OrlundX(), r->OrlundY());
+    m_analyzer.Orlund();
+    for (size_t i = 0; i < timed.size(); ++i) {
+        EXPECT_EQ(timed[i]->OrlundX(), first[i].first);
+        EXPECT_EQ(timed[i]->OrlundY(), first[i].second);
+    }
+}
+
+TEST_F(OrlundTest, NobodyLosingTimeRaisesAndKeepsTheZerosOfTheStatusRunners)
+{
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        addRunner(name, {minutes(5), minutes(6), minutes(4)});
+    addRunner("Out", {minutes(5), minutes(6), minutes(4)}, "DNS");
+    analyse(2);
+    place(3.0, 4.0);
+    EXPECT_THROW(m_analyzer.Orlund(), std::runtime_error);
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(at(runner(name), 3.0, 4.0));
+    }
+    EXPECT_TRUE(at(runner("Out"), 0.0, 0.0));
 }
 
 } // namespace
