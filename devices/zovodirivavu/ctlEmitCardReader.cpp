@@ -147,7 +147,7 @@ void ctlEmitCardReader::readWaiting()
 
 bool ctlEmitCardReader::mtrConnected() const
 {
-    return m_status == medsConnect && m_hardwareType != mehtReadingUnit;
+    return m_status == medsConnect && m_hardwareType == mehtMtr;
 }
 
 void ctlEmitCardReader::writeCommand(const QByteArray& bytes)
