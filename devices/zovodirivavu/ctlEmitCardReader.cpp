@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -221,13 +222,16 @@ void ctlEmitCardReader::RequestHistoryMessage(qint32 packageNumber)
 
 // --- history requests -------------------------------------------------------
 
-bool ctlEmitCardReader::QueueHistoryRequest(qint32 packageNumber, quint64 search)
+bool ctlEmitCardReader::QueueHistoryRequest(qint64 packageNumber, quint64 search)
 {
-    if (!m_hasQueue)
+    // Steps of a search are reckoned in 64 bits; a number that does not fit
+    // is no package.
+    if (!m_hasQueue || packageNumber < std::numeric_limits<qint32>::min()
+        || packageNumber > std::numeric_limits<qint32>::max())
         return false;
     if (m_latestStatus ? packageNumber < m_latestStatus->OldestPackageNumber() : packageNumber <= 0)
         return false;
-    m_queue.push_back({packageNumber, search});
+    m_queue.push_back({qint32(packageNumber), search});
     return true;
 }
 
@@ -404,8 +408,8 @@ void ctlEmitCardReader::SearchSession(int sessionNumber)
         m_session.last = m_recentPackageNumber;
     } else {
         m_session.first = status.PreviousSessionStartNumber(sessionNumber);
-        m_session.last = (sessionNumber == 1 ? status.CurrentSessionStartNumber()
-                                             : status.PreviousSessionStartNumber(sessionNumber - 1))
+        m_session.last = qint64(sessionNumber == 1 ? status.CurrentSessionStartNumber()
+                                                   : status.PreviousSessionStartNumber(sessionNumber - 1))
                          - 1;
     }
     // A session that holds no package (none recorded, or a current session
@@ -414,8 +418,13 @@ void ctlEmitCardReader::SearchSession(int sessionNumber)
         finishSessionSearch();
         return;
     }
-    for (qint32 package = m_session.first; package <= m_session.last; ++package)
-        QueueHistoryRequest(package, m_session.id);
+    // Only what memory can hold is asked for: below the oldest package the
+    // queue refuses anyway, and a damaged status must not make the queue
+    // take billions of numbers.
+    const qint64 from = std::max<qint64>(m_session.first, status.OldestPackageNumber());
+    const qint64 to = std::min<qint64>(m_session.last, std::max(m_recentPackageNumber, status.RecentPackageNumber()));
+    for (qint64 package = from; package <= to; ++package)
+        QueueHistoryRequest(qint32(package), m_session.id);
     SendNextHistoryRequest();
 }
 
@@ -448,44 +457,44 @@ void ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
 void ctlEmitCardReader::stepTimeSearch(const EmitMtrDataPtr& m)
 {
     TimeSearch& s = m_time;
-    const qint32 package = m->PackageNumber();
+    const qint64 package = m->PackageNumber();
     const bool beforeStart = m->TimeStampTime() < s.start;
 
     if (!s.lower && !s.lowerIsMarker) {
         if (!beforeStart) {
             if (package < s.upper->PackageNumber())
                 s.upper = m;
-            const qint32 upper = s.upper->PackageNumber();
+            const qint64 upper = s.upper->PackageNumber();
             if (!QueueHistoryRequest(upper - BackwardStep, s.id)) {
-                const qint32 oldest = m_latestStatus->OldestPackageNumber();
+                const qint64 oldest = m_latestStatus->OldestPackageNumber();
                 if (upper == oldest)
                     s.lowerIsMarker = true;
                 QueueHistoryRequest(oldest, s.id);
             }
         } else {
             s.lower = m;
-            const qint32 upper = s.upper->PackageNumber();
+            const qint64 upper = s.upper->PackageNumber();
             if (upper == package + 1)
                 QueueHistoryRequest(upper, s.id);
             else
-                QueueHistoryRequest(upper - std::max((upper - package) / 2, 1), s.id);
+                QueueHistoryRequest(upper - std::max<qint64>((upper - package) / 2, 1), s.id);
         }
         return;
     }
 
-    if (!s.lowerIsMarker && s.upper->PackageNumber() != s.lower->PackageNumber() + 1) {
+    if (!s.lowerIsMarker && s.upper->PackageNumber() != qint64(s.lower->PackageNumber()) + 1) {
         bool narrowed = false;
         if (s.lower->PackageNumber() < package && package < s.upper->PackageNumber()) {
             (beforeStart ? s.lower : s.upper) = m;
             narrowed = true;
         }
-        const qint32 lower = s.lower->PackageNumber();
-        const qint32 upper = s.upper->PackageNumber();
+        const qint64 lower = s.lower->PackageNumber();
+        const qint64 upper = s.upper->PackageNumber();
         if (upper == lower + 1) {
             QueueHistoryRequest(upper, s.id);
             return;
         }
-        const qint32 step = std::max((package - lower) / 2, 1);
+        const qint64 step = std::max<qint64>((package - lower) / 2, 1);
         if (upper - step == package && !narrowed) {
             finishTimeSearch();
             return;

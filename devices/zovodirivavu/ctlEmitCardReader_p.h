@@ -101,7 +101,7 @@ private:
     void writeCommand(const QByteArray& bytes);
     void flushOutput();
     void onPauseOver();
-    bool QueueHistoryRequest(qint32 packageNumber, quint64 search = 0);
+    bool QueueHistoryRequest(qint64 packageNumber, quint64 search = 0);
     void SendNextHistoryRequest();
     // True when this message answers a request of that search; the request
     // is then answered and a repeat of the message is not taken again.
@@ -150,8 +150,8 @@ private:
         bool running = false;
         quint64 id = 0;
         EmitMtrDataList result;
-        qint32 first = 0;
-        qint32 last = 0;
+        qint64 first = 0;
+        qint64 last = 0;
     } m_session;
 
     struct TimeSearch {

@@ -411,6 +411,22 @@ TEST_F(MtrTest, ASessionSearchTakesEachPackageOnce)
     EXPECT_EQ(packagesOf(log.sessionResults.first()), range(155, 160));
 }
 
+TEST_F(MtrTest, ADamagedStatusAsksOnlyForWhatMemoryHolds)
+{
+    mtr.storeRange(100, 160, {26, 5, 3, 10, 0, 0, 0});
+    // A session start far beyond the newest package.
+    mtr.setSessionStarts({100, 0x7FFFFFF0});
+    reader.Connect();
+    ASSERT_TRUE(waitUntil([&] { return mtr.requestedPackages().size() == 2; }));
+    settle();
+    mtr.clearLog();
+    reader.SearchSession(1);
+    ASSERT_TRUE(waitUntil([&] { return mtr.requestedPackages().size() == 62; }));
+    settle();
+    EXPECT_EQ(mtr.requestedPackages().size(), 62);
+    EXPECT_EQ(mtr.requestedPackages().last(), 160u);
+}
+
 TEST_F(MtrTest, OnlySessionsZeroToSevenAreSearched)
 {
     mtr.storeRange(40, 160, {26, 5, 3, 10, 0, 0, 0});
