@@ -19,12 +19,16 @@ QList<QSerialPortInfo> orderedPorts()
 
 QString deviceFor(int comNumber, const QString& configuredDevice)
 {
+    if (!configuredDevice.trimmed().isEmpty() || comNumber < 1)
+        return deviceFor(comNumber, configuredDevice, {});
+    return deviceFor(comNumber, configuredDevice, orderedPorts());
+}
+
+QString deviceFor(int comNumber, const QString& configuredDevice, const QList<QSerialPortInfo>& ports)
+{
     if (!configuredDevice.trimmed().isEmpty())
         return configuredDevice.trimmed();
-    if (comNumber < 1)
-        return QString();
-    const QList<QSerialPortInfo> ports = orderedPorts();
-    if (comNumber > ports.size())
+    if (comNumber < 1 || comNumber > ports.size())
         return QString();
     return ports.at(comNumber - 1).systemLocation();
 }

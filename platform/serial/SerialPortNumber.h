@@ -18,5 +18,8 @@ QList<QSerialPortInfo> orderedPorts();
 // for that number (the setting SERIAL/COM<n>), else the comNumber-th port of
 // orderedPorts(); empty when there is none.
 QString deviceFor(int comNumber, const QString& configuredDevice);
+// The same against a list taken once, for a port list that shows many numbers
+// (listing the system's ports takes a while).
+QString deviceFor(int comNumber, const QString& configuredDevice, const QList<QSerialPortInfo>& ports);
 
 } // namespace SerialPortNumber

@@ -7,6 +7,8 @@ namespace {
 TEST(SerialPortNumber, ANamedDeviceWinsOverTheSystemList)
 {
     EXPECT_EQ(SerialPortNumber::deviceFor(3, QStringLiteral(" /dev/pts/7 ")), QStringLiteral("/dev/pts/7"));
+    EXPECT_EQ(SerialPortNumber::deviceFor(3, QStringLiteral("/dev/pts/7"), {}), QStringLiteral("/dev/pts/7"));
+    EXPECT_TRUE(SerialPortNumber::deviceFor(1, QString(), {}).isEmpty());
 }
 
 TEST(SerialPortNumber, NumbersBeyondTheListOpenNothing)

@@ -1,0 +1,141 @@
+#include "clsEmitReadingService.h"
+
+#include "frmEmitReadingService_p.h"
+
+clsEmitReadingService::clsEmitReadingService(QObject* parent)
+    : QObject(parent)
+    , mServiceForm(std::make_unique<frmEmitReadingService>())
+{
+    ctlEmitCardReader* reader = &mServiceForm->comReader;
+    connect(reader, &ctlEmitCardReader::Connecting, this, &clsEmitReadingService::Connecting);
+    connect(reader, &ctlEmitCardReader::ConnectFailed, this, &clsEmitReadingService::ConnectFailed);
+    connect(reader, &ctlEmitCardReader::Connected, this, &clsEmitReadingService::Connected);
+    connect(reader, &ctlEmitCardReader::Disconnected, this, &clsEmitReadingService::Disconnected);
+    connect(reader, &ctlEmitCardReader::GettingCardData, this, &clsEmitReadingService::GettingCardData);
+    connect(reader, &ctlEmitCardReader::GotCardData, this, &clsEmitReadingService::GotCardData);
+    connect(reader, &ctlEmitCardReader::GotMtrDataMessage, this, &clsEmitReadingService::GotMtrDataMessage);
+    connect(reader, &ctlEmitCardReader::GotMtrStatusMessage, this, &clsEmitReadingService::GotMtrStatusMessage);
+    connect(reader, &ctlEmitCardReader::SearchSessionFinished, this, &clsEmitReadingService::SearchSessionFinished);
+    connect(reader, &ctlEmitCardReader::SearchTimestampFinished, this,
+            &clsEmitReadingService::SearchTimestampFinished);
+}
+
+clsEmitReadingService::~clsEmitReadingService()
+{
+    // The reader closes its port without a signal; none may reach a host
+    // from a service that is halfway gone.
+    disconnect(&mServiceForm->comReader, nullptr, this, nullptr);
+    mServiceForm.reset();
+}
+
+void clsEmitReadingService::SearchSession(int sessionNumber)
+{
+    mServiceForm->comReader.SearchSession(sessionNumber);
+}
+
+void clsEmitReadingService::SearchTimestamp(TimeValue startDate, TimeValue endDate)
+{
+    mServiceForm->comReader.SearchTimestamp(startDate, endDate);
+}
+
+EmitMtrStatusPtr clsEmitReadingService::LatestStatusMessage() const
+{
+    return mServiceForm->comReader.LatestStatusMessage();
+}
+
+EmitMtrDataPtr clsEmitReadingService::CurrentSessionStartData() const
+{
+    return mServiceForm->comReader.CurrentSessionStartData();
+}
+
+EmitMtrDataPtr clsEmitReadingService::PreviousSessionStartData(int index) const
+{
+    return mServiceForm->comReader.PreviousSessionStartData(index);
+}
+
+void clsEmitReadingService::RequestHistoryMessage(qint32 packageNumber)
+{
+    mServiceForm->comReader.RequestHistoryMessage(packageNumber);
+}
+
+void clsEmitReadingService::RequestStatus()
+{
+    mServiceForm->comReader.RequestStatus();
+}
+
+void clsEmitReadingService::SyncClock()
+{
+    mServiceForm->comReader.SyncClock();
+    mServiceForm->comReader.PauseThenRequestStatus(m_statusDelayMs);
+}
+
+VezuvuEmitHardwareType clsEmitReadingService::HardwareType() const
+{
+    return VezuvuEmitHardwareType(mServiceForm->comReader.HardwareType());
+}
+
+void clsEmitReadingService::setHardwareType(VezuvuEmitHardwareType value)
+{
+    mServiceForm->comReader.setHardwareType(value);
+}
+
+void clsEmitReadingService::ReadAsReadCardData(const EmitMtrDataPtr& mtrDataObject)
+{
+    mServiceForm->comReader.ReadAsReadCardData(mtrDataObject);
+}
+
+void clsEmitReadingService::CancelSearch()
+{
+    mServiceForm->comReader.CancelSearch();
+}
+
+void clsEmitReadingService::ClearBuffer()
+{
+    mServiceForm->comReader.ClearBuffer();
+    mServiceForm->comReader.PauseThenRequestStatus(m_statusDelayMs);
+}
+
+TimeValue clsEmitReadingService::FirstClockDifference() const
+{
+    return mServiceForm->comReader.FirstClockDifference();
+}
+
+TimeValue clsEmitReadingService::LatestClockDiffernce() const
+{
+    return mServiceForm->comReader.LatestClockDiffernce();
+}
+
+qint32 clsEmitReadingService::RecentPackageNumber() const
+{
+    return mServiceForm->comReader.RecentPackageNumber();
+}
+
+TimeValue clsEmitReadingService::LatestStatusTime() const
+{
+    return mServiceForm->comReader.LatestStatusTime();
+}
+
+int clsEmitReadingService::ComPort() const
+{
+    return mServiceForm->comReader.ComPort();
+}
+
+void clsEmitReadingService::setComPort(int value)
+{
+    mServiceForm->comReader.setComPort(value);
+}
+
+VezuvuEmitReadingStatus clsEmitReadingService::ConnectionStatus() const
+{
+    return mServiceForm->comReader.ConnectionStatus();
+}
+
+void clsEmitReadingService::Connect()
+{
+    mServiceForm->comReader.Connect();
+}
+
+void clsEmitReadingService::Disconnect()
+{
+    mServiceForm->comReader.Disconnect();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "EmitReadingTypes.h"
+
+#include <common/TimeValue.h>
+
+#include <QObject>
+
+#include <memory>
+
+class frmEmitReadingService;
+
+// The Emit reading service a host drives: it chooses the port and the
+// hardware (an Emit 250 reading unit or an MTR2/MTR3 terminal), connects,
+// and receives card reads and terminal messages as signals, in the order
+// declared below. Every member does what the serial reader's member of the
+// same name does; "/SC" and "/CL" are followed by a pause and a status
+// request. Records are made for each signal; a receiver may keep them.
+class clsEmitReadingService : public QObject {
+    Q_OBJECT
+public:
+    // The pause after "/SC" and "/CL" before the status request.
+    static constexpr int DefaultStatusDelayMs = 500;
+
+    explicit clsEmitReadingService(QObject* parent = nullptr);
+    // Closes an open port; no signal is raised while the service goes.
+    ~clsEmitReadingService() override;
+
+    // Session 0 (the current one) to 7; another number does nothing.
+    void SearchSession(int sessionNumber);
+    void SearchTimestamp(TimeValue startDate, TimeValue endDate);
+    EmitMtrStatusPtr LatestStatusMessage() const;
+    EmitMtrDataPtr CurrentSessionStartData() const;
+    // Index 1-7; another index throws std::out_of_range.
+    EmitMtrDataPtr PreviousSessionStartData(int index) const;
+    // Nothing is sent for a package number of 0 or below.
+    void RequestHistoryMessage(qint32 packageNumber);
+    void RequestStatus();
+    // "/SC" with the program's clock, then after the pause "/ST". Commands
+    // given meanwhile go out after the "/ST"; the thread is not held.
+    void SyncClock();
+    VezuvuEmitHardwareType HardwareType() const;
+    void setHardwareType(VezuvuEmitHardwareType value);
+    void ReadAsReadCardData(const EmitMtrDataPtr& mtrDataObject);
+    void CancelSearch();
+    // "/CL", then after the pause "/ST", as SyncClock.
+    void ClearBuffer();
+    TimeValue FirstClockDifference() const;
+    TimeValue LatestClockDiffernce() const;
+    qint32 RecentPackageNumber() const;
+    TimeValue LatestStatusTime() const;
+    // The COM number; 0 until the host sets one.
+    int ComPort() const;
+    void setComPort(int value);
+    VezuvuEmitReadingStatus ConnectionStatus() const;
+    void Connect();
+    void Disconnect();
+
+    int statusDelayMs() const { return m_statusDelayMs; }
+    void setStatusDelayMs(int ms) { m_statusDelayMs = ms; }
+
+signals:
+    void Connecting();
+    void ConnectFailed();
+    // For a terminal the status request follows this signal.
+    void Connected();
+    void Disconnected();
+    void GettingCardData(qint32 cardNumber);
+    void GotCardData(const EmitCardDataPtr& cardDataObject);
+    void GotMtrDataMessage(const EmitMtrDataPtr& dataMessage);
+    void GotMtrStatusMessage(const EmitMtrStatusPtr& statusMessage);
+    void SearchSessionFinished(const EmitMtrDataList& searchResult);
+    void SearchTimestampFinished(const EmitMtrDataList& searchResult);
+
+private:
+    std::unique_ptr<frmEmitReadingService> mServiceForm;
+    int m_statusDelayMs = DefaultStatusDelayMs;
+};

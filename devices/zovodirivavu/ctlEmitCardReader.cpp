@@ -1,0 +1,514 @@
+#include "ctlEmitCardReader_p.h"
+
+#include <data/ecard/EcardText.h>
+#include <platform/clock/ProgramClock.h>
+#include <platform/serial/SerialPortNumber.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+
+#include <QPointer>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// A time search steps back this many packages while it has not yet found a
+// message from before its start.
+constexpr qint32 BackwardStep = 32;
+
+TimeValue now()
+{
+    return EcardText::fromDateTime(ProgramClock::now());
+}
+
+QByteArray withNumber(QByteArray command, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        command.append(char(uchar((value >> (8 * i)) & 0xFF)));
+    return command;
+}
+
+} // namespace
+
+ctlEmitCardReader::ctlEmitCardReader(QObject* parent)
+    : QObject(parent)
+{
+    m_pauseTimer.setSingleShot(true);
+    connect(&m_pauseTimer, &QTimer::timeout, this, &ctlEmitCardReader::onPauseOver);
+    connect(&m_port, &QSerialPort::readyRead, this, &ctlEmitCardReader::readWaiting);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &ctlEmitCardReader::onPortError);
+
+    connect(&m_readingBinary, &clsEmitReadingBinary::ReadStart, this, &ctlEmitCardReader::GettingCardData);
+    connect(&m_readingBinary, &clsEmitReadingBinary::ReadFinish, this, &ctlEmitCardReader::onReadFinish);
+    connect(&m_mtrBinary, &clsEmitMtrBinary::GotDataMessage, this, &ctlEmitCardReader::onDataMessage);
+    connect(&m_mtrBinary, &clsEmitMtrBinary::GotStatusMessage, this, &ctlEmitCardReader::onStatusMessage);
+}
+
+ctlEmitCardReader::~ctlEmitCardReader()
+{
+    m_pauseTimer.stop();
+    disconnect(&m_port, nullptr, this, nullptr);
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+EmitMtrDataPtr ctlEmitCardReader::PreviousSessionStartData(int index) const
+{
+    if (index < 1 || index > PreviousSessionCount)
+        throw std::out_of_range("previous session index out of range");
+    return m_previousSessionStarts[size_t(index - 1)];
+}
+
+// --- connection -----------------------------------------------------------
+
+void ctlEmitCardReader::Connect()
+{
+    if (m_status != medsDisconnect)
+        return;
+    m_status = medsConnecting;
+    emit Connecting();
+    m_anchors.clear();
+
+    const QString configured =
+        clsVezuvuConfigSystem().Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(m_comPort));
+    const QString device = SerialPortNumber::deviceFor(m_comPort, configured);
+    bool opened = false;
+    if (!device.isEmpty()) {
+        m_port.setPortName(device);
+        const bool mtr = m_hardwareType != mehtReadingUnit;
+        opened = m_port.open(QIODevice::ReadWrite)
+                 && m_port.setBaudRate(9600)
+                 && m_port.setParity(QSerialPort::NoParity)
+                 && m_port.setDataBits(QSerialPort::Data8)
+                 && m_port.setStopBits(mtr ? QSerialPort::OneStop : QSerialPort::TwoStop)
+                 && m_port.setFlowControl(QSerialPort::NoFlowControl);
+        if (!opened && m_port.isOpen())
+            m_port.close();
+    }
+    if (!opened) {
+        m_status = medsDisconnect;
+        emit ConnectFailed();
+        return;
+    }
+
+    m_status = medsConnect;
+    m_hasQueue = true;
+    m_queue.clear();
+    m_asked.clear();
+    m_output.clear();
+    m_pausing = false;
+    emit Connected();
+    if (m_hardwareType != mehtReadingUnit)
+        RequestStatus();
+}
+
+void ctlEmitCardReader::Disconnect()
+{
+    m_pauseTimer.stop();
+    m_pausing = false;
+    m_output.clear();
+    if (m_status == medsDisconnect)
+        return;
+    m_status = medsDisconnect;
+    if (m_port.isOpen())
+        m_port.close();
+    emit Disconnected();
+}
+
+void ctlEmitCardReader::onPortError(QSerialPort::SerialPortError error)
+{
+    // Errors while opening are Connect's to report; a real error on an open
+    // line (the adapter pulled out, a read or write that failed) ends it.
+    if (error == QSerialPort::NoError || m_status != medsConnect)
+        return;
+    Disconnect();
+}
+
+void ctlEmitCardReader::readWaiting()
+{
+    if (m_status != medsConnect || !m_port.isOpen())
+        return;
+    const QByteArray bytes = m_port.readAll();
+    // A handler may end the reader; the bytes already read are then left.
+    // A change of hardware counts from the next bytes that arrive.
+    const bool mtr = m_hardwareType != mehtReadingUnit;
+    QPointer<ctlEmitCardReader> alive(this);
+    for (const char byte : bytes) {
+        if (mtr)
+            m_mtrBinary.Read(uchar(byte));
+        else
+            m_readingBinary.Read(uchar(byte));
+        if (!alive)
+            return;
+    }
+}
+
+// --- commands ---------------------------------------------------------------
+
+bool ctlEmitCardReader::mtrConnected() const
+{
+    return m_status == medsConnect && m_hardwareType == mehtMtr;
+}
+
+void ctlEmitCardReader::writeCommand(const QByteArray& bytes)
+{
+    m_output.push_back({bytes, -1});
+    flushOutput();
+}
+
+void ctlEmitCardReader::flushOutput()
+{
+    while (!m_pausing && !m_output.empty()) {
+        Output next = std::move(m_output.front());
+        m_output.pop_front();
+        if (next.waitMs >= 0) {
+            m_pausing = true;
+            m_pauseTimer.start(next.waitMs);
+            return;
+        }
+        if (m_port.isOpen())
+            m_port.write(next.bytes);
+    }
+}
+
+void ctlEmitCardReader::PauseThenRequestStatus(int ms)
+{
+    if (!mtrConnected())
+        return;
+    m_output.push_back({QByteArray(), std::max(ms, 0)});
+    flushOutput();
+}
+
+void ctlEmitCardReader::onPauseOver()
+{
+    m_pausing = false;
+    if (mtrConnected())
+        m_output.push_front({QByteArrayLiteral("/ST"), -1});
+    flushOutput();
+}
+
+void ctlEmitCardReader::RequestStatus()
+{
+    if (mtrConnected())
+        writeCommand(QByteArrayLiteral("/ST"));
+}
+
+void ctlEmitCardReader::ClearBuffer()
+{
+    if (mtrConnected())
+        writeCommand(QByteArrayLiteral("/CL"));
+}
+
+void ctlEmitCardReader::SyncClock()
+{
+    if (!mtrConnected())
+        return;
+    const QDateTime clock = ProgramClock::now();
+    const QDate date = clock.date();
+    const QTime time = clock.time();
+    QByteArray command = QByteArrayLiteral("/SC");
+    for (const int value : {date.year() % 100, date.month(), date.day(), time.hour(), time.minute(), time.second()})
+        command.append(char(uchar(value)));
+    writeCommand(command);
+}
+
+void ctlEmitCardReader::RequestHistoryMessage(qint32 packageNumber)
+{
+    if (!mtrConnected() || packageNumber <= 0)
+        return;
+    writeCommand(withNumber(QByteArrayLiteral("/GB"), quint32(packageNumber)));
+}
+
+// --- history requests -------------------------------------------------------
+
+bool ctlEmitCardReader::QueueHistoryRequest(qint64 packageNumber, quint64 search)
+{
+    // Steps of a search are reckoned in 64 bits; a number that does not fit
+    // is no package.
+    if (!m_hasQueue || packageNumber < std::numeric_limits<qint32>::min()
+        || packageNumber > std::numeric_limits<qint32>::max())
+        return false;
+    if (m_latestStatus ? packageNumber < m_latestStatus->OldestPackageNumber() : packageNumber <= 0)
+        return false;
+    m_queue.push_back({qint32(packageNumber), search});
+    return true;
+}
+
+void ctlEmitCardReader::SendNextHistoryRequest()
+{
+    if (m_queue.empty())
+        return;
+    const Request next = m_queue.front();
+    m_queue.pop_front();
+    if (next.search != 0 && mtrConnected())
+        m_asked.push_back(next);
+    RequestHistoryMessage(next.package);
+}
+
+bool ctlEmitCardReader::answersSearch(quint64 search, qint32 packageNumber)
+{
+    const auto it = std::find_if(m_asked.begin(), m_asked.end(), [&](const Request& r) {
+        return r.search == search && r.package == packageNumber;
+    });
+    if (it == m_asked.end())
+        return false;
+    m_asked.erase(it);
+    return true;
+}
+
+void ctlEmitCardReader::forgetStaleRequests()
+{
+    std::erase_if(m_asked, [this](const Request& r) {
+        return !(m_session.running && r.search == m_session.id) && !(m_time.running && r.search == m_time.id);
+    });
+}
+
+// --- records ----------------------------------------------------------------
+
+void ctlEmitCardReader::onReadFinish(qint32, const QByteArray& frame, TimeValue readStartTime)
+{
+    auto card = std::make_shared<clsEmitCardData>();
+    card->SetBinaryData(frame, readStartTime);
+    emit GotCardData(card);
+}
+
+void ctlEmitCardReader::ReadAsReadCardData(const EmitMtrDataPtr& mtrDataObject)
+{
+    if (!mtrDataObject)
+        return;
+    auto card = std::make_shared<clsEmitCardData>();
+    card->SetBinaryData(mtrDataObject->CardBinary(), mtrDataObject->TimeStampTime());
+    emit GotCardData(card);
+}
+
+void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
+{
+    auto status = std::make_shared<clsEmitMtrStatus>();
+    status->SetMessageData(message);
+    const bool knownBefore = m_latestStatus != nullptr;
+    m_latestStatus = status;
+
+    m_latestStatusTime = now();
+    m_latestClockDifference = status->CurrentTime() - m_latestStatusTime;
+    m_recentPackageNumber = status->RecentPackageNumber();
+    if (!knownBefore) {
+        m_firstClockDifference = m_latestClockDifference;
+        QueueHistoryRequest(status->RecentPackageNumber());
+    }
+
+    if (!m_currentSessionStart || m_currentSessionStart->PackageNumber() != status->CurrentSessionStartNumber())
+        QueueHistoryRequest(status->CurrentSessionStartNumber());
+    for (int i = 1; i <= PreviousSessionCount; ++i) {
+        EmitMtrDataPtr& start = m_previousSessionStarts[size_t(i - 1)];
+        const qint32 number = status->PreviousSessionStartNumber(i);
+        if (start && start->PackageNumber() == number)
+            continue;
+        start.reset();
+        QueueHistoryRequest(number);
+    }
+
+    SendNextHistoryRequest();
+    emit GotMtrStatusMessage(status);
+}
+
+void ctlEmitCardReader::onDataMessage(const QByteArray& message)
+{
+    auto data = std::make_shared<clsEmitMtrData>();
+    data->SetMessageData(message);
+    const EmitMtrDataPtr m = data;
+    const qint32 package = m->PackageNumber();
+
+    if (!m_newest || m_newest->PackageNumber() < package) {
+        m_newest = m;
+        m_recentPackageNumber = package;
+    }
+    if (!m->IsRealTime() && m_latestStatus) {
+        if (package == m_latestStatus->CurrentSessionStartNumber()) {
+            m_currentSessionStart = m;
+        } else {
+            for (int i = 1; i <= PreviousSessionCount; ++i)
+                if (m_latestStatus->PreviousSessionStartNumber(i) == package)
+                    m_previousSessionStarts[size_t(i - 1)] = m;
+        }
+    }
+
+    QPointer<ctlEmitCardReader> alive(this);
+    emit GotMtrDataMessage(m);
+    if (!alive)
+        return;
+
+    if (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime())
+        m_anchors.append(m);
+
+    if (m->IsRealTime()) {
+        ReadAsReadCardData(m);
+        if (!alive)
+            return;
+    } else {
+        // Only answers to a search's own requests move it on: a message
+        // asked for by the status handling, or a second answer for the same
+        // package, would otherwise join the result twice or send the time
+        // search off from the wrong package.
+        if (m_session.running && answersSearch(m_session.id, package)) {
+            if (package >= m_session.first && package <= m_session.last)
+                m_session.result.append(m);
+            if (package == m_session.last) {
+                finishSessionSearch();
+                if (!alive)
+                    return;
+            }
+        }
+        if (m_time.running && answersSearch(m_time.id, package)) {
+            stepTimeSearch(m);
+            if (!alive)
+                return;
+        }
+    }
+    SendNextHistoryRequest();
+}
+
+// --- searches ---------------------------------------------------------------
+
+void ctlEmitCardReader::CancelSearch()
+{
+    m_session.running = false;
+    m_time.running = false;
+    forgetStaleRequests();
+}
+
+void ctlEmitCardReader::finishSessionSearch()
+{
+    m_session.running = false;
+    const EmitMtrDataList result = m_session.result;
+    forgetStaleRequests();
+    emit SearchSessionFinished(result);
+}
+
+void ctlEmitCardReader::finishTimeSearch()
+{
+    m_time.running = false;
+    const EmitMtrDataList result = m_time.result;
+    forgetStaleRequests();
+    emit SearchTimestampFinished(result);
+}
+
+void ctlEmitCardReader::SearchSession(int sessionNumber)
+{
+    if (!mtrConnected() || !m_latestStatus || sessionNumber < 0 || sessionNumber > PreviousSessionCount)
+        return;
+    m_session = SessionSearch{};
+    m_session.running = true;
+    m_session.id = ++m_lastSearchId;
+    forgetStaleRequests();
+
+    const clsEmitMtrStatus& status = *m_latestStatus;
+    if (sessionNumber == 0) {
+        m_session.first = status.CurrentSessionStartNumber();
+        m_session.last = m_recentPackageNumber;
+    } else {
+        m_session.first = status.PreviousSessionStartNumber(sessionNumber);
+        m_session.last = qint64(sessionNumber == 1 ? status.CurrentSessionStartNumber()
+                                                   : status.PreviousSessionStartNumber(sessionNumber - 1))
+                         - 1;
+    }
+    // A session that holds no package (none recorded, or a current session
+    // with no read yet) has nothing to wait for.
+    if (m_session.first == 0 || m_session.first > m_session.last) {
+        finishSessionSearch();
+        return;
+    }
+    // Only what memory can hold is asked for: below the oldest package the
+    // queue refuses anyway, and a damaged status must not make the queue
+    // take billions of numbers.
+    const qint64 from = std::max<qint64>(m_session.first, status.OldestPackageNumber());
+    const qint64 to = std::min<qint64>(m_session.last, std::max(m_recentPackageNumber, status.RecentPackageNumber()));
+    for (qint64 package = from; package <= to; ++package)
+        QueueHistoryRequest(qint32(package), m_session.id);
+    SendNextHistoryRequest();
+}
+
+void ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
+{
+    if (!mtrConnected() || !m_latestStatus)
+        return;
+    m_time = TimeSearch{};
+    m_time.running = true;
+    m_time.id = ++m_lastSearchId;
+    m_time.start = startDate;
+    m_time.end = endDate;
+    m_time.upper = m_newest;
+    forgetStaleRequests();
+
+    for (const EmitMtrDataPtr& anchor : std::as_const(m_anchors)) {
+        if (anchor->TimeStampTime() < startDate) {
+            m_time.lower = anchor;
+            break;
+        }
+        m_time.upper = anchor;
+    }
+    if (m_time.upper && QueueHistoryRequest(m_time.upper->PackageNumber(), m_time.id)) {
+        SendNextHistoryRequest();
+        return;
+    }
+    finishTimeSearch();
+}
+
+void ctlEmitCardReader::stepTimeSearch(const EmitMtrDataPtr& m)
+{
+    TimeSearch& s = m_time;
+    const qint64 package = m->PackageNumber();
+    const bool beforeStart = m->TimeStampTime() < s.start;
+
+    if (!s.lower && !s.lowerIsMarker) {
+        if (!beforeStart) {
+            if (package < s.upper->PackageNumber())
+                s.upper = m;
+            const qint64 upper = s.upper->PackageNumber();
+            if (!QueueHistoryRequest(upper - BackwardStep, s.id)) {
+                const qint64 oldest = m_latestStatus->OldestPackageNumber();
+                if (upper == oldest)
+                    s.lowerIsMarker = true;
+                QueueHistoryRequest(oldest, s.id);
+            }
+        } else {
+            s.lower = m;
+            const qint64 upper = s.upper->PackageNumber();
+            if (upper == package + 1)
+                QueueHistoryRequest(upper, s.id);
+            else
+                QueueHistoryRequest(upper - std::max<qint64>((upper - package) / 2, 1), s.id);
+        }
+        return;
+    }
+
+    if (!s.lowerIsMarker && s.upper->PackageNumber() != qint64(s.lower->PackageNumber()) + 1) {
+        bool narrowed = false;
+        if (s.lower->PackageNumber() < package && package < s.upper->PackageNumber()) {
+            (beforeStart ? s.lower : s.upper) = m;
+            narrowed = true;
+        }
+        const qint64 lower = s.lower->PackageNumber();
+        const qint64 upper = s.upper->PackageNumber();
+        if (upper == lower + 1) {
+            QueueHistoryRequest(upper, s.id);
+            return;
+        }
+        const qint64 step = std::max<qint64>((package - lower) / 2, 1);
+        if (upper - step == package && !narrowed) {
+            finishTimeSearch();
+            return;
+        }
+        QueueHistoryRequest(upper - step, s.id);
+        return;
+    }
+
+    if (m->TimeStampTime() <= s.end) {
+        s.result.append(m);
+        if (package != m_recentPackageNumber) {
+            QueueHistoryRequest(package + 1, s.id);
+            return;
+        }
+    }
+    finishTimeSearch();
+}

@@ -1,0 +1,221 @@
+#include "ctlEmitCardReaderWidget_p.h"
+
+#include <platform/serial/SerialPortNumber.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+
+// Twips at 15 a pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+constexpr int HeightPx = px(780);
+constexpr int MinWidthPx = px(2715);
+constexpr int OptionTop = 28;
+
+} // namespace
+
+ctlEmitCardReaderWidget::ctlEmitCardReaderWidget(QWidget* parent)
+    : QWidget(parent)
+    , m_cboComPort(new QComboBox(this))
+    , m_cmdMode(new QPushButton(this))
+{
+    setAutoFillBackground(true);
+    m_optHardware[0] = new QRadioButton(this);
+    m_optHardware[1] = new QRadioButton(this);
+    m_cboComPort->setGeometry(0, 0, 120, 24);
+    m_cmdMode->setGeometry(124, 0, 100, 24);
+
+    m_updating = true;
+    fillPortList();
+    m_cboComPort->setCurrentIndex(0);
+    m_optHardware[0]->setChecked(true);
+    m_updating = false;
+
+    connect(m_cmdMode, &QPushButton::clicked, this, &ctlEmitCardReaderWidget::onButton);
+    connect(m_cboComPort, &QComboBox::currentIndexChanged, this, &ctlEmitCardReaderWidget::onPortChosen);
+    for (QRadioButton* option : m_optHardware)
+        connect(option, &QRadioButton::clicked, this, &ctlEmitCardReaderWidget::onHardwareClicked);
+
+    connect(&m_reader, &ctlEmitCardReader::Connecting, this, [this] {
+        m_cmdMode->setEnabled(false);
+        setChoicesEnabled(false);
+        selectHardwareOption();
+    });
+    connect(&m_reader, &ctlEmitCardReader::ConnectFailed, this, [this] {
+        m_cmdMode->setEnabled(true);
+        setChoicesEnabled(true);
+    });
+    connect(&m_reader, &ctlEmitCardReader::Connected, this, [this] {
+        showButtonCaption();
+        m_cmdMode->setEnabled(true);
+    });
+    connect(&m_reader, &ctlEmitCardReader::Disconnected, this, [this] {
+        showButtonCaption();
+        m_cmdMode->setEnabled(true);
+        setChoicesEnabled(true);
+    });
+
+    ReadProperties(StoredProperties{});
+}
+
+void ctlEmitCardReaderWidget::fillPortList()
+{
+    // Each number with the device it opens, so the operator can tell the
+    // reader's cable from the other adapters.
+    const clsVezuvuConfigSystem config;
+    const QList<QSerialPortInfo> ports = SerialPortNumber::orderedPorts();
+    for (int n = 1; n <= PortCount; ++n) {
+        const QString name = QStringLiteral("COM%1").arg(n);
+        const QString device = SerialPortNumber::deviceFor(n, config.Value(QStringLiteral("SERIAL"), name), ports);
+        m_cboComPort->addItem(device.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, device));
+    }
+}
+
+void ctlEmitCardReaderWidget::report(const QString& name)
+{
+    if (!m_readingProperties)
+        emit propertyChanged(name);
+}
+
+void ctlEmitCardReaderWidget::ReadProperties(const StoredProperties& values)
+{
+    m_readingProperties = true;
+    setBackColor(values.BackColor);
+    setComPort(values.ComPort);
+    setConnectString(values.ConnectString);
+    setDisconnectString(values.DisconnectString);
+    setReadingUnitString(values.ReadingUnitString);
+    setMtrString(values.MtrString);
+    setHardwareType(values.HardwareType);
+    m_readingProperties = false;
+}
+
+ctlEmitCardReaderWidget::StoredProperties ctlEmitCardReaderWidget::WriteProperties() const
+{
+    return {m_backColor, ComPort(), m_connectString, m_disconnectString,
+            m_readingUnitString, m_mtrString, HardwareType()};
+}
+
+void ctlEmitCardReaderWidget::setBackColor(const QColor& color)
+{
+    m_backColor = color;
+    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_optHardware[0]),
+                            static_cast<QWidget*>(m_optHardware[1])}) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, color);
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    }
+    report(QStringLiteral("BackColor"));
+}
+
+void ctlEmitCardReaderWidget::setComPort(int value)
+{
+    m_reader.setComPort(value);
+    if (value >= 1 && value <= PortCount) {
+        m_updating = true;
+        m_cboComPort->setCurrentIndex(value - 1);
+        m_updating = false;
+    }
+    report(QStringLiteral("ComPort"));
+}
+
+void ctlEmitCardReaderWidget::setHardwareType(int value)
+{
+    m_reader.setHardwareType(value);
+    selectHardwareOption();
+    report(QStringLiteral("HardwareType"));
+}
+
+void ctlEmitCardReaderWidget::selectHardwareOption()
+{
+    const int type = m_reader.HardwareType();
+    if (type != mehtReadingUnit && type != mehtMtr)
+        return;
+    m_updating = true;
+    m_optHardware[type]->setChecked(true);
+    m_updating = false;
+}
+
+void ctlEmitCardReaderWidget::setConnectString(const QString& text)
+{
+    m_connectString = text;
+    showButtonCaption();
+    report(QStringLiteral("ConnectString"));
+}
+
+void ctlEmitCardReaderWidget::setDisconnectString(const QString& text)
+{
+    m_disconnectString = text;
+    showButtonCaption();
+    report(QStringLiteral("DisconnectString"));
+}
+
+void ctlEmitCardReaderWidget::setReadingUnitString(const QString& text)
+{
+    m_readingUnitString = text;
+    m_optHardware[0]->setText(text);
+    layOut();
+    report(QStringLiteral("ReadingUnitString"));
+}
+
+void ctlEmitCardReaderWidget::setMtrString(const QString& text)
+{
+    m_mtrString = text;
+    m_optHardware[1]->setText(text);
+    layOut();
+    report(QStringLiteral("MtrString"));
+}
+
+void ctlEmitCardReaderWidget::layOut()
+{
+    // The second option follows the first one's caption.
+    const QFontMetrics metrics(m_optHardware[0]->font());
+    const int firstText = metrics.horizontalAdvance(m_readingUnitString);
+    const int secondText = metrics.horizontalAdvance(m_mtrString);
+    m_optHardware[0]->setGeometry(0, OptionTop, firstText + px(360), 22);
+    m_optHardware[1]->setGeometry(firstText + px(450), OptionTop, secondText + px(360), 22);
+    setFixedSize(std::max(MinWidthPx, m_optHardware[1]->geometry().right() + 1), HeightPx);
+}
+
+void ctlEmitCardReaderWidget::showButtonCaption()
+{
+    m_cmdMode->setText(m_reader.ConnectionStatus() == medsConnect ? m_disconnectString : m_connectString);
+}
+
+void ctlEmitCardReaderWidget::setChoicesEnabled(bool enabled)
+{
+    m_cboComPort->setEnabled(enabled);
+    m_optHardware[0]->setEnabled(enabled);
+    m_optHardware[1]->setEnabled(enabled);
+}
+
+void ctlEmitCardReaderWidget::onButton()
+{
+    if (m_reader.ConnectionStatus() != medsDisconnect)
+        m_reader.Disconnect();
+    else
+        m_reader.Connect();
+}
+
+void ctlEmitCardReaderWidget::onPortChosen(int index)
+{
+    if (!m_updating)
+        setComPort(index + 1);
+}
+
+void ctlEmitCardReaderWidget::onHardwareClicked()
+{
+    if (!m_updating)
+        setHardwareType(m_optHardware[0]->isChecked() ? mehtReadingUnit : mehtMtr);
+}

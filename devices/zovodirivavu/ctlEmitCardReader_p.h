@@ -1,0 +1,169 @@
+#pragma once
+
+// Library-internal: the working core of the Emit reading service.
+
+#include "EmitReadingTypes.h"
+#include "clsEmitMtrBinary_p.h"
+#include "clsEmitReadingBinary_p.h"
+
+#include <common/TimeValue.h>
+
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <array>
+#include <deque>
+#include <vector>
+
+// Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial
+// port: hands every received byte to the framer of the chosen hardware,
+// turns frames and messages into records, keeps the terminal's state
+// (latest status, session starts, clock difference, newest package), sends
+// the terminal's commands and searches its memory by session or by time.
+// History requests are paced: one leaves after each message that arrives
+// (and one when a search starts), never a burst.
+class ctlEmitCardReader : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int PreviousSessionCount = 7;
+
+    explicit ctlEmitCardReader(QObject* parent = nullptr);
+    // Closes an open port without raising Disconnected: whoever listened
+    // is letting go of the reader.
+    ~ctlEmitCardReader() override;
+
+    void CancelSearch();
+    // Session 0 (current) to 7; another number does nothing.
+    void SearchSession(int sessionNumber);
+    void SearchTimestamp(TimeValue startDate, TimeValue endDate);
+    // Nothing is sent for a package number of 0 or below.
+    void RequestHistoryMessage(qint32 packageNumber);
+    void SyncClock();
+    void RequestStatus();
+    void ClearBuffer();
+    void ReadAsReadCardData(const EmitMtrDataPtr& mtrDataObject);
+    void Connect();
+    void Disconnect();
+
+    // Holds back every later command for ms milliseconds and then sends
+    // the status request ahead of them, so the terminal gets the time it
+    // needs after "/SC" and "/CL" while the thread goes on serving events.
+    // Only while connected to a terminal; otherwise there is nothing to
+    // wait for.
+    void PauseThenRequestStatus(int ms);
+
+    TimeValue LatestStatusTime() const { return m_latestStatusTime; }
+    EmitMtrStatusPtr LatestStatusMessage() const { return m_latestStatus; }
+    EmitMtrDataPtr CurrentSessionStartData() const { return m_currentSessionStart; }
+    // Index 1-7; another index throws std::out_of_range.
+    EmitMtrDataPtr PreviousSessionStartData(int index) const;
+    VezuvuEmitReadingStatus ConnectionStatus() const { return m_status; }
+    // Terminal clock minus PC clock, at the first status since creation
+    // and at the latest one.
+    TimeValue FirstClockDifference() const { return m_firstClockDifference; }
+    TimeValue LatestClockDiffernce() const { return m_latestClockDifference; }
+    qint32 RecentPackageNumber() const { return m_recentPackageNumber; }
+
+    // Read on the next bytes that arrive; the port keeps the line settings
+    // it was opened with until the next Connect.
+    int HardwareType() const { return m_hardwareType; }
+    void setHardwareType(int value) { m_hardwareType = value; }
+    // The COM number; it takes effect at the next Connect.
+    int ComPort() const { return m_comPort; }
+    void setComPort(int value) { m_comPort = value; }
+
+signals:
+    void Connecting();
+    void ConnectFailed();
+    void Connected();
+    void Disconnected();
+    void GotMtrDataMessage(const EmitMtrDataPtr& dataMessage);
+    void GotMtrStatusMessage(const EmitMtrStatusPtr& statusMessage);
+    void GettingCardData(qint32 cardNumber);
+    void GotCardData(const EmitCardDataPtr& cardDataObject);
+    void SearchSessionFinished(const EmitMtrDataList& searchResult);
+    void SearchTimestampFinished(const EmitMtrDataList& searchResult);
+
+private:
+    // A package number to ask for, and the search that asked (0: none).
+    struct Request {
+        qint32 package = 0;
+        quint64 search = 0;
+    };
+    // Bytes for the port, or a pause (waitMs >= 0) that holds the rest back.
+    struct Output {
+        QByteArray bytes;
+        int waitMs = -1;
+    };
+
+    bool mtrConnected() const;
+    void writeCommand(const QByteArray& bytes);
+    void flushOutput();
+    void onPauseOver();
+    bool QueueHistoryRequest(qint64 packageNumber, quint64 search = 0);
+    void SendNextHistoryRequest();
+    // True when this message answers a request of that search; the request
+    // is then answered and a repeat of the message is not taken again.
+    bool answersSearch(quint64 search, qint32 packageNumber);
+    void forgetStaleRequests();
+
+    void readWaiting();
+    void onPortError(QSerialPort::SerialPortError error);
+    void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
+    void onDataMessage(const QByteArray& message);
+    void onStatusMessage(const QByteArray& message);
+    void stepTimeSearch(const EmitMtrDataPtr& message);
+    void finishSessionSearch();
+    void finishTimeSearch();
+
+    QSerialPort m_port;
+    clsEmitReadingBinary m_readingBinary;
+    clsEmitMtrBinary m_mtrBinary;
+    QTimer m_pauseTimer;
+
+    int m_comPort = 0;
+    int m_hardwareType = mehtReadingUnit;
+    VezuvuEmitReadingStatus m_status = medsDisconnect;
+
+    EmitMtrStatusPtr m_latestStatus;
+    TimeValue m_latestStatusTime;
+    TimeValue m_firstClockDifference;
+    TimeValue m_latestClockDifference;
+    qint32 m_recentPackageNumber = 0;
+    EmitMtrDataPtr m_currentSessionStart;
+    std::array<EmitMtrDataPtr, PreviousSessionCount> m_previousSessionStarts;
+    EmitMtrDataPtr m_newest;
+    // Data messages in falling order of their time stamps.
+    QList<EmitMtrDataPtr> m_anchors;
+
+    // None until the first successful Connect.
+    bool m_hasQueue = false;
+    std::deque<Request> m_queue;
+    // Requests of searches that went out and await their answer.
+    std::vector<Request> m_asked;
+    std::deque<Output> m_output;
+    bool m_pausing = false;
+    quint64 m_lastSearchId = 0;
+
+    struct SessionSearch {
+        bool running = false;
+        quint64 id = 0;
+        EmitMtrDataList result;
+        qint64 first = 0;
+        qint64 last = 0;
+    } m_session;
+
+    struct TimeSearch {
+        bool running = false;
+        quint64 id = 0;
+        EmitMtrDataList result;
+        TimeValue start;
+        TimeValue end;
+        EmitMtrDataPtr lower;
+        // The search reached the oldest package without finding one before
+        // the start, and collects from there.
+        bool lowerIsMarker = false;
+        EmitMtrDataPtr upper;
+    } m_time;
+};

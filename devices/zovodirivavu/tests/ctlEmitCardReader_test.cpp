@@ -1,0 +1,443 @@
+#include "EmitEventLog.h"
+#include "ctlEmitCardReader_p.h"
+
+#include <data/ecard/EcardText.h>
+#include <platform/clock/ProgramClock.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/Emit250Unit.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/MtrSimulator.h>
+#include <tests/support/PseudoTerminal.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+constexpr int ComNumber = 3;
+
+const QDateTime PcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
+
+TimeValue at(int h, int mi, int s = 0)
+{
+    return EcardText::fromDateTime(QDateTime(QDate(2026, 5, 3), QTime(0, 0))) + TimeValue::fromHms(h, mi, s);
+}
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// A reader on a pseudo-terminal that the test plays by hand.
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty->isOpen());
+        ASSERT_TRUE(clsVezuvuConfigSystem()
+                        .setValue("SERIAL", QStringLiteral("COM%1").arg(ComNumber), pty->slavePath())
+                        .ok());
+        ProgramClock::setSystemTimeSource([] { return PcNow; });
+        reader.setComPort(ComNumber);
+        reader.setHardwareType(mehtMtr);
+    }
+    void TearDown() override { ProgramClock::setSystemTimeSource({}); }
+
+    bool deviceGot(const QByteArray& bytes)
+    {
+        return waitUntil([&] { return pty->received() == bytes; });
+    }
+
+    ConfigDirScope config;
+    std::unique_ptr<PseudoTerminal> pty = std::make_unique<PseudoTerminal>();
+    ctlEmitCardReader reader;
+    EmitEventLog log{&reader};
+};
+
+TEST_F(ReaderTest, LineSettingsAndTheFirstCommandFollowTheHardware)
+{
+    struct Row {
+        const char* name;
+        VezuvuEmitHardwareType hardware;
+        int stopBits;
+        QByteArray sent;
+    };
+    const Row rows[] = {
+        {"MTR: 9600,N,8,1 and a status request", mehtMtr, 1, "/ST"},
+        {"reading unit: 9600,N,8,2 and nothing", mehtReadingUnit, 2, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pty = std::make_unique<PseudoTerminal>();
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
+        log.names.clear();
+        reader.setHardwareType(row.hardware);
+        reader.Connect();
+        EXPECT_EQ(log.names, (QStringList{"Connecting", "Connected"}));
+        EXPECT_EQ(reader.ConnectionStatus(), medsConnect);
+        const PseudoTerminal::LineSettings line = pty->lineSettings();
+        EXPECT_EQ(line.baudRate, 9600);
+        EXPECT_EQ(line.dataBits, 8);
+        EXPECT_EQ(line.parity, 'N');
+        EXPECT_EQ(line.stopBits, row.stopBits);
+        if (!row.sent.isEmpty()) {
+            EXPECT_TRUE(deviceGot(row.sent));
+        }
+        settle();
+        EXPECT_EQ(pty->received(), row.sent);
+
+        reader.Connect();
+        EXPECT_EQ(log.names.size(), 2) << "connecting again does nothing";
+        reader.Disconnect();
+        reader.Disconnect();
+        EXPECT_EQ(log.names, (QStringList{"Connecting", "Connected", "Disconnected"}));
+    }
+}
+
+TEST_F(ReaderTest, CommandBytes)
+{
+    ProgramClock::setSystemTimeSource([] { return QDateTime(QDate(2004, 7, 29), QTime(10, 15, 30)); });
+    // Not connected: nothing goes out.
+    reader.SyncClock();
+    reader.RequestStatus();
+    reader.RequestHistoryMessage(5);
+    reader.Connect();
+    ASSERT_TRUE(deviceGot("/ST"));
+
+    reader.SyncClock();
+    ASSERT_TRUE(deviceGot("/ST" + hex("2F53430407 1D0A0F1E")));
+    reader.RequestHistoryMessage(70000);
+    ASSERT_TRUE(deviceGot("/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100")));
+    reader.RequestHistoryMessage(0);
+    reader.RequestHistoryMessage(-1);
+    reader.ClearBuffer();
+    ASSERT_TRUE(deviceGot("/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100") + "/CL"));
+
+    // The reading unit chosen: the terminal's commands are not sent.
+    reader.setHardwareType(mehtReadingUnit);
+    reader.SyncClock();
+    reader.RequestStatus();
+    reader.ClearBuffer();
+    reader.RequestHistoryMessage(5);
+    // Without a status message nothing can be searched.
+    reader.setHardwareType(mehtMtr);
+    reader.SearchSession(0);
+    reader.SearchTimestamp(at(0, 0), at(23, 0));
+    settle();
+    EXPECT_EQ(pty->received(), "/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100") + "/CL");
+    EXPECT_EQ(log.names, (QStringList{"Connecting", "Connected"}));
+}
+
+TEST_F(ReaderTest, APauseHoldsLaterCommandsBehindItsStatusRequest)
+{
+    reader.Connect();
+    ASSERT_TRUE(deviceGot("/ST"));
+    reader.ClearBuffer();
+    reader.PauseThenRequestStatus(0);
+    reader.RequestHistoryMessage(5);
+    ASSERT_TRUE(deviceGot("/ST/CL/ST" + hex("2F474205000000")));
+
+    // A long pause: the command after it waits; nothing is sent meanwhile.
+    reader.ClearBuffer();
+    reader.PauseThenRequestStatus(60000);
+    reader.RequestStatus();
+    ASSERT_TRUE(deviceGot("/ST/CL/ST" + hex("2F474205000000") + "/CL"));
+    settle();
+    EXPECT_EQ(pty->received(), "/ST/CL/ST" + hex("2F474205000000") + "/CL");
+    // A disconnection drops what was held back.
+    reader.Disconnect();
+    reader.Connect();
+    ASSERT_TRUE(deviceGot("/ST/CL/ST" + hex("2F474205000000") + "/CL/ST"));
+}
+
+TEST_F(ReaderTest, APortThatIsGoneEndsTheConnection)
+{
+    reader.Connect();
+    ASSERT_EQ(reader.ConnectionStatus(), medsConnect);
+    pty.reset();
+    ASSERT_TRUE(waitUntil([&] { return log.names.contains("Disconnected"); }));
+    EXPECT_EQ(reader.ConnectionStatus(), medsDisconnect);
+    EXPECT_EQ(log.names, (QStringList{"Connecting", "Connected", "Disconnected"}));
+}
+
+TEST_F(ReaderTest, AMissingPortFailsToConnect)
+{
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", config.path() + "/no-such-device").ok());
+    reader.Connect();
+    EXPECT_EQ(log.names, (QStringList{"Connecting", "ConnectFailed"}));
+    EXPECT_EQ(reader.ConnectionStatus(), medsDisconnect);
+    reader.setComPort(0);
+    reader.Connect();
+    EXPECT_EQ(log.names, (QStringList{"Connecting", "ConnectFailed", "Connecting", "ConnectFailed"}));
+}
+
+TEST_F(ReaderTest, AReadingUnitCardIsTakenOnceFromTwoCopies)
+{
+    reader.setHardwareType(mehtReadingUnit);
+    reader.Connect();
+    Emit250Unit unit(*pty);
+    unit.lay(Emit250FrameBuilder().card(4321).slot(1, 0, 0).slot(2, 31, 125));
+    ASSERT_TRUE(waitUntil([&] { return !log.cards.isEmpty(); }));
+    settle();
+    EXPECT_EQ(log.names, (QStringList{"Connecting", "Connected", "GettingCardData 4321", "GettingCardData 4321",
+                                      "GotCardData 4321"}));
+    EXPECT_EQ(log.cards.first()->UnitCode(2), 31);
+    EXPECT_EQ(log.cards.first()->ReadDate(), EcardText::fromDateTime(PcNow));
+}
+
+// A terminal simulated on the pseudo-terminal.
+class MtrTest : public ReaderTest {
+protected:
+    MtrSimulator mtr{*pty};
+
+    // Connects and waits until every request the first status caused has
+    // its answer.
+    void connectAndSettle(int startupRequests)
+    {
+        reader.Connect();
+        ASSERT_TRUE(waitUntil([&] { return int(log.messages.size()) == startupRequests; }));
+    }
+};
+
+TEST_F(MtrTest, TheFirstStatusAsksForItsPackagesOneAtATime)
+{
+    // 40 to 160 in memory; sessions from 50 on, the current one from 150.
+    mtr.storeRange(40, 160, {26, 5, 3, 10, 0, 0, 0});
+    mtr.setSessionStarts({50, 60, 70, 80, 90, 100, 120, 150});
+    mtr.setClock({26, 5, 3, 12, 5, 0, 0});
+    mtr.setAutoAnswer(false);
+
+    reader.Connect();
+    ASSERT_TRUE(waitUntil([&] { return !log.statuses.isEmpty(); }));
+    EXPECT_EQ(reader.FirstClockDifference(), TimeValue::fromSeconds(300));
+    EXPECT_EQ(reader.LatestClockDiffernce(), TimeValue::fromSeconds(300));
+    EXPECT_EQ(reader.LatestStatusTime(), EcardText::fromDateTime(PcNow));
+    EXPECT_EQ(reader.RecentPackageNumber(), 160);
+    for (int answered = 0; answered < 9; ++answered) {
+        ASSERT_TRUE(waitUntil([&] { return mtr.waitingRequests() == 1; })) << answered;
+        settle();
+        ASSERT_TRUE(mtr.answerNext());
+    }
+    settle();
+    EXPECT_EQ(mtr.requestedPackages(), (QList<quint32>{160, 150, 120, 100, 90, 80, 70, 60, 50}));
+    EXPECT_EQ(mtr.mostWaiting(), 1);
+    EXPECT_EQ(mtr.commands().count("ST"), 1);
+    ASSERT_TRUE(reader.CurrentSessionStartData());
+    EXPECT_EQ(reader.CurrentSessionStartData()->PackageNumber(), 150);
+    for (int i = 1; i <= 7; ++i) {
+        ASSERT_TRUE(reader.PreviousSessionStartData(i)) << i;
+        EXPECT_EQ(reader.PreviousSessionStartData(i)->PackageNumber(), mtr.status().previous[size_t(i - 1)]);
+    }
+    EXPECT_THROW(reader.PreviousSessionStartData(8), std::out_of_range);
+
+    // A later status with the same sessions asks for nothing again.
+    mtr.setClock({26, 5, 3, 12, 0, 10, 0});
+    reader.RequestStatus();
+    ASSERT_TRUE(waitUntil([&] { return log.statuses.size() == 2; }));
+    settle();
+    EXPECT_EQ(mtr.requestedPackages().size(), 9);
+    EXPECT_EQ(reader.FirstClockDifference(), TimeValue::fromSeconds(300));
+    EXPECT_EQ(reader.LatestClockDiffernce(), TimeValue::fromSeconds(10));
+}
+
+TEST_F(MtrTest, ARealTimeReadIsAlsoACardAHistoryMessageIsNot)
+{
+    mtr.storeRange(1, 5, {26, 5, 3, 10, 0, 0, 0});
+    connectAndSettle(2);
+    log.names.clear();
+
+    MtrMessages::DataMessage read;
+    read.card = 765432;
+    read.slot(1, 0, 0).slot(2, 31, 200).slot(3, 250, 800);
+    mtr.punch(read);
+    ASSERT_TRUE(waitUntil([&] { return !log.cards.isEmpty(); }));
+    reader.RequestHistoryMessage(3);
+    ASSERT_TRUE(waitUntil([&] { return log.names.size() == 3; }));
+    settle();
+    EXPECT_EQ(log.names, (QStringList{"GotMtrDataMessage 6", "GotCardData 765432", "GotMtrDataMessage 3"}));
+    EXPECT_EQ(reader.RecentPackageNumber(), 6);
+    const clsEmitCardData& card = *log.cards.first();
+    EXPECT_EQ(card.UnitCode(3), 250);
+    EXPECT_EQ(card.UnitTime(2), TimeValue::fromSeconds(200));
+    EXPECT_EQ(card.ReadDate(), log.messages.at(2)->TimeStampTime());
+
+    // A kept message read as a card gives the same card record.
+    reader.ReadAsReadCardData(log.messages.at(2));
+    ASSERT_EQ(log.cards.size(), 2);
+    EXPECT_EQ(log.cards.at(1)->RegnlyFormat(), card.RegnlyFormat());
+}
+
+// One memory layout and one search per row. Package n of a layout is
+// stamped 10:00 plus (n - first) minutes.
+struct SearchRow {
+    const char* name;
+    quint32 first;
+    quint32 last;
+    std::vector<quint32> sessions;
+    // Session n, or a time search from start to end when session < 0.
+    int session;
+    TimeValue start;
+    TimeValue end;
+    // Start the search when the first answer after the first status
+    // arrives, while the status's other requests still wait their turn.
+    bool duringStartup;
+    QList<qint32> expected;
+    // Packages that must have been asked for on the way.
+    QList<quint32> asked;
+};
+
+QList<qint32> range(qint32 from, qint32 to)
+{
+    QList<qint32> list;
+    for (qint32 n = from; n <= to; ++n)
+        list << n;
+    return list;
+}
+
+TEST_F(ReaderTest, SearchesOfTheMemory)
+{
+    const SearchRow rows[] = {
+        {"session 1 from 120 to 149, among the first status's requests", 40, 160,
+         {50, 60, 70, 80, 90, 100, 120, 150}, 1, {}, {}, true, range(120, 149), {}},
+        {"session 0 up to the newest package", 40, 160, {100, 150}, 0, {}, {}, false, range(150, 160), {}},
+        {"session 7, partly forgotten", 40, 160, {30, 60, 70, 80, 90, 100, 120, 150}, 7, {}, {}, false,
+         range(40, 59), {}},
+        {"a current session without reads yet", 40, 160, {100, 161}, 0, {}, {}, true, {}, {}},
+        {"a session not recorded", 40, 160, {100, 150}, 5, {}, {}, false, {}, {}},
+        {"time from before every package: steps of 32 down to the oldest", 10, 100, {90}, -1, at(9, 0),
+         at(10, 20), false, range(10, 30), {90, 58, 26, 10, 10}},
+        {"time from before every package, among the first status's requests", 10, 100, {40, 50, 90}, -1,
+         at(9, 0), at(10, 20), true, range(10, 30), {}},
+        {"time ending before its start", 10, 100, {90}, -1, at(10, 40), at(10, 30), false, {}, {}},
+        {"time starting between anchors", 10, 100, {10, 50, 90}, -1, at(11, 5), at(11, 10), false,
+         range(75, 80), {90, 70, 89, 80, 75, 73, 74}},
+        {"time starting after the newest package", 10, 100, {10, 50, 90}, -1, at(12, 0), at(13, 0), false,
+         {}, {}},
+    };
+    for (const SearchRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        pty = std::make_unique<PseudoTerminal>();
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
+        MtrSimulator terminal(*pty);
+        terminal.storeRange(row.first, row.last, {26, 5, 3, 10, 0, 0, 0});
+        terminal.setSessionStarts(row.sessions);
+        if (row.sessions.front() < row.first)
+            terminal.forgetBelow(row.first);
+        ctlEmitCardReader fresh;
+        fresh.setComPort(ComNumber);
+        fresh.setHardwareType(mehtMtr);
+        EmitEventLog events(&fresh);
+
+        const auto search = [&] {
+            if (row.session >= 0)
+                fresh.SearchSession(row.session);
+            else
+                fresh.SearchTimestamp(row.start, row.end);
+        };
+        if (row.duringStartup) {
+            QObject::connect(&fresh, &ctlEmitCardReader::GotMtrDataMessage, &fresh, search,
+                             Qt::SingleShotConnection);
+            fresh.Connect();
+        } else {
+            fresh.Connect();
+            int startup = 1;
+            for (quint32 start : row.sessions)
+                startup += start >= row.first ? 1 : 0;
+            ASSERT_TRUE(waitUntil([&] { return int(events.messages.size()) == startup; }));
+            terminal.clearLog();
+            search();
+        }
+        ASSERT_TRUE(waitUntil(
+            [&] { return events.sessionResults.size() + events.timeResults.size() == 1; }));
+        settle();
+        const QList<EmitMtrDataList>& results = row.session >= 0 ? events.sessionResults : events.timeResults;
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_EQ(packagesOf(results.first()), row.expected);
+        EXPECT_EQ(events.sessionResults.size() + events.timeResults.size(), 1);
+        if (!row.asked.isEmpty()) {
+            EXPECT_EQ(terminal.requestedPackages().mid(0, row.asked.size()), row.asked);
+        }
+    }
+}
+
+TEST_F(MtrTest, AStatusRequestDuringATimeSearchAddsNothingToIt)
+{
+    mtr.storeRange(10, 100, {26, 5, 3, 10, 0, 0, 0});
+    mtr.setSessionStarts({90});
+    connectAndSettle(2);
+    mtr.setAutoAnswer(false);
+    mtr.clearLog();
+    reader.SearchTimestamp(at(9, 0), at(10, 20));
+    ASSERT_TRUE(waitUntil([&] { return mtr.waitingRequests() == 1; }));
+    // A new session meanwhile: the status asks for its first packages, whose
+    // answers arrive in the middle of the search.
+    mtr.setSessionStarts({90, 95});
+    reader.RequestStatus();
+    ASSERT_TRUE(waitUntil([&] { return mtr.waitingRequests() == 2; }));
+    while (log.timeResults.isEmpty()
+           && waitUntil([&] { return mtr.waitingRequests() > 0 || !log.timeResults.isEmpty(); }))
+        mtr.answerNext();
+    ASSERT_EQ(log.timeResults.size(), 1);
+    EXPECT_EQ(packagesOf(log.timeResults.first()), range(10, 30));
+    EXPECT_EQ(mtr.requestedPackages().mid(0, 6), (QList<quint32>{90, 95, 90, 58, 26, 10}));
+}
+
+TEST_F(MtrTest, ASessionSearchTakesEachPackageOnce)
+{
+    mtr.storeRange(40, 160, {26, 5, 3, 10, 0, 0, 0});
+    mtr.setSessionStarts({100, 120, 150});
+    connectAndSettle(4);
+    mtr.setAutoAnswer(false);
+    // The new session's first package is asked for by the status and by
+    // the search, both before either answer arrives.
+    mtr.setSessionStarts({100, 120, 150, 155});
+    reader.RequestStatus();
+    ASSERT_TRUE(waitUntil([&] { return mtr.waitingRequests() == 1; }));
+    reader.SearchSession(0);
+    ASSERT_TRUE(waitUntil([&] { return mtr.waitingRequests() == 2; }));
+    while (log.sessionResults.isEmpty()
+           && waitUntil([&] { return mtr.waitingRequests() > 0 || !log.sessionResults.isEmpty(); }))
+        mtr.answerNext();
+    ASSERT_EQ(log.sessionResults.size(), 1);
+    EXPECT_EQ(packagesOf(log.sessionResults.first()), range(155, 160));
+}
+
+TEST_F(MtrTest, ADamagedStatusAsksOnlyForWhatMemoryHolds)
+{
+    mtr.storeRange(100, 160, {26, 5, 3, 10, 0, 0, 0});
+    // A session start far beyond the newest package.
+    mtr.setSessionStarts({100, 0x7FFFFFF0});
+    reader.Connect();
+    ASSERT_TRUE(waitUntil([&] { return mtr.requestedPackages().size() == 2; }));
+    settle();
+    mtr.clearLog();
+    reader.SearchSession(1);
+    ASSERT_TRUE(waitUntil([&] { return mtr.requestedPackages().size() == 62; }));
+    settle();
+    EXPECT_EQ(mtr.requestedPackages().size(), 62);
+    EXPECT_EQ(mtr.requestedPackages().last(), 160u);
+}
+
+TEST_F(MtrTest, OnlySessionsZeroToSevenAreSearched)
+{
+    mtr.storeRange(40, 160, {26, 5, 3, 10, 0, 0, 0});
+    mtr.setSessionStarts({100, 150});
+    connectAndSettle(3);
+    mtr.clearLog();
+    reader.SearchSession(8);
+    reader.SearchSession(-1);
+    settle();
+    EXPECT_TRUE(mtr.requestedPackages().isEmpty());
+    EXPECT_TRUE(log.sessionResults.isEmpty());
+}
+
+} // namespace

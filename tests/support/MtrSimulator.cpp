@@ -1,0 +1,152 @@
+#include "MtrSimulator.h"
+
+#include "PseudoTerminal.h"
+
+#include <QDateTime>
+
+MtrSimulator::MtrSimulator(PseudoTerminal& device, QObject* parent)
+    : QObject(parent)
+    , m_device(device)
+{
+    connect(&m_device, &PseudoTerminal::bytesReceived, this, &MtrSimulator::take);
+}
+
+void MtrSimulator::store(MtrMessages::DataMessage message)
+{
+    if (m_sessionStarts.empty())
+        m_sessionStarts.push_back(message.package);
+    m_memory.insert(message.package, message);
+}
+
+void MtrSimulator::storeRange(quint32 first, quint32 last, MtrMessages::Stamp start)
+{
+    const QDateTime origin(QDate(2000 + start.year, start.month, start.day),
+                           QTime(start.hour, start.minute, start.second));
+    for (quint32 n = first; n <= last; ++n) {
+        const QDateTime at = origin.addSecs(qint64(n - first) * 60);
+        MtrMessages::DataMessage m;
+        m.package = n;
+        m.card = int(100000 + n);
+        m.stamp = {at.date().year() % 100, at.date().month(), at.date().day(),
+                   at.time().hour(), at.time().minute(), at.time().second(), 0};
+        m.slot(1, 31, 60 + int(n)).slot(2, 100, 600);
+        store(m);
+    }
+}
+
+void MtrSimulator::startSession()
+{
+    m_sessionStarts.push_back(recentPackage() + 1);
+}
+
+void MtrSimulator::forgetBelow(quint32 package)
+{
+    m_forgottenBelow = package;
+    m_memory.removeIf([package](auto it) { return it.key() < package; });
+}
+
+void MtrSimulator::punch(MtrMessages::DataMessage message)
+{
+    message.package = recentPackage() + 1;
+    message.stamp = m_clock;
+    if (message.headSum == 0)
+        message.headSum = 1;
+    store(message);
+    m_device.write(message.build());
+}
+
+quint32 MtrSimulator::recentPackage() const
+{
+    return m_memory.isEmpty() ? m_forgottenBelow : m_memory.lastKey();
+}
+
+quint32 MtrSimulator::oldestPackage() const
+{
+    return m_memory.isEmpty() ? 0 : m_memory.firstKey();
+}
+
+MtrMessages::StatusMessage MtrSimulator::status() const
+{
+    MtrMessages::StatusMessage s;
+    s.stamp = m_clock;
+    s.recent = recentPackage();
+    s.oldest = oldestPackage();
+    const size_t count = m_sessionStarts.size();
+    s.currentSession = count > 0 ? m_sessionStarts[count - 1] : 0;
+    for (size_t i = 1; i <= 7; ++i)
+        s.previous[i - 1] = count > i ? m_sessionStarts[count - 1 - i] : 0;
+    return s;
+}
+
+void MtrSimulator::clearLog()
+{
+    m_commands.clear();
+    m_requested.clear();
+    m_mostWaiting = int(m_waiting.size());
+}
+
+bool MtrSimulator::answerNext()
+{
+    if (m_waiting.empty())
+        return false;
+    const quint32 package = m_waiting.front();
+    m_waiting.pop_front();
+    answerHistory(package);
+    return true;
+}
+
+void MtrSimulator::answerHistory(quint32 package)
+{
+    const auto it = m_memory.constFind(package);
+    if (it == m_memory.constEnd())
+        return;
+    MtrMessages::DataMessage history = it.value();
+    history.headSum = 0;
+    m_device.write(history.build());
+}
+
+void MtrSimulator::take(const QByteArray& bytes)
+{
+    m_pending.append(bytes);
+    for (;;) {
+        const qsizetype slash = m_pending.indexOf('/');
+        if (slash < 0) {
+            m_pending.clear();
+            return;
+        }
+        m_pending.remove(0, slash);
+        if (m_pending.size() < 3)
+            return;
+        const QByteArray name = m_pending.mid(1, 2);
+        const int length = name == "SC" ? 9 : name == "GB" ? 7 : (name == "ST" || name == "CL") ? 3 : 0;
+        if (length == 0) {
+            m_pending.remove(0, 1);
+            continue;
+        }
+        if (m_pending.size() < length)
+            return;
+        const QByteArray command = m_pending.left(length);
+        m_pending.remove(0, length);
+        const auto byte = [&command](int i) { return int(uchar(command[i])); };
+        m_commands.append(QString::fromLatin1(name));
+
+        if (name == "ST") {
+            m_device.write(status().build());
+        } else if (name == "CL") {
+            startSession();
+        } else if (name == "SC") {
+            m_clock = {byte(3), byte(4), byte(5), byte(6), byte(7), byte(8), 0};
+        } else {
+            const quint32 package = quint32(byte(3)) | quint32(byte(4)) << 8 | quint32(byte(5)) << 16
+                                    | quint32(byte(6)) << 24;
+            m_requested.append(package);
+            if (m_autoAnswer) {
+                answerHistory(package);
+            } else {
+                m_waiting.push_back(package);
+                m_mostWaiting = std::max(m_mostWaiting, int(m_waiting.size()));
+            }
+        }
+        emit commandReceived(QString::fromLatin1(name));
+    }
+}

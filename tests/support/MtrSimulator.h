@@ -1,0 +1,82 @@
+#pragma once
+
+#include "MtrMessages.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+class PseudoTerminal;
+
+// An Emit MTR2/MTR3 terminal on a pseudo-terminal, written from the message
+// tables and the command list of the terminal's line, apart from the library
+// that talks to it. It keeps numbered packages with their time stamps, the
+// first package of each session and a clock. "/ST" is answered with a status
+// message; "/GB" and a package number (4 bytes, least significant first)
+// with that package as a history message (head sum 0), nothing when it is not
+// in memory; "/SC" and six bytes set the clock; "/CL" starts a new session.
+// A card punched on it is kept and sent at once as a real-time message.
+class MtrSimulator : public QObject {
+    Q_OBJECT
+public:
+    explicit MtrSimulator(PseudoTerminal& device, QObject* parent = nullptr);
+
+    // Puts a package in memory as it is (number, stamp and card taken from
+    // message); the first package stored opens the first session.
+    void store(MtrMessages::DataMessage message);
+    // Packages from first to last, stamped start + (n - first) minutes.
+    void storeRange(quint32 first, quint32 last, MtrMessages::Stamp start);
+    // The next package opens a new session; earlier starts move down the list.
+    void startSession();
+    // Sessions by their first packages, the current one last.
+    void setSessionStarts(const std::vector<quint32>& starts) { m_sessionStarts = starts; }
+    // Packages below this number are gone from memory.
+    void forgetBelow(quint32 package);
+
+    // The card is read now: kept under the next number with the clock's
+    // stamp and sent as a real-time message.
+    void punch(MtrMessages::DataMessage message);
+
+    MtrMessages::Stamp clock() const { return m_clock; }
+    void setClock(const MtrMessages::Stamp& stamp) { m_clock = stamp; }
+
+    // With automatic answers off, history requests wait until answerNext().
+    void setAutoAnswer(bool on) { m_autoAnswer = on; }
+    bool answerNext();
+    int waitingRequests() const { return int(m_waiting.size()); }
+    // The most history requests that were ever waiting at once.
+    int mostWaiting() const { return m_mostWaiting; }
+
+    // Every command as its two letters, in order; package numbers asked for.
+    QStringList commands() const { return m_commands; }
+    QList<quint32> requestedPackages() const { return m_requested; }
+    void clearLog();
+
+    quint32 recentPackage() const;
+    quint32 oldestPackage() const;
+    MtrMessages::StatusMessage status() const;
+
+signals:
+    void commandReceived(const QString& command);
+
+private:
+    void take(const QByteArray& bytes);
+    void answerHistory(quint32 package);
+
+    PseudoTerminal& m_device;
+    QByteArray m_pending;
+    QMap<quint32, MtrMessages::DataMessage> m_memory;
+    std::vector<quint32> m_sessionStarts;
+    quint32 m_forgottenBelow = 0;
+    MtrMessages::Stamp m_clock;
+    bool m_autoAnswer = true;
+    std::deque<quint32> m_waiting;
+    int m_mostWaiting = 0;
+    QStringList m_commands;
+    QList<quint32> m_requested;
+};
