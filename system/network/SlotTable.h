@@ -9,12 +9,12 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QTcpSocket>
 
 #include <array>
 
 class LineClock;
 class QTcpServer;
+class QTcpSocket;
 
 // The station slots of a main-line listener, for the server and the router
 // alike: a link goes into the lowest free slot (up to 50), its bytes are cut
