@@ -11,6 +11,8 @@
 #include <optional>
 
 class QTableView;
+class RunnerChangeWindow;
+class frmAbsent;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
@@ -190,12 +192,18 @@ private:
     void StartCompanion(const QString& baseName, QStringList arguments, bool withHost);
     // The configuration text, an empty one first written back as the default.
     QString ToolSetting(const QString& item, const QString& emptyDefault);
+    // A per-call runner window opened on the ID.
+    void OpenRunnerWindow(RunnerChangeWindow* window, qint32 id);
 
     // Single-instance windows: made when first shown, deleted when closed,
     // so the next show loads one afresh.
     QPointer<frmSystemStatus> m_systemStatus;
     QPointer<frmSyncClock> m_syncClock;
     QPointer<frmSetClock> m_setClock;
+    QPointer<frmAbsent> m_absent;
+    // Windows made per call; they read the references, so they go before
+    // the facade.
+    QList<QPointer<QWidget>> m_perCallWindows;
 
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;
