@@ -200,13 +200,16 @@ void RunnerChangeWindow::styleCancel(QPushButton* button)
 
 void RunnerChangeWindow::bindEnter(QPushButton* button)
 {
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, button, [button] {
-            if (button->isEnabled() && button->isVisible())
-                button->click();
-        });
-    }
+    auto press = [button] {
+        if (button->isEnabled() && button->isVisible())
+            button->click();
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, button, press);
+    // A box that has the focus takes Enter itself while the window is not
+    // the active one.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        connect(box, &QLineEdit::returnPressed, button, press);
 }
 
 void RunnerChangeWindow::bindEscape(QPushButton* button)

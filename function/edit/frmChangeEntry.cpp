@@ -244,10 +244,10 @@ void frmChangeEntry::openNameSearch()
 
 void frmChangeEntry::nameSelected(const QString& namae, const QString& shozoku)
 {
-    // A name or club from the list may hold what no typed text can; the
-    // record's builder cleans it.
+    // A name or club from the list may hold what no typed text can: its
+    // separators become their full-width forms before the box takes it.
     if (!namae.isEmpty())
-        m_txtNamae->setText(namae);
+        m_txtNamae->setText(CbasGeneral::CleanFieldValue(namae));
     if (!shozoku.isEmpty())
-        m_txtShozoku->setText(shozoku);
+        m_txtShozoku->setText(CbasGeneral::CleanFieldValue(shozoku));
 }
