@@ -59,6 +59,9 @@ public:
     QString Furigana() const { return m_pinchRunner ? QString() : m_furigana; }
     QString Shozoku() const { return m_pinchRunner ? m_pinchRunnerShozoku : m_entryShozoku; }
     QString EntryShozoku() const { return m_entryShozoku; }
+    // The entry's own reading and age, also while a substitute ran for it.
+    QString EntryFurigana() const { return m_furigana; }
+    qint32 EntryAge() const { return m_age; }
     QString EcardLog() const { return m_ecardLog; }
     QString EcardLogType() const { return m_ecardLogType; }
     QString Result() const { return m_resultMatrix->Result(); }

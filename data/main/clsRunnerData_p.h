@@ -15,9 +15,6 @@ public:
     static clsRunnerDataPrivate& get(clsRunnerData& runner) { return static_cast<clsRunnerDataPrivate&>(runner); }
 
     clsResultMatrixPrivate& matrix() { return m_matrix; }
-    // The entry's own reading and age, also while a substitute ran for it.
-    QString EntryFurigana() const { return m_furigana; }
-    qint32 EntryAge() const { return m_age; }
     Collection<QString>& optionDataValue() { return m_optionDataValue; }
 
     // Stores the entry, takes the class at classIndex, then pushes the start

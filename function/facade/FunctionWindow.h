@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -14,10 +15,12 @@ class clsNetworkSend;
 // back to the main form on closing, and, when asked, closes itself when the
 // main line drops.
 //
-// A request to another station waits for its answer with the events
-// running, so the operator may close the window or click again meanwhile.
-// The window therefore stays in memory until no request of its own waits
-// (closing only hides it), and runs one handler at a time.
+// A handler that waits for the server's answer or for the operator in a
+// message box lets the event loop run, and with it the close box, the main
+// line's drop and the window's other handlers. So a waiting handler holds a
+// step: the window stays alive, a close that comes meanwhile is held back and
+// done once the last step ends, and no second handler starts inside the
+// first.
 class FunctionWindow : public QWidget {
     Q_OBJECT
 public:
@@ -25,28 +28,52 @@ public:
 
     FunctionWindow(basStandardFunction& refs, DisconnectRule rule, QWidget* parent = nullptr);
 
-    // Whether a request of this window is waiting for its answer.
-    bool isWaiting() const { return m_waiting > 0; }
+    // Whether a handler of this window is waiting.
+    bool isWaiting() const { return m_steps > 0; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
+    // Held for the whole of a handler that may wait. The window may still be
+    // deleted outright meanwhile (its owner went); the step then lets it be.
+    class Step {
+    public:
+        explicit Step(FunctionWindow& window);
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
 
-    // Runs a handler unless another handler of this window is still
-    // running (waiting for an answer): a second click is dropped, never run
-    // inside the first. Returns whether it ran.
+    private:
+        QPointer<FunctionWindow> m_window;
+    };
+    // Another handler is waiting further down the stack: a new one must not
+    // start, since it would run in the middle of the first.
+    bool stepRunning() const { return m_steps > 0; }
+    // The operator closed the window while a step was held: the handler
+    // stops early, the close follows when the step ends.
+    bool closeHeld() const { return m_closeHeld; }
+
+    // False keeps the window open (a question answered Cancel).
+    virtual bool QueryUnload() { return true; }
+    // The window goes: give back what it holds.
+    virtual void Unload() {}
+    // The main line dropped (only with CloseOnDisconnect); closes by default.
+    virtual void NetworkDisconnected();
+
+    void closeEvent(QCloseEvent* event) override;
+
+    // Runs a handler under a step unless another handler of this window is
+    // still waiting: a second click is dropped, never run inside the first.
+    // Returns whether it ran.
     bool runHandler(const std::function<void()>& handler);
     // Asks a station (0 the server) over the main line and waits for the
     // answer. Nothing while the line is down, while another request of the
-    // window waits, or when the window was closed during the wait: the
-    // handler then stops without touching the window's data.
+    // window waits, or when the window was closed or deleted during the wait:
+    // the handler then stops without touching the window's data.
     std::optional<QString> request(qint32 target, const QString& command);
 
     basStandardFunction& m_refs;
 
 private:
-    int m_waiting = 0;
-    bool m_handlerRunning = false;
-    bool m_closedWhileWaiting = false;
-    bool m_deleteWhenIdle = false;
+    int m_steps = 0;
+    bool m_requestWaiting = false;
+    bool m_closeHeld = false;
 };

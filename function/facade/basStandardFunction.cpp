@@ -11,6 +11,7 @@
 #include <system/event/clsPrivateEventReceiver.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>
+#include <system/send/clsChangeManager.h>
 
 #include <QApplication>
 #include <QCoreApplication>

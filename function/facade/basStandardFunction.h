@@ -13,6 +13,7 @@
 
 class EcardSettingsRead;
 class EcardSubstitutionRead;
+class clsChangeManager;
 class clsEcardControl;
 class clsEcardYomikae;
 class clsHistoryChangeData;
@@ -74,6 +75,9 @@ public:
     clsVezuvuNetworkSystem* networkSystem = nullptr;
     clsNetwork* network = nullptr;
     std::shared_ptr<clsNetworkEventReceiver> networkEvent;
+    // The lock client every editing window takes its handle and locks from;
+    // made with the network object.
+    std::unique_ptr<clsChangeManager> changeManager;
     QPointer<QWidget> mainForm;
     // The connection value of the last connection: host, optionally "," and
     // the password. Kept only in memory; never shown or logged.

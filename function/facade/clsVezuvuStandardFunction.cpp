@@ -4,6 +4,12 @@
 #include "frmClockWindows.h"
 #include "frmSystemStatus.h"
 
+#include <function/edit/frmAbsent.h>
+#include <function/edit/frmChangeClass.h>
+#include <function/edit/frmChangeEntry.h>
+#include <function/edit/frmChangeID.h>
+#include <function/edit/frmDeleteID.h>
+
 #include <common/CbasGeneral.h>
 #include <common/ui/basCommonGeneral.h>
 #include <common/ui/frmDialog.h>
@@ -25,6 +31,7 @@
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <system/networkinfo/frmNetworkInfo.h>
+#include <system/send/clsChangeManager.h>
 
 #include <QDir>
 #include <QLibrary>
@@ -48,6 +55,16 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_networkInfo;
     delete m_syncClock;
     delete m_setClock;
+    delete m_absent;
+    for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
+        delete window.data();
+}
+
+void clsVezuvuStandardFunction::OpenRunnerWindow(RunnerChangeWindow* window, qint32 id)
+{
+    m_perCallWindows.removeAll(nullptr);
+    m_perCallWindows.append(window);
+    window->DataSet(id);
 }
 
 // Setters ---------------------------------------------------------------
@@ -105,6 +122,7 @@ void clsVezuvuStandardFunction::NetworkSystemObject(clsVezuvuNetworkSystem* netw
         m_refs.networkEvent->Release();
     m_refs.networkSystem = networkSystem;
     m_refs.network = networkSystem ? networkSystem->NetworkObject() : nullptr;
+    m_refs.changeManager = m_refs.network ? std::make_unique<clsChangeManager>(m_refs.network) : nullptr;
     m_refs.networkEvent = networkSystem ? networkSystem->NewReceiver(basCommonGeneral::ExecutableName()) : nullptr;
     // Bound before the bit is set: the initialiser may run inside
     // SetSystemFlag, and the first connection must find the handler there.
@@ -327,10 +345,11 @@ void clsVezuvuStandardFunction::RunnerAbsent(qint32)
         return;
 }
 
-void clsVezuvuStandardFunction::ShowRunnerEntryEdit(qint32)
+void clsVezuvuStandardFunction::ShowRunnerEntryEdit(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    OpenRunnerWindow(new frmChangeEntry(m_refs), id);
 }
 
 void clsVezuvuStandardFunction::ShowEcardInfomation(qint32)
@@ -339,22 +358,27 @@ void clsVezuvuStandardFunction::ShowEcardInfomation(qint32)
         return;
 }
 
-void clsVezuvuStandardFunction::ShowRunnerIDEdit(qint32)
+void clsVezuvuStandardFunction::ShowRunnerIDEdit(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    OpenRunnerWindow(new frmChangeID(m_refs), id);
 }
 
-void clsVezuvuStandardFunction::ShowRunnerClassEdit(qint32)
+void clsVezuvuStandardFunction::ShowRunnerClassEdit(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    OpenRunnerWindow(new frmChangeClass(m_refs), id);
 }
 
 void clsVezuvuStandardFunction::ShowAbsentInput()
 {
     if (!m_refs.connected())
         return;
+    if (!m_absent)
+        m_absent = new frmAbsent(m_refs);
+    m_absent->showWindow();
 }
 
 void clsVezuvuStandardFunction::ShowResultEdit()
@@ -363,10 +387,11 @@ void clsVezuvuStandardFunction::ShowResultEdit()
         return;
 }
 
-void clsVezuvuStandardFunction::ShowDeleteID(qint32)
+void clsVezuvuStandardFunction::ShowDeleteID(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    OpenRunnerWindow(new frmDeleteID(m_refs), id);
 }
 
 void clsVezuvuStandardFunction::ShowEcardPreRunInfomation()

@@ -12,6 +12,8 @@
 
 class QTableView;
 class frmNetworkInfo;
+class RunnerChangeWindow;
+class frmAbsent;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
@@ -196,6 +198,8 @@ private:
     // Whether the lap analysis library loads from its folder and makes a
     // data set; the data set is only a test and goes at once.
     bool LapLibraryLoads() const;
+    // A per-call runner window opened on the ID.
+    void OpenRunnerWindow(RunnerChangeWindow* window, qint32 id);
 
     // Single-instance windows: made when first shown, deleted when closed,
     // so the next show loads one afresh.
@@ -203,6 +207,10 @@ private:
     QPointer<frmNetworkInfo> m_networkInfo;
     QPointer<frmSyncClock> m_syncClock;
     QPointer<frmSetClock> m_setClock;
+    QPointer<frmAbsent> m_absent;
+    // Windows made per call; they read the references, so they go before
+    // the facade.
+    QList<QPointer<QWidget>> m_perCallWindows;
 
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;

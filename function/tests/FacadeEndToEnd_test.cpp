@@ -1,4 +1,9 @@
+#include "MessageBoxAnswers.h"
+
 #include <common/Cp932.h>
+#include <data/main/clsMainData.h>
+#include <function/edit/frmAbsent.h>
+#include <function/edit/frmDeleteID.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsVezuvuDataSystem.h>
 #include <function/facade/clsVezuvuStandardFunction.h>
@@ -12,10 +17,12 @@
 #include <system/networkinfo/NetworkInfoModel.h>
 #include <system/networkinfo/frmNetworkInfo.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -28,7 +35,11 @@ QString readAll(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return Cp932::decode(file.readAll());
+    const QByteArray bytes = file.readAll();
+    // The journal is UTF-16 with its mark, the logs code page 932.
+    if (bytes.startsWith("\xFF\xFE"))
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    return Cp932::decode(bytes);
 }
 
 // A client program on the real server with the sample event, its facade
@@ -128,4 +139,47 @@ TEST_F(FacadeEndToEnd, NetworkInformationListsTheServerAndThisClient)
     EXPECT_EQ(model->index(0, NetworkInfoModel::ColumnNumber).data().toString(), QStringLiteral("0"));
     EXPECT_FALSE(model->index(0, NetworkInfoModel::ColumnName).data().toString().isEmpty()) << "the server";
     EXPECT_EQ(model->index(0, NetworkInfoModel::ColumnAddress).data().toString(), QStringLiteral("127.0.0.1"));
+}
+
+TEST_F(FacadeEndToEnd, MarksAbsenteesAndDeletesARunner)
+{
+    ASSERT_TRUE(join());
+    MessageBoxAnswers boxes;
+    const clsMainData& data = m_client->DataSystemObject()->MainDataObject();
+    m_facade->ShowAbsentInput();
+    auto* absent = m_mainForm.findChild<frmAbsent*>();
+    ASSERT_NE(absent, nullptr);
+    for (const char* id : {"1001", "1002"}) {
+        auto* box = absent->findChild<QLineEdit*>(QStringLiteral("txtID"));
+        box->clear();
+        box->insert(QString::fromLatin1(id));
+        absent->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+    }
+    ASSERT_EQ(absent->ListedIDs(), (QList<qint32>{1001, 1002}));
+
+    RawLineClient other;
+    ASSERT_TRUE(other.connectTo(m_server.port()));
+    ASSERT_TRUE(other.join(VEZUVU_MAINDATA, QStringLiteral("Other")));
+    const qsizetype from = other.messages().size();
+    other.send(QStringLiteral("RequestData:5;LockStatusID;1001"));
+    ASSERT_TRUE(other.waitForMessage(QStringLiteral("RequestAnswer:5;"), from));
+    EXPECT_TRUE(other.messagesFrom(from).contains(
+        QStringLiteral("RequestAnswer:5;%1").arg(m_client->NetworkObject()->MyClientIndex())));
+
+    absent->findChild<QPushButton*>(QStringLiteral("cmdOKclose"))->click();
+    EXPECT_TRUE(ServerProcess::waitFor([&] {
+        return readAll(m_server.file(QStringLiteral("Change.dat"))).endsWith(QStringLiteral("欠席,1001\r\n欠席,1002\r\n"));
+    })) << readAll(m_server.file(QStringLiteral("Change.dat"))).right(200).toStdString();
+    EXPECT_TRUE(ServerProcess::waitFor([&] {
+        return readAll(m_server.file(QStringLiteral("Operation.log"))).count(QStringLiteral("【欠席】")) == 2;
+    }));
+    EXPECT_TRUE(ServerProcess::waitFor(
+        [&] { return data.RunnerData(1001)->Status() == rdsDNS && data.RunnerData(1002)->Status() == rdsDNS; }));
+
+    m_facade->ShowDeleteID(1003);
+    auto* remove = m_mainForm.findChild<frmDeleteID*>();
+    ASSERT_NE(remove, nullptr);
+    remove->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return !data.IsIDExist(1003); }));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'\n').toStdString();
 }

@@ -117,8 +117,9 @@ TEST_F(FunctionWindowRequest, ClosingTheWindowWhileItsRequestWaits)
     EXPECT_EQ(line.waits, 1);
     EXPECT_EQ(outcomes, QStringList{QStringLiteral("given up")}) << "a closed window takes no answer";
 
+    // The held close follows once the handler is done.
     ASSERT_FALSE(window.isNull());
-    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "deleted once the wait is over";
 }

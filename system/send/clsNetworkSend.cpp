@@ -103,3 +103,12 @@ void clsNetworkSend::SendOperationLogStock()
     send(MainLine::Command::OperationLog, m_operationLogStock);
     m_operationLogStock.clear();
 }
+
+QString clsNetworkSend::JoinValues(const QStringList& values, const QString& separator)
+{
+    QStringList cleaned;
+    cleaned.reserve(values.size());
+    for (const QString& value : values)
+        cleaned << CbasGeneral::CleanFieldValue(value);
+    return cleaned.join(separator);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class clsNetwork;
 
@@ -31,6 +32,10 @@ public:
     void ClearOperationLog();
     void AddOperationLog(const QString& relative, const QString& comment);
     void SendOperationLogStock();
+
+    // Values joined into a record's fields or a log comment, each cleaned
+    // first: a name that holds a "," stays one field.
+    static QString JoinValues(const QStringList& values, const QString& separator = QStringLiteral(","));
 
     QString ChangeStock() const { return m_changeStock; }
     QString OperationLogStock() const { return m_operationLogStock; }

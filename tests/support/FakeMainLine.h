@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // A main-line end that goes nowhere: it records what the program asks of it
@@ -26,6 +27,9 @@ public:
     QList<QPair<qint32, QString>> sent;
     QStringList asked;   // "target>command" of every request
     QStringList answers; // answers given to requests in turn; none once it runs out
+    // When set, answers every request in place of the list: a test's own
+    // server logic (a lock manager, say).
+    std::function<QString(qint32 target, const QString& command)> responder;
 
     void ReConnect(const QString& hostValue) override { reconnects << hostValue; }
     bool IsNetworkServer() const override { return server; }
@@ -58,6 +62,8 @@ public:
     QString RequestData(qint32 target, const QString& command) override
     {
         asked << QString::number(target) + u'>' + command;
+        if (responder)
+            return responder(target, command);
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
 

@@ -87,6 +87,16 @@ TEST(NetworkSend, EveryValueIsCleanedOfSeparators)
                            QString::fromUtf8("-1>OperationLog:3;1；2,【訂正】 a；b｜c,d;")}));
 }
 
+TEST(NetworkSend, JoinedValuesStayOneFieldEach)
+{
+    // Joined by a caller, a "," inside a name would shift every later field.
+    EXPECT_EQ(clsNetworkSend::JoinValues({"12", QString::fromUtf8("山田,太郎"), "a;b|c\r\n"}),
+              QString::fromUtf8("12,山田，太郎,a；b｜c  "));
+    EXPECT_EQ(clsNetworkSend::JoinValues({QString::fromUtf8("【欠席】"), "(7)", "x,y"}, " "),
+              QString::fromUtf8("【欠席】 (7) x，y"));
+    EXPECT_EQ(clsNetworkSend::JoinValues({}), "");
+}
+
 TEST(NetworkSend, WithoutANetworkNothingIsSent)
 {
     clsNetworkSend sender(nullptr);

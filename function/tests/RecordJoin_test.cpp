@@ -1,4 +1,3 @@
-#include <function/facade/RecordFields.h>
 #include <system/network/MainLineMessage.h>
 #include <system/send/clsNetworkSend.h>
 #include <tests/support/FakeMainLine.h>
@@ -27,7 +26,7 @@ QStringList sentRecords(const FakeMainLine& line)
 
 } // namespace
 
-TEST(RecordFields, EachValueStaysInItsOwnField)
+TEST(RecordJoin, EachValueStaysInItsOwnField)
 {
     struct Row {
         const char* name;
@@ -46,11 +45,11 @@ TEST(RecordFields, EachValueStaysInItsOwnField)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(RecordFields::join(row.values, row.separator), row.joined);
+        EXPECT_EQ(clsNetworkSend::JoinValues(row.values, row.separator), row.joined);
     }
 }
 
-TEST(RecordFields, WindowsSendTheirStockWhole)
+TEST(RecordJoin, WindowsSendTheirStockWhole)
 {
     FakeMainLine line;
     line.connected = true;
@@ -61,8 +60,8 @@ TEST(RecordFields, WindowsSendTheirStockWhole)
     send.SendOperationLogStock();
     EXPECT_TRUE(line.sent.isEmpty()) << "an empty stock sends nothing";
 
-    send.AddKeyData(QStringLiteral("所属変更"), RecordFields::join({QStringLiteral("1001"), QStringLiteral("東京,大阪")}));
-    send.AddKeyData(QStringLiteral("所属変更"), RecordFields::join({QStringLiteral("1002"), QStringLiteral("京都")}));
+    send.AddKeyData(QStringLiteral("所属変更"), clsNetworkSend::JoinValues({QStringLiteral("1001"), QStringLiteral("東京,大阪")}));
+    send.AddKeyData(QStringLiteral("所属変更"), clsNetworkSend::JoinValues({QStringLiteral("1002"), QStringLiteral("京都")}));
     send.SendStock();
     ASSERT_EQ(line.sent.size(), 1) << "one message for the whole stock";
     EXPECT_EQ(sentRecords(line),
