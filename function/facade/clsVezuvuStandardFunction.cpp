@@ -14,6 +14,8 @@
 #include <data/names/clsVezuvuNameDataSystem.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardYomikae.h>
+#include <function/timing/frmEcardCaution.h>
+#include <function/timing/frmEcardInfo.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/network/MainLineMessage.h>
@@ -38,6 +40,7 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_systemStatus;
     delete m_syncClock;
     delete m_setClock;
+    delete m_ecardCaution;
 }
 
 // Setters ---------------------------------------------------------------
@@ -199,6 +202,14 @@ void clsVezuvuStandardFunction::ShowEcardCaution()
 {
     if (!m_refs.connected())
         return;
+    if (m_refs.eventSystem)
+        m_refs.eventSystem->RaisePrivateEvent(QStringLiteral("SHOW_ECARD_CAUTION"), QString());
+    // A handler of the event may have dropped the line or the objects.
+    if (!m_refs.connected() || !m_refs.mainData || !m_refs.ecardControl)
+        return;
+    if (!m_ecardCaution)
+        m_ecardCaution = new frmEcardCaution(m_refs);
+    basCommonGeneral::ShowForm(m_ecardCaution, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowSportIdentStartCheck()
@@ -292,10 +303,12 @@ void clsVezuvuStandardFunction::ShowRunnerEntryEdit(qint32)
         return;
 }
 
-void clsVezuvuStandardFunction::ShowEcardInfomation(qint32)
+void clsVezuvuStandardFunction::ShowEcardInfomation(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    auto* window = new frmEcardInfo(m_refs, m_refs.mainForm);
+    window->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::ShowRunnerIDEdit(qint32)
