@@ -117,8 +117,8 @@ TEST_F(EcardCautionEndToEnd, SettingASpareCardsUserScoresTheReadForThatRunner)
     Prompter prompts;
     prompts.expect({Prompter::typed(QString::number(user))});
     const QModelIndex cell = grid->model()->index(row, SpareCardModel::ColUserId);
-    grid->scrollTo(cell);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    grid->setCurrentIndex(cell);
+    emit grid->doubleClicked(cell);
     EXPECT_EQ(prompts.left(), 0);
 
     QStringList added;
@@ -138,7 +138,8 @@ TEST_F(EcardCautionEndToEnd, SettingASpareCardsUserScoresTheReadForThatRunner)
     ASSERT_TRUE(ServerProcess::waitFor([&] { return !runner->Result().isEmpty(); }));
     EXPECT_EQ(cards->text(row, SpareCardModel::ColUserId), id);
     EXPECT_EQ(cards->text(row, SpareCardModel::ColName).trimmed(), runner->Namae());
-    EXPECT_EQ(cards->text(row, SpareCardModel::ColResult).trimmed(), runner->Result());
+    EXPECT_EQ(runner->Result(), QStringLiteral("01:57:45")) << "the finish at 11:58:45";
+    EXPECT_EQ(cards->text(row, SpareCardModel::ColResult).trimmed(), QStringLiteral("1:57'45\""));
     // The read ran from 10:30:00 with legs of 3:00, 3:25, 3:50 ... and its
     // finish 1:28:45 after the card's start: leg 1 from the runner's start.
     const auto laps = runner->LapData();

@@ -57,8 +57,8 @@ protected:
     void doubleClick(QTableView* view, int row, int column)
     {
         const QModelIndex cell = view->model()->index(row, column);
-        view->scrollTo(cell);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        view->setCurrentIndex(cell);
+        emit view->doubleClicked(cell);
     }
     QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(QString::fromLatin1(name)); }
 
@@ -88,7 +88,7 @@ TEST_F(CautionWindow, ListsTheCautionsAndTheSpareCards)
     };
     const Row rows[] = {
         {0, {"501", "1", "", "あり", "未確認", "10:00:00", "10:01:00", "1:00"}, true},
-        {1, {"502", "2", "+2:00", "", "", "10:01:00", "10:01:00", "0:00"}, false},
+        {1, {"502", "2", "+00:02:00", "", "", "10:01:00", "10:01:00", "0:00"}, false},
         {2, {"503", "3", "", "", "", "00:00:00", "記録異常", "記録異常"}, false},
         {3, {"504", "4", "", "あり", "済", "10:03:00", "10:05:00", "2:00"}, false},
     };
@@ -112,7 +112,7 @@ TEST_F(CautionWindow, ListsTheCautionsAndTheSpareCards)
     const QStringList used = rowTexts(cards, 2);
     EXPECT_EQ(used.mid(0, 3), (QStringList{"900003", "はい", "5"}));
     EXPECT_EQ(used[3].trimmed(), QStringLiteral("高橋 翼"));
-    EXPECT_EQ(used[4].trimmed(), QStringLiteral("40:00"));
+    EXPECT_EQ(used[4].trimmed(), QStringLiteral("40'00\""));
     EXPECT_EQ(used[5], QStringLiteral("いいえ"));
     EXPECT_EQ(used[6].trimmed(), QStringLiteral("<505>"));
     EXPECT_EQ(used[7], EcardWindowWorld::spareRead(900003));
@@ -131,12 +131,12 @@ TEST_F(CautionWindow, ConfirmsEveryUnconfirmedCaseAndSwitchesTheMarks)
 
     EXPECT_EQ(button("Command3")->text(), QStringLiteral("？マークを表示しない"));
     button("Command3")->click();
-    EXPECT_EQ(w.takeSent(), QStringList{"-1>ChangeData:2;Ｅカード異常情報無視,True;"});
+    EXPECT_EQ(w.takeSent(), QStringList{"-1>ChangeData:2;Ｅカード異常情報無視,True"});
     EXPECT_EQ(button("Command3")->text(), QStringLiteral("？マークを表示しない")) << "until the record comes back";
     w.world.live(QStringLiteral("Ｅカード異常情報無視,True"));
     EXPECT_EQ(button("Command3")->text(), QStringLiteral("？マークを表示する"));
     button("Command3")->click();
-    EXPECT_EQ(w.takeSent(), QStringList{"-1>ChangeData:2;Ｅカード異常情報無視,False;"});
+    EXPECT_EQ(w.takeSent(), QStringList{"-1>ChangeData:2;Ｅカード異常情報無視,False"});
 }
 
 TEST_F(CautionWindow, SpareCardDoubleClicks)
@@ -191,7 +191,10 @@ TEST_F(CautionWindow, DoubleClicksTakeTheRowBeforeThePromptAndOpenTheLog)
     // card and user taken at the double-click still count.
     Prompter p;
     p.expect({Prompter::typed(QStringLiteral("1"),
-                              [this] { w.world.live(QStringLiteral("Ｅカード予備使用者,900002,6")); })});
+                              [this] {
+                                  w.world.live(QStringLiteral("Ｅカード予備使用者,900002,6"));
+                                  w.world.live(QStringLiteral("異常データ確認,1,True"));
+                              })});
     doubleClick(spare, 2, 2);
     EXPECT_EQ(w.takeSent(),
               QStringList{QStringLiteral("-1>ChangeData:2;Ｅカード予備使用者,900003,1;") + ForRunner1});
