@@ -21,6 +21,8 @@
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardYomikae.h>
 #include <lapanalysis/Vantrel2/Vantrel2.h>
+#include <function/timing/frmEcardCaution.h>
+#include <function/timing/frmEcardInfo.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/history/HistoryObjects.h>
@@ -55,6 +57,7 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_networkInfo;
     delete m_syncClock;
     delete m_setClock;
+    delete m_ecardCaution;
     delete m_absent;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
@@ -258,6 +261,14 @@ void clsVezuvuStandardFunction::ShowEcardCaution()
 {
     if (!m_refs.connected())
         return;
+    if (m_refs.eventSystem)
+        m_refs.eventSystem->RaisePrivateEvent(QStringLiteral("SHOW_ECARD_CAUTION"), QString());
+    // A handler of the event may have dropped the line or the objects.
+    if (!m_refs.connected() || !m_refs.mainData || !m_refs.ecardControl)
+        return;
+    if (!m_ecardCaution)
+        m_ecardCaution = new frmEcardCaution(m_refs);
+    basCommonGeneral::ShowForm(m_ecardCaution, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowSportIdentStartCheck()
@@ -352,10 +363,14 @@ void clsVezuvuStandardFunction::ShowRunnerEntryEdit(qint32 id)
     OpenRunnerWindow(new frmChangeEntry(m_refs), id);
 }
 
-void clsVezuvuStandardFunction::ShowEcardInfomation(qint32)
+void clsVezuvuStandardFunction::ShowEcardInfomation(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    auto* window = new frmEcardInfo(m_refs, m_refs.mainForm);
+    m_perCallWindows.removeAll(nullptr);
+    m_perCallWindows.append(window);
+    window->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::ShowRunnerIDEdit(qint32 id)

@@ -14,6 +14,7 @@ class QTableView;
 class frmNetworkInfo;
 class RunnerChangeWindow;
 class frmAbsent;
+class frmEcardCaution;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
@@ -211,6 +212,7 @@ private:
     // Windows made per call; they read the references, so they go before
     // the facade.
     QList<QPointer<QWidget>> m_perCallWindows;
+    QPointer<frmEcardCaution> m_ecardCaution;
 
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;

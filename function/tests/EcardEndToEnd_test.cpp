@@ -82,13 +82,18 @@ protected:
 TEST_F(EcardEndToEnd, TheClientHoldsCoursesSpareCardsAndSubstitutionsAcrossAReconnection)
 {
     ASSERT_TRUE(join());
-    // M21A runs course 1: 18 controls from 113, a start unit, finish unit 250.
+    // M21A runs course 1: 18 controls from 113, a start unit, no punching
+    // finish; W21A finishes on unit 249; M20A starts by lifting the card.
     const qint32 m21a = m_client->MainDataObject()->ClassIndex(QStringLiteral("M21A"));
     ASSERT_GT(m21a, 0);
     EXPECT_EQ(m_control->EcardControlCount(m21a), 18);
     EXPECT_EQ(m_control->EcardUnitNumberValue(m21a, 1, 1), 113);
     EXPECT_FALSE(m_control->IsLiftUpStart(m21a));
-    EXPECT_EQ(m_control->EcardUnitNumberValue(m21a, 51, 1), 250);
+    EXPECT_FALSE(m_control->IsPunchingFinish(m21a));
+    const qint32 w21a = m_client->MainDataObject()->ClassIndex(QStringLiteral("W21A"));
+    EXPECT_TRUE(m_control->IsPunchingFinish(w21a));
+    EXPECT_EQ(m_control->EcardUnitNumberValue(w21a, 51, 1), 249);
+    EXPECT_TRUE(m_control->IsLiftUpStart(m_client->MainDataObject()->ClassIndex(QStringLiteral("M20A"))));
     EXPECT_EQ(m_control->SpareCardNumDataSet().count(), 10);
     EXPECT_EQ(m_control->SpareCardNumDataSet().item(1), 900001);
 
