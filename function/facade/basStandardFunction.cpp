@@ -5,15 +5,30 @@
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardYomikae.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <system/send/clsChangeManager.h>
 #include <system/event/clsPrivateEventReceiver.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QInputDialog>
 
 basStandardFunction::basStandardFunction()
     : beep([] { QApplication::beep(); })
+    , messageBox([](QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+                    QMessageBox::StandardButtons buttons) {
+        QMessageBox box(icon, title, text, buttons, owner);
+        return QMessageBox::StandardButton(box.exec());
+    })
+    , inputBox([](QWidget* owner, const QString& prompt, const QString& defaultText) -> std::optional<QString> {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(owner, QCoreApplication::applicationName(), prompt,
+                                                     QLineEdit::Normal, defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return answer;
+    })
     , starter(&ProgramLaunching::startDetached)
     , programFolder(QCoreApplication::applicationDirPath())
 {
@@ -47,4 +62,5 @@ void basStandardFunction::releaseFunctionObjects()
     ecardSubstitution = nullptr;
     ecardControl.reset();
     ecardYomikae.reset();
+    changeManager.reset();
 }

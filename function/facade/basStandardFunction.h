@@ -2,16 +2,19 @@
 
 #include <common/ProgramLaunch.h>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class EcardSettingsRead;
 class EcardSubstitutionRead;
 class clsEcardControl;
+class clsChangeManager;
 class clsEcardYomikae;
 class clsMainData;
 class clsMainDataEventReceiver;
@@ -74,6 +77,8 @@ public:
     // Made by the initialiser.
     std::unique_ptr<clsEcardYomikae> ecardYomikae;
     std::unique_ptr<clsEcardControl> ecardControl;
+    // The lock client every editing window asks through.
+    std::shared_ptr<clsChangeManager> changeManager;
 
     // What the runner search and the e-card setting check read: the two
     // objects above once made; tests point them at fakes.
@@ -82,6 +87,15 @@ public:
 
     // The system beep; tests count it instead.
     std::function<void()> beep;
+    // The operator's message boxes and the one-line input box, modal; tests
+    // answer them instead. The input box gives nothing on Cancel.
+    using MessageBoxFunction = std::function<QMessageBox::StandardButton(
+        QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons)>;
+    MessageBoxFunction messageBox;
+    using InputBoxFunction =
+        std::function<std::optional<QString>(QWidget* owner, const QString& prompt, const QString& defaultText)>;
+    InputBoxFunction inputBox;
     // How companion programs start, and the folder they are found in (the
     // executable's own); tests bring their own.
     ProgramStarter starter;

@@ -13,12 +13,15 @@
 #include <data/main/clsVezuvuDataSystem.h>
 #include <data/names/clsVezuvuNameDataSystem.h>
 #include <function/timing/clsEcardControl.h>
+#include <function/timing/basGsys.h>
 #include <function/timing/clsEcardYomikae.h>
+#include <function/timing/frmGsysEdit.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
+#include <system/send/clsChangeManager.h>
 
 #include <QDir>
 #include <QWidget>
@@ -38,6 +41,7 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_systemStatus;
     delete m_syncClock;
     delete m_setClock;
+    delete m_gsysEdit;
 }
 
 // Setters ---------------------------------------------------------------
@@ -128,6 +132,7 @@ void clsVezuvuStandardFunction::InitFunctionObjects()
     m_refs.ecardYomikae = std::make_unique<clsEcardYomikae>(*m_refs.dataEvent);
     m_refs.ecardControl = std::make_unique<clsEcardControl>(*m_refs.networkEvent, *m_refs.dataEvent,
                                                             *m_refs.mainData, m_refs.errors, m_refs.eventSystem);
+    m_refs.changeManager = std::make_shared<clsChangeManager>(m_refs.network);
     m_refs.ecardSubstitution = m_refs.ecardYomikae.get();
     m_refs.ecardSettings = m_refs.ecardControl.get();
 }
@@ -211,6 +216,19 @@ void clsVezuvuStandardFunction::ShowGsysEdit()
 {
     if (!m_refs.connected())
         return;
+    if (m_gsysEdit) {
+        basCommonGeneral::ShowForm(m_gsysEdit, 0, m_refs.mainForm);
+        m_gsysEdit->activateWindow();
+        return;
+    }
+    m_gsysEdit = new frmGsysEdit(m_refs);
+    // Loading waits for the server's lock handle; the line may drop and the
+    // window go meanwhile.
+    m_gsysEdit->Form_Load();
+    if (!m_gsysEdit || !m_refs.connected())
+        return;
+    basCommonGeneral::ShowForm(m_gsysEdit, 0, m_refs.mainForm);
+    m_gsysEdit->Form_Activate();
 }
 
 void clsVezuvuStandardFunction::ShowLabelPrint()
@@ -536,10 +554,11 @@ void clsVezuvuStandardFunction::LoadSportIdentLap(const QString&)
         return;
 }
 
-void clsVezuvuStandardFunction::LoadGsysGoalData(const QString&)
+void clsVezuvuStandardFunction::LoadGsysGoalData(const QString& fileName)
 {
     if (!m_refs.connected())
         return;
+    basGsys::ReadGsysGoalData(m_refs, fileName);
 }
 
 void clsVezuvuStandardFunction::LoadLapFile(const QString&)
@@ -548,10 +567,11 @@ void clsVezuvuStandardFunction::LoadLapFile(const QString&)
         return;
 }
 
-void clsVezuvuStandardFunction::SaveGsysStartList(const QString&)
+void clsVezuvuStandardFunction::SaveGsysStartList(const QString& fileName)
 {
     if (!m_refs.connected())
         return;
+    basGsys::WriteGsysStartList(m_refs, fileName);
 }
 
 void clsVezuvuStandardFunction::SaveResultText(const QString&)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QTableView;
+class frmGsysEdit;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
@@ -196,6 +197,7 @@ private:
     QPointer<frmSystemStatus> m_systemStatus;
     QPointer<frmSyncClock> m_syncClock;
     QPointer<frmSetClock> m_setClock;
+    QPointer<frmGsysEdit> m_gsysEdit;
 
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;
