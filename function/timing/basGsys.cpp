@@ -152,6 +152,9 @@ void WriteGsysStartList(basStandardFunction& refs, const QString& fileName)
     QSaveFile file(name);
     bool ok = file.open(QIODevice::WriteOnly);
     ok = ok && file.write(bytes) == bytes.size();
+    // A full disk may take part of the last write without an error; only a
+    // file of the whole length is put in place.
+    ok = ok && file.flush() && file.size() == bytes.size();
     ok = ok && file.commit();
     if (!ok) {
         file.cancelWriting();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // A main-line end that goes nowhere: it records what the program asks of it
@@ -26,6 +27,10 @@ public:
     QList<QPair<qint32, QString>> sent;
     QStringList asked;   // "target>command" of every request
     QStringList answers; // answers given to requests in turn; none once it runs out
+    // When set, answers every request instead of the list, and sees every
+    // message sent (a fake server that keeps state, such as locks).
+    std::function<QString(const QString& command)> answerer;
+    std::function<void(const QString& text)> sendWatcher;
 
     void ReConnect(const QString& hostValue) override { reconnects << hostValue; }
     bool IsNetworkServer() const override { return server; }
@@ -43,7 +48,12 @@ public:
     QString ClientIP(qint32) const override { return {}; }
     qint32 WinSockCount() const override { return 0; }
     bool Connected() const override { return connected; }
-    void SendData(qint32 target, const QString& expression) override { sent.append({target, expression}); }
+    void SendData(qint32 target, const QString& expression) override
+    {
+        sent.append({target, expression});
+        if (sendWatcher)
+            sendWatcher(expression);
+    }
     qint32 MyClientIndex() const override { return myIndex; }
     void DisConnect() override
     {
@@ -58,6 +68,8 @@ public:
     QString RequestData(qint32 target, const QString& command) override
     {
         asked << QString::number(target) + u'>' + command;
+        if (answerer)
+            return answerer(command);
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
 
