@@ -8,6 +8,7 @@
 #include <system/history/clsHistoryNetwork.h>
 #include <system/history/clsHistoryServer.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <system/send/clsChangeManager.h>
 #include <system/event/clsPrivateEventReceiver.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>
@@ -15,9 +16,23 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QInputDialog>
 
 basStandardFunction::basStandardFunction()
     : beep([] { QApplication::beep(); })
+    , messageBox([](QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+                    QMessageBox::StandardButtons buttons) {
+        QMessageBox box(icon, title, text, buttons, owner);
+        return QMessageBox::StandardButton(box.exec());
+    })
+    , inputBox([](QWidget* owner, const QString& prompt, const QString& defaultText) -> std::optional<QString> {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(owner, QCoreApplication::applicationName(), prompt,
+                                                     QLineEdit::Normal, defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return answer;
+    })
     , starter(&ProgramLaunching::startDetached)
     , programFolder(QCoreApplication::applicationDirPath())
     , lapLibraryFolder(programFolder)

@@ -4,12 +4,14 @@
 
 #include <common/ProgramLaunch.h>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class EcardSettingsRead;
 class EcardSubstitutionRead;
@@ -77,7 +79,7 @@ public:
     std::shared_ptr<clsNetworkEventReceiver> networkEvent;
     // The lock client every editing window takes its handle and locks from;
     // made with the network object.
-    std::unique_ptr<clsChangeManager> changeManager;
+    std::shared_ptr<clsChangeManager> changeManager;
     QPointer<QWidget> mainForm;
     // The connection value of the last connection: host, optionally "," and
     // the password. Kept only in memory; never shown or logged.
@@ -106,6 +108,15 @@ public:
 
     // The system beep; tests count it instead.
     std::function<void()> beep;
+    // The operator's message boxes and the one-line input box, modal; tests
+    // answer them instead. The input box gives nothing on Cancel.
+    using MessageBoxFunction = std::function<QMessageBox::StandardButton(
+        QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons)>;
+    MessageBoxFunction messageBox;
+    using InputBoxFunction =
+        std::function<std::optional<QString>(QWidget* owner, const QString& prompt, const QString& defaultText)>;
+    InputBoxFunction inputBox;
     // How companion programs start, and the folder they are found in (the
     // executable's own); tests bring their own.
     ProgramStarter starter;

@@ -19,10 +19,12 @@
 #include <data/main/clsVezuvuDataSystem.h>
 #include <data/names/clsVezuvuNameDataSystem.h>
 #include <function/timing/clsEcardControl.h>
+#include <function/timing/basGsys.h>
 #include <function/timing/clsEcardYomikae.h>
-#include <lapanalysis/Vantrel2/Vantrel2.h>
 #include <function/timing/frmEcardCaution.h>
 #include <function/timing/frmEcardInfo.h>
+#include <function/timing/frmGsysEdit.h>
+#include <lapanalysis/Vantrel2/Vantrel2.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/history/HistoryObjects.h>
@@ -57,6 +59,7 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_networkInfo;
     delete m_syncClock;
     delete m_setClock;
+    delete m_gsysEdit;
     delete m_ecardCaution;
     delete m_absent;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
@@ -125,7 +128,7 @@ void clsVezuvuStandardFunction::NetworkSystemObject(clsVezuvuNetworkSystem* netw
         m_refs.networkEvent->Release();
     m_refs.networkSystem = networkSystem;
     m_refs.network = networkSystem ? networkSystem->NetworkObject() : nullptr;
-    m_refs.changeManager = m_refs.network ? std::make_unique<clsChangeManager>(m_refs.network) : nullptr;
+    m_refs.changeManager = m_refs.network ? std::make_shared<clsChangeManager>(m_refs.network) : nullptr;
     m_refs.networkEvent = networkSystem ? networkSystem->NewReceiver(basCommonGeneral::ExecutableName()) : nullptr;
     // Bound before the bit is set: the initialiser may run inside
     // SetSystemFlag, and the first connection must find the handler there.
@@ -281,6 +284,19 @@ void clsVezuvuStandardFunction::ShowGsysEdit()
 {
     if (!m_refs.connected())
         return;
+    if (m_gsysEdit) {
+        basCommonGeneral::ShowForm(m_gsysEdit, 0, m_refs.mainForm);
+        m_gsysEdit->activateWindow();
+        return;
+    }
+    m_gsysEdit = new frmGsysEdit(m_refs);
+    // Loading waits for the server's lock handle; the line may drop and the
+    // window go meanwhile.
+    m_gsysEdit->Form_Load();
+    if (!m_gsysEdit || !m_refs.connected())
+        return;
+    basCommonGeneral::ShowForm(m_gsysEdit, 0, m_refs.mainForm);
+    m_gsysEdit->Form_Activate();
 }
 
 void clsVezuvuStandardFunction::ShowLabelPrint()
@@ -617,10 +633,11 @@ void clsVezuvuStandardFunction::LoadSportIdentLap(const QString&)
         return;
 }
 
-void clsVezuvuStandardFunction::LoadGsysGoalData(const QString&)
+void clsVezuvuStandardFunction::LoadGsysGoalData(const QString& fileName)
 {
     if (!m_refs.connected())
         return;
+    basGsys::ReadGsysGoalData(m_refs, fileName);
 }
 
 void clsVezuvuStandardFunction::LoadLapFile(const QString&)
@@ -634,10 +651,11 @@ void clsVezuvuStandardFunction::LoadLapFile(const QString&)
     // The import through the library comes with its own issue.
 }
 
-void clsVezuvuStandardFunction::SaveGsysStartList(const QString&)
+void clsVezuvuStandardFunction::SaveGsysStartList(const QString& fileName)
 {
     if (!m_refs.connected())
         return;
+    basGsys::WriteGsysStartList(m_refs, fileName);
 }
 
 void clsVezuvuStandardFunction::SaveResultText(const QString&)

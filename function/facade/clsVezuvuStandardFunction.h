@@ -15,6 +15,7 @@ class frmNetworkInfo;
 class RunnerChangeWindow;
 class frmAbsent;
 class frmEcardCaution;
+class frmGsysEdit;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
@@ -213,6 +214,7 @@ private:
     // the facade.
     QList<QPointer<QWidget>> m_perCallWindows;
     QPointer<frmEcardCaution> m_ecardCaution;
+    QPointer<frmGsysEdit> m_gsysEdit;
 
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;

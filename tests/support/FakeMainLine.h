@@ -30,6 +30,8 @@ public:
     // When set, answers every request in place of the list: a test's own
     // server logic (a lock manager, say).
     std::function<QString(qint32 target, const QString& command)> responder;
+    // When set, sees every message sent.
+    std::function<void(const QString& text)> sendWatcher;
 
     void ReConnect(const QString& hostValue) override { reconnects << hostValue; }
     bool IsNetworkServer() const override { return server; }
@@ -47,7 +49,12 @@ public:
     QString ClientIP(qint32) const override { return {}; }
     qint32 WinSockCount() const override { return 0; }
     bool Connected() const override { return connected; }
-    void SendData(qint32 target, const QString& expression) override { sent.append({target, expression}); }
+    void SendData(qint32 target, const QString& expression) override
+    {
+        sent.append({target, expression});
+        if (sendWatcher)
+            sendWatcher(expression);
+    }
     qint32 MyClientIndex() const override { return myIndex; }
     void DisConnect() override
     {
