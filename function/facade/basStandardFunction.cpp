@@ -2,8 +2,12 @@
 
 #include <common/ui/frmDialog.h>
 #include <data/main/clsMainDataEventReceiver.h>
+#include <function/grids/clsEventLog.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardYomikae.h>
+#include <server/history/clsHistoryChangeData.h>
+#include <server/history/clsHistoryNetwork.h>
+#include <server/history/clsHistoryServer.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/event/clsPrivateEventReceiver.h>
 #include <system/network/clsNetwork.h>
@@ -45,6 +49,11 @@ void basStandardFunction::releaseFunctionObjects()
 {
     ecardSettings = nullptr;
     ecardSubstitution = nullptr;
+    // The server holds the recorders it restarts: it goes first.
+    historyServer.reset();
+    historyChangeData.reset();
+    historyNetwork.reset();
+    eventLog.reset();
     ecardControl.reset();
     ecardYomikae.reset();
 }

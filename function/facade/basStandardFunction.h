@@ -13,6 +13,10 @@ class EcardSettingsRead;
 class EcardSubstitutionRead;
 class clsEcardControl;
 class clsEcardYomikae;
+class clsEventLog;
+class clsHistoryChangeData;
+class clsHistoryNetwork;
+class clsHistoryServer;
 class clsMainData;
 class clsMainDataEventReceiver;
 class clsNameDatabase;
@@ -74,6 +78,12 @@ public:
     // Made by the initialiser.
     std::unique_ptr<clsEcardYomikae> ecardYomikae;
     std::unique_ptr<clsEcardControl> ecardControl;
+    std::unique_ptr<clsEventLog> eventLog;
+    // Only in a program whose type holds "<HISTORY>"; the server restarts
+    // both recorders at each connection.
+    std::unique_ptr<clsHistoryNetwork> historyNetwork;
+    std::unique_ptr<clsHistoryChangeData> historyChangeData;
+    std::unique_ptr<clsHistoryServer> historyServer;
 
     // What the runner search and the e-card setting check read: the two
     // objects above once made; tests point them at fakes.
