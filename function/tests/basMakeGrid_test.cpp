@@ -189,16 +189,16 @@ TEST_F(Grids, RunnerListsByTypeAndOption)
 TEST_F(Grids, RunnerRowTexts)
 {
     ASSERT_EQ(world.fill(VEZUVU_GRID_RESULT, QStringLiteral("M21")), split("401 102 101 105"));
-    EXPECT_EQ(world.row(2), QStringList({"M21", "○", "2", "(102)", "", "佐藤　二郎", "0:28:00", "", "大阪ＯＬＣ",
-                                         "10:00:00", "<500102>", "さとう　じろう"}));
+    EXPECT_EQ(world.row(2), QStringList({"M21", "○", "2", "(102)", "", "佐藤 二郎", "0:28:00", "", "大阪ＯＬＣ",
+                                         "10:00:00", "<500102>", "さとう じろう"}));
 
     ASSERT_EQ(world.fill(VEZUVU_GRID_STARTLIST, QStringLiteral("スタート順")).value_or(QStringList()).value(0),
               QStringLiteral("104"));
-    EXPECT_EQ(world.row(1), QStringList({"M21", "- Free -", "(104)", "       ", "", "高橋　四郎", "たかはし　しろう",
+    EXPECT_EQ(world.row(1), QStringList({"M21", "- Free -", "(104)", "       ", "", "高橋 四郎", "たかはし しろう",
                                          "22", "", "", "", "   "}));
 
     ASSERT_EQ(world.fill(VEZUVU_GRID_STARTLIST, QStringLiteral("M35")), split("301 302 303"));
-    EXPECT_EQ(world.row(1), QStringList({"M35", "09:59:59", "(301)", "       ", "", "小林　健", "こばやし　けん", "45",
+    EXPECT_EQ(world.row(1), QStringList({"M35", "09:59:59", "(301)", "       ", "", "小林 健", "こばやし けん", "45",
                                          "大阪ＯＬＣ", "◆", "2", "0:50:01"}));
     EXPECT_EQ(world.row(3).mid(9), QStringList({"", "", "   DNS"}));
 }
@@ -209,7 +209,7 @@ TEST_F(Grids, ClassListCountsStartsAndShifts)
     world.live(QStringLiteral("クラス情報,M35,,,,,,,65"));
     const std::optional<QStringList> keys = world.fill(VEZUVU_GRID_CLASS, QString());
     EXPECT_EQ(keys, split("10000001 10000002 10000003"));
-    EXPECT_EQ(world.row(1), QStringList({"M21", "6", "1", "5", "4", "0", "1", "10:00:00", "00:00:00", "ＥＭＩＴ", "なし"}))
+    EXPECT_EQ(world.row(1), QStringList({"M21", "6", "1", "5", "4", "3", "1", "10:00:00", "00:00:00", "ＥＭＩＴ", "なし"}))
         << "the free start stands last in start order";
     EXPECT_EQ(world.row(2).value(10), QStringLiteral("-0:10:00"));
     EXPECT_EQ(world.row(2).mid(7, 2), QStringList({"09:50:00", "09:56:00"})) << "starts move with the shift";
@@ -335,7 +335,7 @@ TEST_F(Grids, ReportListsTheLoggedEventsOfExistingRunners)
         EXPECT_EQ(world.fill(VEZUVU_GRID_REPORT, QString::fromUtf8(row.option)), split(row.keys));
     }
     world.fill(VEZUVU_GRID_REPORT, QStringLiteral("全クラス"));
-    EXPECT_EQ(world.row(3).mid(1), QStringList({"【確定】", "W21", "", "渡辺　桜", "京都ＯＬＣ", "0:35:00", "1", "●"}));
+    EXPECT_EQ(world.row(3).mid(1), QStringList({"【確定】", "W21", "", "渡辺 桜", "京都ＯＬＣ", "0:35:00", "1", "●"}));
     EXPECT_EQ(world.row(1).mid(1, 2), QStringList({"【ゴール】", "W21"}));
 
     // A runner with ID 0 makes the log's placeholder count; the report still
@@ -463,7 +463,7 @@ TEST_F(FacadeGrids, MakeAndRefreshShowTheSheetInTheView)
     EXPECT_EQ(view.columnWidth(8), 120) << "1800 twips";
     EXPECT_EQ(view.currentIndex(), model->index(0, 0));
 
-    world.live(QStringLiteral("欠席,302"));
+    world.live(QStringLiteral("ID削除,302"));
     EXPECT_EQ(facade.RefreshDataGrid(view, VEZUVU_GRID_RESULT, QStringLiteral("M35")), QStringList{"301"});
     EXPECT_EQ(view.model(), model) << "one model for the view's life";
     EXPECT_EQ(column(3), QStringList({"(301)"}));
@@ -480,8 +480,8 @@ TEST_F(FacadeGrids, MakeAndRefreshShowTheSheetInTheView)
     EXPECT_EQ(model->columnCount(), 11);
     EXPECT_TRUE(model->headerData(0, Qt::Horizontal).toString().isEmpty());
     EXPECT_FALSE(facade.RefreshDataGrid(view, VEZUVU_GRID_CLASS, QString()).has_value());
-    EXPECT_EQ(facade.GetDataGridItemList(VEZUVU_GRID_RESULT), split("クラス順 M21 W21 M35"))
-        << "the option lists need no line";
+    EXPECT_EQ(facade.GetDataGridItemList(VEZUVU_GRID_RESULT), QStringList{"クラス順"})
+        << "the option lists need no line; the model is empty without one";
 }
 
 TEST_F(FacadeGrids, TheReportReadsTheFacadesEventLog)

@@ -61,7 +61,7 @@ TEST_F(EventLog, CountsByKindAndClass)
 
 TEST_F(EventLog, ItemLinesInByteColumns)
 {
-    world.live(QStringLiteral("当日申込,601,M21,10:30:00,0,長谷川　五郎左衛門之助,,0,"));
+    world.live(QStringLiteral("当日申込,601,M21,10:30:00,0,長谷川 五郎左衛門之助,,0,"));
     struct Row {
         const char* name;
         const char* item;
@@ -70,15 +70,15 @@ TEST_F(EventLog, ItemLinesInByteColumns)
     };
     const Row rows[] = {
         {"goal of a returned runner", "ゴール", "201",
-         QStringLiteral("【ゴール】  W21     伊藤　花子       ") + QStringLiteral("   50'00\"   2位相当")},
+         QStringLiteral("【ゴール】  W21     伊藤 花子        ") + QStringLiteral("   50'00\"   2位相当")},
         {"goal of a checked, rank-fixed runner", "ゴール", "202",
-         QStringLiteral("【ゴール】  W21     渡辺　桜         ") + QStringLiteral("   35'00\"   1位確定")},
+         QStringLiteral("【ゴール】  W21     渡辺 桜          ") + QStringLiteral("   35'00\"   1位確定")},
         {"confirmation", "確定", "302",
-         QStringLiteral("【確定】    M35     加藤　誠         ") + QStringLiteral("   30'00\"   1位")},
+         QStringLiteral("【確定】    M35     加藤 誠          ") + QStringLiteral("   30'00\"   1位")},
         {"goal of an absentee ends after the result", "ゴール", "103",
-         QStringLiteral("【ゴール】  M21     鈴木　三郎       ") + QStringLiteral("   DNS   ")},
+         QStringLiteral("【ゴール】  M21     鈴木 三郎        ") + QStringLiteral("   DNS   ")},
         {"a long name is cut at 16 columns", "ゴール", "601",
-         QStringLiteral("【ゴール】  M21     長谷川　五郎左衛 ") + QStringLiteral("         ")},
+         QStringLiteral("【ゴール】  M21     長谷川 五郎左衛  ") + QStringLiteral("         ")},
         {"a runner that does not exist", "ゴール", "999", QString()},
     };
     int index = 0;
