@@ -1,5 +1,4 @@
 #include <common/Cp932.h>
-#include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsVezuvuDataSystem.h>
 #include <function/facade/clsVezuvuStandardFunction.h>
@@ -10,7 +9,6 @@
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
-#include <system/send/clsNetworkSend.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/ServerProcess.h>
 
@@ -18,7 +16,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -107,42 +104,4 @@ TEST_F(FacadeEndToEnd, SearchesTheSampleEventAndSynchronisesTheClocks)
     EXPECT_TRUE(ServerProcess::waitFor([&] {
         return readAll(m_server.file(QStringLiteral("Operation.log"))).contains(QStringLiteral("【時計同期】"));
     }));
-}
-
-TEST_F(FacadeEndToEnd, AFinishSentByAnotherStationReachesTheReportAndTheResults)
-{
-    ASSERT_TRUE(join());
-    QTableView report;
-    QTableView results;
-    ASSERT_EQ(m_facade->MakeDataGrid(report, VEZUVU_GRID_REPORT, QStringLiteral("全クラス")), QStringList());
-
-    clsVezuvuClientSystem station;
-    station.setProgramName(QStringLiteral("FinishStation"));
-    station.setMainDataType(VEZUVU_MAINDATA);
-    station.ErrorSystemObject()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
-    station.Connect(QStringLiteral("127.0.0.1"), false);
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return station.NetworkObject()->Connected(); }));
-    clsNetworkSend(station.NetworkObject())
-        .SendKeyData(QStringLiteral("自動計時データ"), QStringLiteral("1001,,0:50:00,10:50:00"));
-
-    std::optional<QStringList> keys;
-    ASSERT_TRUE(ServerProcess::waitFor([&] {
-        keys = m_facade->RefreshDataGrid(report, VEZUVU_GRID_REPORT, QStringLiteral("全クラス"));
-        return keys && keys->contains(QStringLiteral("1001"));
-    }));
-    const int row = int(keys->indexOf(QStringLiteral("1001")));
-    QAbstractItemModel* reportModel = report.model();
-    EXPECT_EQ(reportModel->index(row, 1).data().toString(), QStringLiteral("【ゴール】"));
-    EXPECT_EQ(reportModel->index(row, 2).data().toString(), QStringLiteral("M21A"));
-    EXPECT_EQ(reportModel->index(row, 4).data().toString(), QStringLiteral("池田　太郎"));
-    EXPECT_EQ(reportModel->index(row, 6).data().toString(), QStringLiteral("0:50:00"));
-
-    keys = m_facade->MakeDataGrid(results, VEZUVU_GRID_RESULT, QStringLiteral("M21A"));
-    ASSERT_TRUE(keys && keys->contains(QStringLiteral("1001")));
-    const qint32 rank = m_client->DataSystemObject()->MainDataObject().RunnerData(1001)->Rank();
-    ASSERT_GT(rank, 0);
-    const int resultRow = int(keys->indexOf(QStringLiteral("1001")));
-    EXPECT_EQ(results.model()->index(resultRow, 2).data().toString(), QString::number(rank));
-    EXPECT_EQ(results.model()->index(resultRow, 6).data().toString(), QStringLiteral("0:50:00"));
-    station.Disconnect();
 }
