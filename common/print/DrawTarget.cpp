@@ -1,5 +1,7 @@
 #include "DrawTarget.h"
 
+#include <common/ui/ColorValue.h>
+
 #include <QColor>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -29,7 +31,7 @@ CellMetrics cellMetrics(const PrintFont& font, const QFont& qfont)
 
 QPen cosmeticPen(qint32 color, int width)
 {
-    QPen pen(DrawTarget::toQColor(color));
+    QPen pen(ColorValue::toQColor(color));
     pen.setCosmetic(true);
     pen.setWidth(std::max(1, width));
     pen.setCapStyle(Qt::SquareCap);
@@ -45,12 +47,6 @@ QPointF twips(double x, double y)
 } // namespace
 
 DrawTarget::~DrawTarget() = default;
-
-QColor DrawTarget::toQColor(qint32 color)
-{
-    const quint32 c = quint32(color);
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 double DrawTarget::TextWidth(const QString& text) const
 {
@@ -84,7 +80,7 @@ void DrawTarget::paintText(const QPointF& topLeft, const QString& text)
         const double width = QFontMetricsF(qfont).horizontalAdvance(text);
         painter->fillRect(QRectF(at, QSizeF(width, cell.height)), Qt::white);
     }
-    painter->setPen(toQColor(m_foreColor));
+    painter->setPen(ColorValue::toQColor(m_foreColor));
     painter->drawText(QPointF(at.x(), at.y() + cell.ascent), text);
 }
 
@@ -108,7 +104,7 @@ void DrawTarget::Line(double x1, double y1, double x2, double y2, qint32 color, 
         painter->drawRect(QRectF(a, b).normalized());
         break;
     case LineShape::FilledBox:
-        painter->setBrush(toQColor(color));
+        painter->setBrush(ColorValue::toQColor(color));
         painter->drawRect(QRectF(a, b).normalized());
         break;
     }
@@ -125,7 +121,7 @@ void DrawTarget::Circle(double x, double y, double radius, qint32 color)
         painter->setCompositionMode(QPainter::CompositionMode_Multiply);
     painter->setPen(cosmeticPen(color, m_drawWidth));
     if (m_fillStyle == 0)
-        painter->setBrush(toQColor(m_fillColor));
+        painter->setBrush(ColorValue::toQColor(m_fillColor));
     else
         painter->setBrush(Qt::NoBrush);
     const double r = std::abs(radius) * TwipsPerMillimetre;

@@ -28,7 +28,7 @@ public:
 
     const PrintFont& Font() const { return m_font; }
     void setFont(const PrintFont& font) { m_font = font; }
-    // Colours are RGB values with red in the low byte.
+    // Colours are RGB values with red in the low byte (ColorValue).
     qint32 ForeColor() const { return m_foreColor; }
     void setForeColor(qint32 color) { m_foreColor = color; }
     double CurrentX() const { return m_currentX; }
@@ -65,8 +65,6 @@ public:
     // A failure once the surface could not be drawn on (a printer that is not
     // ready); drawing is skipped until the failure is cleared.
     const Status& status() const { return m_status; }
-
-    static QColor toQColor(qint32 color);
 
 protected:
     // The painter in twips from the printable corner, or nullptr after

@@ -2,6 +2,7 @@
 
 #include <common/ui/frmDialog.h>
 #include <data/main/clsMainDataEventReceiver.h>
+#include <function/grids/clsEventLog.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardYomikae.h>
 #include <system/history/clsHistoryChangeData.h>
@@ -74,6 +75,7 @@ void basStandardFunction::releaseFunctionObjects()
     historyNetwork.reset();
     ecardSettings = nullptr;
     ecardSubstitution = nullptr;
+    eventLog.reset();
     ecardControl.reset();
     ecardYomikae.reset();
 }

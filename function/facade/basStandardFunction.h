@@ -18,6 +18,7 @@ class EcardSubstitutionRead;
 class clsChangeManager;
 class clsEcardControl;
 class clsEcardYomikae;
+class clsEventLog;
 class clsHistoryChangeData;
 class clsHistoryNetwork;
 class clsHistoryServer;
@@ -88,6 +89,7 @@ public:
     // Made by the initialiser.
     std::unique_ptr<clsEcardYomikae> ecardYomikae;
     std::unique_ptr<clsEcardControl> ecardControl;
+    std::unique_ptr<clsEventLog> eventLog;
     // Made by the initialiser only in a program whose program type holds
     // "<HISTORY>" (the console); the history grid reads the recorders.
     std::unique_ptr<clsHistoryNetwork> historyNetwork;

@@ -11,6 +11,7 @@
 #include <function/edit/frmDeleteID.h>
 
 #include <common/CbasGeneral.h>
+#include <common/ui/GridSheetModel.h>
 #include <common/ui/basCommonGeneral.h>
 #include <common/ui/frmDialog.h>
 #include <data/main/clsClassData.h>
@@ -18,6 +19,8 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsVezuvuDataSystem.h>
 #include <data/names/clsVezuvuNameDataSystem.h>
+#include <function/grids/basMakeGrid.h>
+#include <function/grids/clsEventLog.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/basGsys.h>
 #include <function/timing/clsEcardYomikae.h>
@@ -25,8 +28,8 @@
 #include <function/timing/frmEcardInfo.h>
 #include <function/timing/frmGsysEdit.h>
 #include <lapanalysis/Vantrel2/Vantrel2.h>
-#include <system/config/clsVezuvuConfigSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
+#include <system/config/clsVezuvuConfigSystem.h>
 #include <system/history/HistoryObjects.h>
 #include <system/history/clsHistoryChangeData.h>
 #include <system/history/clsHistoryNetwork.h>
@@ -39,6 +42,7 @@
 
 #include <QDir>
 #include <QLibrary>
+#include <QTableView>
 #include <QWidget>
 
 #include <exception>
@@ -166,19 +170,29 @@ void clsVezuvuStandardFunction::InitFunctionObjects()
                                                             *m_refs.mainData, m_refs.errors, m_refs.eventSystem);
     m_refs.ecardSubstitution = m_refs.ecardYomikae.get();
     m_refs.ecardSettings = m_refs.ecardControl.get();
-
+    m_refs.eventLog = std::make_unique<clsEventLog>(*m_refs.dataEvent, *m_refs.mainData);
     // Only the program that keeps a history of its own (the console) says
     // so in its program type; the marker is compared as written.
-    if (!m_refs.networkSystem || !m_refs.networkSystem->ProgramType().contains(QStringLiteral("<HISTORY>")))
-        return;
-    HistoryObjects objects;
-    objects.network = m_refs.network;
-    objects.networkReceiver = m_refs.networkEvent.get();
-    objects.eventSystem = m_refs.eventSystem;
-    m_refs.historyNetwork = std::make_unique<clsHistoryNetwork>(objects);
-    m_refs.historyChangeData = std::make_unique<clsHistoryChangeData>(objects);
-    m_refs.historyServer =
-        std::make_unique<clsHistoryServer>(objects, *m_refs.historyNetwork, *m_refs.historyChangeData);
+    if (m_refs.networkSystem && m_refs.networkSystem->ProgramType().contains(QStringLiteral("<HISTORY>"))) {
+        HistoryObjects objects;
+        objects.network = m_refs.network;
+        objects.networkReceiver = m_refs.networkEvent.get();
+        objects.eventSystem = m_refs.eventSystem;
+        m_refs.historyNetwork = std::make_unique<clsHistoryNetwork>(objects);
+        m_refs.historyChangeData = std::make_unique<clsHistoryChangeData>(objects);
+        m_refs.historyServer =
+            std::make_unique<clsHistoryServer>(objects, *m_refs.historyNetwork, *m_refs.historyChangeData);
+    }
+}
+
+GridSources clsVezuvuStandardFunction::gridSources() const
+{
+    GridSources sources;
+    sources.mainData = m_refs.mainData;
+    sources.network = m_refs.network;
+    sources.eventLog = m_refs.eventLog.get();
+    sources.history = m_refs.historyServer ? m_refs.historyChangeData.get() : nullptr;
+    return sources;
 }
 
 void clsVezuvuStandardFunction::mNetworkEvent_NetworkConnect(const QString& hostValue)
@@ -595,24 +609,49 @@ void clsVezuvuStandardFunction::ShowDetailedDialog(const QString& expression)
     }
 }
 
-std::optional<QStringList> clsVezuvuStandardFunction::MakeDataGrid(QTableView&, VezuvuGridTypeConst, const QString&)
+std::optional<QStringList> clsVezuvuStandardFunction::MakeDataGrid(QTableView& targetGrid,
+                                                                   VezuvuGridTypeConst gridType,
+                                                                   const QString& optionValue)
+{
+    GridSheetModel& model = GridSheetModel::of(targetGrid);
+    std::optional<QStringList> keys;
+    {
+        // Layout and rows in one reset: the view never shows the new columns
+        // with the old rows.
+        GridSheetModel::Fill fill(model);
+        basMakeGrid::SetGridLayout(fill.sheet(), gridType);
+        if (m_refs.connected())
+            keys = basMakeGrid::FillDataGrid(fill.sheet(), gridType, optionValue, gridSources());
+    }
+    model.applyTo(targetGrid);
+    return keys;
+}
+
+std::optional<QStringList> clsVezuvuStandardFunction::RefreshDataGrid(QTableView& targetGrid,
+                                                                      VezuvuGridTypeConst gridType,
+                                                                      const QString& optionValue)
 {
     if (!m_refs.connected())
         return std::nullopt;
-    return std::nullopt;
+    GridSheetModel& model = GridSheetModel::of(targetGrid);
+    std::optional<QStringList> keys;
+    {
+        GridSheetModel::Fill fill(model);
+        keys = basMakeGrid::FillDataGrid(fill.sheet(), gridType, optionValue, gridSources());
+    }
+    model.applyTo(targetGrid);
+    return keys;
 }
 
-std::optional<QStringList> clsVezuvuStandardFunction::RefreshDataGrid(QTableView&, VezuvuGridTypeConst,
-                                                                      const QString&)
+std::optional<QStringList> clsVezuvuStandardFunction::GetDataGridItemList(VezuvuGridTypeConst gridType)
 {
-    if (!m_refs.connected())
+    if (!m_refs.mainData)
         return std::nullopt;
-    return std::nullopt;
-}
-
-std::optional<QStringList> clsVezuvuStandardFunction::GetDataGridItemList(VezuvuGridTypeConst)
-{
-    return std::nullopt;
+    try {
+        return basMakeGrid::MakeGridItemList(gridType, *m_refs.mainData);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void clsVezuvuStandardFunction::ShowClassInfo(qint32)

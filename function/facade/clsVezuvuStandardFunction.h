@@ -2,6 +2,8 @@
 
 #include "basStandardFunction.h"
 
+#include <function/grids/VezuvuGridTypeConst.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,23 +18,10 @@ class RunnerChangeWindow;
 class frmAbsent;
 class frmEcardCaution;
 class frmGsysEdit;
+struct GridSources;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
-
-enum VezuvuGridTypeConst : int {
-    VEZUVU_GRID_CLASS = 0,
-    VEZUVU_GRID_HISTORY = 1,
-    VEZUVU_GRID_STARTLIST = 2,
-    VEZUVU_GRID_LANESTARTLIST = 3,
-    VEZUVU_GRID_OPENLIST = 4,
-    VEZUVU_GRID_RESULT = 5,
-    VEZUVU_GRID_ABSENT = 6,
-    VEZUVU_GRID_NORETURN = 7,
-    VEZUVU_GRID_REPORT = 8,
-    VEZUVU_GRID_LAP = 9,
-    VEZUVU_GRID_NETWORK = 10,
-};
 
 // The ID spaces of the suite's lists; published with the class, taken by
 // none of its members.
@@ -150,13 +139,19 @@ public:
     // A list of IDs opens the runner list, one ID the runner or class
     // window; a blank text only beeps.
     void ShowDetailedDialog(const QString& expression);
-    // Lays the grid out whether connected or not; fills it, and returns one
-    // row identifier a data row, only while connected.
+    // The console's lists. The grid shows a GridSheetModel (set on it at
+    // the first call). MakeDataGrid lays the grid out whether connected or
+    // not; both fill it only while connected and then return one key a data
+    // row (decimal text: a runner ID, a class index plus 10000000 or a
+    // history ID), else nothing. A type outside 0 to 10 gives nothing; the
+    // lap and network lists give an empty list. An error of the data model
+    // reaches the caller, the grid still showing what was written.
     std::optional<QStringList> MakeDataGrid(QTableView& targetGrid, VezuvuGridTypeConst gridType,
                                             const QString& optionValue);
     std::optional<QStringList> RefreshDataGrid(QTableView& targetGrid, VezuvuGridTypeConst gridType,
                                                const QString& optionValue);
-    // Any failure while building the list gives nothing.
+    // The option texts of a list; any failure while building them gives
+    // nothing.
     std::optional<QStringList> GetDataGridItemList(VezuvuGridTypeConst gridType);
     void ShowClassInfo(qint32 id);
     void ShowClassEdit(qint32 id);
@@ -190,6 +185,7 @@ public:
 private:
     void SetSystemFlag(int flag);
     void InitFunctionObjects();
+    GridSources gridSources() const;
     void mNetworkEvent_NetworkConnect(const QString& hostValue);
     // Starts a companion program beside this one: the server host of the
     // last connection as an argument where it takes one, the password only

@@ -57,9 +57,11 @@ void clsHistoryChangeData::recordNotice(const QString& body)
         const QString& field = fields.at(i);
         if (field.isEmpty())
             continue;
-        // A comment that held "," is cut there: the notice has no escaping.
-        const QString runnerIDs = CbasGeneral::Trim(CbasGeneral::GetField(field, 1, QStringLiteral(",")));
-        const QString comment = CbasGeneral::Trim(CbasGeneral::GetField(field, 2, QStringLiteral(",")));
+        // The IDs are separated by blanks, so the first "," ends them; the
+        // comment is all the rest, its own commas included.
+        QString runnerIDs;
+        QString comment;
+        CbasGeneral::SplitAtFirst(field, QStringLiteral(","), runnerIDs, comment, true);
         QString idText = runnerIDs;
         idText.replace(u' ', MainLine::FieldSeparator);
         const QString line = m_objects.stamp() + MainLine::FieldSeparator + station + MainLine::FieldSeparator + comment;

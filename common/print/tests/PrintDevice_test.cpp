@@ -145,12 +145,4 @@ TEST_F(PrintDeviceTest, PrintMovesToTheNextLineAndGraphicsKeepTheTextColour)
     ASSERT_TRUE(printer.EndDoc());
 }
 
-TEST(DrawTargetColour, RedIsTheLowByte)
-{
-    EXPECT_EQ(DrawTarget::toQColor(0x0000FF), QColor(255, 0, 0));
-    EXPECT_EQ(DrawTarget::toQColor(0x00FF00), QColor(0, 255, 0));
-    EXPECT_EQ(DrawTarget::toQColor(0xFF0000), QColor(0, 0, 255));
-    EXPECT_EQ(DrawTarget::toQColor(0xC0FFC0), QColor(0xC0, 0xFF, 0xC0));
-}
-
 } // namespace

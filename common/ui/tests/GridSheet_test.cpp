@@ -1,0 +1,195 @@
+#include <common/ui/ColorValue.h>
+#include <common/ui/GridSheet.h>
+#include <common/ui/GridSheetModel.h>
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(ColorValue, RedIsTheLowByte)
+{
+    EXPECT_EQ(ColorValue::toQColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(ColorValue::toQColor(0x00FF00), QColor(0, 255, 0));
+    EXPECT_EQ(ColorValue::toQColor(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(ColorValue::toQColor(0xC0FFC0), QColor(0xC0, 0xFF, 0xC0));
+}
+
+TEST(GridSheet, ResizingKeepsEveryKeptCellInPlace)
+{
+    GridSheet sheet;
+    sheet.setCols(3);
+    sheet.setRows(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            sheet.setTextMatrix(r, c, QStringLiteral("%1%2").arg(r).arg(c));
+    sheet.setBold(1, 1, 1, 1, true);
+    sheet.setColWidth(2, 900);
+
+    sheet.setCols(5);
+    EXPECT_EQ(sheet.TextMatrix(2, 1), QStringLiteral("21"));
+    EXPECT_EQ(sheet.TextMatrix(2, 4), QString());
+    EXPECT_TRUE(sheet.Format(1, 1).bold);
+    EXPECT_EQ(sheet.ColWidth(2), 900);
+    sheet.setCols(2);
+    sheet.setRows(2);
+    EXPECT_EQ(sheet.TextMatrix(1, 1), QStringLiteral("11"));
+    EXPECT_EQ(sheet.TextMatrix(2, 1), QString()) << "a cell outside reads empty";
+    sheet.setTextMatrix(5, 5, QStringLiteral("x"));
+    EXPECT_EQ(sheet.Rows(), 2);
+    sheet.setRows(4);
+    EXPECT_EQ(sheet.TextMatrix(3, 0), QString()) << "rows cut and grown again come back empty";
+
+    sheet.setRows(-3);
+    EXPECT_EQ(sheet.Rows(), 0);
+}
+
+TEST(GridSheet, ClearEmptiesTextsAndFormatsButKeepsTheLayout)
+{
+    GridSheet sheet;
+    sheet.setCols(2);
+    sheet.setColWidth(1, 450);
+    sheet.setColAlignment(1, GridSheet::AlignRightBottom);
+    sheet.setTextMatrix(1, 1, QStringLiteral("a"));
+    sheet.setBackColor(0, 0, 1, 1, 0xFF);
+    sheet.Clear();
+    EXPECT_EQ(sheet.TextMatrix(1, 1), QString());
+    EXPECT_EQ(sheet.Format(0, 0), GridSheet::CellFormat());
+    EXPECT_EQ(sheet.Rows(), 2);
+    EXPECT_EQ(sheet.ColWidth(1), 450);
+    EXPECT_EQ(sheet.ColAlignment(1), GridSheet::AlignRightBottom);
+}
+
+TEST(GridSheet, RangesAreCutToTheSheetAndTakeAnyCorners)
+{
+    GridSheet sheet;
+    sheet.setRows(4);
+    sheet.setCols(4);
+    sheet.setForeColor(3, 2, 1, 9, 0x0000C0);
+    sheet.setCellAlignment(-5, 0, 0, 0, GridSheet::AlignCenterCenter);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(sheet.Format(r, c).foreColor, r >= 1 && c >= 2 ? 0x0000C0 : GridSheet::NoColor)
+                << r << "," << c;
+    EXPECT_EQ(sheet.EffectiveAlignment(0, 0), GridSheet::AlignCenterCenter);
+    sheet.setFixedAlignment(1, GridSheet::AlignLeftCenter);
+    sheet.setColAlignment(1, GridSheet::AlignRightBottom);
+    EXPECT_EQ(sheet.EffectiveAlignment(0, 1), GridSheet::AlignLeftCenter) << "the fixed row";
+    EXPECT_EQ(sheet.EffectiveAlignment(2, 1), GridSheet::AlignRightBottom);
+}
+
+TEST(GridSheetModel, AlignmentCodesAndGeneral)
+{
+    struct Row {
+        const char* name;
+        int code;
+        QString text;
+        Qt::Alignment expected;
+    };
+    const Row rows[] = {
+        {"general number", GridSheet::AlignGeneral, QStringLiteral(" 12 "), Qt::AlignRight | Qt::AlignVCenter},
+        {"general decimal", GridSheet::AlignGeneral, QStringLiteral("-1.5"), Qt::AlignRight | Qt::AlignVCenter},
+        {"general text", GridSheet::AlignGeneral, QStringLiteral("M21A"), Qt::AlignLeft | Qt::AlignVCenter},
+        {"general time", GridSheet::AlignGeneral, QStringLiteral("10:00:00"), Qt::AlignLeft | Qt::AlignVCenter},
+        {"general empty", GridSheet::AlignGeneral, QString(), Qt::AlignLeft | Qt::AlignVCenter},
+        {"left centre", GridSheet::AlignLeftCenter, QStringLiteral("12"), Qt::AlignLeft | Qt::AlignVCenter},
+        {"centre centre", GridSheet::AlignCenterCenter, QString(), Qt::AlignHCenter | Qt::AlignVCenter},
+        {"centre bottom", GridSheet::AlignCenterBottom, QString(), Qt::AlignHCenter | Qt::AlignBottom},
+        {"right centre", GridSheet::AlignRightCenter, QStringLiteral("a"), Qt::AlignRight | Qt::AlignVCenter},
+        {"right bottom", GridSheet::AlignRightBottom, QStringLiteral("a"), Qt::AlignRight | Qt::AlignBottom},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(GridSheetModel::toQtAlignment(row.code, row.text), row.expected);
+    }
+}
+
+TEST(GridSheetModel, FixedRowIsTheHeaderAndFormatsAreRoles)
+{
+    GridSheetModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    {
+        GridSheetModel::Fill fill(model);
+        GridSheet& sheet = fill.sheet();
+        sheet.setCols(3);
+        sheet.setRows(3);
+        sheet.setTextMatrix(0, 1, QStringLiteral("名前"));
+        sheet.setTextMatrix(2, 1, QStringLiteral("山田"));
+        sheet.setBold(2, 1, 2, 1, true);
+        sheet.setBackColor(2, 1, 2, 1, 0x00FFFF);
+        sheet.setForeColor(2, 1, 2, 1, 0x000080);
+    }
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("名前"));
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid()) << "no fixed column, no row header";
+    const QModelIndex cell = model.index(1, 1);
+    EXPECT_EQ(cell, model.indexOfCell(2, 1));
+    EXPECT_FALSE(model.indexOfCell(0, 1).isValid());
+    EXPECT_EQ(cell.data().toString(), QStringLiteral("山田"));
+    EXPECT_TRUE(cell.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 0));
+    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(128, 0, 0));
+    EXPECT_FALSE(model.index(0, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(model.flags(cell) & Qt::ItemIsEditable);
+
+    GridSheet rowHeaders;
+    rowHeaders.setFixedCols(1);
+    rowHeaders.setTextMatrix(1, 0, QStringLiteral("1"));
+    model.setSheet(rowHeaders);
+    EXPECT_EQ(model.columnCount(), 1);
+    EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+}
+
+TEST(GridSheetModel, AFillThatThrowsStillEndsItsReset)
+{
+    GridSheetModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    EXPECT_THROW(
+        {
+            GridSheetModel::Fill fill(model);
+            fill.sheet().setRows(5);
+            throw std::out_of_range("no such runner");
+        },
+        std::out_of_range);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 4) << "what was written before the error shows";
+}
+
+TEST(GridSheetModel, AppliesWidthsHeadersAndSelectionToItsView)
+{
+    QTableView view;
+    GridSheetModel& model = GridSheetModel::of(view);
+    EXPECT_EQ(&GridSheetModel::of(view), &model) << "one model a view";
+    EXPECT_EQ(model.parent(), &view);
+    {
+        GridSheetModel::Fill fill(model);
+        GridSheet& sheet = fill.sheet();
+        sheet.setCols(3);
+        sheet.setRows(4);
+        sheet.setColWidth(0, 1200);
+        sheet.setColWidth(1, 0);
+        sheet.setRow(2);
+        sheet.setCol(0);
+        sheet.setRowSel(2);
+        sheet.setColSel(2);
+    }
+    model.applyTo(view);
+    // The tests run at 96 DPI: 15 twips a pixel.
+    EXPECT_EQ(view.columnWidth(0), 80);
+    EXPECT_TRUE(view.isColumnHidden(1));
+    EXPECT_FALSE(view.isColumnHidden(2));
+    EXPECT_FALSE(view.horizontalHeader()->isHidden());
+    EXPECT_TRUE(view.verticalHeader()->isHidden());
+    EXPECT_EQ(view.currentIndex(), model.index(1, 0));
+    EXPECT_EQ(view.selectionModel()->selectedIndexes().size(), 3);
+}
+
+} // namespace
