@@ -4,6 +4,8 @@
 // rebuild runs at every data refresh while the window is open; the target
 // is under 20 ms for both models together.
 
+#include "BenchMain.h"
+
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsVezuvuDataSystem.h>
@@ -127,13 +129,5 @@ BENCHMARK(BM_RebuildCautionModels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    Event event;
-    s_event = &event;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOn(argc, argv, s_event, [] { return Event(); });
 }

@@ -9,6 +9,8 @@
 // more of the same kinds (re-reads with laps, results-centre corrections),
 // written here with a fixed seed.
 
+#include "BenchMain.h"
+
 #include <data/main/clsMainData.h>
 #include <data/main/clsVezuvuDataSystem.h>
 
@@ -216,13 +218,5 @@ BENCHMARK(BM_CardReadInRunningEvent)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    EventFiles event = makeEvent();
-    s_event = &event;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOn(argc, argv, s_event, makeEvent);
 }

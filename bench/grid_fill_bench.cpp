@@ -6,6 +6,8 @@
 // The event folder comes from tools/make-event and joins through the main
 // line's arrival events, as a client receives it.
 
+#include "BenchMain.h"
+
 #include <common/CbasGeneral.h>
 #include <common/ui/GridSheet.h>
 #include <data/main/clsMainData.h>
@@ -122,13 +124,5 @@ BENCHMARK(BM_LapOptionList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    Event event;
-    s_event = &event;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOn(argc, argv, s_event, [] { return Event(); });
 }

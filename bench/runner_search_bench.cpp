@@ -3,6 +3,8 @@
 // a card number through the substitution table. Each is one pass over all
 // runners; the target is under 10 ms a call.
 
+#include "BenchMain.h"
+
 #include <data/main/clsMainData.h>
 #include <data/main/clsVezuvuDataSystem.h>
 #include <function/facade/basSearch.h>
@@ -108,13 +110,5 @@ BENCHMARK(BM_SearchCardNumber)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    Event event;
-    s_event = &event;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOn(argc, argv, s_event, [] { return Event(); });
 }
