@@ -139,6 +139,21 @@ const clsRunnerData* RunnerChangeWindow::runnerOf(qint32 id) const
     return m_refs.mainData->RunnerData(id).get();
 }
 
+void RunnerChangeWindow::showIDCheck(QWidget* goOn)
+{
+    const std::optional<qint32> id = typedID();
+    if (!id) {
+        goOn->setEnabled(false);
+        m_lblInfo->clear();
+        return;
+    }
+    const QString reason = CheckID(*id);
+    if (closeHeld())
+        return;
+    m_lblInfo->setText(reason.isEmpty() ? summaryLine(*id) : reason);
+    goOn->setEnabled(reason.isEmpty());
+}
+
 QString RunnerChangeWindow::summaryLine(qint32 id) const
 {
     const clsRunnerData* runner = runnerOf(id);

@@ -59,6 +59,11 @@ protected:
     const clsRunnerData* runnerOf(qint32 id) const;
     // Class, start time, name and club as the information line shows them.
     QString summaryLine(qint32 id) const;
+    // The check of a window that needs no more than the ID: the information
+    // line shows the runner's summary or why the ID cannot be changed here,
+    // and goOn is enabled only in the first case. Nothing is touched when
+    // the window was closed during the check.
+    void showIDCheck(QWidget* goOn);
     // Sets the ID box as the window's own change (no typing) and runs its
     // handler once.
     void setIDText(const QString& text);

@@ -135,17 +135,7 @@ void frmAbsent::IdChanged()
 {
     if (!m_filling)
         m_cmdDelete->setEnabled(false);
-    const std::optional<qint32> id = typedID();
-    if (!id) {
-        m_cmdAdd->setEnabled(false);
-        m_lblInfo->clear();
-        return;
-    }
-    const QString reason = CheckID(*id);
-    if (closeHeld())
-        return;
-    m_lblInfo->setText(reason.isEmpty() ? summaryLine(*id) : reason);
-    m_cmdAdd->setEnabled(reason.isEmpty());
+    showIDCheck(m_cmdAdd);
 }
 
 void frmAbsent::addStep()

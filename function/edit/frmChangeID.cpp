@@ -65,17 +65,7 @@ bool frmChangeID::IsUsableID(qint32 id)
 
 void frmChangeID::IdChanged()
 {
-    const std::optional<qint32> id = typedID();
-    if (!id) {
-        m_txtNewID->setEnabled(false);
-        m_lblInfo->clear();
-        return;
-    }
-    const QString reason = CheckID(*id);
-    if (closeHeld())
-        return;
-    m_lblInfo->setText(reason.isEmpty() ? summaryLine(*id) : reason);
-    m_txtNewID->setEnabled(reason.isEmpty());
+    showIDCheck(m_txtNewID);
 }
 
 void frmChangeID::newIdChanged()

@@ -42,17 +42,7 @@ frmDeleteID::frmDeleteID(basStandardFunction& refs, QWidget* parent)
 
 void frmDeleteID::IdChanged()
 {
-    const std::optional<qint32> id = typedID();
-    if (!id) {
-        m_cmdOK->setEnabled(false);
-        m_lblInfo->clear();
-        return;
-    }
-    const QString reason = CheckID(*id);
-    if (closeHeld())
-        return;
-    m_lblInfo->setText(reason.isEmpty() ? summaryLine(*id) : reason);
-    m_cmdOK->setEnabled(reason.isEmpty());
+    showIDCheck(m_cmdOK);
 }
 
 void frmDeleteID::commitStep()
