@@ -31,10 +31,83 @@ QVariant markRole(bool marked, int role)
 
 } // namespace
 
+// Both grids -------------------------------------------------------------
+
+CautionGridModel::CautionGridModel(QStringList headers, int alignedColumn, Qt::Alignment alignment, QObject* parent)
+    : QAbstractTableModel(parent), m_headers(std::move(headers)), m_alignedColumn(alignedColumn), m_alignment(alignment)
+{
+}
+
+CautionGridModel::Row CautionGridModel::newRow(qint32 key) const
+{
+    Row row;
+    row.cells = QStringList(m_headers.size());
+    row.key = key;
+    return row;
+}
+
+int CautionGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CautionGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_headers.size());
+}
+
+QVariant CautionGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row& row = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.cells.value(index.column());
+    case Qt::TextAlignmentRole:
+        if (index.column() == m_alignedColumn)
+            return int(m_alignment);
+        return {};
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+        return index.column() == 0 ? markRole(row.marked, role) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant CautionGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return section >= 0 && section < m_headers.size() ? QVariant(m_headers[section]) : QVariant();
+}
+
+QString CautionGridModel::text(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    return m_rows[row].cells.value(column);
+}
+
+qint32 CautionGridModel::keyAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row].key : 0;
+}
+
+bool CautionGridModel::marked(int row) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows[row].marked;
+}
+
 // Lateness grid ----------------------------------------------------------
 
 EcardLatenessModel::EcardLatenessModel(const clsMainData& mainData, QObject* parent)
-    : QAbstractTableModel(parent), m_mainData(mainData)
+    : CautionGridModel({QStringLiteral("Ｅカード"), QStringLiteral("ＩＤ"), QStringLiteral("クラス"), QStringLiteral("名前"),
+                        QStringLiteral("遅刻加算"), QStringLiteral("遅刻可能性"), QStringLiteral("確認"),
+                        QStringLiteral("正規スタート時刻"), QStringLiteral("アクティベート"), QStringLiteral("差")},
+                       ColDifference, Qt::AlignRight | Qt::AlignVCenter, parent),
+      m_mainData(mainData)
 {
 }
 
@@ -49,8 +122,7 @@ void EcardLatenessModel::refresh()
         const bool unknown = runner->Result() == u"?";
         if (!irregular && !modified && !unknown)
             continue;
-        Row row;
-        row.id = runner->ID();
+        Row row = newRow(runner->ID());
         row.marked = irregular && !matrix.IrregularPermission() && !modified;
         auto& c = row.cells;
         c[ColEcard] = QString::number(runner->EcardNum());
@@ -73,76 +145,14 @@ void EcardLatenessModel::refresh()
     endResetModel();
 }
 
-int EcardLatenessModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int EcardLatenessModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant EcardLatenessModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const Row& row = m_rows[index.row()];
-    switch (role) {
-    case Qt::DisplayRole:
-        return row.cells[size_t(index.column())];
-    case Qt::TextAlignmentRole:
-        if (index.column() == ColDifference)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    case Qt::ForegroundRole:
-    case Qt::FontRole:
-        return index.column() == ColEcard ? markRole(row.marked, role) : QVariant();
-    default:
-        return {};
-    }
-}
-
-QVariant EcardLatenessModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
-    case ColEcard: return QStringLiteral("Ｅカード");
-    case ColId: return QStringLiteral("ＩＤ");
-    case ColClass: return QStringLiteral("クラス");
-    case ColName: return QStringLiteral("名前");
-    case ColModify: return QStringLiteral("遅刻加算");
-    case ColIrregular: return QStringLiteral("遅刻可能性");
-    case ColConfirm: return QStringLiteral("確認");
-    case ColStart: return QStringLiteral("正規スタート時刻");
-    case ColActivate: return QStringLiteral("アクティベート");
-    case ColDifference: return QStringLiteral("差");
-    default: return {};
-    }
-}
-
-QString EcardLatenessModel::text(int row, int column) const
-{
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= ColumnCount)
-        return QString();
-    return m_rows[row].cells[size_t(column)];
-}
-
-qint32 EcardLatenessModel::idAt(int row) const
-{
-    return row >= 0 && row < m_rows.size() ? m_rows[row].id : 0;
-}
-
-bool EcardLatenessModel::marked(int row) const
-{
-    return row >= 0 && row < m_rows.size() && m_rows[row].marked;
-}
 
 // Spare-card grid --------------------------------------------------------
 
 SpareCardModel::SpareCardModel(const clsMainData& mainData, const clsEcardControl& control, QObject* parent)
-    : QAbstractTableModel(parent), m_mainData(mainData), m_control(control)
+    : CautionGridModel({QStringLiteral("Ｅカード"), QStringLiteral("使用検出"), QStringLiteral("使用者ＩＤ"), QStringLiteral("名前"),
+                        QStringLiteral("記録"), QStringLiteral("参考記録"), QStringLiteral("元Ｅカード"), QStringLiteral("ログ")},
+                       ColLog, Qt::AlignLeft | Qt::AlignVCenter, parent),
+      m_mainData(mainData), m_control(control)
 {
 }
 
@@ -151,8 +161,7 @@ void SpareCardModel::refresh()
     beginResetModel();
     m_rows.clear();
     for (const qint32 card : m_control.SpareCardNumDataSet()) {
-        Row row;
-        row.card = card;
+        Row row = newRow(card);
         const QString log = m_control.SpareCardLog(card);
         const qint32 user = m_control.SpareCardUserID(card);
         row.marked = !log.isEmpty() && user == 0;
@@ -173,66 +182,3 @@ void SpareCardModel::refresh()
     endResetModel();
 }
 
-int SpareCardModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int SpareCardModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant SpareCardModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const Row& row = m_rows[index.row()];
-    switch (role) {
-    case Qt::DisplayRole:
-        return row.cells[size_t(index.column())];
-    case Qt::TextAlignmentRole:
-        if (index.column() == ColLog)
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        return {};
-    case Qt::ForegroundRole:
-    case Qt::FontRole:
-        return index.column() == ColEcard ? markRole(row.marked, role) : QVariant();
-    default:
-        return {};
-    }
-}
-
-QVariant SpareCardModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
-    case ColEcard: return QStringLiteral("Ｅカード");
-    case ColUsed: return QStringLiteral("使用検出");
-    case ColUserId: return QStringLiteral("使用者ＩＤ");
-    case ColName: return QStringLiteral("名前");
-    case ColResult: return QStringLiteral("記録");
-    case ColRefer: return QStringLiteral("参考記録");
-    case ColOwnCard: return QStringLiteral("元Ｅカード");
-    case ColLog: return QStringLiteral("ログ");
-    default: return {};
-    }
-}
-
-QString SpareCardModel::text(int row, int column) const
-{
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= ColumnCount)
-        return QString();
-    return m_rows[row].cells[size_t(column)];
-}
-
-qint32 SpareCardModel::cardAt(int row) const
-{
-    return row >= 0 && row < m_rows.size() ? m_rows[row].card : 0;
-}
-
-bool SpareCardModel::marked(int row) const
-{
-    return row >= 0 && row < m_rows.size() && m_rows[row].marked;
-}
