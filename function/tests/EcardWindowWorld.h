@@ -40,12 +40,7 @@ class EcardWindowWorld {
 public:
     EcardWindowWorld()
     {
-        facade.MainFormObject(QVariant::fromValue<QObject*>(&mainForm));
-        facade.ConfigSystemObject(&config);
-        facade.DataSystemObject(&world.dataSystem);
-        facade.ErrorSystemObject(&world.errors);
-        facade.EventSystemObject(&world.events);
-        facade.NetworkSystemObject(&world.line);
+        world.wire(facade, mainForm, config);
         facade.references().beep = [] {};
 
         world.line.RaiseStatusChange(QStringLiteral("リセット"), QString());

@@ -23,8 +23,23 @@ inline void PrintTo(const QString& text, std::ostream* os)
 // raises the line's events as the client end raises them on arrival. The
 // errors shown and the private events raised are recorded. The event has
 // the classes M21A and M21B (course 1), W21A (course 2) and H21 (course 3).
+class clsVezuvuConfigSystem;
+
 class EcardWorld {
 public:
+    // Hands the world's system objects to a facade as a program does, the
+    // main form first, so the facade initialises at the last of them.
+    template <class Facade>
+    void wire(Facade& facade, QObject& mainForm, clsVezuvuConfigSystem& config)
+    {
+        facade.MainFormObject(QVariant::fromValue<QObject*>(&mainForm));
+        facade.ConfigSystemObject(&config);
+        facade.DataSystemObject(&dataSystem);
+        facade.ErrorSystemObject(&errors);
+        facade.EventSystemObject(&events);
+        facade.NetworkSystemObject(&line);
+    }
+
     EcardWorld()
     {
         errors.setWindowPresenter([this](QWidget* window, bool, QWidget*) {

@@ -104,12 +104,7 @@ protected:
             QStringLiteral("124,M21A,10:01:00,502,鈴木一郎"),
             QStringLiteral("200,W21A,10:02:00,503,田中明"),
         });
-        facade.MainFormObject(QVariant::fromValue<QObject*>(&mainForm));
-        facade.ConfigSystemObject(&config);
-        facade.DataSystemObject(&world.dataSystem);
-        facade.ErrorSystemObject(&world.errors);
-        facade.EventSystemObject(&world.events);
-        facade.NetworkSystemObject(&world.line);
+        world.wire(facade, mainForm, config);
         world.journal({QStringLiteral("代走,124,True,代理人,クラブ")});
         world.fake->connected = true;
         world.line.RaiseNetworkConnect();

@@ -100,12 +100,7 @@ class RunnerWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        facade.MainFormObject(QVariant::fromValue<QObject*>(&mainForm));
-        facade.ConfigSystemObject(&config);
-        facade.DataSystemObject(&world.dataSystem);
-        facade.ErrorSystemObject(&world.errors);
-        facade.EventSystemObject(&world.events);
-        facade.NetworkSystemObject(&world.line);
+        world.wire(facade, mainForm, config);
         world.line.RaiseStatusChange(QStringLiteral("リセット"), QString());
         world.line.RaiseClassListArrival(QStringList{QStringLiteral("クラス名,パンチ方式"), QStringLiteral("M21A,Ｅカード"),
                                           QStringLiteral("W21A,Ｅカード"), QStringLiteral("OPEN,手書き")});

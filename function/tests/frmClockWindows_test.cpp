@@ -25,12 +25,7 @@ protected:
         ProgramClock::setSystemTimeSource([] { return QDateTime(QDate(2026, 11, 15), QTime(9, 0, 0)); });
         ProgramClock::setSystemClockSetter([this](const QDateTime&) { return systemClockSettable; });
         ProgramClock::resetOffset();
-        facade.MainFormObject(QVariant::fromValue<QObject*>(&mainForm));
-        facade.ConfigSystemObject(&config);
-        facade.DataSystemObject(&world.dataSystem);
-        facade.ErrorSystemObject(&world.errors);
-        facade.EventSystemObject(&world.events);
-        facade.NetworkSystemObject(&world.line);
+        world.wire(facade, mainForm, config);
     }
     void TearDown() override
     {

@@ -35,12 +35,7 @@ class NameSearch : public ::testing::Test {
 protected:
     NameSearch()
     {
-        facade.MainFormObject(QVariant::fromValue<QObject*>(&mainForm));
-        facade.ConfigSystemObject(&config);
-        facade.DataSystemObject(&world.dataSystem);
-        facade.ErrorSystemObject(&world.errors);
-        facade.EventSystemObject(&world.events);
-        facade.NetworkSystemObject(&world.line);
+        world.wire(facade, mainForm, config);
         names = std::make_unique<clsVezuvuNameDataSystem>();
         auto db = names->NameDataBaseObject();
         db->Add(QStringLiteral("山田 太郎"), QStringLiteral("ヤマダ タロウ"), QStringLiteral("東京OLC"));

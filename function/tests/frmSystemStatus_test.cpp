@@ -55,12 +55,7 @@ class StatusWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        facade.MainFormObject(QVariant::fromValue<QObject*>(&mainForm));
-        facade.ConfigSystemObject(&config);
-        facade.DataSystemObject(&world.dataSystem);
-        facade.ErrorSystemObject(&world.errors);
-        facade.EventSystemObject(&world.events);
-        facade.NetworkSystemObject(&world.line);
+        world.wire(facade, mainForm, config);
     }
     QList<frmSystemStatus*> windows() const { return mainForm.findChildren<frmSystemStatus*>(); }
 
