@@ -5,6 +5,7 @@
 #include "frmSystemStatus.h"
 
 #include <common/CbasGeneral.h>
+#include <common/NumberText.h>
 #include <common/ui/basCommonGeneral.h>
 #include <common/ui/frmDialog.h>
 #include <data/main/clsClassData.h>
@@ -12,6 +13,11 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsVezuvuDataSystem.h>
 #include <data/names/clsVezuvuNameDataSystem.h>
+#include <function/edit/frmClassInfo.h>
+#include <function/edit/frmPenaCheck.h>
+#include <function/edit/frmProperty.h>
+#include <function/edit/frmRunnerInfo.h>
+#include <function/edit/frmRunnerList.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardYomikae.h>
 #include <system/event/clsVezuvuEventSystem.h>
@@ -21,6 +27,8 @@
 #include <system/network/clsVezuvuNetworkSystem.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 clsVezuvuStandardFunction::clsVezuvuStandardFunction(QObject* parent) : QObject(parent)
@@ -38,6 +46,10 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_systemStatus;
     delete m_syncClock;
     delete m_setClock;
+    delete m_penaCheck;
+    delete m_property;
+    for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
+        delete window;
 }
 
 // Setters ---------------------------------------------------------------
@@ -262,10 +274,11 @@ void clsVezuvuStandardFunction::ShowRunnerOption(qint32, const QString&)
         return;
 }
 
-void clsVezuvuStandardFunction::ShowRunnerInfomation(qint32)
+void clsVezuvuStandardFunction::ShowRunnerInfomation(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmRunnerInfo>()->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::ShowRunnerEdit(qint32)
@@ -425,10 +438,23 @@ void clsVezuvuStandardFunction::ShowBuildinEcard250PreRunReader()
         return;
 }
 
-void clsVezuvuStandardFunction::ShowSetPenaCheckStatus(qint32, qint32)
+void clsVezuvuStandardFunction::ShowSetPenaCheckStatus(qint32 top, qint32 left)
 {
     if (!m_refs.connected())
         return;
+    if (!m_penaCheck)
+        m_penaCheck = new frmPenaCheck(m_refs);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (top == -1 || left == -1) {
+        if (screen) {
+            const QRect area = screen->geometry();
+            m_penaCheck->move(area.x() + (area.width() - m_penaCheck->width()) / 2,
+                              area.y() + (area.height() - m_penaCheck->height()) / 2);
+        }
+    } else {
+        m_penaCheck->move(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top));
+    }
+    basCommonGeneral::ShowForm(m_penaCheck, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowInputPinchRunner()
@@ -441,6 +467,9 @@ void clsVezuvuStandardFunction::ShowEventProperty()
 {
     if (!m_refs.connected())
         return;
+    if (!m_property)
+        m_property = new frmProperty(m_refs);
+    basCommonGeneral::ShowForm(m_property, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowPrintResult()
@@ -490,12 +519,20 @@ void clsVezuvuStandardFunction::ShowDetailedDialog(const QString& expression)
 {
     if (!m_refs.connected())
         return;
-    if (expression.contains(u','))
-        return; // the runner list window comes with its own issue
+    if (expression.contains(u',')) {
+        newWindow<frmRunnerList>()->DataSet(expression);
+        return;
+    }
     if (CbasGeneral::Trim(expression).isEmpty()) {
         m_refs.beep();
         return;
     }
+    // A class is addressed by its index plus 10000000.
+    const qint32 value = NumberText::leadingWholeNumber(expression);
+    if (value >= 10000000)
+        newWindow<frmClassInfo>()->DataSet(value);
+    else
+        newWindow<frmRunnerInfo>()->DataSet(value);
 }
 
 std::optional<QStringList> clsVezuvuStandardFunction::MakeDataGrid(QTableView&, VezuvuGridTypeConst, const QString&)
@@ -518,10 +555,11 @@ std::optional<QStringList> clsVezuvuStandardFunction::GetDataGridItemList(Vezuvu
     return std::nullopt;
 }
 
-void clsVezuvuStandardFunction::ShowClassInfo(qint32)
+void clsVezuvuStandardFunction::ShowClassInfo(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmClassInfo>()->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::ShowClassEdit(qint32)

@@ -2,6 +2,7 @@
 
 #include "basStandardFunction.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,8 @@
 #include <optional>
 
 class QTableView;
+class frmPenaCheck;
+class frmProperty;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
@@ -129,7 +132,8 @@ public:
     void ShowBuildinScreenController(const QString& screenName);
     void ShowBuildinEcard250Reader();
     void ShowBuildinEcard250PreRunReader();
-    // -1 in either centres the window on the screen.
+    // Places the window at left and top (twips) and shows it; -1 in either
+    // centres it on the screen.
     void ShowSetPenaCheckStatus(qint32 top, qint32 left);
     void ShowInputPinchRunner();
     void ShowEventProperty();
@@ -196,6 +200,20 @@ private:
     QPointer<frmSystemStatus> m_systemStatus;
     QPointer<frmSyncClock> m_syncClock;
     QPointer<frmSetClock> m_setClock;
+    QPointer<frmPenaCheck> m_penaCheck;
+    QPointer<frmProperty> m_property;
+
+    // Windows made for one call read the references too: any still open
+    // goes with the facade.
+    template <typename Window>
+    Window* newWindow()
+    {
+        auto* window = new Window(m_refs);
+        m_perCallWindows.append(window);
+        m_perCallWindows.removeAll(nullptr);
+        return window;
+    }
+    QList<QPointer<QWidget>> m_perCallWindows;
 
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;
