@@ -178,6 +178,19 @@ QString clsVezuvuStandardFunction::ToolSetting(const QString& item, const QStrin
     return value;
 }
 
+namespace {
+
+// A single-instance window closed in this turn of the event loop is still
+// there until its deletion runs; showing it again would show a window that
+// is about to go, so it counts as closed. Closing takes the delete-on-close
+// flag off before it schedules the deletion.
+bool isOpen(const QWidget* window)
+{
+    return window && window->testAttribute(Qt::WA_DeleteOnClose);
+}
+
+} // namespace
+
 // Members ---------------------------------------------------------------
 // A member whose window or service is not part of the library yet checks
 // the line where it must and stops there.
@@ -442,7 +455,7 @@ void clsVezuvuStandardFunction::ShowSetPenaCheckStatus(qint32 top, qint32 left)
 {
     if (!m_refs.connected())
         return;
-    if (!m_penaCheck)
+    if (!isOpen(m_penaCheck))
         m_penaCheck = new frmPenaCheck(m_refs);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (top == -1 || left == -1) {
@@ -467,7 +480,7 @@ void clsVezuvuStandardFunction::ShowEventProperty()
 {
     if (!m_refs.connected())
         return;
-    if (!m_property)
+    if (!isOpen(m_property))
         m_property = new frmProperty(m_refs);
     basCommonGeneral::ShowForm(m_property, 0, m_refs.mainForm);
 }
