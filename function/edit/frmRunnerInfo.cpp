@@ -34,14 +34,14 @@ const QString EmptyValue = QStringLiteral("<empty> ");
 
 // Index, caption and grid place (row, column) of the field boxes; each
 // label stands above its box.
-struct FieldSpec {
+struct FieldLayout {
     int index;
     const char16_t* caption;
     int row;
     int column;
 };
 
-constexpr FieldSpec Fields[] = {
+constexpr FieldLayout Fields[] = {
     {0, u"記録", 0, 0},         {1, u"スタート時刻", 0, 1}, {2, u"ゴール時刻", 0, 2},
     {7, u"確定", 0, 3},         {8, u"順位", 0, 4},         {3, u"クラス", 2, 0},
     {4, u"所属", 2, 1},         {5, u"ふりがな", 2, 2},     {6, u"年齢", 2, 3},
@@ -160,20 +160,20 @@ frmRunnerInfo::frmRunnerInfo(basStandardFunction& refs, QWidget* parent)
     m_lblRunnerName->setFont(header);
 
     auto* fields = new QGridLayout;
-    for (const FieldSpec& spec : Fields) {
-        auto* label = new QLabel(QString::fromUtf16(spec.caption), this);
-        const int labelIndex = labelIndexOf(spec.index);
+    for (const FieldLayout& field : Fields) {
+        auto* label = new QLabel(QString::fromUtf16(field.caption), this);
+        const int labelIndex = labelIndexOf(field.index);
         label->setObjectName(QStringLiteral("lblTitle%1").arg(labelIndex));
         label->setProperty(IndexProperty, labelIndex);
         label->installEventFilter(this);
         auto* box = new QLineEdit(this);
-        box->setObjectName(QStringLiteral("txtData%1").arg(spec.index));
+        box->setObjectName(QStringLiteral("txtData%1").arg(field.index));
         box->setReadOnly(true);
-        box->setProperty(IndexProperty, spec.index);
+        box->setProperty(IndexProperty, field.index);
         box->installEventFilter(this);
-        m_txtData[spec.index] = box;
-        fields->addWidget(label, spec.row, spec.column);
-        fields->addWidget(box, spec.row + 1, spec.column);
+        m_txtData[field.index] = box;
+        fields->addWidget(label, field.row, field.column);
+        fields->addWidget(box, field.row + 1, field.column);
     }
 
     QFont fixed(PrintFontTable::faceFor(QStringLiteral("ＭＳ ゴシック")).family);

@@ -15,12 +15,12 @@
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char16_t* header;
     int width;
 };
 
-constexpr ColumnSpec Columns[RunnerListModel::ColumnCount] = {
+constexpr ColumnLayout Columns[RunnerListModel::ColumnCount] = {
     {u"ＩＤ", 600},   {u"Ｅカード", 810}, {u"名前", 1200}, {u"ふりがな", 1200},
     {u"年齢", 450},   {u"所属", 1800},    {u"クラス", 1200}, {u"スタート", 720},
     {u"ゴール", 720}, {u"確定", 450},     {u"順位", 450},  {u"記録", 810},
