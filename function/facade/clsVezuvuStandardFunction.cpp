@@ -12,6 +12,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/ui/GridSheetModel.h>
+#include <common/NumberText.h>
 #include <common/ui/basCommonGeneral.h>
 #include <common/ui/frmDialog.h>
 #include <data/main/clsClassData.h>
@@ -21,6 +22,11 @@
 #include <data/names/clsVezuvuNameDataSystem.h>
 #include <function/grids/basMakeGrid.h>
 #include <function/grids/clsEventLog.h>
+#include <function/edit/frmClassInfo.h>
+#include <function/edit/frmPenaCheck.h>
+#include <function/edit/frmProperty.h>
+#include <function/edit/frmRunnerInfo.h>
+#include <function/edit/frmRunnerList.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/basGsys.h>
 #include <function/timing/clsEcardYomikae.h>
@@ -43,6 +49,8 @@
 #include <QDir>
 #include <QLibrary>
 #include <QTableView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <exception>
@@ -66,6 +74,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_gsysEdit;
     delete m_ecardCaution;
     delete m_absent;
+    delete m_penaCheck;
+    delete m_property;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -240,6 +250,19 @@ QString clsVezuvuStandardFunction::ToolSetting(const QString& item, const QStrin
     return value;
 }
 
+namespace {
+
+// A single-instance window closed in this turn of the event loop is still
+// there until its deletion runs; showing it again would show a window that
+// is about to go, so it counts as closed. Closing takes the delete-on-close
+// flag off before it schedules the deletion.
+bool isOpen(const QWidget* window)
+{
+    return window && window->testAttribute(Qt::WA_DeleteOnClose);
+}
+
+} // namespace
+
 // Members ---------------------------------------------------------------
 // A member whose window or service is not part of the library yet checks
 // the line where it must and stops there.
@@ -362,10 +385,11 @@ void clsVezuvuStandardFunction::ShowRunnerOption(qint32, const QString&)
         return;
 }
 
-void clsVezuvuStandardFunction::ShowRunnerInfomation(qint32)
+void clsVezuvuStandardFunction::ShowRunnerInfomation(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmRunnerInfo>()->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::ShowRunnerEdit(qint32)
@@ -536,10 +560,23 @@ void clsVezuvuStandardFunction::ShowBuildinEcard250PreRunReader()
         return;
 }
 
-void clsVezuvuStandardFunction::ShowSetPenaCheckStatus(qint32, qint32)
+void clsVezuvuStandardFunction::ShowSetPenaCheckStatus(qint32 top, qint32 left)
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_penaCheck))
+        m_penaCheck = new frmPenaCheck(m_refs);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (top == -1 || left == -1) {
+        if (screen) {
+            const QRect area = screen->geometry();
+            m_penaCheck->move(area.x() + (area.width() - m_penaCheck->width()) / 2,
+                              area.y() + (area.height() - m_penaCheck->height()) / 2);
+        }
+    } else {
+        m_penaCheck->move(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top));
+    }
+    basCommonGeneral::ShowForm(m_penaCheck, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowInputPinchRunner()
@@ -552,6 +589,9 @@ void clsVezuvuStandardFunction::ShowEventProperty()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_property))
+        m_property = new frmProperty(m_refs);
+    basCommonGeneral::ShowForm(m_property, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowPrintResult()
@@ -601,12 +641,20 @@ void clsVezuvuStandardFunction::ShowDetailedDialog(const QString& expression)
 {
     if (!m_refs.connected())
         return;
-    if (expression.contains(u','))
-        return; // the runner list window comes with its own issue
+    if (expression.contains(u',')) {
+        newWindow<frmRunnerList>()->DataSet(expression);
+        return;
+    }
     if (CbasGeneral::Trim(expression).isEmpty()) {
         m_refs.beep();
         return;
     }
+    // A class is addressed by its index plus 10000000.
+    const qint32 value = NumberText::leadingWholeNumber(expression);
+    if (value >= 10000000)
+        newWindow<frmClassInfo>()->DataSet(value);
+    else
+        newWindow<frmRunnerInfo>()->DataSet(value);
 }
 
 std::optional<QStringList> clsVezuvuStandardFunction::MakeDataGrid(QTableView& targetGrid,
@@ -654,10 +702,11 @@ std::optional<QStringList> clsVezuvuStandardFunction::GetDataGridItemList(Vezuvu
     }
 }
 
-void clsVezuvuStandardFunction::ShowClassInfo(qint32)
+void clsVezuvuStandardFunction::ShowClassInfo(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmClassInfo>()->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::ShowClassEdit(qint32)

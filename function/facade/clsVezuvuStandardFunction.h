@@ -4,6 +4,7 @@
 
 #include <function/grids/VezuvuGridTypeConst.h>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,6 +20,8 @@ class frmAbsent;
 class frmEcardCaution;
 class frmGsysEdit;
 struct GridSources;
+class frmPenaCheck;
+class frmProperty;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
@@ -123,7 +126,8 @@ public:
     void ShowBuildinScreenController(const QString& screenName);
     void ShowBuildinEcard250Reader();
     void ShowBuildinEcard250PreRunReader();
-    // -1 in either centres the window on the screen.
+    // Places the window at left and top (twips) and shows it; -1 in either
+    // centres it on the screen.
     void ShowSetPenaCheckStatus(qint32 top, qint32 left);
     void ShowInputPinchRunner();
     void ShowEventProperty();
@@ -206,11 +210,22 @@ private:
     QPointer<frmSyncClock> m_syncClock;
     QPointer<frmSetClock> m_setClock;
     QPointer<frmAbsent> m_absent;
-    // Windows made per call; they read the references, so they go before
-    // the facade.
-    QList<QPointer<QWidget>> m_perCallWindows;
     QPointer<frmEcardCaution> m_ecardCaution;
     QPointer<frmGsysEdit> m_gsysEdit;
+    QPointer<frmPenaCheck> m_penaCheck;
+    QPointer<frmProperty> m_property;
+
+    // Windows made for one call read the references too: any still open
+    // goes with the facade.
+    template <typename Window>
+    Window* newWindow()
+    {
+        auto* window = new Window(m_refs);
+        m_perCallWindows.append(window);
+        m_perCallWindows.removeAll(nullptr);
+        return window;
+    }
+    QList<QPointer<QWidget>> m_perCallWindows;
 
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;
