@@ -96,7 +96,7 @@ private:
 // A connected station (machine 2 of "Server", "", "Pc2", "Pc3") holding a
 // small event, its facade wired, the server's locks faked. Runner 16 is
 // absent and 17 has a result; OPEN uses no e-cards.
-class RunnerWindows : public ::testing::Test {
+class RunnerChangeWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -185,7 +185,7 @@ const QString Yamada = QStringLiteral("M21A    10:00:00   山田 太郎       �
 
 } // namespace
 
-TEST_F(RunnerWindows, TheRunnerCheckOfEachWindow)
+TEST_F(RunnerChangeWindows, TheRunnerCheckOfEachWindow)
 {
     locks.lockBy(13, 3);
     locks.lockBy(14, 2); // another program of this machine
@@ -230,7 +230,7 @@ TEST_F(RunnerWindows, TheRunnerCheckOfEachWindow)
     }
 }
 
-TEST_F(RunnerWindows, OpenedOnALockedRunnerOnlyCancelIsLeft)
+TEST_F(RunnerChangeWindows, OpenedOnALockedRunnerOnlyCancelIsLeft)
 {
     locks.lockBy(13, 3);
     facade.ShowDeleteID(13);
@@ -244,7 +244,7 @@ TEST_F(RunnerWindows, OpenedOnALockedRunnerOnlyCancelIsLeft)
     EXPECT_TRUE(sentRecords().isEmpty());
 }
 
-TEST_F(RunnerWindows, TheNewIDMustBeFreeAndNotReserved)
+TEST_F(RunnerChangeWindows, TheNewIDMustBeFreeAndNotReserved)
 {
     locks.lockBy(20, 3);
     locks.lockBy(21, 2);
@@ -282,7 +282,7 @@ TEST_F(RunnerWindows, TheNewIDMustBeFreeAndNotReserved)
     }
 }
 
-TEST_F(RunnerWindows, WhatEachWindowSends)
+TEST_F(RunnerChangeWindows, WhatEachWindowSends)
 {
     struct Row {
         const char* name;
@@ -366,7 +366,7 @@ TEST_F(RunnerWindows, WhatEachWindowSends)
     }
 }
 
-TEST_F(RunnerWindows, TheEntryWindowReadsTheStartAsATimeOfDay)
+TEST_F(RunnerChangeWindows, TheEntryWindowReadsTheStartAsATimeOfDay)
 {
     facade.ShowRunnerEntryEdit(12);
     QPointer<frmChangeEntry> w = window<frmChangeEntry>();
@@ -385,7 +385,7 @@ TEST_F(RunnerWindows, TheEntryWindowReadsTheStartAsATimeOfDay)
     EXPECT_EQ(sentRecords().value(0), "-1>ChangeData:2;エントリー変更,12,10:30:00,山田 太郎,やまだ たろう,30,東京ＯＬＣ");
 }
 
-TEST_F(RunnerWindows, TheStartShiftNotice)
+TEST_F(RunnerChangeWindows, TheStartShiftNotice)
 {
     world.live(QStringLiteral("クラス情報,M21A,,,,,,,10"));
     world.live(QStringLiteral("クラス情報,W21A,,,,,,,-10"));
@@ -412,7 +412,7 @@ TEST_F(RunnerWindows, TheStartShiftNotice)
     EXPECT_TRUE(info(w).startsWith(QStringLiteral("M21A    10:10:00"))) << "the summary the shifted start";
 }
 
-TEST_F(RunnerWindows, ASubstitutesNameNeverReplacesTheEntry)
+TEST_F(RunnerChangeWindows, ASubstitutesNameNeverReplacesTheEntry)
 {
     world.live(QStringLiteral("代走,12,True,代理 走者,代走クラブ"));
     ASSERT_EQ(runner(12).Namae(), QStringLiteral("代理 走者"));
@@ -427,7 +427,7 @@ TEST_F(RunnerWindows, ASubstitutesNameNeverReplacesTheEntry)
     EXPECT_EQ(sentRecords().value(0), "-1>ChangeData:2;エントリー変更,12,10:05:00,山田 太郎,やまだ たろう,30,東京ＯＬＣ");
 }
 
-TEST_F(RunnerWindows, ALaterCommitDoesNotUndoAnotherStationsChange)
+TEST_F(RunnerChangeWindows, ALaterCommitDoesNotUndoAnotherStationsChange)
 {
     facade.ShowRunnerEntryEdit(12);
     QPointer<frmChangeEntry> first = window<frmChangeEntry>();
@@ -458,7 +458,7 @@ TEST_F(RunnerWindows, ALaterCommitDoesNotUndoAnotherStationsChange)
     EXPECT_EQ(sentRecords().value(2), "-1>ChangeData:2;エントリー変更,12,10:00:00,山田 次郎,やまだ たろう,45,東京ＯＬＣ");
 }
 
-TEST_F(RunnerWindows, TheClassWindowRefusesAStaleClass)
+TEST_F(RunnerChangeWindows, TheClassWindowRefusesAStaleClass)
 {
     facade.ShowRunnerClassEdit(12);
     QPointer<frmChangeClass> w = window<frmChangeClass>();
@@ -472,7 +472,7 @@ TEST_F(RunnerWindows, TheClassWindowRefusesAStaleClass)
     EXPECT_EQ(boxes.shown.size(), 1);
 }
 
-TEST_F(RunnerWindows, WithoutAHandle)
+TEST_F(RunnerChangeWindows, WithoutAHandle)
 {
     locks.noHandle = true;
     facade.ShowRunnerClassEdit(12);
@@ -495,7 +495,7 @@ TEST_F(RunnerWindows, WithoutAHandle)
     EXPECT_FALSE(world.fake->sentTexts().join(u' ').contains(QStringLiteral("ReleaseHandle")));
 }
 
-TEST_F(RunnerWindows, ClosingWithoutCommitSendsOnlyTheRelease)
+TEST_F(RunnerChangeWindows, ClosingWithoutCommitSendsOnlyTheRelease)
 {
     facade.ShowRunnerEntryEdit(12);
     click(window<frmChangeEntry>(), "cmdCancel");
@@ -504,7 +504,7 @@ TEST_F(RunnerWindows, ClosingWithoutCommitSendsOnlyTheRelease)
     EXPECT_EQ(mainForm.findChildren<QWidget*>().size(), 0);
 }
 
-TEST_F(RunnerWindows, TheLineDropClosesEveryWindowWithoutSending)
+TEST_F(RunnerChangeWindows, TheLineDropClosesEveryWindowWithoutSending)
 {
     facade.ShowRunnerEntryEdit(12);
     facade.ShowRunnerIDEdit(13);
@@ -519,7 +519,7 @@ TEST_F(RunnerWindows, TheLineDropClosesEveryWindowWithoutSending)
     EXPECT_EQ(world.fake->sent.size(), from) << "nothing is sent on a dropped line";
 }
 
-TEST_F(RunnerWindows, TheAbsenteeList)
+TEST_F(RunnerChangeWindows, TheAbsenteeList)
 {
     facade.ShowAbsentInput();
     QPointer<frmAbsent> w = window<frmAbsent>();
