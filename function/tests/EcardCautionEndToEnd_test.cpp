@@ -1,3 +1,5 @@
+#include "FacadeOnServer.h"
+
 #include "EcardWindowWorld.h"
 
 #include <data/main/clsLapData.h>
@@ -23,69 +25,29 @@
 
 namespace {
 
-QStringList journalLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringDecoder decode(QStringDecoder::Utf16LE);
-    QString text = decode(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
 // A client program with the function library on the real server and the
 // sample event, whose spare card 900001 was read at the finish by nobody
 // known: the operator sets its user in the caution window.
-class EcardCautionEndToEnd : public ::testing::Test {
+class EcardCautionEndToEnd : public FacadeOnServer {
 protected:
-    void SetUp() override
-    {
-        m_server.copySampleEvent();
-        ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
-        m_client = std::make_unique<clsVezuvuClientSystem>();
-        m_client->setProgramName(QStringLiteral("CautionTest"));
-        m_client->setMainDataType(VEZUVU_MAINDATA);
-        m_client->ErrorSystemObject()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
-        m_facade = std::make_unique<clsVezuvuStandardFunction>();
-        m_facade->MainFormObject(QVariant::fromValue<QObject*>(&m_mainForm));
-        m_facade->ConfigSystemObject(m_client->ConfigSystemObject());
-        m_facade->DataSystemObject(m_client->DataSystemObject());
-        m_facade->ErrorSystemObject(m_client->ErrorSystemObject());
-        m_facade->EventSystemObject(m_client->EventSystemObject());
-        m_facade->NetworkSystemObject(m_client->NetworkSystemObject());
-        m_dataEvents = m_client->DataSystemObject()->NewReceiver(QStringLiteral("CautionTest"));
-        QObject::connect(m_dataEvents.get(), &clsMainDataEventReceiver::NetworkConnect, [this] { ++m_connects; });
-    }
+    EcardCautionEndToEnd() : FacadeOnServer(QStringLiteral("CautionTest")) {}
     void TearDown() override
     {
         for (QWidget* window : m_mainForm.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             window->close();
-        if (m_dataEvents)
-            m_dataEvents->Release();
-        if (m_client)
-            m_client->Disconnect();
-        m_facade.reset();
-        m_client.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FacadeOnServer::TearDown();
     }
-
-    ConfigDirScope m_config;
-    ServerProcess m_server;
-    QWidget m_mainForm;
-    std::unique_ptr<clsVezuvuClientSystem> m_client;
-    std::unique_ptr<clsVezuvuStandardFunction> m_facade;
-    std::shared_ptr<clsMainDataEventReceiver> m_dataEvents;
-    int m_connects = 0;
+    static QStringList journalLines(const QString& path)
+    {
+        return readAll(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
 };
 
 } // namespace
 
 TEST_F(EcardCautionEndToEnd, SettingASpareCardsUserScoresTheReadForThatRunner)
 {
-    m_client->Connect(QStringLiteral("127.0.0.1"), false);
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return m_client->NetworkObject()->Connected() && m_connects > 0; }));
+    ASSERT_TRUE(join());
     const clsMainData& data = *m_client->MainDataObject();
 
     // A W21A runner (punching finish) still out, with a card of its own,

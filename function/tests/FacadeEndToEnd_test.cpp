@@ -1,3 +1,5 @@
+#include "FacadeOnServer.h"
+
 #include "MessageBoxAnswers.h"
 
 #include <common/Cp932.h>
@@ -30,71 +32,29 @@
 
 namespace {
 
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray bytes = file.readAll();
-    // The journal is UTF-16 with its mark, the logs code page 932.
-    if (bytes.startsWith("\xFF\xFE"))
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    return Cp932::decode(bytes);
-}
-
 // A client program on the real server with the sample event, its facade
 // wired in the order the programs wire it, before the connection.
-class FacadeEndToEnd : public ::testing::Test {
+class FacadeEndToEnd : public FacadeOnServer {
 protected:
+    FacadeEndToEnd() : FacadeOnServer(QStringLiteral("FacadeTest")) {}
     void SetUp() override
     {
-        m_server.copySampleEvent();
-        ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
-        m_client = std::make_unique<clsVezuvuClientSystem>();
-        m_client->setProgramName(QStringLiteral("FacadeTest"));
-        m_client->setMainDataType(VEZUVU_MAINDATA);
-        m_client->ErrorSystemObject()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
-        m_facade = std::make_unique<clsVezuvuStandardFunction>();
-        m_facade->MainFormObject(QVariant::fromValue<QObject*>(&m_mainForm));
-        m_facade->ConfigSystemObject(m_client->ConfigSystemObject());
-        m_facade->DataSystemObject(m_client->DataSystemObject());
-        m_facade->ErrorSystemObject(m_client->ErrorSystemObject());
-        m_facade->EventSystemObject(m_client->EventSystemObject());
-        m_facade->NetworkSystemObject(m_client->NetworkSystemObject());
-        m_traffic = m_client->NetworkSystemObject()->NewReceiver(QStringLiteral("FacadeTest"));
+        FacadeOnServer::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_traffic = m_client->NetworkSystemObject()->NewReceiver(m_programName);
         QObject::connect(m_traffic.get(), &clsNetworkEventReceiver::NetworkCommandReceived,
                          [this](qint32, const QString& type, const QString&) { m_received << type; });
-        m_dataEvents = m_client->DataSystemObject()->NewReceiver(QStringLiteral("FacadeTest"));
-        QObject::connect(m_dataEvents.get(), &clsMainDataEventReceiver::NetworkConnect, [this] { ++m_connects; });
     }
     void TearDown() override
     {
         if (m_traffic)
             m_traffic->Release();
-        if (m_dataEvents)
-            m_dataEvents->Release();
-        if (m_client)
-            m_client->Disconnect();
-        m_facade.reset();
-        m_client.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramClock::resetOffset();
-    }
-    bool join()
-    {
-        m_client->Connect(QStringLiteral("127.0.0.1"), false);
-        return ServerProcess::waitFor([&] { return m_client->NetworkObject()->Connected() && m_connects > 0; });
+        FacadeOnServer::TearDown();
     }
 
-    ConfigDirScope m_config;
-    ServerProcess m_server;
-    QWidget m_mainForm;
-    std::unique_ptr<clsVezuvuClientSystem> m_client;
-    std::unique_ptr<clsVezuvuStandardFunction> m_facade;
     std::shared_ptr<clsNetworkEventReceiver> m_traffic;
-    std::shared_ptr<clsMainDataEventReceiver> m_dataEvents;
     QStringList m_received;
-    int m_connects = 0;
 };
 
 } // namespace

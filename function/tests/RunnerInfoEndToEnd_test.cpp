@@ -1,3 +1,5 @@
+#include "FacadeOnServer.h"
+
 #include <common/Cp932.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -25,56 +27,11 @@
 
 namespace {
 
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray bytes = file.readAll();
-    // The journal is written as UTF-16LE with its mark.
-    if (bytes.startsWith("\xff\xfe"))
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    return Cp932::decode(bytes);
-}
-
 // A client program on the real server with the sample event, its facade
 // wired before the connection, and a raw station beside it.
-class RunnerInfoEndToEnd : public ::testing::Test {
+class RunnerInfoEndToEnd : public FacadeOnServer {
 protected:
-    void SetUp() override
-    {
-        m_server.copySampleEvent();
-        ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
-        m_client = std::make_unique<clsVezuvuClientSystem>();
-        m_client->setProgramName(QStringLiteral("RunnerInfoTest"));
-        m_client->setMainDataType(VEZUVU_MAINDATA);
-        m_client->ErrorSystemObject()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
-        m_facade = std::make_unique<clsVezuvuStandardFunction>();
-        m_facade->MainFormObject(QVariant::fromValue<QObject*>(&m_mainForm));
-        m_facade->ConfigSystemObject(m_client->ConfigSystemObject());
-        m_facade->DataSystemObject(m_client->DataSystemObject());
-        m_facade->ErrorSystemObject(m_client->ErrorSystemObject());
-        m_facade->EventSystemObject(m_client->EventSystemObject());
-        m_facade->NetworkSystemObject(m_client->NetworkSystemObject());
-        m_dataEvents = m_client->DataSystemObject()->NewReceiver(QStringLiteral("RunnerInfoTest"));
-        QObject::connect(m_dataEvents.get(), &clsMainDataEventReceiver::NetworkConnect, [this] { ++m_connects; });
-    }
-    void TearDown() override
-    {
-        if (m_dataEvents)
-            m_dataEvents->Release();
-        if (m_client)
-            m_client->Disconnect();
-        m_facade.reset();
-        m_client.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramClock::resetOffset();
-    }
-    bool join()
-    {
-        m_client->Connect(QStringLiteral("127.0.0.1"), false);
-        return ServerProcess::waitFor([&] { return m_client->NetworkObject()->Connected() && m_connects > 0; });
-    }
+    RunnerInfoEndToEnd() : FacadeOnServer(QStringLiteral("RunnerInfoTest")) {}
     template <typename Window>
     QList<Window*> windows()
     {
@@ -82,14 +39,6 @@ protected:
         return m_mainForm.findChildren<Window*>();
     }
     const clsMainData& mainData() { return m_client->DataSystemObject()->MainDataObject(); }
-
-    ConfigDirScope m_config;
-    ServerProcess m_server;
-    QWidget m_mainForm;
-    std::unique_ptr<clsVezuvuClientSystem> m_client;
-    std::unique_ptr<clsVezuvuStandardFunction> m_facade;
-    std::shared_ptr<clsMainDataEventReceiver> m_dataEvents;
-    int m_connects = 0;
 };
 
 } // namespace
