@@ -93,7 +93,7 @@ void RunnerChangeWindow::showStep()
     basCommonGeneral::ShowForm(this, 0, m_refs.mainForm);
     if (m_activation == ActivationCheck::CloseWithoutHandle && m_lock.handle() == 0) {
         close();
-        m_refs.raiseError(QStringLiteral("使用できません"));
+        m_refs.raiseError(NoHandleText());
     }
 }
 
