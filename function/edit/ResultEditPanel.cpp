@@ -1,5 +1,7 @@
 #include "ResultEditPanel.h"
 
+#include "RunnerChangeWindow.h"
+
 #include <common/CbasGeneral.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
@@ -34,6 +36,8 @@ ResultEditPanel::ResultEditPanel(QWidget* parent)
     // Typed texts go into records, which have no escaping.
     for (QLineEdit* edit : {txtResult, txtChikoku, txtPinchRunner, txtShozoku})
         basCommonGeneral::installKeyFilter(edit);
+    for (QLineEdit* edit : {txtResult, txtPinchRunner, txtShozoku})
+        RunnerChangeWindow::selectAllOnFocus(edit);
     chkReferResult = new QCheckBox(QStringLiteral("参考記録"), this);
     chkReferResult->setObjectName(QStringLiteral("chkReferResult"));
     chkPinchRunner = new QCheckBox(QStringLiteral("代走"), this);

@@ -240,6 +240,11 @@ void RunnerChangeWindow::prepareTextBox(QLineEdit* box, bool keyFilter)
 {
     if (keyFilter)
         basCommonGeneral::installKeyFilter(box);
+    selectAllOnFocus(box);
+}
+
+void RunnerChangeWindow::selectAllOnFocus(QLineEdit* box)
+{
     box->installEventFilter(new SelectAllOnFocus(box));
 }
 

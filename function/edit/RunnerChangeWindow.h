@@ -35,6 +35,10 @@ public:
 
     qint32 LockHandle() const { return m_lock.handle(); }
 
+    // A box that selects its whole text whenever it gets the focus, so that
+    // typing replaces the value.
+    static void selectAllOnFocus(QLineEdit* box);
+
 protected:
     enum class ActivationCheck { CloseWithoutHandle, StayWithoutHandle };
 

@@ -1,6 +1,10 @@
 #include "ResultEditWorld.h"
 
+#include <function/edit/NameSearchHolder.h>
+#include <function/edit/frmNameSearch.h>
 #include <function/edit/frmRunnerEdit.h>
+
+#include <QTest>
 
 #include <functional>
 
@@ -210,4 +214,22 @@ TEST_F(frmRunnerEditWindow, MarkingAbsent)
             EXPECT_FALSE(locks.locked(row.id)) << "the window went and released its lock";
         }
     }
+}
+
+TEST_F(frmRunnerEditWindow, TheNameSearchFillsTheSubstituteCleaned)
+{
+    frmRunnerEdit* w = open(22);
+    ASSERT_NE(w, nullptr);
+    click(w, "chkPinchRunner");
+    auto* name = child<QLineEdit>(w, "txtPinchRunner");
+    QTest::keyClick(name, Qt::Key_Down, Qt::ControlModifier);
+    auto* search = w->findChild<NameSearchHolder*>();
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(search->current(), nullptr) << "Ctrl+Down opens the name search";
+    emit search->current()->Selected(QStringLiteral("代理;太郎"), QStringLiteral("代理,ＣＬ"));
+    EXPECT_EQ(text(w, "txtPinchRunner"), QStringLiteral("代理；太郎"));
+    EXPECT_EQ(text(w, "txtShozoku"), QStringLiteral("代理，ＣＬ"));
+    const qsizetype from = sentCount();
+    click(w, "cmdOKclose");
+    EXPECT_EQ(sentRecords(from).value(0), QStringLiteral("-1>ChangeData:2;代走,22,True,代理；太郎,代理，ＣＬ"));
 }
