@@ -93,7 +93,7 @@ void RunnerChangeWindow::showStep()
     basCommonGeneral::ShowForm(this, 0, m_refs.mainForm);
     if (m_activation == ActivationCheck::CloseWithoutHandle && m_lock.handle() == 0) {
         close();
-        m_refs.raiseError(QStringLiteral("使用できません"));
+        m_refs.raiseError(NoHandleText());
     }
 }
 
@@ -240,6 +240,11 @@ void RunnerChangeWindow::prepareTextBox(QLineEdit* box, bool keyFilter)
 {
     if (keyFilter)
         basCommonGeneral::installKeyFilter(box);
+    selectAllOnFocus(box);
+}
+
+void RunnerChangeWindow::selectAllOnFocus(QLineEdit* box)
+{
     box->installEventFilter(new SelectAllOnFocus(box));
 }
 

@@ -35,6 +35,10 @@ public:
 
     qint32 LockHandle() const { return m_lock.handle(); }
 
+    // A box that selects its whole text whenever it gets the focus, so that
+    // typing replaces the value.
+    static void selectAllOnFocus(QLineEdit* box);
+
 protected:
     enum class ActivationCheck { CloseWithoutHandle, StayWithoutHandle };
 
@@ -46,6 +50,8 @@ protected:
     virtual QString CheckID(qint32 id) { return m_lock.checkID(id); }
     // The ID box changed (typed, or filled by the window).
     virtual void IdChanged() = 0;
+    // What the operator is told when a window that needs a handle got none.
+    virtual QString NoHandleText() const { return QStringLiteral("使用できません"); }
 
     // Runs a handler as a step. While another handler waits for the server,
     // a button's handler does not run at all, and a box's check (given a

@@ -9,6 +9,10 @@
 #include <function/edit/frmChangeEntry.h>
 #include <function/edit/frmChangeID.h>
 #include <function/edit/frmDeleteID.h>
+#include <function/edit/frmEditResult.h>
+#include <function/edit/frmPinchRunner.h>
+#include <function/edit/frmRunnerEdit.h>
+#include <function/edit/frmRunnerOption.h>
 
 #include <common/CbasGeneral.h>
 #include <common/ui/GridSheetModel.h>
@@ -76,6 +80,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_absent;
     delete m_penaCheck;
     delete m_property;
+    delete m_editResult;
+    delete m_pinchRunner;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -379,10 +385,11 @@ std::optional<QStringList> clsVezuvuStandardFunction::GetScreenClient()
     return names;
 }
 
-void clsVezuvuStandardFunction::ShowRunnerOption(qint32, const QString&)
+void clsVezuvuStandardFunction::ShowRunnerOption(qint32 id, const QString& key)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmRunnerOption>()->DataSet(id, key);
 }
 
 void clsVezuvuStandardFunction::ShowRunnerInfomation(qint32 id)
@@ -392,10 +399,11 @@ void clsVezuvuStandardFunction::ShowRunnerInfomation(qint32 id)
     newWindow<frmRunnerInfo>()->DataSet(id);
 }
 
-void clsVezuvuStandardFunction::ShowRunnerEdit(qint32)
+void clsVezuvuStandardFunction::ShowRunnerEdit(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmRunnerEdit>()->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::ShowRunnerLapEdit(qint32)
@@ -404,10 +412,11 @@ void clsVezuvuStandardFunction::ShowRunnerLapEdit(qint32)
         return;
 }
 
-void clsVezuvuStandardFunction::RunnerAbsent(qint32)
+void clsVezuvuStandardFunction::RunnerAbsent(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmRunnerEdit>()->Absent(id);
 }
 
 void clsVezuvuStandardFunction::ShowRunnerEntryEdit(qint32 id)
@@ -454,6 +463,9 @@ void clsVezuvuStandardFunction::ShowResultEdit()
 {
     if (!m_refs.connected())
         return;
+    if (!m_editResult)
+        m_editResult = new frmEditResult(m_refs);
+    m_editResult->showWindow();
 }
 
 void clsVezuvuStandardFunction::ShowDeleteID(qint32 id)
@@ -583,6 +595,9 @@ void clsVezuvuStandardFunction::ShowInputPinchRunner()
 {
     if (!m_refs.connected())
         return;
+    if (!m_pinchRunner)
+        m_pinchRunner = new frmPinchRunner(m_refs);
+    m_pinchRunner->showWindow();
 }
 
 void clsVezuvuStandardFunction::ShowEventProperty()

@@ -17,6 +17,8 @@ class QTableView;
 class frmNetworkInfo;
 class RunnerChangeWindow;
 class frmAbsent;
+class frmEditResult;
+class frmPinchRunner;
 class frmEcardCaution;
 class frmGsysEdit;
 struct GridSources;
@@ -214,6 +216,8 @@ private:
     QPointer<frmGsysEdit> m_gsysEdit;
     QPointer<frmPenaCheck> m_penaCheck;
     QPointer<frmProperty> m_property;
+    QPointer<frmEditResult> m_editResult;
+    QPointer<frmPinchRunner> m_pinchRunner;
 
     // Windows made for one call read the references too: any still open
     // goes with the facade.
