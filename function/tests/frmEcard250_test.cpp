@@ -225,4 +225,130 @@ TEST_F(Ecard250ReaderWindow, RegistrationMessages)
     }
 }
 
+// Without automatic registration the reads wait: "入力" sends them in one
+// message, "破棄" drops those listed when it was pressed; a read taken while
+// its question is open stays.
+TEST_F(Ecard250ReaderWindow, ManualModeKeepsReadsForInputOrDiscard)
+{
+    frmEcard250* window = open();
+    ASSERT_TRUE(window);
+    auto* chkAuto = window->findChild<QCheckBox*>(QStringLiteral("chkAuto"));
+    auto* cmdOK = window->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    auto* cmdCancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    EXPECT_FALSE(cmdOK->isEnabled());
+    chkAuto->click();
+    EXPECT_TRUE(cmdOK->isEnabled() && cmdCancel->isEnabled());
+    world->takeSent();
+
+    ASSERT_TRUE(take(window, course2Card(504)));
+    ASSERT_TRUE(take(window, course1Card(501)));
+    EXPECT_TRUE(world->takeSent().isEmpty());
+    EXPECT_EQ(window->pendingCount(), 2);
+    cmdOK->click();
+    const QStringList sent = world->takeSent();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0], QStringLiteral("-1>ChangeData:2;クラス情報,M21A,,3,,,,,,ＥＭＩＴ;クラス情報,W21A,,2,,,,,,ＥＭＩＴ;"));
+    EXPECT_EQ(sent[1].count(QStringLiteral("Ｅカードログ")), 2) << "both reads in one registration";
+    EXPECT_TRUE(window->listLines().isEmpty());
+
+    ASSERT_TRUE(take(window, course2Card(504)));
+    Prompter prompter;
+    prompter.expect({Prompter::Answer{std::nullopt, QMessageBox::Ok, [&] { take(window, course1Card(501)); }}});
+    cmdCancel->click();
+    EXPECT_EQ(prompter.asked, QStringList{QStringLiteral("question:Ｅカードリーダー（２５０ユニット）|破棄しますか？|other")});
+    EXPECT_EQ(window->pendingCount(), 1) << "the read taken during the question stays";
+    EXPECT_EQ(window->listLines().size(), 1);
+    EXPECT_TRUE(window->listLines().constFirst().startsWith(QStringLiteral("<501>")));
+    cmdOK->click();
+    EXPECT_EQ(world->takeSent().size(), 2);
+}
+
+// A reconnection closes and reopens the port and drops the pending reads; a
+// drop of the line closes the window, which says so.
+TEST_F(Ecard250ReaderWindow, ReconnectionReopensAndDisconnectionUnloads)
+{
+    frmEcard250* window = open();
+    ASSERT_TRUE(window);
+    window->findChild<QCheckBox*>(QStringLiteral("chkAuto"))->click();
+    ASSERT_TRUE(take(window, course2Card(504)));
+    ASSERT_EQ(window->pendingCount(), 1);
+
+    world->world.line.RaiseNetworkConnect();
+    EXPECT_TRUE(window->ReadMode());
+    EXPECT_EQ(window->pendingCount(), 0);
+    ASSERT_TRUE(take(window, course1Card(501))) << "the port reads again";
+
+    world->world.raised.clear();
+    world->world.drop();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(world->mainForm.findChildren<frmEcard250*>().isEmpty());
+    EXPECT_TRUE(world->world.raised.contains(QStringLiteral("EMIT_250=UNLOAD")));
+
+    // Shown again, the same card is not taken twice: the stream's state
+    // lives with the facade.
+    world->world.fake->connected = true;
+    world->world.line.RaiseNetworkConnect();
+    window = open();
+    ASSERT_TRUE(window);
+    unit.lay(course1Card(501));
+    settle();
+    EXPECT_TRUE(window->listLines().isEmpty());
+}
+
+// The port prompt a reconnection needs comes after the event, not in it.
+TEST_F(Ecard250ReaderWindow, ReconnectionAsksForAMissingPortAfterTheEvent)
+{
+    frmEcard250* window = open();
+    ASSERT_TRUE(window);
+    Prompter prompter;
+    prompter.expect({Prompter::typed(QStringLiteral("7"))});
+    window->findChild<QPushButton*>(QStringLiteral("cmdComPort"))->click();
+    world->config.setValue(QStringLiteral("EMIT"), QStringLiteral("250_COMPORT"), QString());
+    prompter.expect({Prompter::cancelled()});
+    // Cancelled: port 0 is stored and reading stops.
+    window->findChild<QPushButton*>(QStringLiteral("cmdComPort"))->click();
+    EXPECT_FALSE(window->ReadMode());
+    EXPECT_EQ(world->config.Value(QStringLiteral("EMIT"), QStringLiteral("250_COMPORT")), QStringLiteral("0"));
+
+    prompter.expect({Prompter::typed(QStringLiteral("7"))});
+    world->world.line.RaiseNetworkConnect();
+    EXPECT_EQ(prompter.left(), 1) << "not asked inside the event";
+    EXPECT_TRUE(waitUntil([&] { return window->ReadMode(); }));
+    EXPECT_EQ(prompter.left(), 0);
+}
+
+// Which number a physical card is taken for.
+TEST_F(Ecard250ReaderWindow, SubstitutionScores)
+{
+    struct Row {
+        const char* name;
+        QStringList table; // physical,logical
+        int card;
+        int chosen;
+    };
+    // Runner 4 (W21A, start 10:03:00) reads card 504 on time: its clock
+    // started at 10:03:00.
+    const QList<Row> rows = {
+        {"no table entry: nothing scored", {}, 504, 504},
+        {"a tie (98 each, no runner): the later candidate", {QStringLiteral("777,778")}, 777, 778},
+        {"the substitute scores 198: the physical number stays", {QStringLiteral("504,501")}, 504, 504},
+        {"no runner (98) loses to a clean run on time (0)", {QStringLiteral("777,504")}, 777, 504},
+        {"the physical number itself in the table is scored once", {QStringLiteral("504,504")}, 504, 504},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fresh();
+        QStringList records;
+        for (const QString& entry : row.table)
+            records << QStringLiteral("Ｅカード読替,") + entry;
+        world->world.journal(records);
+        basStandardFunction& r = world->facade.references();
+        const QString text =
+            course2Regnly(row.card).replace(QStringLiteral("250, 00:32:00"), QStringLiteral("250, 00:27:00"));
+        const QString chosen = Ecard250Registration::ChooseSubstitute(text, *r.mainData, *r.ecardControl,
+                                                                      *r.ecardSubstitution);
+        EXPECT_EQ(EcardText::regnlyCardNumber(chosen).value_or(-1), row.chosen);
+    }
+}
+
 } // namespace
