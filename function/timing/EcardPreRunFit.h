@@ -31,7 +31,9 @@ struct EcardPreRunRead {
 // can be fitted again at each arrival. A class fits with "OK" or with the
 // number of controls it misses; the best is the lowest of: its class index
 // for "OK", else the penalty code times 100 plus its class index. Classes
-// without controls are not fitted.
+// without controls are not fitted. A class that cannot rank first (it
+// misses more controls for certain than the best found) is not matched in
+// full.
 class EcardPreRunFit {
 public:
     EcardPreRunFit(const clsMainData& mainData, const EcardCourseSettings& settings);
@@ -48,6 +50,9 @@ private:
         qint32 classIndex = 0;
         QString name;
         EcardCourseCodes codes;
+        // The unit codes of control positions 1 to count - 1, for a quick
+        // lower bound of the controls a read misses.
+        std::vector<std::vector<qint32>> earlierCodes;
     };
     std::vector<Course> m_courses;
 };
