@@ -351,4 +351,30 @@ TEST_F(Ecard250ReaderWindow, SubstitutionScores)
     }
 }
 
+// The unit's line as it comes: noise, a copy with a bad sum, writes in
+// small pieces, and a unit that counts its reads, so the same card read
+// again is a new frame.
+TEST_F(Ecard250ReaderWindow, TakesReadsAsTheUnitSendsThem)
+{
+    frmEcard250* window = open();
+    ASSERT_TRUE(window);
+    Emit250Unit::Read rough;
+    rough.copies = 3;
+    rough.noise = QByteArray("\x20\x20\x00\x20", 4);
+    rough.badFirstSum = true;
+    rough.splitEvery = 7;
+    const int before = taken;
+    QObject::connect(window, &frmEcard250::cardTaken, &context, [this] { ++taken; });
+    watched = window;
+    unit.lay(course2Card(504), rough);
+    ASSERT_TRUE(waitUntil([&] { return taken == before + 1; }));
+    unit.lay(course2Card(504));
+    settle();
+    EXPECT_EQ(taken, before + 1) << "unchanged contents are not taken again";
+    unit.countReads(true);
+    unit.lay(course2Card(504));
+    ASSERT_TRUE(waitUntil([&] { return taken == before + 2; }));
+    EXPECT_EQ(beeps, 2);
+}
+
 } // namespace
