@@ -352,7 +352,7 @@ TEST_F(Ecard250ReaderWindow, SubstitutionScores)
 }
 
 // The unit's line as it comes: noise, a copy with a bad sum, writes in
-// small pieces, and a unit that counts its reads, so the same card read
+// small chunks, and a unit that counts its reads, so the same card read
 // again is a new frame.
 TEST_F(Ecard250ReaderWindow, TakesReadsAsTheUnitSendsThem)
 {

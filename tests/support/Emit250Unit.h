@@ -15,7 +15,7 @@ public:
         QByteArray noise;
         // The first copy with its last byte wrong, so its sum fails.
         bool badFirstSum = false;
-        // Written in pieces of this many bytes (0: at once).
+        // Written in chunks of this many bytes (0: at once).
         int splitEvery = 0;
     };
 
