@@ -77,7 +77,7 @@ void ctlEmitCardReaderWidget::fillPortList()
     for (int n = 1; n <= PortCount; ++n) {
         const QString name = QStringLiteral("COM%1").arg(n);
         const QString device = SerialPortNumber::deviceFor(n, config.Value(QStringLiteral("SERIAL"), name), ports);
-        m_cboComPort->addItem(device.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, device));
+        m_cboComPort->addItem(SerialPortNumber::describe(n, device));
     }
 }
 

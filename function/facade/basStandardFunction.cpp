@@ -4,6 +4,7 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <function/grids/clsEventLog.h>
 #include <function/timing/clsEcardControl.h>
+#include <function/timing/clsEcardPreRun.h>
 #include <function/timing/clsEcardYomikae.h>
 #include <system/history/clsHistoryChangeData.h>
 #include <system/history/clsHistoryNetwork.h>
@@ -76,6 +77,7 @@ void basStandardFunction::releaseFunctionObjects()
     ecardSettings = nullptr;
     ecardSubstitution = nullptr;
     eventLog.reset();
+    ecardPreRun.reset();
     ecardControl.reset();
     ecardYomikae.reset();
 }

@@ -17,6 +17,7 @@ class EcardSettingsRead;
 class EcardSubstitutionRead;
 class clsChangeManager;
 class clsEcardControl;
+class clsEcardPreRun;
 class clsEcardYomikae;
 class clsEventLog;
 class clsHistoryChangeData;
@@ -89,6 +90,7 @@ public:
     // Made by the initialiser.
     std::unique_ptr<clsEcardYomikae> ecardYomikae;
     std::unique_ptr<clsEcardControl> ecardControl;
+    std::unique_ptr<clsEcardPreRun> ecardPreRun;
     std::unique_ptr<clsEventLog> eventLog;
     // Made by the initialiser only in a program whose program type holds
     // "<HISTORY>" (the console); the history grid reads the recorders.

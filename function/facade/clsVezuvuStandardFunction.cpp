@@ -31,7 +31,11 @@
 #include <function/edit/frmProperty.h>
 #include <function/edit/frmRunnerInfo.h>
 #include <function/edit/frmRunnerList.h>
+#include <data/ecard/Ecard250FrameAssembler.h>
 #include <function/timing/clsEcardControl.h>
+#include <function/timing/clsEcardPreRun.h>
+#include <function/timing/frmEcard250.h>
+#include <function/timing/frmEcardPreRunView.h>
 #include <function/timing/basGsys.h>
 #include <function/timing/clsEcardYomikae.h>
 #include <function/timing/frmEcardCaution.h>
@@ -82,6 +86,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_property;
     delete m_editResult;
     delete m_pinchRunner;
+    delete m_ecard250;
+    delete m_ecardPreRunView;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -184,6 +190,7 @@ void clsVezuvuStandardFunction::InitFunctionObjects()
     m_refs.ecardYomikae = std::make_unique<clsEcardYomikae>(*m_refs.dataEvent);
     m_refs.ecardControl = std::make_unique<clsEcardControl>(*m_refs.networkEvent, *m_refs.dataEvent,
                                                             *m_refs.mainData, m_refs.errors, m_refs.eventSystem);
+    m_refs.ecardPreRun = std::make_unique<clsEcardPreRun>(*m_refs.dataEvent, m_refs.eventSystem);
     m_refs.ecardSubstitution = m_refs.ecardYomikae.get();
     m_refs.ecardSettings = m_refs.ecardControl.get();
     m_refs.eventLog = std::make_unique<clsEventLog>(*m_refs.dataEvent, *m_refs.mainData);
@@ -477,8 +484,11 @@ void clsVezuvuStandardFunction::ShowDeleteID(qint32 id)
 
 void clsVezuvuStandardFunction::ShowEcardPreRunInfomation()
 {
-    if (!m_refs.connected())
+    if (!m_refs.connected() || !m_refs.ecardPreRun)
         return;
+    if (!isOpen(m_ecardPreRunView))
+        m_ecardPreRunView = new frmEcardPreRunView(m_refs);
+    basCommonGeneral::ShowForm(m_ecardPreRunView, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowPrintOpenSheet()
@@ -549,8 +559,10 @@ void clsVezuvuStandardFunction::ShowEcard250PreRunReader()
 {
     if (!m_refs.connected())
         return;
-    if (ToolSetting(QStringLiteral("EMIT_250"), QStringLiteral("False")) == u"True")
-        return; // the built-in Emit 250 reader comes with its own issue
+    if (ToolSetting(QStringLiteral("EMIT_250"), QStringLiteral("False")) == u"True") {
+        ShowBuildinEcard250PreRunReader();
+        return;
+    }
     StartCompanion(QStringLiteral("VezuvuEmit"), {QStringLiteral("-p")}, true);
 }
 
@@ -562,14 +574,27 @@ void clsVezuvuStandardFunction::ShowBuildinScreenController(const QString&)
 
 void clsVezuvuStandardFunction::ShowBuildinEcard250Reader()
 {
-    if (!m_refs.connected())
-        return;
+    ShowEcard250Window(false);
 }
 
 void clsVezuvuStandardFunction::ShowBuildinEcard250PreRunReader()
 {
-    if (!m_refs.connected())
+    ShowEcard250Window(true);
+}
+
+void clsVezuvuStandardFunction::ShowEcard250Window(bool preRun)
+{
+    if (!m_refs.connected() || !m_refs.mainData || !m_refs.ecardControl)
         return;
+    if (!m_ecard250Frames)
+        m_ecard250Frames = std::make_unique<Ecard250FrameAssembler>();
+    const bool load = !isOpen(m_ecard250);
+    if (load)
+        m_ecard250 = new frmEcard250(m_refs, *m_ecard250Frames);
+    m_ecard250->setPreRunMode(preRun);
+    basCommonGeneral::ShowForm(m_ecard250, 0, m_refs.mainForm);
+    if (load)
+        m_ecard250->Form_Load();
 }
 
 void clsVezuvuStandardFunction::ShowSetPenaCheckStatus(qint32 top, qint32 left)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class QTableView;
@@ -20,6 +21,9 @@ class frmAbsent;
 class frmEditResult;
 class frmPinchRunner;
 class frmEcardCaution;
+class frmEcard250;
+class frmEcardPreRunView;
+class Ecard250FrameAssembler;
 class frmGsysEdit;
 struct GridSources;
 class frmPenaCheck;
@@ -202,6 +206,8 @@ private:
     // Whether the lap analysis library loads from its folder and makes a
     // data set; the data set is only a test and goes at once.
     bool LapLibraryLoads() const;
+    // The one built-in Emit 250 reader, shown in the mode asked for.
+    void ShowEcard250Window(bool preRun);
     // A per-call runner window opened on the ID.
     void OpenRunnerWindow(RunnerChangeWindow* window, qint32 id);
 
@@ -218,6 +224,11 @@ private:
     QPointer<frmProperty> m_property;
     QPointer<frmEditResult> m_editResult;
     QPointer<frmPinchRunner> m_pinchRunner;
+    QPointer<frmEcard250> m_ecard250;
+    QPointer<frmEcardPreRunView> m_ecardPreRunView;
+    // The Emit 250 reader's byte stream state, kept while the facade lives
+    // so that closing and showing the reader again takes no card twice.
+    std::unique_ptr<Ecard250FrameAssembler> m_ecard250Frames;
 
     // Windows made for one call read the references too: any still open
     // goes with the facade.

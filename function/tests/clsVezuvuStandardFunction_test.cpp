@@ -508,8 +508,14 @@ TEST_F(Facade, CompanionProgramsStartBesideThisOneWithThePasswordOnlyInTheEnviro
          {launch("VezuvuEmit", {"-p", "pc1"}, secret)}, "EMIT_250", "False"},
         {"pre-run, TRUE in capitals", [&] { setTool("EMIT_250", "TRUE"); facade.ShowEcard250PreRunReader(); },
          {launch("VezuvuEmit", {"-p", "pc1"}, secret)}, "EMIT_250", "TRUE"},
-        {"pre-run, built-in", [&] { setTool("EMIT_250", "True"); facade.ShowEcard250PreRunReader(); }, {},
-         "EMIT_250", "True"},
+        {"pre-run, built-in",
+         [&] {
+             setTool("EMIT_250", "True");
+             // A port that opens nothing: the reader shows its error instead of asking.
+             config.setValue(QStringLiteral("EMIT"), QStringLiteral("250_COMPORT"), QStringLiteral("99"));
+             facade.ShowEcard250PreRunReader();
+         },
+         {}, "EMIT_250", "True"},
         {"screen, no name, setting empty",
          [&] { setTool("SCREEN_CONTROL", {}); facade.ShowScreenController(QString()); }, {}, "SCREEN_CONTROL",
          "FALSE"},

@@ -33,4 +33,22 @@ QString deviceFor(int comNumber, const QString& configuredDevice, const QList<QS
     return ports.at(comNumber - 1).systemLocation();
 }
 
+QString describe(int comNumber, const QString& device)
+{
+    const QString name = QStringLiteral("COM%1").arg(comNumber);
+    return device.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, device);
+}
+
+QStringList describeOpenable(int count, const std::function<QString(int comNumber)>& configuredDevice)
+{
+    const QList<QSerialPortInfo> ports = orderedPorts();
+    QStringList lines;
+    for (int n = 1; n <= count; ++n) {
+        const QString device = deviceFor(n, configuredDevice ? configuredDevice(n) : QString(), ports);
+        if (!device.isEmpty())
+            lines << describe(n, device);
+    }
+    return lines;
+}
+
 } // namespace SerialPortNumber

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QSerialPortInfo>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // Serial ports stay numbers (COM1, COM2, ...) in the settings, the port lists
 // and the devices' own controls, as the stations have always stored them.
@@ -21,5 +24,13 @@ QString deviceFor(int comNumber, const QString& configuredDevice);
 // The same against a list taken once, for a port list that shows many numbers
 // (listing the system's ports takes a while).
 QString deviceFor(int comNumber, const QString& configuredDevice, const QList<QSerialPortInfo>& ports);
+
+// "COMn (device)", or "COMn" alone when the number opens nothing: how a port
+// list or prompt shows a number, so the operator can tell the reader's cable
+// from the other adapters.
+QString describe(int comNumber, const QString& device);
+// The numbers 1 to count that open a device, each described, for a prompt
+// that asks for a number; configuredDevice gives the setting of a number.
+QStringList describeOpenable(int count, const std::function<QString(int comNumber)>& configuredDevice);
 
 } // namespace SerialPortNumber

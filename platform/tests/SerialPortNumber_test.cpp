@@ -22,4 +22,16 @@ TEST(SerialPortNumber, NumbersBeyondTheListOpenNothing)
     }
 }
 
+// A prompt lists only the numbers that open something, each with its device.
+TEST(SerialPortNumber, PromptsListEachNumberWithItsDevice)
+{
+    const int listed = int(SerialPortNumber::orderedPorts().size());
+    const QStringList lines = SerialPortNumber::describeOpenable(listed + 2, [listed](int n) {
+        return n == listed + 2 ? QStringLiteral("/dev/pts/9") : QString();
+    });
+    ASSERT_EQ(lines.size(), listed + 1);
+    EXPECT_EQ(lines.last(), QStringLiteral("COM%1 (/dev/pts/9)").arg(listed + 2));
+    EXPECT_EQ(SerialPortNumber::describe(4, QString()), QStringLiteral("COM4"));
+}
+
 } // namespace

@@ -27,6 +27,7 @@ public:
     // Shorter texts are padded with blanks.
     Emit250FrameBuilder& system(const QByteArray& bytes32) { m_system = bytes32; return *this; }
     Emit250FrameBuilder& display(const QByteArray& bytes24) { m_display = bytes24; return *this; }
+    QByteArray displayText() const { return m_display; }
 
     // The frame as the line decodes it.
     QByteArray build() const
