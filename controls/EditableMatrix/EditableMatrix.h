@@ -212,6 +212,7 @@ private:
     // The editor loaded for the current cell; None when the field was
     // hidden, so a stale editor text is never stored into it.
     Editor m_openEditor = Editor::None;
+    bool m_committing = false;
     // Set while a key or commit text is put into an editor by this control.
     bool m_forwarding = false;
 };

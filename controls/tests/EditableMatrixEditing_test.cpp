@@ -433,4 +433,72 @@ TEST_F(EditableMatrixEditing, ClicksAndScrolling)
     EXPECT_FALSE(txtEditOf(m)->isVisible());
 }
 
+TEST(EditableMatrixHosted, LeavingTheControlCommitsTheEntry)
+{
+    QWidget host;
+    auto* m = new EditableMatrix(&host);
+    m->setGeometry(0, 0, 400, 200);
+    m->FieldFormat(1)->setEditType(emeTextBox);
+    auto* other = new QLineEdit(&host);
+    other->setGeometry(0, 210, 100, 20);
+    EditableMatrixRecorder events(*m);
+    QStringList typedTexts;
+    QObject::connect(m, &EditableMatrix::TextBoxChange, m, [&typedTexts](const QString& t) { typedTexts << t; });
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QLineEdit* edit = txtEditOf(*m);
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    edit->selectAll();
+    typeText(edit, QStringLiteral("ab"));
+    EXPECT_EQ(typedTexts.mid(typedTexts.size() - 2), QStringList({"a", "ab"}));
+    events.take();
+    other->setFocus();
+    EXPECT_EQ(events.take(), QStringList({"check 1 1 ab", "changed 1 1 ab"}));
+    EXPECT_FALSE(edit->isVisible());
+}
+
+TEST_F(EditableMatrixEditing, EnabledVisibleAndClear)
+{
+    open();
+    m.letEnabled(false);
+    EXPECT_FALSE(txtEditOf(m)->isEnabled());
+    EXPECT_FALSE(m.findChild<QTableView*>(QStringLiteral("MainGrid"))->isEnabled());
+    EXPECT_TRUE(m.findChild<QWidget*>(QStringLiteral("nonEdit"))->isEnabled()) << "the read-only box is left as it is";
+    m.letEnabled(true);
+
+    enter(QStringLiteral("kept"));
+    m.letVisible(false);
+    EXPECT_FALSE(m.findChild<QTableView*>(QStringLiteral("MainGrid"))->isVisible());
+    EXPECT_FALSE(txtEditOf(m)->isVisible());
+    m.letVisible(true);
+    m.ChangeSelection(2, 1);
+    EXPECT_EQ(m.MatrixValue(1, 1), QStringLiteral("kept")) << "the entry still commits";
+
+    m.FieldFormat(1)->setFieldName(QStringLiteral("名"));
+    m.setFieldCount(4);
+    m.Clear();
+    EXPECT_EQ(m.FieldCount(), 3);
+    EXPECT_EQ(m.RecordCount(), 1);
+    EXPECT_EQ(m.RecordIndex(), 0);
+    EXPECT_EQ(sheetOf(m).TextMatrix(0, 0), QString());
+    EXPECT_EQ(sheetOf(m).TextMatrix(1, 0), QString());
+    EXPECT_FALSE(txtEditOf(m)->isVisible());
+}
+
+TEST_F(EditableMatrixEditing, ColoursFollowThePaletteUnlessSet)
+{
+    auto* grid = m.findChild<QTableView*>(QStringLiteral("MainGrid"));
+    EXPECT_EQ(m.BackColor(), qint32(0x80000005u));
+    EXPECT_EQ(grid->palette().color(QPalette::Base), QApplication::palette(grid).color(QPalette::Base));
+    m.setBackColor(0x0000FF);
+    EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(grid->palette().color(QPalette::Highlight), QColor(255, 0, 0)) << "no highlighted cell of its own";
+
+    m.FieldFormat(1)->setForeColor(0x00FF00);
+    open();
+    EXPECT_EQ(txtEditOf(m)->palette().color(QPalette::Text), QColor(0, 255, 0));
+    EXPECT_EQ(txtEditOf(m)->palette().color(QPalette::Base), QColor(255, 0, 0)) << "the grid's colour where the cell has none";
+}
+
 } // namespace
