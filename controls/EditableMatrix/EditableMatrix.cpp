@@ -73,6 +73,12 @@ EditableMatrix::EditableMatrix(QWidget* parent)
     // The control scrolls the current cell into view itself, at the points
     // where that may happen without closing the open entry.
     m_grid->setAutoScroll(false);
+    // A click on a field name selects nothing and the user sizes nothing:
+    // the host lays the fields out.
+    for (QHeaderView* header : {m_grid->horizontalHeader(), m_grid->verticalHeader()}) {
+        header->setSectionsClickable(false);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+    }
     {
         GridSheetModel::Fill fill(*m_model);
         GridSheet& sheet = fill.sheet();
