@@ -132,6 +132,18 @@ EditableMatrix::~EditableMatrix()
     for (const auto& weak : m_madeFormats)
         if (auto format = weak.lock())
             DetachFieldFormat(*format);
+    // QWidget deletes the children after this body: a focused editor then
+    // hands its focus on, and that must not reach a half-destroyed control.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(m_grid->selectionModel(), nullptr, this, nullptr);
+    disconnect(m_grid->verticalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_grid->horizontalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_grid, nullptr, this, nullptr);
+    disconnect(m_txtEdit, nullptr, this, nullptr);
+    for (QObject* target : {static_cast<QObject*>(m_txtEdit), static_cast<QObject*>(m_cboEdit->lineEdit()),
+                            static_cast<QObject*>(m_lstEdit), static_cast<QObject*>(m_nonEdit),
+                            static_cast<QObject*>(m_lblNonEdit), static_cast<QObject*>(m_picFocus)})
+        target->removeEventFilter(this);
 }
 
 // Layout --------------------------------------------------------------------

@@ -458,6 +458,21 @@ TEST(EditableMatrixHosted, LeavingTheControlCommitsTheEntry)
     EXPECT_FALSE(edit->isVisible());
 }
 
+TEST(EditableMatrixHosted, DestroyedWhileItsEditorHasTheFocus)
+{
+    QWidget host;
+    auto* m = new EditableMatrix(&host);
+    m->FieldFormat(1)->setEditType(emeTextBox);
+    auto* other = new QLineEdit(&host);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    txtEditOf(*m)->setFocus();
+    ASSERT_TRUE(txtEditOf(*m)->hasFocus());
+    typeText(txtEditOf(*m), QStringLiteral("x"));
+    delete m;
+    EXPECT_TRUE(other->isVisible());
+}
+
 TEST_F(EditableMatrixEditing, EnabledVisibleAndClear)
 {
     open();
