@@ -368,14 +368,30 @@ TEST_F(EditableMatrixEditing, IncreasingRecordsAndFields)
     EXPECT_EQ(events.take(), QStringList({"field check", "selection 1 4", "field increased"}));
 }
 
-TEST_F(EditableMatrixEditing, HidingTheCurrentFieldMovesToFieldOne)
+TEST(EditableMatrixHiding, HidingTheCurrentFieldMovesToFieldOneInBothStyles)
 {
-    open();
-    m.ChangeSelection(2, 2);
-    m.FieldFormat(2)->setVisible(false);
-    EXPECT_EQ(m.RecordIndex(), 2);
-    EXPECT_EQ(m.FieldIndex(), 1);
-    EXPECT_TRUE(txtEditOf(m)->isVisible());
+    for (const qint32 style : {emsHorizontal, emsVertical}) {
+        SCOPED_TRACE(style);
+        EditableMatrix m;
+        m.resize(640, 300);
+        m.setStyle(style);
+        m.setRecordCount(2);
+        for (int f = 1; f <= 3; ++f)
+            m.FieldFormat(f)->setEditType(emeTextBox);
+        m.show();
+        m.ChangeSelection(2, 2);
+        m.FieldFormat(2)->setVisible(false);
+        EXPECT_EQ(m.RecordIndex(), 2);
+        EXPECT_EQ(m.FieldIndex(), 1);
+        EXPECT_TRUE(txtEditOf(m)->isVisible());
+        auto* grid = m.findChild<QTableView*>(QStringLiteral("MainGrid"));
+        if (style == emsVertical)
+            EXPECT_TRUE(grid->isRowHidden(1));
+        else
+            EXPECT_TRUE(grid->isColumnHidden(1));
+        m.FieldFormat(2)->setVisible(true);
+        EXPECT_FALSE(grid->isRowHidden(1) || grid->isColumnHidden(1));
+    }
 }
 
 TEST_F(EditableMatrixEditing, ADeclinedHideKeepsTheFieldShown)
