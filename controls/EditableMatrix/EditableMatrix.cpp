@@ -107,6 +107,7 @@ EditableMatrix::EditableMatrix(QWidget* parent)
     m_cboEdit->hide();
 
     for (QObject* target : {static_cast<QObject*>(m_txtEdit), static_cast<QObject*>(m_cboEdit->lineEdit()),
+                            static_cast<QObject*>(m_cboEdit),
                             static_cast<QObject*>(m_lstEdit), static_cast<QObject*>(m_nonEdit),
                             static_cast<QObject*>(m_lblNonEdit), static_cast<QObject*>(m_picFocus)})
         target->installEventFilter(this);
@@ -141,6 +142,7 @@ EditableMatrix::~EditableMatrix()
     disconnect(m_grid, nullptr, this, nullptr);
     disconnect(m_txtEdit, nullptr, this, nullptr);
     for (QObject* target : {static_cast<QObject*>(m_txtEdit), static_cast<QObject*>(m_cboEdit->lineEdit()),
+                            static_cast<QObject*>(m_cboEdit),
                             static_cast<QObject*>(m_lstEdit), static_cast<QObject*>(m_nonEdit),
                             static_cast<QObject*>(m_lblNonEdit), static_cast<QObject*>(m_picFocus)})
         target->removeEventFilter(this);

@@ -166,7 +166,7 @@ private:
     QString entryText() const;
 
     bool handleKeyDown(KeyTarget target, QKeyEvent* event, bool& hostConsumed);
-    bool handleTypedText(KeyTarget target, QObject* watched, QKeyEvent* event, bool insertAnyway);
+    bool handleTypedText(KeyTarget target, QKeyEvent* event, bool hostConsumed);
     bool handleInputMethod(QLineEdit* edit, QInputMethodEvent* event);
     QString filterTyped(const QString& text);
     void moveFromCurrent(qint32 direction);

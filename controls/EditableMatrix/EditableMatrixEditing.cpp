@@ -375,7 +375,7 @@ bool EditableMatrix::eventFilter(QObject* watched, QEvent* event)
         KeyTarget target;
         if (watched == m_txtEdit)
             target = KeyTarget::Text;
-        else if (watched == m_cboEdit->lineEdit())
+        else if (watched == m_cboEdit || watched == m_cboEdit->lineEdit())
             target = KeyTarget::Combo;
         else if (watched == m_lstEdit)
             target = KeyTarget::List;
@@ -389,11 +389,14 @@ bool EditableMatrix::eventFilter(QObject* watched, QEvent* event)
         bool hostConsumed = false;
         if (handleKeyDown(target, keyEvent, hostConsumed))
             return true;
-        return handleTypedText(target, watched, keyEvent, hostConsumed);
+        return handleTypedText(target, keyEvent, hostConsumed);
     }
     case QEvent::InputMethod:
-        if (watched == m_txtEdit || watched == m_cboEdit->lineEdit())
-            return handleInputMethod(static_cast<QLineEdit*>(watched), static_cast<QInputMethodEvent*>(event));
+        // The combo box passes its keys and input to its line edit itself.
+        if (watched == m_txtEdit)
+            return handleInputMethod(m_txtEdit, static_cast<QInputMethodEvent*>(event));
+        if (watched == m_cboEdit || watched == m_cboEdit->lineEdit())
+            return handleInputMethod(m_cboEdit->lineEdit(), static_cast<QInputMethodEvent*>(event));
         return false;
     case QEvent::MouseButtonRelease:
         if (watched == m_nonEdit || watched == m_lblNonEdit) {
@@ -516,7 +519,7 @@ QString EditableMatrix::filterTyped(const QString& text)
     return result;
 }
 
-bool EditableMatrix::handleTypedText(KeyTarget target, QObject* watched, QKeyEvent* event, bool hostConsumed)
+bool EditableMatrix::handleTypedText(KeyTarget target, QKeyEvent* event, bool hostConsumed)
 {
     const QString text = event->text();
     if (text.isEmpty() || (target != KeyTarget::Text && target != KeyTarget::Combo))
@@ -529,7 +532,7 @@ bool EditableMatrix::handleTypedText(KeyTarget target, QObject* watched, QKeyEve
     typed.removeIf([](QChar c) { return c.unicode() < 32; });
     if (!typed.isEmpty()) {
         FlagScope forwarding(m_forwarding, true);
-        static_cast<QLineEdit*>(watched)->insert(typed);
+        (target == KeyTarget::Text ? m_txtEdit : m_cboEdit->lineEdit())->insert(typed);
     }
     return true;
 }

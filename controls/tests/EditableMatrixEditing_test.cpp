@@ -262,12 +262,27 @@ TEST_F(EditableMatrixEditing, ModifiersInTheComboEditorAreLeftAlone)
     m.FieldFormat(1)->setEditType(emeComboBox);
     m.FieldFormat(1)->setChoises(QStringList{QStringLiteral("A"), QStringLiteral("B")});
     open();
-    QLineEdit* edit = comboOf(m, "cboEdit")->lineEdit();
-    QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+    // Keys reach the combo box, which hands them to its line edit.
+    QComboBox* combo = comboOf(m, "cboEdit");
+    QTest::keyClick(combo, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(m.RecordIndex(), 1);
     EXPECT_TRUE(events.take().filter(QStringLiteral("keydown")).isEmpty());
-    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(m.RecordIndex(), 2);
+    EXPECT_EQ(m.FieldIndex(), 1);
+
+    m.ChangeSelection(1, 1);
+    combo->lineEdit()->selectAll();
+    typeText(combo, QStringLiteral("Cx"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Cx"));
+    events.take();
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(events.take(), QStringList({"check 1 1 Cx", "changed 1 1 Cx", "selection 2 1"}));
+    m.ChangeSelection(1, 1);
+    m.FieldFormat(1)->setTextFormat(emtNumeric);
+    combo->lineEdit()->selectAll();
+    typeText(combo, QStringLiteral("９a"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("9")) << "the combo's typed keys are filtered too";
 }
 
 TEST_F(EditableMatrixEditing, SpaceCyclesTheListAndEscapeRestoresIt)
