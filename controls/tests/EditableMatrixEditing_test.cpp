@@ -462,6 +462,14 @@ TEST_F(EditableMatrixEditing, ClicksAndScrolling)
     EXPECT_EQ(events.take(), QStringList({"check 1 1 typed", "changed 1 1 typed", "scroll"}));
     EXPECT_EQ(m.RecordIndex(), 0);
     EXPECT_FALSE(txtEditOf(m)->isVisible());
+
+    QWidget* keyTarget = m.findChild<QWidget*>(QStringLiteral("picFocus"));
+    QTest::keyClick(keyTarget, Qt::Key_Down);
+    EXPECT_EQ(m.RecordIndex(), 2) << "keys still move the current cell with no editor open";
+    EXPECT_EQ(m.FieldIndex(), 1);
+    events.take();
+    QTest::keyClick(keyTarget, Qt::Key_Space);
+    EXPECT_EQ(events.take(), QStringList({QStringLiteral("keydown 2 1 %1").arg(int(Qt::Key_Space))}));
 }
 
 TEST(EditableMatrixHosted, LeavingTheControlCommitsTheEntry)
