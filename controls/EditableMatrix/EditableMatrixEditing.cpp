@@ -134,7 +134,7 @@ void EditableMatrix::loadEditor(const clsFieldFormat& format, const QString& cel
 
 void EditableMatrix::ShowEditor()
 {
-    if (m_suppressLayout || !isVisible())
+    if (m_suppressLayout)
         return;
     int recordIndex = 0;
     int fieldIndex = 0;
