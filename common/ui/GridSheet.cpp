@@ -19,6 +19,7 @@ void GridSheet::setCols(int cols)
 
 void GridSheet::resize(int rows, int cols)
 {
+    m_rowHeights.resize(size_t(rows), DefaultWidth);
     if (cols == m_cols && size_t(rows) * size_t(cols) == m_texts.size()) {
         m_rows = rows;
         return;
@@ -61,6 +62,17 @@ void GridSheet::setColWidth(int col, int twips)
 {
     if (col >= 0 && col < m_cols)
         m_columns[size_t(col)].width = twips;
+}
+
+int GridSheet::RowHeight(int row) const
+{
+    return row >= 0 && row < m_rows ? m_rowHeights[size_t(row)] : DefaultWidth;
+}
+
+void GridSheet::setRowHeight(int row, int twips)
+{
+    if (row >= 0 && row < m_rows)
+        m_rowHeights[size_t(row)] = twips;
 }
 
 int GridSheet::ColAlignment(int col) const
@@ -122,6 +134,11 @@ void GridSheet::formatRange(int row1, int col1, int row2, int col2, Apply apply)
 void GridSheet::setBold(int row1, int col1, int row2, int col2, bool bold)
 {
     formatRange(row1, col1, row2, col2, [bold](CellFormat& f) { f.bold = bold; });
+}
+
+void GridSheet::setUnderline(int row1, int col1, int row2, int col2, bool underline)
+{
+    formatRange(row1, col1, row2, col2, [underline](CellFormat& f) { f.underline = underline; });
 }
 
 void GridSheet::setBackColor(int row1, int col1, int row2, int col2, qint32 color)

@@ -37,6 +37,7 @@ public:
         qint32 foreColor = NoColor;
         qint8 alignment = -1;
         bool bold = false;
+        bool underline = false;
         bool operator==(const CellFormat&) const = default;
     };
 
@@ -63,12 +64,18 @@ public:
     int FixedAlignment(int col) const;
     void setFixedAlignment(int col, int alignment);
 
+    // Row heights in twips: DefaultWidth is the view's own height, 0 hides
+    // the row. They follow the rows through size changes and survive Clear.
+    int RowHeight(int row) const;
+    void setRowHeight(int row, int twips);
+
     // A cell outside the sheet reads as empty and ignores a write.
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
     CellFormat Format(int row, int col) const;
     // Formats a range given by any two corners, cut to the sheet.
     void setBold(int row1, int col1, int row2, int col2, bool bold);
+    void setUnderline(int row1, int col1, int row2, int col2, bool underline);
     void setBackColor(int row1, int col1, int row2, int col2, qint32 color);
     void setForeColor(int row1, int col1, int row2, int col2, qint32 color);
     void setCellAlignment(int row1, int col1, int row2, int col2, int alignment);
@@ -108,6 +115,7 @@ private:
     int m_fixedRows = 1;
     int m_fixedCols = 0;
     std::vector<Column> m_columns;
+    std::vector<int> m_rowHeights;
     std::vector<QString> m_texts;
     // Empty until a cell is first formatted: most lists never are.
     std::vector<CellFormat> m_formats;

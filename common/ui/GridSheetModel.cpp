@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -21,12 +22,48 @@ GridSheetModel::Fill::~Fill()
     m_model.endResetModel();
 }
 
+GridSheetModel::Update::Update(GridSheetModel& model)
+    : m_model(model),
+      m_rows(model.m_sheet.Rows()),
+      m_cols(model.m_sheet.Cols()),
+      m_fixedRows(model.m_sheet.FixedRows()),
+      m_fixedCols(model.m_sheet.FixedCols())
+{
+}
+
+GridSheetModel::Update::~Update()
+{
+    const GridSheet& sheet = m_model.m_sheet;
+    if (sheet.Rows() != m_rows || sheet.Cols() != m_cols || sheet.FixedRows() != m_fixedRows
+        || sheet.FixedCols() != m_fixedCols) {
+        m_model.beginResetModel();
+        m_model.endResetModel();
+        return;
+    }
+    const int rows = m_model.rowCount();
+    const int cols = m_model.columnCount();
+    if (rows > 0 && cols > 0)
+        emit m_model.dataChanged(m_model.index(0, 0), m_model.index(rows - 1, cols - 1));
+    if (cols > 0)
+        emit m_model.headerDataChanged(Qt::Horizontal, 0, cols - 1);
+    if (rows > 0)
+        emit m_model.headerDataChanged(Qt::Vertical, 0, rows - 1);
+}
+
 GridSheetModel::GridSheetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GridSheetModel::setSheet(GridSheet sheet)
 {
     Fill fill(*this);
     fill.sheet() = std::move(sheet);
+}
+
+void GridSheetModel::setCurrent(int row, int col)
+{
+    m_sheet.setRow(row);
+    m_sheet.setCol(col);
+    m_sheet.setRowSel(row);
+    m_sheet.setColSel(col);
 }
 
 QModelIndex GridSheetModel::indexOfCell(int row, int col) const
@@ -82,20 +119,23 @@ QVariant GridSheetModel::cellData(int row, int col, int role) const
         return m_sheet.TextMatrix(row, col);
     case Qt::TextAlignmentRole:
         return int(toQtAlignment(m_sheet.EffectiveAlignment(row, col), m_sheet.TextMatrix(row, col)));
-    case Qt::FontRole:
-        if (m_sheet.Format(row, col).bold) {
+    case Qt::FontRole: {
+        const GridSheet::CellFormat format = m_sheet.Format(row, col);
+        if (format.bold || format.underline) {
             QFont font;
-            font.setBold(true);
+            font.setBold(format.bold);
+            font.setUnderline(format.underline);
             return font;
         }
         return QVariant();
+    }
     case Qt::BackgroundRole: {
         const qint32 color = m_sheet.Format(row, col).backColor;
-        return color == GridSheet::NoColor ? QVariant() : QVariant(QBrush(ColorValue::toQColor(color)));
+        return color == GridSheet::NoColor ? QVariant() : QVariant(QBrush(ColorValue::toQColor(color, QGuiApplication::palette())));
     }
     case Qt::ForegroundRole: {
         const qint32 color = m_sheet.Format(row, col).foreColor;
-        return color == GridSheet::NoColor ? QVariant() : QVariant(QBrush(ColorValue::toQColor(color)));
+        return color == GridSheet::NoColor ? QVariant() : QVariant(QBrush(ColorValue::toQColor(color, QGuiApplication::palette())));
     }
     default:
         return QVariant();
@@ -139,6 +179,12 @@ void GridSheetModel::applyTo(QTableView& view) const
         view.setColumnHidden(c, twips == 0);
         if (twips > 0)
             view.setColumnWidth(c, basCommonGeneral::TwipsToPixels(twips));
+    }
+    for (int r = 0; r < rowCount(); ++r) {
+        const int twips = m_sheet.RowHeight(r + headerRows());
+        view.setRowHidden(r, twips == 0);
+        if (twips > 0)
+            view.setRowHeight(r, basCommonGeneral::TwipsToPixels(twips));
     }
     if (headerCols() > 0 && m_sheet.ColWidth(0) > 0)
         view.verticalHeader()->setFixedWidth(basCommonGeneral::TwipsToPixels(m_sheet.ColWidth(0)));

@@ -30,10 +30,33 @@ public:
         GridSheetModel& m_model;
     };
 
+    // Rewrites texts and formats in place: views keep their current cell and
+    // scrolling and repaint the cells. An editor that changes the size
+    // anyway gets a reset, so no view reads past the end.
+    class Update {
+    public:
+        explicit Update(GridSheetModel& model);
+        ~Update();
+        Update(const Update&) = delete;
+        Update& operator=(const Update&) = delete;
+        GridSheet& sheet() { return m_model.m_sheet; }
+
+    private:
+        GridSheetModel& m_model;
+        int m_rows;
+        int m_cols;
+        int m_fixedRows;
+        int m_fixedCols;
+    };
+
     explicit GridSheetModel(QObject* parent = nullptr);
 
     const GridSheet& sheet() const { return m_sheet; }
     void setSheet(GridSheet sheet);
+
+    // Moves the sheet's current cell (and the selection's end with it),
+    // which applyTo gives the view; no cell changes, so nothing is told.
+    void setCurrent(int row, int col);
 
     // The sheet rows and columns that the headers stand for: 1 when there
     // is at least one fixed row (column), else 0.
@@ -52,8 +75,8 @@ public:
     // The view's sheet model: the one it shows, else a new one set on it and
     // owned by it.
     static GridSheetModel& of(QTableView& view);
-    // Gives the view what a model cannot carry: the column widths (twips at
-    // 15 a pixel at 96 DPI; width 0 hides the column), which headers show,
+    // Gives the view what a model cannot carry: the column widths and row
+    // heights (twips at 15 a pixel at 96 DPI; 0 hides), which headers show,
     // and the current cell with the selection up to RowSel/ColSel.
     void applyTo(QTableView& view) const;
 

@@ -192,4 +192,53 @@ TEST(GridSheetModel, AppliesWidthsHeadersAndSelectionToItsView)
     EXPECT_EQ(view.selectionModel()->selectedIndexes().size(), 3);
 }
 
+TEST(GridSheetModel, AnUpdateKeepsTheViewsCurrentCellAndRowHeightsHideRows)
+{
+    QTableView view;
+    GridSheetModel& model = GridSheetModel::of(view);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    {
+        GridSheetModel::Fill fill(model);
+        fill.sheet().setRows(4);
+        fill.sheet().setRowHeight(2, 0);
+        fill.sheet().setRowHeight(3, 450);
+    }
+    model.setCurrent(3, 1);
+    model.applyTo(view);
+    EXPECT_TRUE(view.isRowHidden(1));
+    EXPECT_EQ(view.rowHeight(2), 30);
+    ASSERT_EQ(view.currentIndex(), model.index(2, 1));
+
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    {
+        GridSheetModel::Update update(model);
+        update.sheet().setTextMatrix(3, 1, QStringLiteral("x"));
+        update.sheet().setUnderline(3, 1, 3, 1, true);
+    }
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(view.currentIndex(), model.index(2, 1));
+    EXPECT_TRUE(model.index(2, 1).data(Qt::FontRole).value<QFont>().underline());
+
+    {
+        GridSheetModel::Update update(model);
+        update.sheet().setRows(6);
+    }
+    EXPECT_EQ(reset.count(), 1) << "a size changed anyway resets";
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.sheet().RowHeight(3), 450) << "row heights follow their rows";
+    EXPECT_EQ(model.sheet().RowHeight(5), GridSheet::DefaultWidth);
+}
+
+TEST(ColorValue, SystemColoursComeFromThePalette)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Base, QColor(1, 2, 3));
+    EXPECT_EQ(ColorValue::toQColor(qint32(0x80000005u), palette), QColor(1, 2, 3));
+    EXPECT_EQ(ColorValue::toQColor(0x0000FF, palette), QColor(255, 0, 0));
+    EXPECT_TRUE(ColorValue::isSystemColor(qint32(0x80000005u)));
+    EXPECT_FALSE(ColorValue::isSystemColor(0xFFFFFF));
+}
+
 } // namespace
