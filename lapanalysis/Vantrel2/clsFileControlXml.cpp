@@ -20,10 +20,12 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace Vantrel2 {
 
@@ -48,75 +50,42 @@ QString fileNameKey(const QString& text)
     return ::CbasGeneral::ToHalfWidth(text, true, true, true, true).toLower();
 }
 
-// One element of the document as the reader walks it: its local name, its
-// attributes and its child elements. Text, comments and processing
-// instructions are not kept.
-struct Node {
-    QString name;
-    std::vector<std::pair<QString, QString>> attributes;
-    std::vector<Node> children;
-
-    // The attribute's value, or nothing.
-    const QString* find(QStringView attribute) const
+// The attributes of one element, found by local name so that a namespace
+// prefix does not matter.
+class Attributes {
+public:
+    explicit Attributes(const QXmlStreamReader& reader)
+        : m_attributes(reader.attributes())
     {
-        for (const auto& [key, value] : attributes)
-            if (key == attribute)
-                return &value;
+    }
+    const QXmlStreamAttribute* find(QStringView name) const
+    {
+        for (const QXmlStreamAttribute& attribute : m_attributes)
+            if (attribute.name() == name)
+                return &attribute;
         return nullptr;
     }
-    // The value trimmed of blanks, "" when absent.
-    QString text(QStringView attribute) const
+    bool has(QStringView name) const { return find(name) != nullptr; }
+    // The value as written, "" when absent.
+    QStringView raw(QStringView name) const
     {
-        const QString* value = find(attribute);
-        return value ? value->trimmed() : QString();
+        const QXmlStreamAttribute* attribute = find(name);
+        return attribute ? attribute->value() : QStringView();
     }
-    qint32 number(QStringView attribute) const { return NumberText::leadingWholeNumber(text(attribute)); }
+    // The value trimmed of blanks.
+    QString text(QStringView name) const { return raw(name).trimmed().toString(); }
+    qint32 number(QStringView name) const { return NumberText::leadingWholeNumber(text(name)); }
+
+private:
+    QXmlStreamAttributes m_attributes;
 };
 
-// Parses the whole document before anything is merged, so a text that is
-// not well-formed changes nothing. No DTD or external entity is read: the
-// stream reader resolves none, and its limit on entity expansion stays.
-bool parseDocument(QXmlStreamReader& reader, Node& root)
-{
-    std::vector<Node*> open;
-    bool seenRoot = false;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            Node* node = nullptr;
-            if (open.empty()) {
-                if (seenRoot)
-                    return false;
-                seenRoot = true;
-                node = &root;
-            } else {
-                open.back()->children.emplace_back();
-                node = &open.back()->children.back();
-            }
-            node->name = reader.name().toString();
-            const QXmlStreamAttributes attributes = reader.attributes();
-            node->attributes.reserve(size_t(attributes.size()));
-            for (const QXmlStreamAttribute& attribute : attributes)
-                node->attributes.emplace_back(attribute.name().toString(), attribute.value().toString());
-            open.push_back(node);
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            open.pop_back();
-            break;
-        default:
-            break;
-        }
-    }
-    return !reader.hasError() && seenRoot;
-}
-
 // A leg time as written: the marks, else a time of day or a date-time.
-TimeValue decodeLapTime(const QString& text)
+TimeValue decodeLapTime(QStringView text)
 {
-    if (text == QStringLiteral("×") || text == QLatin1String("X"))
+    if (text == u"×" || text == u"X")
         return clsTimeValue::Disq;
-    if (text == QStringLiteral("↓") || text == QStringLiteral("→") || text == QLatin1String("+"))
+    if (text == u"↓" || text == u"→" || text == u"+")
         return clsTimeValue::Skip;
     // The writer's own "hh:nn:ss" without the general reading's cost.
     if (text.size() == 8 && text.at(2) == u':' && text.at(5) == u':') {
@@ -134,7 +103,23 @@ TimeValue decodeLapTime(const QString& text)
         if (plain && h <= 23 && n <= 59 && s <= 59)
             return TimeValue::fromHms(h, n, s);
     }
-    return ::CbasGeneral::ReadDateTime(::CbasGeneral::ToHalfWidth(text)).value_or(TimeValue());
+    return ::CbasGeneral::ReadDateTime(::CbasGeneral::ToHalfWidth(text.toString())).value_or(TimeValue());
+}
+
+// A leg index: the writer's plain digits read at once, anything else as
+// every number in the file is.
+qint32 legIndex(QStringView text)
+{
+    if (!text.isEmpty() && text.size() <= 3) {
+        qint32 value = 0;
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9')
+                return NumberText::leadingWholeNumber(text.trimmed().toString());
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        return value;
+    }
+    return NumberText::leadingWholeNumber(text.trimmed().toString());
 }
 
 QString parserFailure(const QString& description)
@@ -273,139 +258,217 @@ bool clsFileControl::LoadVantrel2(const QString& fileName, int loadMode, const Q
         return false;
     beginProgress();
 
-    Node document;
-    bool parsed = false;
-    if (!fileData.isEmpty()) {
-        QXmlStreamReader reader(fileData);
-        parsed = parseDocument(reader, document);
-    } else {
+    QByteArray bytes;
+    bool readable = true;
+    if (fileData.isEmpty()) {
         QFile file(fileName);
-        if (file.open(QIODevice::ReadOnly)) {
-            QXmlStreamReader reader(&file);
-            parsed = parseDocument(reader, document);
-        }
+        readable = file.open(QIODevice::ReadOnly);
+        if (readable)
+            bytes = file.readAll();
+        readable = readable && file.error() == QFileDevice::NoError;
     }
-    if (!parsed || document.name != QLatin1String("vantrel")) {
+    const auto reader = fileData.isEmpty() ? std::make_unique<QXmlStreamReader>(bytes)
+                                           : std::make_unique<QXmlStreamReader>(fileData);
+    QXmlStreamReader& xml = *reader;
+
+    // The document is read whole into steps before any of them touches the
+    // data set, so a text that is not well-formed changes nothing. A value
+    // that cannot be taken (a leg outside 1 to 50) ends the steps there:
+    // what came before it is still merged, and then the load fails. No DTD
+    // or external entity is read: the stream reader resolves none, and its
+    // limit on entity expansion stays.
+    std::vector<std::function<void()>> steps;
+    QString failure;
+    bool failed = false;
+    qsizetype classCount = 0;
+    qsizetype classNo = 0;
+    auto stage = [&](std::function<void()> step) {
+        if (!failed)
+            steps.push_back(std::move(step));
+    };
+    bool isLapFile = false;
+    try {
+        if (xml.readNextStartElement() && xml.name() == QLatin1String("vantrel")) {
+            isLapFile = true;
+            const auto fileDate = ::CbasGeneral::ReadDateTime(Attributes(xml).text(u"filedate"));
+            if (fileDate)
+                stage([root, date = *fileDate] { root->setFileDate(date); });
+
+            while (xml.readNextStartElement()) {
+                const QStringView part = xml.name();
+                if (part == QLatin1String("event") && loadMode == VN_LOADMODE_NORMAL) {
+                    const Attributes a(xml);
+                    auto event = std::static_pointer_cast<clsEventData>(root->EventData());
+                    auto setText = [&](QStringView name, void (clsEventData::*set)(const QString&)) {
+                        if (a.has(name))
+                            stage([event, set, value = a.text(name)] { (event.get()->*set)(value); });
+                    };
+                    setText(u"name", &clsEventData::SetEventName);
+                    if (const auto date = ::CbasGeneral::ReadDateTime(a.text(u"date")))
+                        stage([event, date = *date] {
+                            std::static_pointer_cast<clsDateValue>(event->EventDate())->setTime(date);
+                        });
+                    setText(u"terrain", &clsEventData::SetTerrain);
+                    setText(u"memo", &clsEventData::SetMemo);
+                    setText(u"homepage", &clsEventData::SetOfficialSite);
+                    // A file name from a file is one bare name, as class file
+                    // names are: output named from it stays in its folder.
+                    if (a.has(u"filename"))
+                        stage([event, value = clsClassData::deriveFileName(fileNameKey(a.text(u"filename")))] {
+                            event->SetFileName(value);
+                        });
+                    xml.skipCurrentElement();
+                } else if (part == QLatin1String("meta") && loadMode == VN_LOADMODE_NORMAL) {
+                    auto meta = std::static_pointer_cast<clsMetaData>(root->MetaData());
+                    while (xml.readNextStartElement()) {
+                        const Attributes a(xml);
+                        const QString type = a.text(u"type");
+                        const QString application = a.text(u"application");
+                        const TimeValue date = ::CbasGeneral::TextToDate(a.text(u"date"), TimeValue());
+                        const QString user = a.text(u"username");
+                        if (type == QLatin1String("create")) {
+                            stage([=] {
+                                meta->SetCreateApplication(application);
+                                meta->setCreateDate(date);
+                                meta->SetCreateUserName(user);
+                            });
+                        } else if (type == QLatin1String("last-update")) {
+                            stage([=] {
+                                meta->SetLastUpdateApplication(application);
+                                meta->setLastUpdateDate(date);
+                                meta->SetLastUpdateUserName(user);
+                            });
+                        }
+                        xml.skipCurrentElement();
+                    }
+                } else if (part == QLatin1String("classes")) {
+                    while (xml.readNextStartElement()) {
+                        ++classCount;
+                        if (failed) {
+                            xml.skipCurrentElement();
+                            continue;
+                        }
+                        const Attributes a(xml);
+                        auto classData = std::make_shared<clsClassData>();
+                        classData->SetClassName(a.text(u"name"));
+                        classData->SetLength(a.number(u"length"));
+                        classData->SetClimb(a.number(u"climb"));
+                        classData->SetControlCount(a.number(u"controls"));
+                        classData->SetCourseNum(a.number(u"course"));
+                        classData->SetCutOffRank(a.number(u"cutoffrank"));
+                        const QString classFileName = fileNameKey(a.text(u"filename"));
+                        if (!classFileName.isEmpty())
+                            classData->SetFileName(classFileName);
+                        auto records = std::make_shared<std::vector<std::shared_ptr<clsLapData>>>();
+                        stage([&, root, classData, records, loadMode] {
+                            ++classNo;
+                            stepProgress(int(NumberText::roundHalfEven(100.0 * double(classNo) / double(classCount))));
+                            std::shared_ptr<clsClassData> target = classData;
+                            if (root->IsClassExists(classData->ClassName()))
+                                target = std::static_pointer_cast<clsClassData>(root->ClassData(classData->ClassName()));
+                            else
+                                root->AddClassObject(classData);
+                            for (const auto& record : *records)
+                                target->AddLapObject(record, loadMode);
+                        });
+
+                        while (xml.readNextStartElement()) {
+                            if (failed) {
+                                xml.skipCurrentElement();
+                                continue;
+                            }
+                            const Attributes r(xml);
+                            auto record = std::make_shared<clsLapData>();
+                            record->SetRunnerName(r.text(u"name"));
+                            record->SetID(r.number(u"id"));
+                            record->SetEcard(r.number(u"ecard"));
+                            record->SetSeed(r.text(u"seed"));
+                            record->SetClubName(r.text(u"club"));
+                            if (const auto start = ::CbasGeneral::ReadDateTime(r.text(u"start")))
+                                record->setStartTime(*start);
+                            record->SetResult(r.text(u"result"));
+                            record->SetRank(r.text(u"rank"));
+                            record->SetSex(r.text(u"sex"));
+                            record->SetRankFix(r.text(u"rankfix"));
+                            record->SetAge(r.text(u"age"));
+                            while (xml.readNextStartElement()) {
+                                if (!failed && xml.name() == QLatin1String("leg")) {
+                                    const Attributes leg(xml);
+                                    const QXmlStreamAttribute* index = leg.find(u"index");
+                                    const QXmlStreamAttribute* lapTime = leg.find(u"laptime");
+                                    if (index && lapTime) {
+                                        const qint32 legNo = legIndex(index->value());
+                                        if (legNo < 1 || legNo > clsLapData::MaxLegs) {
+                                            failed = true;
+                                            failure = QStringLiteral("インデックスが有効範囲にありません。");
+                                        } else {
+                                            record->setLapTime(legNo, decodeLapTime(lapTime->value()));
+                                        }
+                                    }
+                                }
+                                xml.skipCurrentElement();
+                            }
+                            // A runner whose leg failed is not merged; those
+                            // before it are.
+                            if (!failed)
+                                records->push_back(record);
+                        }
+                    }
+                } else if (part == QLatin1String("courses")) {
+                    while (xml.readNextStartElement()) {
+                        const Attributes a(xml);
+                        auto course = std::make_shared<clsCourseData>();
+                        course->SetCourseIndex(a.number(u"number"));
+                        course->SetControlCount(a.number(u"controls"));
+                        while (xml.readNextStartElement()) {
+                            const Attributes c(xml);
+                            const qint32 index = c.number(u"index");
+                            if (!failed && (index < 0 || index > clsCourseData::MaxControls)) {
+                                failed = true;
+                                failure = QStringLiteral("インデックスが有効範囲にありません。");
+                            }
+                            if (!failed)
+                                course->SetControlNum(index, c.number(u"unit-number"));
+                            xml.skipCurrentElement();
+                        }
+                        // A course of a number already there stays as it is.
+                        stage([root, course] {
+                            if (!root->IsCourseExists(course->CourseIndex()))
+                                root->AddCourseObject(course);
+                        });
+                    }
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+            // Whatever follows the root element must still be well-formed.
+            while (!xml.atEnd())
+                xml.readNext();
+        }
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = QString::fromLocal8Bit(error.what());
+        while (!xml.atEnd())
+            xml.readNext();
+    }
+    const bool wellFormed = readable && isLapFile && !xml.hasError() && xml.isEndDocument();
+    if (!wellFormed) {
         endProgress();
         VantrelContext::instance().setErrorComment(parserFailure(QString()));
         return false;
     }
-
     try {
-        if (const auto fileDate = ::CbasGeneral::ReadDateTime(document.text(u"filedate")))
-            root->setFileDate(*fileDate);
-
-        for (const Node& part : document.children) {
-            if (part.name == QLatin1String("event")) {
-                if (loadMode != VN_LOADMODE_NORMAL)
-                    continue;
-                auto event = std::static_pointer_cast<clsEventData>(root->EventData());
-                if (part.find(u"name"))
-                    event->SetEventName(part.text(u"name"));
-                if (const auto date = ::CbasGeneral::ReadDateTime(part.text(u"date")))
-                    std::static_pointer_cast<clsDateValue>(event->EventDate())->setTime(*date);
-                if (part.find(u"terrain"))
-                    event->SetTerrain(part.text(u"terrain"));
-                if (part.find(u"memo"))
-                    event->SetMemo(part.text(u"memo"));
-                if (part.find(u"homepage"))
-                    event->SetOfficialSite(part.text(u"homepage"));
-                // A file name from a file is one bare name, as class file
-                // names are: output named from it stays in its folder.
-                if (part.find(u"filename"))
-                    event->SetFileName(clsClassData::deriveFileName(fileNameKey(part.text(u"filename"))));
-            } else if (part.name == QLatin1String("meta")) {
-                if (loadMode != VN_LOADMODE_NORMAL)
-                    continue;
-                auto meta = std::static_pointer_cast<clsMetaData>(root->MetaData());
-                for (const Node& record : part.children) {
-                    const QString type = record.text(u"type");
-                    const QString application = record.text(u"application");
-                    const TimeValue date = ::CbasGeneral::TextToDate(record.text(u"date"), TimeValue());
-                    const QString user = record.text(u"username");
-                    if (type == QLatin1String("create")) {
-                        meta->SetCreateApplication(application);
-                        meta->setCreateDate(date);
-                        meta->SetCreateUserName(user);
-                    } else if (type == QLatin1String("last-update")) {
-                        meta->SetLastUpdateApplication(application);
-                        meta->setLastUpdateDate(date);
-                        meta->SetLastUpdateUserName(user);
-                    }
-                }
-            } else if (part.name == QLatin1String("classes")) {
-                const size_t count = part.children.size();
-                for (size_t k = 0; k < count; ++k) {
-                    stepProgress(int(NumberText::roundHalfEven(100.0 * double(k + 1) / double(count))));
-                    const Node& classNode = part.children[k];
-                    auto classData = std::make_shared<clsClassData>();
-                    classData->SetClassName(classNode.text(u"name"));
-                    classData->SetLength(classNode.number(u"length"));
-                    classData->SetClimb(classNode.number(u"climb"));
-                    classData->SetControlCount(classNode.number(u"controls"));
-                    classData->SetCourseNum(classNode.number(u"course"));
-                    classData->SetCutOffRank(classNode.number(u"cutoffrank"));
-                    const QString classFileName = fileNameKey(classNode.text(u"filename"));
-                    if (!classFileName.isEmpty())
-                        classData->SetFileName(classFileName);
-                    std::shared_ptr<clsClassData> target = classData;
-                    if (root->IsClassExists(classData->ClassName()))
-                        target = std::static_pointer_cast<clsClassData>(root->ClassData(classData->ClassName()));
-                    else
-                        root->AddClassObject(classData);
-
-                    for (const Node& runner : classNode.children) {
-                        auto record = std::make_shared<clsLapData>();
-                        record->SetRunnerName(runner.text(u"name"));
-                        record->SetID(runner.number(u"id"));
-                        record->SetEcard(runner.number(u"ecard"));
-                        record->SetSeed(runner.text(u"seed"));
-                        record->SetClubName(runner.text(u"club"));
-                        if (const auto start = ::CbasGeneral::ReadDateTime(runner.text(u"start")))
-                            record->setStartTime(*start);
-                        record->SetResult(runner.text(u"result"));
-                        record->SetRank(runner.text(u"rank"));
-                        record->SetSex(runner.text(u"sex"));
-                        record->SetRankFix(runner.text(u"rankfix"));
-                        record->SetAge(runner.text(u"age"));
-                        for (const Node& leg : runner.children) {
-                            if (leg.name != QLatin1String("leg"))
-                                continue;
-                            const QString* index = leg.find(u"index");
-                            const QString* lapTime = leg.find(u"laptime");
-                            if (!index || !lapTime)
-                                continue;
-                            const qint32 legNo = NumberText::leadingWholeNumber(index->trimmed());
-                            if (legNo < 1 || legNo > clsLapData::MaxLegs)
-                                throw std::out_of_range("leg " + std::to_string(legNo));
-                            record->setLapTime(legNo, decodeLapTime(*lapTime));
-                        }
-                        target->AddLapObject(record, loadMode);
-                    }
-                }
-            } else if (part.name == QLatin1String("courses")) {
-                for (const Node& courseNode : part.children) {
-                    auto course = std::make_shared<clsCourseData>();
-                    course->SetCourseIndex(courseNode.number(u"number"));
-                    course->SetControlCount(courseNode.number(u"controls"));
-                    if (root->IsCourseExists(course->CourseIndex()))
-                        continue;
-                    for (const Node& control : courseNode.children)
-                        course->SetControlNum(control.number(u"index"), control.number(u"unit-number"));
-                    root->AddCourseObject(course);
-                }
-            }
-        }
-    } catch (const std::out_of_range&) {
-        endProgress();
-        VantrelContext::instance().setErrorComment(parserFailure(QStringLiteral("インデックスが有効範囲にありません。")));
-        return false;
-    } catch (const std::exception& failure) {
-        endProgress();
-        VantrelContext::instance().setErrorComment(parserFailure(QString::fromLocal8Bit(failure.what())));
-        return false;
+        for (const auto& step : steps)
+            step();
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = QString::fromLocal8Bit(error.what());
     }
     endProgress();
+    if (failed) {
+        VantrelContext::instance().setErrorComment(parserFailure(failure));
+        return false;
+    }
     return true;
 }
 

@@ -398,6 +398,14 @@ TEST_F(FileControlTest, ReaderMergesRepeatsAndSkipsWhatIsNotItsOwn)
     EXPECT_GT(m_root->ErrorComment().size(), XmlFailedPrefix.size());
     EXPECT_TRUE(m_root->IsClassExists("W21"));
     EXPECT_EQ(m_root->ClassData("W21")->LapCount(), 1);
+    ASSERT_TRUE(m_root->IsClassExists("W35")) << "the class was added before its runners were read";
+    EXPECT_EQ(m_root->ClassData("W35")->LapCount(), 0) << "the runner of the failing leg is not merged";
+
+    // A text cut short merges nothing, not even the classes before the cut.
+    EXPECT_FALSE(loadText("<vantrel><classes><class name=\"H21\"><runner name=\"E\"/></class><class name=",
+                          VN_LOADMODE_APPEND));
+    EXPECT_EQ(m_root->ErrorComment(), XmlFailedPrefix);
+    EXPECT_FALSE(m_root->IsClassExists("H21"));
 }
 
 // A DOCTYPE is plain XML: its DTD and external entities are never fetched,
