@@ -581,4 +581,19 @@ TEST(FileControlChooser, OkTakesTheSelectedFileAndCancelNone)
     }
 }
 
+TEST(FileControlChooser, TheProgressWindowFollowsThePercent)
+{
+    frmProgressBar bar;
+    EXPECT_EQ(bar.windowTitle(), "しばらくお待ち下さい");
+    bar.SetPercent(40);
+    EXPECT_EQ(bar.percent(), 40);
+    bar.SetPercent(150);
+    EXPECT_EQ(bar.percent(), 100);
+    Vantrel2Ui ui;
+    ui.ShowProgress();
+    ui.SetProgressPercent(50);
+    ui.HideProgress();
+    ui.SetProgressPercent(60);
+}
+
 } // namespace
