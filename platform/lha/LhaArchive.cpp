@@ -190,11 +190,11 @@ NameParts splitName(const QString& name)
     text.replace(u'\\', u'/');
     if (text.startsWith(u'/') || (text.size() >= 2 && text.at(1) == u':'))
         parts.unsafe = true;
-    const QStringList pieces = text.split(u'/');
-    for (const QString& piece : pieces)
-        if (piece == QLatin1String(".."))
+    const QStringList components = text.split(u'/');
+    for (const QString& component : components)
+        if (component == QLatin1String(".."))
             parts.unsafe = true;
-    parts.baseName = pieces.isEmpty() ? QString() : pieces.last();
+    parts.baseName = components.isEmpty() ? QString() : components.last();
     if (parts.baseName.isEmpty() || parts.baseName == QLatin1String(".") || parts.baseName == QLatin1String(".."))
         parts.unsafe = true;
     for (const QChar c : parts.baseName)
