@@ -3,6 +3,11 @@
 #include "Vantrel2Enums.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <QtGlobal>
+
+#include <memory>
 
 // The working objects a lap data set hands out: its file door and its
 // settings store. The output objects are declared by their own headers.
@@ -12,19 +17,55 @@ class _clsGraphicControl;
 class _clsHtmlControl;
 class _clsTextControl;
 
+// What a file control tells its host while it loads. The host implements it
+// and registers it with AddReceiver; calls come synchronously, receivers in
+// the order they were added.
+class _clsFileControlEvents {
+public:
+    virtual ~_clsFileControlEvents() = default;
+    // The share of the current load done, 0 at its start to 100 at its end
+    // (also when it failed).
+    virtual void Progress(qint32 percent) = 0;
+};
+
+// The library's small windows: the progress bar, the chooser of a lap file
+// in an archive and the message of a reader. The library brings its own; a
+// host may put another in their place (a test one that answers and records).
+class _clsVantrel2Ui {
+public:
+    virtual ~_clsVantrel2Ui() = default;
+    virtual void ShowProgress() = 0;
+    virtual void SetProgressPercent(qint32 percent) = 0;
+    virtual void HideProgress() = 0;
+    // Shows the names and answers the chosen one, or "" when the user
+    // cancelled or chose none.
+    virtual QString ChooseArchiveFile(const QStringList& fileNames) = 0;
+    virtual void ShowMessage(const QString& text) = 0;
+};
+
 // Loads and saves lap files into and from the data set.
 class _clsFileControl {
 public:
     virtual ~_clsFileControl() = default;
 
+    virtual void AddReceiver(const std::shared_ptr<_clsFileControlEvents>& receiver) = 0;
+    virtual void RemoveReceiver(const std::shared_ptr<_clsFileControlEvents>& receiver) = 0;
+    // The windows every object of the library uses; null brings back the
+    // library's own.
+    virtual void SetUserInterface(std::shared_ptr<_clsVantrel2Ui> ui) = 0;
+    virtual std::shared_ptr<_clsVantrel2Ui> UserInterface() const = 0;
+
     virtual bool ProgressVisible() const = 0;
     virtual void SetProgressVisible(bool value) = 0;
     // lapFileType is a VnLapFileTypeConst, loadMode a sum of
     // VnLapFileLoadModeCosnt values; fileData, when given, is read in place
-    // of the file. False when the type is unknown or reading failed (the
-    // root's ErrorComment says why).
+    // of the file; a ".lzh" archive is unpacked first and one lap file of it
+    // read (the user chooses when there are several). False when the type is
+    // unknown or reading failed (the root's ErrorComment says why).
     virtual bool LoadLapFile(const QString& fileName, int lapFileType = VN_FILETYPE_AUTODETECT,
                              int loadMode = VN_LOADMODE_NORMAL, const QString& fileData = QString()) = 0;
+    // A ".lzh" name packs the written lap file into that archive. False when
+    // the writing or the packing failed; the archive is then left as it was.
     virtual bool SaveLapFile(const QString& fileName, int lapFileType = VN_FILETYPE_AUTODETECT,
                              int saveMode = VN_SAVEMODE_NORMAL) = 0;
     // The file type of the entry (from 1) of FileSaveFilter a dialog reported.

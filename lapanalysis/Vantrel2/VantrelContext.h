@@ -9,6 +9,7 @@
 namespace Vantrel2 {
 
 class clsVantrel2;
+class _clsVantrel2Ui;
 
 // The state every object of the library shares: the current data set (the
 // root made last), the comment of the last failed file operation and the
@@ -25,6 +26,12 @@ public:
     QString errorComment() const { return m_errorComment; }
     void setErrorComment(const QString& text) { m_errorComment = text; }
 
+    // The windows of the library: the host's when it gave one, else the
+    // library's own (made on first use).
+    std::shared_ptr<_clsVantrel2Ui> ui();
+    void setUi(std::shared_ptr<_clsVantrel2Ui> ui) { m_ui = std::move(ui); }
+    bool hasHostUi() const { return m_ui != nullptr; }
+
     // The next record number; a 32-bit count that wraps as the stored
     // numbers always did.
     qint32 nextSerialNum()
@@ -37,6 +44,8 @@ public:
 private:
     std::weak_ptr<clsVantrel2> m_currentRoot;
     QString m_errorComment;
+    std::shared_ptr<_clsVantrel2Ui> m_ui;
+    std::shared_ptr<_clsVantrel2Ui> m_ownUi;
     qint32 m_serialCounter = 0;
 };
 

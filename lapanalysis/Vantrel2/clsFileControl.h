@@ -2,12 +2,21 @@
 
 #include "Vantrel2Controls.h"
 
+#include <memory>
+#include <vector>
+
 namespace Vantrel2 {
+
+class clsVantrel2;
 
 // The data set's door to lap files. It holds no data set of its own: it
 // works on the library's current one.
 class clsFileControl : public _clsFileControl {
 public:
+    void AddReceiver(const std::shared_ptr<_clsFileControlEvents>& receiver) override;
+    void RemoveReceiver(const std::shared_ptr<_clsFileControlEvents>& receiver) override;
+    void SetUserInterface(std::shared_ptr<_clsVantrel2Ui> ui) override;
+    std::shared_ptr<_clsVantrel2Ui> UserInterface() const override;
     bool ProgressVisible() const override { return m_progressVisible; }
     void SetProgressVisible(bool value) override { m_progressVisible = value; }
     bool LoadLapFile(const QString& fileName, int lapFileType, int loadMode, const QString& fileData) override;
@@ -16,8 +25,41 @@ public:
     QString FileSaveFilter() const override;
     QString FileLoadFilter() const override;
 
+    // Library-internal: the folder archives are unpacked into and lap files
+    // written before packing. Private to this user and process (mode 0700),
+    // made on first use and removed when the process ends; "" when it could
+    // not be made.
+    static QString WorkFolder();
+
+    // The progress of a reader: the window when ProgressVisible, and the
+    // Progress event. Readers call begin, any steps, and end, also after a
+    // failure.
+    void beginProgress();
+    void stepProgress(int percent);
+    void endProgress();
+
+    // The type of a file by its extension and first three lines; fileData,
+    // when the file is read as text (one with LF line ends), becomes that
+    // text. VN_FILETYPE_UNKNOWN, with the error comment, when it cannot tell.
+    VnLapFileTypeConst DetectFileType(const QString& fileName, QString& fileData);
+
 private:
+    VnLapFileTypeConst applyTextRules(QString& fileData);
+    bool LoadVantrel2(const QString& fileName, int loadMode, const QString& fileData);
+    bool SaveVantrel2(const QString& fileName, int saveMode);
+    // The readers and writers of the other formats come with their formats.
+    bool LoadVantrel1(const QString& fileName, int loadMode, const QString& fileData);
+    bool LoadSportIdent(const QString& fileName, int loadMode, const QString& fileData);
+    bool LoadOEvent(const QString& fileName, int loadMode, const QString& fileData);
+    bool LoadImportOnly(const QString& fileName, int loadMode, const QString& fileData);
+    bool SaveVantrel1(const QString& fileName);
+    bool SaveIofXml(const QString& fileName, int saveMode);
+    QString ExtractLapArchive(const QString& archivePath);
+    bool PackLapArchive(const QString& lapFilePath, const QString& archivePath);
+    void raiseProgress(int percent);
+
     bool m_progressVisible = false;
+    std::vector<std::shared_ptr<_clsFileControlEvents>> m_receivers;
 };
 
 } // namespace Vantrel2

@@ -155,6 +155,52 @@ TEST(Vantrel2Load, AClassAndACourseAreAnalysedThroughTheInterfaces)
     EXPECT_EQ(segment->Count(), 4);
 }
 
+// A lap file goes into an archive and comes back whole, with the progress
+// heard by a receiver the host made without linking the library.
+TEST(Vantrel2Load, ALapFileTravelsThroughAnArchive)
+{
+    class ProgressHeard : public _clsFileControlEvents {
+    public:
+        void Progress(qint32 percent) override { last = percent; }
+        int last = -1;
+    };
+    TestFiles::TempFolder folder;
+    QString error;
+    auto root = CreateRootByName(library(), QCoreApplication::applicationDirPath(), &error);
+    ASSERT_NE(root, nullptr) << error.toStdString();
+    auto heard = std::make_shared<ProgressHeard>();
+    root->FileControl()->AddReceiver(heard);
+    ASSERT_TRUE(root->FileControl()->LoadLapFile(VANTREL2_TESTDATA "/sample.lxm"));
+    EXPECT_EQ(heard->last, 100);
+    const QString archive = folder.file("spring.lzh");
+    ASSERT_TRUE(root->FileControl()->SaveLapFile(archive));
+
+    auto fresh = CreateRootByName(library(), QCoreApplication::applicationDirPath(), &error);
+    ASSERT_NE(fresh, nullptr) << error.toStdString();
+    ASSERT_TRUE(fresh->FileControl()->LoadLapFile(archive)) << fresh->ErrorComment().toStdString();
+    EXPECT_TRUE(fresh->FileName().endsWith("/spring.lxm"));
+    EXPECT_EQ(fresh->EventData()->EventName(), "春季練習会");
+    EXPECT_EQ(fresh->ClassAndCourseList(), (QStringList{"1,,M21A,m21a,2", "2,,W21A,w21a,1"}));
+    ASSERT_EQ(fresh->ClassCount(), 2);
+    auto m21 = fresh->ClassData("M21A");
+    ASSERT_EQ(m21->LapCount(), 2);
+    auto first = m21->LapData(1);
+    EXPECT_EQ(first->RunnerName(), "山田 太郎");
+    EXPECT_EQ(first->ClubName(), "東京OLクラブ");
+    EXPECT_EQ(first->Ecard(), 501234);
+    EXPECT_EQ(first->LegCount(), 4);
+    EXPECT_EQ(first->Lap(3)->ToString("n:ss", false, "", "", ""), "12:02");
+    auto second = m21->LapData(2);
+    EXPECT_EQ(second->RunnerName(), "佐藤 花子");
+    EXPECT_EQ(second->Lap(2)->Value(), VN_TIME_SKIP);
+    auto w21 = fresh->ClassData("W21A")->LapData(1);
+    EXPECT_EQ(w21->Result(), "MP");
+    EXPECT_EQ(w21->Lap(2)->Value(), VN_TIME_DISQ);
+    EXPECT_EQ(w21->Lap(3)->Value(), VN_TIME_NODATA);
+    ASSERT_EQ(fresh->CourseCount(), 2);
+    EXPECT_EQ(fresh->CourseData("2")->ControlNum(2), 40);
+}
+
 TEST(Vantrel2Load, AMissingLibraryFailsCleanly)
 {
     TestFiles::TempFolder empty;
