@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace CbasGeneral {
 
@@ -427,35 +428,41 @@ QString AlignByteWidth(const QString& text, int width, bool alignRight, bool tri
 QString ToHalfWidth(const QString& text, bool letters, bool digits, bool space, bool symbols, bool toUpper,
                     bool toLower)
 {
+    // The text is copied only at its first change: most texts read here
+    // (times, codes, IDs) are half-width already.
     QString out = text;
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = text.at(i).unicode();
+        char16_t c = u;
         if (u >= 0xFF21 && u <= 0xFF3A) {
             if (letters)
-                c = QChar(char16_t(u - 0xFEE0 + (toLower ? 0x20 : 0)));
+                c = char16_t(u - 0xFEE0 + (toLower ? 0x20 : 0));
         } else if (u >= 0xFF41 && u <= 0xFF5A) {
             if (letters)
-                c = QChar(char16_t(u - 0xFEE0 - (toUpper ? 0x20 : 0)));
+                c = char16_t(u - 0xFEE0 - (toUpper ? 0x20 : 0));
         } else if (u >= u'A' && u <= u'Z') {
             if (toLower)
-                c = QChar(char16_t(u + 0x20));
+                c = char16_t(u + 0x20);
         } else if (u >= u'a' && u <= u'z') {
             if (toUpper)
-                c = QChar(char16_t(u - 0x20));
+                c = char16_t(u - 0x20);
         } else if (u >= 0xFF10 && u <= 0xFF19) {
             if (digits)
-                c = QChar(char16_t(u - 0xFEE0));
+                c = char16_t(u - 0xFEE0);
         } else if (u == 0x3000) {
             if (space)
                 c = u' ';
         } else if ((u >= 0xFF01 && u <= 0xFF0F) || (u >= 0xFF1A && u <= 0xFF20) || u == 0xFF3B
                    || (u >= 0xFF3D && u <= 0xFF40) || (u >= 0xFF5B && u <= 0xFF5E)) {
             if (symbols)
-                c = QChar(char16_t(u - 0xFEE0));
+                c = char16_t(u - 0xFEE0);
         } else if (u == 0xFFE5) {
             if (symbols)
                 c = u'\\';
         }
+        if (c != u)
+            out[i] = QChar(c);
     }
     return out;
 }
@@ -632,12 +639,36 @@ QString FormatTime(TimeValue value, const QString& pattern)
     const int h = int(seconds / 3600);
     const int n = int(seconds / 60 % 60);
     const int s = int(seconds % 60);
-    // The calendar date of the day count: 0 is 1899/12/30, as the files hold it.
-    const qint64 dayCount = rounded >= 0 ? rounded / 86400 : -((-rounded + 86399) / 86400);
-    const QDate date = QDate(1899, 12, 30).addDays(dayCount);
-    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    // The calendar date of the day count: 0 is 1899/12/30, as the files hold
+    // it. Worked out only for a pattern that shows it: the lists format
+    // thousands of times a refresh, nearly all of them without a date.
+    std::optional<QDate> date;
+    auto day = [&]() -> const QDate& {
+        if (!date) {
+            const qint64 dayCount = rounded >= 0 ? rounded / 86400 : -((-rounded + 86399) / 86400);
+            date = QDate(1899, 12, 30).addDays(dayCount);
+        }
+        return *date;
+    };
 
     QString out;
+    out.reserve(pattern.size() + 2);
+    auto two = [&out](int v) {
+        if (v < 0 || v >= 100) {
+            out += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+            return;
+        }
+        out += QChar(u'0' + v / 10);
+        out += QChar(u'0' + v % 10);
+    };
+    auto one = [&out, &two](int v) {
+        if (v >= 0 && v < 10)
+            out += QChar(u'0' + v);
+        else if (v >= 10 && v < 100)
+            two(v);
+        else
+            out += QString::number(v);
+    };
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
         const char16_t lower = c.toLower().unicode();
@@ -651,31 +682,31 @@ QString FormatTime(TimeValue value, const QString& pattern)
                 out += pattern[++i];
             break;
         case u'h':
-            out += doubled ? two(h) : QString::number(h);
+            doubled ? two(h) : one(h);
             i += doubled ? 1 : 0;
             break;
         case u'n':
-            out += doubled ? two(n) : QString::number(n);
+            doubled ? two(n) : one(n);
             i += doubled ? 1 : 0;
             break;
         case u's':
-            out += doubled ? two(s) : QString::number(s);
+            doubled ? two(s) : one(s);
             i += doubled ? 1 : 0;
             break;
         case u'm':
-            out += doubled ? two(date.month()) : QString::number(date.month());
+            doubled ? two(day().month()) : one(day().month());
             i += doubled ? 1 : 0;
             break;
         case u'd':
-            out += doubled ? two(date.day()) : QString::number(date.day());
+            doubled ? two(day().day()) : one(day().day());
             i += doubled ? 1 : 0;
             break;
         case u'y':
             if (run >= 4) {
-                out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+                out += QStringLiteral("%1").arg(day().year(), 4, 10, QLatin1Char('0'));
                 i += 3;
             } else if (doubled) {
-                out += two(date.year() % 100);
+                two(day().year() % 100);
                 i += 1;
             } else {
                 out += c;
@@ -707,8 +738,46 @@ int TimeToMinutes(TimeValue value)
     return int(seconds / 60);
 }
 
+namespace {
+
+// A text of ASCII digits and colons only, read without the expressions
+// below (the lists read thousands of result times a refresh). The outer
+// optional is empty for any other text; then the expressions decide.
+std::optional<std::optional<TimeValue>> readPlainTime(QStringView t)
+{
+    int fields[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int field = 0;
+    bool shaped = true;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u == u':') {
+            if (field == 2)
+                shaped = false;
+            else
+                ++field;
+        } else if (u >= u'0' && u <= u'9') {
+            if (++digits[field] > 2)
+                shaped = false;
+            else
+                fields[field] = fields[field] * 10 + (u - u'0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!shaped || field < 1 || digits[0] == 0 || digits[1] == 0 || (field == 2 && digits[2] == 0))
+        return std::optional<TimeValue>();
+    if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59)
+        return std::optional<TimeValue>();
+    return std::optional<TimeValue>(TimeValue::fromHms(fields[0], fields[1], fields[2]));
+}
+
+} // namespace
+
 std::optional<TimeValue> ReadDateTime(const QString& text)
 {
+    if (const auto plain = readPlainTime(QStringView(text).trimmed()))
+        return *plain;
     static const QRegularExpression timeRe(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
     static const QRegularExpression dateRe(
         QStringLiteral("^(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})(?:\\s+(\\d{1,2}:\\d{1,2}(?::\\d{1,2})?))?$"));

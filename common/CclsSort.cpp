@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 // The position (1 to count + 1) before which a new key goes: after every
@@ -144,31 +147,52 @@ void CclsSort::Clear()
 
 void SortData::Add(const QVariant& value, const QString& key)
 {
-    if (m_entries.contains(key))
-        throw CollectionError("sort data already holds key " + key.toStdString());
-    const int position =
-        insertionPosition(Count(), [&](int p) { return compareValues(m_entries.item(p)->Value, value) < 0; });
-    auto entry = std::make_shared<SortDataSub>(SortDataSub{value, 0, key});
-    if (position > Count()) {
-        m_entries.add(std::move(entry), key);
-        m_values.add(value, key);
-    } else {
-        m_entries.addBefore(position, std::move(entry), key);
-        m_values.addBefore(position, value, key);
+    if (!key.isEmpty()) {
+        const QString folded = key.toCaseFolded();
+        if (m_keys.contains(folded))
+            throw CollectionError("sort data already holds key " + key.toStdString());
+        m_keys.insert(folded, int(m_entries.size()));
     }
+    m_entries.push_back(SortDataSub{value, 0, key});
+}
+
+void SortData::sortIfAdded() const
+{
+    if (m_order.size() == m_entries.size())
+        return;
+    m_order.resize(m_entries.size());
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = int(i);
+    // Ascending values; among equal ones the later added first.
+    std::sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+        const int order = compareValues(m_entries[size_t(a)].Value, m_entries[size_t(b)].Value);
+        return order != 0 ? order < 0 : a > b;
+    });
+}
+
+const SortDataSub& SortData::entry(int index) const
+{
+    if (index < 1 || index > Count())
+        throw CollectionError("sort data has no position " + std::to_string(index));
+    sortIfAdded();
+    return m_entries[size_t(m_order[size_t(index - 1)])];
 }
 
 int SortData::RankOrder(const QString& key) const
 {
-    return m_entries.item(key)->RankOrder;
+    const auto found = key.isEmpty() ? m_keys.cend() : m_keys.constFind(key.toCaseFolded());
+    if (found == m_keys.cend())
+        throw CollectionError("sort data has no key " + key.toStdString());
+    return m_entries[size_t(found.value())].RankOrder;
 }
 
 void SortData::Calc()
 {
+    sortIfAdded();
     const SortDataSub* groupFirst = nullptr;
     int groupRank = 0;
     for (int p = 1; p <= Count(); ++p) {
-        SortDataSub& e = *m_entries.item(p);
+        SortDataSub& e = m_entries[size_t(m_order[size_t(p - 1)])];
         if (!groupFirst || compareValues(e.Value, groupFirst->Value) != 0) {
             groupFirst = &e;
             groupRank = p;

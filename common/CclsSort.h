@@ -2,10 +2,12 @@
 
 #include "Collection.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 // One line of a CclsSort: its key, its rank once ranked, and what it carries.
 struct CclsSortLine {
@@ -77,18 +79,26 @@ struct SortDataSub {
 // latest first. A fresh object is used for each sort.
 class SortData {
 public:
-    // A key already present throws and nothing is added.
+    // A key already present (regardless of case) throws and nothing is added.
     void Add(const QVariant& value, const QString& key);
     int RankOrder(const QString& key) const;
-    QVariant Value(int index) const { return m_values.item(index); }
-    QString Key(int index) const { return m_entries.item(index)->Key; }
-    int Count() const { return m_entries.count(); }
+    QVariant Value(int index) const { return entry(index).Value; }
+    QString Key(int index) const { return entry(index).Key; }
+    int Count() const { return int(m_entries.size()); }
     void Calc();
 
     // The order the entries are kept in: negative, zero or positive.
     static int compareValues(const QVariant& a, const QVariant& b);
 
 private:
-    Collection<std::shared_ptr<SortDataSub>> m_entries;
-    Collection<QVariant> m_values;
+    const SortDataSub& entry(int index) const;
+    void sortIfAdded() const;
+
+    // The entries in the order they were added; the order of the values is
+    // worked out once at the first read after adding (a list of 10,000
+    // runners sorted at each refresh would otherwise move half the list at
+    // every insertion).
+    std::vector<SortDataSub> m_entries;
+    mutable std::vector<int> m_order;
+    QHash<QString, int> m_keys;
 };

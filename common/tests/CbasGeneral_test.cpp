@@ -1,11 +1,14 @@
 #include <common/CbasGeneral.h>
 #include <tests/support/TestFiles.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace CbasGeneral;
 
@@ -128,6 +131,37 @@ TEST(TextToDate, ReadsTimesAndDatesElseTheFallback)
     EXPECT_EQ(TextToDate("25:00", fallback), fallback);
     EXPECT_EQ(TextToDate("2026/2/30", fallback), fallback);
     EXPECT_EQ(TextToDate("abc", fallback), fallback);
+}
+
+// Plain times are read by hand and everything else by the expressions: the
+// two must agree on where a text stops being a time.
+TEST(ReadDateTime, PlainTimesAndEveryOtherShape)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<TimeValue> expected;
+    } const cases[] = {
+        {"hours and minutes", "9:05", TimeValue::fromHms(9, 5, 0)},
+        {"with seconds and blanks", " 09:05:07 ", TimeValue::fromHms(9, 5, 7)},
+        {"end of day", "23:59:59", TimeValue::fromHms(23, 59, 59)},
+        {"hour out of range", "24:00", std::nullopt},
+        {"seconds out of range", "1:00:60", std::nullopt},
+        {"three digits", "100:00", std::nullopt},
+        {"a fourth field", "1:02:03:04", std::nullopt},
+        {"an empty field", "1::03", std::nullopt},
+        {"no colon", "0930", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"a date begins with four digits", "2026/11/15 09:01:00",
+         TimeValue::fromSeconds(QDate(1899, 12, 30).daysTo(QDate(2026, 11, 15)) * 86400) + TimeValue::fromHms(9, 1, 0)},
+        {"a date alone", "2026-11-15", TimeValue::fromSeconds(QDate(1899, 12, 30).daysTo(QDate(2026, 11, 15)) * 86400)},
+        {"digits past any number", "99999999999999999999:00", std::nullopt},
+        {"a code", "DNF", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadDateTime(QString::fromUtf8(c.text)), c.expected);
+    }
 }
 
 TEST(ColumnText, ByteLengthCountsCodePage932Bytes)

@@ -217,4 +217,20 @@ TEST(SortData, ADuplicateKeyIsRefusedWithNothingAdded)
     EXPECT_THROW(d.Value(0), CollectionError);
 }
 
+TEST(SortData, AddingAfterAReadSortsAgain)
+{
+    SortData d;
+    d.Add(20, "20");
+    d.Add(10, "10");
+    d.Calc();
+    EXPECT_EQ(keysOf(d), QStringList({"10", "20"}));
+    d.Add(5, "5");
+    d.Add(20, "20b");
+    EXPECT_EQ(keysOf(d), QStringList({"5", "10", "20b", "20"}));
+    EXPECT_EQ(d.RankOrder("20"), 2) << "a rank stays as calculated until the next Calc";
+    d.Calc();
+    EXPECT_EQ(ranksOf(d), QList<int>({1, 2, 3, 3}));
+    EXPECT_EQ(d.RankOrder("20B"), 3);
+}
+
 } // namespace

@@ -199,16 +199,18 @@ void MakeLapItemList(const clsMainData& mainData, QStringList& items, Collection
     items = QStringList();
     keys = Collection<qint32>();
     const qint32 classCount = mainData.ClassCount(mdcAll);
+    // A class is listed when one of its runners has a result and laps. The
+    // walk is over the runners, each class settled at its first such runner:
+    // the list is made again at every refresh of the console.
     std::vector<bool> hasLaps(size_t(classCount) + 1, false);
-    for (const auto& lap : mainData.LapDataSet()) {
-        if (!lap->RegularData())
-            continue;
-        const auto* runner = mainData.Runners().find(QString::number(lap->ID()));
-        if (!runner)
-            continue;
-        const qint32 classIndex = (*runner)->ClassIndex();
-        if (classIndex >= 1 && classIndex <= classCount)
-            hasLaps[size_t(classIndex)] = true;
+    if (!mainData.LapDataSet().isEmpty()) {
+        for (const auto& runner : mainData.Runners()) {
+            const qint32 classIndex = runner->ClassIndex();
+            if (classIndex < 1 || classIndex > classCount || hasLaps[size_t(classIndex)])
+                continue;
+            if (mainData.IsLapDataExist(runner->ID()) && !runner->Result().isEmpty())
+                hasLaps[size_t(classIndex)] = true;
+        }
     }
 
     // A class named like a joined entry of other classes would make the

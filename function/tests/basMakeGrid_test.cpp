@@ -2,6 +2,7 @@
 
 #include <common/ui/GridSheetModel.h>
 #include <data/main/clsClassData.h>
+#include <data/main/clsClassData_p.h>
 #include <function/facade/clsVezuvuStandardFunction.h>
 #include <system/history/clsHistoryChangeData.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -216,6 +217,12 @@ TEST_F(Grids, ClassListCountsStartsAndShifts)
     EXPECT_EQ(world.row(3).value(10), QStringLiteral("+1:05:00"));
     EXPECT_EQ(world.row(3).mid(1, 6), QStringList({"3", "1", "2", "2", "2", "0"}));
     EXPECT_EQ(world.row(3).value(9), QStringLiteral("ＣＣ"));
+
+    // Records move a class by whole minutes; the list still shows the
+    // seconds of a shift that has them.
+    clsClassDataPrivate::get(*world.dataSystem.MainDataObject().ClassData(3)).SetShiftTime(TimeValue::fromSeconds(3605));
+    world.fill(VEZUVU_GRID_CLASS, QString());
+    EXPECT_EQ(world.row(3).value(10), QStringLiteral("+1:00:05"));
 }
 
 // A client table with slots 1 and 3 in use, whose count of named slots is
