@@ -97,7 +97,7 @@ QString clsEcardTagData::UniqueKey() const
         + QString::number(EcardNo);
 }
 
-QString clsEcardTagData::StockKey() const
+QList<qint64> clsEcardTagData::StockKeyNumbers() const
 {
     // The key stops before the trailing reading-unit entries (code 250), so
     // the same card laid on another unit keeps its key. A walk that reaches
@@ -113,9 +113,17 @@ QString clsEcardTagData::StockKey() const
             }
         }
     }
-    QString key = hex(EcardNo);
+    QList<qint64> numbers{EcardNo};
     for (int j = 1; j <= last; ++j)
-        key += hex(m_codes[j - 1]) + hex(CbasGeneral::TimeToSeconds(m_times[j - 1]));
+        numbers << m_codes[j - 1] << CbasGeneral::TimeToSeconds(m_times[j - 1]);
+    return numbers;
+}
+
+QString clsEcardTagData::StockKey() const
+{
+    QString key;
+    for (qint64 number : StockKeyNumbers())
+        key += hex(number);
     return key;
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <data/ecard/clsEcardTagData.h>
+
+#include <common/Collection.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Every card read of the event, read at this station or at another: it
+// tells a read seen before and gives all reads of one card number. A read
+// is keyed by its content, so two reads of one card with the same punches
+// are one read.
+class clsEcardTagLog {
+public:
+    clsEcardTagLog() = default;
+
+    // Empties both lists.
+    void Clear();
+    // The record to work on: a record filled from the stored text when a
+    // read of the same content is logged already (isDoubleData true), else
+    // the read itself, which is logged.
+    clsEcardTagData GetFirstTagData(const clsEcardTagData& tagData, bool& isDoubleData);
+    // Takes back a read GetFirstTagData has just logged (a read the station
+    // cancels); false when the log holds no such read.
+    bool RemoveTagData(const clsEcardTagData& tagData);
+    // The texts of one card number in the order stored. The list itself is
+    // handed out: what a caller appends stays in the log. A number never
+    // read gets an empty list, which stays.
+    std::shared_ptr<QStringList> EcardDataSet(qint32 ecardNo);
+    // Logs the text unless a read of the same content is logged already.
+    void AddRegnlyFormat(const QString& text);
+    // Every text, in the order stored, under its read's key.
+    const Collection<QString>& LogSet() const { return m_logSet; }
+
+    // The key of a read: the numbers of its StockKey joined with a
+    // separator. Joined plainly, hexadecimal numbers of varying length can
+    // give one key for two different reads.
+    static QString LogKey(const clsEcardTagData& tagData);
+
+private:
+    bool store(const QString& key, const QString& text, qint32 ecardNo);
+
+    Collection<QString> m_logSet;
+    Collection<std::shared_ptr<QStringList>> m_byCard;
+};
