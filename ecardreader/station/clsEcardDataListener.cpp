@@ -156,7 +156,7 @@ void clsEcardDataListener::onExtraChangeData(const QString& keyword, const QStri
     if (keyword != ReaderLogKey)
         return;
     const qsizetype comma = value.indexOf(u',');
-    if (value.section(u',', 0, 0).trimmed() == u"ログ" && comma >= 0)
+    if (comma >= 0 && QStringView(value).left(comma).trimmed() == u"ログ")
         m_tagLog.AddRegnlyFormat(value.mid(comma + 1));
     m_tagLogChanged = true;
 }

@@ -47,7 +47,7 @@ public:
     qint32 EcardUnitNumberValue(qint32 classIndex, qint32 postNumber, qint32 countNumber) const override;
     bool IsLiftUpStart(qint32 classIndex) const override;
 
-    const Collection<QString>& EcardReaderLog() const { return m_tagLog.LogSet(); }
+    const QStringList& EcardReaderLog() const { return m_tagLog.LogSet(); }
     clsEcardTagLog& EcardTagLog() { return m_tagLog; }
 
     // The lines of Control.dat; the blocks add to what the tables hold.

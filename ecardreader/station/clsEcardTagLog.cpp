@@ -1,27 +1,44 @@
 #include "clsEcardTagLog.h"
 
+#include <QVarLengthArray>
+
 void clsEcardTagLog::Clear()
 {
-    m_logSet.clear();
+    m_texts.clear();
+    m_keys.clear();
+    m_index.clear();
     m_byCard.clear();
 }
 
 QString clsEcardTagLog::LogKey(const clsEcardTagData& tagData)
 {
-    QString key;
+    // Written digit by digit into one buffer: every read of a replay is keyed.
+    QVarLengthArray<char16_t, 512> key;
     for (qint64 number : tagData.StockKeyNumbers()) {
         if (!key.isEmpty())
-            key += u'/';
-        key += QString::number(number);
+            key.append(u'/');
+        if (number < 0)
+            key.append(u'-');
+        char16_t digits[20];
+        int count = 0;
+        quint64 rest = number < 0 ? quint64(0) - quint64(number) : quint64(number);
+        do {
+            digits[count++] = char16_t(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        while (count > 0)
+            key.append(digits[--count]);
     }
-    return key;
+    return QString(reinterpret_cast<const QChar*>(key.constData()), key.size());
 }
 
 bool clsEcardTagLog::store(const QString& key, const QString& text, qint32 ecardNo)
 {
-    if (m_logSet.contains(key))
+    if (m_index.contains(key))
         return false;
-    m_logSet.add(text, key);
+    m_index.insert(key, m_texts.size());
+    m_texts << text;
+    m_keys << key;
     EcardDataSet(ecardNo)->append(text);
     return true;
 }
@@ -29,10 +46,10 @@ bool clsEcardTagLog::store(const QString& key, const QString& text, qint32 ecard
 clsEcardTagData clsEcardTagLog::GetFirstTagData(const clsEcardTagData& tagData, bool& isDoubleData)
 {
     const QString key = LogKey(tagData);
-    if (const QString* stored = m_logSet.find(key)) {
+    if (const auto found = m_index.constFind(key); found != m_index.constEnd()) {
         isDoubleData = true;
         clsEcardTagData first;
-        first.SetRegnlyFormat(*stored);
+        first.SetRegnlyFormat(m_texts.at(found.value()));
         return first;
     }
     isDoubleData = false;
@@ -43,26 +60,29 @@ clsEcardTagData clsEcardTagLog::GetFirstTagData(const clsEcardTagData& tagData, 
 bool clsEcardTagLog::RemoveTagData(const clsEcardTagData& tagData)
 {
     const QString key = LogKey(tagData);
-    const int position = m_logSet.positionOf(key);
-    if (position == 0)
+    const auto found = m_index.constFind(key);
+    if (found == m_index.constEnd())
         return false;
-    const QString text = m_logSet.item(position);
-    m_logSet.remove(position);
-    if (std::shared_ptr<QStringList>* list = m_byCard.find(QString::number(tagData.EcardNo))) {
-        const qsizetype at = (*list)->lastIndexOf(text);
+    const qsizetype position = found.value();
+    const QString text = m_texts.at(position);
+    m_texts.removeAt(position);
+    m_keys.removeAt(position);
+    m_index.clear();
+    for (qsizetype i = 0; i < m_keys.size(); ++i)
+        m_index.insert(m_keys.at(i), i);
+    if (const auto list = m_byCard.value(tagData.EcardNo)) {
+        const qsizetype at = list->lastIndexOf(text);
         if (at >= 0)
-            (*list)->removeAt(at);
+            list->removeAt(at);
     }
     return true;
 }
 
 std::shared_ptr<QStringList> clsEcardTagLog::EcardDataSet(qint32 ecardNo)
 {
-    const QString key = QString::number(ecardNo);
-    if (std::shared_ptr<QStringList>* list = m_byCard.find(key))
-        return *list;
-    auto list = std::make_shared<QStringList>();
-    m_byCard.add(list, key);
+    std::shared_ptr<QStringList>& list = m_byCard[ecardNo];
+    if (!list)
+        list = std::make_shared<QStringList>();
     return list;
 }
 

@@ -2,8 +2,7 @@
 
 #include <data/ecard/clsEcardTagData.h>
 
-#include <common/Collection.h>
-
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +31,10 @@ public:
     std::shared_ptr<QStringList> EcardDataSet(qint32 ecardNo);
     // Logs the text unless a read of the same content is logged already.
     void AddRegnlyFormat(const QString& text);
-    // Every text, in the order stored, under its read's key.
-    const Collection<QString>& LogSet() const { return m_logSet; }
+    // Every text, in the order stored.
+    const QStringList& LogSet() const { return m_texts; }
+    // Whether a read of that key (LogKey) is logged.
+    bool Contains(const QString& key) const { return m_index.contains(key); }
 
     // The key of a read: the numbers of its StockKey joined with a
     // separator. Joined plainly, hexadecimal numbers of varying length can
@@ -43,6 +44,10 @@ public:
 private:
     bool store(const QString& key, const QString& text, qint32 ecardNo);
 
-    Collection<QString> m_logSet;
-    Collection<std::shared_ptr<QStringList>> m_byCard;
+    // The texts in order with their keys beside them, and each key's
+    // position: a joining station replays every read of the event.
+    QStringList m_texts;
+    QStringList m_keys;
+    QHash<QString, qsizetype> m_index;
+    QHash<qint32, std::shared_ptr<QStringList>> m_byCard;
 };

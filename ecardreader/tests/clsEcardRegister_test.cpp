@@ -152,9 +152,10 @@ TEST_F(EcardRegisterTest, TimingAndLapsFollowTheClassSettings)
         checker.Execute(runner->ClassIndex());
         checker.ErrorCheck();
         clsNetworkSend sender(world.fake);
+        registrar.SendReaderLog(checker.TagData, &sender);
         registrar.SendNormalData(checker, *runner, &sender);
         const QString ids = QString::number(id) + u',';
-        EXPECT_EQ(sender.ChangeStock(), "Ｅカードログ," + ids + "REGNLY," + row.read + ";自動計時データ," + ids
+        EXPECT_EQ(sender.ChangeStock(), "Ｅカードリーダー,ログ," + row.read + ";Ｅカードログ," + ids + "REGNLY," + row.read + ";自動計時データ," + ids
                                              + row.timing + ";ラップ," + ids + row.laps + ";");
         EXPECT_EQ(CbasGeneral::FormatTime(world.mainData().RunnerData(id + 100)->StartTime(), "hh:nn:ss"),
                   row.nextStart);
