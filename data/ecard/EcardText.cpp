@@ -3,7 +3,6 @@
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 
-#include <QRegularExpression>
 
 namespace EcardText {
 
@@ -37,36 +36,104 @@ QString regnlyDate(TimeValue value)
     return toDateTime(value.roundedToSecond()).toString(QStringLiteral("yy/MM/dd HH:mm:ss"));
 }
 
+namespace {
+
+// Up to max ASCII digits at pos; the position after them, or -1 when there
+// is none.
+qsizetype readDigits(QStringView text, qsizetype pos, int max, int& value)
+{
+    value = 0;
+    qsizetype end = pos;
+    while (end < text.size() && end - pos < max && text[end] >= u'0' && text[end] <= u'9')
+        value = value * 10 + (text[end++].unicode() - u'0');
+    return end == pos ? -1 : end;
+}
+
+bool isAsciiSpace(QChar c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+} // namespace
+
 std::optional<TimeValue> readRegnlyDate(const QString& text)
 {
-    static const QRegularExpression dateRe(QStringLiteral(
-        "^(\\d{2}|\\d{4})/(\\d{1,2})/(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
-    const QRegularExpressionMatch m = dateRe.match(text.trimmed());
-    if (!m.hasMatch())
+    // "yy/m/d", "yyyy/m/d", each optionally followed by blanks and "h:mm"
+    // or "h:mm:ss"; scanned by hand, as every read of a replay passes here.
+    const QString t = text.trimmed();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    qsizetype pos = readDigits(t, 0, 4, year);
+    if (pos != 2 && pos != 4)
         return std::nullopt;
-    int year = m.captured(1).toInt();
-    if (m.capturedLength(1) == 2)
+    const bool shortYear = pos == 2;
+    if (pos >= t.size() || t[pos] != u'/')
+        return std::nullopt;
+    pos = readDigits(t, pos + 1, 2, month);
+    if (pos < 0 || pos >= t.size() || t[pos] != u'/')
+        return std::nullopt;
+    pos = readDigits(t, pos + 1, 2, day);
+    if (pos < 0)
+        return std::nullopt;
+    int h = 0;
+    int n = 0;
+    int s = 0;
+    if (pos < t.size()) {
+        const qsizetype blanks = pos;
+        while (pos < t.size() && isAsciiSpace(t[pos]))
+            ++pos;
+        if (pos == blanks)
+            return std::nullopt;
+        pos = readDigits(t, pos, 2, h);
+        if (pos < 0 || pos >= t.size() || t[pos] != u':')
+            return std::nullopt;
+        pos = readDigits(t, pos + 1, 2, n);
+        if (pos < 0)
+            return std::nullopt;
+        if (pos < t.size()) {
+            if (t[pos] != u':')
+                return std::nullopt;
+            pos = readDigits(t, pos + 1, 2, s);
+            if (pos != t.size())
+                return std::nullopt;
+        }
+    }
+    if (shortYear)
         year += year >= 30 ? 1900 : 2000;
-    const QDate date(year, m.captured(2).toInt(), m.captured(3).toInt());
+    const QDate date(year, month, day);
     if (!date.isValid())
         return std::nullopt;
-    const int h = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
-    const int n = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
-    const int s = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
     if (h > 23 || n > 59 || s > 59)
         return std::nullopt;
     return TimeValue::fromSeconds(DayOrigin.daysTo(date) * 86400) + TimeValue::fromHms(h, n, s);
 }
 
-std::optional<TimeValue> readTimeOfDay(const QString& text)
+std::optional<TimeValue> readTimeOfDay(QStringView text)
 {
-    static const QRegularExpression timeRe(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
-    const QRegularExpressionMatch m = timeRe.match(text.trimmed());
-    if (!m.hasMatch())
+    // Every punch of every read passes here (a journal replay reads tens of
+    // thousands), so the form "h:mm" or "h:mm:ss" is scanned by hand.
+    QStringView t = text;
+    while (!t.isEmpty() && t.front().isSpace())
+        t = t.mid(1);
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    int h = 0;
+    int n = 0;
+    int s = 0;
+    qsizetype pos = readDigits(t, 0, 2, h);
+    if (pos < 0 || pos >= t.size() || t[pos] != u':')
         return std::nullopt;
-    const int h = m.captured(1).toInt();
-    const int n = m.captured(2).toInt();
-    const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    pos = readDigits(t, pos + 1, 2, n);
+    if (pos < 0)
+        return std::nullopt;
+    if (pos < t.size()) {
+        if (t[pos] != u':')
+            return std::nullopt;
+        pos = readDigits(t, pos + 1, 2, s);
+        if (pos != t.size())
+            return std::nullopt;
+    }
     if (h > 23 || n > 59 || s > 59)
         return std::nullopt;
     return TimeValue::fromHms(h, n, s);
@@ -97,7 +164,12 @@ bool beginsWithNumber(const QString& text)
 
 std::optional<qint32> regnlyCardNumber(const QString& text)
 {
-    QString element = CbasGeneral::GetField(text, 2, QStringLiteral(","));
+    // The second ","-field, found without splitting the whole read.
+    const qsizetype first = text.indexOf(u',');
+    if (first < 0)
+        return std::nullopt;
+    const qsizetype second = text.indexOf(u',', first + 1);
+    QString element = text.mid(first + 1, second < 0 ? -1 : second - first - 1);
     // In the labelled form the card number follows the label: a bracket
     // inside the label must not be taken for the one before the number.
     const qsizetype open = element.indexOf(u'[');

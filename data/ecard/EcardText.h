@@ -24,7 +24,7 @@ QString regnlyDate(TimeValue value);
 // Nothing when the text is no date.
 std::optional<TimeValue> readRegnlyDate(const QString& text);
 // A time of day "h:mm" or "h:mm:ss" (the punch times of the text).
-std::optional<TimeValue> readTimeOfDay(const QString& text);
+std::optional<TimeValue> readTimeOfDay(QStringView text);
 
 // The display label as it may travel in a text: every character outside
 // printable ASCII, and every ",", ";" and "|", becomes one blank. The label

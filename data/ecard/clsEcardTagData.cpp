@@ -97,7 +97,7 @@ QString clsEcardTagData::UniqueKey() const
         + QString::number(EcardNo);
 }
 
-QString clsEcardTagData::StockKey() const
+QList<qint64> clsEcardTagData::StockKeyNumbers() const
 {
     // The key stops before the trailing reading-unit entries (code 250), so
     // the same card laid on another unit keeps its key. A walk that reaches
@@ -113,9 +113,19 @@ QString clsEcardTagData::StockKey() const
             }
         }
     }
-    QString key = hex(EcardNo);
+    QList<qint64> numbers;
+    numbers.reserve(1 + 2 * last);
+    numbers << EcardNo;
     for (int j = 1; j <= last; ++j)
-        key += hex(m_codes[j - 1]) + hex(CbasGeneral::TimeToSeconds(m_times[j - 1]));
+        numbers << m_codes[j - 1] << CbasGeneral::TimeToSeconds(m_times[j - 1]);
+    return numbers;
+}
+
+QString clsEcardTagData::StockKey() const
+{
+    QString key;
+    for (qint64 number : StockKeyNumbers())
+        key += hex(number);
     return key;
 }
 
@@ -148,17 +158,38 @@ QString clsEcardTagData::ExtendRegnlyFormat() const
     return text.replace(text.indexOf(plain), plain.size(), QStringLiteral(", [") + label + QStringLiteral("] Card No. ("));
 }
 
+namespace {
+
+// The number a punch code begins with. Codes are plain digits as the system
+// writes them, read here without the general reader; anything else takes it.
+qint32 codeNumber(QStringView text)
+{
+    QStringView t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9)
+        return NumberText::leadingWholeNumber(text.toString());
+    qint32 value = 0;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return NumberText::leadingWholeNumber(text.toString());
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
 void clsEcardTagData::SetRegnlyFormat(const QString& value)
 {
     Clear();
     QString text = value.trimmed();
     if (text.endsWith(u';'))
         text.chop(1);
-    const QStringList e = text.split(u',');
+    // Views of the text: a journal replay reads tens of thousands of reads.
+    const QList<QStringView> e = QStringView(text).split(u',');
     if (e.size() < 5)
         return;
 
-    const std::optional<TimeValue> readTime = EcardText::readRegnlyDate(e[0]);
+    const std::optional<TimeValue> readTime = EcardText::readRegnlyDate(e[0].toString());
     if (!readTime)
         return;
     ReadTime = *readTime;
@@ -168,17 +199,18 @@ void clsEcardTagData::SetRegnlyFormat(const QString& value)
         return;
     EcardNo = *cardNo;
 
+    static const QString blankDisplay(DisplayWidth, u' ');
     const qsizetype open = e[1].indexOf(u'[');
     const qsizetype close = e[1].indexOf(u']');
     for (int k = 0; k < DisplayCount; ++k)
-        m_display[k] = open >= 0 && close == open + 25 ? e[1].mid(open + 1 + k * DisplayWidth, DisplayWidth)
-                                                        : QString(DisplayWidth, u' ');
+        m_display[k] = open >= 0 && close == open + 25 ? e[1].mid(open + 1 + k * DisplayWidth, DisplayWidth).toString()
+                                                        : blankDisplay;
 
-    ProductionYear = NumberText::leadingWholeNumber(e[2].trimmed().mid(1));
-    const QString week = e[3].trimmed();
+    ProductionYear = NumberText::leadingWholeNumber(e[2].trimmed().mid(1).toString());
+    const QStringView week = e[3].trimmed();
     if (week.size() < 5)
         return;
-    ProductionWeek = NumberText::leadingWholeNumber(week.mid(4, week.size() - 5).trimmed());
+    ProductionWeek = NumberText::leadingWholeNumber(week.mid(4, week.size() - 5).trimmed().toString());
 
     bool failed = false;
     const int u = int(e.size()) - 1;
@@ -189,7 +221,7 @@ void clsEcardTagData::SetRegnlyFormat(const QString& value)
             failed = true;
             break;
         }
-        m_codes[i - 1] = NumberText::leadingWholeNumber(e[k]);
+        m_codes[i - 1] = codeNumber(e[k]);
         std::optional<TimeValue> time;
         if (k + 1 <= u)
             time = EcardText::readTimeOfDay(e[k + 1]);

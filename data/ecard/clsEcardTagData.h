@@ -3,6 +3,7 @@
 #include <common/TimeValue.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -48,6 +49,11 @@ public:
     // The card's content, independent of when it was read: two reads of the
     // same card with the same punches give the same key.
     QString StockKey() const;
+    // The numbers StockKey writes, in its order: the card number, then each
+    // punch's code and its time in seconds. A holder that keys reads itself
+    // joins them with a separator: the plain key can coincide for two
+    // different reads.
+    QList<qint64> StockKeyNumbers() const;
 
     QString RegnlyFormat() const;
     // With the display label: ", [" + 24 characters + "] Card No. (".

@@ -1,0 +1,229 @@
+// The reading station in a 10,000-runner event of 50 classes: the tag log
+// rebuilt from 10,000 reader-log records as a joining station replays the
+// journal, and one card read: the runner chosen among the card's holders,
+// the course checked and the records of the read built.
+//
+// The event folder and its reader logs come from tools/make-event; reads
+// beyond those of its timed runners are written here, on cards of no
+// runner, so the replay holds exactly 10,000 distinct reads.
+
+#include "BenchMain.h"
+
+#include <data/ecard/clsEcardPenaChecker.h>
+#include <data/main/clsMainData.h>
+#include <data/main/clsMainDataEventReceiver.h>
+#include <data/main/clsRunnerData.h>
+#include <data/main/clsVezuvuDataSystem.h>
+#include <ecardreader/station/clsEcardDataListener.h>
+#include <ecardreader/station/clsEcardIDSelector.h>
+#include <ecardreader/station/clsEcardRegister.h>
+
+#include <common/CbasGeneral.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/event/clsVezuvuEventSystem.h>
+#include <system/network/clsVezuvuNetworkSystem.h>
+#include <system/send/clsNetworkSend.h>
+#include <tests/support/FakeMainLine.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int Runners = 10000;
+constexpr int Classes = 50;
+constexpr int Reads = 10000;
+
+struct EventFiles {
+    QStringList classList;
+    QStringList startList;
+    QStringList control;
+    QStringList journal;
+    QStringList readerLogs; // the reader-log records, Reads of them
+};
+
+EventFiles* s_event = nullptr;
+
+QStringList readLines(const QString& path)
+{
+    const auto lines = CbasGeneral::ReadTextLines(path, true);
+    if (!lines || !lines.value()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    QStringList read = *lines.value();
+    if (!read.isEmpty() && read.last().isEmpty())
+        read.removeLast();
+    return read;
+}
+
+EventFiles makeEvent()
+{
+    QTemporaryDir folder;
+    const QString script = QStringLiteral(VEZUVU_SOURCE_DIR "/tools/make-event");
+    const int rc = QProcess::execute(script, {folder.path(), QStringLiteral("--runners"), QString::number(Runners),
+                                              QStringLiteral("--classes"), QString::number(Classes),
+                                              QStringLiteral("--records"), QStringLiteral("20000"),
+                                              QStringLiteral("--reader-logs")});
+    if (rc != 0) {
+        std::fprintf(stderr, "tools/make-event failed (%d)\n", rc);
+        std::exit(1);
+    }
+    EventFiles files;
+    files.classList = readLines(folder.filePath(QStringLiteral("Class.dat")));
+    files.startList = readLines(folder.filePath(QStringLiteral("Startlist.dat")));
+    files.control = readLines(folder.filePath(QStringLiteral("Control.dat")));
+    files.journal = readLines(folder.filePath(QStringLiteral("Change.dat")));
+    for (const QString& record : std::as_const(files.journal))
+        if (record.startsWith(QStringLiteral("Ｅカードリーダー,")))
+            files.readerLogs << record;
+    std::fprintf(stderr, "make-event wrote %lld reader logs; ", qlonglong(files.readerLogs.size()));
+    for (int card = 700001; files.readerLogs.size() < Reads; ++card)
+        files.readerLogs << QStringLiteral("Ｅカードリーダー,ログ,26/11/15 11:%1:00, Card No. (%2), (2019,Week 12), "
+                                           "0, 00:00:00, 31, 00:05:%3, 32, 00:11:00, 33, 00:17:00, 250, 00:30:00")
+                                .arg(card % 60, 2, 10, QLatin1Char('0'))
+                                .arg(card)
+                                .arg(card % 50 + 10);
+    files.readerLogs = files.readerLogs.mid(0, Reads);
+    std::fprintf(stderr, "%lld in all\n", qlonglong(files.readerLogs.size()));
+    return files;
+}
+
+// A reading station's data system and listener on a line the bench raises.
+struct Station {
+    Station()
+    {
+        fake = FakeMainLine::install(line);
+        data.setNetworkSystem(&line);
+        data.setErrorSystemObject(&errors);
+        networkEvents = line.NewReceiver(QStringLiteral("bench"));
+        dataEvents = data.NewReceiver(QStringLiteral("bench"));
+        listener = std::make_unique<clsEcardDataListener>(clsEcardDataListener::Sources{
+            networkEvents.get(), dataEvents.get(), &data.MainDataObject(), &errors, &events});
+    }
+    ~Station()
+    {
+        listener.reset();
+        networkEvents->Release();
+        dataEvents->Release();
+        data.setNetworkSystem(nullptr);
+    }
+
+    // The event without its journal, connected, as a station that has
+    // joined: a later batch is applied as the live journal is.
+    void join(const EventFiles& files)
+    {
+        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
+        line.RaiseClassListArrival(files.classList);
+        line.RaiseStartListArrival(files.startList);
+        line.RaiseEmitDataArrival(files.control);
+        line.RaiseChangeDataArrival(files.journal, 0);
+        fake->connected = true;
+        line.RaiseNetworkConnect();
+    }
+
+    clsVezuvuErrorSystem errors;
+    clsVezuvuEventSystem events;
+    clsVezuvuNetworkSystem line;
+    FakeMainLine* fake = nullptr;
+    clsVezuvuDataSystem data;
+    std::shared_ptr<clsNetworkEventReceiver> networkEvents;
+    std::shared_ptr<clsMainDataEventReceiver> dataEvents;
+    std::unique_ptr<clsEcardDataListener> listener;
+};
+
+// The listener's part of a joining station's replay: the 10,000 reader-log
+// records as the data library hands them on (ExtraChangeDataArrival), into
+// an empty tag log.
+void BM_TagLogFromReaderLogs(benchmark::State& state)
+{
+    Station station;
+    station.join(*s_event);
+    QStringList values;
+    for (const QString& record : std::as_const(s_event->readerLogs))
+        values << record.section(u',', 1);
+    const QString keyword = QStringLiteral("Ｅカードリーダー");
+    for (auto _ : state) {
+        state.PauseTiming();
+        station.listener->EcardTagLog().Clear();
+        state.ResumeTiming();
+        for (const QString& value : std::as_const(values))
+            emit station.dataEvents->ExtraChangeDataArrival(keyword, value);
+    }
+    if (station.listener->EcardReaderLog().count() < Reads)
+        state.SkipWithError("reads were lost");
+}
+BENCHMARK(BM_TagLogFromReaderLogs)->Unit(benchmark::kMillisecond);
+
+// The same records as one journal batch through the data library, whose
+// own reading of each record comes first.
+void BM_JournalBatchOfReaderLogs(benchmark::State& state)
+{
+    Station station;
+    station.join(*s_event);
+    for (auto _ : state) {
+        state.PauseTiming();
+        station.listener->EcardTagLog().Clear();
+        state.ResumeTiming();
+        station.line.RaiseChangeDataArrival(s_event->readerLogs, 0);
+    }
+    if (station.listener->EcardReaderLog().count() < Reads)
+        state.SkipWithError("reads were lost");
+}
+BENCHMARK(BM_JournalBatchOfReaderLogs)->Unit(benchmark::kMillisecond);
+
+void BM_ChooseRunnerAndBuildRecords(benchmark::State& state)
+{
+    Station station;
+    station.join(*s_event);
+    const clsMainData& mainData = station.data.MainDataObject();
+    clsEcardIDSelector selector(mainData, *station.listener);
+    clsEcardRegister registrar(station.fake, *station.listener);
+    // The reads of the event's own runners, taken in turn.
+    QList<clsEcardTagData> reads;
+    for (const QString& record : std::as_const(s_event->readerLogs)) {
+        clsEcardTagData read;
+        read.SetRegnlyFormat(record.section(u',', 2));
+        if (mainData.SearchIDSetFromEcard(read.EcardNo))
+            reads << read;
+    }
+    if (reads.isEmpty()) {
+        state.SkipWithError("no read of a runner");
+        return;
+    }
+    qsizetype next = 0;
+    int chosen = 0;
+    for (auto _ : state) {
+        const clsEcardTagData& read = reads.at(next);
+        next = (next + 1) % reads.size();
+        std::shared_ptr<clsRunnerData> runner;
+        selector.SelectByEcardDatabase(read, runner);
+        if (!runner)
+            continue;
+        ++chosen;
+        clsEcardPenaChecker checker(*station.listener);
+        checker.TagData = read;
+        checker.Execute(runner->ClassIndex());
+        checker.ErrorCheck();
+        clsNetworkSend sender(station.fake);
+        registrar.SendReaderLog(read, &sender);
+        registrar.SendNormalData(checker, *runner, &sender);
+        benchmark::DoNotOptimize(sender.ChangeStock());
+    }
+    if (chosen == 0)
+        state.SkipWithError("no runner was chosen");
+}
+BENCHMARK(BM_ChooseRunnerAndBuildRecords)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksOn(argc, argv, s_event, makeEvent);
+}
