@@ -9,6 +9,10 @@
 #include <function/edit/frmChangeEntry.h>
 #include <function/edit/frmChangeID.h>
 #include <function/edit/frmDeleteID.h>
+#include <function/edit/frmClassEdit.h>
+#include <function/edit/frmLapEdit.h>
+#include <function/edit/frmLapSelect.h>
+#include <function/edit/frmOpenEntry.h>
 
 #include <common/CbasGeneral.h>
 #include <common/ui/GridSheetModel.h>
@@ -76,6 +80,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_absent;
     delete m_penaCheck;
     delete m_property;
+    delete m_openEntry;
+    delete m_lapSelect;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -278,6 +284,9 @@ void clsVezuvuStandardFunction::ShowOpenEntry()
 {
     if (!m_refs.connected())
         return;
+    if (!m_openEntry)
+        m_openEntry = new frmOpenEntry(m_refs);
+    m_openEntry->showWindow();
 }
 
 void clsVezuvuStandardFunction::ShowNetworkInfomation()
@@ -398,10 +407,11 @@ void clsVezuvuStandardFunction::ShowRunnerEdit(qint32)
         return;
 }
 
-void clsVezuvuStandardFunction::ShowRunnerLapEdit(qint32)
+void clsVezuvuStandardFunction::ShowRunnerLapEdit(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmLapEdit>()->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::RunnerAbsent(qint32)
@@ -628,6 +638,9 @@ void clsVezuvuStandardFunction::ShowLapSelect()
 {
     if (!m_refs.connected())
         return;
+    if (!m_lapSelect)
+        m_lapSelect = new frmLapSelect(m_refs);
+    m_lapSelect->showWindow();
 }
 
 QString clsVezuvuStandardFunction::SearchRunner(const QString& expression)
@@ -709,10 +722,11 @@ void clsVezuvuStandardFunction::ShowClassInfo(qint32 id)
     newWindow<frmClassInfo>()->DataSet(id);
 }
 
-void clsVezuvuStandardFunction::ShowClassEdit(qint32)
+void clsVezuvuStandardFunction::ShowClassEdit(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmClassEdit>()->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::LoadSportIdentLap(const QString&)

@@ -19,6 +19,8 @@ class RunnerChangeWindow;
 class frmAbsent;
 class frmEcardCaution;
 class frmGsysEdit;
+class frmLapSelect;
+class frmOpenEntry;
 struct GridSources;
 class frmPenaCheck;
 class frmProperty;
@@ -214,6 +216,8 @@ private:
     QPointer<frmGsysEdit> m_gsysEdit;
     QPointer<frmPenaCheck> m_penaCheck;
     QPointer<frmProperty> m_property;
+    QPointer<frmOpenEntry> m_openEntry;
+    QPointer<frmLapSelect> m_lapSelect;
 
     // Windows made for one call read the references too: any still open
     // goes with the facade.
