@@ -28,6 +28,14 @@ LapSelectLine lineOf(const clsMainData& mainData, const clsRunnerData& runner)
                              + runner.ClassName() + u')'};
 }
 
+// Whether the value with its blanks removed contains the text. A value
+// without blanks is searched in place: no copy for each runner and keystroke.
+bool containsWithoutBlanks(const QString& value, const QString& text)
+{
+    const bool blank = value.contains(u' ') || value.contains(QChar(0x3000)) || value.contains(QChar(0));
+    return blank ? CbasGeneral::RemoveSpaces(value).contains(text) : value.contains(text);
+}
+
 } // namespace
 
 QList<LapSelectLine> LapSelectSearch(const clsMainData& mainData, const QString& typed)
@@ -46,10 +54,7 @@ QList<LapSelectLine> LapSelectSearch(const clsMainData& mainData, const QString&
     const RunnerCollection& runners = mainData.Runners();
     for (int i = 1; i <= runners.count(); ++i) {
         const clsRunnerData& runner = *runners.item(i);
-        // Most names hold no blank: search them in place.
-        const QString namae = runner.Namae();
-        const QString furigana = runner.Furigana();
-        if (CbasGeneral::RemoveSpaces(namae).contains(text) || CbasGeneral::RemoveSpaces(furigana).contains(text))
+        if (containsWithoutBlanks(runner.Namae(), text) || containsWithoutBlanks(runner.Furigana(), text))
             lines << lineOf(mainData, runner);
     }
     return lines;
