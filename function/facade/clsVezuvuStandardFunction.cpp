@@ -13,6 +13,10 @@
 #include <function/edit/frmPinchRunner.h>
 #include <function/edit/frmRunnerEdit.h>
 #include <function/edit/frmRunnerOption.h>
+#include <function/edit/frmClassEdit.h>
+#include <function/edit/frmLapEdit.h>
+#include <function/edit/frmLapSelect.h>
+#include <function/edit/frmOpenEntry.h>
 
 #include <common/CbasGeneral.h>
 #include <common/ui/GridSheetModel.h>
@@ -88,6 +92,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_pinchRunner;
     delete m_ecard250;
     delete m_ecardPreRunView;
+    delete m_openEntry;
+    delete m_lapSelect;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -291,6 +297,9 @@ void clsVezuvuStandardFunction::ShowOpenEntry()
 {
     if (!m_refs.connected())
         return;
+    if (!m_openEntry)
+        m_openEntry = new frmOpenEntry(m_refs);
+    m_openEntry->showWindow();
 }
 
 void clsVezuvuStandardFunction::ShowNetworkInfomation()
@@ -413,10 +422,11 @@ void clsVezuvuStandardFunction::ShowRunnerEdit(qint32 id)
     newWindow<frmRunnerEdit>()->DataSet(id);
 }
 
-void clsVezuvuStandardFunction::ShowRunnerLapEdit(qint32)
+void clsVezuvuStandardFunction::ShowRunnerLapEdit(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmLapEdit>()->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::RunnerAbsent(qint32 id)
@@ -668,6 +678,9 @@ void clsVezuvuStandardFunction::ShowLapSelect()
 {
     if (!m_refs.connected())
         return;
+    if (!m_lapSelect)
+        m_lapSelect = new frmLapSelect(m_refs);
+    m_lapSelect->showWindow();
 }
 
 QString clsVezuvuStandardFunction::SearchRunner(const QString& expression)
@@ -749,10 +762,11 @@ void clsVezuvuStandardFunction::ShowClassInfo(qint32 id)
     newWindow<frmClassInfo>()->DataSet(id);
 }
 
-void clsVezuvuStandardFunction::ShowClassEdit(qint32)
+void clsVezuvuStandardFunction::ShowClassEdit(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    newWindow<frmClassEdit>()->DataSet(id);
 }
 
 void clsVezuvuStandardFunction::LoadSportIdentLap(const QString&)

@@ -25,6 +25,8 @@ class frmEcard250;
 class frmEcardPreRunView;
 class Ecard250FrameAssembler;
 class frmGsysEdit;
+class frmLapSelect;
+class frmOpenEntry;
 struct GridSources;
 class frmPenaCheck;
 class frmProperty;
@@ -229,6 +231,8 @@ private:
     // The Emit 250 reader's byte stream state, kept while the facade lives
     // so that closing and showing the reader again takes no card twice.
     std::unique_ptr<Ecard250FrameAssembler> m_ecard250Frames;
+    QPointer<frmOpenEntry> m_openEntry;
+    QPointer<frmLapSelect> m_lapSelect;
 
     // Windows made for one call read the references too: any still open
     // goes with the facade.
