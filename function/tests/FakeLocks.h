@@ -27,6 +27,9 @@ public:
         return m_locks.contains(id);
     }
 
+    // How many locks this station asked for, granted or not.
+    int lockRequests() const { return m_lockRequests; }
+
     bool noHandle = false;
     qint32 nextHandle = 7;
 
@@ -59,6 +62,7 @@ private:
         if (parts.at(0) == u"LockStatusID")
             return QString::number(m_locks.value(parts.value(1).toInt(), Lock{0, 0}).machine);
         if (parts.at(0) == u"LockID") {
+            ++m_lockRequests;
             const QStringList pair = parts.value(1).split(u',');
             const qint32 id = pair.value(1).toInt();
             if (m_locks.contains(id))
@@ -72,4 +76,5 @@ private:
     FakeMainLine& m_line;
     QMap<qint32, Lock> m_locks;
     qsizetype m_seen = 0;
+    int m_lockRequests = 0;
 };

@@ -1,4 +1,5 @@
 #include "EcardWorld.h"
+#include "FakeLocks.h"
 #include "MessageBoxAnswers.h"
 
 #include <data/names/clsNameDatabase.h>
@@ -22,66 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The server's lock manager as this station sees it: IDs locked by a
-// machine under a handle; this station's locks follow its requests and the
-// unlocks it sends.
-class OpenEntryLocks {
-public:
-    explicit OpenEntryLocks(FakeMainLine& line)
-        : m_line(line)
-    {
-        line.responder = [this](qint32, const QString& command) { return answer(command); };
-    }
-    void lockBy(qint32 id, qint32 machine) { m_locks.insert(id, {machine, -1}); }
-    bool locked(qint32 id)
-    {
-        catchUp();
-        return m_locks.contains(id);
-    }
-    int lockRequests() const { return m_lockRequests; }
-
-private:
-    struct Lock {
-        qint32 machine;
-        qint32 handle;
-    };
-    void catchUp()
-    {
-        for (; m_seen < m_line.sent.size(); ++m_seen) {
-            const QString text = m_line.sent.at(m_seen).second;
-            if (text.startsWith(QStringLiteral("UnlockID:"))) {
-                const QStringList pair = text.mid(9).chopped(1).split(u',');
-                if (m_locks.value(pair.value(1).toInt()).handle == pair.value(0).toInt())
-                    m_locks.remove(pair.value(1).toInt());
-            }
-        }
-    }
-    QString answer(const QString& command)
-    {
-        catchUp();
-        const QStringList parts = command.split(u';');
-        if (parts.at(0) == u"GetLockHandle")
-            return QStringLiteral("5");
-        if (parts.at(0) == u"LockStatusID")
-            return QString::number(m_locks.value(parts.value(1).toInt(), Lock{0, 0}).machine);
-        if (parts.at(0) == u"LockID") {
-            ++m_lockRequests;
-            const QStringList pair = parts.value(1).split(u',');
-            const qint32 id = pair.value(1).toInt();
-            if (m_locks.contains(id))
-                return QStringLiteral("0");
-            m_locks.insert(id, {m_line.myIndex, pair.value(0).toInt()});
-            return QStringLiteral("1");
-        }
-        return QString();
-    }
-
-    FakeMainLine& m_line;
-    QMap<qint32, Lock> m_locks;
-    qsizetype m_seen = 0;
-    int m_lockRequests = 0;
-};
 
 // Station 2 of "Server", "", "Pc2", "Pc3" with three classes (OPEN without
 // e-cards), runner 15 already in the start list, and three persons in the
@@ -164,7 +105,7 @@ protected:
     ConfigDirScope configDir;
     clsVezuvuConfigSystem config;
     EcardWorld world;
-    OpenEntryLocks locks{*world.fake};
+    FakeLocks locks{*world.fake};
     MessageBoxAnswers boxes;
     QWidget mainForm;
     clsVezuvuStandardFunction facade;
