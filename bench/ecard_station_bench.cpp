@@ -7,6 +7,7 @@
 // beyond those of its timed runners are written here, on cards of no
 // runner, so the replay holds exactly 10,000 distinct reads.
 
+#include "BenchEvent.h"
 #include "BenchMain.h"
 
 #include <data/ecard/clsEcardPenaChecker.h>
@@ -18,7 +19,6 @@
 #include <ecardreader/station/clsEcardIDSelector.h>
 #include <ecardreader/station/clsEcardRegister.h>
 
-#include <common/CbasGeneral.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
@@ -27,7 +27,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -50,36 +49,17 @@ struct EventFiles {
 
 EventFiles* s_event = nullptr;
 
-QStringList readLines(const QString& path)
-{
-    const auto lines = CbasGeneral::ReadTextLines(path, true);
-    if (!lines || !lines.value()) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    QStringList read = *lines.value();
-    if (!read.isEmpty() && read.last().isEmpty())
-        read.removeLast();
-    return read;
-}
-
 EventFiles makeEvent()
 {
     QTemporaryDir folder;
-    const QString script = QStringLiteral(VEZUVU_SOURCE_DIR "/tools/make-event");
-    const int rc = QProcess::execute(script, {folder.path(), QStringLiteral("--runners"), QString::number(Runners),
-                                              QStringLiteral("--classes"), QString::number(Classes),
-                                              QStringLiteral("--records"), QStringLiteral("20000"),
-                                              QStringLiteral("--reader-logs")});
-    if (rc != 0) {
-        std::fprintf(stderr, "tools/make-event failed (%d)\n", rc);
-        std::exit(1);
-    }
+    BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
+                                     QString::number(Classes), QStringLiteral("--records"), QStringLiteral("20000"),
+                                     QStringLiteral("--reader-logs")});
     EventFiles files;
-    files.classList = readLines(folder.filePath(QStringLiteral("Class.dat")));
-    files.startList = readLines(folder.filePath(QStringLiteral("Startlist.dat")));
-    files.control = readLines(folder.filePath(QStringLiteral("Control.dat")));
-    files.journal = readLines(folder.filePath(QStringLiteral("Change.dat")));
+    files.classList = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Class.dat")));
+    files.startList = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Startlist.dat")));
+    files.control = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Control.dat")));
+    files.journal = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Change.dat")));
     for (const QString& record : std::as_const(files.journal))
         if (record.startsWith(QStringLiteral("Ｅカードリーダー,")))
             files.readerLogs << record;

@@ -9,12 +9,12 @@
 // more of the same kinds (re-reads with laps, results-centre corrections),
 // written here with a fixed seed.
 
+#include "BenchEvent.h"
 #include "BenchMain.h"
 
 #include <data/main/clsMainData.h>
 #include <data/main/clsVezuvuDataSystem.h>
 
-#include <common/CbasGeneral.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
@@ -24,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -48,16 +47,6 @@ struct EventFiles {
 };
 
 EventFiles* s_event = nullptr;
-
-QStringList readLines(const QString& path)
-{
-    const auto lines = CbasGeneral::ReadTextLines(path, true);
-    if (!lines || !lines.value()) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    return *lines.value();
-}
 
 QString hms(qint64 seconds)
 {
@@ -130,22 +119,13 @@ void topUpJournal(EventFiles& files)
 EventFiles makeEvent()
 {
     QTemporaryDir folder;
-    const QString script = QStringLiteral(VEZUVU_SOURCE_DIR "/tools/make-event");
-    const int rc = QProcess::execute(script, {folder.path(), QStringLiteral("--runners"), QString::number(Runners),
-                                              QStringLiteral("--classes"), QString::number(Classes),
-                                              QStringLiteral("--records"), QString::number(Records)});
-    if (rc != 0) {
-        std::fprintf(stderr, "tools/make-event failed (%d)\n", rc);
-        std::exit(1);
-    }
+    BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
+                                     QString::number(Classes), QStringLiteral("--records"), QString::number(Records)});
     EventFiles files;
-    files.classList = readLines(folder.filePath(QStringLiteral("Class.dat")));
-    files.startList = readLines(folder.filePath(QStringLiteral("Startlist.dat")));
-    files.openData = readLines(folder.filePath(QStringLiteral("Open.dat")));
-    files.journal = readLines(folder.filePath(QStringLiteral("Change.dat")));
-    // A file ends with a line end, which reads as an empty last line.
-    if (!files.journal.isEmpty() && files.journal.last().isEmpty())
-        files.journal.removeLast();
+    files.classList = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Class.dat")));
+    files.startList = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Startlist.dat")));
+    files.openData = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Open.dat")));
+    files.journal = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Change.dat")));
     std::fprintf(stderr, "make-event wrote %lld journal records; ", qlonglong(files.journal.size()));
     topUpJournal(files);
     std::fprintf(stderr, "topped up to %lld\n", qlonglong(files.journal.size()));

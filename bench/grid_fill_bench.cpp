@@ -6,9 +6,9 @@
 // The event folder comes from tools/make-event and joins through the main
 // line's arrival events, as a client receives it.
 
+#include "BenchEvent.h"
 #include "BenchMain.h"
 
-#include <common/CbasGeneral.h>
 #include <common/ui/GridSheet.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsVezuvuDataSystem.h>
@@ -20,11 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -32,40 +29,20 @@ constexpr int Runners = 10000;
 constexpr int Classes = 50;
 constexpr int Records = 20000;
 
-QStringList readLines(const QString& path)
-{
-    const auto lines = CbasGeneral::ReadTextLines(path, true);
-    if (!lines || !lines.value()) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    QStringList read = *lines.value();
-    // A file ends with a line end, which reads as an empty last line.
-    if (!read.isEmpty() && read.last().isEmpty())
-        read.removeLast();
-    return read;
-}
-
 struct Event {
     Event()
     {
         QTemporaryDir folder;
-        const int rc = QProcess::execute(QStringLiteral(VEZUVU_SOURCE_DIR "/tools/make-event"),
-                                         {folder.path(), QStringLiteral("--runners"), QString::number(Runners),
-                                          QStringLiteral("--classes"), QString::number(Classes),
-                                          QStringLiteral("--records"), QString::number(Records)});
-        if (rc != 0) {
-            std::fprintf(stderr, "tools/make-event failed (%d)\n", rc);
-            std::exit(1);
-        }
+        BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
+                                         QString::number(Classes), QStringLiteral("--records"), QString::number(Records)});
         fake = FakeMainLine::install(line);
         data.setNetworkSystem(&line);
         data.setErrorSystemObject(&errors);
         line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseClassListArrival(readLines(folder.filePath(QStringLiteral("Class.dat"))));
-        line.RaiseStartListArrival(readLines(folder.filePath(QStringLiteral("Startlist.dat"))));
-        line.RaiseOpenDataArrival(readLines(folder.filePath(QStringLiteral("Open.dat"))));
-        line.RaiseChangeDataArrival(readLines(folder.filePath(QStringLiteral("Change.dat"))), 0);
+        line.RaiseClassListArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Class.dat"))));
+        line.RaiseStartListArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Startlist.dat"))));
+        line.RaiseOpenDataArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Open.dat"))));
+        line.RaiseChangeDataArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Change.dat"))), 0);
         fake->connected = true;
         line.RaiseNetworkConnect();
     }

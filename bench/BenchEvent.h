@@ -1,0 +1,43 @@
+#pragma once
+
+#include <common/CbasGeneral.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+// The event folders the benchmarks time their calls on, written by
+// tools/make-event. A benchmark cannot go on without its event, so a failure
+// here ends the program.
+namespace BenchEvent {
+
+// Writes an event into the folder with make-event's options.
+inline void Make(const QString& folder, const QStringList& options)
+{
+    const int rc =
+        QProcess::execute(QStringLiteral(VEZUVU_SOURCE_DIR "/tools/make-event"), QStringList{folder} + options);
+    if (rc != 0) {
+        std::fprintf(stderr, "tools/make-event failed (%d)\n", rc);
+        std::exit(1);
+    }
+}
+
+// The lines of an event file. The line end that closes the file makes no
+// empty last line.
+inline QStringList ReadLines(const QString& path)
+{
+    const auto lines = CbasGeneral::ReadTextLines(path, true);
+    if (!lines || !lines.value()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    QStringList read = *lines.value();
+    if (!read.isEmpty() && read.last().isEmpty())
+        read.removeLast();
+    return read;
+}
+
+} // namespace BenchEvent
