@@ -4,17 +4,11 @@
 // rebuild runs at every data refresh while the window is open; the target
 // is under 20 ms for both models together.
 
+#include "BenchEcardStation.h"
 #include "BenchMain.h"
 
 #include <data/main/clsMainData.h>
-#include <data/main/clsMainDataEventReceiver.h>
-#include <data/main/clsVezuvuDataSystem.h>
 #include <function/timing/EcardCautionModels.h>
-#include <function/timing/clsEcardControl.h>
-#include <system/error/clsVezuvuErrorSystem.h>
-#include <system/network/clsNetworkEventReceiver.h>
-#include <system/network/clsVezuvuNetworkSystem.h>
-#include <tests/support/FakeMainLine.h>
 
 #include <benchmark/benchmark.h>
 
@@ -26,17 +20,9 @@ constexpr int Runners = 10000;
 constexpr int Cautions = 500;
 constexpr int SpareCards = 100;
 
-struct Event {
+struct Event : BenchEcardStation {
     Event()
     {
-        fake = FakeMainLine::install(line);
-        data.setNetworkSystem(&line);
-        data.setErrorSystemObject(&errors);
-        networkEvents = line.NewReceiver(QStringLiteral("bench"));
-        dataEvents = data.NewReceiver(QStringLiteral("bench"));
-        control = std::make_unique<clsEcardControl>(*networkEvents, *dataEvents, data.MainDataObject(), &errors,
-                                                    nullptr);
-
         QStringList classes{QStringLiteral("クラス名,パンチ方式,コース番号")};
         QStringList courses;
         for (int c = 1; c <= 50; ++c) {
@@ -78,30 +64,8 @@ struct Event {
                 journal << QStringLiteral("Ｅカード予備使用者,%1,%2").arg(card).arg(1000 + k * 37);
             }
         }
-        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseClassListArrival(classes);
-        line.RaiseStartListArrival(start);
-        line.RaiseEmitDataArrival(courses);
-        line.RaiseSpareCardDataArrival(spare);
-        line.RaiseChangeDataArrival(journal, 0);
-        fake->connected = true;
-        line.RaiseNetworkConnect();
+        join(classes, start, courses, spare, journal);
     }
-    ~Event()
-    {
-        control.reset();
-        networkEvents->Release();
-        dataEvents->Release();
-        data.setNetworkSystem(nullptr);
-    }
-
-    clsVezuvuErrorSystem errors;
-    clsVezuvuNetworkSystem line;
-    FakeMainLine* fake = nullptr;
-    clsVezuvuDataSystem data;
-    std::shared_ptr<clsNetworkEventReceiver> networkEvents;
-    std::shared_ptr<clsMainDataEventReceiver> dataEvents;
-    std::unique_ptr<clsEcardControl> control;
 };
 
 Event* s_event = nullptr;

@@ -2,17 +2,11 @@
 // against 100 Emit classes of 30 controls each. Every arrival of a pre-run
 // read refits every stored read, so the target is under 100 ms.
 
+#include "BenchEcardStation.h"
 #include "BenchMain.h"
 
 #include <data/main/clsMainData.h>
-#include <data/main/clsMainDataEventReceiver.h>
-#include <data/main/clsVezuvuDataSystem.h>
-#include <function/timing/clsEcardControl.h>
 #include <function/timing/frmEcardPreRunView.h>
-#include <system/error/clsVezuvuErrorSystem.h>
-#include <system/network/clsNetworkEventReceiver.h>
-#include <system/network/clsVezuvuNetworkSystem.h>
-#include <tests/support/FakeMainLine.h>
 
 #include <benchmark/benchmark.h>
 
@@ -29,17 +23,9 @@ int unitOf(int course, int position)
     return 31 + (course * 7 + position * 13) % 200;
 }
 
-struct Event {
+struct Event : BenchEcardStation {
     Event()
     {
-        fake = FakeMainLine::install(line);
-        data.setNetworkSystem(&line);
-        data.setErrorSystemObject(&errors);
-        networkEvents = line.NewReceiver(QStringLiteral("bench"));
-        dataEvents = data.NewReceiver(QStringLiteral("bench"));
-        control = std::make_unique<clsEcardControl>(*networkEvents, *dataEvents, data.MainDataObject(), &errors,
-                                                    nullptr);
-
         QStringList classes{QStringLiteral("クラス名,パンチ方式,コース番号")};
         QStringList courses;
         for (int c = 1; c <= Classes; ++c) {
@@ -64,29 +50,10 @@ struct Event {
             text += QStringLiteral(", 250, 00:45:00");
             reads << text;
         }
-        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseClassListArrival(classes);
-        line.RaiseStartListArrival(QStringList{QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前")});
-        line.RaiseEmitDataArrival(courses);
-        line.RaiseChangeDataArrival(QStringList{QStringLiteral("Version,1")}, 0);
-        fake->connected = true;
-        line.RaiseNetworkConnect();
-    }
-    ~Event()
-    {
-        control.reset();
-        networkEvents->Release();
-        dataEvents->Release();
-        data.setNetworkSystem(nullptr);
+        join(classes, QStringList{QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前")}, courses, std::nullopt,
+             QStringList{QStringLiteral("Version,1")});
     }
 
-    clsVezuvuErrorSystem errors;
-    clsVezuvuNetworkSystem line;
-    FakeMainLine* fake = nullptr;
-    clsVezuvuDataSystem data;
-    std::shared_ptr<clsNetworkEventReceiver> networkEvents;
-    std::shared_ptr<clsMainDataEventReceiver> dataEvents;
-    std::unique_ptr<clsEcardControl> control;
     QStringList reads;
 };
 

@@ -183,6 +183,40 @@ int RunnerChangeWindow::message(QMessageBox::Icon icon, const QString& text, con
     return box.exec();
 }
 
+bool RunnerChangeWindow::closeWithPending(bool pending, QMessageBox::Icon icon, const QString& caption,
+                                          const std::function<void()>& registerPending,
+                                          const std::function<void()>& clearPending,
+                                          const std::function<bool()>& beforeRegister)
+{
+    if (m_lineDropped || !pending)
+        return true;
+    Step step(*this);
+    const int answer = message(icon, QStringLiteral("データを登録しますか？"), caption,
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (m_lineDropped)
+        return true;
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes) {
+        if (beforeRegister) {
+            if (!beforeRegister())
+                return false;
+            if (m_lineDropped)
+                return true;
+        }
+        registerPending();
+    }
+    clearPending();
+    return true;
+}
+
+void RunnerChangeWindow::dropPending(const std::function<void()>& clearPending)
+{
+    m_lineDropped = true;
+    clearPending();
+    close();
+}
+
 void RunnerChangeWindow::sendRecord(const QString& kind, const QStringList& fields)
 {
     clsNetworkSend(m_refs.network).SendKeyData(kind, clsNetworkSend::JoinValues(fields));

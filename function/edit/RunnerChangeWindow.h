@@ -95,9 +95,22 @@ protected:
     // on focus.
     void prepareTextBox(QLineEdit* box, bool keyFilter);
 
+    // The list windows gather entries and send them together. Closing with
+    // entries pending asks whether to register them; Cancel keeps the window
+    // open, and so does beforeRegister (it may ask more) when it gives
+    // false. Once the line dropped, also while a question was open, nothing
+    // is asked or sent. Gives whether the window may close.
+    bool closeWithPending(bool pending, QMessageBox::Icon icon, const QString& caption,
+                          const std::function<void()>& registerPending, const std::function<void()>& clearPending,
+                          const std::function<bool()>& beforeRegister = {});
+    // The line dropped: nothing can be sent and nothing is asked; the
+    // pending entries go and the window closes.
+    void dropPending(const std::function<void()>& clearPending);
+
     void Unload() override;
 
     RunnerChangeLock m_lock;
+    bool m_lineDropped = false;
     QLineEdit* m_txtID = nullptr;
     QLabel* m_lblInfo = nullptr;
 

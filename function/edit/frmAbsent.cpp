@@ -212,25 +212,11 @@ void frmAbsent::okStep()
 
 bool frmAbsent::QueryUnload()
 {
-    if (m_lineDropped || m_ids.isEmpty())
-        return true;
-    Step step(*this);
-    const int answer = message(QMessageBox::NoIcon, QStringLiteral("データを登録しますか？"), windowTitle(),
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (m_lineDropped)
-        return true;
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes)
-        SendAbsentees();
-    clearList();
-    return true;
+    return closeWithPending(!m_ids.isEmpty(), QMessageBox::NoIcon, windowTitle(), [this] { SendAbsentees(); },
+                            [this] { clearList(); });
 }
 
 void frmAbsent::NetworkDisconnected()
 {
-    // Nothing can be sent and nothing is asked.
-    m_lineDropped = true;
-    clearList();
-    close();
+    dropPending([this] { clearList(); });
 }

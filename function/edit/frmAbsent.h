@@ -41,5 +41,4 @@ private:
     // Set while the list fills the ID box, so its handler knows it was not
     // typed.
     bool m_filling = false;
-    bool m_lineDropped = false;
 };

@@ -361,37 +361,24 @@ void frmEditResult::okStep()
 
 bool frmEditResult::QueryUnload()
 {
-    if (m_lineDropped || m_entries.isEmpty())
+    // Registering drops what is being typed: the operator confirms that first.
+    const auto confirmDroppingTyped = [this] {
+        if (!m_edited)
+            return true;
+        if (message(QMessageBox::Warning, QStringLiteral("現在入力中のデータは破棄されますがよろしいですか？"), Caption,
+                    QMessageBox::Ok | QMessageBox::Cancel)
+            != QMessageBox::Ok)
+            return false;
+        m_edited = false;
         return true;
-    Step step(*this);
-    const int answer = message(QMessageBox::Question, QStringLiteral("データを登録しますか？"), Caption,
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (m_lineDropped)
-        return true;
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes) {
-        if (m_edited) {
-            if (message(QMessageBox::Warning, QStringLiteral("現在入力中のデータは破棄されますがよろしいですか？"), Caption,
-                        QMessageBox::Ok | QMessageBox::Cancel)
-                != QMessageBox::Ok)
-                return false;
-            if (m_lineDropped)
-                return true;
-            m_edited = false;
-        }
-        RegisterData();
-    }
-    clearList();
-    return true;
+    };
+    return closeWithPending(!m_entries.isEmpty(), QMessageBox::Question, Caption, [this] { RegisterData(); },
+                            [this] { clearList(); }, confirmDroppingTyped);
 }
 
 void frmEditResult::NetworkError()
 {
-    // Nothing can be sent and nothing is asked.
-    m_lineDropped = true;
-    clearList();
-    close();
+    dropPending([this] { clearList(); });
 }
 
 void frmEditResult::NetworkDisconnected()

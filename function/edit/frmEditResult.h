@@ -64,5 +64,4 @@ private:
     QPushButton* m_cmdDelete = nullptr;
     QList<Entry> m_entries;
     bool m_edited = false;
-    bool m_lineDropped = false;
 };

@@ -75,5 +75,4 @@ private:
     bool m_updating = false;
     bool m_editing = false;
     bool m_modified = false;
-    bool m_lineDropped = false;
 };

@@ -256,27 +256,13 @@ void frmPinchRunner::okStep()
 
 bool frmPinchRunner::QueryUnload()
 {
-    if (m_lineDropped || m_declarations.isEmpty())
-        return true;
-    Step step(*this);
-    const int answer = message(QMessageBox::Question, QStringLiteral("データを登録しますか？"), Caption,
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (m_lineDropped)
-        return true;
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes)
-        RegisterData();
-    clearList();
-    return true;
+    return closeWithPending(!m_declarations.isEmpty(), QMessageBox::Question, Caption, [this] { RegisterData(); },
+                            [this] { clearList(); });
 }
 
 void frmPinchRunner::NetworkError()
 {
-    // Nothing can be sent and nothing is asked.
-    m_lineDropped = true;
-    clearList();
-    close();
+    dropPending([this] { clearList(); });
 }
 
 void frmPinchRunner::NetworkDisconnected()

@@ -54,5 +54,4 @@ private:
     QPushButton* m_cmdDelete = nullptr;
     NameSearchHolder* m_nameSelect = nullptr;
     QList<Declaration> m_declarations;
-    bool m_lineDropped = false;
 };
