@@ -1,14 +1,43 @@
 #include "Ecard250FrameAssembler.h"
 
+#include "EcardText.h"
+
+#include <platform/clock/ProgramClock.h>
+
+namespace {
+
+qint32 cardNumberOf(const QByteArray& frame)
+{
+    return qint32(uchar(frame[4])) * 65536 + qint32(uchar(frame[3])) * 256 + qint32(uchar(frame[2]));
+}
+
+} // namespace
+
+Ecard250FrameAssembler::Ecard250FrameAssembler(Clock clock) : m_clock(std::move(clock)) {}
+
+TimeValue Ecard250FrameAssembler::now() const
+{
+    return m_clock ? m_clock() : EcardText::fromDateTime(ProgramClock::now());
+}
+
 QList<QByteArray> Ecard250FrameAssembler::Feed(QByteArrayView received)
 {
     QList<QByteArray> taken;
-    for (const char c : received)
-        handle(quint8(quint8(c) ^ LineCode), taken);
+    for (Event& event : FeedEvents(received))
+        if (event.kind == Event::Frame)
+            taken.append(std::move(event.frame));
     return taken;
 }
 
-void Ecard250FrameAssembler::handle(quint8 b, QList<QByteArray>& taken)
+QList<Ecard250FrameAssembler::Event> Ecard250FrameAssembler::FeedEvents(QByteArrayView received)
+{
+    QList<Event> events;
+    for (const char c : received)
+        handle(quint8(quint8(c) ^ LineCode), events);
+    return events;
+}
+
+void Ecard250FrameAssembler::handle(quint8 b, QList<Event>& events)
 {
     if (m_collecting) {
         m_frame[m_fill] = char(b);
@@ -18,7 +47,7 @@ void Ecard250FrameAssembler::handle(quint8 b, QList<QByteArray>& taken)
             m_collecting = false;
             m_fill = 0;
             if (m_sum % 256 == 0)
-                offer(taken);
+                offer(events);
         }
         return;
     }
@@ -34,6 +63,7 @@ void Ecard250FrameAssembler::handle(quint8 b, QList<QByteArray>& taken)
         headerSum += ring(k);
     if (headerSum % 256 != 0)
         return;
+    const TimeValue headerTime = now();
     m_sum = 0;
     for (int k = 0; k < HeaderSize; ++k) {
         m_frame[k] = char(ring(k));
@@ -42,9 +72,15 @@ void Ecard250FrameAssembler::handle(quint8 b, QList<QByteArray>& taken)
     m_collecting = true;
     m_fill = HeaderSize;
     m_windowIndex = 0;
+    const qint32 card = cardNumberOf(m_frame);
+    if (card != m_lastHeaderCard) {
+        m_lastHeaderCard = card;
+        m_lastHeaderTime = headerTime;
+        events.append(Event{Event::NewCard, card, headerTime, {}});
+    }
 }
 
-void Ecard250FrameAssembler::offer(QList<QByteArray>& taken)
+void Ecard250FrameAssembler::offer(QList<Event>& events)
 {
     if (m_frame != m_previous) {
         m_previous = m_frame;
@@ -53,5 +89,10 @@ void Ecard250FrameAssembler::offer(QList<QByteArray>& taken)
     if (m_frame == m_lastTaken)
         return;
     m_lastTaken = m_frame;
-    taken.append(m_frame);
+    const qint32 card = cardNumberOf(m_frame);
+    // Card 0 never raised a header of its own, so it has no header time.
+    TimeValue readTime = card == m_lastHeaderCard ? m_lastHeaderTime : TimeValue();
+    if (readTime.isZero())
+        readTime = now();
+    events.append(Event{Event::Frame, card, readTime, m_frame});
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QStringList>
+
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,66 @@ TEST(Ecard250FrameAssembler, StateCarriesOverAPause)
     EXPECT_EQ(takes(assembler, A.first(100)), QList<qint32>{});
     EXPECT_EQ(takes(assembler, A + A), QList<qint32>{}) << "the cut copy swallows the start of the next";
     EXPECT_EQ(takes(assembler, B + B + A + A), (QList<qint32>{654321, 123456}));
+}
+
+// Headers of new cards and taken frames, with the time each carries. The
+// clock reads the time of the chunk being fed, so a time tells which chunk
+// a header or a take came from.
+TEST(Ecard250FrameAssembler, NewCardHeadersAndReadTimes)
+{
+    const QByteArray A = card(123456).wire();
+    const QByteArray B = card(654321).wire();
+    const QByteArray changedA = Emit250FrameBuilder(card(123456)).slot(4, 33, 1200).wire();
+    const QByteArray zero = card(0).wire();
+    QByteArray badA = A;
+    badA[badA.size() - 1] = char(uchar(badA[badA.size() - 1]) ^ 0x01);
+
+    struct Chunk {
+        int at;
+        QByteArray bytes;
+    };
+    // "R card @t" is a new-card header, "T card @t" a frame taken with read
+    // time t.
+    struct Row {
+        const char* name;
+        std::vector<Chunk> chunks;
+        QStringList events;
+    };
+    const Row rows[] = {
+        {"two copies: the header of the first, the take at the end of the second", {{1, A}, {2, A}},
+         {"R 123456 @1", "T 123456 @1"}},
+        {"a bad sum in the first copy takes nothing", {{1, badA}, {2, A}}, {"R 123456 @1"}},
+        {"the same card again gives nothing", {{1, A + A}, {2, A + A}}, {"R 123456 @1", "T 123456 @1"}},
+        {"another card in between makes it count again", {{1, A + A}, {2, B + B}, {3, A + A}},
+         {"R 123456 @1", "T 123456 @1", "R 654321 @2", "T 654321 @2", "R 123456 @3", "T 123456 @3"}},
+        {"changed contents, no other card between, keep the earlier read time", {{1, A + A}, {5, changedA + changedA}},
+         {"R 123456 @1", "T 123456 @1", "T 123456 @1"}},
+        {"a card numbered 0 has no header and is stamped when taken", {{1, zero}, {2, zero}}, {"T 0 @2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool byteByByte : {false, true}) {
+            int at = 0;
+            Ecard250FrameAssembler assembler([&at] { return TimeValue::fromSeconds(at); });
+            QStringList got;
+            for (const Chunk& chunk : row.chunks) {
+                at = chunk.at;
+                const qsizetype step = byteByByte ? 1 : chunk.bytes.size();
+                for (qsizetype i = 0; i < chunk.bytes.size(); i += step)
+                    for (const auto& event : assembler.FeedEvents(QByteArrayView(chunk.bytes).sliced(i, step))) {
+                        const bool frame = event.kind == Ecard250FrameAssembler::Event::Frame;
+                        if (frame) {
+                            EXPECT_EQ(cardOf(event.frame), event.cardNumber);
+                        }
+                        got << QStringLiteral("%1 %2 @%3")
+                                   .arg(QLatin1String(frame ? "T" : "R"))
+                                   .arg(event.cardNumber)
+                                   .arg(event.time.truncatedSeconds());
+                    }
+            }
+            EXPECT_EQ(got.join(u','), row.events.join(u',')) << (byteByByte ? "one byte at a time" : "chunks whole");
+        }
+    }
 }
 
 } // namespace
