@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QWidget>
 
 namespace basMakeGrid {
@@ -68,18 +69,46 @@ qint64 percent(float value, double scale)
     return qint64(NumberText::roundHalfEven(double(value) * scale));
 }
 
-QString rateText(float value)
-{
-    const qint64 p = percent(value, 100);
-    return p > 0 ? u' ' + QString::number(p) : QStringLiteral("n/a ");
-}
-
 QString rankText(qint32 rank)
 {
     if (rank == 0)
         return QStringLiteral("    ");
     return CbasGeneral::AlignByteWidth(QString::number(rank), 3, true, true) + u')';
 }
+
+// The texts a sheet repeats: the same rank, time or percentage comes back
+// in many cells, and the console rewrites the whole sheet at every refresh.
+// Each is made once per sheet and shared.
+class CellTexts {
+public:
+    const QString& rank(qint32 value)
+    {
+        auto found = m_ranks.constFind(value);
+        if (found == m_ranks.cend())
+            found = m_ranks.insert(value, rankText(value));
+        return *found;
+    }
+    const QString& time(TimeValue value)
+    {
+        auto found = m_times.constFind(value.milliseconds());
+        if (found == m_times.cend())
+            found = m_times.insert(value.milliseconds(), basCommonData::FormatLapCell(value, 0));
+        return *found;
+    }
+    const QString& rate(float value)
+    {
+        const qint64 p = percent(value, 100);
+        auto found = m_rates.constFind(p);
+        if (found == m_rates.cend())
+            found = m_rates.insert(p, p > 0 ? u' ' + QString::number(p) : QStringLiteral("n/a "));
+        return *found;
+    }
+
+private:
+    QHash<qint32, QString> m_ranks;
+    QHash<qint64, QString> m_times;
+    QHash<qint64, QString> m_rates;
+};
 
 bool topThree(qint32 rank)
 {
@@ -124,7 +153,7 @@ void writeCaptions(GridSheet& grid, int controlCount)
 }
 
 void writeRunner(GridSheet& grid, int c, const clsMainData& mainData, const clsRunnerData& runner,
-                 const clsLapAnalyzedData& a, int n, bool course)
+                 const clsLapAnalyzedData& a, int n, bool course, CellTexts& texts)
 {
     grid.setColWidth(c, RunnerWidth);
     grid.setTextMatrix(0, c, CbasGeneral::RemoveSpaces(runner.Namae()));
@@ -135,17 +164,17 @@ void writeRunner(GridSheet& grid, int c, const clsMainData& mainData, const clsR
                                  + basCommonData::FormatRunnerField(mainData, runner, 1));
     for (int b = 1; b <= n; ++b) {
         const int row = 4 + b;
-        grid.setTextMatrix(row, c, rankText(a.LapRank(b)) + basCommonData::FormatLapCell(a.LapTime(b), 0));
+        grid.setTextMatrix(row, c, texts.rank(a.LapRank(b)) + texts.time(a.LapTime(b)));
         if (topThree(a.LapRank(b)))
             grid.setForeColor(row, c, row, c, DarkRed);
     }
     for (int b = 1; b <= n; ++b) {
         const int row = n + 5 + b;
-        grid.setTextMatrix(row, c, rankText(a.TotalRank(b)) + basCommonData::FormatLapCell(a.TotalTime(b), 0));
+        grid.setTextMatrix(row, c, texts.rank(a.TotalRank(b)) + texts.time(a.TotalTime(b)));
         if (topThree(a.TotalRank(b)))
             grid.setForeColor(row, c, row, c, DarkRed);
     }
-    grid.setTextMatrix(2 * n + 7, c, rateText(a.CruisingRate()));
+    grid.setTextMatrix(2 * n + 7, c, texts.rate(a.CruisingRate()));
     const qint64 missRate = percent(a.MissRate(), 1000);
     grid.setTextMatrix(2 * n + 8, c,
                        missRate > 0 ? u' ' + QString::number(double(missRate) / 10.0, 'f', 1) : NotAvailable);
@@ -157,10 +186,10 @@ void writeRunner(GridSheet& grid, int c, const clsMainData& mainData, const clsR
         else if (state == clsLapAnalyzedData::NoLegTime || a.LapRank(b) == 0)
             text = NotAvailable;
         else
-            text = rateText(a.LapTimeRate(b));
+            text = texts.rate(a.LapTimeRate(b));
         grid.setTextMatrix(2 * n + 9 + b, c, text);
     }
-    grid.setTextMatrix(3 * n + 10, c, rateText(a.LapTimeRateAverage()));
+    grid.setTextMatrix(3 * n + 10, c, texts.rate(a.LapTimeRateAverage()));
     for (int b = 1; b <= n; ++b) {
         QString text;
         const qint32 state = a.InvalidLapTime(b);
@@ -169,7 +198,7 @@ void writeRunner(GridSheet& grid, int c, const clsMainData& mainData, const clsR
         else if (state == clsLapAnalyzedData::NoLegTime || a.LapRank(b) == 0)
             text = NotAvailable;
         else
-            text = basCommonData::FormatLapCell(a.MissTime(b), 0);
+            text = texts.time(a.MissTime(b));
         grid.setTextMatrix(3 * n + 11 + b, c, text);
     }
     grid.setTextMatrix(4 * n + 12, c,
@@ -247,10 +276,11 @@ void WriteLapSheet(GridSheet& grid, const clsMainData& mainData, qint32 optionVa
     writeCaptions(grid, controlCount);
 
     const bool course = optionValue < 0;
+    CellTexts texts;
     for (int c = 1; c <= analyzer.RunnerCount(); ++c) {
         const qint32 id = order.at(c - 1).toInt();
         const auto analyzed = analyzer.AnalyzedData(id);
-        writeRunner(grid, c, mainData, *mainData.RunnerData(id), *analyzed, n, course);
+        writeRunner(grid, c, mainData, *mainData.RunnerData(id), *analyzed, n, course, texts);
     }
     if (analyzer.RunnerCount() >= 1) {
         grid.setRow(2);

@@ -8,6 +8,7 @@
 #include <data/main/clsMainData.h>
 #include <data/main/clsRunnerData.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -292,26 +293,34 @@ void clsLapAnalyzer::evaluate(clsLapAnalyzedData& r) const
 
     // Cruising rate: the best legs' rates, weighted, until they make up more
     // than half of the course.
-    SortData byRate;
+    // The legs by rate, best first; equal rates put the later leg first,
+    // as every sort of the suite orders equal values.
+    std::array<int, clsLapAnalyzedData::MaxLegs> legs{};
+    int rated = 0;
     for (int k = 1; k <= n; ++k)
         if (r.LapTimeRate(k) > 0)
-            byRate.Add(double(r.LapTimeRate(k)), QString::number(k));
+            legs[size_t(rated++)] = k;
+    std::sort(legs.begin(), legs.begin() + rated, [&r](int a, int b) {
+        const float x = r.LapTimeRate(a);
+        const float y = r.LapTimeRate(b);
+        return x != y ? x < y : a > b;
+    });
     float w = 0;
-    float rated = 0;
-    for (int p = 1; p <= byRate.Count(); ++p) {
-        const int j = byRate.Key(p).toInt();
+    float weighted = 0;
+    for (int p = 0; p < rated; ++p) {
+        const int j = legs[size_t(p)];
         const float rate = r.LapTimeRate(j);
         if (r.IsCountedLap(j)) {
             w += m_legWeight[size_t(j)];
-            rated += rate * m_legWeight[size_t(j)];
+            weighted += rate * m_legWeight[size_t(j)];
         } else if (r.IsCoveringLap(j)) {
             w += m_legWeight[size_t(j)];
-            rated += rate * weightOver(r.InvalidLapTime(j), j);
+            weighted += rate * weightOver(r.InvalidLapTime(j), j);
         }
         if (w > 0.5f)
             break;
     }
-    r.SetCruisingRate(w == 0 ? 0.0f : rated / w);
+    r.SetCruisingRate(w == 0 ? 0.0f : weighted / w);
 
     // Miss times against the cruising pace.
     TimeValue misses;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -117,4 +118,22 @@ TEST_F(frmLapViewWindow, ResizingKeepsTheMarginsAndTheWindowClosesOnDisconnect)
     EXPECT_TRUE(window.isNull());
     facade.ShowLapAnalisisView();
     EXPECT_EQ(mainForm.findChild<frmLapView*>(), nullptr) << "nothing opens while the line is down";
+}
+
+TEST_F(frmLapViewWindow, TheConsolesLapGridShowsTheSameSheet)
+{
+    QTableView console;
+    const std::optional<QStringList> keys =
+        facade.MakeDataGrid(console, VEZUVU_GRID_LAP, QStringLiteral("M21/W21"));
+    ASSERT_TRUE(keys.has_value());
+    EXPECT_TRUE(keys->isEmpty());
+    EXPECT_EQ(console.model()->columnCount(), 7);
+    EXPECT_EQ(console.model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("渡辺桜"));
+    // The hourglass is gone once the sheet is written.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(mainForm.cursor().shape(), Qt::ArrowCursor);
+
+    // An option text the list no longer offers leaves the grid without rows.
+    ASSERT_TRUE(facade.RefreshDataGrid(console, VEZUVU_GRID_LAP, QStringLiteral("W99")).has_value());
+    EXPECT_EQ(console.model()->rowCount(), 0);
 }
