@@ -204,6 +204,10 @@ void SortData::Calc()
 int SortData::compareValues(const QVariant& a, const QVariant& b)
 {
     const auto sign = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+    // Lists of laps, totals and results hold one number type throughout and
+    // are sorted at every refresh: compared in place, without conversion.
+    if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
+        return sign(*static_cast<const qlonglong*>(a.constData()), *static_cast<const qlonglong*>(b.constData()));
     if (isNumberKey(a) && isNumberKey(b)) {
         // Whole numbers compare exactly: a double holds IDs and seconds
         // exactly only up to 2^53.

@@ -30,6 +30,7 @@
 #include <data/names/clsVezuvuNameDataSystem.h>
 #include <function/grids/basMakeGrid.h>
 #include <function/grids/clsEventLog.h>
+#include <function/grids/frmLapView.h>
 #include <function/edit/frmClassInfo.h>
 #include <function/edit/frmPenaCheck.h>
 #include <function/edit/frmProperty.h>
@@ -94,6 +95,7 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_ecardPreRunView;
     delete m_openEntry;
     delete m_lapSelect;
+    delete m_lapView;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -221,6 +223,7 @@ GridSources clsVezuvuStandardFunction::gridSources() const
     sources.network = m_refs.network;
     sources.eventLog = m_refs.eventLog.get();
     sources.history = m_refs.historyServer ? m_refs.historyChangeData.get() : nullptr;
+    sources.mainForm = m_refs.mainForm;
     return sources;
 }
 
@@ -317,6 +320,9 @@ void clsVezuvuStandardFunction::ShowLapAnalisisView()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_lapView))
+        m_lapView = new frmLapView(m_refs);
+    m_lapView->showWindow();
 }
 
 void clsVezuvuStandardFunction::ShowEcardCaution()

@@ -26,6 +26,7 @@ class frmEcardPreRunView;
 class Ecard250FrameAssembler;
 class frmGsysEdit;
 class frmLapSelect;
+class frmLapView;
 class frmOpenEntry;
 struct GridSources;
 class frmPenaCheck;
@@ -233,6 +234,7 @@ private:
     std::unique_ptr<Ecard250FrameAssembler> m_ecard250Frames;
     QPointer<frmOpenEntry> m_openEntry;
     QPointer<frmLapSelect> m_lapSelect;
+    QPointer<frmLapView> m_lapView;
 
     // Windows made for one call read the references too: any still open
     // goes with the facade.

@@ -153,9 +153,9 @@ std::optional<QStringList> FillDataGrid(GridSheet& grid, int gridType, const QSt
             return FillReportGrid(grid, optionValue, *mainData, *sources.eventLog);
         break;
     case VEZUVU_GRID_LAP:
-        // The lap sheet comes with the lap analysis; until then it is left
-        // as it stands.
-        return QStringList();
+        if (mainData)
+            return FillLapGrid(grid, gridType, optionValue, sources);
+        break;
     case VEZUVU_GRID_NETWORK:
         if (sources.network)
             return FillNetworkGrid(grid, *sources.network);

@@ -14,6 +14,7 @@ class clsEventLog;
 class clsHistoryChangeData;
 class clsMainData;
 class clsNetwork;
+class QWidget;
 
 // What the console's lists read; each is borrowed. A list whose source is
 // missing gets its header row only.
@@ -23,6 +24,9 @@ struct GridSources {
     const clsEventLog* eventLog = nullptr;
     // The operation history; null when the program keeps none.
     const clsHistoryChangeData* history = nullptr;
+    // The console's main window, which shows the hourglass while the lap
+    // sheet is worked out; null shows none.
+    QWidget* mainForm = nullptr;
 };
 
 // Lays out and fills the console's lists by grid type, and gives the option
@@ -69,5 +73,18 @@ QStringList FillReportGrid(GridSheet& grid, const QString& optionValue, const cl
                            const clsEventLog& eventLog);
 // The server and every client with a name; the list of keys is empty.
 QStringList FillNetworkGrid(GridSheet& grid, const clsNetwork& network);
+
+// The lap sheet of an option text of MakeLapItemList: every analysed runner
+// a column in result order. A text that is not in the list, or names a
+// class or course that no longer exists, leaves the sheet without rows. The
+// list of keys is always empty. gridType is not read.
+QStringList FillLapGrid(GridSheet& grid, int gridType, const QString& optionValue, const GridSources& sources);
+// The control count that sizes the lap sheet of an option value (a class
+// index, or minus a course number for its lowest-indexed class); nothing
+// when the value is 0, above the class count or a course no class runs.
+std::optional<int> LapSheetControlCount(const clsMainData& mainData, qint32 optionValue);
+// Analyses the option value afresh and rewrites the whole sheet with it;
+// the console's lap grid and the lap view window both write through here.
+void WriteLapSheet(GridSheet& grid, const clsMainData& mainData, qint32 optionValue, int controlCount);
 
 } // namespace basMakeGrid

@@ -1,0 +1,377 @@
+#include "clsLapAnalyzer.h"
+
+#include <common/CbasGeneral.h>
+#include <common/CclsSort.h>
+#include <common/NumberText.h>
+#include <data/main/clsClassData.h>
+#include <data/main/clsLapData.h>
+#include <data/main/clsMainData.h>
+#include <data/main/clsRunnerData.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TimeValue NoTime = clsLapData::MarkNoTime;
+constexpr TimeValue Skipped = clsLapData::MarkSkipped;
+
+int checkedLeg(int index)
+{
+    if (index < 1 || index > clsLapAnalyzedData::MaxLegs)
+        throw std::out_of_range("lap analysis leg " + std::to_string(index) + " out of range");
+    return index;
+}
+
+// A time span times a rate, to the millisecond.
+TimeValue scaled(TimeValue span, float rate)
+{
+    return TimeValue::fromMilliseconds(std::llround(double(span.milliseconds()) * double(rate)));
+}
+
+float ratio(TimeValue part, TimeValue whole)
+{
+    return float(double(part.milliseconds()) / double(whole.milliseconds()));
+}
+
+// The result order's value: times by their value, then the "P" codes by
+// their number, then every other code. The three groups lie far apart so
+// that no time, however long, reaches a code.
+constexpr qint64 PenaltyBase = qint64(1) << 50;
+constexpr qint64 OtherCode = qint64(1) << 52;
+
+qint64 resultOrderValue(const QString& result)
+{
+    if (const std::optional<TimeValue> time = CbasGeneral::ReadDateTime(CbasGeneral::ToHalfWidth(result)))
+        return qBound(-PenaltyBase / 2, time->milliseconds(), PenaltyBase / 2);
+    if (result.startsWith(u'P'))
+        return PenaltyBase + NumberText::leadingWholeNumber(result.mid(1));
+    return OtherCode;
+}
+
+} // namespace
+
+clsLapAnalyzer::clsLapAnalyzer(const clsMainData& mainData) : m_mainData(mainData) {}
+
+void clsLapAnalyzer::Analyze(qint32 classIndex)
+{
+    m_requested = classIndex;
+    m_rankOrder.clear();
+    const qint32 classCount = m_mainData.ClassCount(mdcAll);
+    if (classIndex > classCount)
+        return;
+    std::shared_ptr<clsClassData> resolved;
+    // Wide enough for minus the lowest argument.
+    const qint64 courseNo = classIndex > 0 ? 0 : -qint64(classIndex);
+    if (classIndex > 0) {
+        resolved = m_mainData.ClassData(classIndex);
+        m_classIndex = classIndex;
+    } else {
+        for (qint32 i = 1; i <= classCount && !resolved; ++i) {
+            const auto c = m_mainData.ClassData(i);
+            if (c && c->CourseNo() == courseNo) {
+                resolved = c;
+                m_classIndex = i;
+            }
+        }
+    }
+    if (!resolved)
+        return;
+    const int controls = resolved->ControlCount();
+    if (controls <= 0)
+        return;
+    m_legCount = controls + 1;
+    if (!takeRunners(classIndex, courseNo))
+        return;
+    for (const Runner& runner : m_runners)
+        classifyLaps(*runner);
+    rankLegs();
+    orderByResult();
+    weighLegs();
+    for (const Runner& runner : m_runners)
+        evaluate(*runner);
+}
+
+bool clsLapAnalyzer::takeRunners(qint32 classIndex, qint64 courseNo)
+{
+    m_runners.clear();
+    m_runnerCount = 0;
+    // The per-leg tables end at 51 legs: a longer course is shown without
+    // runners rather than with laps cut off.
+    if (m_legCount > clsLapAnalyzedData::MaxLegs)
+        return false;
+    const qint32 classCount = m_mainData.ClassCount(mdcAll);
+    for (const auto& lap : m_mainData.LapDataSet()) {
+        const qint32 id = lap->ID();
+        if (m_mainData.IsEmptyID(id) || !lap->RegularData())
+            continue;
+        const auto runner = m_mainData.RunnerData(id);
+        const qint32 runnerClass = runner->ClassIndex();
+        if (classIndex > 0) {
+            if (runnerClass != classIndex)
+                continue;
+        } else {
+            if (classIndex == 0 || runnerClass < 1 || runnerClass > classCount)
+                continue;
+            const auto c = m_mainData.ClassData(runnerClass);
+            if (!c || c->CourseNo() != courseNo)
+                continue;
+        }
+        auto analyzed = std::make_shared<clsLapAnalyzedData>();
+        analyzed->SetID(id);
+        for (int k = 1; k <= m_legCount; ++k)
+            analyzed->SetLapTime(k, lap->LapTime(k));
+        m_runners.add(analyzed, QString::number(id));
+    }
+    m_runnerCount = m_runners.count();
+    return true;
+}
+
+void clsLapAnalyzer::classifyLaps(clsLapAnalyzedData& r) const
+{
+    const int n = m_legCount;
+    bool totalLost = false;
+    TimeValue s;
+    for (int k = 1; k <= n; ++k) {
+        const TimeValue lap = r.LapTime(k);
+        if (lap == NoTime) {
+            r.SetInvalidLapTime(k, clsLapAnalyzedData::NoLegTime);
+        } else if (lap == Skipped) {
+            int covering = 0;
+            for (int v = k + 1; v <= n; ++v) {
+                const TimeValue later = r.LapTime(v);
+                if (later > TimeValue()) {
+                    covering = v;
+                    break;
+                }
+                if (later == NoTime)
+                    break;
+            }
+            if (covering > 0) {
+                r.SetInvalidLapTime(k, clsLapAnalyzedData::SkippedLeg);
+                if (r.InvalidLapTime(covering) == 0)
+                    r.SetInvalidLapTime(covering, k);
+            } else {
+                r.SetInvalidLapTime(k, clsLapAnalyzedData::NoLegTime);
+                r.SetLapTime(k, NoTime);
+            }
+        }
+
+        const TimeValue leg = r.LapTime(k);
+        if (totalLost || leg == NoTime) {
+            totalLost = true;
+            r.SetTotalTime(k, NoTime);
+        } else if (leg == Skipped) {
+            // The covering lap brings the skipped time in later.
+            r.SetTotalTime(k, NoTime);
+        } else {
+            // Whole seconds, whole days kept: a total past 24 hours must not
+            // wrap to a small time and a top rank.
+            s = (s + leg).roundedToSecond();
+            r.SetTotalTime(k, s);
+        }
+    }
+}
+
+void clsLapAnalyzer::rankLegs()
+{
+    const int n = m_legCount;
+    std::vector<bool> disqualified;
+    disqualified.reserve(size_t(m_runners.count()));
+    for (const Runner& runner : m_runners)
+        disqualified.push_back(m_mainData.RunnerData(runner->ID())->Status() == rdsDISQ);
+    QStringList keys;
+    for (int i = 1; i <= m_runners.count(); ++i)
+        keys << QString::number(i);
+
+    m_upperAverageTotal = TimeValue();
+    for (int k = 1; k <= n; ++k) {
+        SortData laps;
+        SortData totals;
+        std::vector<char> inLaps(size_t(m_runners.count()), 0);
+        std::vector<char> inTotals(size_t(m_runners.count()), 0);
+        for (int i = 1; i <= m_runners.count(); ++i) {
+            const clsLapAnalyzedData& r = *m_runners.item(i);
+            if (r.TotalTime(k) > TimeValue()) {
+                totals.Add(r.TotalTime(k).milliseconds(), keys.at(i - 1));
+                inTotals[size_t(i - 1)] = 1;
+            }
+            // A disqualified runner's lap right after a leg without a usable
+            // time may hold the missing leg too.
+            if (r.InvalidLapTime(k) == 0
+                && (!disqualified[size_t(i - 1)] || k == 1 || r.InvalidLapTime(k - 1) >= 0)) {
+                laps.Add(r.LapTime(k).milliseconds(), keys.at(i - 1));
+                inLaps[size_t(i - 1)] = 1;
+            }
+        }
+        laps.Calc();
+        totals.Calc();
+        for (int i = 1; i <= m_runners.count(); ++i) {
+            clsLapAnalyzedData& r = *m_runners.item(i);
+            if (inTotals[size_t(i - 1)])
+                r.SetTotalRank(k, totals.RankOrder(keys.at(i - 1)));
+            if (inLaps[size_t(i - 1)])
+                r.SetLapRank(k, laps.RankOrder(keys.at(i - 1)));
+        }
+        const int best = qMin(laps.Count(), 3);
+        qint64 sum = 0;
+        for (int p = 1; p <= best; ++p)
+            sum += laps.Value(p).toLongLong();
+        m_upperAverage[size_t(k)] =
+            best == 0 ? TimeValue() : TimeValue::fromMilliseconds(std::llround(double(sum) / double(best)));
+        m_upperAverageTotal += m_upperAverage[size_t(k)];
+    }
+}
+
+void clsLapAnalyzer::orderByResult()
+{
+    SortData order;
+    for (const Runner& runner : m_runners) {
+        const QString key = QString::number(runner->ID());
+        order.Add(resultOrderValue(m_mainData.RunnerData(runner->ID())->Result()), key);
+    }
+    for (int p = 1; p <= order.Count(); ++p)
+        m_rankOrder << order.Key(p);
+}
+
+void clsLapAnalyzer::weighLegs()
+{
+    const int n = m_legCount;
+    for (int k = 1; k <= n; ++k)
+        m_legWeight[size_t(k)] =
+            m_upperAverageTotal.isZero() ? 1.0f / float(n) : ratio(m_upperAverage[size_t(k)], m_upperAverageTotal);
+}
+
+TimeValue clsLapAnalyzer::expectedOver(int first, int last) const
+{
+    TimeValue sum;
+    for (int k = first; k <= last; ++k)
+        sum += m_upperAverage[size_t(checkedLeg(k))];
+    return sum;
+}
+
+float clsLapAnalyzer::weightOver(int first, int last) const
+{
+    float sum = 0;
+    for (int k = first; k <= last; ++k)
+        sum += m_legWeight[size_t(checkedLeg(k))];
+    return sum;
+}
+
+void clsLapAnalyzer::evaluate(clsLapAnalyzedData& r) const
+{
+    const int n = m_legCount;
+
+    // Lap-time rates: each lap against its leg's expected time, a covering
+    // lap against the expected times of every leg it covers.
+    TimeValue run;
+    TimeValue expected;
+    for (int k = 1; k <= n; ++k) {
+        const TimeValue lap = r.LapTime(k);
+        if (r.IsCountedLap(k)) {
+            const TimeValue own = m_upperAverage[size_t(k)];
+            r.SetLapTimeRate(k, own.isZero() ? 0.0f : ratio(lap, own));
+            run += lap;
+            expected += own;
+        } else if (r.IsCoveringLap(k)) {
+            const TimeValue covered = expectedOver(r.InvalidLapTime(k), k);
+            if (covered.isZero()) {
+                r.SetLapTimeRate(k, 0.0f);
+            } else {
+                r.SetLapTimeRate(k, ratio(lap, covered));
+                run += lap;
+                expected += covered;
+            }
+        } else {
+            r.SetLapTimeRate(k, 0.0f);
+        }
+    }
+    r.SetLapTimeRateAverage(expected.isZero() ? 0.0f : ratio(run, expected));
+
+    // Cruising rate: the best legs' rates, weighted, until they make up more
+    // than half of the course.
+    // The legs by rate, best first; equal rates put the later leg first,
+    // as every sort of the suite orders equal values.
+    std::array<int, clsLapAnalyzedData::MaxLegs> legs{};
+    int rated = 0;
+    for (int k = 1; k <= n; ++k)
+        if (r.LapTimeRate(k) > 0)
+            legs[size_t(rated++)] = k;
+    std::sort(legs.begin(), legs.begin() + rated, [&r](int a, int b) {
+        const float x = r.LapTimeRate(a);
+        const float y = r.LapTimeRate(b);
+        return x != y ? x < y : a > b;
+    });
+    float w = 0;
+    float weighted = 0;
+    for (int p = 0; p < rated; ++p) {
+        const int j = legs[size_t(p)];
+        const float rate = r.LapTimeRate(j);
+        if (r.IsCountedLap(j)) {
+            w += m_legWeight[size_t(j)];
+            weighted += rate * m_legWeight[size_t(j)];
+        } else if (r.IsCoveringLap(j)) {
+            w += m_legWeight[size_t(j)];
+            weighted += rate * weightOver(r.InvalidLapTime(j), j);
+        }
+        if (w > 0.5f)
+            break;
+    }
+    r.SetCruisingRate(w == 0 ? 0.0f : weighted / w);
+
+    // Miss times against the cruising pace.
+    TimeValue misses;
+    TimeValue measured;
+    for (int k = 1; k <= n; ++k) {
+        TimeValue miss;
+        if (r.IsCountedLap(k)) {
+            miss = r.LapTime(k) - scaled(m_upperAverage[size_t(k)], r.CruisingRate());
+        } else if (r.IsCoveringLap(k)) {
+            miss = r.LapTime(k) - scaled(expectedOver(r.InvalidLapTime(k), k), r.CruisingRate());
+        } else {
+            r.SetMissTime(k, TimeValue());
+            continue;
+        }
+        r.SetMissTime(k, miss);
+        if (miss > TimeValue())
+            misses += miss;
+        measured += r.LapTime(k);
+    }
+    r.SetMissTimeTotal(misses);
+
+    if (measured > TimeValue()) {
+        // A finish total that is no time (a leg without data) leaves nothing
+        // to take the misses from.
+        const TimeValue finish = r.TotalTime(n);
+        r.SetNoMissTime(finish == NoTime ? TimeValue() : finish - misses);
+        r.SetMissRate(ratio(misses, measured));
+    } else {
+        r.SetNoMissTime(TimeValue());
+        r.SetMissRate(0.0f);
+    }
+}
+
+bool clsLapAnalyzer::IsAnalyzedDataExist(qint32 id) const
+{
+    return m_runners.contains(QString::number(id));
+}
+
+std::shared_ptr<const clsLapAnalyzedData> clsLapAnalyzer::AnalyzedData(qint32 id) const
+{
+    if (const Runner* found = m_runners.find(QString::number(id)))
+        return *found;
+    return std::make_shared<clsLapAnalyzedData>();
+}
+
+TimeValue clsLapAnalyzer::LapTimeUpperAverage(int index) const
+{
+    return m_upperAverage[size_t(checkedLeg(index))];
+}
+
+float clsLapAnalyzer::LegWeight(int index) const
+{
+    return m_legWeight[size_t(checkedLeg(index))];
+}
