@@ -80,6 +80,11 @@ ScrollPicture::~ScrollPicture() = default;
 void ScrollPicture::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    arrange();
+}
+
+void ScrollPicture::arrange()
+{
     const int w = basCommonGeneral::PixelsToTwips(width());
     const int h = basCommonGeneral::PixelsToTwips(height());
     m_viewWidth = std::max(0, w - BarThickness);
@@ -120,6 +125,8 @@ void ScrollPicture::fitBar(QScrollBar* bar, int canvasTwips, int viewportTwips)
 
 void ScrollPicture::RefreshPosition()
 {
+    // A hidden control gets its resize event only when shown.
+    arrange();
     fitBar(m_hScroll, m_picMain->widthTwips(), m_viewWidth);
     fitBar(m_vScroll, m_picMain->heightTwips(), m_viewHeight);
 }

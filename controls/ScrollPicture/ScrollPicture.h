@@ -35,6 +35,8 @@ protected:
 private:
     void HScroll1_Change(int value);
     void VScroll1_Change(int value);
+    // Viewport, bars and corner after the control's size.
+    void arrange();
     void fitBar(QScrollBar* bar, int canvasTwips, int viewportTwips);
     void placeCanvas();
 

@@ -46,14 +46,18 @@ ScrollPictureCanvas::ScrollPictureCanvas(QWidget* parent)
 
 ScrollPictureCanvas::~ScrollPictureCanvas() = default;
 
+// A size given in pixels (by a layout or the host) is taken as it is; one
+// given in twips keeps its exact twips.
 int ScrollPictureCanvas::widthTwips() const
 {
-    return m_widthTwips;
+    return width() == basCommonGeneral::TwipsToPixels(m_widthTwips) ? m_widthTwips
+                                                                     : basCommonGeneral::PixelsToTwips(width());
 }
 
 int ScrollPictureCanvas::heightTwips() const
 {
-    return m_heightTwips;
+    return height() == basCommonGeneral::TwipsToPixels(m_heightTwips) ? m_heightTwips
+                                                                       : basCommonGeneral::PixelsToTwips(height());
 }
 
 void ScrollPictureCanvas::setSizeTwips(int width, int height)
@@ -67,17 +71,6 @@ void ScrollPictureCanvas::Refresh()
 {
     image();
     update();
-}
-
-void ScrollPictureCanvas::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // A size given in pixels (by the layout or the host) is taken as it is;
-    // one given in twips keeps its exact twips.
-    if (width() != basCommonGeneral::TwipsToPixels(m_widthTwips))
-        m_widthTwips = basCommonGeneral::PixelsToTwips(width());
-    if (height() != basCommonGeneral::TwipsToPixels(m_heightTwips))
-        m_heightTwips = basCommonGeneral::PixelsToTwips(height());
 }
 
 void ScrollPictureCanvas::pictureCleared()
