@@ -43,7 +43,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
-    label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
 
@@ -113,7 +112,12 @@ PrinterSetting::PrinterSetting(QWidget* parent, std::unique_ptr<PrinterCatalogue
     ArrangeControls();
 }
 
-PrinterSetting::~PrinterSetting() = default;
+PrinterSetting::~PrinterSetting()
+{
+    // The list may lose the focus while the children are destroyed, when
+    // this control is no longer whole.
+    m_cboZoomRatio->removeEventFilter(this);
+}
 
 void PrinterSetting::place(QWidget* child, int left, int top, int width, int height)
 {
@@ -168,10 +172,12 @@ void PrinterSetting::cboPrinter_Click()
         m_cboPaperSize->clear();
         m_cboOrientation->clear();
         const QStringList printers = m_catalogue->printerNames();
-        const QString picked = m_cboPrinter->currentText();
-        if (!printers.contains(picked, Qt::CaseSensitive))
+        if (printers.isEmpty())
             return;
-        m_currentPrinter = picked;
+        // A printer removed since the list was filled leaves the current one.
+        const QString picked = m_cboPrinter->currentText();
+        if (printers.contains(picked, Qt::CaseSensitive))
+            m_currentPrinter = picked;
 
         const qint32 current = m_catalogue->paperSize(m_currentPrinter);
         const QList<int> codes = m_catalogue->paperCodes(m_currentPrinter);
@@ -347,8 +353,10 @@ void PrinterSetting::zoomLeft()
 bool PrinterSetting::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_cboZoomRatio && event->type() == QEvent::FocusOut) {
-        // Opening the list moves the focus into its popup, which is no leaving.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        // Opening the list moves the focus into its popup, and switching to
+        // another window leaves the focus where it is: neither is leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             zoomLeft();
     }
     return QWidget::eventFilter(watched, event);

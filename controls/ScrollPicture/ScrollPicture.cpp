@@ -75,7 +75,12 @@ ScrollPicture::ScrollPicture(QWidget* parent)
     resize(basCommonGeneral::TwipsToPixels(5070), basCommonGeneral::TwipsToPixels(3900));
 }
 
-ScrollPicture::~ScrollPicture() = default;
+ScrollPicture::~ScrollPicture()
+{
+    // No focus hand-over while the children are destroyed.
+    m_hScroll->removeEventFilter(this);
+    m_vScroll->removeEventFilter(this);
+}
 
 void ScrollPicture::resizeEvent(QResizeEvent* event)
 {
