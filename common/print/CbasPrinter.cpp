@@ -16,6 +16,18 @@ PrintDevice& orCurrent(PrintDevice* printer)
     return printer ? *printer : CurrentPrinter();
 }
 
+// The papers the printer's driver reports, in its order; none for a file
+// printer, which has no driver to ask.
+QList<QPageSize> supportedPageSizes(PrintDevice& device)
+{
+    if (device.printer().outputFormat() != QPrinter::NativeFormat)
+        return {};
+    const QPrinterInfo info = QPrinterInfo::printerInfo(device.DeviceName());
+    if (info.isNull())
+        return {};
+    return info.supportedPageSizes();
+}
+
 const QString PrinterUnavailable = QStringLiteral("プリンタの情報を取得できません");
 
 // One character less from the end; a surrogate pair goes whole.
@@ -112,17 +124,26 @@ QList<int> PaperCodes(const QList<QPageSize>& sizes)
     return codes;
 }
 
+QStringList PaperNames(const QList<QPageSize>& sizes)
+{
+    QStringList names;
+    for (const QPageSize& size : sizes)
+        names.append(size.name());
+    return names;
+}
+
 void GetPaperList(Collection<int>& PaperList, PrintDevice* printer)
 {
     PaperList = Collection<int>();
-    PrintDevice& device = orCurrent(printer);
-    if (device.printer().outputFormat() != QPrinter::NativeFormat)
-        return;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(device.DeviceName());
-    if (info.isNull())
-        return;
-    for (int code : PaperCodes(info.supportedPageSizes()))
+    for (int code : PaperCodes(supportedPageSizes(orCurrent(printer))))
         PaperList.add(code);
+}
+
+void GetPaperNameList(Collection<QString>& PaperNameList, PrintDevice* printer)
+{
+    PaperNameList = Collection<QString>();
+    for (const QString& name : PaperNames(supportedPageSizes(orCurrent(printer))))
+        PaperNameList.add(name);
 }
 
 QString GetPaperName(int PaperCode)

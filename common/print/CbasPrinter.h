@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 
 class PrintDevice;
 
@@ -35,8 +36,14 @@ Result<int> GetPhysicalOffsetY(PrintDevice* printer = nullptr);
 // PaperList becomes a new collection of the paper codes the printer takes,
 // in the driver's order; empty when it reports none or cannot be asked.
 void GetPaperList(Collection<int>& PaperList, PrintDevice* printer = nullptr);
+// PaperNameList becomes a new collection of the driver's names of the same
+// papers, taken from the same list of page sizes as GetPaperList, so the
+// j-th name always belongs to the j-th code.
+void GetPaperNameList(Collection<QString>& PaperNameList, PrintDevice* printer = nullptr);
 // The paper codes of a list of page sizes (256 for a size without a code).
 QList<int> PaperCodes(const QList<QPageSize>& sizes);
+// The names of a list of page sizes, in the same order.
+QStringList PaperNames(const QList<QPageSize>& sizes);
 // Japanese name of a Windows paper code, "不明のサイズ" for an unknown one.
 QString GetPaperName(int PaperCode);
 

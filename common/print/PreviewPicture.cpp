@@ -35,12 +35,15 @@ void PreviewPicture::Cls(const QSizeF& paper, const QPointF& printableOrigin, do
     m_image.setDotsPerMeterX(int(std::lround(m_dpi / 0.0254)));
     m_image.setDotsPerMeterY(int(std::lround(m_dpi / 0.0254)));
     m_image.fill(Qt::white);
+    pictureCleared();
 }
 
 const QImage& PreviewPicture::image()
 {
-    if (m_painter && m_painter->isActive())
+    if (m_painter && m_painter->isActive()) {
         m_painter->end();
+        pictureDrawn();
+    }
     return m_image;
 }
 

@@ -32,6 +32,10 @@ public:
 
 protected:
     QPainter* activePainter() override;
+    // A picture shown on screen follows these: the picture was sized and
+    // cleared, and the drawing so far was finished.
+    virtual void pictureCleared() {}
+    virtual void pictureDrawn() {}
 
 private:
     QImage m_image;

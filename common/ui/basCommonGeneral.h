@@ -18,6 +18,8 @@ QString ExecutableName();
 // A length in twips as screen pixels at the logical DPI of the primary
 // screen (15 twips a pixel at 96 DPI): the unit window layouts are given in.
 int TwipsToPixels(int twips);
+// Screen pixels as twips, the other way of the same conversion.
+int PixelsToTwips(int pixels);
 
 // Repaints the main window now.
 void RefreshMainForm(QWidget* mainForm);

@@ -99,7 +99,18 @@ TEST(CbasPrinterPapers, PageSizesBecomeWindowsPaperCodesInTheDriversOrder)
     EXPECT_EQ(CbasPrinter::PaperCodes(sizes), (QList<int>{9, 12, 1, 256}));
 }
 
-TEST(CbasPrinterPapers, AFilePrinterReportsNoPapersAndTheListIsReplaced)
+TEST(CbasPrinterPapers, NamesPairWithTheCodesOfTheSameSizes)
+{
+    const QList<QPageSize> sizes = {QPageSize(QPageSize::A4), QPageSize(QPageSize::JisB4),
+                                    QPageSize(QSizeF(123, 77), QPageSize::Millimeter, QStringLiteral("card"))};
+    const QStringList names = CbasPrinter::PaperNames(sizes);
+    ASSERT_EQ(names.size(), CbasPrinter::PaperCodes(sizes).size());
+    EXPECT_EQ(names.at(0), QPageSize(QPageSize::A4).name());
+    EXPECT_EQ(names.at(1), QPageSize(QPageSize::JisB4).name());
+    EXPECT_EQ(names.at(2), QStringLiteral("card"));
+}
+
+TEST(CbasPrinterPapers, AFilePrinterReportsNoPapersAndTheListsAreReplaced)
 {
     TestFiles::TempFolder folder;
     TestPrinter printer(folder.file(QStringLiteral("a.pdf")));
@@ -107,6 +118,10 @@ TEST(CbasPrinterPapers, AFilePrinterReportsNoPapersAndTheListIsReplaced)
     papers.add(9);
     CbasPrinter::GetPaperList(papers, &printer);
     EXPECT_TRUE(papers.isEmpty());
+    Collection<QString> names;
+    names.add(QStringLiteral("A4"));
+    CbasPrinter::GetPaperNameList(names, &printer);
+    EXPECT_TRUE(names.isEmpty());
 }
 
 // PrintTextInBox on a recording picture: where each text goes.

@@ -254,4 +254,6 @@ TEST(basCommonGeneralTwips, FifteenTwipsAPixelAtNinetySixDpi)
     EXPECT_EQ(basCommonGeneral::TwipsToPixels(1440), 96);
     EXPECT_EQ(basCommonGeneral::TwipsToPixels(15), 1);
     EXPECT_EQ(basCommonGeneral::TwipsToPixels(0), 0);
+    EXPECT_EQ(basCommonGeneral::PixelsToTwips(96), 1440);
+    EXPECT_EQ(basCommonGeneral::PixelsToTwips(-67), -1005);
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <common/Result.h>
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class PrintDevice;
+
+// The installed printers as the print windows see them: their names in the
+// system's order, the default one, and for each printer its papers, current
+// paper, orientation and sheet size. Windows ask through this interface so
+// that tests can stand a fake set of printers in for the system's.
+class PrinterCatalogue {
+public:
+    virtual ~PrinterCatalogue();
+
+    // Device names of the installed printers, in the system's order.
+    virtual QStringList printerNames() = 0;
+    // "" when no printer is installed.
+    virtual QString defaultPrinterName() = 0;
+
+    // The paper codes (9 is A4) and the driver's names of the papers a
+    // printer takes, in the driver's order; the j-th name belongs to the j-th
+    // code. Empty for a printer that is not installed or reports none.
+    virtual QList<int> paperCodes(const QString& printer) = 0;
+    virtual QStringList paperNames(const QString& printer) = 0;
+    // The printer's current paper code, 256 for a size without a code; 0
+    // when the printer is not installed.
+    virtual int paperSize(const QString& printer) = 0;
+    virtual Status setPaperSize(const QString& printer, int paperCode) = 0;
+    // 1 portrait, 2 landscape; 0 when the printer is not installed.
+    virtual int orientation(const QString& printer) = 0;
+    // The whole sheet of the current paper in whole millimetres.
+    virtual QSize physicalSize(const QString& printer) = 0;
+};
+
+// The system's printers, through the print engine. The catalogue asks on a
+// printer device of its own, so choosing a printer here never changes the
+// program's current printer; a printer keeps the paper set through the
+// catalogue until another printer is asked about.
+class SystemPrinterCatalogue : public PrinterCatalogue {
+public:
+    SystemPrinterCatalogue();
+    ~SystemPrinterCatalogue() override;
+
+    QStringList printerNames() override;
+    QString defaultPrinterName() override;
+    QList<int> paperCodes(const QString& printer) override;
+    QStringList paperNames(const QString& printer) override;
+    int paperSize(const QString& printer) override;
+    Status setPaperSize(const QString& printer, int paperCode) override;
+    int orientation(const QString& printer) override;
+    QSize physicalSize(const QString& printer) override;
+
+    // The device the catalogue asks on, set to the printer asked about last.
+    PrintDevice& device() { return *m_device; }
+
+private:
+    // The device on that printer, or nullptr when it is not installed.
+    PrintDevice* select(const QString& printer);
+
+    std::unique_ptr<PrintDevice> m_device;
+};
