@@ -32,6 +32,13 @@ int TwipsToPixels(int twips)
     return qRound(twips * dpi / 1440.0);
 }
 
+int PixelsToTwips(int pixels)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return qRound(pixels * 1440.0 / dpi);
+}
+
 namespace {
 
 // Ends a local event loop when the watched window is hidden.

@@ -18,6 +18,8 @@ QString ExecutableName();
 // A length in twips as screen pixels at the logical DPI of the primary
 // screen (15 twips a pixel at 96 DPI): the unit window layouts are given in.
 int TwipsToPixels(int twips);
+// The other way: a length in screen pixels as twips, at the same DPI.
+int PixelsToTwips(int pixels);
 
 // Repaints the main window now.
 void RefreshMainForm(QWidget* mainForm);
