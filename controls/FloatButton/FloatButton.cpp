@@ -11,9 +11,8 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <type_traits>
-
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 

@@ -121,7 +121,7 @@ private:
     struct PictureHolder {
         QImage picture;
         qint32 backColor = 0;
-        QImage composed(qint32 background) const;
+        QImage composed(qint32 background, const QPalette& palette) const;
     };
 
     void SetMouseOn(bool value);

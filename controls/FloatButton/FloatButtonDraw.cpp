@@ -110,12 +110,12 @@ QImage FloatButton::DefaultPicture(int look)
     return pictures[size_t(qBound(0, look, 2))];
 }
 
-QImage FloatButton::PictureHolder::composed(qint32 background) const
+QImage FloatButton::PictureHolder::composed(qint32 background, const QPalette& palette) const
 {
     QImage image(picture.size(), QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    image.fill(ColorValue::toQColor(background, QPalette()));
+    image.fill(ColorValue::toQColor(background, palette));
     QPainter painter(&image);
     painter.drawImage(0, 0, picture);
     return image;
@@ -187,7 +187,7 @@ void FloatButton::showLookLabels(bool bothLines)
 
 void FloatButton::paintHolder(const PictureHolder& holder, int leftTwips, int topTwips, qint32 background)
 {
-    const QImage image = holder.composed(background);
+    const QImage image = holder.composed(background, palette());
     if (image.isNull())
         return;
     QPainter painter(&m_image);

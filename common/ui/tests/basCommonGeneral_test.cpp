@@ -254,4 +254,7 @@ TEST(basCommonGeneralTwips, FifteenTwipsAPixelAtNinetySixDpi)
     EXPECT_EQ(basCommonGeneral::TwipsToPixels(1440), 96);
     EXPECT_EQ(basCommonGeneral::TwipsToPixels(15), 1);
     EXPECT_EQ(basCommonGeneral::TwipsToPixels(0), 0);
+    EXPECT_EQ(basCommonGeneral::PixelsToTwips(163), 2445);
+    EXPECT_EQ(basCommonGeneral::PixelsToTwips(basCommonGeneral::TwipsToPixels(4000)), 4005)
+        << "the nearest whole pixel and back";
 }
