@@ -2,6 +2,9 @@
 
 #include <common/ConfigStore.h>
 
+#include <QApplication>
+#include <QCursor>
+
 namespace CbasWinAPI {
 
 QString GetRegString(RegistryRoot, const QString& subKey, const QString& valueName)
@@ -17,6 +20,11 @@ Status CreateRegKey(RegistryRoot, const QString& subKey)
 Status SetRegString(RegistryRoot, const QString& subKey, const QString& valueName, const QString& text)
 {
     return ConfigStore::writeValue(subKey, valueName, text);
+}
+
+QWidget* GetWindowUnderCursor()
+{
+    return QApplication::widgetAt(QCursor::pos());
 }
 
 } // namespace CbasWinAPI

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The registry calls of the libraries, on this system's configuration store
 // (common/ConfigStore.h): a sub-key names a product and a group in it, and a
 // missing key or value reads as the empty text.
@@ -18,5 +20,9 @@ QString GetRegString(RegistryRoot rootKey, const QString& subKey, const QString&
 Status CreateRegKey(RegistryRoot rootKey, const QString& subKey);
 // Stores the text; a failure says why.
 Status SetRegString(RegistryRoot rootKey, const QString& subKey, const QString& valueName, const QString& text);
+
+// The widget under the mouse pointer, or null when it is over no window of
+// this program.
+QWidget* GetWindowUnderCursor();
 
 } // namespace CbasWinAPI

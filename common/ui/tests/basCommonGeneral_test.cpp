@@ -256,4 +256,7 @@ TEST(basCommonGeneralTwips, FifteenTwipsAPixelAtNinetySixDpi)
     EXPECT_EQ(basCommonGeneral::TwipsToPixels(0), 0);
     EXPECT_EQ(basCommonGeneral::PixelsToTwips(96), 1440);
     EXPECT_EQ(basCommonGeneral::PixelsToTwips(-67), -1005);
+    EXPECT_EQ(basCommonGeneral::PixelsToTwips(163), 2445);
+    EXPECT_EQ(basCommonGeneral::PixelsToTwips(basCommonGeneral::TwipsToPixels(4000)), 4005)
+        << "the nearest whole pixel and back";
 }
