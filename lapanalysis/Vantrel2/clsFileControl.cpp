@@ -297,27 +297,12 @@ bool clsFileControl::PackLapArchive(const QString& lapFilePath, const QString& a
     return LhaArchive::addFile(archivePath, lapFilePath);
 }
 
-bool clsFileControl::LoadVantrel1(const QString&, int, const QString&)
-{
-    return false;
-}
-
 bool clsFileControl::LoadSportIdent(const QString&, int, const QString&)
 {
     return false;
 }
 
 bool clsFileControl::LoadOEvent(const QString&, int, const QString&)
-{
-    return false;
-}
-
-bool clsFileControl::LoadImportOnly(const QString&, int, const QString&)
-{
-    return false;
-}
-
-bool clsFileControl::SaveVantrel1(const QString&)
 {
     return false;
 }
