@@ -323,6 +323,8 @@ TEST_F(FileControlTextTest, FieldNamesAreScoredAndRewritten)
     const Rewrite rewrites[] = {
         {"legs with a = 12", QLocale::Japanese, "名前,1-2,S-1,△-1,3,12-G,12-F,F,◎,10-11",
          "名前,１→２,△→１,△→１,２→３,12→◎,12→◎,12→◎,12→◎,10→11,クラス"},
+        {"legs with a = 12 in another locale", QLocale::English, "NAME,1-2,S-1,3,12-G,F,１－２",
+         "名前,１→２,△→１,２→３,12→◎,12→◎,１－２,クラス"},
         {"Japanese names", QLocale::Japanese, "ｸﾗｽ名,氏名,Time,ＳＥＥＤ,スタート,順位,性別,12",
          "クラス,名前,総タイム,シード,スタート時刻,順位,性別,11→12"},
         {"full-width katakana in another locale", QLocale::English, "クラス,Name,Time,ｸﾗｽ名,ＳＥＥＤ",
