@@ -1,6 +1,6 @@
-// How long the XML lap file of a large event takes: 10,000 runners in 40
-// classes, 25 legs each. Saving it and loading it must each stay under a
-// second.
+// How long the lap files of a large event take, the XML one and the text
+// one: 10,000 runners in 40 classes, 25 legs each. Saving and loading must
+// each stay under a second.
 
 #include <lapanalysis/Vantrel2/clsVantrel2.h>
 
@@ -55,11 +55,12 @@ std::shared_ptr<clsVantrel2> buildDataSet()
     return root;
 }
 
-void BM_SaveXmlLapFile(benchmark::State& state)
+// fileName's extension chooses the format.
+void BM_SaveLapFile(benchmark::State& state, const char* fileName)
 {
     QTemporaryDir folder;
     const auto root = buildDataSet();
-    const QString path = folder.filePath(QStringLiteral("event.lxm"));
+    const QString path = folder.filePath(QString::fromLatin1(fileName));
     for (auto _ : state) {
         if (!root->FileControl()->SaveLapFile(path)) {
             state.SkipWithError("the save failed");
@@ -68,12 +69,13 @@ void BM_SaveXmlLapFile(benchmark::State& state)
     }
     state.counters["runners"] = Classes * RunnersPerClass;
 }
-BENCHMARK(BM_SaveXmlLapFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveLapFile, xml, "event.lxm")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveLapFile, text, "event.lap")->Unit(benchmark::kMillisecond);
 
-void BM_LoadXmlLapFile(benchmark::State& state)
+void BM_LoadLapFile(benchmark::State& state, const char* fileName)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("event.lxm"));
+    const QString path = folder.filePath(QString::fromLatin1(fileName));
     {
         const auto source = buildDataSet();
         if (!source->FileControl()->SaveLapFile(path)) {
@@ -94,7 +96,8 @@ void BM_LoadXmlLapFile(benchmark::State& state)
     }
     state.counters["runners"] = runners;
 }
-BENCHMARK(BM_LoadXmlLapFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLapFile, xml, "event.lxm")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLapFile, text, "event.lap")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -115,7 +115,7 @@ QString Vantrel2Ui::ChooseArchiveFile(const QStringList& fileNames)
 void Vantrel2Ui::ShowMessage(const QString& text)
 {
     if (canShowWindows())
-        QMessageBox::information(nullptr, QString(), text);
+        QMessageBox::information(nullptr, QStringLiteral("Vantrel2"), text);
 }
 
 } // namespace Vantrel2

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -202,7 +203,11 @@ VnLapFileTypeConst clsFileControl::DetectFileType(const QString& fileName, QStri
         return VN_FILETYPE_UNKNOWN;
     }
     file.close();
-    const QStringList lines = crLines(Cp932::decode(bytes));
+    // The readers take a list marked as UTF-16LE, so its lines are told
+    // apart in that form too.
+    const bool utf16 = bytes.startsWith("\xFF\xFE");
+    const QStringList lines =
+        crLines(utf16 ? QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2)) : Cp932::decode(bytes));
     const QString first = lines.value(0);
     if (first.contains(QLatin1String("$LAPFILE Ver=2")))
         return VN_FILETYPE_VANTREL1;
@@ -297,27 +302,12 @@ bool clsFileControl::PackLapArchive(const QString& lapFilePath, const QString& a
     return LhaArchive::addFile(archivePath, lapFilePath);
 }
 
-bool clsFileControl::LoadVantrel1(const QString&, int, const QString&)
-{
-    return false;
-}
-
 bool clsFileControl::LoadSportIdent(const QString&, int, const QString&)
 {
     return false;
 }
 
 bool clsFileControl::LoadOEvent(const QString&, int, const QString&)
-{
-    return false;
-}
-
-bool clsFileControl::LoadImportOnly(const QString&, int, const QString&)
-{
-    return false;
-}
-
-bool clsFileControl::SaveVantrel1(const QString&)
 {
     return false;
 }

@@ -2,7 +2,10 @@
 
 #include "Vantrel2Controls.h"
 
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Vantrel2 {
@@ -43,20 +46,38 @@ public:
     // text. VN_FILETYPE_UNKNOWN, with the error comment, when it cannot tell.
     VnLapFileTypeConst DetectFileType(const QString& fileName, QString& fileData);
 
+    // Column detection of hand-made lap lists, whose field names may stand
+    // in the first line or the first column and be written many ways.
+    // The score of one cell as a field name: 10 for a name, 1 for a number
+    // up to 20, 0 for a larger number, -1 for anything else.
+    static int FieldNameScore(const QString& cell);
+    // The lines become the columns of the table.
+    static void TransposeCsvLines(QStringList& lines);
+    // A line holding a name field becomes a header of the names the text
+    // lap reader knows, with a class column; any other line is unchanged.
+    static void NormalizeFieldNames(QString& line);
+
 private:
     VnLapFileTypeConst applyTextRules(QString& fileData);
     bool LoadVantrel2(const QString& fileName, int loadMode, const QString& fileData);
     bool SaveVantrel2(const QString& fileName, int saveMode);
-    // The readers and writers of the other formats come with their formats.
     bool LoadVantrel1(const QString& fileName, int loadMode, const QString& fileData);
+    bool SaveVantrel1(const QString& fileName);
+    bool LoadImportOnly(const QString& fileName, int loadMode, const QString& fileData);
+    // The readers and writers of the other formats come with their formats.
     bool LoadSportIdent(const QString& fileName, int loadMode, const QString& fileData);
     bool LoadOEvent(const QString& fileName, int loadMode, const QString& fileData);
-    bool LoadImportOnly(const QString& fileName, int loadMode, const QString& fileData);
-    bool SaveVantrel1(const QString& fileName);
     bool SaveIofXml(const QString& fileName, int saveMode);
     QString ExtractLapArchive(const QString& archivePath);
     bool PackLapArchive(const QString& lapFilePath, const QString& archivePath);
     void raiseProgress(int percent);
+    // A line of a text list as the readers walk it: nothing when it holds
+    // only separators and blanks, else trimmed of blanks.
+    static QString listLine(const QString& line);
+    // The lines of a text list: the text given, else the file (nothing when
+    // it does not exist); false with the failure text when it cannot be read.
+    static bool readListLines(const QString& fileName, const QString& fileData, std::optional<QStringList>& lines,
+                              QString& failure);
 
     bool m_progressVisible = false;
     std::vector<std::shared_ptr<_clsFileControlEvents>> m_receivers;

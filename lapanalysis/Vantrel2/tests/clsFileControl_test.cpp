@@ -126,6 +126,10 @@ TEST_F(FileControlTest, DetectsTheTypeByFileAndTextRules)
         {"code page 932 lines", "a.txt", TestFiles::cp932("記録\r\nSplit times of 大会\r\nc\r\n"), {},
          VN_FILETYPE_OEVENT, {}, {}},
         {"CR-only file", "a.txt", "a\rb\rSPORTident results\r", {}, VN_FILETYPE_SPORTIDENT, {}, {}},
+        {"UTF-16LE import-only list", "u.csv", TestFiles::utf16WithMark("$IMPORT_ONLY\r\n氏名,所属\r\n"), {},
+         VN_FILETYPE_IMPORT_ONLY, {}, {}},
+        {"UTF-16LE lines", "u.txt", TestFiles::utf16WithMark("a\r\nSplit times of 大会\r\nc\r\n"), {},
+         VN_FILETYPE_OEVENT, {}, {}},
         {"LF-only file read as its converted text", "a.txt", lfOnly.toUtf8(), {}, VN_FILETYPE_OEVENT,
          "Kopf\r\nSplit times of Tokyo\r\nSPORTident results\r\n", {}},
         {"two-line file", "a.txt", "a\r\nb\r\n", {}, VN_FILETYPE_UNKNOWN, {}, DetectFailed},
@@ -446,7 +450,7 @@ TEST_F(FileControlTest, SavesByExtensionAndFilterIndex)
         {"any other extension", "a.dat", VN_FILETYPE_AUTODETECT, true},
         {"xml by extension is an IOF list, not written yet", "a.xml", VN_FILETYPE_AUTODETECT, false},
         {"xml named as an XML lap file", "b.xml", VN_FILETYPE_VANTREL2, true},
-        {"lap is a text lap file, not written yet", "a.lap", VN_FILETYPE_AUTODETECT, false},
+        {"lap is a text lap file", "a.lap", VN_FILETYPE_AUTODETECT, true},
         {"SPORTident is saved as an XML lap file", "c.lxm", VN_FILETYPE_SPORTIDENT, true},
         {"a folder that does not exist", "none/a.lxm", VN_FILETYPE_AUTODETECT, false},
     };
@@ -456,7 +460,8 @@ TEST_F(FileControlTest, SavesByExtensionAndFilterIndex)
         EXPECT_EQ(m_api->SaveLapFile(path, row.type), row.ok);
         EXPECT_EQ(QFile::exists(path), row.ok);
         if (row.ok) {
-            EXPECT_TRUE(readAll(path).contains("<vantrel version="));
+            const QByteArray start = row.fileName.endsWith(".lap") ? "$LAPFILE Ver=2\r\n" : "<?xml";
+            EXPECT_TRUE(readAll(path).startsWith(start));
         }
     }
     const std::pair<int, VnLapFileTypeConst> modes[] = {
@@ -484,16 +489,16 @@ TEST_F(FileControlTest, SavingToAnArchivePacksTheWorkFileOnlyWhenAllWent)
     EXPECT_EQ(packed.members[0].data, readAll(QDir(work).filePath("a.lxm")));
     const QByteArray before = readAll(archive);
 
-    // The write fails (the work file's place is taken by a folder), or its
-    // writer is not there, with older work files left from before: nothing
-    // is packed and the archive stays as it was.
+    // The write fails (the work file's place is taken by a folder), for
+    // either writer: nothing is packed and the archive stays as it was.
     ASSERT_TRUE(QFile::remove(QDir(work).filePath("a.lxm")));
     ASSERT_TRUE(QDir(work).mkpath("a.lxm"));
-    TestFiles::writeBytes(QDir(work).filePath("a.lap"), "stale");
+    ASSERT_TRUE(QDir(work).mkpath("a.lap"));
     EXPECT_FALSE(m_api->SaveLapFile(archive));
     EXPECT_FALSE(m_api->SaveLapFile(archive, VN_FILETYPE_VANTREL1));
     EXPECT_EQ(readAll(archive), before);
     ASSERT_TRUE(QDir(work).rmdir("a.lxm"));
+    ASSERT_TRUE(QDir(work).rmdir("a.lap"));
 
     // The pack fails on an archive that does not read: the save answers
     // False and the archive stays as it was.
