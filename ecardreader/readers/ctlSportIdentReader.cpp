@@ -26,7 +26,6 @@ QColor fromWindowsColor(qint32 value)
 
 ctlSportIdentReader::ctlSportIdentReader(QWidget* parent)
     : QWidget(parent)
-    , m_link(this)
     , m_cboComPort(new QComboBox(this))
     , m_cmdConnect(new QPushButton(this))
     , m_lblStatus(new QLabel(this))

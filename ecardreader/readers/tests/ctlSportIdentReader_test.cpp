@@ -148,6 +148,22 @@ TEST_F(ctlSportIdentReaderLine, ReportsAStationThatCannotBeReached)
     EXPECT_FALSE(reader->Connected());
 }
 
+TEST_F(ctlSportIdentReaderLine, DisconnectWhileWaitingLetsGoOfThePort)
+{
+    station.setAnswering(false);
+    reader->Connect();
+    ASSERT_TRUE(waitUntil([this] { return station.openingCommands() == 1; }));
+    reader->Disconnect();
+    EXPECT_FALSE(reader->link().isOpen());
+    EXPECT_EQ(status(), QStringLiteral("× 接続していません"));
+    EXPECT_TRUE(reader->portList()->isEnabled());
+    // The station answering now connects nothing.
+    device.write(SportIdentStation::connectAnswer(2));
+    settle();
+    EXPECT_FALSE(reader->Connected());
+    EXPECT_TRUE(events.isEmpty());
+}
+
 TEST_F(ctlSportIdentReaderLine, ComPortSelectsWithoutReportingAndThePickReports)
 {
     QSignalSpy changed(reader.get(), &ctlSportIdentReader::ComPortChanged);
