@@ -1,0 +1,220 @@
+#include "SportIdentLink.h"
+
+#include "clsSportIdentTipData.h"
+
+#include <platform/serial/SerialPortNumber.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+
+#include <QMessageBox>
+#include <QPointer>
+
+const QString SportIdentLink::MessageTitle = QStringLiteral("SPORTIdent Reader");
+const QString SportIdentLink::InvalidDataMessage = QStringLiteral("不正データです");
+
+namespace {
+
+const QColor Grey(0x80, 0x80, 0x80);
+const QColor Red(0xFF, 0x00, 0x00);
+const QColor Blue(0x00, 0x00, 0xFF);
+
+const QString NotConnected = QStringLiteral("× 接続していません");
+const QString CannotConnect = QStringLiteral("× 接続できません");
+
+const QByteArray OpeningCommand = QByteArray::fromHex("0202704D03");
+const QByteArray ReadCardCommand = QByteArray::fromHex("02023103");
+const QByteArray Acknowledge(1, SportIdentFramer::Ack);
+
+const QString TurnOff = QStringLiteral("027810026003");
+const QString CardInserted = QStringLiteral("02464903");
+
+// The station answers the opening command with its own code between the
+// command byte and "M": any code of one byte, escaped when below 0x20. A
+// read-out station answers with the code it was given, not one fixed value.
+bool connectAnswer(const QByteArray& frame, int* stationCode)
+{
+    const QByteArray bytes = SportIdentFramer::unescape(frame);
+    if (bytes.size() != 5 || bytes.at(0) != SportIdentFramer::Stx || bytes.at(1) != 0x70 || bytes.at(3) != 0x4D
+        || bytes.at(4) != SportIdentFramer::Etx || bytes.at(2) == 0)
+        return false;
+    *stationCode = uchar(bytes.at(2));
+    return true;
+}
+
+} // namespace
+
+SportIdentLink::SportIdentLink(QObject* parent)
+    : QObject(parent)
+{
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(DefaultAnswerTimeoutMs);
+    connect(&m_timeout, &QTimer::timeout, this, &SportIdentLink::onTimeout);
+    connect(&m_port, &QSerialPort::readyRead, this, &SportIdentLink::readWaiting);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SportIdentLink::onPortError);
+    m_presenter = [](const QString& text, const QString& title) {
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+        box.exec();
+    };
+    Disconnect();
+}
+
+SportIdentLink::~SportIdentLink()
+{
+    m_timeout.stop();
+    disconnect(&m_port, nullptr, this, nullptr);
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+void SportIdentLink::setStatus(const QString& text, const QColor& color)
+{
+    m_statusText = text;
+    m_statusColor = color;
+    emit displayChanged();
+}
+
+void SportIdentLink::Connect()
+{
+    if (m_connected || m_timeout.isActive())
+        return;
+    m_portChoiceEnabled = false;
+    setStatus(QStringLiteral("　 接続中です ..."), Grey);
+    m_timeout.start();
+
+    const QString configured =
+        clsVezuvuConfigSystem().Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(m_comPort));
+    const QString device = SerialPortNumber::deviceFor(m_comPort, configured);
+    bool opened = false;
+    if (!device.isEmpty()) {
+        m_port.setPortName(device);
+        opened = m_port.open(QIODevice::ReadWrite)
+                 && m_port.setBaudRate(4800)
+                 && m_port.setParity(QSerialPort::NoParity)
+                 && m_port.setDataBits(QSerialPort::Data8)
+                 && m_port.setStopBits(QSerialPort::OneStop)
+                 && m_port.setFlowControl(QSerialPort::NoFlowControl);
+    }
+    if (opened)
+        opened = m_port.write(OpeningCommand) == OpeningCommand.size();
+    if (!opened)
+        failConnect();
+}
+
+void SportIdentLink::failConnect()
+{
+    // A port that opened but could not be set up is not left open behind a
+    // "cannot connect".
+    closePort();
+    m_timeout.stop();
+    Disconnect();
+    setStatus(CannotConnect, Red);
+}
+
+void SportIdentLink::onTimeout()
+{
+    failConnect();
+}
+
+void SportIdentLink::closePort()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+void SportIdentLink::Disconnect()
+{
+    m_portChoiceEnabled = true;
+    if (!m_connected) {
+        // Still waiting for the answer: the station must not connect after
+        // the host let go of it.
+        if (m_timeout.isActive()) {
+            m_timeout.stop();
+            closePort();
+        }
+        setStatus(NotConnected, Red);
+        return;
+    }
+    m_connected = false;
+    if (m_port.isOpen()) {
+        m_receiving = false;
+        setStatus(NotConnected, Red);
+        closePort();
+        emit StationDisconnected();
+    } else {
+        setStatus(NotConnected, Red);
+    }
+}
+
+void SportIdentLink::onPortError(QSerialPort::SerialPortError error)
+{
+    // The adapter pulled out: the line is gone, and the control says so
+    // instead of waiting for bytes that cannot come.
+    if (error == QSerialPort::ResourceError && m_port.isOpen()) {
+        if (m_connected)
+            Disconnect();
+        else if (m_timeout.isActive())
+            failConnect();
+    }
+}
+
+void SportIdentLink::readWaiting()
+{
+    receive(m_port.readAll());
+}
+
+void SportIdentLink::send(const QByteArray& bytes)
+{
+    if (m_port.isOpen())
+        m_port.write(bytes);
+}
+
+void SportIdentLink::receive(const QByteArray& bytes)
+{
+    m_framer.append(bytes);
+    QPointer<SportIdentLink> alive(this);
+    for (QByteArray frame = m_framer.takeFrame(); !frame.isEmpty(); frame = m_framer.takeFrame()) {
+        if (!m_framer.waiting().isEmpty())
+            m_log.write(QStringLiteral("Buffer: ") + SportIdentFramer::toHex(m_framer.waiting()));
+        handleFrame(frame);
+        // A host may end the control from one of its events.
+        if (!alive)
+            return;
+    }
+}
+
+void SportIdentLink::handleFrame(const QByteArray& frame)
+{
+    const QString hex = SportIdentFramer::toHex(frame);
+    int stationCode = 0;
+    if (m_receiving) {
+        m_log.write(QStringLiteral("ＳＩチップデータ: ") + hex);
+        m_receiving = false;
+        send(Acknowledge);
+        auto tip = std::make_shared<clsSportIdentTipData>();
+        tip->setDebugLog(m_log);
+        tip->Parse(hex);
+        if (tip->IsValid())
+            emit ReadTip(tip);
+        else if (m_presenter)
+            m_presenter(InvalidDataMessage, MessageTitle);
+    } else if (connectAnswer(frame, &stationCode)) {
+        m_log.write(QStringLiteral("接続開始: ") + hex);
+        m_log.write(QStringLiteral("Station ") + QString::number(stationCode));
+        m_receiving = false;
+        m_timeout.stop();
+        m_connected = true;
+        setStatus(QStringLiteral("○ 接続しました"), Blue);
+        emit StationConnected();
+    } else if (hex == TurnOff) {
+        m_log.write(QStringLiteral("ターンオフ: ") + hex);
+        m_receiving = false;
+        closePort();
+        m_connected = false;
+        m_portChoiceEnabled = true;
+        setStatus(NotConnected, Red);
+        emit StationDisconnected();
+    } else if (hex == CardInserted) {
+        m_log.write(QStringLiteral("ＳＩデータ受信開始: ") + hex);
+        m_receiving = true;
+        send(ReadCardCommand);
+    }
+}

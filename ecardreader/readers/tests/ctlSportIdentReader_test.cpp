@@ -1,0 +1,270 @@
+#include "clsSportIdentTipData.h"
+#include "ctlSportIdentReader.h"
+
+#include <common/CbasGeneral.h>
+#include <controls/PropertyBag.h>
+#include <data/ecard/clsEcardPenaChecker.h>
+#include <data/main/clsRunnerData.h>
+#include <ecardreader/station/clsEcardDataListener.h>
+#include <ecardreader/station/clsEcardIDSelector.h>
+#include <ecardreader/tests/StationWorld.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/PseudoTerminal.h>
+#include <tests/support/SportIdentStation.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Hour = 3600;
+constexpr int StationPort = 3;
+
+// The control on COM3, which the station's settings point at a
+// pseudo-terminal with a simulated read-out station behind it.
+class ctlSportIdentReaderLine : public ::testing::Test {
+protected:
+    ctlSportIdentReaderLine()
+    {
+        clsVezuvuConfigSystem().setValue(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(StationPort),
+                                         device.slavePath());
+        reader = std::make_unique<ctlSportIdentReader>();
+        reader->link().setDebugLog(SiDebugLog(logFolder.path()));
+        reader->link().setMessagePresenter(
+            [this](const QString& text, const QString& title) { shown << title + u'|' + text; });
+        QObject::connect(reader.get(), &ctlSportIdentReader::ReadTip,
+                         [this](const std::shared_ptr<clsSportIdentTipData>& tip) { tips << tip; });
+        QObject::connect(reader.get(), &ctlSportIdentReader::StationConnected, [this] { events << "connected"; });
+        QObject::connect(reader.get(), &ctlSportIdentReader::StationDisconnected,
+                         [this] { events << "disconnected"; });
+        reader->setComPort(StationPort);
+    }
+
+    void connectStation()
+    {
+        reader->button()->click();
+        ASSERT_TRUE(waitUntil([this] { return reader->Connected(); }));
+    }
+
+    QString status() const { return reader->statusLine()->text(); }
+    QColor statusColor() const { return reader->statusLine()->palette().color(QPalette::WindowText); }
+
+    ConfigDirScope config;
+    QTemporaryDir logFolder;
+    PseudoTerminal device;
+    SportIdentStation station{device};
+    std::unique_ptr<ctlSportIdentReader> reader;
+    QStringList shown;
+    QStringList events;
+    QList<std::shared_ptr<clsSportIdentTipData>> tips;
+};
+
+TEST_F(ctlSportIdentReaderLine, StartsDisconnectedWithFifteenPorts)
+{
+    EXPECT_EQ(reader->portList()->count(), 15);
+    EXPECT_TRUE(reader->portList()->itemText(0).startsWith("COM1"));
+    EXPECT_EQ(reader->button()->text(), QStringLiteral("接続"));
+    EXPECT_EQ(status(), QStringLiteral("× 接続していません"));
+    EXPECT_EQ(statusColor(), QColor(Qt::red));
+    EXPECT_EQ(reader->size(), QSize(252, 29));
+    reader->resize(400, 100);
+    EXPECT_EQ(reader->size(), QSize(252, 29));
+}
+
+TEST_F(ctlSportIdentReaderLine, ConnectsAtTheStationsSpeedAndTakesItsOwnCode)
+{
+    station.setStationCode(11);
+    reader->button()->click();
+    EXPECT_EQ(status(), QStringLiteral("　 接続中です ..."));
+    EXPECT_EQ(statusColor(), QColor(0x80, 0x80, 0x80));
+    EXPECT_FALSE(reader->portList()->isEnabled());
+    ASSERT_TRUE(waitUntil([this] { return reader->Connected(); }));
+
+    EXPECT_EQ(device.received(), QByteArray::fromHex("0202704D03"));
+    const PseudoTerminal::LineSettings line = device.lineSettings();
+    EXPECT_EQ(line.baudRate, 4800);
+    EXPECT_EQ(line.dataBits, 8);
+    EXPECT_EQ(line.parity, 'N');
+    EXPECT_EQ(line.stopBits, 1);
+    EXPECT_EQ(events, QStringList{"connected"});
+    EXPECT_EQ(reader->button()->text(), QStringLiteral("切断"));
+    EXPECT_EQ(status(), QStringLiteral("○ 接続しました"));
+    EXPECT_EQ(statusColor(), QColor(Qt::blue));
+
+    // A second Connect while connected sends nothing.
+    reader->Connect();
+    settle();
+    EXPECT_EQ(station.openingCommands(), 1);
+
+    reader->button()->click();
+    EXPECT_FALSE(reader->Connected());
+    EXPECT_EQ(events, QStringList({"connected", "disconnected"}));
+    EXPECT_EQ(reader->button()->text(), QStringLiteral("接続"));
+    EXPECT_TRUE(reader->portList()->isEnabled());
+
+    // Disconnect while disconnected only resets the captions.
+    reader->Disconnect();
+    EXPECT_EQ(events.size(), 2);
+    EXPECT_EQ(status(), QStringLiteral("× 接続していません"));
+}
+
+TEST_F(ctlSportIdentReaderLine, ReportsAStationThatCannotBeReached)
+{
+    struct Row {
+        const char* name;
+        int port;
+        bool answering;
+    };
+    const QList<Row> rows{
+        {"no answer within the time-out", StationPort, false},
+        {"port that does not open", 7, true},
+    };
+    clsVezuvuConfigSystem().setValue(QStringLiteral("SERIAL"), QStringLiteral("COM7"),
+                                     logFolder.filePath(QStringLiteral("no-such-device")));
+    reader->link().setAnswerTimeout(30);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        station.setAnswering(row.answering);
+        reader->setComPort(row.port);
+        reader->Connect();
+        ASSERT_TRUE(waitUntil([this] { return status() == QStringLiteral("× 接続できません"); }));
+        EXPECT_EQ(statusColor(), QColor(Qt::red));
+        EXPECT_FALSE(reader->Connected());
+        EXPECT_FALSE(reader->link().isOpen());
+        EXPECT_TRUE(reader->portList()->isEnabled());
+        EXPECT_EQ(reader->button()->text(), QStringLiteral("接続"));
+        EXPECT_TRUE(events.isEmpty());
+    }
+    // A late answer after the time-out connects nothing: the port is closed.
+    device.write(SportIdentStation::connectAnswer(2));
+    settle();
+    EXPECT_FALSE(reader->Connected());
+}
+
+TEST_F(ctlSportIdentReaderLine, DisconnectWhileWaitingLetsGoOfThePort)
+{
+    station.setAnswering(false);
+    reader->Connect();
+    ASSERT_TRUE(waitUntil([this] { return station.openingCommands() == 1; }));
+    reader->Disconnect();
+    EXPECT_FALSE(reader->link().isOpen());
+    EXPECT_EQ(status(), QStringLiteral("× 接続していません"));
+    EXPECT_TRUE(reader->portList()->isEnabled());
+    // The station answering now connects nothing.
+    device.write(SportIdentStation::connectAnswer(2));
+    settle();
+    EXPECT_FALSE(reader->Connected());
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(ctlSportIdentReaderLine, ComPortSelectsWithoutReportingAndThePickReports)
+{
+    QSignalSpy changed(reader.get(), &ctlSportIdentReader::ComPortChanged);
+    reader->setComPort(16);
+    EXPECT_EQ(reader->ComPort(), StationPort);
+    reader->setComPort(3);
+    EXPECT_EQ(reader->portList()->currentIndex(), 2);
+    EXPECT_TRUE(reader->portList()->currentText().startsWith("COM3"));
+    EXPECT_EQ(changed.count(), 0);
+
+    reader->portList()->setCurrentIndex(4);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 5);
+    EXPECT_EQ(reader->ComPort(), 5);
+
+    PropertyBag bag;
+    reader->setComPort(1);
+    reader->WriteProperties(bag);
+    EXPECT_TRUE(bag.names().isEmpty());
+    reader->ReadProperties(bag);
+    QSignalSpy reported(&bag, &PropertyBag::propertyChanged);
+    reader->setComPort(3);
+    reader->setBackColor(0x00FF0000);
+    EXPECT_EQ(reported.count(), 2);
+    reader->WriteProperties(bag);
+    EXPECT_EQ(bag.names(), QStringList({"ComPort", "BackColor"}));
+    EXPECT_EQ(reader->palette().color(QPalette::Window), QColor(Qt::blue));
+}
+
+TEST_F(ctlSportIdentReaderLine, TurnOffLeavesTheControlDisconnected)
+{
+    connectStation();
+    station.turnOff();
+    ASSERT_TRUE(waitUntil([this] { return events.size() == 2; }));
+    EXPECT_EQ(events.last(), QStringLiteral("disconnected"));
+    EXPECT_FALSE(reader->Connected());
+    EXPECT_FALSE(reader->link().isOpen());
+    EXPECT_EQ(reader->button()->text(), QStringLiteral("接続"));
+    EXPECT_TRUE(reader->portList()->isEnabled());
+}
+
+TEST_F(ctlSportIdentReaderLine, AcknowledgesACardItCannotUseAndStaysConnected)
+{
+    connectStation();
+    SportIdentCard card;
+    card.number = 4711;  // neither finish nor punch
+    station.insert(card);
+    ASSERT_TRUE(waitUntil([this] { return station.acknowledgements() == 1; }));
+    settle();
+    EXPECT_EQ(shown, QStringList{"SPORTIdent Reader|不正データです"});
+    EXPECT_TRUE(tips.isEmpty());
+    EXPECT_TRUE(reader->Connected());
+}
+
+QStringList sampleLines(const QString& name)
+{
+    const auto read = CbasGeneral::ReadTextLines(QStringLiteral(VEZUVU_SOURCE_DIR "/examples/sample-event/") + name, true);
+    if (!read || !read.value())
+        return {};
+    return *read.value();
+}
+
+// A card inserted at the read-out station reaches the host as a read that
+// finds its runner and passes the course check of the runner's class.
+TEST_F(ctlSportIdentReaderLine, InsertedCardPassesTheCourseCheck)
+{
+    StationWorld world;
+    clsEcardDataListener listener{{world.networkEvents.get(), world.dataEvents.get(), &world.mainData(),
+                                   &world.errors, &world.events}};
+    world.line.RaiseClassListArrival(sampleLines(QStringLiteral("Class.dat")));
+    world.line.RaiseEmitDataArrival(sampleLines(QStringLiteral("Control.dat")));
+    world.startList({QStringLiteral("1003,M20A,13:00:00,212345")});
+
+    connectStation();
+    // M20A's course, punched on the card's 12-hour clock after a 13:00 start.
+    const QList<int> course{180, 132, 43, 87, 42, 173, 65, 105, 138, 67, 169, 61, 177, 109, 174, 239};
+    SportIdentCard card;
+    card.number = 212345;
+    card.startNumber = 1003;
+    for (int i = 0; i < course.size(); ++i)
+        card.punches << SportIdentCard::Punch{course[i], 1 * Hour + 120 * (i + 1)};
+    card.finishSeconds = 1 * Hour + 120 * int(course.size()) + 45;
+    station.insert(card);
+
+    ASSERT_TRUE(waitUntil([this] { return tips.size() == 1 && station.acknowledgements() == 1; }));
+    EXPECT_EQ(device.received().right(5), QByteArray::fromHex("0202310306"));
+    const clsSportIdentTipData& tip = *tips.first();
+    EXPECT_EQ(tip.SINumber, 212345);
+
+    clsEcardTagData read = tip.Translate(TimeValue::fromHms(13, 0, 0), 0, TimeValue::fromSeconds(5));
+    ASSERT_TRUE(read.IsValid());
+    clsEcardIDSelector selector(world.mainData(), listener);
+    std::shared_ptr<clsRunnerData> runner;
+    selector.SelectByEcardDatabase(read, runner);
+    ASSERT_TRUE(runner);
+    clsEcardPenaChecker checker(listener);
+    checker.TagData = read;
+    checker.Execute(runner->ClassIndex());
+    checker.ErrorCheck();
+    EXPECT_EQ(checker.PenaCheckResult, QStringLiteral("OK"));
+    EXPECT_TRUE(world.errorsShown().isEmpty());
+}
+
+} // namespace
