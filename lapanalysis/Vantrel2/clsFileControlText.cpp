@@ -203,10 +203,15 @@ bool clsFileControl::SaveVantrel1(const QString& fileName)
         const QString name = classData->ClassName();
         if (classData->ControlCount() == 0 || !canHaveKeyLines(name))
             continue;
-        lines << QStringLiteral("$距離:%1=%2").arg(name).arg(classData->Length())
-              << QStringLiteral("$登距離:%1=%2").arg(name).arg(classData->Climb())
-              << QStringLiteral("$コントロール数:%1=%2").arg(name).arg(classData->ControlCount())
-              << QStringLiteral("$コース番号:%1=%2").arg(name).arg(classData->CourseNum());
+        // Joined rather than formatted: a class name holding "%1" must be
+        // written as it stands.
+        const auto keyLine = [&name](const QString& key, qint32 value) {
+            return u'$' + key + u':' + name + u'=' + QString::number(value);
+        };
+        lines << keyLine(QStringLiteral("距離"), classData->Length())
+              << keyLine(QStringLiteral("登距離"), classData->Climb())
+              << keyLine(QStringLiteral("コントロール数"), classData->ControlCount())
+              << keyLine(QStringLiteral("コース番号"), classData->CourseNum());
     }
     for (const auto& classData : root->classes()) {
         const qint32 controls = classData->ControlCount();

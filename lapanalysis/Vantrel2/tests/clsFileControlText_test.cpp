@@ -430,20 +430,26 @@ TEST_F(FileControlTextTest, SeparatorsInsideValuesSurviveARoundTrip)
     a->SetControlCount(1);
     a->SetClimb(50);
     addRecord("Aクラス", "佐藤", "C,D")->setLapTime(1, hms(0, 3, 0));
+    auto percent = m_root->AddClass("W%1");
+    percent->SetControlCount(1);
+    percent->SetClimb(70);
+    addRecord("W%1", "鈴木")->setLapTime(1, hms(0, 4, 0));
 
     const QString path = m_folder.file("separators.lap");
     ASSERT_TRUE(m_api->SaveLapFile(path, VN_FILETYPE_VANTREL1));
     const QString text = Cp932::decode(readAll(path));
     EXPECT_FALSE(text.contains("$距離:M:21")) << "a class named with a colon gets no key lines";
     EXPECT_TRUE(text.contains("$登距離:Aクラス=50"));
+    EXPECT_TRUE(text.contains("$登距離:W%1=70")) << "a class name is written as it stands";
     ASSERT_TRUE(m_api->LoadLapFile(path));
     EXPECT_EQ(event()->EventName(), "春，秋＝冬");
-    ASSERT_EQ(m_root->ClassCount(), 2);
+    ASSERT_EQ(m_root->ClassCount(), 3);
     EXPECT_EQ(dumps("M:21"), QStringList{plain("山田，太郎", "A=B", "0:01:00 0:02:00")});
     EXPECT_EQ(classNamed("M:21")->ControlCount(), 1);
     EXPECT_EQ(classNamed("M:21")->Length(), 0) << "its key lines were left out";
     EXPECT_EQ(dumps("Aクラス"), QStringList{plain("佐藤", "C，D", "0:03:00 D")});
     EXPECT_EQ(classNamed("Aクラス")->Climb(), 50);
+    EXPECT_EQ(classNamed("W%1")->Climb(), 70);
 }
 
 TEST_F(FileControlTextTest, ImportOnlyListFillsInClubAndSex)
