@@ -64,7 +64,7 @@ struct Event : BenchEcardStation {
                 journal << QStringLiteral("Ｅカード予備使用者,%1,%2").arg(card).arg(1000 + k * 37);
             }
         }
-        join(classes, start, courses, spare, journal);
+        join({classes, start, courses, spare, {}, journal});
     }
 };
 

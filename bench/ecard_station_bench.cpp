@@ -7,6 +7,7 @@
 // beyond those of its timed runners are written here, on cards of no
 // runner, so the replay holds exactly 10,000 distinct reads.
 
+#include "BenchClient.h"
 #include "BenchEvent.h"
 #include "BenchMain.h"
 
@@ -76,12 +77,9 @@ EventFiles makeEvent()
 }
 
 // A reading station's data system and listener on a line the bench raises.
-struct Station {
+struct Station : BenchClient {
     Station()
     {
-        fake = FakeMainLine::install(line);
-        data.setNetworkSystem(&line);
-        data.setErrorSystemObject(&errors);
         networkEvents = line.NewReceiver(QStringLiteral("bench"));
         dataEvents = data.NewReceiver(QStringLiteral("bench"));
         listener = std::make_unique<clsEcardDataListener>(clsEcardDataListener::Sources{
@@ -92,27 +90,16 @@ struct Station {
         listener.reset();
         networkEvents->Release();
         dataEvents->Release();
-        data.setNetworkSystem(nullptr);
     }
 
-    // The event without its journal, connected, as a station that has
-    // joined: a later batch is applied as the live journal is.
+    // The event connected, as a station that has joined: a later batch is
+    // applied as the live journal is.
     void join(const EventFiles& files)
     {
-        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseClassListArrival(files.classList);
-        line.RaiseStartListArrival(files.startList);
-        line.RaiseEmitDataArrival(files.control);
-        line.RaiseChangeDataArrival(files.journal, 0);
-        fake->connected = true;
-        line.RaiseNetworkConnect();
+        BenchClient::join({files.classList, files.startList, files.control, {}, {}, files.journal});
     }
 
-    clsVezuvuErrorSystem errors;
     clsVezuvuEventSystem events;
-    clsVezuvuNetworkSystem line;
-    FakeMainLine* fake = nullptr;
-    clsVezuvuDataSystem data;
     std::shared_ptr<clsNetworkEventReceiver> networkEvents;
     std::shared_ptr<clsMainDataEventReceiver> dataEvents;
     std::unique_ptr<clsEcardDataListener> listener;

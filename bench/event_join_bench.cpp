@@ -9,6 +9,7 @@
 // more of the same kinds (re-reads with laps, results-centre corrections),
 // written here with a fixed seed.
 
+#include "BenchClient.h"
 #include "BenchEvent.h"
 #include "BenchMain.h"
 
@@ -38,13 +39,7 @@ constexpr int Runners = 10000;
 constexpr int Classes = 50;
 constexpr int Records = 200000;
 
-// The files the server pushes, as lines.
-struct EventFiles {
-    QStringList classList;
-    QStringList startList;
-    QStringList openData;
-    QStringList journal;
-};
+using EventFiles = BenchClient::Files;
 
 EventFiles* s_event = nullptr;
 
@@ -121,44 +116,14 @@ EventFiles makeEvent()
     QTemporaryDir folder;
     BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
                                      QString::number(Classes), QStringLiteral("--records"), QString::number(Records)});
-    EventFiles files;
-    files.classList = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Class.dat")));
-    files.startList = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Startlist.dat")));
-    files.openData = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Open.dat")));
-    files.journal = BenchEvent::ReadLines(folder.filePath(QStringLiteral("Change.dat")));
+    EventFiles files = BenchClient::ReadFolder(folder.path());
     std::fprintf(stderr, "make-event wrote %lld journal records; ", qlonglong(files.journal.size()));
     topUpJournal(files);
     std::fprintf(stderr, "topped up to %lld\n", qlonglong(files.journal.size()));
     return files;
 }
 
-// A client program's data system on a line whose events the bench raises.
-struct Client {
-    Client()
-    {
-        fake = FakeMainLine::install(line);
-        data.setNetworkSystem(&line);
-        // Notes and errors are collected as in a program, to be shown later.
-        data.setErrorSystemObject(&errors);
-    }
-
-    // What the server sends a client that joins, in its order.
-    void join(const EventFiles& files)
-    {
-        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseClassListArrival(files.classList);
-        line.RaiseStartListArrival(files.startList);
-        line.RaiseOpenDataArrival(files.openData);
-        line.RaiseChangeDataArrival(files.journal, 0);
-        fake->connected = true;
-        line.RaiseNetworkConnect();
-    }
-
-    clsVezuvuErrorSystem errors;
-    clsVezuvuNetworkSystem line;
-    FakeMainLine* fake = nullptr;
-    clsVezuvuDataSystem data;
-};
+using Client = BenchClient;
 
 void BM_JoinEvent(benchmark::State& state)
 {

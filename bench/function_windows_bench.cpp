@@ -3,6 +3,8 @@
 // 2,000-runner class, and the refill of a list of 500 runners. The target is
 // under 20 ms each.
 
+#include "BenchClient.h"
+
 #include <data/main/clsClassData.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsVezuvuDataSystem.h>
@@ -32,12 +34,9 @@ QString hms(int seconds)
 // Class C1 holds the first 2,000 runners, C2 to C9 a thousand each. Nine in
 // ten runners are back with a time, one in twenty did not start; the prize
 // lists are ten long with 150% and 200% limits.
-struct Event {
+struct Event : BenchClient {
     Event()
     {
-        fake = FakeMainLine::install(line);
-        data.setNetworkSystem(&line);
-        data.setErrorSystemObject(&errors);
 
         QStringList classes{QStringLiteral("クラス名,表彰数,表彰制限％,競技制限％,競技制限分")};
         for (int c = 1; c <= 9; ++c)
@@ -62,18 +61,8 @@ struct Event {
                 journal << QStringLiteral("自動計時データ,%1,,%2,%3").arg(id).arg(hms(record), hms(startSeconds + record));
             }
         }
-        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseClassListArrival(classes);
-        line.RaiseStartListArrival(start);
-        line.RaiseChangeDataArrival(journal, 0);
-        fake->connected = true;
-        line.RaiseNetworkConnect();
+        join({classes, start, {}, {}, {}, journal});
     }
-
-    clsVezuvuErrorSystem errors;
-    clsVezuvuNetworkSystem line;
-    FakeMainLine* fake = nullptr;
-    clsVezuvuDataSystem data;
 };
 
 Event* s_event = nullptr;

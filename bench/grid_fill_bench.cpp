@@ -7,6 +7,7 @@
 // line's arrival events, as a client receives it.
 
 #include "BenchEvent.h"
+#include "BenchClient.h"
 #include "BenchMain.h"
 
 #include <common/ui/GridSheet.h>
@@ -29,28 +30,14 @@ constexpr int Runners = 10000;
 constexpr int Classes = 50;
 constexpr int Records = 20000;
 
-struct Event {
+struct Event : BenchClient {
     Event()
     {
         QTemporaryDir folder;
         BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
                                          QString::number(Classes), QStringLiteral("--records"), QString::number(Records)});
-        fake = FakeMainLine::install(line);
-        data.setNetworkSystem(&line);
-        data.setErrorSystemObject(&errors);
-        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseClassListArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Class.dat"))));
-        line.RaiseStartListArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Startlist.dat"))));
-        line.RaiseOpenDataArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Open.dat"))));
-        line.RaiseChangeDataArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Change.dat"))), 0);
-        fake->connected = true;
-        line.RaiseNetworkConnect();
+        join(ReadFolder(folder.path()));
     }
-
-    clsVezuvuErrorSystem errors;
-    clsVezuvuNetworkSystem line;
-    FakeMainLine* fake = nullptr;
-    clsVezuvuDataSystem data;
 };
 
 Event* s_event = nullptr;

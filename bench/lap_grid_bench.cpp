@@ -7,6 +7,7 @@
 // receives it.
 
 #include "BenchEvent.h"
+#include "BenchClient.h"
 #include "BenchMain.h"
 
 #include <common/ui/GridSheet.h>
@@ -30,7 +31,7 @@ constexpr int Runners = 540;
 constexpr int Controls = 30;
 constexpr int Records = 3000;
 
-struct Event {
+struct Event : BenchClient {
     Event()
     {
         QTemporaryDir folder;
@@ -38,22 +39,8 @@ struct Event {
                          {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
                           QStringLiteral("1"), QStringLiteral("--controls"), QString::number(Controls),
                           QStringLiteral("--records"), QString::number(Records)});
-        fake = FakeMainLine::install(line);
-        data.setNetworkSystem(&line);
-        data.setErrorSystemObject(&errors);
-        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseClassListArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Class.dat"))));
-        line.RaiseStartListArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Startlist.dat"))));
-        line.RaiseOpenDataArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Open.dat"))));
-        line.RaiseChangeDataArrival(BenchEvent::ReadLines(folder.filePath(QStringLiteral("Change.dat"))), 0);
-        fake->connected = true;
-        line.RaiseNetworkConnect();
+        join(ReadFolder(folder.path()));
     }
-
-    clsVezuvuErrorSystem errors;
-    clsVezuvuNetworkSystem line;
-    FakeMainLine* fake = nullptr;
-    clsVezuvuDataSystem data;
 };
 
 Event* s_event = nullptr;

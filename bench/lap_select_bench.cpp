@@ -2,6 +2,7 @@
 // event: two typed characters looked for in every name and reading, and a
 // bib number. The search runs on every keystroke; the target is under 5 ms.
 
+#include "BenchClient.h"
 #include "BenchMain.h"
 
 #include <data/main/clsMainData.h>
@@ -17,12 +18,9 @@ namespace {
 
 constexpr int Runners = 10000;
 
-struct Event {
+struct Event : BenchClient {
     Event()
     {
-        fake = FakeMainLine::install(line);
-        data.setNetworkSystem(&line);
-        data.setErrorSystemObject(&errors);
 
         const QStringList families{"山田", "佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "中村"};
         const QStringList readings{"やまだ", "さとう", "すずき", "たかはし", "たなか", "いとう", "わたなべ", "なかむら"};
@@ -38,18 +36,8 @@ struct Event {
                          .arg(families.at(i % families.size()))
                          .arg(i)
                          .arg(readings.at(i % readings.size()));
-        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseClassListArrival(classes);
-        line.RaiseStartListArrival(start);
-        line.RaiseChangeDataArrival(QStringList{QStringLiteral("Version,1")}, 0);
-        fake->connected = true;
-        line.RaiseNetworkConnect();
+        join({classes, start});
     }
-
-    clsVezuvuErrorSystem errors;
-    clsVezuvuNetworkSystem line;
-    FakeMainLine* fake = nullptr;
-    clsVezuvuDataSystem data;
 };
 
 Event* s_event = nullptr;

@@ -3,6 +3,7 @@
 // a card number through the substitution table. Each is one pass over all
 // runners; the target is under 10 ms a call.
 
+#include "BenchClient.h"
 #include "BenchMain.h"
 
 #include <data/main/clsMainData.h>
@@ -29,12 +30,9 @@ public:
     QHash<qint32, QList<qint32>> m_table{{900001, {200001, 200002}}};
 };
 
-struct Event {
+struct Event : BenchClient {
     Event()
     {
-        fake = FakeMainLine::install(line);
-        data.setNetworkSystem(&line);
-        data.setErrorSystemObject(&errors);
 
         const QStringList families{"山田", "佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "中村"};
         const QStringList readings{"やまだ", "さとう", "すずき", "たかはし", "たなか", "いとう", "わたなべ", "なかむら"};
@@ -57,18 +55,9 @@ struct Event {
             if (i % 20 == 0)
                 journal << QStringLiteral("欠席,%1").arg(id);
         }
-        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseClassListArrival(classes);
-        line.RaiseStartListArrival(start);
-        line.RaiseChangeDataArrival(journal, 0);
-        fake->connected = true;
-        line.RaiseNetworkConnect();
+        join({classes, start, {}, {}, {}, journal});
     }
 
-    clsVezuvuErrorSystem errors;
-    clsVezuvuNetworkSystem line;
-    FakeMainLine* fake = nullptr;
-    clsVezuvuDataSystem data;
     Substitution substitution;
 };
 

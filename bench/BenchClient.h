@@ -1,0 +1,73 @@
+#pragma once
+
+#include "BenchEvent.h"
+
+#include <data/main/clsVezuvuDataSystem.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/clsVezuvuNetworkSystem.h>
+#include <tests/support/FakeMainLine.h>
+
+#include <QDir>
+#include <QStringList>
+
+#include <optional>
+
+// A client program's data model on a fake main line whose events the
+// benchmark raises. join feeds it an event the way the server sends one at
+// log-in, so every benchmark times its calls on a model filled the same way.
+struct BenchClient {
+    // The files the server pushes, as lines; an empty list is not sent.
+    struct Files {
+        QStringList classList;
+        QStringList startList;
+        QStringList control;
+        std::optional<QStringList> spare;
+        QStringList openData;
+        QStringList journal{QStringLiteral("Version,1")};
+    };
+
+    // A make-event folder's class list, start list, open data and journal.
+    static Files ReadFolder(const QString& folder)
+    {
+        const QDir dir(folder);
+        Files files;
+        files.classList = BenchEvent::ReadLines(dir.filePath(QStringLiteral("Class.dat")));
+        files.startList = BenchEvent::ReadLines(dir.filePath(QStringLiteral("Startlist.dat")));
+        files.openData = BenchEvent::ReadLines(dir.filePath(QStringLiteral("Open.dat")));
+        files.journal = BenchEvent::ReadLines(dir.filePath(QStringLiteral("Change.dat")));
+        return files;
+    }
+
+    BenchClient()
+    {
+        fake = FakeMainLine::install(line);
+        data.setNetworkSystem(&line);
+        // Notes and errors are collected as in a program, to be shown later.
+        data.setErrorSystemObject(&errors);
+    }
+    ~BenchClient() { data.setNetworkSystem(nullptr); }
+    BenchClient(const BenchClient&) = delete;
+    BenchClient& operator=(const BenchClient&) = delete;
+
+    // What the server sends a client that joins, in its order.
+    void join(const Files& files)
+    {
+        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
+        line.RaiseClassListArrival(files.classList);
+        line.RaiseStartListArrival(files.startList);
+        if (!files.control.isEmpty())
+            line.RaiseEmitDataArrival(files.control);
+        if (files.spare)
+            line.RaiseSpareCardDataArrival(*files.spare);
+        if (!files.openData.isEmpty())
+            line.RaiseOpenDataArrival(files.openData);
+        line.RaiseChangeDataArrival(files.journal, 0);
+        fake->connected = true;
+        line.RaiseNetworkConnect();
+    }
+
+    clsVezuvuErrorSystem errors;
+    clsVezuvuNetworkSystem line;
+    FakeMainLine* fake = nullptr;
+    clsVezuvuDataSystem data;
+};
