@@ -108,6 +108,14 @@ void stock(clsNetworkSend& sender, qint32 id, const QList<ResultEditChange>& cha
     }
 }
 
+void send(clsNetworkSend& sender)
+{
+    QString records = sender.ChangeStock();
+    records.chop(records.endsWith(u';') ? 1 : 0);
+    sender.SendChangeData(records);
+    sender.SendOperationLogStock();
+}
+
 } // namespace ResultEditRecords
 
 namespace ResultEditRecords {

@@ -62,6 +62,10 @@ QString tags(const QList<ResultEditChange>& changes);
 // line's relative value.
 void stock(clsNetworkSend& sender, qint32 id, const QList<ResultEditChange>& changes);
 
+// Sends what is stocked: the records as one change message, an empty one
+// included, without the closing ";", then the log lines.
+void send(clsNetworkSend& sender);
+
 // "(" ID ")" as the log comments write it.
 QString idPart(qint32 id);
 

@@ -329,11 +329,7 @@ void frmEditResult::RegisterData()
     for (const Entry& entry : std::as_const(m_entries))
         if (const clsRunnerData* runner = runnerOf(entry.id))
             ResultEditRecords::stock(sender, entry.id, changesOf(*runner, entry));
-    // One change message, an empty one included, then the log lines.
-    QString records = sender.ChangeStock();
-    records.chop(records.endsWith(u';') ? 1 : 0);
-    sender.SendChangeData(records);
-    sender.SendOperationLogStock();
+    ResultEditRecords::send(sender);
     basCommonGeneral::SetWaitCursor(false, m_refs.mainForm);
 }
 

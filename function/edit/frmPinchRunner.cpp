@@ -1,6 +1,7 @@
 #include "frmPinchRunner.h"
 
 #include "NameSearchHolder.h"
+#include "ResultEditRecords.h"
 #include "frmNameSearch.h"
 
 #include <common/CbasGeneral.h>
@@ -234,11 +235,7 @@ void frmPinchRunner::RegisterData()
         sender.AddOperationLog(idText, QStringLiteral("【代走】 (") + idText + QStringLiteral(") ")
                                            + clsNetworkSend::JoinValues({declaration.name, declaration.club}));
     }
-    // One change message, an empty one included, then the log lines.
-    QString records = sender.ChangeStock();
-    records.chop(records.endsWith(u';') ? 1 : 0);
-    sender.SendChangeData(records);
-    sender.SendOperationLogStock();
+    ResultEditRecords::send(sender);
 }
 
 void frmPinchRunner::clearList()

@@ -285,11 +285,7 @@ void frmRunnerEdit::send()
 
     clsNetworkSend sender(m_refs.network);
     ResultEditRecords::stock(sender, m_id, changes);
-    // One change message, an empty one included, then the log lines.
-    QString records = sender.ChangeStock();
-    records.chop(records.endsWith(u';') ? 1 : 0);
-    sender.SendChangeData(records);
-    sender.SendOperationLogStock();
+    ResultEditRecords::send(sender);
     basCommonGeneral::SetWaitCursor(false, m_refs.mainForm);
 }
 
