@@ -1,6 +1,7 @@
 #include "CbasGeneral.h"
 
 #include "Cp932.h"
+#include "HtmlText.h"
 #include "NumberText.h"
 
 #include <QCollator>
@@ -337,6 +338,27 @@ QString CleanFieldValue(const QString& text)
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x7F)
                 c = u' ';
+        }
+    }
+    return out;
+}
+
+QString HtmlText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        switch (c) {
+        case U'&': out += QStringLiteral("&amp;"); break;
+        case U'<': out += QStringLiteral("&lt;"); break;
+        case U'>': out += QStringLiteral("&gt;"); break;
+        case U'"': out += QStringLiteral("&quot;"); break;
+        case U'\'': out += QStringLiteral("&#39;"); break;
+        default:
+            if (Cp932::canEncode(c))
+                out += QString::fromUcs4(&c, 1);
+            else
+                out += QStringLiteral("&#") + QString::number(quint32(c)) + u';';
         }
     }
     return out;
