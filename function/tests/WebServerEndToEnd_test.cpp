@@ -1,4 +1,5 @@
 #include "FacadeOnServer.h"
+#include "WiredFacade.h"
 #include "WebServerWorld.h"
 
 #include <common/Cp932.h>
@@ -100,4 +101,38 @@ TEST(WebServerBrowser, HeadlessChromiumShowsTheNamesAsText)
     EXPECT_TRUE(dom.contains(QStringLiteral("W21 - スタートリスト"))) << dom.left(400).toStdString();
     EXPECT_TRUE(dom.contains(QStringLiteral("&lt;b&gt;&amp;\"")));
     EXPECT_FALSE(dom.contains(QStringLiteral("<b>")));
+}
+
+class WebServerFacade : public WiredFacade {};
+
+TEST_F(WebServerFacade, TheLibrarysOwnDataIsQuietAndABusyPortIsToldOnce)
+{
+    QStringList boxes;
+    facade.references().messageBox = [&](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons) {
+        boxes << QString::number(int(icon)) + u'|' + title + u'|' + text;
+        return QMessageBox::Ok;
+    };
+    ASSERT_NE(facade.references().intermediateData, nullptr);
+    EXPECT_TRUE(facade.references().intermediateData->NoRaisePrivateEvent);
+    world.line.RaiseOptionDataArrival(QStringList{QStringLiteral("#INTERMEDIATE"), QStringLiteral("A1")});
+    join(QStringList{QStringLiteral("クラス名,コース番号"), QStringLiteral("M21,1")},
+         QStringList{QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前"), QStringLiteral("7,M21,10:00:00,0,山田")});
+    world.live(QStringLiteral("中間情報,7,A1,10:15:00"));
+    EXPECT_EQ(facade.references().intermediateData->IntermediateItem(7, QStringLiteral("A1")),
+              TimeValue::fromHms(0, 15, 0));
+    EXPECT_FALSE(world.raised.join(u' ').contains(QStringLiteral("INTERMEDIATE")));
+
+    QTcpServer busy;
+    ASSERT_TRUE(busy.listen(QHostAddress::Any, 0));
+    ASSERT_TRUE(config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_WEB"),
+                                QString::number(busy.serverPort())));
+    facade.WebServerService(true);
+    EXPECT_TRUE(facade.WebServerService());
+    EXPECT_EQ(boxes, QStringList{QString::number(int(QMessageBox::Warning)) +
+                                 QStringLiteral("|エラー|簡易ウェブサーバを開始できません")});
+    facade.WebServerService(true);
+    EXPECT_EQ(boxes.size(), 1);
+    facade.WebServerService(false);
+    EXPECT_FALSE(facade.WebServerService());
 }
