@@ -45,7 +45,7 @@ struct JoinedEvent : BenchClient {
 
 struct Events {
     std::unique_ptr<JoinedEvent> beforeStart = std::make_unique<JoinedEvent>(0);
-    std::unique_ptr<JoinedEvent> finished = std::make_unique<JoinedEvent>(Runners);
+    std::unique_ptr<JoinedEvent> finished = std::make_unique<JoinedEvent>(3 * Runners);
 };
 
 Events* s_events = nullptr;
@@ -72,13 +72,23 @@ BENCHMARK(BM_NotReturnedBeforeTheStart)->Unit(benchmark::kMillisecond);
 
 void BM_ResultsOfA500RunnerClass(benchmark::State& state)
 {
+    // The class with the most results; 10,000 runners in 20 classes give
+    // about 500 each.
     JoinedEvent& event = *s_events->finished;
-    const auto classData = event.data.MainDataObject().ClassData(1);
-    if (!classData || classData->ResultOrder().count() < 400)
-        state.SkipWithError("the class has too few results");
-    else
-        state.counters["runners"] = double(classData->ResultOrder().count());
-    serve(state, event, QStringLiteral("/resultlist.htm?status=1"));
+    const clsMainData& mainData = event.data.MainDataObject();
+    int biggest = 0;
+    qsizetype results = 0;
+    for (int i = 1; i <= mainData.ClassCount(mdcAll); ++i) {
+        const auto classData = mainData.ClassData(i);
+        if (classData && classData->ResultOrder().count() > results) {
+            results = classData->ResultOrder().count();
+            biggest = i;
+        }
+    }
+    if (results < 400)
+        state.SkipWithError("the event has no class of about 500 results");
+    state.counters["runners"] = double(results);
+    serve(state, event, QStringLiteral("/resultlist.htm?status=") + QString::number(biggest));
 }
 BENCHMARK(BM_ResultsOfA500RunnerClass)->Unit(benchmark::kMillisecond);
 

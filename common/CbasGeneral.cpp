@@ -343,22 +343,52 @@ QString CleanFieldValue(const QString& text)
     return out;
 }
 
+namespace {
+
+// Whether the character at i (a pair of surrogates counting as one) may stand
+// in a page as it is; width is set to the code units it takes.
+bool plainInHtml(const QString& text, qsizetype i, int& width)
+{
+    const char16_t u = text[i].unicode();
+    width = 1;
+    if (u < 0x80)
+        return u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != u'\'';
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+        width = 2; // beyond the BMP: never in the code page
+    else if (Cp932::canEncode(u))
+        return true;
+    return false;
+}
+
+} // namespace
+
 QString HtmlText(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        switch (c) {
-        case U'&': out += QStringLiteral("&amp;"); break;
-        case U'<': out += QStringLiteral("&lt;"); break;
-        case U'>': out += QStringLiteral("&gt;"); break;
-        case U'"': out += QStringLiteral("&quot;"); break;
-        case U'\'': out += QStringLiteral("&#39;"); break;
-        default:
-            if (Cp932::canEncode(c))
-                out += QString::fromUcs4(&c, 1);
-            else
-                out += QStringLiteral("&#") + QString::number(quint32(c)) + u';';
+    // Most texts need nothing: they are handed back without a copy, since a
+    // page of thousands of runners escapes every name and club.
+    qsizetype first = 0;
+    int width = 1;
+    while (first < text.size() && plainInHtml(text, first, width))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString out = text.left(first);
+    out.reserve(text.size() + 16);
+    for (qsizetype i = first; i < text.size(); i += width) {
+        if (plainInHtml(text, i, width)) {
+            out += text[i];
+            continue;
+        }
+        switch (text[i].unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        case u'"': out += QStringLiteral("&quot;"); break;
+        case u'\'': out += QStringLiteral("&#39;"); break;
+        default: {
+            const char32_t code = width == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+            out += QStringLiteral("&#") + QString::number(quint32(code)) + u';';
+        }
         }
     }
     return out;

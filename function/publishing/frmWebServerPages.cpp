@@ -43,9 +43,17 @@ QString squeezed(const QString& text)
     return html(CbasGeneral::RemoveSpaces(text));
 }
 
-QString cell(const QString& opening, const QString& value)
+// A cell: its opening text, the value and the closing text with its line end.
+struct Cell {
+    const QString& opening;
+    const QString& value;
+};
+QString& operator<<(QString& page, const Cell& cell)
 {
-    return opening + value + CellEnd;
+    page += cell.opening;
+    page += cell.value;
+    page += CellEnd;
+    return page;
 }
 
 QString titleRow(int columns, const QString& title)
@@ -54,24 +62,25 @@ QString titleRow(int columns, const QString& title)
            QStringLiteral("\"><font color=\"white\">") + title + QStringLiteral("</font></td></tr>\r\n");
 }
 
-QString rowColour(const clsRunnerData& runner)
-{
-    return runner.Seed().isEmpty() ? QStringLiteral("#eeeeee") : QStringLiteral("#ffffaa");
-}
+// The openings of a runner's cells in its row colour: seeded runners stand
+// out in yellow.
+struct RunnerCells {
+    explicit RunnerCells(const QString& colour)
+        : plain(QStringLiteral("<td bgcolor=\"") + colour + QStringLiteral("\" nowrap>"))
+        , right(QStringLiteral("<td bgcolor=\"") + colour + QStringLiteral("\" nowrap align=\"right\">"))
+        , rightSpaced(right + QStringLiteral("&nbsp;"))
+    {
+    }
+    QString plain;
+    QString right;
+    QString rightSpaced;
+};
 
-QString runnerCell(const clsRunnerData& runner)
+const RunnerCells& cellsOf(const clsRunnerData& runner)
 {
-    return QStringLiteral("<td bgcolor=\"") + rowColour(runner) + QStringLiteral("\" nowrap>");
-}
-
-QString runnerRightCell(const clsRunnerData& runner)
-{
-    return QStringLiteral("<td bgcolor=\"") + rowColour(runner) + QStringLiteral("\" nowrap align=\"right\">");
-}
-
-QString runnerRightSpacedCell(const clsRunnerData& runner)
-{
-    return runnerRightCell(runner) + QStringLiteral("&nbsp;");
+    static const RunnerCells seeded(QStringLiteral("#ffffaa"));
+    static const RunnerCells other(QStringLiteral("#eeeeee"));
+    return runner.Seed().isEmpty() ? other : seeded;
 }
 
 // A status argument (or one of its ","-fields) read as a whole number; a
@@ -169,9 +178,9 @@ void frmWebServer::appendClassList(QString& page) const
         if (!classData)
             continue;
         page += RowStart;
-        page += cell(HeadCell, html(classData->ClassName()));
+        page << Cell{HeadCell, html(classData->ClassName())};
         for (const int type : {mdrGenuinAll, mdrGenuinDNS, mdrStart, mdrNoRet})
-            page += cell(CountCell, QString::number(classData->RunnerCount(type)));
+            page << Cell{CountCell, QString::number(classData->RunnerCount(type))};
         page += RowEnd;
     }
     page += TableEnd;
@@ -187,7 +196,7 @@ void frmWebServer::appendStartList(QString& page, const QString& status) const
         page += titleRow(2, QStringLiteral("スタートリスト"));
         for (size_t i = 0; i < classes.size(); ++i) {
             page += RowStart;
-            page += cell(HeadCell, html(className(classes[i])));
+            page << Cell{HeadCell, html(className(classes[i]))};
             page += QStringLiteral("<td bgcolor=\"#eeeeee\"><a href=\"/startlist.htm?status=") +
                     QString::number(i + 1) + QStringLiteral("\">スタートリスト</a></td>\r\n");
             page += RowEnd;
@@ -197,10 +206,10 @@ void frmWebServer::appendStartList(QString& page, const QString& status) const
         page += titleRow(4, html(classData->ClassName()) + QStringLiteral(" - スタートリスト"));
         for (const auto& runner : classData->StartOrder()) {
             page += RowStart;
-            page += cell(HeadRightCell, html(basCommonData::FormatRunnerField(mainData, *runner, 28)));
-            page += cell(runnerRightCell(*runner), squeezed(basCommonData::FormatRunnerField(mainData, *runner, 2)));
-            page += cell(runnerCell(*runner), squeezed(basCommonData::FormatRunnerField(mainData, *runner, 4)));
-            page += cell(runnerCell(*runner), squeezed(basCommonData::FormatRunnerField(mainData, *runner, 7)));
+            page << Cell{HeadRightCell, html(basCommonData::FormatRunnerField(mainData, *runner, 28))};
+            page << Cell{cellsOf(*runner).right, squeezed(basCommonData::FormatRunnerField(mainData, *runner, 2))};
+            page << Cell{cellsOf(*runner).plain, squeezed(basCommonData::FormatRunnerField(mainData, *runner, 4))};
+            page << Cell{cellsOf(*runner).plain, squeezed(basCommonData::FormatRunnerField(mainData, *runner, 7))};
             page += RowEnd;
         }
     }
@@ -217,7 +226,7 @@ void frmWebServer::appendResultList(QString& page, const QString& status) const
         page += titleRow(2, QStringLiteral("記録一覧"));
         for (size_t i = 0; i < classes.size(); ++i) {
             page += RowStart;
-            page += cell(HeadCell, html(className(classes[i])));
+            page << Cell{HeadCell, html(className(classes[i]))};
             if (classes[i] && !classes[i]->ResultOrder().isEmpty())
                 page += QStringLiteral("<td bgcolor=\"#eeeeee\"><a href=\"/resultlist.htm?status=") +
                         QString::number(i + 1) + QStringLiteral("\">記録一覧</a></td>\r\n");
@@ -230,13 +239,13 @@ void frmWebServer::appendResultList(QString& page, const QString& status) const
         page += titleRow(6, html(classData->ClassName()) + QStringLiteral(" - 記録一覧"));
         for (const auto& runner : classData->ResultOrder()) {
             page += RowStart;
-            page += cell(HeadLeftCell, html(basCommonData::FormatRunnerField(mainData, *runner, 16)));
-            page += cell(HeadRightCell, html(basCommonData::FormatRunnerField(mainData, *runner, 12)));
-            page += cell(runnerRightCell(*runner), squeezed(basCommonData::FormatRunnerField(mainData, *runner, 2)));
-            page += cell(runnerCell(*runner), squeezed(basCommonData::FormatRunnerField(mainData, *runner, 4)));
-            page += cell(runnerRightSpacedCell(*runner),
-                         squeezed(basCommonData::FormatRunnerField(mainData, *runner, 10)));
-            page += cell(runnerCell(*runner), squeezed(basCommonData::FormatRunnerField(mainData, *runner, 7)));
+            page << Cell{HeadLeftCell, html(basCommonData::FormatRunnerField(mainData, *runner, 16))};
+            page << Cell{HeadRightCell, html(basCommonData::FormatRunnerField(mainData, *runner, 12))};
+            page << Cell{cellsOf(*runner).right, squeezed(basCommonData::FormatRunnerField(mainData, *runner, 2))};
+            page << Cell{cellsOf(*runner).plain, squeezed(basCommonData::FormatRunnerField(mainData, *runner, 4))};
+            page << Cell{cellsOf(*runner).rightSpaced,
+                         squeezed(basCommonData::FormatRunnerField(mainData, *runner, 10))};
+            page << Cell{cellsOf(*runner).plain, squeezed(basCommonData::FormatRunnerField(mainData, *runner, 7))};
             page += RowEnd;
         }
     }
@@ -257,7 +266,7 @@ void frmWebServer::appendIntermediate(QString& page, const QString& status) cons
         page += titleRow(2, QStringLiteral("中間ラジコン情報"));
         for (size_t i = 0; i < classes.size(); ++i) {
             page += RowStart;
-            page += cell(HeadCell, html(className(classes[i])));
+            page << Cell{HeadCell, html(className(classes[i]))};
             page += QStringLiteral("<td bgcolor=\"#eeeeee\">");
             for (int j = 0; j < points.size(); ++j)
                 page += QStringLiteral("<a href=\"/intermediate.htm?status=") + QString::number(i + 1) + u',' +
@@ -275,11 +284,11 @@ void frmWebServer::appendIntermediate(QString& page, const QString& status) cons
             const auto& runner = *list.ObjectItemAs<clsRunnerData>(i);
             const TimeValue elapsed = TimeValue::fromDays(list.SortKey(i).toDouble());
             page += RowStart;
-            page += cell(HeadRightCell, QString::number(list.LineObject(i).RankOrder));
-            page += cell(runnerRightCell(runner), squeezed(basCommonData::FormatRunnerField(mainData, runner, 2)));
-            page += cell(runnerCell(runner), squeezed(basCommonData::FormatRunnerField(mainData, runner, 4)));
-            page += cell(runnerRightSpacedCell(runner), CbasGeneral::FormatTime(elapsed, QStringLiteral("h:nn:ss")));
-            page += cell(runnerCell(runner), squeezed(basCommonData::FormatRunnerField(mainData, runner, 7)));
+            page << Cell{HeadRightCell, QString::number(list.LineObject(i).RankOrder)};
+            page << Cell{cellsOf(runner).right, squeezed(basCommonData::FormatRunnerField(mainData, runner, 2))};
+            page << Cell{cellsOf(runner).plain, squeezed(basCommonData::FormatRunnerField(mainData, runner, 4))};
+            page << Cell{cellsOf(runner).rightSpaced, CbasGeneral::FormatTime(elapsed, QStringLiteral("h:nn:ss"))};
+            page << Cell{cellsOf(runner).plain, squeezed(basCommonData::FormatRunnerField(mainData, runner, 7))};
             page += RowEnd;
         }
     }
@@ -298,11 +307,11 @@ void frmWebServer::appendNoReturn(QString& page) const
             if (runner->Status() != rdsNoRet)
                 continue;
             page += RowStart;
-            page += cell(HeadCell, html(runner->ClassName()));
-            page += cell(runnerRightCell(*runner), squeezed(basCommonData::FormatRunnerField(mainData, *runner, 2)));
-            page += cell(runnerCell(*runner), squeezed(basCommonData::FormatRunnerField(mainData, *runner, 28)));
-            page += cell(runnerCell(*runner), squeezed(basCommonData::FormatRunnerField(mainData, *runner, 4)));
-            page += cell(runnerCell(*runner), squeezed(basCommonData::FormatRunnerField(mainData, *runner, 7)));
+            page << Cell{HeadCell, html(runner->ClassName())};
+            page << Cell{cellsOf(*runner).right, squeezed(basCommonData::FormatRunnerField(mainData, *runner, 2))};
+            page << Cell{cellsOf(*runner).plain, squeezed(basCommonData::FormatRunnerField(mainData, *runner, 28))};
+            page << Cell{cellsOf(*runner).plain, squeezed(basCommonData::FormatRunnerField(mainData, *runner, 4))};
+            page << Cell{cellsOf(*runner).plain, squeezed(basCommonData::FormatRunnerField(mainData, *runner, 7))};
             page += RowEnd;
         }
     }
@@ -319,8 +328,8 @@ void frmWebServer::appendLatest(QString& page, const QString& title, const QStri
         const QString stamp = CbasGeneral::GetField(line, 1, QStringLiteral(","));
         const std::optional<TimeValue> time = CbasGeneral::ReadDateTime(stamp);
         page += RowStart;
-        page += cell(HeadCell, time ? CbasGeneral::FormatTime(*time, QStringLiteral("hh:nn")) : html(stamp));
-        page += cell(PlainCell, html(CbasGeneral::GetField(line, textField, QStringLiteral(","))));
+        page << Cell{HeadCell, time ? CbasGeneral::FormatTime(*time, QStringLiteral("hh:nn")) : html(stamp)};
+        page << Cell{PlainCell, html(CbasGeneral::GetField(line, textField, QStringLiteral(",")))};
         page += RowEnd;
     }
     page += TableEnd;
