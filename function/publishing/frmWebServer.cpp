@@ -14,6 +14,7 @@
 #include <system/network/clsNetwork.h>
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -100,7 +101,16 @@ void frmWebServer::acceptConnections()
     while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
         socket->setParent(this);
         auto connection = std::make_unique<Connection>();
-        connection->idleTimer = m_idleTimerFactory([this, socket] { drop(socket); });
+        // Dropped from the event loop, not inside the timer's own signal:
+        // dropping deletes the timer.
+        connection->idleTimer = m_idleTimerFactory([this, guarded = QPointer<QTcpSocket>(socket)] {
+            QMetaObject::invokeMethod(
+                this, [this, guarded] {
+                    if (guarded)
+                        drop(guarded);
+                },
+                Qt::QueuedConnection);
+        });
         connection->idleTimer->restart();
         m_connections.emplace(socket, std::move(connection));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });

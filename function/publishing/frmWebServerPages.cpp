@@ -329,7 +329,8 @@ void frmWebServer::appendLatest(QString& page, const QString& title, const QStri
         const std::optional<TimeValue> time = CbasGeneral::ReadDateTime(stamp);
         page += RowStart;
         page << Cell{HeadCell, time ? CbasGeneral::FormatTime(*time, QStringLiteral("hh:nn")) : html(stamp)};
-        page << Cell{PlainCell, html(CbasGeneral::GetField(line, textField, QStringLiteral(",")))};
+        // An operation-log comment may hold ","; the text runs to the end.
+        page << Cell{PlainCell, html(line.section(u',', textField - 1))};
         page += RowEnd;
     }
     page += TableEnd;

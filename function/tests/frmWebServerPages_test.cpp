@@ -1,6 +1,7 @@
 #include "WebServerWorld.h"
 
 #include <common/Cp932.h>
+#include <system/history/clsHistoryChangeData.h>
 
 #include <QDir>
 #include <QFile>
@@ -169,4 +170,32 @@ TEST_F(WebServerPagesTest, CommentaryOfFinishesAndPasses)
     EXPECT_EQ(world.server->SpeakerLines().size(), 3);
     world.joinEvent();
     EXPECT_TRUE(world.server->SpeakerLines().isEmpty());
+}
+
+TEST_F(WebServerPagesTest, HistoryShowsTheLatestEntriesWithWholeComments)
+{
+    int minute = 0;
+    HistoryObjects objects;
+    objects.network = world.fake;
+    objects.networkReceiver = world.networkEvents.get();
+    objects.clock = [&] { return QDateTime(QDate(2026, 5, 3), QTime(8, 0).addSecs(60 * minute)); };
+    clsHistoryChangeData history(objects);
+    WebServerSources sources;
+    sources.mainData = &world.mainData();
+    sources.network = world.fake;
+    sources.history = &history;
+    frmWebServer server(sources);
+    for (minute = 1; minute <= 120; ++minute)
+        world.line.RaiseStatusChange(QStringLiteral("OperationLog"),
+                                     QStringLiteral("3;11,【記録変更】 (011) <b> 0:30:00, then 0:31:00"));
+    const QString page = tableOf(server.MakePage(QStringLiteral("/history.htm")));
+    EXPECT_EQ(page.count(QStringLiteral("<tr>\r\n")), 51);
+    // Entry 70 of 120 was stamped at 8:00 plus 70 minutes.
+    EXPECT_TRUE(page.startsWith(QStringLiteral(
+        "<table border=\"0\" cellspacing=\"2\" cellpadding=\"2\" width=\"200\">\r\n"
+        "<tr><td bgcolor=\"#206080\" colspan=\"2\"><font color=\"white\">操作履歴</font></td></tr>\r\n"
+        "<tr>\r\n<td bgcolor=\"#bbddff\" nowrap>09:10</td>\r\n"
+        "<td bgcolor=\"#eeeeee\" nowrap>【記録変更】 (011) &lt;b&gt; 0:30:00, then 0:31:00</td>\r\n</tr>")))
+        << page.left(400).toStdString();
+    EXPECT_TRUE(page.endsWith(QStringLiteral("</tr></table><a name=\"latest\">&nbsp;</a>")));
 }
