@@ -1,6 +1,7 @@
 #include "CbasGeneral.h"
 
 #include "Cp932.h"
+#include "HtmlText.h"
 #include "NumberText.h"
 
 #include <QCollator>
@@ -337,6 +338,57 @@ QString CleanFieldValue(const QString& text)
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x7F)
                 c = u' ';
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Whether the character at i (a pair of surrogates counting as one) may stand
+// in a page as it is; width is set to the code units it takes.
+bool plainInHtml(const QString& text, qsizetype i, int& width)
+{
+    const char16_t u = text[i].unicode();
+    width = 1;
+    if (u < 0x80)
+        return u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != u'\'';
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+        width = 2; // beyond the BMP: never in the code page
+    else if (Cp932::canEncode(u))
+        return true;
+    return false;
+}
+
+} // namespace
+
+QString HtmlText(const QString& text)
+{
+    // Most texts need nothing: they are handed back without a copy, since a
+    // page of thousands of runners escapes every name and club.
+    qsizetype first = 0;
+    int width = 1;
+    while (first < text.size() && plainInHtml(text, first, width))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString out = text.left(first);
+    out.reserve(text.size() + 16);
+    for (qsizetype i = first; i < text.size(); i += width) {
+        if (plainInHtml(text, i, width)) {
+            out += text[i];
+            continue;
+        }
+        switch (text[i].unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        case u'"': out += QStringLiteral("&quot;"); break;
+        case u'\'': out += QStringLiteral("&#39;"); break;
+        default: {
+            const char32_t code = width == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+            out += QStringLiteral("&#") + QString::number(quint32(code)) + u';';
+        }
         }
     }
     return out;

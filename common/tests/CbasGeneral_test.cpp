@@ -1,4 +1,5 @@
 #include <common/CbasGeneral.h>
+#include <common/HtmlText.h>
 #include <tests/support/TestFiles.h>
 
 #include <QDate>
@@ -627,3 +628,22 @@ TEST(Paths, GetAbsolutePathReadsRelativeFoldersAgainstTheBase)
 }
 
 } // namespace
+
+TEST(Texts, HtmlTextEscapesMarkupAndWhatCodePage932CannotHold)
+{
+    struct Row {
+        const char* name;
+        QString text;
+        QString html;
+    };
+    const Row rows[] = {
+        {"markup characters", QStringLiteral("<b>&\"'"), QStringLiteral("&lt;b&gt;&amp;&quot;&#39;")},
+        {"Japanese stays as it is", QStringLiteral("山田　ﾀﾛｳ"), QStringLiteral("山田　ﾀﾛｳ")},
+        {"outside code page 932", QString::fromUtf8("Å😀"), QStringLiteral("&#197;&#128512;")},
+        {"an entity already written is escaped again", QStringLiteral("&amp;"), QStringLiteral("&amp;amp;")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(HtmlText(row.text), row.html);
+    }
+}

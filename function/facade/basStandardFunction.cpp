@@ -3,6 +3,7 @@
 #include <common/ui/frmDialog.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <function/grids/clsEventLog.h>
+#include <function/publishing/intermediate/clsIntermediateData.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardPreRun.h>
 #include <function/timing/clsEcardYomikae.h>
@@ -70,6 +71,8 @@ void basStandardFunction::raiseError(const QString& text) const
 
 void basStandardFunction::releaseFunctionObjects()
 {
+    // The web server reads the objects below.
+    webServerService.set(false);
     // The history server holds the recorders by reference.
     historyServer.reset();
     historyChangeData.reset();
@@ -77,6 +80,7 @@ void basStandardFunction::releaseFunctionObjects()
     ecardSettings = nullptr;
     ecardSubstitution = nullptr;
     eventLog.reset();
+    intermediateData.reset();
     ecardPreRun.reset();
     ecardControl.reset();
     ecardYomikae.reset();

@@ -23,6 +23,7 @@ class clsEventLog;
 class clsHistoryChangeData;
 class clsHistoryNetwork;
 class clsHistoryServer;
+class clsIntermediateData;
 class clsMainData;
 class clsMainDataEventReceiver;
 class clsNameDatabase;
@@ -92,6 +93,9 @@ public:
     std::unique_ptr<clsEcardControl> ecardControl;
     std::unique_ptr<clsEcardPreRun> ecardPreRun;
     std::unique_ptr<clsEventLog> eventLog;
+    // The library's own intermediate time data, kept quiet: a program that
+    // shows intermediate times announces them from an instance of its own.
+    std::unique_ptr<clsIntermediateData> intermediateData;
     // Made by the initialiser only in a program whose program type holds
     // "<HISTORY>" (the console); the history grid reads the recorders.
     std::unique_ptr<clsHistoryNetwork> historyNetwork;

@@ -31,6 +31,8 @@
 #include <function/grids/basMakeGrid.h>
 #include <function/grids/clsEventLog.h>
 #include <function/grids/frmLapView.h>
+#include <function/publishing/frmWebServer.h>
+#include <function/publishing/intermediate/clsIntermediateData.h>
 #include <function/edit/frmClassInfo.h>
 #include <function/edit/frmPenaCheck.h>
 #include <function/edit/frmProperty.h>
@@ -75,6 +77,7 @@ clsVezuvuStandardFunction::clsVezuvuStandardFunction(QObject* parent) : QObject(
     m_refs.nameSystem = m_ownNameSystem.get();
     m_refs.nameDatabase = m_ownNameSystem->NameDataBaseObject();
     m_refs.dialogHost = std::make_unique<frmDialog>();
+    m_refs.webServerService.setFactory([this] { return StartWebServer(); });
 }
 
 clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
@@ -202,6 +205,9 @@ void clsVezuvuStandardFunction::InitFunctionObjects()
     m_refs.ecardSubstitution = m_refs.ecardYomikae.get();
     m_refs.ecardSettings = m_refs.ecardControl.get();
     m_refs.eventLog = std::make_unique<clsEventLog>(*m_refs.dataEvent, *m_refs.mainData);
+    m_refs.intermediateData = std::make_unique<clsIntermediateData>(
+        *m_refs.dataEvent, *m_refs.networkEvent, *m_refs.mainData, m_refs.network, m_refs.eventSystem);
+    m_refs.intermediateData->NoRaisePrivateEvent = true;
     // Only the program that keeps a history of its own (the console) says
     // so in its program type; the marker is compared as written.
     if (m_refs.networkSystem && m_refs.networkSystem->ProgramType().contains(QStringLiteral("<HISTORY>"))) {
@@ -225,6 +231,28 @@ GridSources clsVezuvuStandardFunction::gridSources() const
     sources.history = m_refs.historyServer ? m_refs.historyChangeData.get() : nullptr;
     sources.mainForm = m_refs.mainForm;
     return sources;
+}
+
+std::unique_ptr<QObject> clsVezuvuStandardFunction::StartWebServer()
+{
+    WebServerSources sources;
+    sources.mainData = m_refs.mainData;
+    sources.network = m_refs.network;
+    sources.intermediate = m_refs.intermediateData.get();
+    sources.history = m_refs.historyServer ? m_refs.historyChangeData.get() : nullptr;
+    sources.dataEvent = m_refs.dataEvent.get();
+    sources.privateEvent = m_refs.privateEvent.get();
+    auto server = std::make_unique<frmWebServer>(sources);
+    const QString portText = m_refs.config ? m_refs.config->Value2(QStringLiteral("NETWORK"),
+                                                                   QStringLiteral("PORT_WEB"), QStringLiteral("80"))
+                                           : QStringLiteral("80");
+    const std::optional<qint32> port = NumberText::toWholeNumber(portText);
+    // A port that cannot be opened is told once; the service stays on
+    // without serving, and switching it off and on tries again.
+    if (!port || *port < 1 || *port > 65535 || !server->Listen(quint16(*port)))
+        m_refs.messageBox(m_refs.mainForm, QMessageBox::Warning, QStringLiteral("エラー"),
+                          QStringLiteral("簡易ウェブサーバを開始できません"), QMessageBox::Ok);
+    return server;
 }
 
 void clsVezuvuStandardFunction::mNetworkEvent_NetworkConnect(const QString& hostValue)

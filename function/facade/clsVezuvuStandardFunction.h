@@ -200,6 +200,8 @@ private:
     void InitFunctionObjects();
     GridSources gridSources() const;
     void mNetworkEvent_NetworkConnect(const QString& hostValue);
+    // The web server on the port of the settings, listening when it can.
+    std::unique_ptr<QObject> StartWebServer();
     // Starts a companion program beside this one: the server host of the
     // last connection as an argument where it takes one, the password only
     // in its environment.

@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         m_server.copySampleEvent();
+        prepareEvent();
         ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
         m_client = std::make_unique<clsVezuvuClientSystem>();
         m_client->setProgramName(m_programName);
@@ -55,6 +56,8 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProgramClock::resetOffset();
     }
+    // Changes the copied event before the server reads it.
+    virtual void prepareEvent() {}
     bool join()
     {
         m_client->Connect(QStringLiteral("127.0.0.1"), false);
