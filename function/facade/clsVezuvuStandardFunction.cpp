@@ -33,6 +33,9 @@
 #include <function/grids/frmLapView.h>
 #include <function/publishing/frmWebServer.h>
 #include <function/publishing/intermediate/clsIntermediateData.h>
+#include <function/publishing/clsTelopServer.h>
+#include <function/publishing/frmScreenSelect.h>
+#include <function/publishing/screencontrol/frmProducer.h>
 #include <function/edit/frmClassInfo.h>
 #include <function/edit/frmPenaCheck.h>
 #include <function/edit/frmProperty.h>
@@ -78,6 +81,7 @@ clsVezuvuStandardFunction::clsVezuvuStandardFunction(QObject* parent) : QObject(
     m_refs.nameDatabase = m_ownNameSystem->NameDataBaseObject();
     m_refs.dialogHost = std::make_unique<frmDialog>();
     m_refs.webServerService.setFactory([this] { return StartWebServer(); });
+    m_refs.telopService.setFactory([this] { return std::make_unique<clsTelopServer>(m_refs); });
 }
 
 clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
@@ -99,6 +103,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_openEntry;
     delete m_lapSelect;
     delete m_lapView;
+    delete m_screenSelect;
+    delete m_producer;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -585,10 +591,14 @@ void clsVezuvuStandardFunction::ShowScreenController(const QString& screenName)
     // Reading the configuration lets events run; the line may have gone.
     if (!m_refs.connected())
         return;
-    if (screenName.isEmpty())
-        return; // the screen choice window comes with its own issue
-    if (setting == u"True")
-        return; // the built-in live display control comes with its own issue
+    if (screenName.isEmpty()) {
+        ShowScreenSelect();
+        return;
+    }
+    if (setting == u"True") {
+        ShowBuildinScreenController(screenName);
+        return;
+    }
     StartCompanion(QStringLiteral("VezuvuProducer"), {screenName}, false);
 }
 
@@ -610,10 +620,30 @@ void clsVezuvuStandardFunction::ShowEcard250PreRunReader()
     StartCompanion(QStringLiteral("VezuvuEmit"), {QStringLiteral("-p")}, true);
 }
 
-void clsVezuvuStandardFunction::ShowBuildinScreenController(const QString&)
+void clsVezuvuStandardFunction::ShowBuildinScreenController(const QString& screenName)
 {
     if (!m_refs.connected())
         return;
+    if (screenName.isEmpty()) {
+        ShowScreenSelect();
+        return;
+    }
+    if (!isOpen(m_producer)) {
+        m_producer = new frmProducer;
+        m_producer->setMessageBox(
+            [this](QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text) {
+                if (m_refs.messageBox)
+                    m_refs.messageBox(owner, icon, title, text, QMessageBox::Ok);
+            });
+    }
+    m_producer->DataSet(screenName, m_refs.mainForm);
+}
+
+void clsVezuvuStandardFunction::ShowScreenSelect()
+{
+    if (!isOpen(m_screenSelect))
+        m_screenSelect = new frmScreenSelect(m_refs);
+    m_screenSelect->showWindow();
 }
 
 void clsVezuvuStandardFunction::ShowBuildinEcard250Reader()

@@ -30,6 +30,8 @@ class frmLapView;
 class frmOpenEntry;
 struct GridSources;
 class frmPenaCheck;
+class frmProducer;
+class frmScreenSelect;
 class frmProperty;
 class frmSetClock;
 class frmSyncClock;
@@ -215,6 +217,7 @@ private:
     void ShowEcard250Window(bool preRun);
     // A per-call runner window opened on the ID.
     void OpenRunnerWindow(RunnerChangeWindow* window, qint32 id);
+    void ShowScreenSelect();
 
     // Single-instance windows: made when first shown, deleted when closed,
     // so the next show loads one afresh.
@@ -237,6 +240,8 @@ private:
     QPointer<frmOpenEntry> m_openEntry;
     QPointer<frmLapSelect> m_lapSelect;
     QPointer<frmLapView> m_lapView;
+    QPointer<frmScreenSelect> m_screenSelect;
+    QPointer<frmProducer> m_producer;
 
     // Windows made for one call read the references too: any still open
     // goes with the facade.

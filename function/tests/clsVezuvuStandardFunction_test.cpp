@@ -188,7 +188,13 @@ TEST_F(Facade, ServiceSwitchesHoldOneObjectEach)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         row.let(true);
-        EXPECT_FALSE(row.get()) << "a service not built yet stays off";
+        if (row.holder.object()) {
+            // A service that is built comes on with its own object.
+            EXPECT_TRUE(row.get());
+            row.let(false);
+        } else {
+            EXPECT_FALSE(row.get()) << "a service not built yet stays off";
+        }
 
         int made = 0;
         QPointer<QObject> last;
@@ -482,6 +488,11 @@ TEST_F(Facade, CompanionProgramsStartBesideThisOneWithThePasswordOnlyInTheEnviro
     };
     auto launch = [](const char* program, QStringList arguments, const QString& password) {
         return ProgramLaunch{QStringLiteral("/opt/vezuvu/") + QString::fromLatin1(program), arguments, 1, password};
+    };
+    // The built-in screen controller tries the named screen, which is not
+    // there; its message must not wait for an operator.
+    refs().messageBox = [](QWidget*, QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons) {
+        return QMessageBox::Ok;
     };
     auto tool = [&](const char* item) { return config.Value(QStringLiteral("TOOL"), QString::fromLatin1(item)); };
     auto setTool = [&](const char* item, const QString& value) {

@@ -21,6 +21,7 @@ public:
     qint32 myIndex = 2;
     QStringList names{QStringLiteral("Server"), QString(), QStringLiteral("Pc2"), QStringLiteral("Pc3")};
     QStringList programTypes; // by index as names; the server at 0
+    qint32 winSockCount = 0;  // the highest client index of the table
     QStringList connects;   // values given to Connect
     QStringList reconnects; // values given to ReConnect
     int disconnects = 0;    // DisConnect calls while connected
@@ -47,7 +48,7 @@ public:
         return programTypes.value(clientIndex < 0 ? 0 : clientIndex);
     }
     QString ClientIP(qint32) const override { return {}; }
-    qint32 WinSockCount() const override { return 0; }
+    qint32 WinSockCount() const override { return winSockCount; }
     bool Connected() const override { return connected; }
     void SendData(qint32 target, const QString& expression) override
     {
