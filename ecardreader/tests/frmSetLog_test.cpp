@@ -334,10 +334,15 @@ TEST_F(SetLogWindowTest, ImportedRowsRegisterLikeStoredOnes)
               (QStringList{"500 1001 選手 - ペナチェック OK", "データ異常 1行目 Ｅカード", "700 未登録", "",
                            "クリックしてください ..."}));
 
-    // A cancelled dialog changes nothing.
+    // A cancelled dialog changes nothing; a file in UTF-16 with its mark
+    // reads as the same rows.
     QPointer<frmSetLog> other = open();
     choose(other, "mnuImport", QString());
     EXPECT_EQ(child<QListWidget>(other, "lstLog")->count(), 3);
+    const QString unicode = folder.file("Unicode.txt");
+    TestFiles::writeBytes(unicode, TestFiles::utf16WithMark(Read500 + ";\r\nＥカード;\r\n" + Read700 + "\r\n"));
+    choose(other, "mnuImport", unicode);
+    EXPECT_EQ(texts(child<QListWidget>(other, "lstLog")), (QStringList{Read500, "Ｅカード", Read700}));
     delete window;
     delete other;
 }
