@@ -1,6 +1,7 @@
 #include "CbasControl.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace CbasControl {
@@ -47,7 +48,14 @@ QString ShowFileDialog(QFileDialog& dialog, int mode, const QString& dialogTitle
         return QString();
     }
     dialog.setWindowTitle(dialogTitle);
+    // Setting the filters gives a proposed name the extension of a single
+    // pattern; a wildcard one ("*.*") would turn "Ecard.txt" into "Ecard.*",
+    // a name nobody means to save under.
+    const QString proposed = dialog.selectedFiles().value(0);
     dialog.setNameFilters(nameFilters(filter));
+    const QString offered = dialog.selectedFiles().value(0);
+    if (offered != proposed && QFileInfo(offered).suffix().contains(QLatin1Char('*')))
+        dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
