@@ -10,8 +10,10 @@ namespace {
 
 std::shared_ptr<PrinterCatalogue>& programCatalogue()
 {
-    static std::shared_ptr<PrinterCatalogue> catalogue;
-    return catalogue;
+    // Lives as long as the program, like the current printer: its printer
+    // device must not outlive the application object at exit.
+    static auto* const catalogue = new std::shared_ptr<PrinterCatalogue>;
+    return *catalogue;
 }
 
 } // namespace
