@@ -50,6 +50,7 @@ TEST(PrinterCatalogueInstalled, DevicesAndPaperListsConsultTheProgramsCatalogue)
         InstalledPrinterCatalogue catalogue;
         catalogue->addPdfPrinter(QStringLiteral("Finish"), pdf);
         catalogue->printers[0].codes = {13, 9};
+        catalogue->printers[0].names = {QStringLiteral("B5"), QStringLiteral("A4")};
         PrintDevice device;
         EXPECT_FALSE(device.selectPrinter(QStringLiteral("finish")));
         ASSERT_TRUE(device.selectPrinter(QStringLiteral("Finish")));
@@ -61,7 +62,7 @@ TEST(PrinterCatalogueInstalled, DevicesAndPaperListsConsultTheProgramsCatalogue)
         Collection<QString> names;
         CbasPrinter::GetPaperNameList(names, &device);
         ASSERT_EQ(names.count(), 2);
-        EXPECT_EQ(names.item(2), QStringLiteral("B5"));
+        EXPECT_EQ(names.item(1), QStringLiteral("B5"));
 
         // The catalogue's printer prints into its file.
         device.setFont(PrintFont{QStringLiteral("ＭＳ ゴシック"), 10});
