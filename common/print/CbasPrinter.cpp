@@ -1,6 +1,7 @@
 #include "CbasPrinter.h"
 
 #include "PrintDevice.h"
+#include "PrinterCatalogue.h"
 
 #include <common/NumberText.h>
 
@@ -16,17 +17,6 @@ PrintDevice& orCurrent(PrintDevice* printer)
     return printer ? *printer : CurrentPrinter();
 }
 
-// The papers the printer's driver reports, in its order; none for a file
-// printer, which has no driver to ask.
-QList<QPageSize> supportedPageSizes(PrintDevice& device)
-{
-    if (device.printer().outputFormat() != QPrinter::NativeFormat)
-        return {};
-    const QPrinterInfo info = QPrinterInfo::printerInfo(device.DeviceName());
-    if (info.isNull())
-        return {};
-    return info.supportedPageSizes();
-}
 
 const QString PrinterUnavailable = QStringLiteral("プリンタの情報を取得できません");
 
@@ -135,14 +125,22 @@ QStringList PaperNames(const QList<QPageSize>& sizes)
 void GetPaperList(Collection<int>& PaperList, PrintDevice* printer)
 {
     PaperList = Collection<int>();
-    for (int code : PaperCodes(supportedPageSizes(orCurrent(printer))))
+    // The catalogue knows the printer by the name it was selected by; a file
+    // printer that was never selected has none and takes no listed paper.
+    const QString name = orCurrent(printer).DeviceName();
+    if (name.isEmpty())
+        return;
+    for (int code : PrinterCatalogue::installed()->paperCodes(name))
         PaperList.add(code);
 }
 
 void GetPaperNameList(Collection<QString>& PaperNameList, PrintDevice* printer)
 {
     PaperNameList = Collection<QString>();
-    for (const QString& name : PaperNames(supportedPageSizes(orCurrent(printer))))
+    const QString printerName = orCurrent(printer).DeviceName();
+    if (printerName.isEmpty())
+        return;
+    for (const QString& name : PrinterCatalogue::installed()->paperNames(printerName))
         PaperNameList.add(name);
 }
 

@@ -1,5 +1,7 @@
 #include "PrintDevice.h"
 
+#include "PrinterCatalogue.h"
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -22,17 +24,22 @@ PrintDevice::~PrintDevice()
 
 bool PrintDevice::selectPrinter(const QString& deviceName)
 {
-    if (deviceName.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(deviceName, Qt::CaseSensitive))
+    return selectPrinter(deviceName, *PrinterCatalogue::installed());
+}
+
+bool PrintDevice::selectPrinter(const QString& deviceName, PrinterCatalogue& catalogue)
+{
+    if (deviceName.isEmpty() || !catalogue.setUpPrinter(*m_printer, deviceName))
         return false;
-    m_printer->setOutputFormat(QPrinter::NativeFormat);
-    m_printer->setPrinterName(deviceName);
+    m_deviceName = deviceName;
     usePrintableArea();
     return true;
 }
 
 QString PrintDevice::DeviceName() const
 {
-    return m_printer->printerName();
+    // A printer standing in as a file has no print service name of its own.
+    return m_deviceName.isEmpty() ? m_printer->printerName() : m_deviceName;
 }
 
 int PrintDevice::PaperSize() const

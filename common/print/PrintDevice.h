@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class PrinterCatalogue;
 class QPrinter;
 
 // The page of a printer as the device reports it: the whole sheet, the
@@ -43,8 +44,12 @@ public:
     QPrinter& printer() { return *m_printer; }
 
     // Makes the installed printer of that exact name (case counts) the one
-    // printed on; false, and nothing changes, when there is none.
+    // printed on; false, and nothing changes, when there is none. The
+    // printers are those of the program's catalogue unless one is given.
     bool selectPrinter(const QString& deviceName);
+    bool selectPrinter(const QString& deviceName, PrinterCatalogue& catalogue);
+    // The name the printer was selected by; the print service's name of a
+    // device that was never selected.
     QString DeviceName() const;
 
     // Windows paper code (9 is A4) of the current paper; 256 for a size
@@ -69,7 +74,7 @@ public:
     // Ends the document and sends it to the printer.
     virtual Status EndDoc();
     // Cancels the open document; nothing of it is printed or left behind.
-    void KillDoc();
+    virtual void KillDoc();
 
 protected:
     QPainter* activePainter() override;
@@ -82,4 +87,5 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
+    QString m_deviceName;
 };

@@ -13,6 +13,9 @@ namespace {
 const QString SansMono = QStringLiteral("Noto Sans Mono CJK JP");
 const QString Sans = QStringLiteral("Noto Sans CJK JP");
 const QString Serif = QStringLiteral("Noto Serif CJK JP");
+// Noto has no fixed-pitch Mincho; IPA's is one em for every full-width and
+// half an em for every half-width character, as byte-column lists need.
+const QString SerifMono = QStringLiteral("IPAMincho");
 
 // Names are compared half-width, without blanks and in upper case, so
 // "ＭＳ　ゴシック", "ＭＳ ゴシック" and "MS ゴシック" are one face. The
@@ -26,8 +29,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("MSPゴシック"), Sans},
         {QStringLiteral("MSPGOTHIC"), Sans},
         {QStringLiteral("MSUIGOTHIC"), Sans},
-        {QStringLiteral("MS明朝"), Serif},
-        {QStringLiteral("MSMINCHO"), Serif},
+        {QStringLiteral("MS明朝"), SerifMono},
+        {QStringLiteral("MSMINCHO"), SerifMono},
         {QStringLiteral("MSP明朝"), Serif},
         {QStringLiteral("MSPMINCHO"), Serif},
         // A layout that names no face gets the proportional Gothic.

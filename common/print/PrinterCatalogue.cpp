@@ -3,9 +3,35 @@
 #include "CbasPrinter.h"
 #include "PrintDevice.h"
 
+#include <QPrinter>
 #include <QPrinterInfo>
 
+namespace {
+
+std::shared_ptr<PrinterCatalogue>& programCatalogue()
+{
+    // Lives as long as the program, like the current printer: its printer
+    // device must not outlive the application object at exit.
+    static auto* const catalogue = new std::shared_ptr<PrinterCatalogue>;
+    return *catalogue;
+}
+
+} // namespace
+
 PrinterCatalogue::~PrinterCatalogue() = default;
+
+std::shared_ptr<PrinterCatalogue> PrinterCatalogue::installed()
+{
+    std::shared_ptr<PrinterCatalogue>& catalogue = programCatalogue();
+    if (!catalogue)
+        catalogue = std::make_shared<SystemPrinterCatalogue>();
+    return catalogue;
+}
+
+void PrinterCatalogue::install(std::shared_ptr<PrinterCatalogue> catalogue)
+{
+    programCatalogue() = std::move(catalogue);
+}
 
 SystemPrinterCatalogue::SystemPrinterCatalogue()
     : m_device(std::make_unique<PrintDevice>())
@@ -24,6 +50,15 @@ QString SystemPrinterCatalogue::defaultPrinterName()
     return QPrinterInfo::defaultPrinterName();
 }
 
+bool SystemPrinterCatalogue::setUpPrinter(QPrinter& device, const QString& printer)
+{
+    if (printer.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(printer, Qt::CaseSensitive))
+        return false;
+    device.setOutputFormat(QPrinter::NativeFormat);
+    device.setPrinterName(printer);
+    return true;
+}
+
 PrintDevice* SystemPrinterCatalogue::select(const QString& printer)
 {
     // Selecting the printer again would take its paper back to the driver's
@@ -31,31 +66,20 @@ PrintDevice* SystemPrinterCatalogue::select(const QString& printer)
     if (m_device->DeviceName() == printer && !printer.isEmpty()
         && QPrinterInfo::availablePrinterNames().contains(printer, Qt::CaseSensitive))
         return m_device.get();
-    return m_device->selectPrinter(printer) ? m_device.get() : nullptr;
+    return m_device->selectPrinter(printer, *this) ? m_device.get() : nullptr;
 }
 
 QList<int> SystemPrinterCatalogue::paperCodes(const QString& printer)
 {
-    QList<int> codes;
-    if (PrintDevice* device = select(printer)) {
-        Collection<int> list;
-        CbasPrinter::GetPaperList(list, device);
-        for (int i = 1; i <= list.count(); ++i)
-            codes.append(list.item(i));
-    }
-    return codes;
+    // Asked of the driver here: CbasPrinter's lists come from this catalogue.
+    return select(printer) ? CbasPrinter::PaperCodes(QPrinterInfo::printerInfo(printer).supportedPageSizes())
+                           : QList<int>();
 }
 
 QStringList SystemPrinterCatalogue::paperNames(const QString& printer)
 {
-    QStringList names;
-    if (PrintDevice* device = select(printer)) {
-        Collection<QString> list;
-        CbasPrinter::GetPaperNameList(list, device);
-        for (int i = 1; i <= list.count(); ++i)
-            names.append(list.item(i));
-    }
-    return names;
+    return select(printer) ? CbasPrinter::PaperNames(QPrinterInfo::printerInfo(printer).supportedPageSizes())
+                           : QStringList();
 }
 
 int SystemPrinterCatalogue::paperSize(const QString& printer)

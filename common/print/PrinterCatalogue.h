@@ -10,14 +10,26 @@
 #include <memory>
 
 class PrintDevice;
+class QPrinter;
 
-// The installed printers as the print windows see them: their names in the
+// The installed printers as the print code sees them: their names in the
 // system's order, the default one, and for each printer its papers, current
-// paper, orientation and sheet size. Windows ask through this interface so
-// that tests can stand a fake set of printers in for the system's.
+// paper, orientation and sheet size. The program consults one catalogue
+// (installed()) wherever a printer is chosen by name or its papers are
+// listed, so that tests can stand a set of printers of their own (writing
+// PDF files) in for the system's.
 class PrinterCatalogue {
 public:
     virtual ~PrinterCatalogue();
+
+    // The catalogue of the program: the system's until another is installed.
+    static std::shared_ptr<PrinterCatalogue> installed();
+    // Makes catalogue the program's; null puts the system's back.
+    static void install(std::shared_ptr<PrinterCatalogue> catalogue);
+
+    // Sets a printer device up to print on the printer of that exact name;
+    // false, with the device left as it was, when there is no such printer.
+    virtual bool setUpPrinter(QPrinter& device, const QString& printer) = 0;
 
     // Device names of the installed printers, in the system's order.
     virtual QStringList printerNames() = 0;
@@ -50,6 +62,7 @@ public:
 
     QStringList printerNames() override;
     QString defaultPrinterName() override;
+    bool setUpPrinter(QPrinter& device, const QString& printer) override;
     QList<int> paperCodes(const QString& printer) override;
     QStringList paperNames(const QString& printer) override;
     int paperSize(const QString& printer) override;

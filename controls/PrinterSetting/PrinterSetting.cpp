@@ -60,7 +60,7 @@ qint32 toColorValue(const QColor& color)
 
 PrinterSetting::PrinterSetting(QWidget* parent, std::unique_ptr<PrinterCatalogue> catalogue)
     : QWidget(parent)
-    , m_catalogue(catalogue ? std::move(catalogue) : std::make_unique<SystemPrinterCatalogue>())
+    , m_catalogue(catalogue ? std::shared_ptr<PrinterCatalogue>(std::move(catalogue)) : PrinterCatalogue::installed())
 {
     m_lblPrinter = makeLabel(this, "lblPrinter", QStringLiteral("プリンタ"));
     m_cboPrinter = makeList(this, "cboPrinter");

@@ -22,7 +22,7 @@ class QLabel;
 class PrinterSetting : public QWidget {
     Q_OBJECT
 public:
-    // catalogue: the system's printers when null. The control asks the
+    // catalogue: the program's printer catalogue when null. The control asks the
     // catalogue about its own current printer only, never changing the
     // program's current printer.
     explicit PrinterSetting(QWidget* parent = nullptr, std::unique_ptr<PrinterCatalogue> catalogue = nullptr);
@@ -103,7 +103,7 @@ private:
     // A child's geometry from twips.
     static void place(QWidget* child, int left, int top, int width, int height);
 
-    std::unique_ptr<PrinterCatalogue> m_catalogue;
+    std::shared_ptr<PrinterCatalogue> m_catalogue;
     QString m_currentPrinter;
     QPointer<PropertyBag> m_bag;
 

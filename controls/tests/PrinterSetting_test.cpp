@@ -1,4 +1,4 @@
-#include "FakePrinterCatalogue.h"
+#include <tests/support/FakePrinterCatalogue.h>
 
 #include <controls/PrinterSetting/PrinterSetting.h>
 #include <controls/PropertyBag.h>

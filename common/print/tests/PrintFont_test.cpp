@@ -1,6 +1,7 @@
 #include <common/print/PrintFont.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ TEST(PrintFontTable, LayoutFaceNamesMapOntoInstalledJapaneseFaces)
     const QString mono = QStringLiteral("Noto Sans Mono CJK JP");
     const QString sans = QStringLiteral("Noto Sans CJK JP");
     const QString serif = QStringLiteral("Noto Serif CJK JP");
+    const QString serifMono = QStringLiteral("IPAMincho");
     const Row rows[] = {
         {"fixed Gothic", QStringLiteral("ＭＳ ゴシック"), mono},
         {"fixed Gothic with a full-width blank", QStringLiteral("ＭＳ　ゴシック"), mono},
@@ -24,7 +26,8 @@ TEST(PrintFontTable, LayoutFaceNamesMapOntoInstalledJapaneseFaces)
         {"proportional Gothic", QStringLiteral("ＭＳ Ｐゴシック"), sans},
         {"proportional Gothic, half-width letters", QStringLiteral("MS Pゴシック"), sans},
         {"UI Gothic", QStringLiteral("MS UI Gothic"), sans},
-        {"Mincho", QStringLiteral("ＭＳ 明朝"), serif},
+        {"fixed Mincho", QStringLiteral("ＭＳ 明朝"), serifMono},
+        {"fixed Mincho, English name", QStringLiteral("MS Mincho"), serifMono},
         {"proportional Mincho", QStringLiteral("ＭＳ Ｐ明朝"), serif},
         {"no face named", QString(), sans},
     };
@@ -59,3 +62,26 @@ TEST(PrintFontTable, FontSizeBecomesTwipsOfAtLeastOne)
 }
 
 } // namespace
+
+TEST(PrintFontTable, TheFixedMinchoGivesEveryByteColumnOneWidth)
+{
+    // Lists of byte columns line up only when a two-byte character is as
+    // wide as two one-byte ones, whatever the characters.
+    const QFontMetricsF metrics(PrintFontTable::twipsFont(PrintFont{QStringLiteral("ＭＳ 明朝"), 10}));
+    const double column = metrics.horizontalAdvance(QStringLiteral("i"));
+    ASSERT_GT(column, 0);
+    const struct {
+        const char* name;
+        QString text;
+        int columns;
+    } rows[] = {
+        {"narrow and wide letters", QStringLiteral("iW(1)"), 5},
+        {"kanji", QStringLiteral("山田"), 4},
+        {"half-width katakana", QStringLiteral("ﾔﾏﾀﾞ"), 4},
+        {"full-width blank", QStringLiteral("　"), 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(metrics.horizontalAdvance(row.text), column * row.columns, 0.01 * column);
+    }
+}

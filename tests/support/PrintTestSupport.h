@@ -34,6 +34,7 @@ public:
     DeviceMetrics metrics() const override;
     Status NewPage() override;
     Status EndDoc() override;
+    void KillDoc() override;
 
     std::optional<DeviceMetrics> fakeMetrics;
     int failingNewPage = 0; // 1: the first NewPage fails

@@ -1,4 +1,4 @@
-#include "PrintTestSupport.h"
+#include <tests/support/PrintTestSupport.h>
 
 #include <QFile>
 #include <QPrinter>
@@ -37,6 +37,12 @@ Status TestPrinter::EndDoc()
 {
     m_sheet = 1;
     return PrintDevice::EndDoc();
+}
+
+void TestPrinter::KillDoc()
+{
+    m_sheet = 1;
+    PrintDevice::KillDoc();
 }
 
 void TestPrinter::paintText(const QPointF& topLeft, const QString& text)
