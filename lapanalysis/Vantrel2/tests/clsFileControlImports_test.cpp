@@ -16,6 +16,7 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/TestFiles.h>
 
+#include <QDate>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -364,6 +365,11 @@ TEST_F(SportIdentImportTest, ProgressAndFailures)
     late << printed({{-3, "1"}, {-9, "5"}, {12, "Late"}, {-37, "20:00"}}) << QString();
     QString noTitles = good;
     noTitles.replace(Titles, printed({{2, "Pl"}, {6, "Stno"}, {34, "Time"}}));
+    QString rankAtTheEdge = good;
+    rankAtTheEdge.replace(Titles, printed({{1, "Pl"}, {6, "Stno"}, {12, "Name"}, {34, "Time"}}));
+    QStringList fiveLines{QStringLiteral("H21A 1 km 1 m")};
+    for (int row = 0; row < 5; ++row)
+        fiveLines << QStringLiteral("                                       1(101)");
     const Row rows[] = {
         {"third line", printout(body, QStringLiteral("Results")), QString()},
         {"too short", QStringLiteral("a\r\nb"), QString()},
@@ -374,6 +380,8 @@ TEST_F(SportIdentImportTest, ProgressAndFailures)
         {"finish first on the first line", printout(classBlock("H21A 1 km 1 m", {"F"}, {})),
          "インデックスが有効範囲にありません。"},
         {"cell line beyond the text", printout(late).chopped(2), "インデックスが有効範囲にありません。"},
+        {"rank field before column 1", rankAtTheEdge, "インデックスが有効範囲にありません。"},
+        {"five control lines", printout(fiveLines), "インデックスが有効範囲にありません。"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -386,6 +394,22 @@ TEST_F(SportIdentImportTest, ProgressAndFailures)
 
     EXPECT_FALSE(m_files->LoadLapFile(m_folder.file("missing.txt"), VN_FILETYPE_SPORTIDENT, VN_LOADMODE_NORMAL, {}));
     EXPECT_EQ(m_root->ErrorComment(), prefix);
+}
+
+// Without a "Stno" title the control lines run to the first blank line and
+// runners get no ID.
+TEST_F(SportIdentImportTest, TitlesWithoutStno)
+{
+    QStringList body = classBlock(QStringLiteral("H21A 5.2 km 180 m"));
+    body += runnerLines(Yamada);
+    QString text = printout(body);
+    text.replace(Titles, printed({{2, "Pl"}, {12, "Name"}, {34, "Time"}}));
+    ASSERT_TRUE(load(text, VN_FILETYPE_SPORTIDENT)) << m_root->ErrorComment().toStdString();
+    const auto yamada = runner("H21A", "Yamada Taro");
+    ASSERT_TRUE(yamada);
+    EXPECT_EQ(yamada->ID(), 0);
+    EXPECT_EQ(yamada->lapTime(4), ms(8, 30));
+    EXPECT_EQ(classNamed("H21A")->ControlCount(), 3);
 }
 
 TEST_F(SportIdentImportTest, EventNameDefaultsWhenLineTwoHasNoGap)
