@@ -105,18 +105,25 @@ void clsFileControl::AppendCourseVariation(const clsCourseData& course, QXmlStre
     auto root = VantrelContext::instance().currentRoot();
     xml.writeStartElement(QStringLiteral("CourseVariation"));
     textElement(xml, QStringLiteral("CourseVariationId"), QString::number(course.CourseIndex()));
-    const auto& classes = root->classes();
-    const auto runner = std::find_if(classes.begin(), classes.end(), [&course](const auto& classData) {
-        return classData->CourseNum() == course.CourseIndex();
-    });
-    if (runner != classes.end()) {
+    // The length and climb are the classes', not the course's: the first
+    // class that runs it gives them.
+    std::shared_ptr<clsClassData> runner;
+    if (root) {
+        for (const auto& classData : root->classes()) {
+            if (classData->CourseNum() == course.CourseIndex()) {
+                runner = classData;
+                break;
+            }
+        }
+    }
+    if (runner) {
         xml.writeStartElement(QStringLiteral("CourseLength"));
         xml.writeAttribute(QStringLiteral("unit"), QStringLiteral("m"));
-        xml.writeCharacters(QString::number((*runner)->Length()));
+        xml.writeCharacters(QString::number(runner->Length()));
         xml.writeEndElement();
         xml.writeStartElement(QStringLiteral("CourseClimb"));
         xml.writeAttribute(QStringLiteral("unit"), QStringLiteral("m"));
-        xml.writeCharacters(QString::number((*runner)->Climb()));
+        xml.writeCharacters(QString::number(runner->Climb()));
         xml.writeEndElement();
     }
     for (int j = 1; j <= course.ControlCount(); ++j) {

@@ -28,8 +28,8 @@ constexpr int MaxControlLines = 4;
 constexpr int MaxTokens = 50;
 constexpr int FieldWidth = 8;
 
-// A list that breaks the column rules, told the operator as the reader
-// always told it.
+// A list that breaks the column rules: the walk stops and the operator is
+// told why, in the words the other lap readers use.
 struct SportIdentFailure : std::runtime_error {
     explicit SportIdentFailure(const QString& text)
         : std::runtime_error(text.toStdString())
