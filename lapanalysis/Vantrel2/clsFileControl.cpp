@@ -261,7 +261,7 @@ bool clsFileControl::SaveLapFile(const QString& fileName, int lapFileType, int s
             result = SaveVantrel1(target);
             break;
         case VN_FILETYPE_IOF_XML_20_RESULT:
-            result = SaveIofXml(target, saveMode);
+            result = SaveIofResultList(target, saveMode);
             break;
         default:
             result = SaveVantrel2(target, saveMode);
@@ -300,21 +300,6 @@ QString clsFileControl::ExtractLapArchive(const QString& archivePath)
 bool clsFileControl::PackLapArchive(const QString& lapFilePath, const QString& archivePath)
 {
     return LhaArchive::addFile(archivePath, lapFilePath);
-}
-
-bool clsFileControl::LoadSportIdent(const QString&, int, const QString&)
-{
-    return false;
-}
-
-bool clsFileControl::LoadOEvent(const QString&, int, const QString&)
-{
-    return false;
-}
-
-bool clsFileControl::SaveIofXml(const QString&, int)
-{
-    return false;
 }
 
 VnLapFileTypeConst clsFileControl::FileSaveMode(int filterIndex) const

@@ -8,8 +8,11 @@
 #include <optional>
 #include <vector>
 
+class QXmlStreamWriter;
+
 namespace Vantrel2 {
 
+class clsCourseData;
 class clsVantrel2;
 
 // The data set's door to lap files. It holds no data set of its own: it
@@ -64,10 +67,12 @@ private:
     bool LoadVantrel1(const QString& fileName, int loadMode, const QString& fileData);
     bool SaveVantrel1(const QString& fileName);
     bool LoadImportOnly(const QString& fileName, int loadMode, const QString& fileData);
-    // The readers and writers of the other formats come with their formats.
+    // The SPORTident and OEvent imports and the IOF result list.
     bool LoadSportIdent(const QString& fileName, int loadMode, const QString& fileData);
     bool LoadOEvent(const QString& fileName, int loadMode, const QString& fileData);
-    bool SaveIofXml(const QString& fileName, int saveMode);
+    bool SaveIofResultList(const QString& fileName, int saveMode);
+    // The course described in full, inside the Result element being written.
+    void AppendCourseVariation(const clsCourseData& course, QXmlStreamWriter& xml);
     QString ExtractLapArchive(const QString& archivePath);
     bool PackLapArchive(const QString& lapFilePath, const QString& archivePath);
     void raiseProgress(int percent);

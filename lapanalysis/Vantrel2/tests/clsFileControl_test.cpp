@@ -448,7 +448,7 @@ TEST_F(FileControlTest, SavesByExtensionAndFilterIndex)
     const Row rows[] = {
         {"lxm", "a.lxm", VN_FILETYPE_AUTODETECT, true},
         {"any other extension", "a.dat", VN_FILETYPE_AUTODETECT, true},
-        {"xml by extension is an IOF list, not written yet", "a.xml", VN_FILETYPE_AUTODETECT, false},
+        {"xml by extension is an IOF list", "a.xml", VN_FILETYPE_AUTODETECT, true},
         {"xml named as an XML lap file", "b.xml", VN_FILETYPE_VANTREL2, true},
         {"lap is a text lap file", "a.lap", VN_FILETYPE_AUTODETECT, true},
         {"SPORTident is saved as an XML lap file", "c.lxm", VN_FILETYPE_SPORTIDENT, true},
@@ -462,6 +462,9 @@ TEST_F(FileControlTest, SavesByExtensionAndFilterIndex)
         if (row.ok) {
             const QByteArray start = row.fileName.endsWith(".lap") ? "$LAPFILE Ver=2\r\n" : "<?xml";
             EXPECT_TRUE(readAll(path).startsWith(start));
+        }
+        if (row.ok && row.type == VN_FILETYPE_AUTODETECT && row.fileName.endsWith(".xml")) {
+            EXPECT_TRUE(readAll(path).contains("<ResultList status=\"complete\">"));
         }
     }
     const std::pair<int, VnLapFileTypeConst> modes[] = {
