@@ -6,46 +6,68 @@
 
 namespace EcardSettingsFile {
 
+ControlLine readControlLine(const QString& text)
+{
+    ControlLine line;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return line;
+    const QString key = trimmed.section(u':', 0, 0).trimmed();
+    const QString value = trimmed.section(u':', 1, 1);
+    if (key == u"**") {
+        line.kind = ControlLine::Heading;
+        line.value = value;
+        if (NumberText::readNumber(value))
+            line.courseNo = NumberText::leadingWholeNumber(value);
+        return line;
+    }
+    line.kind = ControlLine::Setting;
+    const qint32 k = NumberText::leadingWholeNumber(key);
+    line.entry.value = NumberText::leadingWholeNumber(value);
+    if (k == 0)
+        line.entry.position = 0;
+    else if (k >= 1 && k <= 50)
+        line.entry.position = k;
+    else if (k == 99)
+        line.entry.position = 51;
+    else
+        // Position 51 is the finish units' own row: a key of 51 would put a
+        // control there that no consumer reads as a control.
+        line.entry.position = -1;
+    return line;
+}
+
+std::optional<qint32> readSpareCard(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return NumberText::toWholeNumber(trimmed);
+}
+
 EcardControlData readControlData(const QStringList& lines)
 {
     EcardControlData data;
     bool inBlock = false;
     for (int n = 0; n < lines.size(); ++n) {
-        const QString line = lines[n].trimmed();
-        if (line.isEmpty())
+        const ControlLine line = readControlLine(lines[n]);
+        if (line.kind == ControlLine::Blank)
             continue;
-        const QString key = line.section(u':', 0, 0).trimmed();
-        const QString value = line.section(u':', 1, 1);
-        if (key == u"**") {
+        if (line.kind == ControlLine::Heading) {
             EcardControlBlock block;
             block.lineNumber = n + 1;
-            if (NumberText::readNumber(value))
-                block.courseNo = NumberText::leadingWholeNumber(value);
-            else
-                block.className = value;
+            block.courseNo = line.courseNo;
+            if (!line.courseNo)
+                block.className = line.value;
             data.blocks.append(block);
             inBlock = true;
             continue;
         }
-        const qint32 k = NumberText::leadingWholeNumber(key);
-        const qint32 v = NumberText::leadingWholeNumber(value);
-        EcardControlEntry entry;
-        entry.value = v;
-        if (k == 0)
-            entry.position = 0;
-        else if (k >= 1 && k <= 50)
-            entry.position = k;
-        else if (k == 99)
-            entry.position = 51;
-        else
-            entry.position = -1;
-        // Position 51 is the finish units' own row: a key of 51 would put a
-        // control there that no consumer reads as a control.
-        if (!inBlock || entry.position < 0) {
+        if (!inBlock || line.entry.position < 0) {
             data.stopLine = n + 1;
             return data;
         }
-        data.blocks.last().entries.append(entry);
+        data.blocks.last().entries.append(line.entry);
     }
     return data;
 }
@@ -55,10 +77,9 @@ EcardSpareData readSpareCards(const QStringList& lines, const std::function<bool
     EcardSpareData data;
     QSet<qint32> seen;
     for (int n = 0; n < lines.size(); ++n) {
-        const QString line = lines[n].trimmed();
-        if (line.isEmpty())
+        if (lines[n].trimmed().isEmpty())
             continue;
-        const std::optional<qint32> card = NumberText::toWholeNumber(line);
+        const std::optional<qint32> card = readSpareCard(lines[n]);
         if (!card || seen.contains(*card) || (isHeld && isHeld(*card))) {
             data.stopLine = n + 1;
             return data;

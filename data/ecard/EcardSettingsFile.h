@@ -43,6 +43,25 @@ struct EcardSpareData {
 // library, the reading station, the class setting editor) reads them alike.
 namespace EcardSettingsFile {
 
+// One line of Control.dat, read alike by every reader; the readers differ
+// only in what they do with a line that names no position.
+struct ControlLine {
+    enum Kind { Blank, Heading, Setting };
+    Kind kind = Blank;
+    // Heading: the text after "**:" up to a second ":", and that text as a
+    // course number when it reads as a number.
+    QString value;
+    std::optional<qint32> courseNo;
+    // Setting: position -1 when the key is no position (below 0, 51 to 98,
+    // above 99).
+    EcardControlEntry entry;
+};
+ControlLine readControlLine(const QString& line);
+
+// One line of Spare.dat as a card number: nothing for a blank line or one
+// that is no 32-bit whole number.
+std::optional<qint32> readSpareCard(const QString& line);
+
 // Control.dat: blank lines are skipped, each line is trimmed; the key is the
 // text before the first ":", the value the text up to a second ":". Keys
 // and values count by their leading number. Reading stops at a setting line

@@ -10,6 +10,7 @@
 #include "clsVezuvuDataSystem_p.h"
 
 #include <common/CbasGeneral.h>
+#include <common/EventFileColumns.h>
 #include <common/NumberText.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 
@@ -50,33 +51,7 @@ void reportError(clsVezuvuDataSystemPrivate& system, const QString& text)
         qWarning("%s", qUtf8Printable(text));
 }
 
-// Column headings compare trimmed, in upper case and full width, so "id",
-// "ＩＤ", "ｉｄ" and "ｸﾗｽ" / "クラス" are each one heading.
-QString headingKey(const QString& heading)
-{
-    return CbasGeneral::ToFullWidth(CbasGeneral::Trim(heading).toUpper());
-}
-
-// A user column: a heading that names none of the reader's own columns. Its
-// values are kept per runner or per class under the converted heading.
-struct UserColumn {
-    QString key;
-    QString caption;
-    int position = 0;
-};
-
-// Files the heading as a user column unless it is empty or already filed: a
-// heading written twice keeps its first column, so every later user column
-// stays paired with its own values.
-void addUserColumn(QList<UserColumn>& columns, const QString& key, const QString& caption, int position)
-{
-    if (key.isEmpty())
-        return;
-    for (const UserColumn& c : columns)
-        if (c.key == key)
-            return;
-    columns.append(UserColumn{key, caption, position});
-}
+using EventFileColumns::UserColumn;
 
 // The fields of one line, with a column the line does not reach read as absent.
 class Fields {
@@ -114,36 +89,46 @@ struct StartListColumns {
     QList<UserColumn> user;
 };
 
+enum StartListColumn {
+    slClassName,
+    slStartTime,
+    slId,
+    slNextRunnerId,
+    slEcardNum,
+    slNamae,
+    slFurigana,
+    slAge,
+    slShozoku,
+    slSeed,
+};
+
 StartListColumns readStartListHeader(const QString& line)
 {
+    static const QList<QStringList> table = {
+        EventFileColumns::StartListClassHeadings(),
+        {QStringLiteral("スタート時間"), QStringLiteral("スタート時刻"), QStringLiteral("スタート")},
+        {QStringLiteral("ＩＤ")},
+        {QStringLiteral("次走者ＩＤ"), QStringLiteral("次走者")},
+        {QStringLiteral("Ｅカード番号"), QStringLiteral("Ｅカード")},
+        {QStringLiteral("名前"), QStringLiteral("氏名")},
+        {QStringLiteral("ふりがな"), QStringLiteral("フリガナ")},
+        {QStringLiteral("年齢")},
+        {QStringLiteral("所属")},
+        {QStringLiteral("シード")},
+    };
+    const EventFileColumns::Headings headings = EventFileColumns::Recognise(line, table);
     StartListColumns columns;
-    const QStringList headings = CbasGeneral::Trim(line).split(u',');
-    for (int i = 0; i < headings.size(); ++i) {
-        const QString key = headingKey(headings.at(i));
-        // A heading named twice: the later column is read.
-        if (key == u"クラス" || key == u"クラス名" || key == u"ヒート" || key == u"コース" || key == u"コースパターン")
-            columns.className = i;
-        else if (key == u"スタート時間" || key == u"スタート時刻" || key == u"スタート")
-            columns.startTime = i;
-        else if (key == u"ＩＤ")
-            columns.id = i;
-        else if (key == u"次走者ＩＤ" || key == u"次走者")
-            columns.nextRunnerId = i;
-        else if (key == u"Ｅカード番号" || key == u"Ｅカード")
-            columns.ecardNum = i;
-        else if (key == u"名前" || key == u"氏名")
-            columns.namae = i;
-        else if (key == u"ふりがな" || key == u"フリガナ")
-            columns.furigana = i;
-        else if (key == u"年齢")
-            columns.age = i;
-        else if (key == u"所属")
-            columns.shozoku = i;
-        else if (key == u"シード")
-            columns.seed = i;
-        else
-            addUserColumn(columns.user, key, headings.at(i), i);
-    }
+    columns.className = headings.position(slClassName);
+    columns.startTime = headings.position(slStartTime);
+    columns.id = headings.position(slId);
+    columns.nextRunnerId = headings.position(slNextRunnerId);
+    columns.ecardNum = headings.position(slEcardNum);
+    columns.namae = headings.position(slNamae);
+    columns.furigana = headings.position(slFurigana);
+    columns.age = headings.position(slAge);
+    columns.shozoku = headings.position(slShozoku);
+    columns.seed = headings.position(slSeed);
+    columns.user = headings.user;
     return columns;
 }
 
@@ -347,36 +332,24 @@ struct ClassListColumns {
     QList<UserColumn> user;
 };
 
+// The row-type column ("種類") is recognised, so it never becomes a class
+// option, but the data model keeps no lanes of its own from it.
 ClassListColumns readClassListHeader(const QString& line)
 {
+    using namespace EventFileColumns;
+    const Headings headings = Recognise(line, ClassListTable());
     ClassListColumns columns;
-    const QStringList headings = CbasGeneral::Trim(line).split(u',');
-    for (int i = 0; i < headings.size(); ++i) {
-        const QString key = headingKey(headings.at(i));
-        if (key == u"クラス名" || key == u"クラス")
-            columns.className = i;
-        else if (key == u"ポスト数" || key == u"コントロール数")
-            columns.controlCount = i;
-        else if (key == u"表彰人数" || key == u"表彰数" || key == u"表彰対象数" || key == u"表彰" || key == u"表彰者数")
-            columns.prizeCount = i;
-        else if (key == u"表彰制限％" || key == u"表彰％")
-            columns.prizePercent = i;
-        else if (key == u"競技制限％" || key == u"規定時間％" || key == u"規定％")
-            columns.limitPercent = i;
-        else if (key == u"競技制限分" || key == u"規定時間" || key == u"規定時間分" || key == u"規定分")
-            columns.limitMinutes = i;
-        else if (key == u"通過人数" || key == u"通過数")
-            columns.capacityCount = i;
-        else if (key == u"半角表記" || key == u"半角" || key == u"英語表記" || key == u"英語" || key == u"小文字"
-                 || key == u"ファイル" || key == u"ファイル名")
-            columns.hankaku = i;
-        else if (key == u"コース番号")
-            columns.courseNo = i;
-        else if (key == u"パンチ方式" || key == u"方式" || key == u"パンチ")
-            columns.punchType = i;
-        else
-            addUserColumn(columns.user, key, headings.at(i), i);
-    }
+    columns.className = headings.position(ClassNameColumn);
+    columns.controlCount = headings.position(ControlCountColumn);
+    columns.prizeCount = headings.position(PrizeCountColumn);
+    columns.prizePercent = headings.position(PrizePercentColumn);
+    columns.limitPercent = headings.position(LimitPercentColumn);
+    columns.limitMinutes = headings.position(LimitMinuteColumn);
+    columns.capacityCount = headings.position(CapacityColumn);
+    columns.hankaku = headings.position(HankakuColumn);
+    columns.courseNo = headings.position(CourseNoColumn);
+    columns.punchType = headings.position(PunchTypeColumn);
+    columns.user = headings.user;
     return columns;
 }
 

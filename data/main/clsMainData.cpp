@@ -4,6 +4,7 @@
 #include "basDataSet_p.h"
 #include "clsVezuvuDataSystem_p.h"
 
+#include <common/EventFileColumns.h>
 #include <common/CbasGeneral.h>
 
 #include <algorithm>
@@ -169,7 +170,7 @@ bool clsMainDataPrivate::lineConnected() const
 
 QString clsMainDataPrivate::classKey(const QString& className)
 {
-    return CbasGeneral::ToHalfWidth(className, true, true, true, true, true, false).toUpper();
+    return EventFileColumns::ClassNameKey(className);
 }
 
 void clsMainDataPrivate::detachRecords()
