@@ -6,7 +6,9 @@
 #include <system/network/clsNetworkEventReceiver.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 namespace {
 
@@ -46,6 +48,8 @@ frmStartUp::frmStartUp(const Sources& sources, QWidget* parent)
     setObjectName(QStringLiteral("frmStartUp"));
     setWindowTitle(QStringLiteral("Vezuvu for Windows"));
     resize(480, 240);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(0x30, 0x50, 0x90));

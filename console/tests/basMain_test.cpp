@@ -17,6 +17,7 @@
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/EventLoopWait.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
@@ -141,6 +142,8 @@ TEST_F(basMainTest, ASecondCopyIsRefusedAndTheFirstRunsOn)
 {
     auto first = std::make_unique<basMain>(options());
     ASSERT_TRUE(first->Main({QStringLiteral("-c")}));
+    ASSERT_NE(first->login()->loginWindow(), nullptr) << "-c alone asks for the server";
+    EXPECT_TRUE(first->login()->loginWindow()->isVisible());
     {
         basMain second(options());
         EXPECT_FALSE(second.Main({QStringLiteral("-c")}));
@@ -252,6 +255,21 @@ TEST_F(basMainTest, InServerModeAHandedOverPasswordBecomesTheEvents)
     EXPECT_TRUE(station.join(4096, QStringLiteral("EcardReader"), QStringLiteral("handed")));
 }
 
+TEST_F(basMainTest, InServerModeErrorsWhileTheFolderOpensCloseItAgain)
+{
+    basMain program(options(freePort()));
+    ASSERT_TRUE(program.Main({}));
+    program.selectModeWindow()->choose(1);
+    QStringList errors;
+    recordErrors(program, errors);
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr) << "the folder is asked for";
+    program.errorSystem()->RaiseError(QStringLiteral("クラスデータが壊れています"), VEZUVU_ERROR_MAINDATA);
+    emit login->ServerSelect(copySampleEvent());
+    EXPECT_FALSE(program.network()->Connected());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("frmErrorView")});
+}
+
 TEST_F(basMainTest, InClientModeTheConsoleJoinsTheServer)
 {
     ServerProcess server;
@@ -259,15 +277,21 @@ TEST_F(basMainTest, InClientModeTheConsoleJoinsTheServer)
     ASSERT_TRUE(server.start()) << server.why().toStdString();
     basMain program(options());
     ASSERT_TRUE(program.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
+    EXPECT_EQ(program.mainForm()->windowTitle(), QStringLiteral("クライアント - Vezuvu for Windows"));
     QStringList errors;
     recordErrors(program, errors);
     EXPECT_FALSE(program.network()->IsNetworkServer());
+    // An error collected while the event loads is shown, and a client stays
+    // on the line.
+    program.errorSystem()->RaiseError(QStringLiteral("クラスデータが壊れています"), VEZUVU_ERROR_MAINDATA);
     ASSERT_TRUE(ServerProcess::waitFor([&] {
         return program.network()->Connected() && !program.startUpWindow()->isVisible();
     })) << errors.join(u',').toStdString();
     EXPECT_GT(program.mainData()->RunnerCount(mdrGenuinAll), 0);
     EXPECT_FALSE(program.mainForm()->mainArea()->isHidden());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("frmErrorView")});
+    settle();
+    EXPECT_TRUE(program.network()->Connected());
 }
 
 } // namespace

@@ -157,8 +157,9 @@ TEST_F(clsExecuteControlTest, EveryCodeMakesExactlyItsCall)
         m_windowText.clear();
         m_execute->Execute(row.code, QStringLiteral("山田"));
         EXPECT_EQ(m_function.calls, row.calls);
-        if (row.calls == QStringList{refused})
+        if (row.calls == QStringList{refused}) {
             EXPECT_TRUE(m_windowText.contains(Unavailable)) << m_windowText.toStdString();
+        }
     }
 }
 
