@@ -168,7 +168,8 @@ void clsStandardNetwork::showCollectedErrors()
 
 QString clsStandardNetwork::withHandedPassword(const QString& hostValue) const
 {
-    if (m_objects.network->IsNetworkServer() || hostValue.contains(MainLine::FieldSeparator))
+    // In server mode the value is the folder and the password the event's.
+    if (hostValue.contains(MainLine::FieldSeparator))
         return hostValue;
     const QString password = qEnvironmentVariable(PasswordVariable);
     if (password.isEmpty())

@@ -1,0 +1,297 @@
+#include <console/basMain.h>
+#include <console/frmMain.h>
+#include <console/frmSelectMode.h>
+
+#include <common/CbasGeneral.h>
+#include <common/ui/CbasWinAPI.h>
+#include <console/commands/ConsoleVersion.h>
+#include <console/screen/clsMainGridControl.h>
+#include <console/startup/frmStartUp.h>
+#include <data/main/clsMainData.h>
+#include <data/names/clsNameDatabase.h>
+#include <data/names/clsVezuvuNameDataSystem.h>
+#include <function/facade/clsVezuvuStandardFunction.h>
+#include <system/client/clsStandardNetwork.h>
+#include <system/client/frmLogin.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/clsNetwork.h>
+#include <system/network/clsVezuvuNetworkSystem.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/RawLineClient.h>
+#include <tests/support/ServerProcess.h>
+#include <tests/support/TestFiles.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QHostAddress>
+#include <QLabel>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// The console's parts as its main() builds them, in temporary folders: its
+// lock, its program folder (with a name list) and a copy of the sample
+// event. Error windows are only recorded.
+class basMainTest : public ::testing::Test {
+protected:
+    basMainTest()
+    {
+        TestFiles::writeBytes(m_programFolder.file(QStringLiteral("Name.dat")),
+                              TestFiles::cp932(QStringLiteral("名前,ふりがな,所属\r\n山田太郎,やまだたろう,OLC\r\n"
+                                                              "阿部花子,あべはなこ,\r\n")));
+    }
+    ~basMainTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    basMain::Options options(quint16 port = 0)
+    {
+        basMain::Options made;
+        made.lockFolder = m_lockFolder.path();
+        made.programFolder = m_programFolder.path();
+        if (port != 0)
+            made.port = port;
+        made.refuse = [this](const QString& text) { m_refusals << text; };
+        return made;
+    }
+    QString copySampleEvent()
+    {
+        const QDir sample(QStringLiteral(VEZUVU_SAMPLE_EVENT));
+        for (const QString& name : sample.entryList(QDir::Files))
+            EXPECT_TRUE(QFile::copy(sample.filePath(name), m_event.file(name))) << name.toStdString();
+        return m_event.path();
+    }
+    static void recordErrors(basMain& program, QStringList& shown)
+    {
+        program.errorSystem()->setWindowPresenter([&shown](QWidget* window, bool, QWidget*) {
+            shown << QString::fromLatin1(window->metaObject()->className());
+            delete window;
+        });
+    }
+    static QStringList namesOf(const clsNameDatabase& database, const QString& typed)
+    {
+        Collection<clsNameDatabaseItem> found;
+        database.Find(typed, found);
+        QStringList names;
+        for (const clsNameDatabaseItem& item : found)
+            names << item.Namae;
+        return names;
+    }
+
+    ConfigDirScope m_config;
+    TestFiles::TempFolder m_lockFolder;
+    TestFiles::TempFolder m_programFolder;
+    TestFiles::TempFolder m_event;
+    QStringList m_refusals;
+};
+
+TEST_F(basMainTest, TheVersionStampIsWrittenAtEveryStart)
+{
+    basMain program(options());
+    ASSERT_TRUE(program.Main({}));
+    const QString key = QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu");
+    const QString version = CbasWinAPI::GetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, key, QStringLiteral("Version"));
+    EXPECT_EQ(version, ConsoleVersion::versionText());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(version).hasMatch()) << version.toStdString();
+    EXPECT_EQ(CbasWinAPI::GetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, key, QStringLiteral("Build")),
+              QString::number(ConsoleVersion::build()));
+}
+
+TEST_F(basMainTest, WithoutAModeTheModeWindowAsksAndTheLoginFollows)
+{
+    basMain program(options());
+    ASSERT_TRUE(program.Main({QStringLiteral("-sX")}));
+    EXPECT_EQ(program.StartMode, 0);
+    EXPECT_EQ(program.networkSystem(), nullptr) << "nothing built before the choice";
+    frmSelectMode* modes = program.selectModeWindow();
+    ASSERT_NE(modes, nullptr);
+    EXPECT_TRUE(modes->isVisible());
+
+    // The mouse over the client box highlights it; a click on its text
+    // chooses it.
+    auto* clientText = modes->findChild<QLabel*>(QStringLiteral("lblMode1"));
+    QTest::mouseMove(clientText);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(clientText, Qt::LeftButton);
+    EXPECT_FALSE(modes->isVisible());
+    EXPECT_EQ(program.StartMode, 2);
+    ASSERT_NE(program.networkSystem(), nullptr);
+    EXPECT_EQ(program.networkSystem()->ProgramName(), QStringLiteral("Client"));
+    EXPECT_FALSE(program.network()->IsNetworkServer());
+    EXPECT_EQ(program.mainForm()->windowTitle(), QStringLiteral("クライアント - Vezuvu for Windows"));
+    ASSERT_NE(program.login()->loginWindow(), nullptr);
+    EXPECT_TRUE(program.login()->loginWindow()->isVisible());
+    EXPECT_FALSE(program.startUpWindow()->isVisible());
+}
+
+TEST_F(basMainTest, ASecondCopyIsRefusedAndTheFirstRunsOn)
+{
+    auto first = std::make_unique<basMain>(options());
+    ASSERT_TRUE(first->Main({QStringLiteral("-c")}));
+    ASSERT_NE(first->login()->loginWindow(), nullptr) << "-c alone asks for the server";
+    EXPECT_TRUE(first->login()->loginWindow()->isVisible());
+    {
+        basMain second(options());
+        EXPECT_FALSE(second.Main({QStringLiteral("-c")}));
+        EXPECT_EQ(m_refusals, QStringList{QStringLiteral("既に起動されています")});
+        EXPECT_EQ(second.networkSystem(), nullptr) << "nothing else is made";
+    }
+    EXPECT_NE(first->mainForm(), nullptr);
+    first.reset();
+    basMain third(options());
+    EXPECT_TRUE(third.Main({QStringLiteral("-c")})) << "the lock goes with the program";
+}
+
+TEST_F(basMainTest, InServerModeTheConsoleServesTheEventAndHoldsItItself)
+{
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    const QString folder = copySampleEvent();
+    basMain program(options(port));
+    ASSERT_TRUE(program.Main({QStringLiteral("-s"), folder}));
+    QStringList errors;
+    recordErrors(program, errors);
+
+    // What the Part's order builds.
+    clsVezuvuNetworkSystem* line = program.networkSystem();
+    EXPECT_EQ(line->ProgramName(), QStringLiteral("Server"));
+    EXPECT_EQ(line->MainDataType(), 61440);
+    EXPECT_EQ(line->StockDataType(), QStringLiteral("<LAP><EMIT>"));
+    EXPECT_EQ(line->ProgramType(), QStringLiteral("<HISTORY>"));
+    EXPECT_TRUE(program.network()->IsNetworkServer());
+    EXPECT_EQ(program.mainForm()->windowTitle(), QStringLiteral("サーバ - Vezuvu for Windows"));
+    EXPECT_TRUE(program.standardFunction()->HistoryService());
+
+    // The folder opened while the start ran; the lists filled at the first
+    // refresh, which closed the start-up window.
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return program.network()->Connected(); })) << errors.join(u',').toStdString();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.startUpWindow()->isVisible(); }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
+    EXPECT_GT(program.mainData()->ClassCount(), 0);
+    EXPECT_GT(program.mainData()->RunnerCount(mdrGenuinAll), 0);
+    EXPECT_FALSE(program.mainForm()->mainArea()->isHidden());
+    EXPECT_TRUE(program.mainForm()->gridControl()->rowKeys(2).has_value());
+    EXPECT_FALSE(program.mainForm()->gridControl()->rowKeys(0)->isEmpty()) << "the class list";
+
+    // The name database is the console's, and the facade holds that one.
+    const std::shared_ptr<clsNameDatabase> names = program.nameDataSystem()->NameDataBaseObject();
+    EXPECT_EQ(program.standardFunction()->references().nameDatabase, names);
+    EXPECT_EQ(namesOf(*names, QStringLiteral("やまだ")), QStringList{QStringLiteral("山田太郎")});
+
+    // A station joins on the console's port and receives the event.
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(port));
+    ASSERT_TRUE(station.join(4096, QStringLiteral("EcardReader")));
+    EXPECT_FALSE(station.messages().filter(QRegularExpression(QStringLiteral("^StartList:."))).isEmpty());
+    EXPECT_FALSE(station.messages().filter(QRegularExpression(QStringLiteral("^ClassData:."))).isEmpty());
+
+    // The program itself, started now, finds this one running.
+    const QString executable = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VezuvuMain"));
+    ASSERT_TRUE(QFileInfo::exists(executable));
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_lockFolder.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(environment);
+    second.start(executable, {QStringLiteral("-s"), folder});
+    QByteArray said;
+    const bool refused = ServerProcess::waitFor(
+        [&] {
+            said += second.readAllStandardError();
+            return said.contains("既に起動されています");
+        },
+        20000);
+    second.kill();
+    second.waitForFinished(5000);
+    EXPECT_TRUE(refused) << said.toStdString();
+}
+
+TEST_F(basMainTest, InServerModeAFolderThatIsNotThereIsReportedAndNotServed)
+{
+    basMain program(options(freePort()));
+    ASSERT_TRUE(program.Main({QStringLiteral("-s"), m_event.file(QStringLiteral("missing"))}));
+    QStringList errors;
+    recordErrors(program, errors);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.startUpWindow()->isVisible(); }));
+    EXPECT_FALSE(program.network()->Connected());
+    EXPECT_TRUE(program.mainForm()->mainArea()->isHidden());
+}
+
+TEST_F(basMainTest, InServerModeAHandedOverPasswordBecomesTheEvents)
+{
+    const quint16 port = freePort();
+    const QString folder = copySampleEvent();
+    const bool had = qEnvironmentVariableIsSet("VEZUVU_PASSWORD");
+    const QByteArray old = qgetenv("VEZUVU_PASSWORD");
+    qputenv("VEZUVU_PASSWORD", "handed");
+    basMain program(options(port));
+    const bool started = program.Main({QStringLiteral("-s"), folder});
+    if (had)
+        qputenv("VEZUVU_PASSWORD", old);
+    else
+        qunsetenv("VEZUVU_PASSWORD");
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return program.network()->Connected(); }));
+    EXPECT_EQ(program.networkSystem()->serverName(), CbasGeneral::AddPathDelimiter(folder));
+    EXPECT_EQ(program.networkSystem()->password(), QStringLiteral("handed"));
+    EXPECT_FALSE(program.mainForm()->windowTitle().contains(QStringLiteral("handed")));
+
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(port));
+    EXPECT_TRUE(station.join(4096, QStringLiteral("EcardReader"), QStringLiteral("handed")));
+}
+
+TEST_F(basMainTest, InServerModeErrorsWhileTheFolderOpensCloseItAgain)
+{
+    basMain program(options(freePort()));
+    ASSERT_TRUE(program.Main({}));
+    program.selectModeWindow()->choose(1);
+    QStringList errors;
+    recordErrors(program, errors);
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr) << "the folder is asked for";
+    program.errorSystem()->RaiseError(QStringLiteral("クラスデータが壊れています"), VEZUVU_ERROR_MAINDATA);
+    emit login->ServerSelect(copySampleEvent());
+    EXPECT_FALSE(program.network()->Connected());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("frmErrorView")});
+}
+
+TEST_F(basMainTest, InClientModeTheConsoleJoinsTheServer)
+{
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    basMain program(options());
+    ASSERT_TRUE(program.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
+    EXPECT_EQ(program.mainForm()->windowTitle(), QStringLiteral("クライアント - Vezuvu for Windows"));
+    QStringList errors;
+    recordErrors(program, errors);
+    EXPECT_FALSE(program.network()->IsNetworkServer());
+    // An error collected while the event loads is shown, and a client stays
+    // on the line.
+    program.errorSystem()->RaiseError(QStringLiteral("クラスデータが壊れています"), VEZUVU_ERROR_MAINDATA);
+    ASSERT_TRUE(ServerProcess::waitFor([&] {
+        return program.network()->Connected() && !program.startUpWindow()->isVisible();
+    })) << errors.join(u',').toStdString();
+    EXPECT_GT(program.mainData()->RunnerCount(mdrGenuinAll), 0);
+    EXPECT_FALSE(program.mainForm()->mainArea()->isHidden());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("frmErrorView")});
+    settle();
+    EXPECT_TRUE(program.network()->Connected());
+}
+
+} // namespace
