@@ -166,7 +166,7 @@ TEST_F(basMainTest, InServerModeTheConsoleServesTheEventAndHoldsItItself)
     QStringList errors;
     recordErrors(program, errors);
 
-    // What the Part's order builds.
+    // The objects the start-up builds, in their order.
     clsVezuvuNetworkSystem* line = program.networkSystem();
     EXPECT_EQ(line->ProgramName(), QStringLiteral("Server"));
     EXPECT_EQ(line->MainDataType(), 61440);

@@ -300,7 +300,7 @@ TEST(EcardKeys, StockKeyVectors)
     };
     const QString head = QStringLiteral("12/05/20 10:15:30, Card No. (255), (2011,Week 7)");
     const Row rows[] = {
-        {"the Part's example", ", 1, 00:00:10, 2, 00:00:20, 250, 00:00:30", QStringLiteral("FF1A214")},
+        {"the documented example", ", 1, 00:00:10, 2, 00:00:20, 250, 00:00:30", QStringLiteral("FF1A214")},
         {"two trailing 250 entries", ", 1, 00:00:10, 2, 00:00:20, 250, 00:00:30, 250, 00:00:40",
          QStringLiteral("FF1A214")},
         {"no trailing 250", ", 1, 00:00:10, 2, 00:00:20, 3, 00:00:30", QStringLiteral("FF1A21431E")},
