@@ -37,14 +37,6 @@
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
 // The console's parts as its main() builds them, in temporary folders: its
 // lock, its program folder (with a name list) and a copy of the sample
 // event. Error windows are only recorded.
@@ -158,7 +150,7 @@ TEST_F(basMainTest, ASecondCopyIsRefusedAndTheFirstRunsOn)
 
 TEST_F(basMainTest, InServerModeTheConsoleServesTheEventAndHoldsItItself)
 {
-    const quint16 port = freePort();
+    const quint16 port = ServerProcess::freePort();
     ASSERT_NE(port, 0);
     const QString folder = copySampleEvent();
     basMain program(options(port));
@@ -222,7 +214,7 @@ TEST_F(basMainTest, InServerModeTheConsoleServesTheEventAndHoldsItItself)
 
 TEST_F(basMainTest, InServerModeAFolderThatIsNotThereIsReportedAndNotServed)
 {
-    basMain program(options(freePort()));
+    basMain program(options(ServerProcess::freePort()));
     ASSERT_TRUE(program.Main({QStringLiteral("-s"), m_event.file(QStringLiteral("missing"))}));
     QStringList errors;
     recordErrors(program, errors);
@@ -233,7 +225,7 @@ TEST_F(basMainTest, InServerModeAFolderThatIsNotThereIsReportedAndNotServed)
 
 TEST_F(basMainTest, InServerModeAHandedOverPasswordBecomesTheEvents)
 {
-    const quint16 port = freePort();
+    const quint16 port = ServerProcess::freePort();
     const QString folder = copySampleEvent();
     const bool had = qEnvironmentVariableIsSet("VEZUVU_PASSWORD");
     const QByteArray old = qgetenv("VEZUVU_PASSWORD");
@@ -257,7 +249,7 @@ TEST_F(basMainTest, InServerModeAHandedOverPasswordBecomesTheEvents)
 
 TEST_F(basMainTest, InServerModeErrorsWhileTheFolderOpensCloseItAgain)
 {
-    basMain program(options(freePort()));
+    basMain program(options(ServerProcess::freePort()));
     ASSERT_TRUE(program.Main({}));
     program.selectModeWindow()->choose(1);
     QStringList errors;

@@ -119,6 +119,11 @@ frmSetLog::frmSetLog(const Sources& sources, QWidget* parent)
 
     connect(chkEcard, &QCheckBox::clicked, this, &frmSetLog::ShowLogList);
     connect(cmdChoice, &QPushButton::clicked, this, &frmSetLog::ShowLogList);
+    // A plain window has no dialog to press its default button on Enter.
+    connect(txtEcard, &QLineEdit::returnPressed, this, [this] {
+        if (cmdChoice->isDefault())
+            cmdChoice->click();
+    });
     connect(cmdSelect, &QPushButton::clicked, lstLog, &QListWidget::selectAll);
     connect(cmdDelete, &QPushButton::clicked, lstLog, &QListWidget::clearSelection);
     connect(chkDisq, &QCheckBox::clicked, this, &frmSetLog::storeDisq);

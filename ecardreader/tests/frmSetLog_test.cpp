@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -164,6 +165,14 @@ TEST_F(SetLogWindowTest, TheFilterListsTheReadsOfOneCard)
         child<QLineEdit>(window, "txtEcard")->setText("500");
         child<QPushButton>(window, "cmdChoice")->click();
         EXPECT_EQ(texts(list).size(), row.filter ? 1 : 3);
+        // Enter in the number box presses "表示", its default button while
+        // the box has the focus.
+        auto* number = child<QLineEdit>(window, "txtEcard");
+        number->setText("999");
+        QFocusEvent focusIn(QEvent::FocusIn);
+        QApplication::sendEvent(number, &focusIn);
+        QTest::keyClick(number, Qt::Key_Return);
+        EXPECT_EQ(texts(list).size(), row.filter ? 0 : 3);
         delete window;
     }
 

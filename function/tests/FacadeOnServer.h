@@ -1,7 +1,9 @@
 #pragma once
 
 #include <common/Cp932.h>
+#include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
+#include <data/main/clsRunnerData.h>
 #include <data/main/clsVezuvuDataSystem.h>
 #include <function/facade/clsVezuvuStandardFunction.h>
 #include <platform/clock/ProgramClock.h>
@@ -62,6 +64,16 @@ protected:
     {
         m_client->Connect(QStringLiteral("127.0.0.1"), false);
         return ServerProcess::waitFor([&] { return m_client->NetworkObject()->Connected() && m_connects > 0; });
+    }
+    const clsMainData& mainData() { return m_client->DataSystemObject()->MainDataObject(); }
+    // The first runner still out in the forest, with a start time to count
+    // a finish from.
+    const clsRunnerData* runnerOut()
+    {
+        for (const auto& runner : mainData().Runners())
+            if (runner->Status() == rdsNoRet && runner->StartTime().roundedSeconds() > 0)
+                return runner.get();
+        return nullptr;
     }
     // A file of the event folder as text: the journal is UTF-16 with its
     // mark, the logs code page 932.

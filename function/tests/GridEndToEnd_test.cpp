@@ -19,16 +19,6 @@ class GridEndToEnd : public FacadeOnServer {
 protected:
     GridEndToEnd() : FacadeOnServer(QStringLiteral("GridEndToEndTest")) {}
 
-    const clsMainData& mainData() { return m_client->DataSystemObject()->MainDataObject(); }
-    // The first runner still out in the forest, with a start time to count
-    // the finish from.
-    const clsRunnerData* runnerOut()
-    {
-        for (const auto& runner : mainData().Runners())
-            if (runner->Status() == rdsNoRet && runner->StartTime().roundedSeconds() > 0)
-                return runner.get();
-        return nullptr;
-    }
     // The row of the view whose key is the ID, as cell texts.
     QStringList rowOf(const QStringList& keys, qint32 id)
     {

@@ -17,15 +17,6 @@ namespace {
 class TelopEndToEnd : public FacadeOnServer {
 protected:
     TelopEndToEnd() : FacadeOnServer(QStringLiteral("TelopEndToEndTest")) {}
-
-    const clsMainData& mainData() { return m_client->DataSystemObject()->MainDataObject(); }
-    const clsRunnerData* runnerOut()
-    {
-        for (const auto& runner : mainData().Runners())
-            if (runner->Status() == rdsNoRet && runner->StartTime().roundedSeconds() > 0)
-                return runner.get();
-        return nullptr;
-    }
 };
 
 } // namespace

@@ -19,13 +19,6 @@
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 QString pageAt(quint16 port, const QByteArray& path)
 {
     const QByteArray response = RawHttpClient::get(port, "GET " + path + " HTTP/1.0\r\n\r\n");
@@ -48,7 +41,7 @@ protected:
 
 TEST_F(WebServerEndToEnd, AStationsRecordsReachThePages)
 {
-    const quint16 webPort = freePort();
+    const quint16 webPort = ServerProcess::freePort();
     ASSERT_TRUE(m_client->ConfigSystemObject()->setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_WEB"),
                                                          QString::number(webPort)));
     ASSERT_TRUE(join());

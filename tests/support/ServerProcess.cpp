@@ -19,17 +19,13 @@
 #error "VEZUVU_SAMPLE_EVENT must name the sample event folder"
 #endif
 
-namespace {
-
-quint16 freePort()
+quint16 ServerProcess::freePort()
 {
     QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
+    if (!probe.listen(QHostAddress::Any, 0))
         return 0;
     return probe.serverPort();
 }
-
-} // namespace
 
 ServerProcess::ServerProcess() = default;
 

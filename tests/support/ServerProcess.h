@@ -24,6 +24,9 @@ public:
 
     // The server program beside the test program; empty when it is not built.
     static QString executable();
+    // A port nothing listens on at this moment, on any address; 0 when the
+    // probe fails.
+    static quint16 freePort();
 
     QString folder() const { return m_folder.path(); }
     QString file(const QString& name) const { return m_folder.file(name); }

@@ -20,15 +20,6 @@ namespace {
 class basPrintEndToEnd : public FacadeOnServer {
 protected:
     basPrintEndToEnd() : FacadeOnServer(QStringLiteral("PrintEndToEndTest")) {}
-
-    const clsMainData& mainData() { return m_client->DataSystemObject()->MainDataObject(); }
-    const clsRunnerData* runnerOut()
-    {
-        for (const auto& runner : mainData().Runners())
-            if (runner->Status() == rdsNoRet && runner->StartTime().roundedSeconds() > 0)
-                return runner.get();
-        return nullptr;
-    }
 };
 
 TEST_F(basPrintEndToEnd, AFinishFromAStationIsPrintedInItsClassAndLogged)

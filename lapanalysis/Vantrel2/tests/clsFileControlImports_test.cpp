@@ -1,6 +1,7 @@
 // The SPORTident result printout and the OEvent split list.
 
 #include "IofValidation.h"
+#include "RecordingUi.h"
 
 #include <lapanalysis/Vantrel2/Vantrel2Ui.h>
 #include <lapanalysis/Vantrel2/VantrelContext.h>
@@ -126,22 +127,6 @@ QStringList classBlock(const QString& classLine, const QStringList& row0 = {"1(1
     return lines;
 }
 
-class ImportsRecordingUi : public _clsVantrel2Ui {
-public:
-    void ShowProgress() override { calls.append("show"); }
-    void SetProgressPercent(qint32 percent) override { calls.append(QString::number(percent)); }
-    void HideProgress() override { calls.append("hide"); }
-    QString ChooseArchiveFile(const QStringList&) override { return QString(); }
-    void ShowMessage(const QString& text) override { calls.append("message " + text); }
-    QStringList calls;
-};
-
-class ImportsProgressLog : public _clsFileControlEvents {
-public:
-    void Progress(qint32 percent) override { percents.push_back(percent); }
-    std::vector<int> percents;
-};
-
 class SportIdentImportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -178,8 +163,8 @@ protected:
     TestFiles::TempFolder m_folder;
     std::shared_ptr<clsVantrel2> m_root;
     std::shared_ptr<_clsFileControl> m_files;
-    std::shared_ptr<ImportsRecordingUi> m_ui = std::make_shared<ImportsRecordingUi>();
-    std::shared_ptr<ImportsProgressLog> m_progress = std::make_shared<ImportsProgressLog>();
+    std::shared_ptr<Vantrel2RecordingUi> m_ui = std::make_shared<Vantrel2RecordingUi>();
+    std::shared_ptr<Vantrel2ProgressLog> m_progress = std::make_shared<Vantrel2ProgressLog>();
 };
 
 const Runner Yamada{"1", "1001", "Yamada Taro", "Tokyo_OLC", "45:30", {"10:00", "15:00"}, {"12:00", "8:30"}};

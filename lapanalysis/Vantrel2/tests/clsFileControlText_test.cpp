@@ -1,5 +1,7 @@
 // The text lap file, hand-made lap lists and the import-only list.
 
+#include "RecordingUi.h"
+
 #include <lapanalysis/Vantrel2/VantrelContext.h>
 #include <lapanalysis/Vantrel2/clsClassData.h>
 #include <lapanalysis/Vantrel2/clsDateValue.h>
@@ -34,22 +36,6 @@ QByteArray readAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-class FileControlTextUi : public _clsVantrel2Ui {
-public:
-    void ShowProgress() override { calls.append("show"); }
-    void SetProgressPercent(qint32 percent) override { calls.append(QString::number(percent)); }
-    void HideProgress() override { calls.append("hide"); }
-    QString ChooseArchiveFile(const QStringList&) override { return QString(); }
-    void ShowMessage(const QString& text) override { calls.append("message " + text); }
-    QStringList calls;
-};
-
-class FileControlTextProgress : public _clsFileControlEvents {
-public:
-    void Progress(qint32 percent) override { percents.push_back(percent); }
-    std::vector<int> percents;
-};
 
 class FileControlTextLocale {
 public:
@@ -122,8 +108,8 @@ protected:
     TestFiles::TempFolder m_folder;
     std::shared_ptr<clsVantrel2> m_root;
     std::shared_ptr<_clsFileControl> m_api;
-    std::shared_ptr<FileControlTextUi> m_ui = std::make_shared<FileControlTextUi>();
-    std::shared_ptr<FileControlTextProgress> m_progress = std::make_shared<FileControlTextProgress>();
+    std::shared_ptr<Vantrel2RecordingUi> m_ui = std::make_shared<Vantrel2RecordingUi>();
+    std::shared_ptr<Vantrel2ProgressLog> m_progress = std::make_shared<Vantrel2ProgressLog>();
 };
 
 // Revision 4 as bytes: key lines only for classes with controls, the leg

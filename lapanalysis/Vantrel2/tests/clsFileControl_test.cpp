@@ -1,3 +1,5 @@
+#include "RecordingUi.h"
+
 #include <lapanalysis/Vantrel2/Vantrel2Ui.h>
 #include <lapanalysis/Vantrel2/VantrelContext.h>
 #include <lapanalysis/Vantrel2/clsClassData.h>
@@ -37,30 +39,6 @@ TimeValue hms(int h, int m, int s)
     return TimeValue::fromHms(h, m, s);
 }
 
-// The library's windows as a test sees them: every call recorded, the
-// chooser answering what the test set.
-class FileControlRecordingUi : public _clsVantrel2Ui {
-public:
-    void ShowProgress() override { calls.append("show"); }
-    void SetProgressPercent(qint32 percent) override { calls.append(QString::number(percent)); }
-    void HideProgress() override { calls.append("hide"); }
-    QString ChooseArchiveFile(const QStringList& fileNames) override
-    {
-        calls.append("choose " + fileNames.join(','));
-        return answer;
-    }
-    void ShowMessage(const QString& text) override { calls.append("message " + text); }
-
-    QStringList calls;
-    QString answer;
-};
-
-class FileControlProgressLog : public _clsFileControlEvents {
-public:
-    void Progress(qint32 percent) override { percents.push_back(percent); }
-    std::vector<int> percents;
-};
-
 class FileControlTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -94,8 +72,8 @@ protected:
     std::shared_ptr<clsVantrel2> m_root;
     std::shared_ptr<_clsFileControl> m_api;
     std::shared_ptr<clsFileControl> m_files;
-    std::shared_ptr<FileControlRecordingUi> m_ui = std::make_shared<FileControlRecordingUi>();
-    std::shared_ptr<FileControlProgressLog> m_progress = std::make_shared<FileControlProgressLog>();
+    std::shared_ptr<Vantrel2RecordingUi> m_ui = std::make_shared<Vantrel2RecordingUi>();
+    std::shared_ptr<Vantrel2ProgressLog> m_progress = std::make_shared<Vantrel2ProgressLog>();
 };
 
 // File rules on code page 932 text where a line ends at CR or CR LF, text
@@ -245,7 +223,7 @@ TEST_F(FileControlTest, ProgressRunsFromZeroToHundredAlsoOnFailure)
         EXPECT_EQ(m_ui->calls, row.windows);
     }
     // Receivers are served in order until removed.
-    auto second = std::make_shared<FileControlProgressLog>();
+    auto second = std::make_shared<Vantrel2ProgressLog>();
     m_files->AddReceiver(second);
     m_files->RemoveReceiver(m_progress);
     m_progress->percents.clear();
