@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -89,21 +90,34 @@ int byteLength(const QString& text)
 
 QByteArray encode(const QString& text)
 {
+    QStringEncoder encoder(CodecName);
+    const qsizetype n = text.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+    // Pages of thousands of rows are encoded at every request, and nearly
+    // every character of them is in the code page: hand the text over as it
+    // is unless some character is not.
+    qsizetype i = 0;
+    while (i < n && (in[i] < 0x80 || (!QChar::isSurrogate(in[i]) && canEncode(in[i]))))
+        ++i;
+    if (i == n)
+        return encoder(text);
+
     // Characters the code page cannot hold become "?" before encoding, since
     // the converter would otherwise put its own two-byte substitute there.
-    QString clean;
-    clean.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+    QString clean(n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(clean.data());
+    std::copy(in, in + i, out);
+    qsizetype o = i;
+    for (; i < n; ++i) {
+        const char16_t u = in[i];
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
             ++i;
-            clean += u'?';
+            out[o++] = u'?';
         } else {
-            clean += canEncode(u) ? QChar(u) : QChar(u'?');
+            out[o++] = canEncode(u) ? u : u'?';
         }
     }
-    QStringEncoder encoder(CodecName);
+    clean.truncate(o);
     return encoder(clean);
 }
 

@@ -10,6 +10,7 @@
 #include <data/text/basCommonData.h>
 #include <function/publishing/intermediate/clsIntermediateData.h>
 #include <platform/clock/ProgramClock.h>
+#include <platform/memory/HeapReuse.h>
 #include <system/event/clsPrivateEventReceiver.h>
 #include <system/network/clsNetwork.h>
 
@@ -51,6 +52,7 @@ frmWebServer::frmWebServer(const WebServerSources& sources, QObject* parent)
         return std::make_unique<QtIdleTimer>(std::move(expired));
     })
 {
+    HeapReuse::KeepLargeFreedBlocks();
     if (m_sources.dataEvent) {
         connect(m_sources.dataEvent, &clsMainDataEventReceiver::MainDataStatusChange, this,
                 &frmWebServer::mDataEvent_MainDataStatusChange);
