@@ -52,8 +52,8 @@ QString compact(const QByteArray& bytes)
     return QString::fromUtf8(bytes).replace(between, QStringLiteral("><")).trimmed();
 }
 
-struct RunnerSpec {
-    RunnerSpec(QString name_, QString result_, std::vector<TimeValue> legs_, QString rank_ = {}, QString sex_ = {},
+struct RunnerRow {
+    RunnerRow(QString name_, QString result_, std::vector<TimeValue> legs_, QString rank_ = {}, QString sex_ = {},
                QString club_ = {})
         : name(std::move(name_)), result(std::move(result_)), legs(std::move(legs_)), rank(std::move(rank_)),
           sex(std::move(sex_)), club(std::move(club_))
@@ -91,16 +91,16 @@ protected:
         for (size_t j = 0; j < codes.size(); ++j)
             course->SetControlNum(int(j) + 1, codes[j]);
     }
-    std::shared_ptr<clsLapData> addRunner(clsClassData& classData, const RunnerSpec& spec)
+    std::shared_ptr<clsLapData> addRunner(clsClassData& classData, const RunnerRow& row)
     {
         auto record = std::make_shared<clsLapData>();
-        record->SetRunnerName(spec.name);
-        record->SetResult(spec.result);
-        record->SetRank(spec.rank);
-        record->SetSex(spec.sex);
-        record->SetClubName(spec.club);
-        for (size_t leg = 0; leg < spec.legs.size(); ++leg)
-            record->setLapTime(int(leg) + 1, spec.legs[leg]);
+        record->SetRunnerName(row.name);
+        record->SetResult(row.result);
+        record->SetRank(row.rank);
+        record->SetSex(row.sex);
+        record->SetClubName(row.club);
+        for (size_t leg = 0; leg < row.legs.size(); ++leg)
+            record->setLapTime(int(leg) + 1, row.legs[leg]);
         classData.AddLapObject(record, VN_LOADMODE_APPEND);
         return record;
     }
