@@ -76,9 +76,7 @@ frmReadingUnit::frmReadingUnit(QWidget* parent, Ecard250FrameAssembler::Clock cl
     m_label1->setAttribute(Qt::WA_TranslucentBackground);
     // The picture lines up in columns only in a fixed-pitch face whose
     // full-width marks are two cells wide.
-    QFont font(PrintFontTable::faceFor(QStringLiteral("ＭＳ ゴシック")).family);
-    font.setPointSize(9);
-    font.setStyleHint(QFont::Monospace);
+    const QFont font = PrintFontTable::fixedPitchScreenFont();
     m_label1->setFont(font);
     auto* plate = new LabelPlate(m_label1, this);
 

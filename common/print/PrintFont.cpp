@@ -73,4 +73,12 @@ QFont twipsFont(const PrintFont& font)
     return f;
 }
 
+QFont fixedPitchScreenFont()
+{
+    QFont font(faceFor(QStringLiteral("ＭＳ ゴシック")).family);
+    font.setPointSize(9);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
 } // namespace PrintFontTable

@@ -42,4 +42,8 @@ Face faceFor(const QString& name);
 // The Qt font for a print font, its pixel size in twips (at least 1).
 QFont twipsFont(const PrintFont& font);
 
+// The 9-point fixed-pitch Japanese face of the windows whose lines must stand
+// in columns (card pictures, byte dumps): full-width marks take two cells.
+QFont fixedPitchScreenFont();
+
 } // namespace PrintFontTable

@@ -237,9 +237,7 @@ frmClassInfo::frmClassInfo(basStandardFunction& refs, QWidget* parent)
     m_txtInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_txtInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Byte columns line up only in the fixed-pitch face.
-    QFont fixed(PrintFontTable::faceFor(QStringLiteral("ＭＳ ゴシック")).family);
-    fixed.setPointSize(9);
-    fixed.setStyleHint(QFont::Monospace);
+    const QFont fixed = PrintFontTable::fixedPitchScreenFont();
     m_txtInfo->setFont(fixed);
 
     // Box index and caption, in the order the boxes stand.

@@ -38,9 +38,7 @@ frmEditResult::frmEditResult(basStandardFunction& refs, QWidget* parent)
     m_lstData->setObjectName(QStringLiteral("lstData"));
     m_lstData->setMinimumWidth(basCommonGeneral::TwipsToPixels(8000));
     // Byte columns line up only in the fixed-pitch face.
-    QFont fixed(PrintFontTable::faceFor(QStringLiteral("ＭＳ ゴシック")).family);
-    fixed.setPointSize(9);
-    fixed.setStyleHint(QFont::Monospace);
+    const QFont fixed = PrintFontTable::fixedPitchScreenFont();
     m_lstData->setFont(fixed);
     auto* cmdOKclose = new QPushButton(QStringLiteral("OK"), this);
     cmdOKclose->setObjectName(QStringLiteral("cmdOKclose"));

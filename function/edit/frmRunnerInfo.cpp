@@ -176,9 +176,7 @@ frmRunnerInfo::frmRunnerInfo(basStandardFunction& refs, QWidget* parent)
         fields->addWidget(box, field.row + 1, field.column);
     }
 
-    QFont fixed(PrintFontTable::faceFor(QStringLiteral("ＭＳ ゴシック")).family);
-    fixed.setPointSize(9);
-    fixed.setStyleHint(QFont::Monospace);
+    const QFont fixed = PrintFontTable::fixedPitchScreenFont();
     auto* lapTitle = new QLabel(QStringLiteral("ラップデータ"), this);
     m_lstLap = new QListWidget(this);
     m_lstLap->setObjectName(QStringLiteral("lstLap"));

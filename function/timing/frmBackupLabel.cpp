@@ -63,9 +63,7 @@ frmBackupLabel::frmBackupLabel(QWidget* parent)
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAttribute(Qt::WA_TranslucentBackground);
     // A fixed-pitch face, so every line of full-width cells is one width.
-    QFont font(PrintFontTable::faceFor(QStringLiteral("ＭＳ ゴシック")).family);
-    font.setPointSize(9);
-    font.setStyleHint(QFont::Monospace);
+    const QFont font = PrintFontTable::fixedPitchScreenFont();
     m_label->setFont(font);
     auto* plate = new LabelPlate(m_label, this);
 

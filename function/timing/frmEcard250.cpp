@@ -80,9 +80,7 @@ frmEcard250::frmEcard250(basStandardFunction& refs, Ecard250FrameAssembler& fram
     m_lstEcard = new QListWidget(this);
     m_lstEcard->setObjectName(QStringLiteral("lstEcard"));
     m_lstEcard->setGeometry(twips(120, 1200, 6960, 2880));
-    QFont fixed(PrintFontTable::faceFor(QStringLiteral("ＭＳ ゴシック")).family);
-    fixed.setStyleHint(QFont::Monospace);
-    fixed.setPointSize(9);
+    const QFont fixed = PrintFontTable::fixedPitchScreenFont();
     m_lstEcard->setFont(fixed);
     m_lstEcard->hide();
 
