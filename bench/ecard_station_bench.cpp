@@ -20,7 +20,7 @@
 #include <ecardreader/station/clsEcardIDSelector.h>
 #include <ecardreader/station/clsEcardRegister.h>
 #include <ecardreader/station/ProcessCardRead.h>
-#include <devices/zovodirivavu/clsEmitCardData.h>
+#include <devices/zovodirivavu/EmitReadingTypes.h>
 
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>

@@ -3,6 +3,9 @@
 
 #include <ecardreader/readers/ctlEcard250Reader.h>
 #include <ecardreader/readers/ctlSportIdentReader.h>
+#include <ecardreader/readers/frmVezuvuMtrManager.h>
+#include <ecardreader/station/frmSetLog.h>
+#include <ecardreader/station/frmTrouble.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
@@ -210,6 +213,21 @@ TEST_F(frmClassicReaderTest, TheIdEntryLocksAKnownIdAndTheWaitingReadTakesIt)
 
     window()->inputIdBox()->click();
     EXPECT_FALSE(window()->inputEntryBox()->isEnabled());
+}
+
+TEST_F(frmClassicReaderTest, TheButtonsOpenTheTroubleNoteTheRecallWindowAndTheMtrManager)
+{
+    ASSERT_TRUE(start());
+    join();
+    window()->troubleButton()->click();
+    EXPECT_TRUE(window()->history()->item(0)->text().startsWith("トラブル記録ボタンクリック "));
+    EXPECT_EQ(window()->findChildren<frmTrouble*>().size(), 1);
+    window()->troubleAction()->trigger();
+    EXPECT_EQ(window()->findChildren<frmTrouble*>().size(), 2) << "each note is a window of its own";
+    window()->setLogButton()->click();
+    EXPECT_EQ(window()->findChildren<frmSetLog*>().size(), 1);
+    window()->mtrManagerButton()->click();
+    EXPECT_EQ(window()->findChildren<frmVezuvuMtrManager*>().size(), 1);
 }
 
 } // namespace
