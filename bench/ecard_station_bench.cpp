@@ -19,6 +19,8 @@
 #include <ecardreader/station/clsEcardDataListener.h>
 #include <ecardreader/station/clsEcardIDSelector.h>
 #include <ecardreader/station/clsEcardRegister.h>
+#include <ecardreader/station/ProcessCardRead.h>
+#include <devices/zovodirivavu/EmitReadingTypes.h>
 
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
@@ -187,6 +189,77 @@ void BM_ChooseRunnerAndBuildRecords(benchmark::State& state)
         state.SkipWithError("no runner was chosen");
 }
 BENCHMARK(BM_ChooseRunnerAndBuildRecords)->Unit(benchmark::kMicrosecond);
+
+// A station window that shows nothing: the bench times the road of a read.
+class SilentView : public CardReadView {
+public:
+    CardReadChoices choices() const override { return {}; }
+    void showLatestTag(const QString&) override {}
+    void showInfo(const QString&, CardReadColour) override {}
+    void addHistory(const QString&) override {}
+    void showEcardInfo(const QString&) override {}
+    void hideUnknownPanel() override {}
+    void showUnknownCard(qint32, bool) override {}
+    void playSound(SoundKind) override {}
+    QString chooseRead(const QStringList& texts) override { return texts.last(); }
+    bool confirmOverwrite() override { return true; }
+    void message(const QString&) override {}
+    bool idLocked() const override { return false; }
+    QString typedId() const override { return {}; }
+    void askForId() override {}
+    void releaseId() override {}
+};
+
+constexpr int FreshReads = 2000;
+
+// One card read as the Emit reader hands it over (GotCardData with the
+// card record) through the station's whole road to the messages on the
+// line, with 10,000 reads in the tag log. Each read is a fresh one of a
+// runner's card (its reading-unit time moved), so it is logged and its
+// reader log sent.
+void BM_ProcessCardRead(benchmark::State& state)
+{
+    Station station;
+    station.join(*s_event);
+    station.line.RaiseChangeDataArrival(s_event->readerLogs, 0);
+    const clsMainData& mainData = station.data.MainDataObject();
+    clsEcardIDSelector selector(mainData, *station.listener);
+    clsEcardRegister registrar(station.fake, *station.listener);
+    SilentView view;
+    ProcessCardRead process({&station.data.MainDataObject(), station.listener.get(), &selector, &registrar, nullptr,
+                             station.fake, station.dataEvents.get()},
+                            view);
+    std::vector<EmitCardDataPtr> cards;
+    for (int round = 1; std::ssize(cards) < FreshReads && round < 100; ++round)
+        for (const QString& record : std::as_const(s_event->readerLogs)) {
+            clsEcardTagData read;
+            read.SetRegnlyFormat(record.section(u',', 2));
+            if (!mainData.SearchIDSetFromEcard(read.EcardNo) || read.ReadingUnitPosIndex < 1)
+                continue;
+            const int slot = read.ReadingUnitPosIndex;
+            read.SetControl(slot, read.ControlNum(slot), read.ControlTime(slot) + TimeValue::fromSeconds(round));
+            auto card = std::make_shared<clsEmitCardData>();
+            card->SetRegnlyFormat(read.RegnlyFormat());
+            cards.push_back(card);
+            if (std::ssize(cards) == FreshReads)
+                break;
+        }
+    if (cards.empty()) {
+        state.SkipWithError("no read of a runner");
+        return;
+    }
+    const qsizetype before = station.fake->sent.size();
+    size_t next = 0;
+    for (auto _ : state) {
+        process.EmitCardRead(cards[next]->RegnlyFormat());
+        next = (next + 1) % cards.size();
+    }
+    if (station.fake->sent.size() == before)
+        state.SkipWithError("nothing was sent");
+    if (station.listener->EcardReaderLog().count() < Reads)
+        state.SkipWithError("the tag log lost reads");
+}
+BENCHMARK(BM_ProcessCardRead)->Unit(benchmark::kMicrosecond)->Iterations(FreshReads);
 
 } // namespace
 

@@ -1,0 +1,577 @@
+#include "frmClassicReader.h"
+
+#include <data/main/clsMainData.h>
+#include <data/main/clsMainDataEventReceiver.h>
+#include <ecardreader/readers/ctlEcard250Reader.h>
+#include <ecardreader/readers/ctlSportIdentReader.h>
+#include <ecardreader/readers/frmVezuvuMtrManager.h>
+#include <ecardreader/station/clsEcardDataListener.h>
+#include <ecardreader/station/frmSelectTagData.h>
+#include <ecardreader/station/frmSetLog.h>
+#include <ecardreader/station/frmTrouble.h>
+#include <function/facade/clsVezuvuStandardFunction.h>
+#include <platform/clock/ProgramClock.h>
+#include <server/clientstart/basCommonClient.h>
+#include <system/client/clsVezuvuClientSystem.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <system/network/clsNetwork.h>
+
+#include <common/NumberText.h>
+#include <common/ui/basCommonGeneral.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Title = QStringLiteral("Ｅカードリーダー");
+const QColor LightYellow(255, 255, 192);
+const QColor Pink(255, 192, 255);
+const QColor LightCyan(127, 255, 255);
+const QColor LockedGrey(192, 192, 192);
+
+void paint(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// A configuration number where empty or 0 means port 1.
+int portNumber(const QString& text)
+{
+    const int number = NumberText::leadingWholeNumber(text);
+    return number <= 0 ? 1 : number;
+}
+
+} // namespace
+
+frmClassicReader::frmClassicReader(basCommonClient& client, QWidget* parent)
+    : QMainWindow(parent)
+    , m_client(client)
+{
+    setWindowTitle(Title);
+    QMenu* network = menuBar()->addMenu(QStringLiteral("ネットワーク(&N)"));
+    mnuConnect = network->addAction(QStringLiteral("接続(&C)"));
+    mnuDisconnect = network->addAction(QStringLiteral("切断(&D)"));
+    QMenu* operation = menuBar()->addMenu(QStringLiteral("操作(&O)"));
+    mnuTrouble = operation->addAction(QStringLiteral("トラブル発生時刻記録"));
+    mnuTrouble->setShortcut(QKeySequence(Qt::Key_F9));
+    mnuSetLog = operation->addAction(QStringLiteral("Ｅカードログ呼び出し"));
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    picMain = buildPanel();
+    centralLayout->addWidget(picMain);
+    setCentralWidget(central);
+    lblTime = new QLabel(this);
+    statusBar()->addPermanentWidget(lblTime);
+
+    connect(mnuConnect, &QAction::triggered, this,
+            [this] { m_client.ClientSystem()->Connect(QString(), true, QString()); });
+    connect(mnuDisconnect, &QAction::triggered, this, [this] { m_client.ClientSystem()->Disconnect(); });
+    connect(mnuTrouble, &QAction::triggered, this, &frmClassicReader::recordTrouble);
+    connect(mnuSetLog, &QAction::triggered, this, &frmClassicReader::showSetLog);
+    connect(&m_clock, &QTimer::timeout, this, &frmClassicReader::showClock);
+    m_clock.start(333);
+    showClock();
+}
+
+frmClassicReader::~frmClassicReader()
+{
+    // Child windows go first: they hold the station's objects.
+    for (QWidget* window : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (window->isWindow())
+            delete window;
+    m_process.reset();
+}
+
+QWidget* frmClassicReader::buildPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+
+    m_ecdReader = new ctlEcard250Reader(panel);
+    m_ecdReader->setConnectString(QStringLiteral("接続"));
+    m_ecdReader->setDisconnectString(QStringLiteral("切断"));
+    m_ecdReader->setReadingUnitString(QStringLiteral("リーディングユニット"));
+    m_ecdReader->setMtrString(QStringLiteral("ＭＴＲ"));
+    m_siReader = new ctlSportIdentReader(panel);
+    lblSiStation = new QLabel(QStringLiteral("ＳＩステーション"), panel);
+    m_siReader->hide();
+    lblSiStation->hide();
+    auto* readers = new QHBoxLayout;
+    readers->addWidget(m_ecdReader);
+    readers->addWidget(lblSiStation);
+    readers->addWidget(m_siReader);
+    readers->addStretch();
+    layout->addLayout(readers);
+
+    lblLatestTagInfo = new QLabel(panel);
+    paint(lblLatestTagInfo, QColor(192, 192, 192));
+    layout->addWidget(lblLatestTagInfo);
+
+    QFont large = font();
+    large.setPointSize(large.pointSize() * 2);
+    shpInfo = new QFrame(panel);
+    shpInfo->setFrameShape(QFrame::Box);
+    lblInfo = new QLabel(shpInfo);
+    lblInfo->setFont(large);
+    lblInfo->setWordWrap(true);
+    (new QVBoxLayout(shpInfo))->addWidget(lblInfo);
+    shpInfo->setMinimumHeight(70);
+    layout->addWidget(shpInfo);
+    shpEcardInfo = new QFrame(panel);
+    shpEcardInfo->setFrameShape(QFrame::Box);
+    paint(shpEcardInfo, QColor(255, 255, 0));
+    lblEcardInfo = new QLabel(shpEcardInfo);
+    lblEcardInfo->setFont(large);
+    (new QVBoxLayout(shpEcardInfo))->addWidget(lblEcardInfo);
+    layout->addWidget(shpEcardInfo);
+
+    lstHistory = new QListWidget(panel);
+    lstHistory->setMinimumHeight(160);
+    layout->addWidget(lstHistory);
+
+    picUnknown = new QWidget(panel);
+    auto* unknown = new QHBoxLayout(picUnknown);
+    unknown->addWidget(new QLabel(QStringLiteral("未登録Ｅカード"), picUnknown));
+    lblUnknown = new QLabel(picUnknown);
+    unknown->addWidget(lblUnknown);
+    unknown->addWidget(new QLabel(QStringLiteral("を ID"), picUnknown));
+    txtUnknown = new QLineEdit(picUnknown);
+    unknown->addWidget(txtUnknown);
+    unknown->addWidget(new QLabel(QStringLiteral("に"), picUnknown));
+    cmdUnknown = new QPushButton(QStringLiteral("登録"), picUnknown);
+    unknown->addWidget(cmdUnknown);
+    picUnknown->hide();
+    layout->addWidget(picUnknown);
+
+    auto* grid = new QGridLayout;
+    txtSearch = new QLineEdit(panel);
+    cmdSearch = new QPushButton(QStringLiteral("検索"), panel);
+    grid->addWidget(txtSearch, 0, 0);
+    grid->addWidget(cmdSearch, 0, 1);
+    cmdTrouble = new QPushButton(QStringLiteral("トラブル発生時刻記録 (F9)"), panel);
+    cmdSetLog = new QPushButton(QStringLiteral("Ｅカードログ呼び出し"), panel);
+    cmdMtrManager = new QPushButton(QStringLiteral("ＭＴＲ管理"), panel);
+    cmdMtrManager->hide();
+    grid->addWidget(cmdTrouble, 1, 0);
+    grid->addWidget(cmdSetLog, 1, 1);
+    grid->addWidget(cmdMtrManager, 1, 2);
+    layout->addLayout(grid);
+
+    chkNotSend = new QCheckBox(QStringLiteral("サーバにデータを送信しない"), panel);
+    chkDisq = new QCheckBox(QStringLiteral("ペナは全て DISQ と表記する"), panel);
+    chkInputID = new QCheckBox(QStringLiteral("<特殊設定> ゴール時にゼッケン番号を入力する"), panel);
+    chkInputEntry = new QCheckBox(QStringLiteral("<特殊設定> Ｅカード番号をキーにしてエントリーデータを取得する"), panel);
+    chkInputEntry->setEnabled(false);
+    for (QCheckBox* box : {chkNotSend, chkDisq, chkInputID, chkInputEntry})
+        layout->addWidget(box);
+    auto* id = new QHBoxLayout;
+    txtID = new QLineEdit(panel);
+    cmdID = new QPushButton(QStringLiteral("入力"), panel);
+    id->addWidget(txtID);
+    id->addWidget(cmdID);
+    layout->addLayout(id);
+
+    auto* beeps = new QGridLayout;
+    const QStringList beepNames{QStringLiteral("一般の警告音"), QStringLiteral("システムエラー"),
+                                QStringLiteral("メッセージ（警告）")};
+    for (int i = 0; i < 3; ++i) {
+        optEcardBeep[size_t(i)] = new QRadioButton(beepNames.at(i), panel);
+        cmdPlay[size_t(i)] = new QPushButton(QStringLiteral("再生"), panel);
+        beeps->addWidget(optEcardBeep[size_t(i)], i, 0);
+        beeps->addWidget(cmdPlay[size_t(i)], i, 1);
+        connect(cmdPlay[size_t(i)], &QPushButton::clicked, this, [this, i] { playSound(SoundKind(i)); });
+    }
+    optEcardBeep[0]->setChecked(true);
+    layout->addLayout(beeps);
+
+    txtUnknown->installEventFilter(this);
+    txtID->installEventFilter(this);
+    txtSearch->installEventFilter(this);
+    connect(cmdUnknown, &QPushButton::clicked, this, &frmClassicReader::registerUnknown);
+    connect(txtUnknown, &QLineEdit::returnPressed, cmdUnknown, &QPushButton::click);
+    connect(cmdID, &QPushButton::clicked, this, &frmClassicReader::enterId);
+    connect(txtID, &QLineEdit::returnPressed, cmdID, &QPushButton::click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmClassicReader::search);
+    connect(txtSearch, &QLineEdit::returnPressed, cmdSearch, &QPushButton::click);
+    connect(chkInputID, &QCheckBox::toggled, this, &frmClassicReader::inputIdToggled);
+    connect(chkDisq, &QCheckBox::clicked, this, &frmClassicReader::storeDisq);
+    connect(cmdTrouble, &QPushButton::clicked, this, &frmClassicReader::recordTrouble);
+    connect(cmdSetLog, &QPushButton::clicked, this, &frmClassicReader::showSetLog);
+    connect(cmdMtrManager, &QPushButton::clicked, this, &frmClassicReader::showMtrManager);
+
+    connect(m_ecdReader, &ctlEcard250Reader::Connected, this, &frmClassicReader::readerConnected);
+    connect(m_ecdReader, &ctlEcard250Reader::Disconnected, this, &frmClassicReader::readerDisconnected);
+    connect(m_ecdReader, &ctlEcard250Reader::GettingCardData, this, &frmClassicReader::gettingCardData);
+    connect(m_ecdReader, &ctlEcard250Reader::GotCardData, this, &frmClassicReader::gotCardData);
+    connect(m_siReader, &ctlSportIdentReader::ComPortChanged, this, [this](qint32 port) {
+        m_client.ConfigSystem()->setValue(QStringLiteral("SI"), QStringLiteral("STATION_COMPORT"), QString::number(port));
+    });
+    connect(m_siReader, &ctlSportIdentReader::StationConnected, this, &frmClassicReader::stationConnected);
+    connect(m_siReader, &ctlSportIdentReader::StationDisconnected, this, &frmClassicReader::stationDisconnected);
+    connect(m_siReader, &ctlSportIdentReader::ReadTip, this, &frmClassicReader::readTip);
+
+    // Until a reader connects there is no outcome to show.
+    hideOutcome();
+    lstHistory->hide();
+    return panel;
+}
+
+void frmClassicReader::setStation(const Station& station)
+{
+    m_station = station;
+    ProcessCardRead::Sources sources;
+    sources.mainData = m_client.MainDataObject();
+    sources.listener = station.listener;
+    sources.selector = station.selector;
+    sources.registrar = station.registrar;
+    sources.entryCodes = station.entryCodes;
+    sources.network = m_client.NetworkObject();
+    sources.dataEvents = m_client.DataEventReceiver();
+    m_process = std::make_unique<ProcessCardRead>(sources, static_cast<CardReadView&>(*this));
+}
+
+void frmClassicReader::Form_Load()
+{
+    clsMainDataEventReceiver* events = m_client.DataEventReceiver();
+    connect(events, &clsMainDataEventReceiver::NetworkConnect, this, &frmClassicReader::networkConnect);
+    connect(events, &clsMainDataEventReceiver::NetworkDisconnect, this, &frmClassicReader::networkDisconnect);
+    networkDisconnect();
+
+    const clsVezuvuConfigSystem& config = *m_client.ConfigSystem();
+    m_ecdReader->setComPort(portNumber(config.Value(QStringLiteral("EMIT"), QStringLiteral("250_COMPORT"))));
+    m_ecdReader->setHardwareType(
+        NumberText::leadingWholeNumber(config.Value(QStringLiteral("EMIT"), QStringLiteral("EMIT_HARDWARE"))));
+    chkDisq->setChecked(config.Value(QStringLiteral("EMIT"), QStringLiteral("DISQ_EXPRESSION")) == u"1");
+    m_siReader->setComPort(portNumber(config.Value(QStringLiteral("SI"), QStringLiteral("STATION_COMPORT"))));
+}
+
+void frmClassicReader::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit unloaded();
+}
+
+bool frmClassicReader::eventFilter(QObject* watched, QEvent* event)
+{
+    // Each box makes its own button the default while it has the focus, so
+    // Enter there means that button.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (watched == txtUnknown)
+            cmdUnknown->setDefault(in);
+        else if (watched == txtID)
+            cmdID->setDefault(in);
+        else if (watched == txtSearch)
+            cmdSearch->setDefault(in);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmClassicReader::networkConnect()
+{
+    mnuConnect->setEnabled(false);
+    mnuDisconnect->setEnabled(true);
+    statusBar()->showMessage(m_client.NetworkObject()->ClientName(-1) + QStringLiteral(" に接続しました"));
+    lstHistory->clear();
+    picMain->show();
+}
+
+void frmClassicReader::networkDisconnect()
+{
+    if (m_ecdReader->ConnectionStatus() == medsConnect)
+        m_ecdReader->Disconnect();
+    if (m_siReader->Connected())
+        m_siReader->Disconnect();
+    mnuConnect->setEnabled(true);
+    mnuDisconnect->setEnabled(false);
+    picMain->hide();
+    statusBar()->showMessage(QStringLiteral("ネットワークに接続していません"));
+}
+
+void frmClassicReader::readerConnected()
+{
+    clsVezuvuConfigSystem& config = *m_client.ConfigSystem();
+    config.setValue(QStringLiteral("EMIT"), QStringLiteral("250_COMPORT"), QString::number(m_ecdReader->ComPort()));
+    config.setValue(QStringLiteral("EMIT"), QStringLiteral("EMIT_HARDWARE"), QString::number(m_ecdReader->HardwareType()));
+    lblLatestTagInfo->show();
+    lstHistory->show();
+    hideOutcome();
+    m_siReader->hide();
+    lblSiStation->hide();
+    cmdMtrManager->setVisible(m_ecdReader->HardwareType() == mehtMtr);
+}
+
+void frmClassicReader::readerDisconnected()
+{
+    lblLatestTagInfo->hide();
+    hideOutcome();
+    lstHistory->hide();
+    cmdMtrManager->hide();
+}
+
+void frmClassicReader::hideOutcome()
+{
+    lblInfo->hide();
+    shpInfo->hide();
+    lblEcardInfo->hide();
+    shpEcardInfo->hide();
+}
+
+void frmClassicReader::gettingCardData(qint32 cardNumber)
+{
+    lblLatestTagInfo->setText(QString::number(cardNumber));
+    lblLatestTagInfo->setToolTip(lblLatestTagInfo->text());
+}
+
+void frmClassicReader::gotCardData(const EmitCardDataPtr& card)
+{
+    if (card && m_process)
+        m_process->EmitCardRead(card->RegnlyFormat());
+}
+
+void frmClassicReader::stationConnected()
+{
+    lblLatestTagInfo->hide();
+    hideOutcome();
+    m_ecdReader->hide();
+    lstHistory->show();
+}
+
+void frmClassicReader::stationDisconnected()
+{
+    lblLatestTagInfo->hide();
+    hideOutcome();
+    lstHistory->hide();
+    m_ecdReader->hide();
+}
+
+void frmClassicReader::readTip(const std::shared_ptr<clsSportIdentTipData>& tip)
+{
+    if (m_process)
+        m_process->SportIdentRead(tip);
+}
+
+CardReadChoices frmClassicReader::choices() const
+{
+    CardReadChoices choices;
+    choices.notSend = chkNotSend->isChecked();
+    choices.disq = chkDisq->isChecked();
+    choices.inputId = chkInputID->isChecked();
+    choices.inputEntry = chkInputEntry->isChecked();
+    for (int i = 0; i < 3; ++i)
+        if (optEcardBeep[size_t(i)]->isChecked())
+            choices.ecardBeep = SoundKind(i);
+    return choices;
+}
+
+void frmClassicReader::showLatestTag(const QString& text)
+{
+    lblLatestTagInfo->setText(text);
+    lblLatestTagInfo->setToolTip(text);
+}
+
+void frmClassicReader::showInfo(const QString& text, CardReadColour colour)
+{
+    lblInfo->setText(text);
+    paint(shpInfo, colour == CardReadColour::Good ? LightYellow : Pink);
+    shpInfo->show();
+    lblInfo->show();
+}
+
+void frmClassicReader::addHistory(const QString& line)
+{
+    lstHistory->addItem(line);
+    lstHistory->scrollToBottom();
+}
+
+void frmClassicReader::showEcardInfo(const QString& value)
+{
+    lblEcardInfo->setText(value);
+    lblEcardInfo->setVisible(!value.isEmpty());
+    shpEcardInfo->setVisible(!value.isEmpty());
+}
+
+void frmClassicReader::hideUnknownPanel()
+{
+    picUnknown->hide();
+}
+
+void frmClassicReader::showUnknownCard(qint32 cardNumber, bool showPanel)
+{
+    lblUnknown->setText(QString::number(cardNumber));
+    if (!showPanel)
+        return;
+    picUnknown->show();
+    txtUnknown->setFocus();
+}
+
+void frmClassicReader::playSound(SoundKind kind)
+{
+    m_sound.play(kind);
+}
+
+QString frmClassicReader::chooseRead(const QStringList& texts)
+{
+    frmSelectTagData dialog(this);
+    dialog.SelectTagData(texts);
+    dialog.exec();
+    return dialog.SelectedRegnlyText();
+}
+
+bool frmClassicReader::confirmOverwrite()
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+                    QStringLiteral("このＥカードに関連するデータが既にあります。上書きしますか？"),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void frmClassicReader::message(const QString& text)
+{
+    QMessageBox::information(this, QApplication::applicationDisplayName(), text);
+}
+
+QString frmClassicReader::typedId() const
+{
+    return txtID->text();
+}
+
+void frmClassicReader::setIdColour(const QColor& colour)
+{
+    QPalette palette = txtID->palette();
+    palette.setColor(QPalette::Base, colour);
+    txtID->setPalette(palette);
+}
+
+void frmClassicReader::askForId()
+{
+    txtID->setFocus();
+    setIdColour(LightCyan);
+}
+
+void frmClassicReader::releaseId()
+{
+    txtID->clear();
+    m_idLocked = false;
+    txtID->setReadOnly(false);
+    setIdColour(palette().color(QPalette::Window));
+}
+
+void frmClassicReader::registerUnknown()
+{
+    if (m_process)
+        m_process->RegisterUnknown(txtUnknown->text());
+}
+
+void frmClassicReader::enterId()
+{
+    if (txtID->text().isEmpty())
+        return;
+    if (m_idLocked) {
+        // A second press corrects a typed ID.
+        m_idLocked = false;
+        txtID->setReadOnly(false);
+        setIdColour(palette().color(QPalette::Window));
+        return;
+    }
+    if (!chkInputID->isChecked())
+        return;
+    if (!m_client.MainDataObject()->IsIDExist(NumberText::leadingWholeNumber(txtID->text()))) {
+        playSound(SoundKind::Beep);
+        return;
+    }
+    m_idLocked = true;
+    txtID->setReadOnly(true);
+    setIdColour(LockedGrey);
+    txtID->setFocus();
+    if (m_process)
+        m_process->IdLocked();
+}
+
+void frmClassicReader::inputIdToggled(bool checked)
+{
+    chkInputEntry->setEnabled(checked);
+    if (!checked)
+        chkInputEntry->setChecked(false);
+}
+
+void frmClassicReader::recordTrouble()
+{
+    addHistory(QStringLiteral("トラブル記録ボタンクリック ")
+               + ProgramClock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    auto* trouble = new frmTrouble(m_client.NetworkObject(), this);
+    trouble->setAttribute(Qt::WA_DeleteOnClose);
+    if (chkInputID->isChecked()) {
+        trouble->SetMemoText(QStringLiteral(" ") + txtID->text());
+        releaseId();
+    }
+    basCommonGeneral::ShowForm(trouble, 0, this);
+}
+
+void frmClassicReader::showSetLog()
+{
+    frmSetLog::Sources sources;
+    sources.dataSystem = m_client.DataSystem();
+    sources.listener = m_station.listener;
+    sources.selector = m_station.selector;
+    sources.registrar = m_station.registrar;
+    sources.network = m_client.NetworkObject();
+    sources.errors = m_client.ErrorSystem();
+    sources.config = m_client.ConfigSystem();
+    auto* window = new frmSetLog(sources, this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    basCommonGeneral::ShowForm(window, 0, this);
+}
+
+void frmClassicReader::search()
+{
+    const QString text = txtSearch->text();
+    txtSearch->clear();
+    if (m_station.facade)
+        m_station.facade->ShowDetailedDialog(m_station.facade->SearchRunner(text));
+}
+
+void frmClassicReader::showMtrManager()
+{
+    auto* manager = new frmVezuvuMtrManager(*m_client.MainDataObject(), this);
+    manager->setAttribute(Qt::WA_DeleteOnClose);
+    manager->setZovodIrivavuObject(m_ecdReader->ZovodIrivavuObject());
+    // 870 and 2040 twips from the window's corner.
+    manager->move(x() + 58, y() + 136);
+    basCommonGeneral::ShowForm(manager, 0, this);
+}
+
+void frmClassicReader::storeDisq()
+{
+    m_client.ConfigSystem()->setValue(QStringLiteral("EMIT"), QStringLiteral("DISQ_EXPRESSION"),
+                                      chkDisq->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void frmClassicReader::showClock()
+{
+    lblTime->setText(ProgramClock::now().toString(QStringLiteral("HH:mm:ss")));
+}

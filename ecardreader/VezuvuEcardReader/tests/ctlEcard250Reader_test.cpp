@@ -1,0 +1,102 @@
+#include <controls/PropertyBag.h>
+#include <ecardreader/readers/ctlEcard250Reader.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/Emit250Unit.h>
+#include <tests/support/PseudoTerminal.h>
+#include <tests/support/ServerProcess.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The control on a pseudo-terminal that a simulated reading unit feeds as
+// COM4.
+class ctlEcard250ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM4", m_device.slavePath()).ok());
+        m_reader = std::make_unique<ctlEcard250Reader>();
+    }
+
+    ConfigDirScope m_config;
+    PseudoTerminal m_device;
+    Emit250Unit m_unit{m_device};
+    std::unique_ptr<ctlEcard250Reader> m_reader;
+};
+
+TEST_F(ctlEcard250ReaderTest, AnEmptyBagGivesPortOneTheReadingUnitAndEnglishCaptions)
+{
+    PropertyBag bag;
+    m_reader->ReadProperties(bag);
+    EXPECT_EQ(m_reader->ComPort(), 1);
+    EXPECT_EQ(m_reader->HardwareType(), 0);
+    EXPECT_TRUE(m_reader->hardwareOption(0)->isChecked());
+    EXPECT_EQ(m_reader->button()->text(), "Connect");
+    EXPECT_EQ(m_reader->hardwareOption(0)->text(), "Reading Unit");
+    EXPECT_EQ(m_reader->hardwareOption(1)->text(), "MTR 2/3");
+    EXPECT_EQ(m_reader->statusLine()->text(), "× 接続していません");
+    m_reader->WriteProperties(bag);
+    EXPECT_TRUE(bag.names().isEmpty()) << "defaults are not written";
+
+    // A port the list does not hold goes to the service and leaves the list.
+    QSignalSpy changed(&bag, &PropertyBag::propertyChanged);
+    m_reader->setComPort(4);
+    m_reader->setComPort(25);
+    EXPECT_EQ(m_reader->ComPort(), 25);
+    EXPECT_EQ(m_reader->portList()->currentIndex(), 3);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(ctlEcard250ReaderTest, AReadArrivesAsItsNumberThenItsRecordAndTheChoicesLockWhileConnected)
+{
+    m_reader->setConnectString("接続");
+    m_reader->setDisconnectString("切断");
+    m_reader->setComPort(4);
+    QSignalSpy connected(m_reader.get(), &ctlEcard250Reader::Connected);
+    QSignalSpy getting(m_reader.get(), &ctlEcard250Reader::GettingCardData);
+    QSignalSpy got(m_reader.get(), &ctlEcard250Reader::GotCardData);
+    m_reader->button()->click();
+    ASSERT_EQ(connected.count(), 1);
+    EXPECT_EQ(m_reader->ConnectionStatus(), medsConnect);
+    EXPECT_EQ(m_reader->statusLine()->text(), "○ 接続しました");
+    EXPECT_EQ(m_reader->button()->text(), "切断");
+    EXPECT_FALSE(m_reader->hardwareOption(1)->isEnabled());
+    EXPECT_FALSE(m_reader->portList()->isEnabled());
+    m_reader->setConnectString("つなぐ");
+    EXPECT_EQ(m_reader->button()->text(), "切断") << "connected, the button keeps its disconnect caption";
+
+    m_unit.lay(Emit250FrameBuilder().card(123456).slot(1, 0, 0).slot(2, 31, 60).slot(3, 250, 120));
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == 1; }));
+    // The number comes with each header the unit repeats.
+    ASSERT_GE(getting.count(), 1);
+    EXPECT_EQ(getting.at(0).at(0).value<qint32>(), 123456);
+    EXPECT_EQ(got.at(0).at(0).value<EmitCardDataPtr>()->CardNumber(), 123456);
+
+    m_reader->button()->click();
+    EXPECT_EQ(m_reader->ConnectionStatus(), medsDisconnect);
+    EXPECT_EQ(m_reader->button()->text(), "つなぐ");
+    EXPECT_TRUE(m_reader->hardwareOption(1)->isEnabled());
+}
+
+TEST_F(ctlEcard250ReaderTest, APortThatCannotOpenShowsTheFailureAndFreesTheChoices)
+{
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM5", m_config.path() + "/no-such-device").ok());
+    m_reader->setComPort(5);
+    QSignalSpy failed(m_reader.get(), &ctlEcard250Reader::ConnectFailed);
+    m_reader->Connect();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(m_reader->statusLine()->text(), "× 接続できません");
+    EXPECT_TRUE(m_reader->portList()->isEnabled());
+    m_reader->hardwareOption(1)->click();
+    EXPECT_EQ(m_reader->HardwareType(), mehtMtr);
+}
+
+} // namespace

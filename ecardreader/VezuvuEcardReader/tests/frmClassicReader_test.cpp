@@ -1,0 +1,233 @@
+#include "basEcardReader.h"
+#include "frmClassicReader.h"
+
+#include <ecardreader/readers/ctlEcard250Reader.h>
+#include <ecardreader/readers/ctlSportIdentReader.h>
+#include <ecardreader/readers/frmVezuvuMtrManager.h>
+#include <ecardreader/station/frmSetLog.h>
+#include <ecardreader/station/frmTrouble.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/clsVezuvuNetworkSystem.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/FakeMainLine.h>
+#include <tests/support/PseudoTerminal.h>
+#include <tests/support/TestFiles.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Unknown700 = QStringLiteral(
+    "26/11/15 10:40:00, Card No. (700), (2019,Week 12), 0, 00:00:00, 31, 00:10:00, 32, 00:20:00, 250, 00:40:00");
+
+// The station started as the program starts, on a fake main line.
+class frmClassicReaderTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        m_program.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool start(const QStringList& arguments = {QStringLiteral("server")})
+    {
+        basEcardReader::Options options;
+        options.lockFolder = m_locks.path();
+        options.networkEnd = FakeMainLine::factory(&m_line);
+        options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+        m_program = std::make_unique<basEcardReader>(options);
+        if (!m_program->Main(arguments))
+            return false;
+        m_program->client()->ErrorSystem()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
+        window()->sound().recorder = [this](SoundKind kind) { m_sounds << kind; };
+        return true;
+    }
+    // The server's answer to the join: the event's classes and runners.
+    void join()
+    {
+        clsVezuvuNetworkSystem& line = *m_program->client()->NetworkSystem();
+        line.RaiseClassListArrival(QStringList{"クラス名,コース番号", "M21A,1"});
+        line.RaiseStartListArrival(QStringList{"ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属",
+                                    "1001,M21A,10:00:00,500,池田　太郎,いけだ　たろう,30,ＯＬＣ"});
+        m_line->finishHandshake();
+    }
+    frmClassicReader* window() const { return m_program->mainForm(); }
+    QString config(const char* key, const char* item) const
+    {
+        return clsVezuvuConfigSystem().Value(QString::fromLatin1(key), QString::fromLatin1(item));
+    }
+    void setConfig(const char* key, const char* item, const QString& value)
+    {
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue(QString::fromLatin1(key), QString::fromLatin1(item), value).ok());
+    }
+
+    ConfigDirScope m_config;
+    TestFiles::TempFolder m_locks;
+    FakeMainLine* m_line = nullptr;
+    std::unique_ptr<basEcardReader> m_program;
+    QList<SoundKind> m_sounds;
+};
+
+TEST_F(frmClassicReaderTest, ItConnectsWithTheWholeCommandLineAndASecondCopyEndsSilently)
+{
+    ASSERT_TRUE(start({QStringLiteral("pc"), QStringLiteral("one")}));
+    EXPECT_EQ(m_line->connects, QStringList{"pc one"});
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(window()->mainPanel()->isVisible()) << "nothing but the menus before the server answers";
+    EXPECT_EQ(window()->statusBar()->currentMessage(), "ネットワークに接続していません");
+
+    basEcardReader::Options options;
+    options.lockFolder = m_locks.path();
+    options.networkEnd = FakeMainLine::factory(&m_line);
+    basEcardReader second(options);
+    EXPECT_FALSE(second.Main({QStringLiteral("server")}));
+    EXPECT_EQ(second.mainForm(), nullptr);
+
+    join();
+    EXPECT_TRUE(window()->mainPanel()->isVisible());
+    EXPECT_EQ(window()->statusBar()->currentMessage(), "Server に接続しました");
+    EXPECT_FALSE(window()->connectAction()->isEnabled());
+    EXPECT_TRUE(window()->disconnectAction()->isEnabled());
+}
+
+TEST_F(frmClassicReaderTest, ConfigurationItemsAreReadAtLoad)
+{
+    struct Row {
+        const char* name;
+        QString emitPort, hardware, disq, siPort;
+        int readerPort, readerHardware;
+        bool disqTicked;
+        int stationPort;
+    };
+    const QList<Row> rows{
+        {"all empty", "", "", "", "", 1, 0, false, 1},
+        {"all set", "3", "1", "1", "2", 3, 1, true, 2},
+        {"zero ports and other texts", "0", "", "0", "0", 1, 0, false, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setConfig("EMIT", "250_COMPORT", row.emitPort);
+        setConfig("EMIT", "EMIT_HARDWARE", row.hardware);
+        setConfig("EMIT", "DISQ_EXPRESSION", row.disq);
+        setConfig("SI", "STATION_COMPORT", row.siPort);
+        ASSERT_TRUE(start());
+        EXPECT_EQ(window()->ecdReader()->ComPort(), row.readerPort);
+        EXPECT_EQ(window()->ecdReader()->HardwareType(), row.readerHardware);
+        EXPECT_EQ(window()->disqBox()->isChecked(), row.disqTicked);
+        EXPECT_EQ(window()->siReader()->ComPort(), row.stationPort);
+        m_program.reset();
+    }
+}
+
+TEST_F(frmClassicReaderTest, ConnectingTheReaderStoresItsPortAndHardwareAndShowsTheMtrManagerOnlyForAnMtr)
+{
+    PseudoTerminal device;
+    setConfig("SERIAL", "COM6", device.slavePath());
+    ASSERT_TRUE(start());
+    join();
+    ctlEcard250Reader& reader = *window()->ecdReader();
+    EXPECT_FALSE(window()->history()->isVisible());
+    for (int hardware : {1, 0}) {
+        SCOPED_TRACE(hardware);
+        reader.setComPort(6);
+        reader.setHardwareType(hardware);
+        reader.button()->click();
+        ASSERT_EQ(reader.ConnectionStatus(), medsConnect);
+        EXPECT_EQ(config("EMIT", "250_COMPORT"), "6");
+        EXPECT_EQ(config("EMIT", "EMIT_HARDWARE"), QString::number(hardware));
+        EXPECT_EQ(window()->mtrManagerButton()->isVisible(), hardware == 1);
+        EXPECT_TRUE(window()->history()->isVisible());
+        reader.button()->click();
+        EXPECT_FALSE(window()->mtrManagerButton()->isVisible());
+        EXPECT_FALSE(window()->history()->isVisible());
+    }
+
+    // The DISQ box is stored at each click.
+    window()->disqBox()->click();
+    EXPECT_EQ(config("EMIT", "DISQ_EXPRESSION"), "1");
+    window()->disqBox()->click();
+    EXPECT_EQ(config("EMIT", "DISQ_EXPRESSION"), "0");
+}
+
+TEST_F(frmClassicReaderTest, ACardOfNoRunnerOpensTheRegistrationPanelWithTheFocusOnItsBox)
+{
+    ASSERT_TRUE(start());
+    join();
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    window()->processor()->EmitCardRead(Unknown700);
+    EXPECT_TRUE(window()->unknownPanel()->isVisible());
+    EXPECT_EQ(window()->unknownLabel()->text(), "700");
+    EXPECT_EQ(window()->infoLabel()->text().toStdString(), "未登録Ｅカード 700");
+    EXPECT_EQ(window()->history()->item(0)->text(), "未登録Ｅカード 700 (アクティベート10:00:00)");
+    EXPECT_EQ(m_sounds, QList<SoundKind>{SoundKind::Error});
+    EXPECT_TRUE(window()->unknownIdBox()->hasFocus());
+    EXPECT_TRUE(window()->unknownButton()->isDefault());
+
+    // An ID typed and Enter: the card goes to that runner at once.
+    m_line->sent.clear();
+    QTest::keyClicks(window()->unknownIdBox(), "1001");
+    QTest::keyClick(window()->unknownIdBox(), Qt::Key_Return);
+    ASSERT_FALSE(m_line->sent.isEmpty());
+    EXPECT_TRUE(m_line->sent.first().second.contains("クラス・Ｅカード変更,1001,M21A,700"))
+        << m_line->sent.first().second.toStdString();
+    EXPECT_EQ(window()->processor()->state(), ProcessCardRead::State::WaitingForRegistration);
+
+    // The play buttons sound the three kinds.
+    m_sounds.clear();
+    for (int i = 0; i < 3; ++i)
+        window()->playButton(i)->click();
+    EXPECT_EQ(m_sounds, (QList<SoundKind>{SoundKind::Beep, SoundKind::Error, SoundKind::Exclamation}));
+}
+
+TEST_F(frmClassicReaderTest, TheIdEntryLocksAKnownIdAndTheWaitingReadTakesIt)
+{
+    ASSERT_TRUE(start());
+    join();
+    window()->inputIdBox()->click();
+    EXPECT_TRUE(window()->inputEntryBox()->isEnabled());
+    window()->processor()->EmitCardRead(Unknown700);
+    EXPECT_EQ(window()->processor()->state(), ProcessCardRead::State::WaitingForId);
+
+    window()->idBox()->setText("4242");
+    window()->idButton()->click();
+    EXPECT_EQ(m_sounds.last(), SoundKind::Beep) << "an unknown ID only beeps";
+    EXPECT_EQ(window()->processor()->state(), ProcessCardRead::State::WaitingForId);
+
+    window()->idBox()->setText("1001");
+    window()->idButton()->click();
+    EXPECT_EQ(window()->processor()->state(), ProcessCardRead::State::Idle);
+    EXPECT_TRUE(window()->idBox()->text().isEmpty());
+    EXPECT_FALSE(window()->idBox()->isReadOnly());
+    EXPECT_EQ(window()->infoLabel()->text().toStdString(), "1001 池田 太郎 ＯＬＣ SETTING ERROR");
+
+    window()->inputIdBox()->click();
+    EXPECT_FALSE(window()->inputEntryBox()->isEnabled());
+}
+
+TEST_F(frmClassicReaderTest, TheButtonsOpenTheTroubleNoteTheRecallWindowAndTheMtrManager)
+{
+    ASSERT_TRUE(start());
+    join();
+    window()->troubleButton()->click();
+    EXPECT_TRUE(window()->history()->item(0)->text().startsWith("トラブル記録ボタンクリック "));
+    EXPECT_EQ(window()->findChildren<frmTrouble*>().size(), 1);
+    window()->troubleAction()->trigger();
+    EXPECT_EQ(window()->findChildren<frmTrouble*>().size(), 2) << "each note is a window of its own";
+    window()->setLogButton()->click();
+    EXPECT_EQ(window()->findChildren<frmSetLog*>().size(), 1);
+    window()->mtrManagerButton()->click();
+    EXPECT_EQ(window()->findChildren<frmVezuvuMtrManager*>().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,355 @@
+#include "ctlEcard250Reader.h"
+
+#include <controls/PropertyBag.h>
+#include <devices/zovodirivavu/clsZovodIrivavu.h>
+#include <platform/serial/SerialPortNumber.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+
+namespace {
+
+// Twips at 15 a pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+constexpr int WidthPx = px(4650);
+constexpr int HeightPx = px(645);
+constexpr int OptionTop = 24;
+
+constexpr qint32 Grey = 0x808080;
+constexpr qint32 Blue = 0xFF0000;
+constexpr qint32 Red = 0x0000FF;
+
+QColor fromWindowsColor(qint32 value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+} // namespace
+
+ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
+    : QWidget(parent)
+    , m_entry(new clsZovodIrivavu(this))
+    , m_service(m_entry->ReadingServiceObject())
+    , m_cboComPort(new QComboBox(this))
+    , m_cmdConnect(new QPushButton(this))
+    , m_lblStatus(new QLabel(this))
+{
+    setAutoFillBackground(true);
+    m_optHardware[0] = new QRadioButton(this);
+    m_optHardware[1] = new QRadioButton(this);
+    m_cboComPort->setGeometry(0, 0, 120, 22);
+    m_cmdConnect->setGeometry(122, 0, 60, 22);
+    m_lblStatus->setGeometry(186, 0, WidthPx - 186, 22);
+    setFixedSize(WidthPx, HeightPx);
+
+    // Each number with the device it opens, so the operator can tell the
+    // reader's cable from the other adapters.
+    const clsVezuvuConfigSystem config;
+    const QList<QSerialPortInfo> ports = SerialPortNumber::orderedPorts();
+    m_updating = true;
+    for (int n = 1; n <= PortCount; ++n) {
+        const QString device =
+            SerialPortNumber::deviceFor(n, config.Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(n)), ports);
+        m_cboComPort->addItem(SerialPortNumber::describe(n, device));
+    }
+    m_cboComPort->setCurrentIndex(0);
+    m_updating = false;
+    m_service->setComPort(DefaultComPort);
+
+    connect(m_cmdConnect, &QPushButton::clicked, this, &ctlEcard250Reader::onButton);
+    connect(m_cboComPort, &QComboBox::activated, this, &ctlEcard250Reader::onPortChosen);
+    for (QRadioButton* option : m_optHardware)
+        connect(option, &QRadioButton::clicked, this, &ctlEcard250Reader::onHardwareClicked);
+
+    clsEmitReadingService* service = m_service;
+    connect(service, &clsEmitReadingService::Connecting, this, [this] {
+        emit Connecting();
+        m_cmdConnect->setEnabled(false);
+        setChoicesEnabled(false);
+        showState(QStringLiteral("　 接続中です ..."), Grey);
+    });
+    connect(service, &clsEmitReadingService::Connected, this, [this] {
+        m_cmdConnect->setEnabled(true);
+        showButtonCaption();
+        showState(QStringLiteral("○ 接続しました"), Blue);
+        emit Connected();
+    });
+    connect(service, &clsEmitReadingService::ConnectFailed, this, [this] {
+        m_cmdConnect->setEnabled(true);
+        setChoicesEnabled(true);
+        showState(QStringLiteral("× 接続できません"), Red);
+        emit ConnectFailed();
+    });
+    connect(service, &clsEmitReadingService::Disconnected, this, [this] {
+        m_cmdConnect->setEnabled(true);
+        showButtonCaption();
+        setChoicesEnabled(true);
+        showState(QStringLiteral("× 接続していません"), Red);
+        emit Disconnected();
+    });
+    connect(service, &clsEmitReadingService::GotMtrDataMessage, this, &ctlEcard250Reader::GotMtrDataMessage);
+    connect(service, &clsEmitReadingService::GotMtrStatusMessage, this, &ctlEcard250Reader::GotMtrStatusMessage);
+    connect(service, &clsEmitReadingService::GettingCardData, this, &ctlEcard250Reader::GettingCardData);
+    connect(service, &clsEmitReadingService::GotCardData, this, &ctlEcard250Reader::GotCardData);
+    connect(service, &clsEmitReadingService::SearchSessionFinished, this, &ctlEcard250Reader::SearchSessionFinished);
+    connect(service, &clsEmitReadingService::SearchTimestampFinished, this,
+            &ctlEcard250Reader::SearchTimestampFinished);
+
+    // The disconnected state, without telling the host.
+    showButtonCaption();
+    setChoicesEnabled(true);
+    showState(QStringLiteral("× 接続していません"), Red);
+    setBackColor(DefaultBackColor);
+    setReadingUnitString(m_readingUnitString);
+    setMtrString(m_mtrString);
+}
+
+ctlEcard250Reader::~ctlEcard250Reader()
+{
+    if (m_service) {
+        // The host hears nothing more while the control goes.
+        m_service->disconnect(this);
+        if (m_service->ConnectionStatus() != medsDisconnect)
+            m_service->Disconnect();
+    }
+}
+
+void ctlEcard250Reader::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size() != QSize(WidthPx, HeightPx))
+        resize(WidthPx, HeightPx);
+}
+
+void ctlEcard250Reader::Connect()
+{
+    m_service->Connect();
+}
+
+void ctlEcard250Reader::Disconnect()
+{
+    m_service->Disconnect();
+}
+
+VezuvuEmitReadingStatus ctlEcard250Reader::ConnectionStatus() const
+{
+    return m_service->ConnectionStatus();
+}
+
+int ctlEcard250Reader::ComPort() const
+{
+    return m_service->ComPort();
+}
+
+void ctlEcard250Reader::setComPort(int value)
+{
+    m_service->setComPort(value);
+    const int port = m_service->ComPort();
+    if (port >= 1 && port <= PortCount) {
+        m_updating = true;
+        m_cboComPort->setCurrentIndex(port - 1);
+        m_updating = false;
+    }
+    report(QStringLiteral("ComPort"));
+}
+
+int ctlEcard250Reader::HardwareType() const
+{
+    return m_service->HardwareType();
+}
+
+void ctlEcard250Reader::setHardwareType(int value)
+{
+    m_service->setHardwareType(VezuvuEmitHardwareType(value));
+    if (value == mehtReadingUnit || value == mehtMtr) {
+        m_updating = true;
+        m_optHardware[size_t(value)]->setChecked(true);
+        m_updating = false;
+    }
+    report(QStringLiteral("HardwareType"));
+}
+
+void ctlEcard250Reader::setBackColor(qint32 color)
+{
+    m_backColor = color;
+    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_optHardware[0]),
+                            static_cast<QWidget*>(m_optHardware[1])}) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, fromWindowsColor(color));
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    }
+    report(QStringLiteral("BackColor"));
+}
+
+void ctlEcard250Reader::setConnectString(const QString& text)
+{
+    m_connectString = text;
+    showButtonCaption();
+    report(QStringLiteral("ConnectString"));
+}
+
+void ctlEcard250Reader::setDisconnectString(const QString& text)
+{
+    m_disconnectString = text;
+    showButtonCaption();
+    report(QStringLiteral("DisconnectString"));
+}
+
+void ctlEcard250Reader::setReadingUnitString(const QString& text)
+{
+    m_readingUnitString = text;
+    m_optHardware[0]->setText(text);
+    // The second choice follows the first one's caption.
+    const int textWidth = QFontMetrics(m_optHardware[0]->font()).horizontalAdvance(text);
+    m_optHardware[0]->setGeometry(0, OptionTop, textWidth + px(360) + 16, 20);
+    m_optHardware[1]->move(textWidth + px(450) + 16, OptionTop);
+    report(QStringLiteral("ReadingUnitString"));
+}
+
+void ctlEcard250Reader::setMtrString(const QString& text)
+{
+    m_mtrString = text;
+    m_optHardware[1]->setText(text);
+    const int textWidth = QFontMetrics(m_optHardware[1]->font()).horizontalAdvance(text);
+    m_optHardware[1]->resize(textWidth + px(360) + 16, 20);
+    report(QStringLiteral("MtrString"));
+}
+
+void ctlEcard250Reader::SearchSession(int sessionNumber)
+{
+    m_service->SearchSession(sessionNumber);
+}
+
+void ctlEcard250Reader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
+{
+    m_service->SearchTimestamp(startDate, endDate);
+}
+
+void ctlEcard250Reader::RequestHistoryMessage(qint32 packageNumber)
+{
+    m_service->RequestHistoryMessage(packageNumber);
+}
+
+void ctlEcard250Reader::SyncClock()
+{
+    m_service->SyncClock();
+}
+
+void ctlEcard250Reader::RequestStatus()
+{
+    m_service->RequestStatus();
+}
+
+void ctlEcard250Reader::ReadAsReadCardData(const EmitMtrDataPtr& mtrDataObject)
+{
+    m_service->ReadAsReadCardData(mtrDataObject);
+}
+
+EmitMtrStatusPtr ctlEcard250Reader::LatestStatusMessage() const
+{
+    return m_service->LatestStatusMessage();
+}
+
+EmitMtrDataPtr ctlEcard250Reader::CurrentSessionStartData() const
+{
+    return m_service->CurrentSessionStartData();
+}
+
+EmitMtrDataPtr ctlEcard250Reader::PreviousSessionStartData(int index) const
+{
+    return m_service->PreviousSessionStartData(index);
+}
+
+void ctlEcard250Reader::showState(const QString& text, qint32 color)
+{
+    m_lblStatus->setText(text);
+    QPalette palette = m_lblStatus->palette();
+    palette.setColor(QPalette::WindowText, fromWindowsColor(color));
+    m_lblStatus->setPalette(palette);
+    // "Connecting" must show before the port is opened, which may take a
+    // while on a busy adapter.
+    if (m_lblStatus->isVisible())
+        m_lblStatus->repaint();
+}
+
+void ctlEcard250Reader::setChoicesEnabled(bool enabled)
+{
+    m_updating = true;
+    m_cboComPort->setEnabled(enabled);
+    for (QRadioButton* option : m_optHardware)
+        option->setEnabled(enabled);
+    m_updating = false;
+    selectHardwareOption();
+}
+
+void ctlEcard250Reader::selectHardwareOption()
+{
+    m_updating = true;
+    m_optHardware[m_service->HardwareType() == mehtReadingUnit ? 0 : 1]->setChecked(true);
+    m_updating = false;
+}
+
+void ctlEcard250Reader::showButtonCaption()
+{
+    m_cmdConnect->setText(m_service->ConnectionStatus() == medsConnect ? m_disconnectString : m_connectString);
+}
+
+void ctlEcard250Reader::onButton()
+{
+    if (m_service->ConnectionStatus() != medsDisconnect)
+        m_service->Disconnect();
+    else
+        m_service->Connect();
+}
+
+void ctlEcard250Reader::onPortChosen(int index)
+{
+    if (!m_updating)
+        m_service->setComPort(index + 1);
+}
+
+void ctlEcard250Reader::onHardwareClicked()
+{
+    if (!m_updating)
+        m_service->setHardwareType(m_optHardware[0]->isChecked() ? mehtReadingUnit : mehtMtr);
+}
+
+void ctlEcard250Reader::report(const QString& name)
+{
+    if (m_bag)
+        m_bag->PropertyChanged(name);
+}
+
+void ctlEcard250Reader::ReadProperties(PropertyBag& bag)
+{
+    m_bag = nullptr;
+    setBackColor(bag.ReadProperty(QStringLiteral("BackColor"), DefaultBackColor).toInt());
+    setComPort(bag.ReadProperty(QStringLiteral("ComPort"), DefaultComPort).toInt());
+    setConnectString(bag.ReadProperty(QStringLiteral("ConnectString"), QStringLiteral("Connect")).toString());
+    setDisconnectString(bag.ReadProperty(QStringLiteral("DisconnectString"), QStringLiteral("Disconnect")).toString());
+    setReadingUnitString(bag.ReadProperty(QStringLiteral("ReadingUnitString"), QStringLiteral("Reading Unit")).toString());
+    setMtrString(bag.ReadProperty(QStringLiteral("MtrString"), QStringLiteral("MTR 2/3")).toString());
+    setHardwareType(bag.ReadProperty(QStringLiteral("HardwareType"), DefaultHardwareType).toInt());
+    m_bag = &bag;
+}
+
+void ctlEcard250Reader::WriteProperties(PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, DefaultBackColor);
+    bag.WriteProperty(QStringLiteral("ComPort"), ComPort(), DefaultComPort);
+    bag.WriteProperty(QStringLiteral("ConnectString"), m_connectString, QStringLiteral("Connect"));
+    bag.WriteProperty(QStringLiteral("DisconnectString"), m_disconnectString, QStringLiteral("Disconnect"));
+    bag.WriteProperty(QStringLiteral("ReadingUnitString"), m_readingUnitString, QStringLiteral("Reading Unit"));
+    bag.WriteProperty(QStringLiteral("MtrString"), m_mtrString, QStringLiteral("MTR 2/3"));
+    bag.WriteProperty(QStringLiteral("HardwareType"), HardwareType(), DefaultHardwareType);
+}
