@@ -11,6 +11,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 HtmlPageFiles::HtmlPageFiles(const QString& folder) : m_folder(CbasGeneral::AddPathDelimiter(folder)) {}
 
@@ -46,23 +48,63 @@ void HtmlPageFiles::write(int slot, const QString& line)
     target.text += QStringLiteral("\r\n");
 }
 
+namespace {
+
+constexpr size_t CommitBatch = 64;
+
+} // namespace
+
+HtmlPageFiles::~HtmlPageFiles()
+{
+    closeAll();
+}
+
 void HtmlPageFiles::close(int slot)
 {
     Slot& target = m_slots[size_t(slot)];
     if (!target.open)
         return;
     target.open = false;
-    QSaveFile file(target.path);
-    const QByteArray bytes = encodePage(target.text);
+    m_closed.push_back(Closed{target.path, encodePage(target.text), QString()});
     target.text.clear();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        fail(target.path + QStringLiteral(": ") + file.errorString());
+    if (m_closed.size() >= CommitBatch)
+        commitClosed();
 }
 
 void HtmlPageFiles::closeAll()
 {
     for (int slot = 0; slot < SlotCount; ++slot)
         close(slot);
+    commitClosed();
+}
+
+void HtmlPageFiles::commitClosed()
+{
+    if (m_closed.empty())
+        return;
+    // Each thread makes its own files whole; nothing else is shared but the
+    // next index.
+    std::atomic<size_t> next{0};
+    const auto work = [this, &next] {
+        for (size_t i = next++; i < m_closed.size(); i = next++) {
+            Closed& closed = m_closed[i];
+            QSaveFile file(closed.path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(closed.bytes) != closed.bytes.size() || !file.commit())
+                closed.failure = closed.path + QStringLiteral(": ") + file.errorString();
+        }
+    };
+    const size_t threads = std::min<size_t>({m_closed.size(), 8, std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    // Failures counted in the order the files were closed.
+    for (const Closed& closed : m_closed)
+        if (!closed.failure.isEmpty())
+            fail(closed.failure);
+    m_closed.clear();
 }
 
 QByteArray HtmlPageFiles::encodePage(const QString& text)

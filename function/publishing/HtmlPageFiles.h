@@ -14,6 +14,11 @@ class clsRunnerData;
 // character the code page cannot hold becomes a numeric reference, so the
 // browser still shows it. A file that fails is passed over and the run goes
 // on: the writer counts the failures and keeps the last one's description.
+//
+// Making a file whole waits for the disk (a sync before the rename), and a
+// compact run makes hundreds of files: closed files are made whole a batch
+// at a time on a few threads, so the waits overlap. closeAll() ends a run;
+// the counts are complete after it.
 class HtmlPageFiles {
 public:
     // Two files at a time at most: the compact result pages keep the short
@@ -21,6 +26,9 @@ public:
     static constexpr int SlotCount = 2;
 
     explicit HtmlPageFiles(const QString& folder);
+    ~HtmlPageFiles();
+    HtmlPageFiles(const HtmlPageFiles&) = delete;
+    HtmlPageFiles& operator=(const HtmlPageFiles&) = delete;
 
     // Starts a file under a name built from event data: the name is cleaned
     // so the file lands inside the folder. A file still open on the slot is
@@ -29,6 +37,7 @@ public:
     // One line and CR LF; a write to a slot without an open file fails.
     void write(int slot, const QString& line);
     void close(int slot);
+    // Closes every file and makes the closed ones whole.
     void closeAll();
 
     int failureCount() const { return m_failures; }
@@ -45,8 +54,16 @@ private:
         QString path;
         QString text;
     };
+    struct Closed {
+        QString path;
+        QByteArray bytes;
+        QString failure;
+    };
+    void commitClosed();
+
     QString m_folder;
     std::array<Slot, SlotCount> m_slots;
+    std::vector<Closed> m_closed;
     int m_failures = 0;
     QString m_lastFailure;
 };

@@ -217,4 +217,5 @@ void frmOutputHtml::WritePages(const clsMainData& mainData, const Options& optio
         files.write(0, HtmlPageFoot());
         files.close(0);
     }
+    files.closeAll();
 }

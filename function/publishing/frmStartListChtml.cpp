@@ -259,4 +259,5 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
             }
         }
     }
+    files.closeAll();
 }

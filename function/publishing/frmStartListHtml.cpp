@@ -207,4 +207,5 @@ void frmStartListHtml::WritePages(const clsMainData& mainData, const Options& op
         files.write(0, HtmlPageFoot());
         files.close(0);
     }
+    files.closeAll();
 }

@@ -247,3 +247,16 @@ TEST_F(HtmlPagesWindows, LanesChooseTheGroupBox)
         EXPECT_FALSE(child<QCheckBox>(window, QStringLiteral("chkUseHeap"))->isChecked());
     }
 }
+
+TEST_F(HtmlPagesWindows, TheOfferedPatternKeepsTheEventNameInTheFolder)
+{
+    joinSmallEvent();
+    mainData().SetTaikaiName(QStringLiteral("春/秋\\大会"));
+    auto* window = open<frmOutputHtml>(&clsVezuvuStandardFunction::ShowSaveResultHtml);
+    ASSERT_NE(window, nullptr);
+    auto* pattern = child<QComboBox>(window, QStringLiteral("Text2"));
+    EXPECT_EQ(pattern->currentText(), QStringLiteral("result_*.htm"));
+    ASSERT_EQ(pattern->count(), 1);
+    EXPECT_TRUE(pattern->itemText(0).endsWith(QStringLiteral("_春_秋_大会_res_*.htm"))) << pattern->itemText(0).toStdString();
+    EXPECT_EQ(pattern->itemText(0).size(), QStringLiteral("yy_春_秋_大会_res_*.htm").size());
+}
