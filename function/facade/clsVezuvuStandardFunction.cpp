@@ -112,7 +112,7 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_outputHtml;
     delete m_startListHtml;
     delete m_outputChtml;
-    m_startListChtml.reset();
+    delete m_startListChtml;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -596,7 +596,7 @@ void clsVezuvuStandardFunction::ShowSaveStartListChtml()
     if (!m_refs.connected())
         return;
     if (!m_startListChtml)
-        m_startListChtml = std::make_unique<frmStartListChtml>(m_refs);
+        m_startListChtml = new frmStartListChtml(m_refs);
     m_startListChtml->showWindow();
 }
 

@@ -263,11 +263,11 @@ private:
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;
     int m_setMask = 0;
 
-    // The page writers' windows. The compact start list's lives as long as
-    // the facade, keeping what the operator typed; declared last, it goes
-    // before the references it reads.
+    // The page writers' windows. The compact start list's is only hidden
+    // when closed and lives as long as the facade, keeping what the operator
+    // typed (unless the main form that owns it goes first).
     QPointer<frmOutputHtml> m_outputHtml;
     QPointer<frmStartListHtml> m_startListHtml;
     QPointer<frmOutputChtml> m_outputChtml;
-    std::unique_ptr<frmStartListChtml> m_startListChtml;
+    QPointer<frmStartListChtml> m_startListChtml;
 };
