@@ -35,6 +35,10 @@
 #include <function/publishing/intermediate/clsIntermediateData.h>
 #include <function/publishing/clsTelopServer.h>
 #include <function/publishing/frmScreenSelect.h>
+#include <function/publishing/frmOutputChtml.h>
+#include <function/publishing/frmOutputHtml.h>
+#include <function/publishing/frmStartListChtml.h>
+#include <function/publishing/frmStartListHtml.h>
 #include <function/publishing/screencontrol/frmProducer.h>
 #include <function/edit/frmClassInfo.h>
 #include <function/edit/frmPenaCheck.h>
@@ -105,6 +109,10 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_lapView;
     delete m_screenSelect;
     delete m_producer;
+    delete m_outputHtml;
+    delete m_startListHtml;
+    delete m_outputChtml;
+    delete m_startListChtml;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -563,24 +571,45 @@ void clsVezuvuStandardFunction::ShowSaveResultChtml()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_outputChtml)) {
+        m_outputChtml = new frmOutputChtml(m_refs);
+        m_outputChtml->showWindow();
+        return;
+    }
+    basCommonGeneral::ShowForm(m_outputChtml, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowSaveResultHtml()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_outputHtml)) {
+        m_outputHtml = new frmOutputHtml(m_refs);
+        m_outputHtml->showWindow();
+        return;
+    }
+    basCommonGeneral::ShowForm(m_outputHtml, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowSaveStartListChtml()
 {
     if (!m_refs.connected())
         return;
+    if (!m_startListChtml)
+        m_startListChtml = new frmStartListChtml(m_refs);
+    m_startListChtml->showWindow();
 }
 
 void clsVezuvuStandardFunction::ShowSaveStartListHtml()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_startListHtml)) {
+        m_startListHtml = new frmStartListHtml(m_refs);
+        m_startListHtml->showWindow();
+        return;
+    }
+    basCommonGeneral::ShowForm(m_startListHtml, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowScreenController(const QString& screenName)

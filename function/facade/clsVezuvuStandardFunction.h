@@ -36,6 +36,10 @@ class frmProperty;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
+class frmOutputHtml;
+class frmStartListHtml;
+class frmOutputChtml;
+class frmStartListChtml;
 
 // The ID spaces of the suite's lists; published with the class, taken by
 // none of its members.
@@ -258,4 +262,12 @@ private:
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;
     int m_setMask = 0;
+
+    // The page writers' windows. The compact start list's is only hidden
+    // when closed and lives as long as the facade, keeping what the operator
+    // typed (unless the main form that owns it goes first).
+    QPointer<frmOutputHtml> m_outputHtml;
+    QPointer<frmStartListHtml> m_startListHtml;
+    QPointer<frmOutputChtml> m_outputChtml;
+    QPointer<frmStartListChtml> m_startListChtml;
 };

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class clsMainData;
+class clsRunnerData;
+
+// Writes the files of one run of a page writer into the folder the operator
+// chose. A file is built in memory and made whole on closing (a temporary
+// file, then a rename), in code page 932 with CR LF after every line; a
+// character the code page cannot hold becomes a numeric reference, so the
+// browser still shows it. A file that fails is passed over and the run goes
+// on: the writer counts the failures and keeps the last one's description.
+//
+// Making a file whole waits for the disk (a sync before the rename), and a
+// compact run makes hundreds of files: closed files are made whole a batch
+// at a time on a few threads, so the waits overlap. closeAll() ends a run;
+// the counts are complete after it.
+class HtmlPageFiles {
+public:
+    // Two files at a time at most: the compact result pages keep the short
+    // and the long page of a class open together.
+    static constexpr int SlotCount = 2;
+
+    explicit HtmlPageFiles(const QString& folder);
+    ~HtmlPageFiles();
+    HtmlPageFiles(const HtmlPageFiles&) = delete;
+    HtmlPageFiles& operator=(const HtmlPageFiles&) = delete;
+
+    // Starts a file under a name built from event data: the name is cleaned
+    // so the file lands inside the folder. A file still open on the slot is
+    // finished first.
+    void open(int slot, const QString& name);
+    // One line and CR LF; a write to a slot without an open file fails.
+    void write(int slot, const QString& line);
+    void close(int slot);
+    // Closes every file and makes the closed ones whole.
+    void closeAll();
+
+    int failureCount() const { return m_failures; }
+    QString lastFailure() const { return m_lastFailure; }
+    void fail(const QString& description);
+
+    // The page text in code page 932, numeric references for what it cannot
+    // hold.
+    static QByteArray encodePage(const QString& text);
+
+private:
+    struct Slot {
+        bool open = false;
+        QString path;
+        QString text;
+    };
+    struct Closed {
+        QString path;
+        QByteArray bytes;
+        QString failure;
+    };
+    void commitClosed();
+
+    QString m_folder;
+    std::array<Slot, SlotCount> m_slots;
+    std::vector<Closed> m_closed;
+    int m_failures = 0;
+    QString m_lastFailure;
+};
+
+// The part of a file name taken from a class or lane (its Hankaku) or from
+// the event name: "/" and "\" become "_", so no name climbs out of the folder
+// or into another.
+QString PageFileKey(const QString& key);
+
+// A compact page's runner line made to keep its columns in a browser that
+// folds blanks: pairs of blanks become one full-width blank (taken from the
+// left, without overlap), the blanks left become "&nbsp;".
+QString ShapeChtmlLine(const QString& line);
+
+// The regular start interval of a start list, in seconds: the smallest gap
+// between following starts when at least half of the gaps equal it; 0 (none)
+// otherwise, for a mass start and for fewer than two runners.
+int RegularStartInterval(const std::vector<int>& startSeconds);
+// Whether a gap in the start list gets a vacant mark before the runner:
+// there is a regular interval and the gap differs from it.
+inline bool IsVacantGap(int gap, int interval)
+{
+    return interval != 0 && gap != interval;
+}
+
+// A page group of a start list: a class, or a start lane when the lanes
+// differ from the classes. The runner IDs stand in start order.
+struct StartListGroup {
+    QString name;
+    QString fileKey;
+    std::vector<qint32> ids;
+};
+std::vector<StartListGroup> StartListGroups(const clsMainData& mainData, bool byClass);
+
+// The runner of an ID, looked up as the pages take it; null when there is
+// none.
+const clsRunnerData* PageRunner(const clsMainData& mainData, qint32 id);
+
+// The message every page writer reports once at the end of a run that met a
+// failure.
+inline const QString PageOutputFailed = QStringLiteral("出力中にエラーが発生しました");
+
+// The frame of the plain HTML pages (results and start lists): the head up
+// to "<body>" and the foot, each written as one line.
+QString HtmlPageHead();
+QString HtmlPageFoot();
+// The heading of a class or lane page, over the full-width name.
+QString HtmlPageHeading(const QString& fullWidthName);
+// The file name a pattern gives for a key: every "*" replaced.
+QString HtmlPageFileName(const QString& pattern, const QString& fileKey);
+// The index of the plain HTML pages, written when the operator asks for it,
+// and the navigation text every page then starts with.
+class HtmlPageIndex {
+public:
+    HtmlPageIndex(HtmlPageFiles& files, bool on);
+    // One listed page: its file name and the group's name.
+    void add(const QString& fileName, const QString& name);
+    // Ends index.htm; afterwards navigation() holds the whole text.
+    void finish();
+    const QString& navigation() const { return m_navigation; }
+
+private:
+    HtmlPageFiles& m_files;
+    bool m_on = false;
+    QString m_navigation;
+};

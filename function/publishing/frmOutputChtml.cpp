@@ -1,0 +1,338 @@
+#include "frmOutputChtml.h"
+
+#include "HtmlPageFiles.h"
+
+#include <common/CbasGeneral.h>
+#include <common/HtmlText.h>
+#include <common/ui/basCommonGeneral.h>
+#include <data/main/basDataMain.h>
+#include <data/main/clsClassData.h>
+#include <data/main/clsMainData.h>
+#include <data/main/clsRunnerData.h>
+#include <data/text/basCommonData.h>
+#include <function/facade/basStandardFunction.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString Caption = QStringLiteral("携帯用成績ＨＴＭＬ出力");
+const QString Key = QStringLiteral("CHTML");
+const QString FolderItem = QStringLiteral("RESULT_FOLDER");
+const QString OptionItem = QStringLiteral("RESULT_OPTION");
+constexpr int ClassesPerPage = 15;
+constexpr int ShortRows = 60;
+constexpr int LongRows = 30;
+constexpr int NamedNoReturnMost = 40;
+constexpr int ShortFile = 0;
+constexpr int LongFile = 1;
+
+QString html(const QString& text)
+{
+    return CbasGeneral::HtmlText(text);
+}
+
+QString link(const QString& target, const QString& text)
+{
+    return QStringLiteral("[<a href=\"") + html(target) + QStringLiteral("\">") + text + QStringLiteral("</a>]");
+}
+
+QString indexPage(int page)
+{
+    return page == 1 ? QStringLiteral("index.htm") : QStringLiteral("index%1.htm").arg(page);
+}
+
+// A name or club without blanks in a column of w bytes, made safe once it
+// is fitted, so an entity never counts as columns.
+QString squeezedColumn(const QString& text, int width)
+{
+    return html(CbasGeneral::AlignByteWidth(CbasGeneral::RemoveSpaces(text), width, false, true));
+}
+
+} // namespace
+
+frmOutputChtml::frmOutputChtml(basStandardFunction& refs, QWidget* parent)
+    : FunctionWindow(refs, CloseOnDisconnect, parent)
+{
+    setObjectName(QStringLiteral("frmOutputChtml"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    const auto place = [](QWidget* widget, const char* name, int left, int top, int width, int height) {
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setGeometry(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top),
+                            basCommonGeneral::TwipsToPixels(width), basCommonGeneral::TwipsToPixels(height));
+    };
+    auto* panel = new QLabel(this);
+    place(panel, "Shape1", 60, 60, 6735, 1695);
+    panel->setAutoFillBackground(true);
+    panel->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
+    place(new QLabel(QStringLiteral("出力フォルダ"), this), "Label1_0", 240, 240, 1395, 195);
+    Text1 = new QLineEdit(this);
+    place(Text1, "Text1", 480, 480, 5115, 315);
+    auto* browse = new QPushButton(QStringLiteral("参照"), this);
+    place(browse, "Command1", 5700, 360, 915, 435);
+    chkIndex = new QCheckBox(QStringLiteral("index.htm の最初に下記を追加"), this);
+    place(chkIndex, "chkIndex", 240, 960, 3315, 255);
+    cboIndex = new QComboBox(this);
+    cboIndex->setEditable(true);
+    cboIndex->addItem(ChtmlIndexItem);
+    cboIndex->setEnabled(false);
+    place(cboIndex, "cboIndex", 480, 1200, 6135, 300);
+    auto* write = new QPushButton(QStringLiteral("出力"), this);
+    place(write, "Command2", 3180, 1860, 1515, 555);
+    write->setDefault(true);
+    write->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    place(cancel, "Command3", 4860, 1860, 1515, 555);
+    cancel->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
+    cancel->setShortcut(Qt::Key_Escape);
+    for (QPushButton* button : {write, cancel}) {
+        QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+        font.setPointSize(12);
+        button->setFont(font);
+    }
+    Text1->installEventFilter(this);
+    cboIndex->installEventFilter(this);
+    cboIndex->lineEdit()->installEventFilter(this);
+    connect(chkIndex, &QCheckBox::toggled, cboIndex, &QWidget::setEnabled);
+    connect(browse, &QPushButton::clicked, this, &frmOutputChtml::Command1_Click);
+    connect(write, &QPushButton::clicked, this, &frmOutputChtml::Command2_Click);
+    connect(cancel, &QPushButton::clicked, this, &frmOutputChtml::CloseForm);
+    setFixedSize(basCommonGeneral::TwipsToPixels(6870), basCommonGeneral::TwipsToPixels(2520));
+}
+
+void frmOutputChtml::showWindow()
+{
+    Form_Load();
+    basCommonGeneral::ShowForm(this, 0, m_refs.mainForm);
+}
+
+void frmOutputChtml::Form_Load()
+{
+    const QString folder = m_refs.config ? m_refs.config->Value(Key, FolderItem) : QString();
+    const QString header = m_refs.config ? m_refs.config->Value(Key, OptionItem) : QString();
+    Text1->setText(folder);
+    cboIndex->setCurrentText(header);
+    chkIndex->setChecked(!header.isEmpty());
+    cboIndex->setEnabled(chkIndex->isChecked());
+}
+
+void frmOutputChtml::setSetting(const QString& item, const QString& value)
+{
+    if (m_refs.config)
+        m_refs.config->setValue(Key, item, value);
+}
+
+bool frmOutputChtml::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == Text1)
+            setSetting(FolderItem, Text1->text());
+        else if (watched == cboIndex || watched == cboIndex->lineEdit())
+            setSetting(OptionItem, cboIndex->currentText());
+    }
+    return FunctionWindow::eventFilter(watched, event);
+}
+
+void frmOutputChtml::Command1_Click()
+{
+    m_diskTree.Show(this, QStringLiteral("ファイル出力先"));
+    if (m_diskTree.Value().isEmpty())
+        return;
+    Text1->setText(m_diskTree.Value());
+    setSetting(FolderItem, m_diskTree.Value());
+}
+
+void frmOutputChtml::message(const QString& text)
+{
+    if (m_refs.messageBox)
+        m_refs.messageBox(this, QMessageBox::Critical, Caption, text, QMessageBox::Ok);
+}
+
+void frmOutputChtml::Command2_Click()
+{
+    runHandler([this] {
+        if (Text1->text().isEmpty()) {
+            message(QStringLiteral("出力先が指定されていません"));
+            return;
+        }
+        if (!CbasGeneral::IsFolderExist(Text1->text())) {
+            message(QStringLiteral("出力先が不正です"));
+            return;
+        }
+        WriteResultPages();
+        QMetaObject::invokeMethod(this, &frmOutputChtml::CloseForm, Qt::QueuedConnection);
+    });
+}
+
+void frmOutputChtml::WriteResultPages()
+{
+    if (!m_refs.mainData)
+        return;
+    basCommonGeneral::SetWaitCursor(true, m_refs.mainForm);
+    HtmlPageFiles files(Text1->text());
+    WritePages(*m_refs.mainData, Options{Text1->text(), cboIndex->isEnabled() ? cboIndex->currentText() : QString()},
+               files);
+    basCommonGeneral::SetWaitCursor(false, m_refs.mainForm);
+    if (files.failureCount() > 0)
+        m_refs.raiseError(PageOutputFailed + QStringLiteral("\r\n  ") + files.lastFailure());
+}
+
+void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& options, HtmlPageFiles& files)
+{
+    const QString updated = mainData.KakuteiTime().roundedSeconds() == 0
+                                ? QString()
+                                : CbasGeneral::FormatTime(mainData.KakuteiTime(), QStringLiteral("hh:nn"));
+    std::vector<std::shared_ptr<clsClassData>> classes;
+    const int count = mainData.ClassCount(mdcAll);
+    for (int i = 1; i <= count; ++i) {
+        auto classData = mainData.ClassData(i);
+        if (!classData) {
+            files.fail(QStringLiteral("クラスがありません"));
+            continue;
+        }
+        classes.push_back(std::move(classData));
+    }
+    const int classCount = int(classes.size());
+    const QString title = QStringLiteral("<html><head><title>成績速報</title></head><body>") + options.header;
+
+    // Class-list pages.
+    for (int i = 1; i <= classCount; ++i) {
+        const clsClassData& classData = *classes[size_t(i - 1)];
+        const int p = (i - 1) / ClassesPerPage + 1;
+        if ((i - 1) % ClassesPerPage == 0) {
+            files.open(ShortFile, indexPage(p));
+            files.write(ShortFile, title + (p >= 2 ? link(indexPage(p - 1), QStringLiteral("前へ")) +
+                                                           QStringLiteral("<br>")
+                                                     : QString()) +
+                                       link(indexPage(p), QStringLiteral("更新")) + updated + QStringLiteral("<br><hr>"));
+        }
+        const QString stem = PageFileKey(classData.Hankaku());
+        files.write(ShortFile, QStringLiteral("(<a href=\"") + html(CbasGeneral::MakeValidFileName(stem + QStringLiteral("_s1.htm"))) +
+                                   QStringLiteral("\">簡</a>/<a href=\"") +
+                                   html(CbasGeneral::MakeValidFileName(stem + QStringLiteral("_l1.htm"))) +
+                                   QStringLiteral("\">詳</a>)") +
+                                   html(CbasGeneral::Trim(CbasGeneral::AlignByteWidth(classData.ClassName(), 8, false, true))) +
+                                   QStringLiteral("<br>"));
+        if ((i - 1) % ClassesPerPage == ClassesPerPage - 1 || i == classCount) {
+            files.write(ShortFile, i == classCount ? QStringLiteral("</body></html>")
+                                                   : QStringLiteral("<hr>") + link(indexPage(p + 1), QStringLiteral("次へ")) +
+                                                         QStringLiteral("<br></body></html>"));
+            files.close(ShortFile);
+        }
+    }
+
+    // Class pages, a short and a long form.
+    for (int i = 1; i <= classCount; ++i) {
+        const clsClassData& classData = *classes[size_t(i - 1)];
+        const QString stem = PageFileKey(classData.Hankaku());
+        const QString classLink = link(indexPage((i - 1) / ClassesPerPage + 1), QStringLiteral("クラス"));
+        const QString head = QStringLiteral("<html><head><title>") + html(classData.ClassName()) +
+                             QStringLiteral("</title></head>");
+        const auto pageName = [&](const char* form, int page) {
+            return CbasGeneral::MakeValidFileName(stem + QLatin1String(form) + QString::number(page) +
+                                                  QStringLiteral(".htm"));
+        };
+        const auto update = [&](const char* form, int page) {
+            return QStringLiteral("<body>") + link(pageName(form, page), QStringLiteral("更新")) + updated +
+                   QStringLiteral("<br>");
+        };
+        const RunnerCollection& order = classData.ResultOrder();
+        if (order.isEmpty()) {
+            files.open(ShortFile, pageName("_s", 1));
+            files.open(LongFile, pageName("_l", 1));
+            for (const auto& [file, form] : {std::pair{ShortFile, "_s"}, std::pair{LongFile, "_l"}}) {
+                files.write(file, head);
+                files.write(file, update(form, 1));
+                files.write(file, classLink + QStringLiteral("<br><hr>速報はありません</body></html>"));
+                files.close(file);
+            }
+            continue;
+        }
+        const qint32 capacity = classData.CapacityCount();
+        bool capacityMarked = false;
+        const int total = order.count();
+        const auto pageStart = [&](int file, const char* form, int page, const char* upward) {
+            files.open(file, pageName(form, page));
+            files.write(file, head);
+            files.write(file, update(form, page) +
+                                  (page >= 2 ? link(pageName(form, page - 1), QString::fromUtf8(upward)) : QString()) +
+                                  classLink + QStringLiteral("<br><hr>"));
+        };
+        const auto pageEnd = [&](int file, const char* form, int page, bool last) {
+            files.write(file, last ? QStringLiteral("</body></html>")
+                                   : QStringLiteral("<hr>") + link(pageName(form, page + 1), QStringLiteral("下位へ")) +
+                                         QStringLiteral("</body></html>"));
+            files.close(file);
+        };
+        for (int r = 1; r <= total; ++r) {
+            const int s = (r - 1) / ShortRows + 1;
+            const int l = (r - 1) / LongRows + 1;
+            if ((r - 1) % ShortRows == 0)
+                pageStart(ShortFile, "_s", s, "上位へ");
+            if ((r - 1) % LongRows == 0)
+                pageStart(LongFile, "_l", l, "上位へ");
+            const clsRunnerData* runner = PageRunner(mainData, order.item(r)->ID());
+            if (runner) {
+                if (capacity != 0 && !capacityMarked && runner->Rank() > capacity) {
+                    files.write(ShortFile, QStringLiteral("<hr>"));
+                    files.write(LongFile, QStringLiteral("<hr>"));
+                    capacityMarked = true;
+                }
+                using basCommonData::FormatRunnerField;
+                const QString lead =
+                    basCommonData::StatusMark(mainData, *runner, 1) + html(FormatRunnerField(mainData, *runner, 22));
+                files.write(ShortFile, ShapeChtmlLine(lead + squeezedColumn(runner->Namae(), 6) +
+                                                      html(FormatRunnerField(mainData, *runner, 24)) +
+                                                      QStringLiteral("<br>")));
+                files.write(LongFile, ShapeChtmlLine(lead + u' ' + squeezedColumn(runner->Namae(), 10) +
+                                                     QStringLiteral("<br>") +
+                                                     html(FormatRunnerField(mainData, *runner, 25)) + u' ' +
+                                                     squeezedColumn(runner->Shozoku(), 6) + QStringLiteral("<br>")));
+            } else {
+                files.fail(QStringLiteral("選手がいません: ") + QString::number(order.item(r)->ID()));
+            }
+            if ((r - 1) % ShortRows == ShortRows - 1 || r == total)
+                pageEnd(ShortFile, "_s", s, r == total);
+            if ((r - 1) % LongRows == LongRows - 1 || r == total)
+                pageEnd(LongFile, "_l", l, r == total);
+        }
+    }
+
+    // The runners not yet returned, written also for an event without
+    // classes.
+    files.open(ShortFile, QStringLiteral("noret.htm"));
+    files.write(ShortFile, QStringLiteral("<html><head><title>未帰還者情報</title></head>"));
+    files.write(ShortFile, QStringLiteral("<body>") + link(QStringLiteral("noret.htm"), QStringLiteral("更新")) + updated +
+                               QStringLiteral("<br>"));
+    if (!options.header.isEmpty())
+        files.write(ShortFile, options.header);
+    const qint32 noReturn = mainData.RunnerCount(mdrNoRet);
+    if (noReturn > NamedNoReturnMost) {
+        const qint32 absent = mainData.RunnerCount(mdrDNS);
+        files.write(ShortFile, QStringLiteral("現在未帰還者は%1名です<br>").arg(noReturn) +
+                                   (absent == 0 ? QStringLiteral("欠席者数はまだわかりません")
+                                                : QStringLiteral("欠席は現在%1名です").arg(absent)) +
+                                   QStringLiteral("</body></html>"));
+    } else if (noReturn == 0) {
+        files.write(ShortFile, QStringLiteral("未帰還者はいません</body></html>"));
+    } else {
+        files.write(ShortFile, QStringLiteral("未帰還者リスト<br>現在未帰還者は%1名です<hr>").arg(noReturn));
+        for (const auto& runner : mainData.Runners()) {
+            if (runner->Status() != rdsNoRet)
+                continue;
+            files.write(ShortFile, u'(' + QStringLiteral("%1").arg(runner->ID(), 3, 10, QChar(u'0')) +
+                                       QStringLiteral(")<br>") + html(runner->ClassName()) + u' ' +
+                                       html(runner->Namae()) + QStringLiteral("<br>"));
+        }
+        files.write(ShortFile, QStringLiteral("</body></html>"));
+    }
+    files.closeAll();
+}

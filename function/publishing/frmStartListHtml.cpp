@@ -1,0 +1,211 @@
+#include "frmStartListHtml.h"
+
+#include "HtmlPageFiles.h"
+
+#include <common/CbasGeneral.h>
+#include <common/HtmlText.h>
+#include <common/ui/basCommonGeneral.h>
+#include <data/main/clsMainData.h>
+#include <data/main/clsRunnerData.h>
+#include <data/text/basCommonData.h>
+#include <function/facade/basStandardFunction.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString Caption = QStringLiteral("スタートリストＨＴＭＬ出力");
+
+QString html(const QString& text)
+{
+    return CbasGeneral::HtmlText(text);
+}
+
+QString tableRow(const clsMainData& mainData, const clsRunnerData& runner)
+{
+    using basCommonData::FormatRunnerField;
+    const QString start = FormatRunnerField(mainData, runner, 28);
+    const QString id = FormatRunnerField(mainData, runner, 2);
+    const QString age = FormatRunnerField(mainData, runner, 6);
+    const QString club = html(FormatRunnerField(mainData, runner, 7));
+    if (runner.Seed().isEmpty())
+        return QStringLiteral("<tr><td>") + start + QStringLiteral("&nbsp;</td>\r\n<td>") + id +
+               QStringLiteral("</td>\r\n<td>") + html(runner.Namae()) +
+               QStringLiteral("</td>\r\n<td align=\"right\">　　") + age + QStringLiteral("</td>\r\n<td>") + club +
+               QStringLiteral("</td></tr>\r\n");
+    return QStringLiteral("<tr><td><b>") + start + QStringLiteral("&nbsp;</b></td>\r\n<td><b>") + id +
+           QStringLiteral("</b></td>\r\n<td><b>") + html(runner.Namae()) +
+           QStringLiteral("</b></td>\r\n<td align=\"right\"><b>　　") + age + QStringLiteral("</b></td>\r\n<td><b>(") +
+           html(runner.Seed()) + QStringLiteral(")&nbsp;") + club + QStringLiteral("</b></td></tr>\r\n");
+}
+
+QString preLine(const clsMainData& mainData, const clsRunnerData& runner)
+{
+    using basCommonData::FormatRunnerField;
+    QString line = CbasGeneral::FormatTime(runner.StartTime(), QStringLiteral("hh:nn:ss")) + QStringLiteral("   ") +
+                   FormatRunnerField(mainData, runner, 2) + u' ' +
+                   html(CbasGeneral::AlignByteWidth(runner.Namae(), 17, false, true)) + u' ' +
+                   FormatRunnerField(mainData, runner, 6) + u' ';
+    if (!runner.Seed().isEmpty())
+        line += u'(' + html(runner.Seed()) + QStringLiteral(") ");
+    return line + html(CbasGeneral::AlignByteWidth(runner.Shozoku(), 16, false, false));
+}
+
+} // namespace
+
+frmStartListHtml::frmStartListHtml(basStandardFunction& refs, QWidget* parent)
+    : FunctionWindow(refs, CloseOnDisconnect, parent)
+{
+    setObjectName(QStringLiteral("frmStartListHtml"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    const auto place = [](QWidget* widget, const char* name, int left, int top, int width, int height) {
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setGeometry(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top),
+                            basCommonGeneral::TwipsToPixels(width), basCommonGeneral::TwipsToPixels(height));
+    };
+    place(new QLabel(QStringLiteral("出力フォルダ"), this), "Label1_0", 120, 120, 2000, 195);
+    Text1 = new QLineEdit(this);
+    place(Text1, "Text1", 420, 360, 5115, 315);
+    auto* browse = new QPushButton(QStringLiteral("参照"), this);
+    place(browse, "Command1", 5640, 300, 915, 435);
+    place(new QLabel(QStringLiteral("ファイル名　( * はクラス名が入ります)"), this), "Label2", 120, 840, 4000, 195);
+    Text2 = new QLineEdit(this);
+    place(Text2, "Text2", 420, 1080, 3015, 315);
+    chkUseHeap = new QCheckBox(QStringLiteral("ヒート毎に出力"), this);
+    place(chkUseHeap, "chkUseHeap", 3960, 1080, 1515, 315);
+    place(new QLabel(QStringLiteral("形式"), this), "Label1_1", 120, 1560, 1000, 195);
+    Combo1 = new QComboBox(this);
+    place(Combo1, "Combo1", 420, 1800, 3015, 300);
+    Check1 = new QCheckBox(QStringLiteral("index.htm を作成"), this);
+    place(Check1, "Check1", 3960, 1800, 2115, 315);
+    auto* write = new QPushButton(QStringLiteral("出力"), this);
+    place(write, "Command2", 3000, 2340, 1515, 495);
+    write->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    place(cancel, "Command3", 4680, 2340, 1515, 495);
+    cancel->setShortcut(Qt::Key_Escape);
+    connect(browse, &QPushButton::clicked, this, &frmStartListHtml::Command1_Click);
+    connect(write, &QPushButton::clicked, this, &frmStartListHtml::Command2_Click);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    setFixedSize(basCommonGeneral::TwipsToPixels(6705), basCommonGeneral::TwipsToPixels(2985));
+}
+
+void frmStartListHtml::showWindow()
+{
+    Form_Load();
+    basCommonGeneral::ShowForm(this, 0, m_refs.mainForm);
+}
+
+void frmStartListHtml::Form_Load()
+{
+    Text1->clear();
+    Text2->setText(QStringLiteral("startlist_*.htm"));
+    Combo1->clear();
+    Combo1->addItems({QStringLiteral("<TABLE>を使用"), QStringLiteral("<PRE>を使用")});
+    Combo1->setCurrentIndex(0);
+    Check1->setChecked(true);
+    // Without lanes of their own the pages always go by class.
+    const bool lanes = m_refs.mainData && m_refs.mainData->IsDifferentHeatExist();
+    chkUseHeap->setVisible(lanes);
+    chkUseHeap->setChecked(!lanes);
+}
+
+void frmStartListHtml::Command1_Click()
+{
+    m_diskTree.Show(this, QStringLiteral("ファイル出力先"));
+    if (!m_diskTree.Value().isEmpty())
+        Text1->setText(m_diskTree.Value());
+}
+
+void frmStartListHtml::message(const QString& text)
+{
+    if (m_refs.messageBox)
+        m_refs.messageBox(this, QMessageBox::Critical, Caption, text, QMessageBox::Ok);
+}
+
+void frmStartListHtml::Command2_Click()
+{
+    runHandler([this] {
+        const QString folder = Text1->text();
+        if (folder.isEmpty()) {
+            message(QStringLiteral("出力先が指定されていません"));
+            return;
+        }
+        if (!Text2->text().contains(u'*')) {
+            message(QStringLiteral("ファイル名は * を含める必要があります"));
+            return;
+        }
+        if (!CbasGeneral::IsFolderExist(folder)) {
+            message(QStringLiteral("出力先が不正です"));
+            return;
+        }
+        if (m_refs.mainData) {
+            basCommonGeneral::SetWaitCursor(true, m_refs.mainForm);
+            HtmlPageFiles files(folder);
+            WritePages(*m_refs.mainData,
+                       Options{folder, Text2->text(), Combo1->currentIndex() == 1, Check1->isChecked(),
+                               chkUseHeap->isChecked()},
+                       files);
+            basCommonGeneral::SetWaitCursor(false, m_refs.mainForm);
+            if (files.failureCount() > 0)
+                m_refs.raiseError(PageOutputFailed);
+        }
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+}
+
+void frmStartListHtml::WritePages(const clsMainData& mainData, const Options& options, HtmlPageFiles& files)
+{
+    std::vector<StartListGroup> groups = StartListGroups(mainData, options.byClass);
+    std::erase_if(groups, [](const StartListGroup& group) { return group.ids.empty(); });
+    std::vector<QString> fileNames;
+    fileNames.reserve(groups.size());
+    for (const StartListGroup& group : groups)
+        fileNames.push_back(HtmlPageFileName(options.pattern, group.fileKey));
+
+    HtmlPageIndex index(files, options.index);
+    for (size_t g = 0; g < groups.size(); ++g)
+        index.add(fileNames[g], groups[g].name);
+    index.finish();
+    const QString pageHead = HtmlPageHead() + index.navigation();
+    const QString vacant = options.preformatted ? QStringLiteral("                  - VACANT -")
+                                                : QStringLiteral("<tr><td colspan=5 align=\"center\">- VACANT -</td>\r\n");
+
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const StartListGroup& group = groups[g];
+        std::vector<const clsRunnerData*> runners;
+        std::vector<int> starts;
+        runners.reserve(group.ids.size());
+        starts.reserve(group.ids.size());
+        for (const qint32 id : group.ids) {
+            const clsRunnerData* runner = PageRunner(mainData, id);
+            if (!runner) {
+                files.fail(QStringLiteral("選手がいません: ") + QString::number(id));
+                continue;
+            }
+            runners.push_back(runner);
+            starts.push_back(CbasGeneral::TimeToSeconds(runner->StartTime()));
+        }
+        const int interval = RegularStartInterval(starts);
+
+        files.open(0, fileNames[g]);
+        files.write(0, pageHead);
+        files.write(0, HtmlPageHeading(CbasGeneral::ToFullWidth(group.name)));
+        files.write(0, options.preformatted ? QStringLiteral("<pre>") : QStringLiteral("<table>"));
+        for (size_t k = 0; k < runners.size(); ++k) {
+            if (k > 0 && IsVacantGap(starts[k] - starts[k - 1], interval))
+                files.write(0, vacant);
+            files.write(0, options.preformatted ? preLine(mainData, *runners[k]) : tableRow(mainData, *runners[k]));
+        }
+        files.write(0, options.preformatted ? QStringLiteral("</pre>") : QStringLiteral("</table>"));
+        files.write(0, HtmlPageFoot());
+        files.close(0);
+    }
+    files.closeAll();
+}

@@ -1,0 +1,390 @@
+#include "HtmlPagesWorld.h"
+
+#include <common/Cp932.h>
+#include <function/publishing/HtmlPageFiles.h>
+#include <function/publishing/frmOutputChtml.h>
+#include <function/publishing/frmOutputHtml.h>
+#include <function/publishing/frmStartListChtml.h>
+#include <function/publishing/frmStartListHtml.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The files of a folder as one text: each file under a "=== name" line,
+// its CR LF line ends shown as plain line ends.
+QString dump(const QString& folder)
+{
+    QString text;
+    for (const auto& [name, bytes] : filesIn(folder)) {
+        text += QStringLiteral("=== ") + name + u'\n';
+        text += Cp932::decode(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    return text;
+}
+
+// Compares the folder with its golden file; VEZUVU_UPDATE_GOLDEN=1 writes
+// the golden file instead (to be read through before it is committed).
+void expectGolden(const QString& folder, const char* golden)
+{
+    const QString path = QStringLiteral(VEZUVU_HTML_GOLDEN "/") + QString::fromLatin1(golden) + QStringLiteral(".txt");
+    const QString actual = dump(folder);
+    for (const auto& [name, bytes] : filesIn(folder)) {
+        SCOPED_TRACE(name.toStdString());
+        // Every line ends in CR LF, and the bytes are code page 932 without loss.
+        EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        EXPECT_EQ(Cp932::encode(Cp932::decode(bytes)), bytes);
+    }
+    if (qEnvironmentVariableIsSet("VEZUVU_UPDATE_GOLDEN")) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(actual.toUtf8());
+        return;
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(actual, QString::fromUtf8(file.readAll())) << golden;
+}
+
+using Writer = std::function<int(const clsMainData&, const QString& folder)>;
+
+template <typename Window>
+Writer writer(typename Window::Options options)
+{
+    return [options](const clsMainData& mainData, const QString& folder) mutable {
+        options.folder = folder;
+        HtmlPageFiles files(folder);
+        Window::WritePages(mainData, options, files);
+        return files.failureCount();
+    };
+}
+
+} // namespace
+
+class HtmlPagesWriters : public ::testing::Test {
+protected:
+    // Runs a writer into a fresh folder and hands the folder back.
+    QString run(const Writer& write, int expectedFailures = 0)
+    {
+        folders.push_back(std::make_unique<QTemporaryDir>());
+        const QString folder = folders.back()->path();
+        EXPECT_EQ(write(world.mainData(), folder), expectedFailures);
+        return folder;
+    }
+
+    HtmlPagesWorld world;
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+};
+
+TEST_F(HtmlPagesWriters, GoldenPagesOfTheSmallEvent)
+{
+    world.joinFixture();
+    expectGolden(run(writer<frmOutputHtml>({{}, QStringLiteral("result_*.htm"), false, true})), "result-table-index");
+    expectGolden(run(writer<frmOutputHtml>({{}, QStringLiteral("r*_*.htm"), true, false})), "result-pre");
+    expectGolden(run(writer<frmStartListHtml>({{}, QStringLiteral("startlist_*.htm"), false, true, true})),
+                 "startlist-table-index");
+    expectGolden(run(writer<frmStartListHtml>({{}, QStringLiteral("s_*.htm"), true, false, true})), "startlist-pre");
+    expectGolden(run(writer<frmOutputChtml>({{}, ChtmlIndexItem})), "chtml-result");
+    expectGolden(run(writer<frmStartListChtml>({{}, ChtmlIndexItem, true})), "chtml-startlist");
+}
+
+TEST_F(HtmlPagesWriters, GoldenStartListsByLane)
+{
+    world.joinFixture(true);
+    ASSERT_TRUE(world.mainData().IsDifferentHeatExist());
+    expectGolden(run(writer<frmStartListHtml>({{}, QStringLiteral("startlist_*.htm"), false, true, false})),
+                 "startlist-lanes");
+    expectGolden(run(writer<frmStartListChtml>({{}, QString(), false})), "chtml-startlist-lanes");
+}
+
+TEST(HtmlPagesRules, RegularStartInterval)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> starts;
+        int interval;
+        std::vector<int> vacantBefore; // 1-based positions
+    };
+    const int t = 36000;
+    const Row rows[] = {
+        {"60, 60, 120, 60", {t, t + 60, t + 120, t + 240, t + 300}, 60, {4}},
+        {"60, 120, 180", {t, t + 60, t + 180, t + 360}, 0, {}},
+        {"60, 120: exactly half", {t, t + 60, t + 180}, 60, {3}},
+        {"all 0: a mass start", {t, t, t, t}, 0, {}},
+        {"a runner without start last", {t, t + 60, t + 120, 0}, -(t + 120), {}},
+        {"60, 120, 120, 180", {t, t + 60, t + 180, t + 300, t + 480}, 0, {}},
+        {"one runner", {t}, 0, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int interval = RegularStartInterval(row.starts);
+        // A negative smallest gap met only once is no interval either.
+        EXPECT_EQ(interval, row.interval < 0 ? 0 : row.interval);
+        std::vector<int> vacant;
+        for (size_t j = 1; j < row.starts.size(); ++j)
+            if (IsVacantGap(row.starts[j] - row.starts[j - 1], interval))
+                vacant.push_back(int(j) + 1);
+        EXPECT_EQ(vacant, row.vacantBefore);
+    }
+    // Two equal starts in a list whose interval is 60 seconds: the gap of 0
+    // differs, so the vacant mark stands between them.
+    EXPECT_TRUE(IsVacantGap(0, 60));
+    EXPECT_FALSE(IsVacantGap(60, 60));
+}
+
+TEST(HtmlPagesRules, ShapingOfCompactLines)
+{
+    struct Row {
+        const char* name;
+        QString line;
+        QString shaped;
+    };
+    const Row rows[] = {
+        {"two blanks", QStringLiteral("  1山田"), QStringLiteral("　1山田")},
+        {"three blanks", QStringLiteral("a   b"), QStringLiteral("a　&nbsp;b")},
+        {"four blanks", QStringLiteral("a    b"), QStringLiteral("a　　b")},
+        {"one blank", QStringLiteral("a b<br>"), QStringLiteral("a&nbsp;b<br>")},
+        {"the vacant line", QStringLiteral("   - VACANT -<br>"),
+         QStringLiteral("　&nbsp;-&nbsp;VACANT&nbsp;-<br>")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ShapeChtmlLine(row.line), row.shaped);
+    }
+}
+
+TEST_F(HtmlPagesWriters, CompactLinesEscapeDataBeforeShaping)
+{
+    world.joinFixture();
+    const QString results = run(writer<frmOutputChtml>({}));
+    // "A&B <x>" without its blank fitted to 6 columns, then escaped.
+    EXPECT_TRUE(pageLines(results, QStringLiteral("m21a_s1.htm")).contains(
+        QStringLiteral("*　&nbsp;3A&amp;B&lt;x&gt;&nbsp;4000<br>")))
+        << pageLines(results, QStringLiteral("m21a_s1.htm")).join(u'\n').toStdString();
+    const QString starts = run(writer<frmStartListChtml>({{}, QString(), true}));
+    const QStringList lines = pageLines(starts, QStringLiteral("m21a_sl1.htm"));
+    // The seeded runner's tag keeps its blank; the data inside is shaped.
+    EXPECT_TRUE(lines.contains(QStringLiteral("<font color=red>山田一1000東京Ｏ<br></font>")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("A&amp;B&lt;x&gt;1002&lt;Club&gt;<br>")));
+}
+
+namespace {
+
+// n classes of one finished runner each, or one class of n runners.
+QStringList classRows(int count)
+{
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QStringLiteral("C%1,0,c%1").arg(i);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(HtmlPagesWriters, CompactClassListPages)
+{
+    for (const int classes : {15, 16}) {
+        SCOPED_TRACE(classes);
+        world.joinEvent(classRows(classes), {});
+        const QString folder = run(writer<frmOutputChtml>({}));
+        const QStringList first = pageLines(folder, QStringLiteral("index.htm"));
+        ASSERT_FALSE(first.isEmpty());
+        if (classes == 15) {
+            EXPECT_EQ(first.constLast(), QStringLiteral("</body></html>"));
+            EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/index2.htm")));
+        } else {
+            EXPECT_EQ(first.constLast(), QStringLiteral("<hr>[<a href=\"index2.htm\">次へ</a>]<br></body></html>"));
+            const QStringList second = pageLines(folder, QStringLiteral("index2.htm"));
+            ASSERT_FALSE(second.isEmpty());
+            EXPECT_TRUE(second.constFirst().contains(QStringLiteral("[<a href=\"index.htm\">前へ</a>]<br>"
+                                                                    "[<a href=\"index2.htm\">更新</a>]")));
+            EXPECT_EQ(second.constLast(), QStringLiteral("</body></html>"));
+        }
+        // Every class without results still has its two pages.
+        EXPECT_EQ(pageLines(folder, QStringLiteral("c%1_l1.htm").arg(classes)).size(), 3);
+    }
+}
+
+TEST_F(HtmlPagesWriters, CompactResultPagesOfSixtyAndThirty)
+{
+    struct Row {
+        int runners;
+        QStringList shortPages;
+        QStringList longPages;
+    };
+    const Row rows[] = {
+        {30, {"a_s1.htm"}, {"a_l1.htm"}},
+        {31, {"a_s1.htm"}, {"a_l1.htm", "a_l2.htm"}},
+        {60, {"a_s1.htm"}, {"a_l1.htm", "a_l2.htm"}},
+        {61, {"a_s1.htm", "a_s2.htm"}, {"a_l1.htm", "a_l2.htm", "a_l3.htm"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.runners);
+        QStringList runners;
+        QStringList records;
+        for (int id = 1; id <= row.runners; ++id) {
+            runners << QStringLiteral("%1,A,10:00:00,0,N%1,,20,Club,").arg(id);
+            records << QStringLiteral("自動計時データ,%1,,0:%2:00,11:00:00").arg(id).arg(10 + id % 50, 2, 10, QChar(u'0'));
+        }
+        world.joinEvent({QStringLiteral("A,0,a")}, runners, records);
+        const QString folder = run(writer<frmOutputChtml>({}));
+        QStringList written;
+        for (const auto& [name, bytes] : filesIn(folder))
+            if (name.startsWith(QStringLiteral("a_")))
+                written << name;
+        EXPECT_EQ(written, row.longPages + row.shortPages);
+        const QStringList lastShort = pageLines(folder, row.shortPages.constLast());
+        ASSERT_GE(lastShort.size(), 2);
+        EXPECT_EQ(lastShort.constLast(), QStringLiteral("</body></html>"));
+        if (row.shortPages.size() == 2) {
+            EXPECT_TRUE(lastShort.at(1).startsWith(QStringLiteral("<body>[<a href=\"a_s2.htm\">更新</a>]")));
+            EXPECT_TRUE(lastShort.at(1).endsWith(
+                QStringLiteral("<br>[<a href=\"a_s1.htm\">上位へ</a>][<a href=\"index.htm\">クラス</a>]<br><hr>")));
+            EXPECT_EQ(pageLines(folder, QStringLiteral("a_s1.htm")).constLast(),
+                      QStringLiteral("<hr>[<a href=\"a_s2.htm\">下位へ</a>]</body></html>"));
+        }
+        // Sixty lines a short page, thirty a long page, each besides its
+        // two head lines and its end.
+        EXPECT_EQ(pageLines(folder, QStringLiteral("a_s1.htm")).size(), 3 + std::min(row.runners, 60));
+        EXPECT_EQ(pageLines(folder, QStringLiteral("a_l1.htm")).size(), 3 + std::min(row.runners, 30));
+    }
+}
+
+TEST_F(HtmlPagesWriters, NotReturnedNamedUpToForty)
+{
+    for (const int out : {0, 40, 41}) {
+        SCOPED_TRACE(out);
+        QStringList runners;
+        for (int id = 1; id <= out; ++id)
+            runners << QStringLiteral("%1,A,10:00:00,0,N %1,,20,Club,").arg(id);
+        world.joinEvent({QStringLiteral("A,0,a")}, runners);
+        const QStringList noret = pageLines(run(writer<frmOutputChtml>({{}, QStringLiteral("<hdr>")})),
+                                            QStringLiteral("noret.htm"));
+        ASSERT_GE(noret.size(), 4);
+        EXPECT_EQ(noret.at(2), QStringLiteral("<hdr>"));
+        if (out == 0) {
+            EXPECT_EQ(noret.at(3), QStringLiteral("未帰還者はいません</body></html>"));
+        } else if (out == 40) {
+            EXPECT_EQ(noret.size(), 3 + 1 + 40 + 1);
+            EXPECT_EQ(noret.at(3), QStringLiteral("未帰還者リスト<br>現在未帰還者は40名です<hr>"));
+            EXPECT_EQ(noret.at(4), QStringLiteral("(001)<br>A N 1<br>"));
+        } else {
+            EXPECT_EQ(noret.size(), 4);
+            EXPECT_EQ(noret.at(3), QStringLiteral("現在未帰還者は41名です<br>欠席者数はまだわかりません</body></html>"));
+        }
+    }
+}
+
+TEST_F(HtmlPagesWriters, WithoutClassesNoretIsStillWritten)
+{
+    world.joinEvent({}, {});
+    const QString folder = run(writer<frmOutputChtml>({}));
+    EXPECT_EQ(pageLines(folder, QStringLiteral("noret.htm")).size(), 3);
+    EXPECT_EQ(filesIn(folder).size(), 1u);
+}
+
+TEST_F(HtmlPagesWriters, CompactStartListClassPagesCountListedGroups)
+{
+    struct Row {
+        const char* name;
+        int listed;
+        int emptyAfter;
+    };
+    const Row rows[] = {{"20 listed", 20, 0}, {"21 listed", 21, 0}, {"20 listed, then 3 empty", 20, 3},
+                        {"none listed", 0, 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList runners;
+        for (int i = 1; i <= row.listed; ++i)
+            runners << QStringLiteral("%1,C%1,10:00:00,0,N,,20,Club,").arg(i);
+        world.joinEvent(classRows(row.listed + row.emptyAfter), runners);
+        // Nothing goes to a closed file and no error is reported.
+        const QString folder = run(writer<frmStartListChtml>({{}, QString(), true}));
+        const QStringList first = pageLines(folder, QStringLiteral("index.htm"));
+        ASSERT_FALSE(first.isEmpty());
+        if (row.listed == 0) {
+            EXPECT_EQ(first, (QStringList{QStringLiteral("<html><head><title>スタートリスト</title></head><body>"),
+                                          QStringLiteral("</body></html>")}));
+            continue;
+        }
+        EXPECT_EQ(first.size(), 1 + std::min(row.listed, 20) + 1);
+        if (row.listed == 21) {
+            EXPECT_EQ(first.constLast(), QStringLiteral("<hr>[<a href=\"index2.htm\">次へ</a>]</body></html>"));
+            const QStringList second = pageLines(folder, QStringLiteral("index2.htm"));
+            EXPECT_EQ(second, (QStringList{QStringLiteral("<html><head><title>スタートリスト</title></head><body>"
+                                                          "[<a href=\"index.htm\">前へ</a>]<hr>"),
+                                           QStringLiteral("<a href=\"c21_sl1.htm\">C21</a><br>"),
+                                           QStringLiteral("</body></html>")}));
+        } else {
+            EXPECT_EQ(first.constLast(), QStringLiteral("</body></html>"));
+            EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/index2.htm")));
+        }
+    }
+}
+
+TEST_F(HtmlPagesWriters, FileNamesFromDataStayInTheFolder)
+{
+    world.joinEvent({QStringLiteral("AB,0,a/b"), QStringLiteral("DOTS,0,.."), QStringLiteral("XY,0,x\\y")},
+                    {QStringLiteral("1,AB,10:00:00,0,N,,20,Club,"), QStringLiteral("2,DOTS,10:01:00,0,N,,20,Club,"),
+                     QStringLiteral("3,XY,10:02:00,0,N,,20,Club,")},
+                    {QStringLiteral("自動計時データ,1,,0:30:00,10:30:00"), QStringLiteral("自動計時データ,2,,0:30:00,10:31:00"),
+                     QStringLiteral("自動計時データ,3,,0:30:00,10:32:00")});
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const Writer writers[] = {
+        writer<frmOutputHtml>({{}, QStringLiteral("result_*.htm"), false, true}),
+        writer<frmStartListHtml>({{}, QStringLiteral("*.htm"), false, true, true}),
+        writer<frmOutputChtml>({}),
+        writer<frmStartListChtml>({{}, QString(), true}),
+    };
+    for (const Writer& write : writers)
+        EXPECT_EQ(write(world.mainData(), folder), 0);
+    EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("out")});
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    const auto written = filesIn(folder);
+    for (const char* name : {"result_a_b.htm", "result_.htm", "result_x_y.htm", "a_b.htm", "x_y.htm", "a_b_s1.htm",
+                             "x_y_l1.htm", "_s1.htm", "a_b_sl1.htm", "x_y_sl1.htm", "_sl1.htm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(written.count(QString::fromLatin1(name)));
+    }
+    // The links name the files as written.
+    EXPECT_TRUE(pageLines(folder, QStringLiteral("index.htm")).join(u'\n').contains(QStringLiteral("href=\"_sl1.htm\"")));
+}
+
+TEST_F(HtmlPagesWriters, AFileThatCannotBeMadeIsPassedOver)
+{
+    world.joinFixture();
+    QTemporaryDir dir;
+    // A folder in the place of one page: that page alone fails.
+    for (const char* blocked : {"result_m21a.htm", "m21a_s1.htm", "m21a_sl1.htm", "startlist_w21.htm"})
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(blocked)));
+    HtmlPageFiles results(dir.path());
+    frmOutputHtml::WritePages(world.mainData(), {dir.path(), QStringLiteral("result_*.htm"), false, true}, results);
+    EXPECT_EQ(results.failureCount(), 1);
+    HtmlPageFiles compact(dir.path());
+    frmOutputChtml::WritePages(world.mainData(), {dir.path(), QString()}, compact);
+    EXPECT_EQ(compact.failureCount(), 1);
+    EXPECT_TRUE(compact.lastFailure().contains(QStringLiteral("m21a_s1.htm")));
+    HtmlPageFiles starts(dir.path());
+    frmStartListHtml::WritePages(world.mainData(), {dir.path(), QStringLiteral("startlist_*.htm"), false, true, true},
+                                 starts);
+    EXPECT_EQ(starts.failureCount(), 1);
+    HtmlPageFiles compactStarts(dir.path());
+    frmStartListChtml::WritePages(world.mainData(), {dir.path(), QString(), true}, compactStarts);
+    EXPECT_EQ(compactStarts.failureCount(), 1);
+    const auto written = filesIn(dir.path());
+    for (const char* name : {"index.htm", "result_w21.htm", "m21a_l1.htm", "w21_s1.htm", "noret.htm",
+                             "startlist_m21a.htm", "w21_sl1.htm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(written.count(QString::fromLatin1(name)));
+    }
+}
