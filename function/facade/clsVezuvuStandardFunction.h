@@ -36,6 +36,7 @@ class frmProperty;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
+class frmSelectPrinter;
 
 // The ID spaces of the suite's lists; published with the class, taken by
 // none of its members.
@@ -242,6 +243,10 @@ private:
     QPointer<frmLapView> m_lapView;
     QPointer<frmScreenSelect> m_screenSelect;
     QPointer<frmProducer> m_producer;
+    // The printer pick of PrintPersonalLap and PrintPenaReport: one window
+    // for every request, made afresh after it closed.
+    QPointer<frmSelectPrinter> m_selectPrinter;
+    frmSelectPrinter* SelectPrinterWindow();
 
     // Windows made for one call read the references too: any still open
     // goes with the facade.
