@@ -358,8 +358,14 @@ Status CclsPrintBook::Execute(int StartPage, int EndPage)
             m_reportError(PrinterErrorText, PrinterErrorTitle);
         return failure;
     }
-    if (placed > 0)
-        return printer.EndDoc();
+    if (placed > 0) {
+        // A document the printer would not take is a failure of the print
+        // like any other: the operator must learn that nothing came out.
+        const Status ended = printer.EndDoc();
+        if (!ended && m_reportError)
+            m_reportError(PrinterErrorText, PrinterErrorTitle);
+        return ended;
+    }
     return Status::success();
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 class EcardSettingsRead;
+class PrintDevice;
 class EcardSubstitutionRead;
 class clsChangeManager;
 class clsEcardControl;
@@ -139,6 +140,10 @@ public:
     // and leaves showing it to the facade; a null writer is not built yet.
     std::function<Status(const QString& fileName)> libraryLapFileWriter;
     std::function<Status(const QString& fileName)> lapTextFileWriter;
+
+    // The printer the library's print jobs draw on: the program's current
+    // printer when null; tests give a recording one.
+    PrintDevice* printer = nullptr;
 
     // Releases the receivers that the objects made by the initialiser
     // listen on, those objects first.

@@ -34,6 +34,9 @@
 #include <function/publishing/frmWebServer.h>
 #include <function/publishing/intermediate/clsIntermediateData.h>
 #include <function/publishing/clsTelopServer.h>
+#include <function/printing/clsLapPersonalPrint.h>
+#include <function/printing/clsPrintPenaReport.h>
+#include <function/printing/frmSelectPrinter.h>
 #include <function/publishing/frmScreenSelect.h>
 #include <function/publishing/frmOutputChtml.h>
 #include <function/publishing/frmOutputHtml.h>
@@ -86,6 +89,8 @@ clsVezuvuStandardFunction::clsVezuvuStandardFunction(QObject* parent) : QObject(
     m_refs.dialogHost = std::make_unique<frmDialog>();
     m_refs.webServerService.setFactory([this] { return StartWebServer(); });
     m_refs.telopService.setFactory([this] { return std::make_unique<clsTelopServer>(m_refs); });
+    m_refs.lapPersonalPrintService.setFactory([this] { return std::make_unique<clsLapPersonalPrint>(m_refs); });
+    m_refs.penaReportService.setFactory([this] { return std::make_unique<clsPrintPenaReport>(m_refs); });
 }
 
 clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
@@ -113,6 +118,7 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_startListHtml;
     delete m_outputChtml;
     delete m_startListChtml;
+    delete m_selectPrinter;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -555,16 +561,25 @@ void clsVezuvuStandardFunction::ShowPrintOpenSheet()
         return;
 }
 
-void clsVezuvuStandardFunction::PrintPersonalLap(qint32)
+void clsVezuvuStandardFunction::PrintPersonalLap(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    SelectPrinterWindow()->PrintPersonalLap(id);
 }
 
-void clsVezuvuStandardFunction::PrintPenaReport(qint32)
+void clsVezuvuStandardFunction::PrintPenaReport(qint32 id)
 {
     if (!m_refs.connected())
         return;
+    SelectPrinterWindow()->PrintPenaReport(id);
+}
+
+frmSelectPrinter* clsVezuvuStandardFunction::SelectPrinterWindow()
+{
+    if (!m_selectPrinter)
+        m_selectPrinter = new frmSelectPrinter(m_refs);
+    return m_selectPrinter;
 }
 
 void clsVezuvuStandardFunction::ShowSaveResultChtml()

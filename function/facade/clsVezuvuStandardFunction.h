@@ -40,6 +40,7 @@ class frmOutputHtml;
 class frmStartListHtml;
 class frmOutputChtml;
 class frmStartListChtml;
+class frmSelectPrinter;
 
 // The ID spaces of the suite's lists; published with the class, taken by
 // none of its members.
@@ -246,6 +247,10 @@ private:
     QPointer<frmLapView> m_lapView;
     QPointer<frmScreenSelect> m_screenSelect;
     QPointer<frmProducer> m_producer;
+    // The printer pick of PrintPersonalLap and PrintPenaReport: one window
+    // for every request, made afresh after it closed.
+    QPointer<frmSelectPrinter> m_selectPrinter;
+    frmSelectPrinter* SelectPrinterWindow();
 
     // Windows made for one call read the references too: any still open
     // goes with the facade.

@@ -386,6 +386,28 @@ TEST_F(PrintBookTest, AFailureMidwaySendsTheCompletedSheets)
     EXPECT_FALSE(printer.isPrinting());
 }
 
+// A printer that takes every sheet and then refuses the finished document.
+class PrintBookRefusingPrinter : public TestPrinter {
+public:
+    using TestPrinter::TestPrinter;
+    Status EndDoc() override
+    {
+        KillDoc();
+        return Status::failure(QStringLiteral("test: the spooler refused the document"));
+    }
+};
+
+TEST_F(PrintBookTest, ADocumentThePrinterRefusesIsShown)
+{
+    PrintBookRefusingPrinter refusing(folder.file(QStringLiteral("refused.pdf")));
+    CclsPrintBook refusedBook(&refusing);
+    refusedBook.setErrorReporter([this](const QString& text, const QString& title) { errors.append(title + ":" + text); });
+    ASSERT_TRUE(refusedBook.Init(QString(), 9, 1, 10, 10, 10, 10, 1));
+    refusedBook.PrintText(QStringLiteral("p1"), Gothic10, 10, 10, 50, 10, 0, 0);
+    EXPECT_FALSE(refusedBook.Execute());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("ERROR:Printer Error")});
+}
+
 TEST_F(PrintBookTest, AStartPageBelowOneIsAFailure)
 {
     useErrorRecorder();
