@@ -51,6 +51,8 @@
 #include <function/timing/frmEcardCaution.h>
 #include <function/timing/frmEcardInfo.h>
 #include <function/timing/frmGsysEdit.h>
+#include <function/printing/frmLabelPrint.h>
+#include <function/printing/frmOpenSheet.h>
 #include <lapanalysis/Vantrel2/Vantrel2.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -105,6 +107,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_lapView;
     delete m_screenSelect;
     delete m_producer;
+    delete m_openSheet;
+    delete m_labelPrint;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -402,6 +406,9 @@ void clsVezuvuStandardFunction::ShowLabelPrint()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_labelPrint))
+        m_labelPrint = new frmLabelPrint(m_refs);
+    m_labelPrint->showWindow();
 }
 
 void clsVezuvuStandardFunction::ShowSyncClock()
@@ -545,6 +552,9 @@ void clsVezuvuStandardFunction::ShowPrintOpenSheet()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_openSheet))
+        m_openSheet = new frmOpenSheet(m_refs);
+    m_openSheet->showWindow();
 }
 
 void clsVezuvuStandardFunction::PrintPersonalLap(qint32)

@@ -36,6 +36,8 @@ class frmProperty;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
+class frmOpenSheet;
+class frmLabelPrint;
 
 // The ID spaces of the suite's lists; published with the class, taken by
 // none of its members.
@@ -242,6 +244,8 @@ private:
     QPointer<frmLapView> m_lapView;
     QPointer<frmScreenSelect> m_screenSelect;
     QPointer<frmProducer> m_producer;
+    QPointer<frmOpenSheet> m_openSheet;
+    QPointer<frmLabelPrint> m_labelPrint;
 
     // Windows made for one call read the references too: any still open
     // goes with the facade.
