@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -199,6 +200,24 @@ TEST_F(frmLabelPrintWindow, PresetsAreRegisteredAppendedChosenAndDeleted)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(Cp932::decode(file.readAll()), QStringLiteral("A$cB$dC,2,5,70.1,50.3,10,5,10,5\r\n"));
     EXPECT_TRUE(world.shownErrors.isEmpty());
+}
+
+TEST_F(frmLabelPrintWindow, ARegistrationThatCannotBeWrittenIsToldAndAddsNothing)
+{
+    open(runners(QStringLiteral("B"), 1, 3));
+    // The configuration folder cannot be made: a file stands in its way.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray before = qgetenv("VEZUVU_CONFIG_DIR");
+    qputenv("VEZUVU_CONFIG_DIR", dir.filePath(QStringLiteral("blocker/config")).toLocal8Bit());
+    world.typedName = QStringLiteral("新しい用紙");
+    child<QPushButton>(QStringLiteral("Command3"))->click();
+    qputenv("VEZUVU_CONFIG_DIR", before);
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cboPaper"))->count(), 1);
+    ASSERT_EQ(world.shownErrors.size(), 1);
+    EXPECT_TRUE(world.shownErrors.first().contains(QStringLiteral("Label.dat")));
 }
 
 TEST_F(frmLabelPrintWindow, ADeleteKeepsThePresetsPastTheHundredth)
