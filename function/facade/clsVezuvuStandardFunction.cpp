@@ -58,6 +58,8 @@
 #include <function/timing/frmEcardCaution.h>
 #include <function/timing/frmEcardInfo.h>
 #include <function/timing/frmGsysEdit.h>
+#include <function/printing/frmLabelPrint.h>
+#include <function/printing/frmOpenSheet.h>
 #include <lapanalysis/Vantrel2/Vantrel2.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -119,6 +121,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_outputChtml;
     delete m_startListChtml;
     delete m_selectPrinter;
+    delete m_openSheet;
+    delete m_labelPrint;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -416,6 +420,9 @@ void clsVezuvuStandardFunction::ShowLabelPrint()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_labelPrint))
+        m_labelPrint = new frmLabelPrint(m_refs);
+    m_labelPrint->showWindow();
 }
 
 void clsVezuvuStandardFunction::ShowSyncClock()
@@ -559,6 +566,9 @@ void clsVezuvuStandardFunction::ShowPrintOpenSheet()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_openSheet))
+        m_openSheet = new frmOpenSheet(m_refs);
+    m_openSheet->showWindow();
 }
 
 void clsVezuvuStandardFunction::PrintPersonalLap(qint32 id)

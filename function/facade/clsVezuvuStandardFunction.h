@@ -41,6 +41,8 @@ class frmStartListHtml;
 class frmOutputChtml;
 class frmStartListChtml;
 class frmSelectPrinter;
+class frmOpenSheet;
+class frmLabelPrint;
 
 // The ID spaces of the suite's lists; published with the class, taken by
 // none of its members.
@@ -251,6 +253,8 @@ private:
     // for every request, made afresh after it closed.
     QPointer<frmSelectPrinter> m_selectPrinter;
     frmSelectPrinter* SelectPrinterWindow();
+    QPointer<frmOpenSheet> m_openSheet;
+    QPointer<frmLabelPrint> m_labelPrint;
 
     // Windows made for one call read the references too: any still open
     // goes with the facade.

@@ -1,0 +1,50 @@
+#include "PrinterChoice.h"
+
+#include <common/Collection.h>
+#include <common/print/CbasPrinter.h>
+#include <common/print/PrintDevice.h>
+#include <common/print/PrinterCatalogue.h>
+
+namespace PrinterChoice {
+
+QStringList PrinterNames(const PrintDevice& device)
+{
+    const QStringList installed = PrinterCatalogue::installed()->printerNames();
+    const QString current = device.DeviceName();
+    QStringList names;
+    if (installed.contains(current))
+        names << current;
+    for (const QString& name : installed)
+        if (name != current)
+            names << name;
+    return names;
+}
+
+QList<Paper> SheetPapers(PrintDevice& device)
+{
+    const int current = device.PaperSize();
+    Collection<int> codes;
+    CbasPrinter::GetPaperList(codes, &device);
+    QList<Paper> papers;
+    for (int code : codes) {
+        if (code < 8 || code > 13)
+            continue;
+        Paper paper{code, CbasPrinter::GetPaperName(code).replace(QStringLiteral("、"), QStringLiteral(" "))};
+        bool listed = false;
+        for (const Paper& p : papers)
+            listed = listed || p.code == code;
+        if (listed)
+            continue;
+        if (code == current)
+            papers.prepend(paper);
+        else
+            papers.append(paper);
+    }
+    if (current < 8 || current > 13)
+        papers.prepend(Paper{current, QStringLiteral("その他 %1 x %2 mm")
+                                          .arg(CbasPrinter::GetPhysicalWidth(&device))
+                                          .arg(CbasPrinter::GetPhysicalHeight(&device))});
+    return papers;
+}
+
+} // namespace PrinterChoice
