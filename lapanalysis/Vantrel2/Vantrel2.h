@@ -9,6 +9,7 @@
 // index outside its range), which a caller can catch without the library.
 
 #include "Vantrel2Analysis.h"
+#include "Vantrel2Charts.h"
 #include "Vantrel2Controls.h"
 #include "Vantrel2Data.h"
 #include "Vantrel2Enums.h"

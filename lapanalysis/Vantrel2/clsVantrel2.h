@@ -14,6 +14,7 @@ class clsConfigControl;
 class clsCourseData;
 class clsEventData;
 class clsFileControl;
+class clsGraphicControl;
 class clsMetaData;
 class clsSegmentData;
 
@@ -32,7 +33,7 @@ public:
     std::shared_ptr<_clsResultsHolder> NewResultsHolder() override;
     std::shared_ptr<_clsEventData> EventData() const override;
     std::shared_ptr<_clsFileControl> FileControl() const override;
-    std::shared_ptr<_clsGraphicControl> GraphicControl() const override { return nullptr; }
+    std::shared_ptr<_clsGraphicControl> GraphicControl() const override;
     std::shared_ptr<_clsHtmlControl> HtmlControl() const override { return nullptr; }
     std::shared_ptr<_clsTextControl> TextControl() const override { return nullptr; }
     std::shared_ptr<_clsConfigControl> ConfigControl() const override;
@@ -92,6 +93,7 @@ private:
     std::shared_ptr<clsMetaData> m_metaData;
     std::shared_ptr<clsFileControl> m_fileControl;
     std::shared_ptr<clsConfigControl> m_configControl;
+    std::shared_ptr<clsGraphicControl> m_graphicControl;
 };
 
 } // namespace Vantrel2
