@@ -124,6 +124,33 @@ inline std::shared_ptr<_clsVantrel2> CreateRootByName(QLibrary& library, const Q
     return root;
 }
 
+// The library's public objects by their registered names ("Vantrel2.
+// clsChartObject", "Vantrel2.clsPrintBook") and the picture a chart is drawn
+// on, from a library CreateRootByName loaded. Null when it is not loaded.
+inline std::shared_ptr<_clsChartObject> CreateChartObjectByName(QLibrary& library)
+{
+    std::shared_ptr<_clsChartObject> object;
+    if (auto create = reinterpret_cast<CreateChartObjectFunction>(library.resolve(CreateChartObjectSymbol)))
+        create(&object);
+    return object;
+}
+
+inline std::shared_ptr<CclsPrintBook> CreatePrintBookByName(QLibrary& library)
+{
+    std::shared_ptr<CclsPrintBook> book;
+    if (auto create = reinterpret_cast<CreatePrintBookFunction>(library.resolve(CreatePrintBookSymbol)))
+        create(&book);
+    return book;
+}
+
+inline std::shared_ptr<_clsPictureBox> CreatePictureBoxByName(QLibrary& library, int width, int height)
+{
+    std::shared_ptr<_clsPictureBox> picture;
+    if (auto create = reinterpret_cast<CreatePictureBoxFunction>(library.resolve(CreatePictureBoxSymbol)))
+        create(&picture, width, height);
+    return picture;
+}
+
 } // namespace Vantrel2
 
 extern "C" void Vantrel2_CreateRoot(std::shared_ptr<Vantrel2::_clsVantrel2>* root);

@@ -406,6 +406,11 @@ qint32 clsChartObject::MousePointRunnerIndex(float x, float y) const
     qint32 result = 0;
     for (const auto* list : {&RunnerLines(), &RunnerPoints()}) {
         for (const clsChartLine& item : *list) {
+            // An item whose box lies farther than the best distance cannot
+            // win; most of a large class is passed over here.
+            if (cx < std::min(item.X1, item.X2) - best || cx > std::max(item.X1, item.X2) + best
+                || cy < std::min(item.Y1, item.Y2) - best || cy > std::max(item.Y1, item.Y2) + best)
+                continue;
             float distance = FailedDistance;
             PointSegmentDistance(cx, cy, item.X1, item.Y1, item.X2, item.Y2, distance);
             if (distance < best) {

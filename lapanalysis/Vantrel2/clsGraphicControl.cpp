@@ -8,9 +8,9 @@
 #include <common/TimeValue.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace Vantrel2 {
 
@@ -169,7 +169,7 @@ void clsGraphicControl::DrawChart(const std::shared_ptr<_clsAnalyzer>& analyzerO
         sy = ratioY * h / float(totalSeconds);
     }
 
-    std::array<float, MaxLegs + 1> legY{};
+    std::vector<float> legY(size_t(legs) + 1, 0.0f);
     legY[0] = y0;
     if (mode != VN_CHART_CRUISE_MISSRATE) {
         double c = 0;

@@ -3,7 +3,10 @@
 #include "Vantrel2Charts.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
+#include <QStaticText>
 
 #include <memory>
 
@@ -55,6 +58,13 @@ private:
     QPainter& painter();
     void endPainting();
     void updateFont();
+    // A chart draws tens of thousands of lines and labels: the painter's pen,
+    // brush and font are changed only when they differ, and laid-out texts
+    // are kept for the font.
+    void usePen(qint32 color, int width);
+    void useBrush(bool filled);
+
+    static constexpr int StaticTextLimit = 4096;
 
     QImage m_image;
     std::unique_ptr<QPainter> m_painter;
@@ -62,6 +72,9 @@ private:
     // The face's cell: the em square for the Japanese faces of the layouts.
     float m_ascent = 0;
     float m_cellHeight = 0;
+    // The font's own ascent, where a laid-out text puts its baseline.
+    float m_fontAscent = 0;
+    QFontMetricsF m_metrics{QFont()};
     QString m_fontName;
     float m_fontSize = 9;
     qint32 m_backColor = 0xFFFFFF;
@@ -71,6 +84,13 @@ private:
     int m_fillStyle = 1;
     float m_currentX = 0;
     float m_currentY = 0;
+    bool m_penSet = false;
+    qint32 m_penColor = 0;
+    int m_penWidth = 0;
+    int m_brushState = -1; // -1 unknown, 0 none, 1 filled
+    qint32 m_brushColor = 0;
+    bool m_fontSet = false;
+    QHash<QString, QStaticText> m_staticTexts;
 };
 
 } // namespace Vantrel2
