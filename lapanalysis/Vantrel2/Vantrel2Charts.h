@@ -97,7 +97,8 @@ public:
     virtual void GetRunnerSetting2(int runnerIndex, qint32& backLineColor, qint32& backLineWidth) const = 0;
 
     // The output; the last one set counts. A picture gets a white
-    // background; a print book takes one page per chart.
+    // background; a print book takes one page per chart. No object throws
+    // std::invalid_argument.
     virtual void SetPictureObject(std::shared_ptr<_clsPictureBox> picture) = 0;
     virtual void SetPrintBookObject(std::shared_ptr<CclsPrintBook> book) = 0;
 

@@ -217,7 +217,7 @@ void clsChartObject::GetDrawSetting(int runnerIndex, qint32& foreColor, qint32& 
 void clsChartObject::SetPictureObject(std::shared_ptr<_clsPictureBox> picture)
 {
     if (!picture)
-        return;
+        throw std::invalid_argument("clsChartObject: no picture to draw on");
     m_outputKind = 1;
     m_picture = std::move(picture);
     m_picture->SetBackColor(0xFFFFFF);
@@ -228,7 +228,7 @@ void clsChartObject::SetPictureObject(std::shared_ptr<_clsPictureBox> picture)
 void clsChartObject::SetPrintBookObject(std::shared_ptr<CclsPrintBook> book)
 {
     if (!book)
-        return;
+        throw std::invalid_argument("clsChartObject: no print book to draw into");
     m_outputKind = 2;
     m_printBook = std::move(book);
     m_width = m_printBook->Width() * clsChartWrapper::PrintDivisor - AreaLeft - AreaLeft;

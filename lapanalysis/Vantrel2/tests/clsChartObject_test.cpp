@@ -293,6 +293,8 @@ TEST_F(ChartObjectTest, FitPictureWidthSetsTheInnerWidth)
 TEST_F(ChartObjectTest, DrawChartWithoutAnOutputDoesNothing)
 {
     clsChartObject bare;
+    EXPECT_THROW(bare.SetPictureObject(nullptr), std::invalid_argument);
+    EXPECT_THROW(bare.SetPrintBookObject(nullptr), std::invalid_argument);
     bare.SetAnalyzer(analysis);
     bare.AddRunnerPoint(0, 0, 1);
     EXPECT_NO_THROW(bare.DrawChart());
