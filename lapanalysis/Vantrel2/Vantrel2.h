@@ -96,6 +96,13 @@ public:
     virtual void Clear() = 0;
     // "2.13", with withTestBuild followed by " ( Build n )".
     virtual QString Version(bool withTestBuild = true) const = 0;
+
+    // The public objects programs make by registered name ("Vantrel2.
+    // clsChartObject", "Vantrel2.clsPrintBook"), each new, and the picture a
+    // chart is drawn on when no window shows it.
+    virtual std::shared_ptr<_clsChartObject> NewChartObject() const = 0;
+    virtual std::shared_ptr<CclsPrintBook> NewPrintBook() const = 0;
+    virtual std::shared_ptr<_clsPictureBox> NewPictureBox(int width, int height) const = 0;
 };
 
 // The exported C function that makes a root: it stores the new root, which
@@ -122,33 +129,6 @@ inline std::shared_ptr<_clsVantrel2> CreateRootByName(QLibrary& library, const Q
     std::shared_ptr<_clsVantrel2> root;
     create(&root);
     return root;
-}
-
-// The library's public objects by their registered names ("Vantrel2.
-// clsChartObject", "Vantrel2.clsPrintBook") and the picture a chart is drawn
-// on, from a library CreateRootByName loaded. Null when it is not loaded.
-inline std::shared_ptr<_clsChartObject> CreateChartObjectByName(QLibrary& library)
-{
-    std::shared_ptr<_clsChartObject> object;
-    if (auto create = reinterpret_cast<CreateChartObjectFunction>(library.resolve(CreateChartObjectSymbol)))
-        create(&object);
-    return object;
-}
-
-inline std::shared_ptr<CclsPrintBook> CreatePrintBookByName(QLibrary& library)
-{
-    std::shared_ptr<CclsPrintBook> book;
-    if (auto create = reinterpret_cast<CreatePrintBookFunction>(library.resolve(CreatePrintBookSymbol)))
-        create(&book);
-    return book;
-}
-
-inline std::shared_ptr<_clsPictureBox> CreatePictureBoxByName(QLibrary& library, int width, int height)
-{
-    std::shared_ptr<_clsPictureBox> picture;
-    if (auto create = reinterpret_cast<CreatePictureBoxFunction>(library.resolve(CreatePictureBoxSymbol)))
-        create(&picture, width, height);
-    return picture;
 }
 
 } // namespace Vantrel2

@@ -129,18 +129,4 @@ public:
                            float ratioX, float ratioY, float positionX, float positionY) = 0;
 };
 
-// The exported C functions that make the library's public objects by their
-// registered names "Vantrel2.clsChartObject", "Vantrel2.clsPrintBook" and
-// the picture they draw on.
-using CreateChartObjectFunction = void (*)(std::shared_ptr<_clsChartObject>* object);
-using CreatePrintBookFunction = void (*)(std::shared_ptr<CclsPrintBook>* book);
-using CreatePictureBoxFunction = void (*)(std::shared_ptr<_clsPictureBox>* picture, int width, int height);
-inline constexpr char CreateChartObjectSymbol[] = "Vantrel2_CreateChartObject";
-inline constexpr char CreatePrintBookSymbol[] = "Vantrel2_CreatePrintBook";
-inline constexpr char CreatePictureBoxSymbol[] = "Vantrel2_CreatePictureBox";
-
 } // namespace Vantrel2
-
-extern "C" void Vantrel2_CreateChartObject(std::shared_ptr<Vantrel2::_clsChartObject>* object);
-extern "C" void Vantrel2_CreatePrintBook(std::shared_ptr<CclsPrintBook>* book);
-extern "C" void Vantrel2_CreatePictureBox(std::shared_ptr<Vantrel2::_clsPictureBox>* picture, int width, int height);

@@ -602,9 +602,3 @@ void clsChartObject::DrawChart()
 }
 
 } // namespace Vantrel2
-
-extern "C" void Vantrel2_CreateChartObject(std::shared_ptr<Vantrel2::_clsChartObject>* object)
-{
-    if (object)
-        *object = std::make_shared<Vantrel2::clsChartObject>();
-}

@@ -205,9 +205,3 @@ float clsPictureBox::TextHeight(const QString&) const
 }
 
 } // namespace Vantrel2
-
-extern "C" void Vantrel2_CreatePictureBox(std::shared_ptr<Vantrel2::_clsPictureBox>* picture, int width, int height)
-{
-    if (picture)
-        *picture = std::make_shared<Vantrel2::clsPictureBox>(width, height);
-}

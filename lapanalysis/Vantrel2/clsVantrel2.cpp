@@ -7,7 +7,10 @@
 #include "clsCourseData.h"
 #include "clsEventData.h"
 #include "clsFileControl.h"
+#include "clsChartObject.h"
 #include "clsGraphicControl.h"
+#include "clsPictureBox.h"
+#include "clsPrintBook.h"
 #include "clsLapData.h"
 #include "clsResultsHolder.h"
 #include "clsSegmentData.h"
@@ -76,6 +79,21 @@ std::shared_ptr<_clsFileControl> clsVantrel2::FileControl() const
 std::shared_ptr<_clsGraphicControl> clsVantrel2::GraphicControl() const
 {
     return m_graphicControl;
+}
+
+std::shared_ptr<_clsChartObject> clsVantrel2::NewChartObject() const
+{
+    return std::make_shared<clsChartObject>();
+}
+
+std::shared_ptr<CclsPrintBook> clsVantrel2::NewPrintBook() const
+{
+    return std::make_shared<clsPrintBook>();
+}
+
+std::shared_ptr<_clsPictureBox> clsVantrel2::NewPictureBox(int width, int height) const
+{
+    return std::make_shared<clsPictureBox>(width, height);
 }
 
 std::shared_ptr<_clsConfigControl> clsVantrel2::ConfigControl() const

@@ -65,6 +65,9 @@ public:
     void MakeSegmentSet() override;
     void Clear() override;
     QString Version(bool withTestBuild = true) const override;
+    std::shared_ptr<_clsChartObject> NewChartObject() const override;
+    std::shared_ptr<CclsPrintBook> NewPrintBook() const override;
+    std::shared_ptr<_clsPictureBox> NewPictureBox(int width, int height) const override;
 
     // Library-internal, for the file readers: appends a record made
     // elsewhere; false (and nothing added) when its key is taken.

@@ -37,7 +37,7 @@ protected:
         analyzer->AddClass(QStringLiteral("M21A"));
         analyzer->Execute();
         ASSERT_GE(analyzer->Count(), 1);
-        CreateChart(&chart);
+        chart = root->NewChartObject();
         ASSERT_NE(chart, nullptr);
 
         const auto general = analyzer->GeneralData();
@@ -53,8 +53,6 @@ protected:
     // that height.
     QPointF legEnd(double height) const { return QPointF(legEndX, height * legShare); }
 
-    static void CreateChart(std::shared_ptr<_clsChartObject>* object) { Vantrel2_CreateChartObject(object); }
-
     ConfigDirScope config;
     TestFiles::TempFolder folder;
     std::shared_ptr<_clsVantrel2> root;
@@ -66,8 +64,7 @@ protected:
 
 TEST_F(ChartEndToEndTest, PictureSavedAsPngShowsRunnerOneInRed)
 {
-    std::shared_ptr<_clsPictureBox> picture;
-    Vantrel2_CreatePictureBox(&picture, 704, 400);
+    const auto picture = root->NewPictureBox(704, 400);
     chart->SetPictureObject(picture);
     root->GraphicControl()->DrawChart(analyzer, chart, VN_CHART_NORMAL, 1, 1, 0, 0);
     chart->DrawChart();

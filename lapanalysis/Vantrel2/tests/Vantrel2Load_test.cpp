@@ -220,10 +220,9 @@ TEST(Vantrel2Load, ChartObjectsMadeByNameReportFailuresToTheCaller)
 {
     auto root = CreateRootByName(library(), QCoreApplication::applicationDirPath());
     ASSERT_NE(root, nullptr);
-    auto chart = CreateChartObjectByName(library());
+    auto chart = root->NewChartObject();
     ASSERT_NE(chart, nullptr);
-    // A book takes the program's printer, which needs a GUI application.
-    EXPECT_NE(library().resolve(CreatePrintBookSymbol), nullptr);
+    EXPECT_NE(chart, root->NewChartObject());
     ASSERT_NE(root->GraphicControl(), nullptr);
     EXPECT_EQ(chart->ChartMode(), VN_CHART_NORMAL);
     // An analysis without reference times cannot be charted over time.

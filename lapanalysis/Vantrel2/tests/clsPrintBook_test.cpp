@@ -1,5 +1,5 @@
-#include <lapanalysis/Vantrel2/Vantrel2Charts.h>
 #include <lapanalysis/Vantrel2/clsPrintBook.h>
+#include <lapanalysis/Vantrel2/clsVantrel2.h>
 
 #include <tests/support/PrintTestSupport.h>
 #include <tests/support/TestFiles.h>
@@ -101,8 +101,8 @@ TEST_F(LapPrintBookTest, AFailingSheetFeedIsReturnedAndLeavesNoJobOpen)
 
 TEST(LapPrintBookByName, TheLibraryMakesABook)
 {
-    std::shared_ptr<CclsPrintBook> book;
-    Vantrel2_CreatePrintBook(&book);
+    const auto root = Vantrel2::clsVantrel2::create();
+    const std::shared_ptr<CclsPrintBook> book = root->NewPrintBook();
     ASSERT_NE(book, nullptr);
     // Not initialised: the failure comes back to the caller.
     EXPECT_FALSE(book->Execute());
