@@ -9,6 +9,7 @@
 // index outside its range), which a caller can catch without the library.
 
 #include "Vantrel2Analysis.h"
+#include "Vantrel2Charts.h"
 #include "Vantrel2Controls.h"
 #include "Vantrel2Data.h"
 #include "Vantrel2Enums.h"
@@ -95,6 +96,13 @@ public:
     virtual void Clear() = 0;
     // "2.13", with withTestBuild followed by " ( Build n )".
     virtual QString Version(bool withTestBuild = true) const = 0;
+
+    // The public objects programs make by registered name ("Vantrel2.
+    // clsChartObject", "Vantrel2.clsPrintBook"), each new, and the picture a
+    // chart is drawn on when no window shows it.
+    virtual std::shared_ptr<_clsChartObject> NewChartObject() const = 0;
+    virtual std::shared_ptr<CclsPrintBook> NewPrintBook() const = 0;
+    virtual std::shared_ptr<_clsPictureBox> NewPictureBox(int width, int height) const = 0;
 };
 
 // The exported C function that makes a root: it stores the new root, which

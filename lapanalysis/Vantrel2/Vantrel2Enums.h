@@ -43,4 +43,17 @@ enum VnConfigFolderConst {
     VN_CONFIG_FOLDER_DATA = 1,
 };
 
+// What a split-time chart plots (clsGraphicControl::DrawChart); 0 to 4 are the
+// time modes, 5 and 6 the cruise-speed modes.
+enum VnChartModeConst {
+    VN_CHART_NORMAL = 0,
+    VN_CHART_REALTIME = 1,
+    VN_CHART_RELATIVE = 2,
+    VN_CHART_RELATIVE_110 = 3,
+    VN_CHART_RELATIVE_130 = 4,
+    VN_CHART_CRUISE_MISSRATE = 5,
+    VN_CHART_CRUISE_HALFRATIO = 6,
+    VN_CHART_ORLUND = 7,
+};
+
 } // namespace Vantrel2

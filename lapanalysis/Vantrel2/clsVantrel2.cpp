@@ -7,6 +7,10 @@
 #include "clsCourseData.h"
 #include "clsEventData.h"
 #include "clsFileControl.h"
+#include "clsChartObject.h"
+#include "clsGraphicControl.h"
+#include "clsPictureBox.h"
+#include "clsPrintBook.h"
 #include "clsLapData.h"
 #include "clsResultsHolder.h"
 #include "clsSegmentData.h"
@@ -42,6 +46,7 @@ std::shared_ptr<clsVantrel2> clsVantrel2::create()
 clsVantrel2::clsVantrel2()
     : m_fileControl(std::make_shared<clsFileControl>())
     , m_configControl(std::make_shared<clsConfigControl>())
+    , m_graphicControl(std::make_shared<clsGraphicControl>())
 {
     Clear();
 }
@@ -69,6 +74,26 @@ std::shared_ptr<_clsEventData> clsVantrel2::EventData() const
 std::shared_ptr<_clsFileControl> clsVantrel2::FileControl() const
 {
     return m_fileControl;
+}
+
+std::shared_ptr<_clsGraphicControl> clsVantrel2::GraphicControl() const
+{
+    return m_graphicControl;
+}
+
+std::shared_ptr<_clsChartObject> clsVantrel2::NewChartObject() const
+{
+    return std::make_shared<clsChartObject>();
+}
+
+std::shared_ptr<CclsPrintBook> clsVantrel2::NewPrintBook() const
+{
+    return std::make_shared<clsPrintBook>();
+}
+
+std::shared_ptr<_clsPictureBox> clsVantrel2::NewPictureBox(int width, int height) const
+{
+    return std::make_shared<clsPictureBox>(width, height);
 }
 
 std::shared_ptr<_clsConfigControl> clsVantrel2::ConfigControl() const

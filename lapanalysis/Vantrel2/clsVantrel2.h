@@ -14,6 +14,7 @@ class clsConfigControl;
 class clsCourseData;
 class clsEventData;
 class clsFileControl;
+class clsGraphicControl;
 class clsMetaData;
 class clsSegmentData;
 
@@ -32,7 +33,7 @@ public:
     std::shared_ptr<_clsResultsHolder> NewResultsHolder() override;
     std::shared_ptr<_clsEventData> EventData() const override;
     std::shared_ptr<_clsFileControl> FileControl() const override;
-    std::shared_ptr<_clsGraphicControl> GraphicControl() const override { return nullptr; }
+    std::shared_ptr<_clsGraphicControl> GraphicControl() const override;
     std::shared_ptr<_clsHtmlControl> HtmlControl() const override { return nullptr; }
     std::shared_ptr<_clsTextControl> TextControl() const override { return nullptr; }
     std::shared_ptr<_clsConfigControl> ConfigControl() const override;
@@ -64,6 +65,9 @@ public:
     void MakeSegmentSet() override;
     void Clear() override;
     QString Version(bool withTestBuild = true) const override;
+    std::shared_ptr<_clsChartObject> NewChartObject() const override;
+    std::shared_ptr<CclsPrintBook> NewPrintBook() const override;
+    std::shared_ptr<_clsPictureBox> NewPictureBox(int width, int height) const override;
 
     // Library-internal, for the file readers: appends a record made
     // elsewhere; false (and nothing added) when its key is taken.
@@ -92,6 +96,7 @@ private:
     std::shared_ptr<clsMetaData> m_metaData;
     std::shared_ptr<clsFileControl> m_fileControl;
     std::shared_ptr<clsConfigControl> m_configControl;
+    std::shared_ptr<clsGraphicControl> m_graphicControl;
 };
 
 } // namespace Vantrel2

@@ -216,4 +216,21 @@ TEST(Vantrel2Load, AMissingLibraryFailsCleanly)
     EXPECT_EQ(other.resolve(CreateRootSymbol), nullptr);
 }
 
+TEST(Vantrel2Load, ChartObjectsMadeByNameReportFailuresToTheCaller)
+{
+    auto root = CreateRootByName(library(), QCoreApplication::applicationDirPath());
+    ASSERT_NE(root, nullptr);
+    auto chart = root->NewChartObject();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NE(chart, root->NewChartObject());
+    ASSERT_NE(root->GraphicControl(), nullptr);
+    EXPECT_EQ(chart->ChartMode(), VN_CHART_NORMAL);
+    // An analysis without reference times cannot be charted over time.
+    auto analyzer = root->NewAnalyzer();
+    EXPECT_THROW(root->GraphicControl()->DrawChart(analyzer, chart, VN_CHART_NORMAL, 1, 1, 0, 0),
+                 std::domain_error);
+    // A runner outside the analysis is refused.
+    EXPECT_THROW(chart->SetRunnerSetting(1, 0, 2, 0), std::out_of_range);
+}
+
 } // namespace

@@ -255,7 +255,9 @@ TEST_F(RootTest, VersionAndOutputObjects)
     EXPECT_TRUE(QRegularExpression("^2\\.13 \\( Build \\d+ \\)$").match(m_root->Version(true)).hasMatch())
         << m_root->Version(true).toStdString();
     EXPECT_EQ(m_root->Version(), m_root->Version(true));
-    EXPECT_EQ(m_root->GraphicControl(), nullptr);
+    // The one graphic control of the data set.
+    ASSERT_NE(m_root->GraphicControl(), nullptr);
+    EXPECT_EQ(m_root->GraphicControl(), m_root->GraphicControl());
     EXPECT_EQ(m_root->HtmlControl(), nullptr);
     EXPECT_EQ(m_root->TextControl(), nullptr);
 }
