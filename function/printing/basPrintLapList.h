@@ -8,8 +8,8 @@
 class clsMainData;
 class clsVezuvuConfigSystem;
 
-// The pieces of the lap list and lap analysis that are decided apart from
-// the page: which items print, and how a cell and a number read.
+// What the lap list and the lap analysis decide apart from the page: which
+// items print, and how a cell and a number read.
 namespace basPrintLap {
 
 // One item of the lap prints: a class (its 1-based index) or a course that
