@@ -305,8 +305,11 @@ private:
         if (!reference)
             return;
         const int legs = reference->ControlCount() + 1;
-        const bool hasLaps = item.code < 0 || withLaps.at(size_t(item.code));
-        if (hasLaps && legs > clsLapAnalyzedData::MaxLegs)
+        // A class without lap data has nobody to analyse; the print dialog
+        // counts at every choice, so its analysis is not run at all.
+        if (item.code > 0 && !withLaps.at(size_t(item.code)))
+            return;
+        if (legs > clsLapAnalyzedData::MaxLegs)
             throw PrintFailure(QStringLiteral("too many legs"));
 
         const std::unique_ptr<LapAnalysis> analysis =

@@ -25,8 +25,9 @@ struct LapEvent {
         classes << QStringLiteral("%1,%2,%3").arg(name).arg(controls).arg(course);
     }
     // count runners from firstId on, 30 minutes and a few seconds each; with
-    // legs, each has a lap record of that many legs of 1:40 and more.
-    void addRunners(const QString& className, int firstId, int count, int legs = 0)
+    // legs, each has a lap record of that many legs of 1:40 and more (one
+    // leg is enough to give the class lap data).
+    void addRunners(const QString& className, int firstId, int count, int legs = 1)
     {
         for (int id = firstId; id < firstId + count; ++id) {
             starts << QStringLiteral("%1,%2,10:00:00,0,走者%1,そうしゃ,30,クラブ%1").arg(id).arg(className);

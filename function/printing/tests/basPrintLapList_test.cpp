@@ -489,7 +489,7 @@ protected:
         e.addRunners(QStringLiteral("X1"), 101, 2, 4);
         e.addRunners(QStringLiteral("A"), 201, 2, 4);
         e.addRunners(QStringLiteral("B"), 301, 3, 4);
-        e.addRunners(QStringLiteral("C"), 401, 2);
+        e.addRunners(QStringLiteral("C"), 401, 2, 0);
         e.addRunners(QStringLiteral("Y"), 501, 2, 4);
         e.addRunners(QStringLiteral("X2"), 601, 1, 4);
         world.event(e.classes, e.starts, e.records);
