@@ -104,22 +104,31 @@ bool clsLapAnalyzer::takeRunners(qint32 classIndex, qint64 courseNo)
     if (m_legCount > clsLapAnalyzedData::MaxLegs)
         return false;
     const qint32 classCount = m_mainData.ClassCount(mdcAll);
+    // The print jobs analyse every class of the event in turn, so a record
+    // of another class is passed over with one look-up of its runner.
+    std::vector<char> courseClass;
+    if (classIndex < 0) {
+        courseClass.assign(size_t(classCount) + 1, 0);
+        for (qint32 i = 1; i <= classCount; ++i) {
+            const auto c = m_mainData.ClassData(i);
+            courseClass[size_t(i)] = c && c->CourseNo() == courseNo ? 1 : 0;
+        }
+    }
     for (const auto& lap : m_mainData.LapDataSet()) {
         const qint32 id = lap->ID();
-        if (m_mainData.IsEmptyID(id) || !lap->RegularData())
+        const auto* found = m_mainData.Runners().find(QString::number(id));
+        if (!found || !*found)
             continue;
-        const auto runner = m_mainData.RunnerData(id);
-        const qint32 runnerClass = runner->ClassIndex();
+        const qint32 runnerClass = (*found)->ClassIndex();
         if (classIndex > 0) {
             if (runnerClass != classIndex)
                 continue;
         } else {
-            if (classIndex == 0 || runnerClass < 1 || runnerClass > classCount)
-                continue;
-            const auto c = m_mainData.ClassData(runnerClass);
-            if (!c || c->CourseNo() != courseNo)
+            if (classIndex == 0 || runnerClass < 1 || runnerClass > classCount || !courseClass[size_t(runnerClass)])
                 continue;
         }
+        if (!lap->RegularData())
+            continue;
         auto analyzed = std::make_shared<clsLapAnalyzedData>();
         analyzed->SetID(id);
         for (int k = 1; k <= m_legCount; ++k)

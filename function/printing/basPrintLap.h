@@ -61,5 +61,79 @@ void OutputPenaReport(const EcardPrintSources& sources, qint32 ID, const QString
 QString PenaUnitText(const clsMainData& mainData, const EcardCourseSettings& settings,
                      const clsEcardPenaChecker& check, const QString& className, int punchIndex, bool& mispunch);
 QString PenaCourseLine(const EcardCourseSettings& settings, qint32 classIndex, qint32 position, bool passed);
+#include <common/print/PrintFont.h>
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class clsLapAnalyzedData;
+
+// The lap list and the lap analysis: for every class, and every course that
+// classes share, one column per runner with his legs, laid out in bands
+// straight on the printer in millimetres.
+namespace basPrintLap {
+
+// The fourteen fonts of the lap prints and the widths and gaps that go with
+// them, all in proportion to the zoom and the shrink of the item.
+struct LapFontSet {
+    PrintFont title;
+    PrintFont name;
+    PrintFont nameCaption;
+    PrintFont club;
+    PrintFont clubCaption;
+    PrintFont time;
+    PrintFont caption;
+    PrintFont rank;
+    PrintFont cumulative;
+    PrintFont rate;
+    PrintFont miss;
+    PrintFont smallCaption;
+    PrintFont confirmation;
+    PrintFont runnerClass;
+    // Gap after an item and after a band that ends to the right; width of
+    // the class band (neither shrinks).
+    float CG = 0;
+    float CB = 0;
+    // Widths of the caption column, of a runner's time part, of the rank at
+    // its right end, of the analysis part (0 in the lap list); the gaps
+    // between columns, between bands, under the result row and after each
+    // leg of the analysis.
+    float CW = 0;
+    float RW = 0;
+    float KW = 0;
+    float AW = 0;
+    float GP = 0;
+    float BG = 0;
+    float HG = 0;
+    float LG = 0;
+};
+
+LapFontSet MakeLapFonts(bool IsAnalysis, float ZoomRatio, float Shrink);
+
+// What the lap prints read of an analysis: made afresh for every item, so
+// that layouts can be tested on fixed analyses.
+class LapAnalysis {
+public:
+    virtual ~LapAnalysis() = default;
+    // A class index, or minus a course number.
+    virtual void Analyze(qint32 code) = 0;
+    // The analysed runners' IDs in print order.
+    virtual QStringList ExistRankOrderID() const = 0;
+    virtual std::shared_ptr<const clsLapAnalyzedData> AnalyzedData(qint32 id) const = 0;
+};
+using LapAnalysisFactory = std::function<std::unique_ptr<LapAnalysis>(const clsMainData&)>;
+
+// Prints (or with CountOnly only counts) the lap list, or the lap analysis
+// when IsAnalysis. Every argument left out (EachClass and PrinterName empty,
+// PaperCode and Orientation -1, ZoomRatio and the margins 0) is read from
+// the PRINT items of "LAP_LIST" or "LAP_ANALYSIS"; pages StartPage to
+// EndPage (0: no limit) are drawn. The analyses are clsLapAnalyzer's unless
+// a factory is given. Returns the number of pages, 0 after a failure.
+qint32 PrintLapList(const PrintSources& sources, bool IsAnalysis, const QString& EachClass,
+                    const QString& PrinterName, qint32 PaperCode, qint32 Orientation, float ZoomRatio,
+                    float MarginX, float MarginY, bool CountOnly, qint32 StartPage, qint32 EndPage,
+                    const LapAnalysisFactory& analysis = {});
 
 } // namespace basPrintLap

@@ -1,0 +1,541 @@
+#include "LapPrintWorld.h"
+
+#include <common/CbasGeneral.h>
+#include <common/print/PrintDevice.h>
+#include <data/main/clsLapData.h>
+#include <data/text/basCommonData.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+using PrintTest::DrawnText;
+
+const QString PrintFailed = QStringLiteral("印刷時にエラーが発生しました");
+
+// Widths of the lap list at zoom 1: caption column, runner column with its
+// gap, gap after a band, class band.
+constexpr double CW = 22;
+constexpr double Column = 21 + 2;
+constexpr double CG = 10;
+constexpr double CB = 15;
+
+DeviceMetrics a4Portrait()
+{
+    return PrintTest::exactMetrics(210, 297, 5, 5, 200, 287);
+}
+DeviceMetrics a3Landscape()
+{
+    return PrintTest::exactMetrics(420, 297, 5, 5, 410, 287);
+}
+
+class basPrintLapListLayout : public ::testing::Test {
+protected:
+    void load(const LapEvent& e) { world.event(e.classes, e.starts, e.records); }
+    qint32 run(bool analysis, const QString& eachClass, bool countOnly, int paper = 9, int orientation = 1,
+               float zoom = 1, qint32 start = 0, qint32 end = 0)
+    {
+        return basPrintLap::PrintLapList(world.sources(), analysis, eachClass, QString(), paper, orientation, zoom,
+                                         10, 10, countOnly, start, end, fixed.factory());
+    }
+    // The drawn texts equal to a text, in drawing order.
+    QList<DrawnText> all(const QString& text) const
+    {
+        QList<DrawnText> out;
+        for (const DrawnText& t : world.printer.texts)
+            if (t.text == text)
+                out << t;
+        return out;
+    }
+    const DrawnText& one(const QString& text) const
+    {
+        static const DrawnText none;
+        for (const DrawnText& t : world.printer.texts)
+            if (t.text == text)
+                return t;
+        ADD_FAILURE() << text.toStdString() << " was not drawn";
+        return none;
+    }
+    // Runner names of the IDs from firstId on, counted by the band (the top
+    // of the band) they stand in, bands from the top.
+    std::vector<int> perBand(int firstId, int count) const
+    {
+        std::map<long, int> bands;
+        for (int id = firstId; id < firstId + count; ++id)
+            ++bands[std::lround(one(QStringLiteral("走者%1").arg(id)).topLeft.y() * 100)];
+        std::vector<int> out;
+        for (const auto& band : bands)
+            out.push_back(band.second);
+        return out;
+    }
+
+    PrintWorld world;
+    FixedLapAnalyses fixed;
+};
+
+TEST_F(basPrintLapListLayout, RunnersSpreadEvenlyOverTheBandsAndTheNextClassStartsRightOfTheWidest)
+{
+    // Three bands of 13 legs fit a landscape A3; 25 runners leave columns
+    // to spare.
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 12, 1);
+    e.addClass(QStringLiteral("B"), 3, 2);
+    e.addRunners(QStringLiteral("A"), 101, 25);
+    e.addRunners(QStringLiteral("B"), 201, 3);
+    load(e);
+    fixed.item(1, 101, 25, 13);
+    fixed.item(2, 201, 3, 4);
+    world.printer.fakeMetrics = a3Landscape();
+
+    ASSERT_EQ(run(false, QStringLiteral("False"), false, 8, 2), 1);
+    EXPECT_TRUE(world.shownErrors.isEmpty());
+    EXPECT_EQ(perBand(101, 25), (std::vector<int>{9, 9, 7}));
+
+    const QList<DrawnText> captions = all(QStringLiteral("名前"));
+    // A's three bands start at one x; B, spread over bands of its own,
+    // begins on the top band, right of A's widest band after the gap.
+    ASSERT_EQ(captions.size(), 3 + 3);
+    EXPECT_DOUBLE_EQ(captions.at(1).topLeft.x(), captions.at(0).topLeft.x());
+    EXPECT_DOUBLE_EQ(captions.at(2).topLeft.x(), captions.at(0).topLeft.x());
+    EXPECT_NEAR(captions.at(3).topLeft.y(), captions.at(0).topLeft.y(), 1e-9);
+    EXPECT_NEAR(captions.at(3).topLeft.x() - captions.at(0).topLeft.x(), CW + 9 * Column + CG + CB, 1e-3);
+}
+
+TEST_F(basPrintLapListLayout, AClassThatFitsBesideTheOneBeforeGoesThereAfterTheGap)
+{
+    // 29 legs: one band a page on A4, so A takes its three runners in one.
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 28, 1);
+    e.addClass(QStringLiteral("B"), 3, 2);
+    e.addRunners(QStringLiteral("A"), 101, 3);
+    e.addRunners(QStringLiteral("B"), 201, 2);
+    load(e);
+    fixed.item(1, 101, 3, 29);
+    fixed.item(2, 201, 2, 4);
+    world.printer.fakeMetrics = a4Portrait();
+
+    ASSERT_EQ(run(false, QStringLiteral("False"), false), 1);
+    const QList<DrawnText> captions = all(QStringLiteral("名前"));
+    // B's two runners are spread over two bands, the first on top.
+    ASSERT_EQ(captions.size(), 1 + 2);
+    EXPECT_NEAR(captions.at(1).topLeft.y(), captions.at(0).topLeft.y(), 1e-9);
+    EXPECT_NEAR(captions.at(1).topLeft.x() - captions.at(0).topLeft.x(), CW + 3 * Column + CG + CB, 1e-3);
+    EXPECT_EQ(one(QStringLiteral("Ｂ")).sheet, 1);
+    EXPECT_GT(one(QStringLiteral("Ｂ")).topLeft.x(), one(QStringLiteral("走者103")).topLeft.x());
+}
+
+TEST_F(basPrintLapListLayout, EachClassStartsEveryItemWithRunnersOnANewPageAndLeavesNoBlankLast)
+{
+    LapEvent e;
+    for (const char* name : {"A", "B", "C"})
+        e.addClass(QString::fromLatin1(name), 3, 0);
+    e.addClass(QStringLiteral("D"), 28, 0);
+    e.addRunners(QStringLiteral("A"), 101, 3);
+    e.addRunners(QStringLiteral("B"), 201, 30);
+    e.addRunners(QStringLiteral("D"), 401, 6);
+    load(e);
+    // C is analysed without runners: it takes no page. D's six runners fill
+    // its one band to the page's right edge, and the break there is not
+    // taken.
+    fixed.item(1, 101, 3, 4);
+    fixed.item(2, 201, 30, 4);
+    fixed.item(4, 401, 6, 29);
+    world.printer.fakeMetrics = a4Portrait();
+
+    EXPECT_EQ(run(false, QStringLiteral("True"), true), 3);
+    ASSERT_EQ(run(false, QStringLiteral("True"), false), 3);
+    EXPECT_EQ(PrintTest::readPdf(world.pdfPath()).size(), 3);
+    EXPECT_EQ(one(QStringLiteral("Ａ")).sheet, 1);
+    EXPECT_EQ(one(QStringLiteral("Ｂ")).sheet, 2);
+    EXPECT_EQ(one(QStringLiteral("Ｄ")).sheet, 3);
+    EXPECT_EQ(one(QStringLiteral("走者230")).sheet, 2);
+    EXPECT_TRUE(all(QStringLiteral("Ｃ")).isEmpty());
+}
+
+TEST_F(basPrintLapListLayout, AClassContinuedOnANewPageHasNoClassBand)
+{
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 28, 1);
+    e.addRunners(QStringLiteral("A"), 101, 15);
+    load(e);
+    fixed.item(1, 101, 15, 29);
+    world.printer.fakeMetrics = a4Portrait();
+
+    ASSERT_EQ(run(false, QStringLiteral("True"), false), 3);
+    const QList<DrawnText> captions = all(QStringLiteral("名前"));
+    ASSERT_EQ(captions.size(), 3);
+    EXPECT_EQ(captions.at(1).sheet, 2);
+    // The caption column starts at the left origin, where the band stood.
+    EXPECT_NEAR(captions.at(0).topLeft.x() - captions.at(1).topLeft.x(), CB, 1e-3);
+    EXPECT_EQ(all(QStringLiteral("Ａ")).size(), 1);
+    EXPECT_EQ(one(QStringLiteral("Ａ")).sheet, 1);
+}
+
+TEST_F(basPrintLapListLayout, AClassTooTallForThePageShrinksInWholeHundredthsUntilOneBlockFits)
+{
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 50, 1);
+    e.addRunners(QStringLiteral("A"), 101, 2);
+    load(e);
+    fixed.item(1, 101, 2, 51);
+    world.printer.fakeMetrics = a4Portrait();
+
+    ASSERT_EQ(run(true, QStringLiteral("False"), false), 1);
+    const double shrink = one(QStringLiteral("走者101")).font.size / 12;
+    EXPECT_LT(shrink, 0.98);
+    EXPECT_GT(shrink, 0.3);
+    EXPECT_NEAR(shrink * 100, std::round(shrink * 100), 1e-4);
+    // Every leg is drawn: the block fits the page.
+    for (int k = 1; k <= 51; ++k)
+        EXPECT_EQ(all(basCommonData::LegCaption(50, k, 4)).size(), 1) << k;
+    // The caption font shrank with it; the class band did not.
+    EXPECT_NEAR(one(QStringLiteral("記録")).font.size, 12 * shrink, 1e-4);
+    EXPECT_DOUBLE_EQ(one(QStringLiteral("Ａ")).font.size, 35);
+}
+
+TEST_F(basPrintLapListLayout, TheCountEqualsThePagesPrinted)
+{
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 3, 1);
+    e.addClass(QStringLiteral("B"), 10, 2);
+    e.addClass(QStringLiteral("C"), 20, 3);
+    e.addClass(QStringLiteral("D"), 3, 4);
+    e.addRunners(QStringLiteral("A"), 101, 5);
+    e.addRunners(QStringLiteral("B"), 201, 30);
+    e.addRunners(QStringLiteral("C"), 301, 2);
+    e.addRunners(QStringLiteral("D"), 401, 45);
+    load(e);
+    fixed.item(1, 101, 5, 4);
+    fixed.item(2, 201, 30, 11);
+    fixed.item(3, 301, 2, 21);
+    fixed.item(4, 401, 45, 4);
+
+    for (const bool analysis : {false, true}) {
+        for (const char* eachClass : {"True", "False"}) {
+            for (const float zoom : {1.0f, 0.7f}) {
+                for (const int orientation : {1, 2}) {
+                    SCOPED_TRACE(QStringLiteral("%1 each class %2 zoom %3 orientation %4")
+                                     .arg(analysis ? "analysis" : "list", eachClass)
+                                     .arg(zoom)
+                                     .arg(orientation)
+                                     .toStdString());
+                    QTemporaryDir dir;
+                    PrintTest::TestPrinter printer(dir.filePath(QStringLiteral("lap.pdf")));
+                    PrintSources sources = world.sources();
+                    sources.printer = &printer;
+                    auto call = [&](bool countOnly) {
+                        return basPrintLap::PrintLapList(sources, analysis, QString::fromLatin1(eachClass), QString(),
+                                                         9, orientation, zoom, 10, 10, countOnly, 0, 0,
+                                                         fixed.factory());
+                    };
+                    const qint32 counted = call(true);
+                    EXPECT_GT(counted, 1);
+                    EXPECT_EQ(call(false), counted);
+                    EXPECT_EQ(PrintTest::readPdf(dir.filePath(QStringLiteral("lap.pdf"))).size(), counted);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(world.shownErrors.isEmpty());
+}
+
+TEST_F(basPrintLapListLayout, APageRangePrintsOnlyItsPagesAndReturnsThemAll)
+{
+    LapEvent e;
+    for (const char* name : {"A", "B", "C"})
+        e.addClass(QString::fromLatin1(name), 3, 0);
+    e.addRunners(QStringLiteral("A"), 101, 3);
+    e.addRunners(QStringLiteral("B"), 201, 3);
+    e.addRunners(QStringLiteral("C"), 301, 3);
+    load(e);
+    fixed.item(1, 101, 3, 4);
+    fixed.item(2, 201, 3, 4);
+    fixed.item(3, 301, 3, 4);
+
+    ASSERT_EQ(run(false, QStringLiteral("True"), false, 9, 1, 1, 2, 2), 3);
+    EXPECT_EQ(PrintTest::readPdf(world.pdfPath()).size(), 1);
+    EXPECT_TRUE(all(QStringLiteral("Ａ")).isEmpty());
+    EXPECT_EQ(all(QStringLiteral("Ｂ")).size(), 1);
+    EXPECT_TRUE(all(QStringLiteral("Ｃ")).isEmpty());
+}
+
+TEST_F(basPrintLapListLayout, AResultThatIsNoTimePrintsAsItStandsInsteadOfFailing)
+{
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 3, 1);
+    e.addRunners(QStringLiteral("A"), 101, 2);
+    // 103 has not returned: neither disqualified nor absent, and no time.
+    e.starts << QStringLiteral("103,A,10:00:00,0,走者103,そうしゃ,30,クラブ103");
+    load(e);
+    ASSERT_EQ(world.mainData().RunnerData(103)->Status(), rdsNoRet);
+    world.line.RaiseChangeDataArrival(QStringList{QStringLiteral("計セン記録変更,102,?,*")}, 3);
+    fixed.item(1, 101, 3, 4);
+
+    ASSERT_EQ(run(true, QStringLiteral("False"), false), 1);
+    EXPECT_TRUE(world.shownErrors.isEmpty());
+    EXPECT_EQ(all(QStringLiteral("?")).size(), 1);
+    EXPECT_FALSE(all(QStringLiteral("走者103")).isEmpty());
+}
+
+TEST_F(basPrintLapListLayout, ACellShowsItsLegTimeAndOnlyATopThreeTimeIsFilledAndFramed)
+{
+    world.setItem(QStringLiteral("LapListLine2"), QStringLiteral("3"));
+    LapEvent e;
+    load(e);
+    ASSERT_EQ(run(false, QStringLiteral("False"), true), 1);
+    struct Row {
+        const char* name;
+        bool analysis;
+        TimeValue time;
+        qint32 rank;
+        const char* text;
+        bool filled;
+        qint32 fill;
+        int border;
+    };
+    const TimeValue lap = TimeValue::fromSeconds(65);
+    const Row rows[] = {
+        {"list, first", false, lap, 1, "1:05", true, 0xDDDDDD, 1},
+        {"list, second, its own border", false, lap, 2, "1:05", true, 0xFFFFFF, 3},
+        {"list, third", false, lap, 3, "1:05", true, 0xFFFFFF, 1},
+        {"list, fourth", false, lap, 4, "1:05", false, 0, 0},
+        {"list, not ranked", false, lap, 0, "1:05", false, 0, 0},
+        {"analysis, first, no border", true, lap, 1, "1:05", true, 0xCCCCCC, 0},
+        {"analysis, third", true, lap, 3, "1:05", true, 0xEEEEEE, 0},
+        {"no time of its own, ranked", false, clsLapData::MarkSkipped, 1, "↓", false, 0, 0},
+        {"no time", false, clsLapData::MarkNoTime, 2, "-:--", false, 0, 0},
+        {"another mark", false, TimeValue::fromSeconds(-3 * 86400), 1, "", false, 0, 0},
+        {"a zero time", false, TimeValue(), 1, "0:00", true, 0xDDDDDD, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const basPrintLap::LapCellLook cell = basPrintLap::LapCell(row.time, row.rank, row.analysis, world.config);
+        EXPECT_EQ(cell.text, QString::fromUtf8(row.text));
+        EXPECT_EQ(cell.filled, row.filled);
+        if (row.filled) {
+            EXPECT_EQ(cell.fill, row.fill);
+        }
+        EXPECT_EQ(cell.border, row.border);
+    }
+}
+
+TEST(basPrintLapListTexts, NumbersReadAsThePrintShowsThem)
+{
+    struct Row {
+        const char* name;
+        QString text;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"ratio above 999 %", basPrintLap::LapRateText(12.5f), "999%"},
+        {"ratio of nothing", basPrintLap::LapRateText(0), "%"},
+        {"ratio", basPrintLap::LapRateText(1.234f), "123%"},
+        {"ratio of exactly 999 %", basPrintLap::LapRateText(9.99f), "999%"},
+        {"cruising rate", basPrintLap::CruisingRateText(1.05f), "105%"},
+        {"miss rate", basPrintLap::MissRateText(0.1234f), "12.3%"},
+        {"no miss", basPrintLap::MissRateText(0), "0.0%"},
+        {"time lost", basPrintLap::LapTimeText(TimeValue::fromSeconds(65)), "1:05"},
+        {"time won", basPrintLap::LapTimeText(TimeValue::fromSeconds(-65)), "-1:05"},
+        {"over an hour", basPrintLap::LapTimeText(TimeValue::fromSeconds(3725)), "1:02:05"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.text, QString::fromUtf8(row.expected));
+    }
+}
+
+TEST_F(basPrintLapListLayout, FailuresEndTheJobWithTheOneMessageAndNeverHang)
+{
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 3, 1);
+    e.addRunners(QStringLiteral("A"), 101, 3);
+    load(e);
+    fixed.item(1, 101, 3, 4);
+    struct Row {
+        const char* name;
+        float marginX;
+        float marginY;
+        QString marginItem;
+        int paper;
+    };
+    const Row rows[] = {
+        {"a top margin below the paper's foot", 10, 400, QString(), 9},
+        {"a top margin that leaves no band", 10, 150, QString(), 9},
+        {"a margin item never written", 0, 10, QString(), 9},
+        {"a margin item without a number", 0, 10, QStringLiteral("abc"), 9},
+        {"a paper the printer does not take", 10, 10, QString(), 4242},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.shownErrors.clear();
+        world.setItem(QStringLiteral("LAP_LIST_MARGIN_X"), row.marginItem);
+        for (const bool countOnly : {true, false}) {
+            EXPECT_EQ(basPrintLap::PrintLapList(world.sources(), false, QStringLiteral("False"), QString(), row.paper,
+                                                1, 1, row.marginX, row.marginY, countOnly, 0, 0, fixed.factory()),
+                      0);
+        }
+        ASSERT_EQ(world.shownErrors.size(), 2);
+        EXPECT_TRUE(world.shownErrors.at(0).contains(PrintFailed));
+        EXPECT_TRUE(world.shownErrors.at(1).contains(PrintFailed));
+        EXPECT_FALSE(QFile::exists(world.pdfPath()));
+    }
+}
+
+TEST_F(basPrintLapListLayout, AFailedSheetFeedCancelsTheDocument)
+{
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 3, 1);
+    e.addClass(QStringLiteral("B"), 3, 2);
+    e.addRunners(QStringLiteral("A"), 101, 3);
+    e.addRunners(QStringLiteral("B"), 201, 3);
+    load(e);
+    fixed.item(1, 101, 3, 4);
+    fixed.item(2, 201, 3, 4);
+    world.printer.failingNewPage = 1;
+
+    EXPECT_EQ(run(false, QStringLiteral("True"), false), 0);
+    ASSERT_EQ(world.shownErrors.size(), 1);
+    EXPECT_TRUE(world.shownErrors.first().contains(PrintFailed));
+    EXPECT_FALSE(QFile::exists(world.pdfPath()));
+    EXPECT_FALSE(world.printer.isPrinting());
+}
+
+TEST_F(basPrintLapListLayout, ARunTakesItsSettingsFromThePrintItemsAndLeavesThemOnThePrinter)
+{
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 3, 1);
+    e.addRunners(QStringLiteral("A"), 101, 3);
+    load(e);
+    fixed.item(1, 101, 3, 4);
+    world.setItem(QStringLiteral("LAP_ANALYSIS_MARGIN_X"), QStringLiteral("12"));
+    world.setItem(QStringLiteral("LAP_ANALYSIS_MARGIN_Y"), QStringLiteral("10mm"));
+    world.setItem(QStringLiteral("LAP_ANALYSIS_ZOOM"), QStringLiteral("abc"));
+    world.setItem(QStringLiteral("LapListColor1"), QStringLiteral("FF"));
+
+    ASSERT_EQ(basPrintLap::PrintLapList(world.sources(), true, QString(), QString(), -1, -1, 0, 0, 0, true, 0, 0,
+                                        fixed.factory()),
+              1);
+    EXPECT_TRUE(world.shownErrors.isEmpty());
+    EXPECT_EQ(world.item(QStringLiteral("LAP_ANALYSIS_PAPER")), QStringLiteral("9"));
+    EXPECT_EQ(world.item(QStringLiteral("LAP_ANALYSIS_ORIENTATION")), QStringLiteral("1"));
+    EXPECT_TRUE(world.item(QStringLiteral("LAP_LIST_PAPER")).isEmpty());
+    // The colour and border items: an item already set keeps its value.
+    const char* const defaults[][2] = {
+        {"LapClassColor", "DDDDDD"},     {"LapClassLine", "1"},       {"LapKakuteiColor", "000000"},
+        {"LapListColor1", "FF"},         {"LapListLine1", "1"},       {"LapListColor2", "FFFFFF"},
+        {"LapListLine2", "1"},           {"LapListColor3", "FFFFFF"}, {"LapListLine3", "1"},
+        {"LapAnalysisColor1", "CCCCCC"}, {"LapAnalysisLine1", "0"},   {"LapAnalysisColor2", "DDDDDD"},
+        {"LapAnalysisLine2", "0"},       {"LapAnalysisColor3", "EEEEEE"}, {"LapAnalysisLine3", "0"},
+    };
+    for (const auto& d : defaults)
+        EXPECT_EQ(world.item(QLatin1String(d[0])), QLatin1String(d[1])) << d[0];
+
+    // A zoom item without a number prints at 100 %; a stored zoom is used.
+    world.setItem(QStringLiteral("LAP_ANALYSIS_PAPER"), QStringLiteral("8"));
+    world.setItem(QStringLiteral("LAP_ANALYSIS_ORIENTATION"), QStringLiteral("2"));
+    ASSERT_EQ(basPrintLap::PrintLapList(world.sources(), true, QString(), QString(), -1, -1, 0, 0, 0, false, 0, 0,
+                                        fixed.factory()),
+              1);
+    EXPECT_DOUBLE_EQ(one(QStringLiteral("走者101")).font.size, 12);
+    EXPECT_EQ(world.printer.PaperSize(), 8);
+    EXPECT_EQ(world.printer.Orientation(), 2);
+    world.printer.texts.clear();
+    world.setItem(QStringLiteral("LAP_ANALYSIS_ZOOM"), QStringLiteral("0.7"));
+    QFile::remove(world.pdfPath());
+    ASSERT_EQ(basPrintLap::PrintLapList(world.sources(), true, QString(), QString(), -1, -1, 0, 0, 0, false, 0, 0,
+                                        fixed.factory()),
+              1);
+    EXPECT_NEAR(one(QStringLiteral("走者101")).font.size, 12 * 0.7, 1e-5);
+}
+
+TEST_F(basPrintLapListLayout, ThePrinterItemChoosesThePrinter)
+{
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 3, 1);
+    e.addRunners(QStringLiteral("A"), 101, 3);
+    load(e);
+    fixed.item(1, 101, 3, 4);
+    QTemporaryDir dir;
+    InstalledPrinterCatalogue catalogue;
+    catalogue->addPdfPrinter(QStringLiteral("Office"), dir.filePath(QStringLiteral("office.pdf")));
+    catalogue->addPdfPrinter(QStringLiteral("Laps"), dir.filePath(QStringLiteral("laps.pdf")));
+    world.setItem(QStringLiteral("LAP_LIST_PRINTER"), QStringLiteral("Laps"));
+
+    ASSERT_EQ(run(false, QStringLiteral("False"), false), 1);
+    EXPECT_EQ(world.printer.DeviceName(), QStringLiteral("Laps"));
+    EXPECT_EQ(PrintTest::readPdf(dir.filePath(QStringLiteral("laps.pdf"))).size(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("office.pdf"))));
+}
+
+// The item list and the prints on the data model's own analyses.
+class basPrintLapListItems : public ::testing::Test {
+protected:
+    // X1 and X2 run course 4, A, B and C course 3 (C without laps), Y course
+    // 6 alone.
+    void SetUp() override
+    {
+        LapEvent e;
+        e.addClass(QStringLiteral("X1"), 3, 4);
+        e.addClass(QStringLiteral("A"), 3, 3);
+        e.addClass(QStringLiteral("B"), 3, 3);
+        e.addClass(QStringLiteral("C"), 3, 3);
+        e.addClass(QStringLiteral("Y"), 3, 6);
+        e.addClass(QStringLiteral("X2"), 3, 4);
+        e.addRunners(QStringLiteral("X1"), 101, 2, 4);
+        e.addRunners(QStringLiteral("A"), 201, 2, 4);
+        e.addRunners(QStringLiteral("B"), 301, 3, 4);
+        e.addRunners(QStringLiteral("C"), 401, 2, 0);
+        e.addRunners(QStringLiteral("Y"), 501, 2, 4);
+        e.addRunners(QStringLiteral("X2"), 601, 1, 4);
+        world.event(e.classes, e.starts, e.records);
+    }
+
+    PrintWorld world;
+};
+
+TEST_F(basPrintLapListItems, SharedCoursesFollowTheClassesInTheOrderOfTheirFirstClass)
+{
+    const QList<basPrintLap::LapPrintItem> items = basPrintLap::LapPrintItems(world.mainData());
+    QStringList listed;
+    for (const basPrintLap::LapPrintItem& item : items)
+        listed << QStringLiteral("%1 %2").arg(item.code).arg(item.title);
+    EXPECT_EQ(listed, QStringList({"1 X1", "2 A", "3 B", "4 C", "5 Y", "6 X2", "-4 X1/X2", "-3 A/B"}));
+}
+
+TEST_F(basPrintLapListItems, ACourseItemPrintsItsClassesRunnersUnderOneBand)
+{
+    // Every item with runners on a page of its own: C has none.
+    PrintSources sources = world.sources();
+    EXPECT_EQ(basPrintLap::PrintLapList(sources, false, QStringLiteral("True"), QString(), 9, 1, 1, 10, 10, true, 0, 0),
+              7);
+    ASSERT_EQ(basPrintLap::PrintLapList(sources, false, QStringLiteral("True"), QString(), 9, 1, 1, 10, 10, false, 0, 0),
+              7);
+    EXPECT_TRUE(world.shownErrors.isEmpty());
+    EXPECT_EQ(PrintTest::readPdf(world.pdfPath()).size(), 7);
+
+    // The band of course 3 reads Ａ／Ｂ, one character a line, on page 7.
+    const QStringList texts = world.drawnTexts();
+    QList<int> slash;
+    for (int i = 0; i < texts.size(); ++i)
+        if (texts.at(i) == u"／")
+            slash << i;
+    ASSERT_EQ(slash.size(), 2);
+    EXPECT_EQ(texts.at(slash.at(1) - 1), QStringLiteral("Ａ"));
+    EXPECT_EQ(texts.at(slash.at(1) + 1), QStringLiteral("Ｂ"));
+    EXPECT_EQ(world.printer.texts.at(slash.at(1)).sheet, 7);
+    // A's and B's runners, each with his class under his result.
+    for (int id : {201, 202, 301, 302, 303}) {
+        const qsizetype at = texts.indexOf(QStringLiteral("走者%1").arg(id), slash.at(1));
+        ASSERT_GT(at, 0) << id;
+        const QString className = id < 300 ? QStringLiteral("A") : QStringLiteral("B");
+        EXPECT_TRUE(texts.mid(at, 8).contains(className)) << id;
+    }
+    EXPECT_EQ(texts.indexOf(QStringLiteral("走者401")), -1);
+}
+
+} // namespace
