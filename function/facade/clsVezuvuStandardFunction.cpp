@@ -47,6 +47,9 @@
 #include <function/timing/frmEcard250.h>
 #include <function/timing/frmEcardPreRunView.h>
 #include <function/timing/basGsys.h>
+#include <function/timing/basSportIdent.h>
+#include <function/timing/frmSportIdentAutoLoad.h>
+#include <function/timing/frmSportIdentStart.h>
 #include <function/timing/clsEcardYomikae.h>
 #include <function/timing/frmEcardCaution.h>
 #include <function/timing/frmEcardInfo.h>
@@ -82,6 +85,7 @@ clsVezuvuStandardFunction::clsVezuvuStandardFunction(QObject* parent) : QObject(
     m_refs.dialogHost = std::make_unique<frmDialog>();
     m_refs.webServerService.setFactory([this] { return StartWebServer(); });
     m_refs.telopService.setFactory([this] { return std::make_unique<clsTelopServer>(m_refs); });
+    m_sportIdentAutoLoadMemory = std::make_unique<SportIdentAutoLoadMemory>();
 }
 
 clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
@@ -105,6 +109,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_lapView;
     delete m_screenSelect;
     delete m_producer;
+    delete m_sportIdentStart;
+    delete m_sportIdentAutoLoad;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -284,13 +290,7 @@ void clsVezuvuStandardFunction::StartCompanion(const QString& baseName, QStringL
 
 bool clsVezuvuStandardFunction::LapLibraryLoads() const
 {
-    try {
-        QLibrary library;
-        const auto root = Vantrel2::CreateRootByName(library, m_refs.lapLibraryFolder);
-        return root != nullptr;
-    } catch (...) {
-        return false;
-    }
+    return m_refs.createLapRoot() != nullptr;
 }
 
 QString clsVezuvuStandardFunction::ToolSetting(const QString& item, const QString& emptyDefault)
@@ -377,6 +377,9 @@ void clsVezuvuStandardFunction::ShowSportIdentStartCheck()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_sportIdentStart))
+        m_sportIdentStart = new frmSportIdentStart(m_refs);
+    basCommonGeneral::ShowForm(m_sportIdentStart, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowGsysEdit()
@@ -424,6 +427,10 @@ void clsVezuvuStandardFunction::ShowSportIdentAutoLoad()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_sportIdentAutoLoad))
+        m_sportIdentAutoLoad = new frmSportIdentAutoLoad(m_refs, *m_sportIdentAutoLoadMemory);
+    // Without an owner: the watch goes on while the main form is minimised.
+    basCommonGeneral::ShowForm(m_sportIdentAutoLoad, 0, nullptr);
 }
 
 std::optional<QStringList> clsVezuvuStandardFunction::GetScreenClient()
@@ -833,10 +840,14 @@ void clsVezuvuStandardFunction::ShowClassEdit(qint32 id)
     newWindow<frmClassEdit>()->DataSet(id);
 }
 
-void clsVezuvuStandardFunction::LoadSportIdentLap(const QString&)
+void clsVezuvuStandardFunction::LoadSportIdentLap(const QString& fileName)
 {
-    if (!m_refs.connected())
+    if (!m_refs.connected() || m_refs.lapImportRunning)
         return;
+    if (const std::shared_ptr<Vantrel2::_clsVantrel2> root = m_refs.createLapRoot())
+        basSportIdent::ImportLapFile(m_refs, root, fileName);
+    else
+        basSportIdent::ReadSportIdentResult(m_refs, fileName);
 }
 
 void clsVezuvuStandardFunction::LoadGsysGoalData(const QString& fileName)
@@ -846,15 +857,16 @@ void clsVezuvuStandardFunction::LoadGsysGoalData(const QString& fileName)
     basGsys::ReadGsysGoalData(m_refs, fileName);
 }
 
-void clsVezuvuStandardFunction::LoadLapFile(const QString&)
+void clsVezuvuStandardFunction::LoadLapFile(const QString& fileName)
 {
-    if (!m_refs.connected())
+    if (!m_refs.connected() || m_refs.lapImportRunning)
         return;
-    if (!LapLibraryLoads()) {
+    const std::shared_ptr<Vantrel2::_clsVantrel2> root = m_refs.createLapRoot();
+    if (!root) {
         m_refs.raiseError(QStringLiteral("didiva２がインストールされていません"));
         return;
     }
-    // The import through the library comes with its own issue.
+    basSportIdent::ImportLapFile(m_refs, root, fileName);
 }
 
 void clsVezuvuStandardFunction::SaveGsysStartList(const QString& fileName)

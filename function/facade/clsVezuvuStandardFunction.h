@@ -36,6 +36,9 @@ class frmProperty;
 class frmSetClock;
 class frmSyncClock;
 class frmSystemStatus;
+class frmSportIdentAutoLoad;
+class frmSportIdentStart;
+struct SportIdentAutoLoadMemory;
 
 // The ID spaces of the suite's lists; published with the class, taken by
 // none of its members.
@@ -258,4 +261,9 @@ private:
     basStandardFunction m_refs;
     std::unique_ptr<clsVezuvuNameDataSystem> m_ownNameSystem;
     int m_setMask = 0;
+
+    QPointer<frmSportIdentStart> m_sportIdentStart;
+    QPointer<frmSportIdentAutoLoad> m_sportIdentAutoLoad;
+    // The auto-load window's last read, kept while the window is closed.
+    std::unique_ptr<SportIdentAutoLoadMemory> m_sportIdentAutoLoadMemory;
 };
