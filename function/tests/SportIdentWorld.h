@@ -47,7 +47,7 @@ inline const QString Titles = placed({{2, "Pl"}, {6, "Stno"}, {12, "Name"}, {34,
 // The six lines above the first class.
 inline QStringList head(const QString& third = QStringLiteral("SPORTident results"))
 {
-    return {QStringLiteral("Results"), QStringLiteral("Test Cup  2026-05-23"), third,
+    return {QStringLiteral("Results"), QStringLiteral("Test Cup 2026  Sonntag 2026-05-23 10:15:00"), third,
             QStringLiteral("SPORTident 2.0 - Auswertung"), QString(), Titles};
 }
 
@@ -85,9 +85,9 @@ inline QStringList runner(const QString& stno, const QString& name, const QStrin
                           const QStringList& row1 = {}, int width = 8)
 {
     QStringList lines{placed({{-3, "1"}, {-9, stno}, {12, name}, {-37, result}})};
-    lines << columns(row0, QStringLiteral("Club"), width) << QStringLiteral("                                cumulative");
+    lines << columns(row0, QStringLiteral("Club"), width) << QStringLiteral("                                          cumulative");
     if (!row1.isEmpty())
-        lines << columns(row1, QString(), width) << QStringLiteral("                                cumulative");
+        lines << columns(row1, QString(), width) << QStringLiteral("                                          cumulative");
     return lines;
 }
 
