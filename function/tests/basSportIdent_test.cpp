@@ -4,7 +4,12 @@
 #include "SportIdentWorld.h"
 
 #include <function/timing/basSportIdent.h>
+#include <common/ui/frmDialog.h>
 #include <tests/support/TestFiles.h>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 
 using namespace SiText;
 
@@ -227,6 +232,38 @@ TEST_F(SportIdentOwnReader, TheFacadeReadsTheFileWithoutTheLapLibrary)
     EXPECT_TRUE(world.fake->sent.isEmpty());
     EXPECT_EQ(config.Value(QStringLiteral("SPORTIDENT"), QStringLiteral("LAPFILE")), other);
     EXPECT_TRUE(world.shownErrors.isEmpty());
+}
+
+// The console's menu asks for the file: the dialog proposes the file read
+// last, and a cancelled dialog reads nothing.
+TEST_F(SportIdentOwnReader, TheDialogProposesTheLastFile)
+{
+    TestFiles::TempFolder empty;
+    TestFiles::TempFolder folder;
+    refs().lapLibraryFolder = empty.path();
+    const QString last = folder.file(QStringLiteral("last.txt"));
+    QStringList lines = m21a(runner("101", "Sato", "40:00", {"10:00", "10:00"}, {"10:00", "10:00"}));
+    TestFiles::writeBytes(last, TestFiles::cp932(lines.join(QStringLiteral("\r\n"))));
+    config.setValue(QStringLiteral("SPORTIDENT"), QStringLiteral("LAPFILE"), last);
+
+    QFileDialog& dialog = refs().dialogHost->Dialog();
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "cancelled");
+        QString title;
+        QString proposed;
+        QTimer::singleShot(0, &dialog, [&] {
+            title = dialog.windowTitle();
+            proposed = dialog.selectedFiles().value(0);
+            if (accept)
+                static_cast<QDialog&>(dialog).accept();
+            else
+                dialog.reject();
+        });
+        facade.LoadSportIdentLap(QString());
+        EXPECT_EQ(title, QStringLiteral("ＳＩラップファイル読込"));
+        EXPECT_EQ(proposed, last);
+        EXPECT_EQ(changeMessages(), accept ? 1 : 0);
+    }
 }
 
 } // namespace
