@@ -17,6 +17,8 @@
 #include <system/network/clsNetworkEventReceiver.h>
 #include <system/send/clsChangeManager.h>
 
+#include <lapanalysis/Vantrel2/Vantrel2.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputDialog>
@@ -84,4 +86,16 @@ void basStandardFunction::releaseFunctionObjects()
     ecardPreRun.reset();
     ecardControl.reset();
     ecardYomikae.reset();
+}
+
+std::shared_ptr<Vantrel2::_clsVantrel2> basStandardFunction::createLapRoot() const
+{
+    // A library that is there but breaks while making its data set counts
+    // as not installed: the callers then fall back on their own readers.
+    try {
+        QLibrary library;
+        return Vantrel2::CreateRootByName(library, lapLibraryFolder);
+    } catch (...) {
+        return nullptr;
+    }
 }

@@ -40,6 +40,10 @@ class clsVezuvuNameDataSystem;
 class clsVezuvuNetworkSystem;
 class clsVezuvuStandardFunction;
 class frmDialog;
+class SportIdentWatchTimer;
+namespace Vantrel2 {
+class _clsVantrel2;
+}
 
 // The message of a lap file write that failed, the lap file writers' own.
 inline const QString LapFileWriteFailed = QStringLiteral("didiva用ファイル出力中にエラーが発生しました");
@@ -148,4 +152,16 @@ public:
     // Releases the receivers that the objects made by the initialiser
     // listen on, those objects first.
     void releaseFunctionObjects();
+
+    // The lap analysis library loaded by name from lapLibraryFolder, and a
+    // new data set of it; null when it is not installed there. The library
+    // stays loaded for the rest of the run.
+    std::shared_ptr<Vantrel2::_clsVantrel2> createLapRoot() const;
+    // Set while a lap or SPORTident results import runs: a second one that
+    // comes meanwhile (a dialog or the library's progress window lets
+    // events run) is skipped rather than run inside the first.
+    bool lapImportRunning = false;
+    // The beat of the SPORTident auto-load window's watch; tests drive one
+    // by hand. Null makes a real 10-second timer.
+    std::function<std::unique_ptr<SportIdentWatchTimer>()> sportIdentWatchTimer;
 };

@@ -54,6 +54,9 @@
 #include <function/timing/frmEcard250.h>
 #include <function/timing/frmEcardPreRunView.h>
 #include <function/timing/basGsys.h>
+#include <function/timing/basSportIdent.h>
+#include <function/timing/frmSportIdentAutoLoad.h>
+#include <function/timing/frmSportIdentStart.h>
 #include <function/timing/clsEcardYomikae.h>
 #include <function/timing/frmEcardCaution.h>
 #include <function/timing/frmEcardInfo.h>
@@ -93,6 +96,7 @@ clsVezuvuStandardFunction::clsVezuvuStandardFunction(QObject* parent) : QObject(
     m_refs.telopService.setFactory([this] { return std::make_unique<clsTelopServer>(m_refs); });
     m_refs.lapPersonalPrintService.setFactory([this] { return std::make_unique<clsLapPersonalPrint>(m_refs); });
     m_refs.penaReportService.setFactory([this] { return std::make_unique<clsPrintPenaReport>(m_refs); });
+    m_sportIdentAutoLoadMemory = std::make_unique<SportIdentAutoLoadMemory>();
 }
 
 clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
@@ -123,6 +127,8 @@ clsVezuvuStandardFunction::~clsVezuvuStandardFunction()
     delete m_selectPrinter;
     delete m_openSheet;
     delete m_labelPrint;
+    delete m_sportIdentStart;
+    delete m_sportIdentAutoLoad;
     for (const QPointer<QWidget>& window : std::as_const(m_perCallWindows))
         delete window.data();
 }
@@ -302,13 +308,7 @@ void clsVezuvuStandardFunction::StartCompanion(const QString& baseName, QStringL
 
 bool clsVezuvuStandardFunction::LapLibraryLoads() const
 {
-    try {
-        QLibrary library;
-        const auto root = Vantrel2::CreateRootByName(library, m_refs.lapLibraryFolder);
-        return root != nullptr;
-    } catch (...) {
-        return false;
-    }
+    return m_refs.createLapRoot() != nullptr;
 }
 
 QString clsVezuvuStandardFunction::ToolSetting(const QString& item, const QString& emptyDefault)
@@ -395,6 +395,9 @@ void clsVezuvuStandardFunction::ShowSportIdentStartCheck()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_sportIdentStart))
+        m_sportIdentStart = new frmSportIdentStart(m_refs);
+    basCommonGeneral::ShowForm(m_sportIdentStart, 0, m_refs.mainForm);
 }
 
 void clsVezuvuStandardFunction::ShowGsysEdit()
@@ -445,6 +448,10 @@ void clsVezuvuStandardFunction::ShowSportIdentAutoLoad()
 {
     if (!m_refs.connected())
         return;
+    if (!isOpen(m_sportIdentAutoLoad))
+        m_sportIdentAutoLoad = new frmSportIdentAutoLoad(m_refs, *m_sportIdentAutoLoadMemory);
+    // Without an owner: the watch goes on while the main form is minimised.
+    basCommonGeneral::ShowForm(m_sportIdentAutoLoad, 0, nullptr);
 }
 
 std::optional<QStringList> clsVezuvuStandardFunction::GetScreenClient()
@@ -887,10 +894,14 @@ void clsVezuvuStandardFunction::ShowClassEdit(qint32 id)
     newWindow<frmClassEdit>()->DataSet(id);
 }
 
-void clsVezuvuStandardFunction::LoadSportIdentLap(const QString&)
+void clsVezuvuStandardFunction::LoadSportIdentLap(const QString& fileName)
 {
-    if (!m_refs.connected())
+    if (!m_refs.connected() || m_refs.lapImportRunning)
         return;
+    if (const std::shared_ptr<Vantrel2::_clsVantrel2> root = m_refs.createLapRoot())
+        basSportIdent::ImportLapFile(m_refs, root, fileName);
+    else
+        basSportIdent::ReadSportIdentResult(m_refs, fileName);
 }
 
 void clsVezuvuStandardFunction::LoadGsysGoalData(const QString& fileName)
@@ -900,15 +911,16 @@ void clsVezuvuStandardFunction::LoadGsysGoalData(const QString& fileName)
     basGsys::ReadGsysGoalData(m_refs, fileName);
 }
 
-void clsVezuvuStandardFunction::LoadLapFile(const QString&)
+void clsVezuvuStandardFunction::LoadLapFile(const QString& fileName)
 {
-    if (!m_refs.connected())
+    if (!m_refs.connected() || m_refs.lapImportRunning)
         return;
-    if (!LapLibraryLoads()) {
+    const std::shared_ptr<Vantrel2::_clsVantrel2> root = m_refs.createLapRoot();
+    if (!root) {
         m_refs.raiseError(QStringLiteral("didiva２がインストールされていません"));
         return;
     }
-    // The import through the library comes with its own issue.
+    basSportIdent::ImportLapFile(m_refs, root, fileName);
 }
 
 void clsVezuvuStandardFunction::SaveGsysStartList(const QString& fileName)

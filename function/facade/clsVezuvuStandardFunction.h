@@ -43,6 +43,9 @@ class frmStartListChtml;
 class frmSelectPrinter;
 class frmOpenSheet;
 class frmLabelPrint;
+class frmSportIdentAutoLoad;
+class frmSportIdentStart;
+struct SportIdentAutoLoadMemory;
 
 // The ID spaces of the suite's lists; published with the class, taken by
 // none of its members.
@@ -279,4 +282,8 @@ private:
     QPointer<frmStartListHtml> m_startListHtml;
     QPointer<frmOutputChtml> m_outputChtml;
     QPointer<frmStartListChtml> m_startListChtml;
+    QPointer<frmSportIdentStart> m_sportIdentStart;
+    QPointer<frmSportIdentAutoLoad> m_sportIdentAutoLoad;
+    // The auto-load window's last read, kept while the window is closed.
+    std::unique_ptr<SportIdentAutoLoadMemory> m_sportIdentAutoLoadMemory;
 };

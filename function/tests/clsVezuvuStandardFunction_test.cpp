@@ -236,10 +236,14 @@ TEST_F(Facade, LapFileLoadNeedsTheLapLibraryBesideTheProgram)
     ASSERT_EQ(world.shownErrors.size(), 1);
     EXPECT_TRUE(world.shownErrors.at(0).contains(QStringLiteral("didiva２がインストールされていません")));
 
+    // With the library the file itself is read: one that is not there is
+    // the library's failure to read it.
     world.shownErrors.clear();
     refs().lapLibraryFolder = QCoreApplication::applicationDirPath();
     facade.LoadLapFile(QStringLiteral("/tmp/none.lap"));
-    EXPECT_TRUE(world.shownErrors.isEmpty()) << world.shownErrors.join(u'\n').toStdString();
+    ASSERT_EQ(world.shownErrors.size(), 1);
+    EXPECT_TRUE(world.shownErrors.at(0).contains(QStringLiteral("ラップファイル読み込み中にエラーが発生しました")));
+    EXPECT_TRUE(world.fake->sent.isEmpty());
 }
 
 TEST_F(Facade, LapFileSaveReportsWhatStopsItsWriter)

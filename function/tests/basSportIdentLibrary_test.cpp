@@ -1,0 +1,293 @@
+// The lap import through the lap analysis library, loaded by name from
+// beside the test program as the function library loads it.
+
+#include "SportIdentWorld.h"
+
+#include <common/ui/frmDialog.h>
+#include <function/timing/basSportIdent.h>
+#include <lapanalysis/Vantrel2/Vantrel2.h>
+#include <tests/support/TestFiles.h>
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+using namespace Vantrel2;
+
+namespace {
+
+// The library's root as another version of it would report itself: every
+// member goes to the real root, Version excepted.
+class OtherVersionRoot : public _clsVantrel2 {
+public:
+    OtherVersionRoot(std::shared_ptr<_clsVantrel2> inner, QString version)
+        : m_inner(std::move(inner)), m_version(std::move(version))
+    {
+    }
+    QString Version(bool withTestBuild) const override
+    {
+        return withTestBuild ? m_version + QStringLiteral(" ( Build 7 )") : m_version;
+    }
+
+    QString FileName() const override { return m_inner->FileName(); }
+    void SetFileName(const QString& value) override { m_inner->SetFileName(value); }
+    double FileDate() const override { return m_inner->FileDate(); }
+    void SetFileDate(double days) override { m_inner->SetFileDate(days); }
+    QString ErrorComment() const override { return m_inner->ErrorComment(); }
+    std::shared_ptr<_clsAnalyzer> NewAnalyzer() override { return m_inner->NewAnalyzer(); }
+    std::shared_ptr<_clsResultsHolder> NewResultsHolder() override { return m_inner->NewResultsHolder(); }
+    std::shared_ptr<_clsEventData> EventData() const override { return m_inner->EventData(); }
+    std::shared_ptr<_clsFileControl> FileControl() const override { return m_inner->FileControl(); }
+    std::shared_ptr<_clsGraphicControl> GraphicControl() const override { return m_inner->GraphicControl(); }
+    std::shared_ptr<_clsHtmlControl> HtmlControl() const override { return m_inner->HtmlControl(); }
+    std::shared_ptr<_clsTextControl> TextControl() const override { return m_inner->TextControl(); }
+    std::shared_ptr<_clsConfigControl> ConfigControl() const override { return m_inner->ConfigControl(); }
+    std::shared_ptr<_clsMetaData> MetaData() const override { return m_inner->MetaData(); }
+    std::shared_ptr<_clsClassData> AddClass(const QString& className) override { return m_inner->AddClass(className); }
+    void RemoveClass(const QString& className) override { m_inner->RemoveClass(className); }
+    void RenameClass(const QString& oldName, const QString& newName) override { m_inner->RenameClass(oldName, newName); }
+    std::shared_ptr<_clsClassData> ClassData(const QString& className) const override
+    {
+        return m_inner->ClassData(className);
+    }
+    std::shared_ptr<_clsClassData> ClassData(int position) const override { return m_inner->ClassData(position); }
+    qint32 ClassCount() const override { return m_inner->ClassCount(); }
+    bool IsClassExists(const QString& className) const override { return m_inner->IsClassExists(className); }
+    std::shared_ptr<_clsCourseData> AddCourse(qint32 courseIndex) override { return m_inner->AddCourse(courseIndex); }
+    void RemoveCourse(qint32 courseIndex) override { m_inner->RemoveCourse(courseIndex); }
+    std::shared_ptr<_clsCourseData> CourseData(const QString& courseIndex) const override
+    {
+        return m_inner->CourseData(courseIndex);
+    }
+    std::shared_ptr<_clsCourseData> CourseData(int position) const override { return m_inner->CourseData(position); }
+    qint32 CourseCount() const override { return m_inner->CourseCount(); }
+    void ClearCourse() override { m_inner->ClearCourse(); }
+    bool IsCourseExists(qint32 courseIndex) const override { return m_inner->IsCourseExists(courseIndex); }
+    QStringList ClassAndCourseList() const override { return m_inner->ClassAndCourseList(); }
+    void SeparateClassAndCourseValue(const QString& expression, QString& valueName, qint32& classIndex,
+                                     qint32& courseNum, QString& fileName, qint32& runnerCount) const override
+    {
+        m_inner->SeparateClassAndCourseValue(expression, valueName, classIndex, courseNum, fileName, runnerCount);
+    }
+    void SortLap() override { m_inner->SortLap(); }
+    void SortClass(const QString& orderExpression) override { m_inner->SortClass(orderExpression); }
+    std::shared_ptr<_clsSegmentData> SegmentData(int index) const override { return m_inner->SegmentData(index); }
+    qint32 SegmentCount() const override { return m_inner->SegmentCount(); }
+    void MakeSegmentSet() override { m_inner->MakeSegmentSet(); }
+    void Clear() override { m_inner->Clear(); }
+
+private:
+    std::shared_ptr<_clsVantrel2> m_inner;
+    QString m_version;
+};
+
+// The library's windows while a test drives it: the progress window runs
+// what the test puts there.
+class ProgressHook : public _clsVantrel2Ui {
+public:
+    void ShowProgress() override
+    {
+        if (onShow)
+            onShow();
+    }
+    void SetProgressPercent(qint32) override {}
+    void HideProgress() override {}
+    QString ChooseArchiveFile(const QStringList&) override { return QString(); }
+    void ShowMessage(const QString&) override {}
+    std::function<void()> onShow;
+};
+
+// Runners 101 and 103 hold automatic results and laps; the results centre
+// has marked 103 absent.
+class SportIdentLibraryImport : public SportIdentWorld {
+protected:
+    void SetUp() override
+    {
+        SportIdentWorld::SetUp();
+        refs().lapLibraryFolder = QCoreApplication::applicationDirPath();
+    }
+    void TearDown() override
+    {
+        if (const auto root = refs().createLapRoot())
+            root->FileControl()->SetUserInterface(nullptr);
+    }
+    QStringList journal() const override
+    {
+        return {QStringLiteral("クラス情報,M21A,,3,,,,,,"),
+                QStringLiteral("自動計時データ,101,,00:45:30"),
+                QStringLiteral("ラップ,101,00:10:00,00:15:00,00:12:00,00:08:30"),
+                QStringLiteral("自動計時データ,103,,00:50:00"),
+                QStringLiteral("ラップ,103,00:10:00,00:15:00,00:12:00,00:13:00"),
+                QStringLiteral("計セン記録変更,103,DNS,")};
+    }
+
+    struct FileRunner {
+        qint32 id;
+        QString result;
+        std::vector<double> legs; // seconds, or the library's marks
+    };
+    // A lap file of the library's own kind, written by the library.
+    QString lapFile(const QString& name, const QString& className, int controls, const std::vector<FileRunner>& runners,
+                    const QString& application = QStringLiteral("LapWriter 3"))
+    {
+        const auto root = refs().createLapRoot();
+        EXPECT_TRUE(root);
+        if (!root)
+            return QString();
+        root->MetaData()->SetCreateApplication(application);
+        const auto classData = root->AddClass(className);
+        classData->SetControlCount(controls);
+        for (const FileRunner& r : runners) {
+            const auto lap = classData->AddLap();
+            lap->SetID(r.id);
+            lap->SetRunnerName(QStringLiteral("Runner ") + QString::number(r.id));
+            lap->SetResult(r.result);
+            lap->SetLegCount(qint32(r.legs.size()));
+            for (size_t g = 0; g < r.legs.size(); ++g)
+                lap->Lap(int(g) + 1)->SetValue(r.legs[g] < 0 ? r.legs[g] : r.legs[g] / 86400.0);
+        }
+        const QString path = m_folder.file(name);
+        EXPECT_TRUE(root->FileControl()->SaveLapFile(path, VN_FILETYPE_VANTREL2)) << root->ErrorComment().toStdString();
+        return path;
+    }
+    QString sampleFile()
+    {
+        return lapFile(QStringLiteral("m21a.lxm"), QStringLiteral("M21A"), 4,
+                       {{101, QStringLiteral("45:30"), {600, 900, 720, 510}},
+                        {102, QStringLiteral("DISQ"), {600, VN_TIME_SKIP, VN_TIME_NODATA, VN_TIME_DISQ, 300}},
+                        {103, QStringLiteral("50:00"), {600, 900, 720, 780}},
+                        {999, QStringLiteral("40:00"), {600, 900, 720, 180}}});
+    }
+    // Answers the shared file dialog: notes its title and filters, then
+    // cancels it.
+    void cancelDialog()
+    {
+        QFileDialog& dialog = refs().dialogHost->Dialog();
+        QTimer::singleShot(0, &dialog, [&dialog, this] {
+            dialogTitle = dialog.windowTitle();
+            dialogFilters = dialog.nameFilters();
+            dialog.reject();
+        });
+    }
+
+    TestFiles::TempFolder m_folder;
+    QString dialogTitle;
+    QStringList dialogFilters;
+};
+
+TEST_F(SportIdentLibraryImport, RunnersThatDifferAndTheAbsentOneAreSentWithTheLog)
+{
+    ASSERT_EQ(world.mainData().RunnerData(103)->Result(), QStringLiteral("DNS"));
+    const QString path = sampleFile();
+    facade.LoadLapFile(path);
+
+    // 101 is as held; 103 goes for being absent alone; 102 has no laps, and
+    // the skip and no-data marks go as the zero time; 999 is no runner. The
+    // class record carries the file's number of controls. The library keeps
+    // a class's runners in result order.
+    EXPECT_EQ(changeMessages(), 1);
+    const QStringList expected{"クラス情報,M21A,,4,,,,,,",
+                               "自動計時データ,103,,0:50:00",
+                               "ラップ,103,00:10:00,00:15:00,00:12:00,00:13:00",
+                               "自動計時データ,102,DISQ",
+                               "ラップ,102,00:10:00,00:00:00,00:00:00,-2,00:05:00"};
+    EXPECT_EQ(sentRecords(), expected);
+    EXPECT_EQ(sentLogs(), QStringList{"103 102,【ラップファイル取込】 LapWriter 3"});
+    EXPECT_TRUE(world.shownErrors.isEmpty());
+
+    // Once relayed, the same file through the SPORTident load sends only
+    // 102, whose skip and no-data legs are held as no time, unlike the file.
+    relay(expected);
+    world.fake->sent.clear();
+    facade.LoadSportIdentLap(path);
+    EXPECT_EQ(sentRecords(), (QStringList{"自動計時データ,102,DISQ", "ラップ,102,00:10:00,00:00:00,00:00:00,-2,00:05:00"}));
+    EXPECT_EQ(sentLogs(), QStringList{"102,【ラップファイル取込】 LapWriter 3"});
+}
+
+TEST_F(SportIdentLibraryImport, FileValuesAreJoinedCleaned)
+{
+    const QString path = lapFile(QStringLiteral("w21a.lxm"), QStringLiteral("W21A"), 0,
+                                 {{200, QStringLiteral("a,b;c"), {60}}}, QStringLiteral("Lap,Writer;1|x"));
+    facade.LoadLapFile(path);
+    EXPECT_EQ(sentRecords(), (QStringList{"自動計時データ,200,A，B；C", "ラップ,200,00:01:00"}));
+    EXPECT_EQ(sentLogs(), QStringList{"200,【ラップファイル取込】 Lap，Writer；1｜x"});
+}
+
+TEST_F(SportIdentLibraryImport, TheVersionChoosesFilterAndComment)
+{
+    const QString path = sampleFile();
+    const QString libraryFilter = refs().createLapRoot()->FileControl()->FileLoadFilter();
+    struct Row {
+        const char* version;
+        bool libraryFilter;
+        QString comment;
+    };
+    const Row rows[] = {
+        {"2.05", false, "【ラップファイル取込】 "},
+        {"2.12", true, "【ラップファイル取込】 "},
+        {"2.13", true, "【ラップファイル取込】 LapWriter 3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        auto root = std::make_shared<OtherVersionRoot>(refs().createLapRoot(), QString::fromLatin1(row.version));
+        cancelDialog();
+        basSportIdent::ImportLapFile(refs(), root, QString());
+        EXPECT_EQ(dialogTitle, QStringLiteral("ラップファイル読み込み"));
+        if (row.libraryFilter) {
+            EXPECT_EQ(dialogFilters.size(), libraryFilter.split(u'|').size() / 2);
+            EXPECT_GT(dialogFilters.size(), 1);
+        } else {
+            ASSERT_EQ(dialogFilters.size(), 1);
+            EXPECT_TRUE(dialogFilters.at(0).startsWith(QStringLiteral("全てのファイル (*.*)")));
+        }
+        EXPECT_TRUE(world.fake->sent.isEmpty());
+
+        basSportIdent::ImportLapFile(refs(), root, path);
+        ASSERT_EQ(sentLogs().size(), 1);
+        EXPECT_EQ(sentLogs().constFirst(), QStringLiteral("103 102,") + row.comment);
+        world.fake->sent.clear();
+    }
+}
+
+TEST_F(SportIdentLibraryImport, AFileTheLibraryCannotReadGivesItsMessageAndNothingElse)
+{
+    const QString good = sampleFile();
+    const QString path = m_folder.file(QStringLiteral("broken.lxm"));
+    TestFiles::writeBytes(path, "<?xml version=\"1.0\"?><broken");
+    facade.LoadLapFile(path);
+    ASSERT_EQ(world.shownErrors.size(), 1);
+    EXPECT_TRUE(world.shownErrors.at(0).contains(QStringLiteral("ラップファイル読み込み中にエラーが発生しました")));
+    EXPECT_TRUE(world.fake->sent.isEmpty());
+
+    // Without the library the plain load says so.
+    TestFiles::TempFolder empty;
+    refs().lapLibraryFolder = empty.path();
+    facade.LoadLapFile(good);
+    ASSERT_EQ(world.shownErrors.size(), 2);
+    EXPECT_TRUE(world.shownErrors.at(1).contains(QStringLiteral("didiva２がインストールされていません")));
+    EXPECT_TRUE(world.fake->sent.isEmpty());
+}
+
+// The library's progress window lets events run: a load asked for then is
+// skipped, not run inside the first.
+TEST_F(SportIdentLibraryImport, OneImportAtATime)
+{
+    const QString path = sampleFile();
+    auto hook = std::make_shared<ProgressHook>();
+    int nested = 0;
+    hook->onShow = [&] {
+        ++nested;
+        facade.LoadSportIdentLap(path);
+        facade.LoadLapFile(path);
+        basSportIdent::ReadSportIdentResult(refs(), path);
+    };
+    const auto root = refs().createLapRoot();
+    root->FileControl()->SetUserInterface(hook);
+    basSportIdent::ImportLapFile(refs(), root, path);
+    EXPECT_GE(nested, 1);
+    EXPECT_EQ(changeMessages(), 1);
+    EXPECT_EQ(sentLogs().size(), 1);
+    EXPECT_FALSE(refs().lapImportRunning);
+}
+
+} // namespace
