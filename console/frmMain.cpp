@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -259,6 +260,10 @@ void frmMain::Load(const Objects& objects)
 
 void frmMain::restoreLayout()
 {
+    // The panels are fitted to the client area, which the window's own
+    // layout sizes only when it is first shown.
+    if (layout())
+        layout()->activate();
     const clsVezuvuConfigSystem* config = m_objects.config;
     const auto number = [config](const char* item, int defaultValue) {
         return config ? ConsoleSettings::number(*config, MainKey, QString::fromLatin1(item), defaultValue)

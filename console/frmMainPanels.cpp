@@ -351,10 +351,15 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     for (int i = 0; i < 6; ++i) {
         if (watched != m_imgButton[i] && watched != m_lblButton[i])
             continue;
-        if (type == QEvent::MouseMove)
+        // Taken here, so that the panel behind does not hear the move too.
+        if (type == QEvent::MouseMove) {
             m_shortCut->ButtonControl(i);
-        else if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_shortCut->SubMenuShow(i);
+            return true;
+        }
         return false;
     }
     if (type == QEvent::MouseButtonRelease && m_execute) {

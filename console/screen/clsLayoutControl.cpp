@@ -106,7 +106,9 @@ void clsLayoutControl::applyHeaderColors()
         const QColor color = ColorValue::toQColor(HeaderColor(v, m_titleVisible));
         // A style sheet survives the model resets of every refill.
         grid->horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color.name()));
+            QStringLiteral("QHeaderView::section { background-color: %1; border: 0px; border-right: 1px solid #a0a0a0;"
+                           " border-bottom: 1px solid #a0a0a0; padding: 1px 3px; }")
+                .arg(color.name()));
     }
 }
 
@@ -152,6 +154,10 @@ void clsLayoutControl::SetGridVisible(int view, bool visible)
 
 bool clsLayoutControl::minimised() const
 {
+    // A client area not laid out yet has no size to fit: placing against it
+    // would pull both splitters back past the area's top and left.
+    if (m_widgets.client && m_widgets.client->size().isEmpty())
+        return true;
     return m_widgets.form && m_widgets.form->isMinimized();
 }
 

@@ -181,7 +181,6 @@ void frmMenu::SetMenuItem(int row, const QString& title, const QString& comment,
     r.title->setEnabled(enabled);
     r.comment->setEnabled(enabled);
     r.face->setVisible(enabled);
-    drawItem(row, row == m_current);
     r.click->raise();
     if (m_menuType >= 0 && m_menuType < GroupCount)
         m_codes[size_t(row)][size_t(m_menuType)] = code;
@@ -250,6 +249,8 @@ bool frmMenu::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         HighlightItem(row);
+        // Taken here, so that the window's background does not hear it too.
+        return event->type() == QEvent::MouseMove;
     } else if (event->type() == QEvent::MouseButtonPress) {
         return true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
