@@ -76,6 +76,11 @@ void frmMain::buildMainArea()
         QPalette titlePalette = title->palette();
         titlePalette.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
         title->setPalette(titlePalette);
+        // The title bar is 210 twips high; the label's text fits in it.
+        QFont titleFont = title->font();
+        titleFont.setPixelSize(basCommonGeneral::TwipsToPixels(165));
+        title->setFont(titleFont);
+        title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto* grid = new QTableView(m_picMain);
         grid->setObjectName(QStringLiteral("grdMain_%1").arg(v));
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -241,8 +241,11 @@ void clsLayoutControl::MainGridResize()
         if (p.titleLabels[v] && m_widgets.lblGridTitle[v]) {
             QLabel* label = m_widgets.lblGridTitle[v];
             label->adjustSize();
-            label->move(basCommonGeneral::TwipsToPixels(p.titleLabels[v]->left),
-                        basCommonGeneral::TwipsToPixels(p.titleLabels[v]->top));
+            // The label fits between its place and the grid's top edge.
+            const int height = LayoutGeometry::TitleHeight - (p.titleLabels[v]->top - p.titleBars[v]->top);
+            label->setGeometry(basCommonGeneral::TwipsToPixels(p.titleLabels[v]->left),
+                               basCommonGeneral::TwipsToPixels(p.titleLabels[v]->top), label->width(),
+                               basCommonGeneral::TwipsToPixels(height));
         }
         if (p.titleBars[v])
             place(m_widgets.shpGridTitle[v], *p.titleBars[v]);

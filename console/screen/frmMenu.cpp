@@ -90,10 +90,11 @@ frmMenu::frmMenu(QWidget* mainForm, std::function<int()> statusHeight, std::func
         row.title = new QLabel(this);
         row.title->setObjectName(QStringLiteral("lblButtonTitle_%1").arg(r));
         row.title->setFont(bold);
-        row.title->setGeometry(pixels(840, top + 30, 3150, 270));
+        row.title->setGeometry(pixels(840, top, 3150, 270));
         row.comment = new QLabel(this);
         row.comment->setObjectName(QStringLiteral("lblButtonComment_%1").arg(r));
-        row.comment->setGeometry(pixels(840, top + 300, 3150, 420));
+        // Room for the two lines of a wrapped comment in the CJK font's leading.
+        row.comment->setGeometry(pixels(840, top + 270, 3150, 555));
         row.comment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         row.click = new QWidget(this);
         row.click->setObjectName(QStringLiteral("imgButton_%1").arg(r));
