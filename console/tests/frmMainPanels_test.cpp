@@ -495,4 +495,25 @@ TEST_F(frmMainPanelsTest, APopupNearTheBottomIsLiftedAboveTheStatusBar)
               ColorValue::toQColor(0x00FF80FF)) << "an enabled row's face";
 }
 
+TEST_F(frmMainPanelsTest, ClickingANoticeOpensWhatItTellsOf)
+{
+    QStringList shown;
+    m_error.setWindowPresenter([&shown](QWidget* window, bool, QWidget*) {
+        shown << QString::fromLatin1(window->metaObject()->className());
+        delete window;
+    });
+    m_error.AddNote(QStringLiteral("注意"));
+    m_function.connected = true;
+    load();
+    // The notices show only with cautions and notes of the event; here they
+    // are put up by hand.
+    m_window.cautionNotice()->show();
+    m_window.noteNotice()->show();
+    m_function.calls.clear();
+    QTest::mouseClick(m_window.cautionNotice(), Qt::LeftButton);
+    EXPECT_EQ(m_function.calls, QStringList{QStringLiteral("ShowEcardCaution()")});
+    QTest::mouseClick(m_window.noteNotice(), Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("frmNoteView")});
+}
+
 } // namespace
