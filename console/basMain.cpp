@@ -268,6 +268,8 @@ void basMain::InitConsoleSystem(const QString& connectionValue)
     objects.dataReceiver = m_dataReceiver.get();
     objects.networkReceiver = m_networkReceiver.get();
     objects.privateReceiver = m_privateReceiver.get();
+    objects.mainData = m_mainData;
+    objects.clientMode = !server;
     clsNetwork* line = m_network;
     objects.connected = [line] { return line && line->Connected(); };
     m_mainForm->Load(objects);

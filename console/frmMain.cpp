@@ -2,19 +2,26 @@
 
 #include <console/commands/ConsoleSettings.h>
 #include <console/commands/clsExecuteControl.h>
+#include <console/screen/LayoutGeometry.h>
+#include <console/screen/clsLayoutControl.h>
 #include <console/screen/clsMainGridControl.h>
+#include <console/screen/clsPanelControl.h>
+#include <console/screen/clsShortCutControl.h>
 #include <console/screen/frmCustomShortCut.h>
+
+#include <common/ui/basCommonGeneral.h>
 
 #include <QAction>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,6 +39,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Vezuvu for Windows"));
     buildMainArea();
     buildMenus();
+    buildLayoutMenu();
 }
 
 frmMain::~frmMain()
@@ -39,64 +47,103 @@ frmMain::~frmMain()
     // The controllers listen to widgets that go with the window.
     m_options.reset();
     m_execute.reset();
+    m_shortCut.reset();
+    m_layout.reset();
+    m_panels.reset();
     m_grid.reset();
 }
 
 void frmMain::buildMainArea()
 {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The client area holds the panels and the main area at places the
+    // layout controller works out; the status bar stays below it.
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setMouseTracking(true);
+    m_client->installEventFilter(this);
 
-    m_picMain = new QWidget(central);
+    m_picMain = new QWidget(m_client);
     m_picMain->setObjectName(QStringLiteral("picMain"));
-    // The layout controller is to place the views by the stored split; until
-    // then they stand two by two.
-    auto* views = new QGridLayout(m_picMain);
-    views->setContentsMargins(0, 0, 0, 0);
+    m_picMain->setMouseTracking(true);
+    m_picMain->installEventFilter(this);
     for (int v = 0; v < 4; ++v) {
-        auto* cell = new QWidget(m_picMain);
-        auto* cellLayout = new QVBoxLayout(cell);
-        cellLayout->setContentsMargins(0, 0, 0, 0);
-        cellLayout->setSpacing(0);
-        auto* bar = new QWidget(cell);
+        // The title bar lies under its grid's top edge and under its label.
+        auto* bar = new QWidget(m_picMain);
         bar->setObjectName(QStringLiteral("shpGridTitle_%1").arg(v));
-        auto* barLayout = new QHBoxLayout(bar);
-        barLayout->setContentsMargins(4, 1, 4, 1);
-        auto* title = new QLabel(bar);
+        bar->setAutoFillBackground(true);
+        auto* title = new QLabel(bar->parentWidget());
         title->setObjectName(QStringLiteral("lblGridTitle_%1").arg(v));
         QPalette titlePalette = title->palette();
         titlePalette.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
         title->setPalette(titlePalette);
-        barLayout->addWidget(title);
-        auto* grid = new QTableView(cell);
+        // The title bar is 210 twips high; the label's text fits in it.
+        QFont titleFont = title->font();
+        titleFont.setPixelSize(basCommonGeneral::TwipsToPixels(165));
+        title->setFont(titleFont);
+        title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        auto* grid = new QTableView(m_picMain);
         grid->setObjectName(QStringLiteral("grdMain_%1").arg(v));
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->verticalHeader()->hide();
-        cellLayout->addWidget(bar);
-        cellLayout->addWidget(grid);
-        views->addWidget(cell, v / 2, v % 2);
+        grid->viewport()->setMouseTracking(true);
+        grid->viewport()->installEventFilter(this);
         m_grdMain[v] = grid;
         m_lblGridTitle[v] = title;
         m_shpGridTitle[v] = bar;
     }
+    for (int i = 0; i < 2; ++i) {
+        // Transparent areas over the gaps between the views that only catch
+        // the mouse.
+        auto* splitter = new QWidget(m_picMain);
+        splitter->setObjectName(QStringLiteral("imgSplitter_%1").arg(i));
+        m_imgSplitter[i] = splitter;
+    }
+    m_picSplitter = new QWidget(m_picMain);
+    m_picSplitter->setObjectName(QStringLiteral("picSplitter"));
+    m_picSplitter->setAutoFillBackground(true);
+    QPalette dragPalette = m_picSplitter->palette();
+    dragPalette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    m_picSplitter->setPalette(dragPalette);
+    m_picSplitter->hide();
 
-    auto* controlBar = new QWidget(central);
-    controlBar->setObjectName(QStringLiteral("picControlBar"));
-    auto* barLayout = new QHBoxLayout(controlBar);
-    m_cboKeyValue = new QComboBox(controlBar);
+    m_picControlBar = new QWidget(m_client);
+    m_picControlBar->setObjectName(QStringLiteral("picControlBar"));
+    m_picControlBar->setMouseTracking(true);
+    m_picControlBar->installEventFilter(this);
+    m_picControlBar->resize(basCommonGeneral::TwipsToPixels(1200), basCommonGeneral::TwipsToPixels(LayoutGeometry::ControlBarHeight));
+    const auto at = [](QWidget* widget, int left, int top, int width, int height) {
+        widget->setGeometry(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top),
+                            basCommonGeneral::TwipsToPixels(width), basCommonGeneral::TwipsToPixels(height));
+    };
+    m_cboKeyValue = new QComboBox(m_picControlBar);
     m_cboKeyValue->setObjectName(QStringLiteral("cboKeyValue"));
-    m_cboItemType = new QComboBox(controlBar);
+    at(m_cboKeyValue, 120, 150, 1455, 330);
+    m_cboItemType = new QComboBox(m_picControlBar);
     m_cboItemType->setObjectName(QStringLiteral("cboItemType"));
-    m_cboItemType->setMinimumContentsLength(16);
-    barLayout->addWidget(m_cboKeyValue);
-    barLayout->addWidget(m_cboItemType);
-    barLayout->addStretch();
+    at(m_cboItemType, 1740, 150, 1275, 330);
+    m_txtSearch[0] = new QLineEdit(m_picControlBar);
+    m_txtSearch[0]->setObjectName(QStringLiteral("txtSearch_0"));
+    at(m_txtSearch[0], 3120, 150, 855, 330);
+    m_cmbSearch[0] = new QPushButton(QStringLiteral("検索"), m_picControlBar);
+    m_cmbSearch[0]->setObjectName(QStringLiteral("cmbSearch_0"));
+    at(m_cmbSearch[0], 4080, 150, 615, 330);
+    m_picControlBar->hide();
 
-    layout->addWidget(m_picMain, 1);
-    layout->addWidget(controlBar);
-    setCentralWidget(central);
+    buildShortCutPanel(m_client);
+    buildInfoPanel(m_client);
+
+    setCentralWidget(m_client);
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("stbBottom"));
+    status->setSizeGripEnabled(false);
+    status->setMouseTracking(true);
+    status->installEventFilter(this);
+    m_lblInfo = new QLabel(status);
+    m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    status->addWidget(m_lblInfo, 1);
+    setStatusBar(status);
+    setMouseTracking(true);
     // Shown once the line is up: an empty area says nothing is loaded.
     m_picMain->hide();
 }
@@ -177,6 +224,7 @@ void frmMain::Load(const Objects& objects)
     sources.connected = objects.connected;
     sources.mainForm = this;
     m_grid = std::make_unique<clsMainGridControl>(widgets, sources);
+    createPanelControllers();
 
     clsExecuteControl::Objects commandObjects;
     commandObjects.function = objects.function;
@@ -188,6 +236,11 @@ void frmMain::Load(const Objects& objects)
         commandObjects, [](QWidget* mainForm) -> QWidget* { return new frmCustomShortCut(mainForm); });
 
     m_options = std::make_unique<clsOptionControl>(objects.function, objects.config, m_optionEntries);
+    m_panels->setLayoutControl(m_layout.get());
+    m_panels->setExecuteControl(m_execute.get());
+    m_layout->setPanelControl(m_panels.get());
+    m_layout->setMainGridControl(m_grid.get());
+    m_shortCut->setExecuteControl(m_execute.get());
     m_grid->setOptionControl(m_options.get());
 
     connect(m_grid.get(), &clsMainGridControl::detailRequested, this,
@@ -212,35 +265,43 @@ void frmMain::Load(const Objects& objects)
 
 void frmMain::restoreLayout()
 {
+    // The panels are fitted to the client area, which the window's own
+    // layout sizes only when it is first shown.
+    if (layout())
+        layout()->activate();
     const clsVezuvuConfigSystem* config = m_objects.config;
+    const auto number = [config](const char* item, int defaultValue) {
+        return config ? ConsoleSettings::number(*config, MainKey, QString::fromLatin1(item), defaultValue)
+                      : defaultValue;
+    };
+    const auto flag = [config](const QString& key, const char* item, bool defaultValue) {
+        return config ? ConsoleSettings::flag(*config, key, QString::fromLatin1(item), defaultValue) : defaultValue;
+    };
+    InitShortCutMenu();
     int types[4];
-    int active = DefaultActiveView;
-    bool activeFix = false;
-    bool lapRefresh = false;
-    bool showHidden = false;
     for (int v = 0; v < 4; ++v)
         types[v] = config ? ConsoleSettings::number(*config, MainKey, QStringLiteral("GRID_TYPE_%1").arg(v),
                                                     DefaultGridTypes[v])
                           : DefaultGridTypes[v];
-    if (config) {
-        active = ConsoleSettings::number(*config, MainKey, QStringLiteral("GRID_ACTIVE"), DefaultActiveView);
-        activeFix = ConsoleSettings::flag(*config, MainKey, QStringLiteral("GRID_ACTIVE_FIX"), false);
-        lapRefresh = ConsoleSettings::flag(*config, QStringLiteral("LAP"), QStringLiteral("REFRESH"), false);
-        showHidden = ConsoleSettings::flag(*config, MainKey, QStringLiteral("SHOW_HIDDEN_MENU"), false);
-    }
+    int active = number("GRID_ACTIVE", DefaultActiveView);
     // A stored view that does not exist is taken as never stored.
     if (active < 0 || active >= 4)
         active = DefaultActiveView;
 
+    m_panels->setLeftPanel(number("PANEL_LEFT", 1));
+    m_panels->setRightPanel(number("PANEL_RIGHT", 1));
+    m_panels->setTopPanel(number("PANEL_TOP", 0));
+    m_panels->setBottomPanel(number("PANEL_BOTTOM", 1));
     for (int v = 0; v < 4; ++v)
         m_grid->InitMainGrid(v, types[v]);
     m_grid->setMainGridActiveIndex(active);
-    m_grid->setMainGridActiveFix(activeFix);
+    m_grid->setMainGridActiveFix(flag(MainKey, "GRID_ACTIVE_FIX", false));
     if (m_objects.connected && m_objects.connected())
         m_picMain->show();
-    // Until the layout controller places the views, all four show.
-    for (int v = 0; v < 4; ++v)
-        m_grid->setMainGridVisible(v, true);
-    m_options->setLapRefresh(lapRefresh);
-    m_options->setShowHiddenMenu(showHidden);
+    m_layout->setMainGridTitleVisible(flag(MainKey, "GRID_TITLE_VISIBLE", true));
+    m_layout->setSplitterTop(number("GRID_HEIGHT", 3000));
+    m_layout->setSplitterLeft(number("GRID_WIDTH", 6000));
+    m_layout->setMainGridCount(number("GRID_COUNT", 0));
+    m_options->setLapRefresh(flag(QStringLiteral("LAP"), "REFRESH", false));
+    m_options->setShowHiddenMenu(flag(MainKey, "SHOW_HIDDEN_MENU", false));
 }

@@ -13,11 +13,18 @@ class ConsoleFunction;
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QPushButton;
 class QTableView;
+class ShapeWidget;
 class clsExecuteControl;
+class clsLayoutControl;
+class clsMainData;
 class clsMainDataEventReceiver;
 class clsMainGridControl;
+class clsPanelControl;
+class clsShortCutControl;
 class clsNetworkEventReceiver;
 class clsPrivateEventReceiver;
 class clsVezuvuConfigSystem;
@@ -42,6 +49,10 @@ public:
         clsMainDataEventReceiver* dataReceiver = nullptr;
         clsNetworkEventReceiver* networkReceiver = nullptr;
         clsPrivateEventReceiver* privateReceiver = nullptr;
+        // The event the information panel counts.
+        const clsMainData* mainData = nullptr;
+        // A client offers the terminal shortcut set too.
+        bool clientMode = false;
         std::function<bool()> connected;
         // Asks the operator the printer question of the automatic prints;
         // empty: a message box.
@@ -69,10 +80,46 @@ public:
     QAction* optionEntry(clsOptionControl::Switch which) const;
     const std::array<QAction*, clsOptionControl::HiddenEntryCount>& hiddenEntries() const { return m_hidden; }
 
+    clsPanelControl* panelControl() const { return m_panels.get(); }
+    clsLayoutControl* layoutControl() const { return m_layout.get(); }
+    clsShortCutControl* shortCutControl() const { return m_shortCut.get(); }
+
+    // The status line's third panel: progress and help texts.
+    QString Info() const;
+    void setInfo(const QString& text);
+    // Refills the shortcut set list and chooses its first entry, the
+    // standard set.
+    void InitShortCutMenu();
+
+    // The panels' widgets, for the controllers' callers and the tests.
+    QWidget* controlBar() const { return m_picControlBar; }
+    QWidget* shortCutPanel() const { return m_picLeftButton; }
+    QWidget* infoPanel() const { return m_picPanelInfo; }
+    QLabel* logo() const { return m_imgLogo; }
+    QLineEdit* searchBox(int index) const { return m_txtSearch.at(size_t(index)); }
+    QComboBox* shortCutSetList() const { return m_cboMenuType; }
+    QWidget* shortCutButton(int index) const { return m_imgButton.at(size_t(index)); }
+    QLabel* shortCutLabel(int index) const { return m_lblButton.at(size_t(index)); }
+    QWidget* splitter(int index) const { return m_imgSplitter.at(size_t(index)); }
+    QWidget* dragBar() const { return m_picSplitter; }
+    QLabel* infoValue(int row) const;
+    QLabel* cautionNotice() const { return m_lblEcardCaution; }
+    QLabel* noteNotice() const { return m_lblSystemNote; }
+    QMenu* layoutMenu() const { return m_mnuLayout; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildMainArea();
     void buildMenus();
+    void buildShortCutPanel(QWidget* client);
+    void buildInfoPanel(QWidget* client);
+    void buildLayoutMenu();
+    void createPanelControllers();
     void restoreLayout();
+    void fitToWindow();
 
     Objects m_objects;
     QWidget* m_picMain = nullptr;
@@ -88,7 +135,39 @@ private:
     clsOptionControl::MenuEntries m_optionEntries;
     std::array<QAction*, clsOptionControl::HiddenEntryCount> m_hidden{};
 
+    QWidget* m_client = nullptr;
+    QWidget* m_picControlBar = nullptr;
+    std::array<QLineEdit*, 2> m_txtSearch{};
+    std::array<QPushButton*, 2> m_cmbSearch{};
+    std::array<QWidget*, 2> m_imgSplitter{};
+    QWidget* m_picSplitter = nullptr;
+    QWidget* m_picLeftButton = nullptr;
+    std::array<ShapeWidget*, 6> m_shpButton{};
+    std::array<ShapeWidget*, 6> m_shpButtonShadow{};
+    std::array<QWidget*, 6> m_imgButton{};
+    std::array<QLabel*, 6> m_lblButton{};
+    QComboBox* m_cboMenuType = nullptr;
+    QWidget* m_picPanelInfo = nullptr;
+    QLabel* m_lblNowTime = nullptr;
+    std::array<QLabel*, 14> m_infoValues{};
+    QLabel* m_lblEcardCaution = nullptr;
+    QLabel* m_imgEcardCaution = nullptr;
+    QLabel* m_lblSystemNote = nullptr;
+    QLabel* m_imgSystemNote = nullptr;
+    QLabel* m_imgLogo = nullptr;
+    QLabel* m_lblInfo = nullptr;
+    QMenu* m_mnuLayout = nullptr;
+    std::array<QAction*, 6> m_mnuMainGrid{};
+    QAction* m_mnuMainGridTitleVisible = nullptr;
+    std::array<QAction*, 3> m_mnuLeftPanel{};
+    std::array<QAction*, 2> m_mnuRightPanel{};
+    std::array<QAction*, 2> m_mnuTopPanel{};
+    std::array<QAction*, 2> m_mnuBottomPanel{};
+
     std::unique_ptr<clsMainGridControl> m_grid;
+    std::unique_ptr<clsPanelControl> m_panels;
+    std::unique_ptr<clsLayoutControl> m_layout;
+    std::unique_ptr<clsShortCutControl> m_shortCut;
     std::unique_ptr<clsExecuteControl> m_execute;
     std::unique_ptr<clsOptionControl> m_options;
 };

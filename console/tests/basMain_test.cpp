@@ -6,6 +6,7 @@
 #include <common/ui/CbasWinAPI.h>
 #include <console/commands/ConsoleVersion.h>
 #include <console/screen/clsMainGridControl.h>
+#include <console/screen/clsPanelControl.h>
 #include <console/startup/frmStartUp.h>
 #include <data/main/clsMainData.h>
 #include <data/names/clsNameDatabase.h>
@@ -284,6 +285,56 @@ TEST_F(basMainTest, InClientModeTheConsoleJoinsTheServer)
     EXPECT_EQ(errors, QStringList{QStringLiteral("frmErrorView")});
     settle();
     EXPECT_TRUE(program.network()->Connected());
+}
+
+TEST_F(basMainTest, InClientModeTheInformationPanelCountsTheEventAndFollowsAFinish)
+{
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    basMain program(options());
+    ASSERT_TRUE(program.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
+    QStringList errors;
+    recordErrors(program, errors);
+    ASSERT_TRUE(ServerProcess::waitFor([&] {
+        return program.network()->Connected() && !program.startUpWindow()->isVisible();
+    })) << errors.join(u',').toStdString();
+    frmMain* window = program.mainForm();
+    const clsMainData& data = *program.mainData();
+    const auto shown = [window](int row) { return window->infoValue(row)->text(); };
+    ASSERT_TRUE(window->infoPanel()->isVisible());
+    EXPECT_EQ(shown(clsPanelControl::ClassCountRow), QString::number(data.ClassCount()));
+    EXPECT_EQ(shown(clsPanelControl::RunnerRow), QString::number(data.RunnerCount(mdrGenuinAll)));
+    EXPECT_GT(data.RunnerCount(mdrGenuinAll), 100) << "the sample event's runners";
+    const int returned = data.RunnerCount(mdrReturn);
+    const int out = data.RunnerCount(mdrNoRet);
+    EXPECT_EQ(shown(clsPanelControl::ReturnRow), QString::number(returned));
+    EXPECT_EQ(shown(clsPanelControl::NoRetRow), QString::number(out));
+    ASSERT_GT(out, 0);
+
+    // A runner still out finishes at a raw station.
+    qint32 id = 0;
+    TimeValue start;
+    for (const std::shared_ptr<clsRunnerData>& runner : data.Runners()) {
+        if (runner->ResultMatrix().Status() == rdsNoRet && !runner->StartTime().isZero()) {
+            id = runner->ID();
+            start = runner->StartTime();
+            break;
+        }
+    }
+    ASSERT_NE(id, 0);
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(server.port()));
+    ASSERT_TRUE(station.join(4096, QStringLiteral("EcardReader")));
+    const QString goal = CbasGeneral::FormatTime(start + TimeValue::fromHms(0, 55, 0), QStringLiteral("h:nn:ss"));
+    station.send(QStringLiteral("ChangeData:%1;自動計時データ,%2,,0:55:00,%3;")
+                     .arg(station.machineNum())
+                     .arg(id)
+                     .arg(goal));
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return shown(clsPanelControl::ReturnRow) == QString::number(returned + 1); }))
+        << shown(clsPanelControl::ReturnRow).toStdString();
+    EXPECT_EQ(shown(clsPanelControl::NoRetRow), QString::number(out - 1));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
 }
 
 } // namespace
