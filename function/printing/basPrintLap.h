@@ -2,6 +2,14 @@
 
 #include "basPrint.h"
 
+#include <common/print/CclsPrintBook.h>
+#include <common/print/PrintFont.h>
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
 // The lap prints choose their printer and fill their empty items by the
 // result prints' own routines.
 namespace basPrintLap {
@@ -12,8 +20,6 @@ using basPrint::SetPrinterByName;
 } // namespace basPrintLap
 
 // The personal lap sheet and the penalty report ---------------------------
-
-#include <common/print/CclsPrintBook.h>
 
 class EcardCourseSettings;
 class clsEcardPenaChecker;
@@ -61,12 +67,8 @@ void OutputPenaReport(const EcardPrintSources& sources, qint32 ID, const QString
 QString PenaUnitText(const clsMainData& mainData, const EcardCourseSettings& settings,
                      const clsEcardPenaChecker& check, const QString& className, int punchIndex, bool& mispunch);
 QString PenaCourseLine(const EcardCourseSettings& settings, qint32 classIndex, qint32 position, bool passed);
-#include <common/print/PrintFont.h>
 
-#include <QStringList>
-
-#include <functional>
-#include <memory>
+} // namespace basPrintLap
 
 class clsLapAnalyzedData;
 
