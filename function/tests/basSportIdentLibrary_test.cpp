@@ -41,6 +41,12 @@ public:
     std::shared_ptr<_clsGraphicControl> GraphicControl() const override { return m_inner->GraphicControl(); }
     std::shared_ptr<_clsHtmlControl> HtmlControl() const override { return m_inner->HtmlControl(); }
     std::shared_ptr<_clsTextControl> TextControl() const override { return m_inner->TextControl(); }
+    std::shared_ptr<_clsChartObject> NewChartObject() const override { return m_inner->NewChartObject(); }
+    std::shared_ptr<CclsPrintBook> NewPrintBook() const override { return m_inner->NewPrintBook(); }
+    std::shared_ptr<_clsPictureBox> NewPictureBox(int width, int height) const override
+    {
+        return m_inner->NewPictureBox(width, height);
+    }
     std::shared_ptr<_clsConfigControl> ConfigControl() const override { return m_inner->ConfigControl(); }
     std::shared_ptr<_clsMetaData> MetaData() const override { return m_inner->MetaData(); }
     std::shared_ptr<_clsClassData> AddClass(const QString& className) override { return m_inner->AddClass(className); }
