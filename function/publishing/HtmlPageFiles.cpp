@@ -143,6 +143,22 @@ QString PageFileKey(const QString& key)
     return clean;
 }
 
+QString ChtmlLink(const QString& target, const QString& text)
+{
+    return QStringLiteral("[<a href=\"") + CbasGeneral::HtmlText(target) + QStringLiteral("\">") + text +
+           QStringLiteral("</a>]");
+}
+
+QString ChtmlIndexPage(int page)
+{
+    return page == 1 ? QStringLiteral("index.htm") : QStringLiteral("index%1.htm").arg(page);
+}
+
+QString ChtmlColumn(const QString& text, int width)
+{
+    return CbasGeneral::HtmlText(CbasGeneral::AlignByteWidth(CbasGeneral::RemoveSpaces(text), width, false, true));
+}
+
 QString ShapeChtmlLine(const QString& line)
 {
     QString paired;
@@ -213,6 +229,28 @@ const clsRunnerData* PageRunner(const clsMainData& mainData, qint32 id)
 {
     const auto* runner = mainData.Runners().find(QString::number(id));
     return runner ? runner->get() : nullptr;
+}
+
+std::vector<StartListLine> StartListLines(const clsMainData& mainData, const StartListGroup& group,
+                                          HtmlPageFiles& files)
+{
+    std::vector<StartListLine> lines;
+    std::vector<int> starts;
+    lines.reserve(group.ids.size());
+    starts.reserve(group.ids.size());
+    for (const qint32 id : group.ids) {
+        const clsRunnerData* runner = PageRunner(mainData, id);
+        if (!runner) {
+            files.fail(QStringLiteral("選手がいません: ") + QString::number(id));
+            continue;
+        }
+        lines.push_back(StartListLine{runner});
+        starts.push_back(CbasGeneral::TimeToSeconds(runner->StartTime()));
+    }
+    const int interval = RegularStartInterval(starts);
+    for (size_t k = 1; k < lines.size(); ++k)
+        lines[k].vacantBefore = IsVacantGap(starts[k] - starts[k - 1], interval);
+    return lines;
 }
 
 QString HtmlPageHead()

@@ -77,6 +77,13 @@ QString PageFileKey(const QString& key);
 // folds blanks: pairs of blanks become one full-width blank (taken from the
 // left, without overlap), the blanks left become "&nbsp;".
 QString ShapeChtmlLine(const QString& line);
+// A compact page's link in brackets; the text is markup already.
+QString ChtmlLink(const QString& target, const QString& text);
+// The compact index page of a number from 1: index.htm, index2.htm, ...
+QString ChtmlIndexPage(int page);
+// A name or club without blanks in a column of w bytes, made safe once it
+// is fitted, so an entity never counts as columns.
+QString ChtmlColumn(const QString& text, int width);
 
 // The regular start interval of a start list, in seconds: the smallest gap
 // between following starts when at least half of the gaps equal it; 0 (none)
@@ -97,6 +104,17 @@ struct StartListGroup {
     std::vector<qint32> ids;
 };
 std::vector<StartListGroup> StartListGroups(const clsMainData& mainData, bool byClass);
+
+// A line of a group's start list page: the runner, and whether a vacant mark
+// goes before it.
+struct StartListLine {
+    const clsRunnerData* runner = nullptr;
+    bool vacantBefore = false;
+};
+// The lines of a group in start order; an ID without a runner is a failure
+// of the run and gets no line.
+std::vector<StartListLine> StartListLines(const clsMainData& mainData, const StartListGroup& group,
+                                          HtmlPageFiles& files);
 
 // The runner of an ID, looked up as the pages take it; null when there is
 // none.

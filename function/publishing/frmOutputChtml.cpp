@@ -38,41 +38,13 @@ QString html(const QString& text)
     return CbasGeneral::HtmlText(text);
 }
 
-QString link(const QString& target, const QString& text)
-{
-    return QStringLiteral("[<a href=\"") + html(target) + QStringLiteral("\">") + text + QStringLiteral("</a>]");
-}
-
-QString indexPage(int page)
-{
-    return page == 1 ? QStringLiteral("index.htm") : QStringLiteral("index%1.htm").arg(page);
-}
-
-// A name or club without blanks in a column of w bytes, made safe once it
-// is fitted, so an entity never counts as columns.
-QString squeezedColumn(const QString& text, int width)
-{
-    return html(CbasGeneral::AlignByteWidth(CbasGeneral::RemoveSpaces(text), width, false, true));
-}
-
 } // namespace
 
 frmOutputChtml::frmOutputChtml(basStandardFunction& refs, QWidget* parent)
-    : FunctionWindow(refs, CloseOnDisconnect, parent)
+    : PageOutputWindow(refs, Caption, parent)
 {
     setObjectName(QStringLiteral("frmOutputChtml"));
-    setWindowTitle(Caption);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    const auto place = [](QWidget* widget, const char* name, int left, int top, int width, int height) {
-        widget->setObjectName(QString::fromLatin1(name));
-        widget->setGeometry(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top),
-                            basCommonGeneral::TwipsToPixels(width), basCommonGeneral::TwipsToPixels(height));
-    };
-    auto* panel = new QLabel(this);
-    place(panel, "Shape1", 60, 60, 6735, 1695);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
+    addPanel(6735, 1695);
     place(new QLabel(QStringLiteral("出力フォルダ"), this), "Label1_0", 240, 240, 1395, 195);
     Text1 = new QLineEdit(this);
     place(Text1, "Text1", 480, 480, 5115, 315);
@@ -88,16 +60,10 @@ frmOutputChtml::frmOutputChtml(basStandardFunction& refs, QWidget* parent)
     auto* write = new QPushButton(QStringLiteral("出力"), this);
     place(write, "Command2", 3180, 1860, 1515, 555);
     write->setDefault(true);
-    write->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     place(cancel, "Command3", 4860, 1860, 1515, 555);
-    cancel->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
     cancel->setShortcut(Qt::Key_Escape);
-    for (QPushButton* button : {write, cancel}) {
-        QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-        font.setPointSize(12);
-        button->setFont(font);
-    }
+    paintButtons(write, cancel);
     Text1->installEventFilter(this);
     cboIndex->installEventFilter(this);
     cboIndex->lineEdit()->installEventFilter(this);
@@ -143,46 +109,30 @@ bool frmOutputChtml::eventFilter(QObject* watched, QEvent* event)
 
 void frmOutputChtml::Command1_Click()
 {
-    m_diskTree.Show(this, QStringLiteral("ファイル出力先"));
-    if (m_diskTree.Value().isEmpty())
-        return;
-    Text1->setText(m_diskTree.Value());
-    setSetting(FolderItem, m_diskTree.Value());
-}
-
-void frmOutputChtml::message(const QString& text)
-{
-    if (m_refs.messageBox)
-        m_refs.messageBox(this, QMessageBox::Critical, Caption, text, QMessageBox::Ok);
+    const QString folder = pickFolder(Text1);
+    if (!folder.isEmpty())
+        setSetting(FolderItem, folder);
 }
 
 void frmOutputChtml::Command2_Click()
 {
     runHandler([this] {
-        if (Text1->text().isEmpty()) {
-            message(QStringLiteral("出力先が指定されていません"));
+        if (!checkTarget(Text1->text()))
             return;
-        }
-        if (!CbasGeneral::IsFolderExist(Text1->text())) {
-            message(QStringLiteral("出力先が不正です"));
-            return;
-        }
         WriteResultPages();
-        QMetaObject::invokeMethod(this, &frmOutputChtml::CloseForm, Qt::QueuedConnection);
+        closeLater();
     });
 }
 
 void frmOutputChtml::WriteResultPages()
 {
-    if (!m_refs.mainData)
-        return;
-    basCommonGeneral::SetWaitCursor(true, m_refs.mainForm);
-    HtmlPageFiles files(Text1->text());
-    WritePages(*m_refs.mainData, Options{Text1->text(), cboIndex->isEnabled() ? cboIndex->currentText() : QString()},
-               files);
-    basCommonGeneral::SetWaitCursor(false, m_refs.mainForm);
-    if (files.failureCount() > 0)
-        m_refs.raiseError(PageOutputFailed + QStringLiteral("\r\n  ") + files.lastFailure());
+    runPageWriter(
+        Text1->text(),
+        [this](const clsMainData& mainData, HtmlPageFiles& files) {
+            WritePages(mainData, Options{Text1->text(), cboIndex->isEnabled() ? cboIndex->currentText() : QString()},
+                       files);
+        },
+        ReportFailureAndLast);
 }
 
 void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& options, HtmlPageFiles& files)
@@ -208,11 +158,12 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
         const clsClassData& classData = *classes[size_t(i - 1)];
         const int p = (i - 1) / ClassesPerPage + 1;
         if ((i - 1) % ClassesPerPage == 0) {
-            files.open(ShortFile, indexPage(p));
-            files.write(ShortFile, title + (p >= 2 ? link(indexPage(p - 1), QStringLiteral("前へ")) +
+            files.open(ShortFile, ChtmlIndexPage(p));
+            files.write(ShortFile, title + (p >= 2 ? ChtmlLink(ChtmlIndexPage(p - 1), QStringLiteral("前へ")) +
                                                            QStringLiteral("<br>")
                                                      : QString()) +
-                                       link(indexPage(p), QStringLiteral("更新")) + updated + QStringLiteral("<br><hr>"));
+                                       ChtmlLink(ChtmlIndexPage(p), QStringLiteral("更新")) + updated +
+                                       QStringLiteral("<br><hr>"));
         }
         const QString stem = PageFileKey(classData.Hankaku());
         files.write(ShortFile, QStringLiteral("(<a href=\"") + html(CbasGeneral::MakeValidFileName(stem + QStringLiteral("_s1.htm"))) +
@@ -223,7 +174,8 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
                                    QStringLiteral("<br>"));
         if ((i - 1) % ClassesPerPage == ClassesPerPage - 1 || i == classCount) {
             files.write(ShortFile, i == classCount ? QStringLiteral("</body></html>")
-                                                   : QStringLiteral("<hr>") + link(indexPage(p + 1), QStringLiteral("次へ")) +
+                                                   : QStringLiteral("<hr>") +
+                                                         ChtmlLink(ChtmlIndexPage(p + 1), QStringLiteral("次へ")) +
                                                          QStringLiteral("<br></body></html>"));
             files.close(ShortFile);
         }
@@ -233,7 +185,7 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
     for (int i = 1; i <= classCount; ++i) {
         const clsClassData& classData = *classes[size_t(i - 1)];
         const QString stem = PageFileKey(classData.Hankaku());
-        const QString classLink = link(indexPage((i - 1) / ClassesPerPage + 1), QStringLiteral("クラス"));
+        const QString classLink = ChtmlLink(ChtmlIndexPage((i - 1) / ClassesPerPage + 1), QStringLiteral("クラス"));
         const QString head = QStringLiteral("<html><head><title>") + html(classData.ClassName()) +
                              QStringLiteral("</title></head>");
         const auto pageName = [&](const char* form, int page) {
@@ -241,7 +193,7 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
                                                   QStringLiteral(".htm"));
         };
         const auto update = [&](const char* form, int page) {
-            return QStringLiteral("<body>") + link(pageName(form, page), QStringLiteral("更新")) + updated +
+            return QStringLiteral("<body>") + ChtmlLink(pageName(form, page), QStringLiteral("更新")) + updated +
                    QStringLiteral("<br>");
         };
         const RunnerCollection& order = classData.ResultOrder();
@@ -262,13 +214,15 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
         const auto pageStart = [&](int file, const char* form, int page, const char* upward) {
             files.open(file, pageName(form, page));
             files.write(file, head);
-            files.write(file, update(form, page) +
-                                  (page >= 2 ? link(pageName(form, page - 1), QString::fromUtf8(upward)) : QString()) +
-                                  classLink + QStringLiteral("<br><hr>"));
+            files.write(file,
+                        update(form, page) +
+                            (page >= 2 ? ChtmlLink(pageName(form, page - 1), QString::fromUtf8(upward)) : QString()) +
+                            classLink + QStringLiteral("<br><hr>"));
         };
         const auto pageEnd = [&](int file, const char* form, int page, bool last) {
             files.write(file, last ? QStringLiteral("</body></html>")
-                                   : QStringLiteral("<hr>") + link(pageName(form, page + 1), QStringLiteral("下位へ")) +
+                                   : QStringLiteral("<hr>") +
+                                         ChtmlLink(pageName(form, page + 1), QStringLiteral("下位へ")) +
                                          QStringLiteral("</body></html>"));
             files.close(file);
         };
@@ -289,13 +243,13 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
                 using basCommonData::FormatRunnerField;
                 const QString lead =
                     basCommonData::StatusMark(mainData, *runner, 1) + html(FormatRunnerField(mainData, *runner, 22));
-                files.write(ShortFile, ShapeChtmlLine(lead + squeezedColumn(runner->Namae(), 6) +
+                files.write(ShortFile, ShapeChtmlLine(lead + ChtmlColumn(runner->Namae(), 6) +
                                                       html(FormatRunnerField(mainData, *runner, 24)) +
                                                       QStringLiteral("<br>")));
-                files.write(LongFile, ShapeChtmlLine(lead + u' ' + squeezedColumn(runner->Namae(), 10) +
+                files.write(LongFile, ShapeChtmlLine(lead + u' ' + ChtmlColumn(runner->Namae(), 10) +
                                                      QStringLiteral("<br>") +
                                                      html(FormatRunnerField(mainData, *runner, 25)) + u' ' +
-                                                     squeezedColumn(runner->Shozoku(), 6) + QStringLiteral("<br>")));
+                                                     ChtmlColumn(runner->Shozoku(), 6) + QStringLiteral("<br>")));
             } else {
                 files.fail(QStringLiteral("選手がいません: ") + QString::number(order.item(r)->ID()));
             }
@@ -310,8 +264,8 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
     // classes.
     files.open(ShortFile, QStringLiteral("noret.htm"));
     files.write(ShortFile, QStringLiteral("<html><head><title>未帰還者情報</title></head>"));
-    files.write(ShortFile, QStringLiteral("<body>") + link(QStringLiteral("noret.htm"), QStringLiteral("更新")) + updated +
-                               QStringLiteral("<br>"));
+    files.write(ShortFile, QStringLiteral("<body>") + ChtmlLink(QStringLiteral("noret.htm"), QStringLiteral("更新")) +
+                               updated + QStringLiteral("<br>"));
     if (!options.header.isEmpty())
         files.write(ShortFile, options.header);
     const qint32 noReturn = mainData.RunnerCount(mdrNoRet);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <common/ui/DiskTree.h>
-#include <function/facade/FunctionWindow.h>
+#include "PageOutputWindow.h"
 
 class HtmlPageFiles;
 class QCheckBox;
@@ -13,7 +12,7 @@ class clsMainData;
 // phones: paged class lists, a short and a long form of every class, and the
 // runners not yet returned. The folder and the header text are kept in the
 // settings (CHTML).
-class frmOutputChtml : public FunctionWindow {
+class frmOutputChtml : public PageOutputWindow {
     Q_OBJECT
 public:
     struct Options {
@@ -36,13 +35,11 @@ private:
     void Form_Load();
     void Command1_Click();
     void Command2_Click();
-    void message(const QString& text);
     void setSetting(const QString& item, const QString& value);
 
     QLineEdit* Text1 = nullptr;
     QCheckBox* chkIndex = nullptr;
     QComboBox* cboIndex = nullptr;
-    DiskTree m_diskTree;
 };
 
 // The header text line of the compact pages' index combo box.

@@ -52,21 +52,10 @@ QString preLine(const clsMainData& mainData, const clsRunnerData& runner)
 } // namespace
 
 frmOutputHtml::frmOutputHtml(basStandardFunction& refs, QWidget* parent)
-    : FunctionWindow(refs, CloseOnDisconnect, parent)
+    : PageOutputWindow(refs, Caption, parent)
 {
     setObjectName(QStringLiteral("frmOutputHtml"));
-    setWindowTitle(Caption);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    const auto place = [](QWidget* widget, const char* name, int left, int top, int width, int height) {
-        widget->setObjectName(QString::fromLatin1(name));
-        widget->setGeometry(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top),
-                            basCommonGeneral::TwipsToPixels(width), basCommonGeneral::TwipsToPixels(height));
-    };
-    auto* panel = new QLabel(this);
-    place(panel, "Shape1", 60, 60, 6795, 2415);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
+    addPanel(6795, 2415);
     place(new QLabel(QStringLiteral("出力フォルダ"), this), "Label1_0", 240, 240, 2000, 195);
     Text1 = new QLineEdit(this);
     place(Text1, "Text1", 480, 480, 5115, 315);
@@ -84,16 +73,10 @@ frmOutputHtml::frmOutputHtml(basStandardFunction& refs, QWidget* parent)
     auto* write = new QPushButton(QStringLiteral("出力"), this);
     place(write, "Command2", 3180, 2580, 1515, 555);
     write->setDefault(true);
-    write->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     place(cancel, "Command3", 4860, 2580, 1515, 555);
-    cancel->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
     cancel->setShortcut(Qt::Key_Escape);
-    for (QPushButton* button : {write, cancel}) {
-        QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-        font.setPointSize(12);
-        button->setFont(font);
-    }
+    paintButtons(write, cancel);
     connect(browse, &QPushButton::clicked, this, &frmOutputHtml::Command1_Click);
     connect(write, &QPushButton::clicked, this, &frmOutputHtml::Command2_Click);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
@@ -124,44 +107,20 @@ void frmOutputHtml::Form_Load()
 
 void frmOutputHtml::Command1_Click()
 {
-    m_diskTree.Show(this, QStringLiteral("ファイル出力先"));
-    if (!m_diskTree.Value().isEmpty())
-        Text1->setText(m_diskTree.Value());
-}
-
-void frmOutputHtml::message(const QString& text)
-{
-    if (m_refs.messageBox)
-        m_refs.messageBox(this, QMessageBox::Critical, Caption, text, QMessageBox::Ok);
+    pickFolder(Text1);
 }
 
 void frmOutputHtml::Command2_Click()
 {
     runHandler([this] {
         const QString folder = Text1->text();
-        if (folder.isEmpty()) {
-            message(QStringLiteral("出力先が指定されていません"));
+        if (!checkTarget(folder, Text2->currentText()))
             return;
-        }
-        if (!Text2->currentText().contains(u'*')) {
-            message(QStringLiteral("ファイル名は * を含める必要があります"));
-            return;
-        }
-        if (!CbasGeneral::IsFolderExist(folder)) {
-            message(QStringLiteral("出力先が不正です"));
-            return;
-        }
-        if (m_refs.mainData) {
-            basCommonGeneral::SetWaitCursor(true, m_refs.mainForm);
-            HtmlPageFiles files(folder);
-            WritePages(*m_refs.mainData,
+        runPageWriter(folder, [&](const clsMainData& mainData, HtmlPageFiles& files) {
+            WritePages(mainData,
                        Options{folder, Text2->currentText(), Combo1->currentIndex() == 1, Check1->isChecked()}, files);
-            basCommonGeneral::SetWaitCursor(false, m_refs.mainForm);
-            if (files.failureCount() > 0)
-                m_refs.raiseError(PageOutputFailed);
-        }
-        // Queued: the handler's step is still held.
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        });
+        closeLater();
     });
 }
 

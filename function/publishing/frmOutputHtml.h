@@ -1,7 +1,6 @@
 #pragma once
 
-#include <common/ui/DiskTree.h>
-#include <function/facade/FunctionWindow.h>
+#include "PageOutputWindow.h"
 
 class HtmlPageFiles;
 class QCheckBox;
@@ -12,7 +11,7 @@ class clsMainData;
 // 成績ＨＴＭＬ出力: writes the results of every class as static HTML pages
 // into a folder, a table or preformatted text a class, with an index when
 // asked. The pages are a snapshot of the moment of writing.
-class frmOutputHtml : public FunctionWindow {
+class frmOutputHtml : public PageOutputWindow {
     Q_OBJECT
 public:
     struct Options {
@@ -33,11 +32,9 @@ private:
     void Form_Load();
     void Command1_Click();
     void Command2_Click();
-    void message(const QString& text);
 
     QLineEdit* Text1 = nullptr;
     QComboBox* Text2 = nullptr;
     QComboBox* Combo1 = nullptr;
     QCheckBox* Check1 = nullptr;
-    DiskTree m_diskTree;
 };

@@ -28,38 +28,15 @@ QString html(const QString& text)
     return CbasGeneral::HtmlText(text);
 }
 
-QString link(const QString& target, const QString& text)
-{
-    return QStringLiteral("[<a href=\"") + html(target) + QStringLiteral("\">") + text + QStringLiteral("</a>]");
-}
-
-QString indexPage(int page)
-{
-    return page == 1 ? QStringLiteral("index.htm") : QStringLiteral("index%1.htm").arg(page);
-}
-
-QString squeezedColumn(const QString& text, int width)
-{
-    return html(CbasGeneral::AlignByteWidth(CbasGeneral::RemoveSpaces(text), width, false, true));
-}
-
 } // namespace
 
 frmStartListChtml::frmStartListChtml(basStandardFunction& refs, QWidget* parent)
-    : FunctionWindow(refs, CloseOnDisconnect, parent)
+    : PageOutputWindow(refs, Caption, parent)
 {
     // The window keeps its remembered values while the facade lives: closing
     // only hides it.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("frmStartListChtml"));
-    setWindowTitle(Caption);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    const auto place = [](QWidget* widget, const char* name, int left, int top, int width, int height) {
-        widget->setObjectName(QString::fromLatin1(name));
-        widget->setGeometry(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top),
-                            basCommonGeneral::TwipsToPixels(width), basCommonGeneral::TwipsToPixels(height));
-    };
     place(new QLabel(QStringLiteral("出力フォルダ"), this), "Label1_0", 180, 120, 1395, 195);
     Text1 = new QLineEdit(this);
     place(Text1, "Text1", 480, 360, 5115, 315);
@@ -130,46 +107,27 @@ void frmStartListChtml::Form_Load()
 
 void frmStartListChtml::Command1_Click()
 {
-    m_diskTree.Show(this, QStringLiteral("ファイル出力先"));
-    if (!m_diskTree.Value().isEmpty())
-        Text1->setText(m_diskTree.Value());
-}
-
-void frmStartListChtml::message(const QString& text)
-{
-    if (m_refs.messageBox)
-        m_refs.messageBox(this, QMessageBox::Critical, Caption, text, QMessageBox::Ok);
+    pickFolder(Text1);
 }
 
 void frmStartListChtml::Command2_Click()
 {
     runHandler([this] {
-        if (Text1->text().isEmpty()) {
-            message(QStringLiteral("出力先が指定されていません"));
+        if (!checkTarget(Text1->text()))
             return;
-        }
-        if (!CbasGeneral::IsFolderExist(Text1->text())) {
-            message(QStringLiteral("出力先が不正です"));
-            return;
-        }
         WriteStartListPages();
-        QMetaObject::invokeMethod(this, &frmStartListChtml::CloseForm, Qt::QueuedConnection);
+        closeLater();
     });
 }
 
 void frmStartListChtml::WriteStartListPages()
 {
-    if (!m_refs.mainData)
-        return;
-    basCommonGeneral::SetWaitCursor(true, m_refs.mainForm);
-    HtmlPageFiles files(Text1->text());
-    WritePages(*m_refs.mainData,
-               Options{Text1->text(), cboIndex->isEnabled() ? cboIndex->currentText() : QString(),
-                       chkUseHeap->isChecked()},
-               files);
-    basCommonGeneral::SetWaitCursor(false, m_refs.mainForm);
-    if (files.failureCount() > 0)
-        m_refs.raiseError(PageOutputFailed);
+    runPageWriter(Text1->text(), [this](const clsMainData& mainData, HtmlPageFiles& files) {
+        WritePages(mainData,
+                   Options{Text1->text(), cboIndex->isEnabled() ? cboIndex->currentText() : QString(),
+                           chkUseHeap->isChecked()},
+                   files);
+    });
 }
 
 void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& options, HtmlPageFiles& files)
@@ -186,7 +144,7 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
     };
 
     if (listed == 0) {
-        files.open(0, indexPage(1));
+        files.open(0, ChtmlIndexPage(1));
         files.write(0, firstLine);
         files.write(0, QStringLiteral("</body></html>"));
         files.close(0);
@@ -194,8 +152,9 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
     for (int k = 1; k <= listed; ++k) {
         const int p = (k - 1) / GroupsPerPage + 1;
         if ((k - 1) % GroupsPerPage == 0) {
-            files.open(0, indexPage(p));
-            files.write(0, firstLine + (p >= 2 ? link(indexPage(p - 1), QStringLiteral("前へ")) + QStringLiteral("<hr>")
+            files.open(0, ChtmlIndexPage(p));
+            files.write(0, firstLine + (p >= 2 ? ChtmlLink(ChtmlIndexPage(p - 1), QStringLiteral("前へ")) +
+                                                     QStringLiteral("<hr>")
                                                : QString()));
         }
         const StartListGroup& group = groups[size_t(k - 1)];
@@ -203,7 +162,8 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
                            QStringLiteral("</a><br>"));
         if ((k - 1) % GroupsPerPage == GroupsPerPage - 1 || k == listed) {
             files.write(0, k == listed ? QStringLiteral("</body></html>")
-                                       : QStringLiteral("<hr>") + link(indexPage(p + 1), QStringLiteral("次へ")) +
+                                       : QStringLiteral("<hr>") +
+                                             ChtmlLink(ChtmlIndexPage(p + 1), QStringLiteral("次へ")) +
                                              QStringLiteral("</body></html>"));
             files.close(0);
         }
@@ -212,26 +172,13 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
     const QString vacant = ShapeChtmlLine(QStringLiteral("   - VACANT -<br>"));
     for (int k = 1; k <= listed; ++k) {
         const StartListGroup& group = groups[size_t(k - 1)];
-        const QString back = link(indexPage((k - 1) / GroupsPerPage + 1), QStringLiteral("戻る"));
+        const QString back = ChtmlLink(ChtmlIndexPage((k - 1) / GroupsPerPage + 1), QStringLiteral("戻る"));
         const auto pageName = [&](int page) {
             return CbasGeneral::MakeValidFileName(group.fileKey + QStringLiteral("_sl") + QString::number(page) +
                                                   QStringLiteral(".htm"));
         };
-        std::vector<const clsRunnerData*> runners;
-        std::vector<int> starts;
-        runners.reserve(group.ids.size());
-        starts.reserve(group.ids.size());
-        for (const qint32 id : group.ids) {
-            const clsRunnerData* runner = PageRunner(mainData, id);
-            if (!runner) {
-                files.fail(QStringLiteral("選手がいません: ") + QString::number(id));
-                continue;
-            }
-            runners.push_back(runner);
-            starts.push_back(CbasGeneral::TimeToSeconds(runner->StartTime()));
-        }
-        const int interval = RegularStartInterval(starts);
-        const int total = int(runners.size());
+        const std::vector<StartListLine> lines = StartListLines(mainData, group, files);
+        const int total = int(lines.size());
         const QString head = QStringLiteral("<html><head><title>") + html(group.name) + QStringLiteral("</title></head>");
         for (int j = 1; j <= total; ++j) {
             const int s = (j - 1) / RunnersPerPage + 1;
@@ -239,21 +186,21 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
                 files.open(0, pageName(s));
                 files.write(0, head);
                 files.write(0, QStringLiteral("<body>") +
-                                   (s >= 2 ? link(pageName(s - 1), QStringLiteral("前へ")) : QString()) + back +
+                                   (s >= 2 ? ChtmlLink(pageName(s - 1), QStringLiteral("前へ")) : QString()) + back +
                                    QStringLiteral("<br><hr>"));
             }
-            if (j >= 2 && IsVacantGap(starts[size_t(j - 1)] - starts[size_t(j - 2)], interval))
+            if (lines[size_t(j - 1)].vacantBefore)
                 files.write(0, vacant);
-            const clsRunnerData& runner = *runners[size_t(j - 1)];
-            QString line = ShapeChtmlLine(squeezedColumn(runner.Namae(), 6) +
+            const clsRunnerData& runner = *lines[size_t(j - 1)].runner;
+            QString line = ShapeChtmlLine(ChtmlColumn(runner.Namae(), 6) +
                                           html(basCommonData::FormatRunnerField(mainData, runner, 26)) +
-                                          squeezedColumn(runner.Shozoku(), 6) + QStringLiteral("<br>"));
+                                          ChtmlColumn(runner.Shozoku(), 6) + QStringLiteral("<br>"));
             if (!runner.Seed().isEmpty())
                 line = QStringLiteral("<font color=red>") + line + QStringLiteral("</font>");
             files.write(0, line);
             if ((j - 1) % RunnersPerPage == RunnersPerPage - 1 || j == total) {
                 files.write(0, j == total ? QStringLiteral("</body></html>")
-                                          : QStringLiteral("<hr>") + link(pageName(s + 1), QStringLiteral("次へ")) +
+                                          : QStringLiteral("<hr>") + ChtmlLink(pageName(s + 1), QStringLiteral("次へ")) +
                                                 QStringLiteral("</body></html>"));
                 files.close(0);
             }

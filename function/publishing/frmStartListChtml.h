@@ -1,7 +1,6 @@
 #pragma once
 
-#include <common/ui/DiskTree.h>
-#include <function/facade/FunctionWindow.h>
+#include "PageOutputWindow.h"
 
 class HtmlPageFiles;
 class QCheckBox;
@@ -13,7 +12,7 @@ class clsMainData;
 // mobile phones, a set of pages a class or a start lane, with a vacant line
 // where a regular start interval has a gap. The window lives as long as the
 // facade and remembers the folder and the header text in memory only.
-class frmStartListChtml : public FunctionWindow {
+class frmStartListChtml : public PageOutputWindow {
     Q_OBJECT
 public:
     struct Options {
@@ -37,13 +36,11 @@ private:
     void Form_Load();
     void Command1_Click();
     void Command2_Click();
-    void message(const QString& text);
 
     QLineEdit* Text1 = nullptr;
     QCheckBox* chkIndex = nullptr;
     QCheckBox* chkUseHeap = nullptr;
     QComboBox* cboIndex = nullptr;
-    DiskTree m_diskTree;
     // Kept while the facade lives, never stored in the settings.
     QString SavedFolder;
     QString SavedIndexText;

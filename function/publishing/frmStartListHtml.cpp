@@ -58,17 +58,9 @@ QString preLine(const clsMainData& mainData, const clsRunnerData& runner)
 } // namespace
 
 frmStartListHtml::frmStartListHtml(basStandardFunction& refs, QWidget* parent)
-    : FunctionWindow(refs, CloseOnDisconnect, parent)
+    : PageOutputWindow(refs, Caption, parent)
 {
     setObjectName(QStringLiteral("frmStartListHtml"));
-    setWindowTitle(Caption);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    const auto place = [](QWidget* widget, const char* name, int left, int top, int width, int height) {
-        widget->setObjectName(QString::fromLatin1(name));
-        widget->setGeometry(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top),
-                            basCommonGeneral::TwipsToPixels(width), basCommonGeneral::TwipsToPixels(height));
-    };
     place(new QLabel(QStringLiteral("出力フォルダ"), this), "Label1_0", 120, 120, 2000, 195);
     Text1 = new QLineEdit(this);
     place(Text1, "Text1", 420, 360, 5115, 315);
@@ -118,45 +110,22 @@ void frmStartListHtml::Form_Load()
 
 void frmStartListHtml::Command1_Click()
 {
-    m_diskTree.Show(this, QStringLiteral("ファイル出力先"));
-    if (!m_diskTree.Value().isEmpty())
-        Text1->setText(m_diskTree.Value());
-}
-
-void frmStartListHtml::message(const QString& text)
-{
-    if (m_refs.messageBox)
-        m_refs.messageBox(this, QMessageBox::Critical, Caption, text, QMessageBox::Ok);
+    pickFolder(Text1);
 }
 
 void frmStartListHtml::Command2_Click()
 {
     runHandler([this] {
         const QString folder = Text1->text();
-        if (folder.isEmpty()) {
-            message(QStringLiteral("出力先が指定されていません"));
+        if (!checkTarget(folder, Text2->text()))
             return;
-        }
-        if (!Text2->text().contains(u'*')) {
-            message(QStringLiteral("ファイル名は * を含める必要があります"));
-            return;
-        }
-        if (!CbasGeneral::IsFolderExist(folder)) {
-            message(QStringLiteral("出力先が不正です"));
-            return;
-        }
-        if (m_refs.mainData) {
-            basCommonGeneral::SetWaitCursor(true, m_refs.mainForm);
-            HtmlPageFiles files(folder);
-            WritePages(*m_refs.mainData,
+        runPageWriter(folder, [&](const clsMainData& mainData, HtmlPageFiles& files) {
+            WritePages(mainData,
                        Options{folder, Text2->text(), Combo1->currentIndex() == 1, Check1->isChecked(),
                                chkUseHeap->isChecked()},
                        files);
-            basCommonGeneral::SetWaitCursor(false, m_refs.mainForm);
-            if (files.failureCount() > 0)
-                m_refs.raiseError(PageOutputFailed);
-        }
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        });
+        closeLater();
     });
 }
 
@@ -179,29 +148,16 @@ void frmStartListHtml::WritePages(const clsMainData& mainData, const Options& op
 
     for (size_t g = 0; g < groups.size(); ++g) {
         const StartListGroup& group = groups[g];
-        std::vector<const clsRunnerData*> runners;
-        std::vector<int> starts;
-        runners.reserve(group.ids.size());
-        starts.reserve(group.ids.size());
-        for (const qint32 id : group.ids) {
-            const clsRunnerData* runner = PageRunner(mainData, id);
-            if (!runner) {
-                files.fail(QStringLiteral("選手がいません: ") + QString::number(id));
-                continue;
-            }
-            runners.push_back(runner);
-            starts.push_back(CbasGeneral::TimeToSeconds(runner->StartTime()));
-        }
-        const int interval = RegularStartInterval(starts);
+        const std::vector<StartListLine> lines = StartListLines(mainData, group, files);
 
         files.open(0, fileNames[g]);
         files.write(0, pageHead);
         files.write(0, HtmlPageHeading(CbasGeneral::ToFullWidth(group.name)));
         files.write(0, options.preformatted ? QStringLiteral("<pre>") : QStringLiteral("<table>"));
-        for (size_t k = 0; k < runners.size(); ++k) {
-            if (k > 0 && IsVacantGap(starts[k] - starts[k - 1], interval))
+        for (const StartListLine& line : lines) {
+            if (line.vacantBefore)
                 files.write(0, vacant);
-            files.write(0, options.preformatted ? preLine(mainData, *runners[k]) : tableRow(mainData, *runners[k]));
+            files.write(0, options.preformatted ? preLine(mainData, *line.runner) : tableRow(mainData, *line.runner));
         }
         files.write(0, options.preformatted ? QStringLiteral("</pre>") : QStringLiteral("</table>"));
         files.write(0, HtmlPageFoot());

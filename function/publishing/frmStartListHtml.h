@@ -1,7 +1,6 @@
 #pragma once
 
-#include <common/ui/DiskTree.h>
-#include <function/facade/FunctionWindow.h>
+#include "PageOutputWindow.h"
 
 class HtmlPageFiles;
 class QCheckBox;
@@ -12,7 +11,7 @@ class clsMainData;
 // スタートリストＨＴＭＬ出力: writes the start list as static HTML pages, a
 // page a class or a start lane, with a vacant mark where a regular start
 // interval has a gap, and an index when asked.
-class frmStartListHtml : public FunctionWindow {
+class frmStartListHtml : public PageOutputWindow {
     Q_OBJECT
 public:
     struct Options {
@@ -33,12 +32,10 @@ private:
     void Form_Load();
     void Command1_Click();
     void Command2_Click();
-    void message(const QString& text);
 
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
     QCheckBox* chkUseHeap = nullptr;
     QComboBox* Combo1 = nullptr;
     QCheckBox* Check1 = nullptr;
-    DiskTree m_diskTree;
 };
