@@ -61,6 +61,9 @@ void OutputPenaReport(const EcardPrintSources& sources, qint32 ID, const QString
 QString PenaUnitText(const clsMainData& mainData, const EcardCourseSettings& settings,
                      const clsEcardPenaChecker& check, const QString& className, int punchIndex, bool& mispunch);
 QString PenaCourseLine(const EcardCourseSettings& settings, qint32 classIndex, qint32 position, bool passed);
+
+} // namespace basPrintLap
+
 #include <common/print/PrintFont.h>
 
 #include <QStringList>
