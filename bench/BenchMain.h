@@ -1,23 +1,47 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-// The main of a benchmark program that times calls on one event built
-// before any benchmark runs: the event lives for the whole run and the
-// benchmarks reach it through `shared`.
-template <class Event, class Make>
-int RunBenchmarksOn(int argc, char** argv, Event*& shared, Make makeEvent)
+// Runs the benchmarks the command line selects, once the program has built
+// what they time.
+inline int RunSelectedBenchmarks(int& argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    Event event = makeEvent();
-    shared = &event;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    shared = nullptr;
     return 0;
+}
+
+// The main of a benchmark program that times calls on one event built
+// before any benchmark runs: the event lives for the whole run and the
+// benchmarks reach it through `shared`. App is the Qt application class
+// the timed code needs.
+template <class App = QCoreApplication, class Event, class Make>
+int RunBenchmarksOn(int argc, char** argv, Event*& shared, Make makeEvent)
+{
+    App app(argc, argv);
+    Event event = makeEvent();
+    shared = &event;
+    const int result = RunSelectedBenchmarks(argc, argv);
+    shared = nullptr;
+    return result;
+}
+
+// The same for programs whose printer object needs the GUI side of Qt:
+// never a display, and a configuration folder of the run's own unless the
+// caller names one.
+template <class App, class Event, class Make>
+int RunOffscreenBenchmarksOn(int argc, char** argv, Event*& shared, Make makeEvent)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir configDir;
+    if (qEnvironmentVariableIsEmpty("VEZUVU_CONFIG_DIR"))
+        qputenv("VEZUVU_CONFIG_DIR", configDir.path().toLocal8Bit());
+    return RunBenchmarksOn<App>(argc, argv, shared, makeEvent);
 }

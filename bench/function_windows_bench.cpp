@@ -4,6 +4,7 @@
 // under 20 ms each.
 
 #include "BenchClient.h"
+#include "BenchMain.h"
 
 #include <data/main/clsClassData.h>
 #include <data/main/clsMainData.h>
@@ -97,13 +98,5 @@ BENCHMARK(BM_RunnerListRefill)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    Event event;
-    s_event = &event;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOn<QApplication>(argc, argv, s_event, [] { return Event(); });
 }

@@ -3,6 +3,8 @@
 // must stay under 50 ms, so a viewer can scroll and zoom without waiting.
 // One hit test (the runner under the mouse) must stay under 1 ms.
 
+#include "BenchMain.h"
+
 #include <lapanalysis/Vantrel2/clsChartObject.h>
 #include <lapanalysis/Vantrel2/clsPictureBox.h>
 #include <lapanalysis/Vantrel2/clsVantrel2.h>
@@ -121,10 +123,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunSelectedBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 
 #include "BenchClient.h"
 #include "BenchEvent.h"
+#include "BenchMain.h"
 
 #include <common/CbasGeneral.h>
 #include <common/print/PrintDevice.h>
@@ -19,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -82,20 +82,5 @@ BENCHMARK(BM_ResultFlashCount)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The printer object needs the GUI side of Qt, never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configDir;
-    if (qEnvironmentVariableIsEmpty("VEZUVU_CONFIG_DIR"))
-        qputenv("VEZUVU_CONFIG_DIR", configDir.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    Event event;
-    s_event = &event;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    s_event = nullptr;
-    return 0;
+    return RunOffscreenBenchmarksOn<QApplication>(argc, argv, s_event, [] { return Event(); });
 }

@@ -5,6 +5,8 @@
 #include <common/print/PrintDevice.h>
 #include <common/print/PrinterCatalogue.h>
 
+#include <QComboBox>
+
 namespace PrinterChoice {
 
 QStringList PrinterNames(const PrintDevice& device)
@@ -18,6 +20,16 @@ QStringList PrinterNames(const PrintDevice& device)
         if (name != current)
             names << name;
     return names;
+}
+
+bool FillPrinterList(QComboBox& list, const PrintDevice& device)
+{
+    list.clear();
+    list.addItems(PrinterNames(device));
+    if (list.count() == 0)
+        return false;
+    list.setCurrentIndex(0);
+    return true;
 }
 
 QList<Paper> SheetPapers(PrintDevice& device)

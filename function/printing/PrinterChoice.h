@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class PrintDevice;
+class QComboBox;
 
 // The printer and paper lists of the reception sheet and label windows.
 namespace PrinterChoice {
@@ -12,6 +13,13 @@ namespace PrinterChoice {
 // The installed printers' names, the device's printer first and the others
 // in the system's order.
 QStringList PrinterNames(const PrintDevice& device);
+
+// What the windows tell the operator when no printer is installed.
+inline const QString NoPrinter = QStringLiteral("プリンタが見つかりません");
+
+// Fills the window's printer list from PrinterNames and selects the first;
+// false when there is no printer to choose.
+bool FillPrinterList(QComboBox& list, const PrintDevice& device);
 
 // One offered paper: its code and the text the list shows.
 struct Paper {

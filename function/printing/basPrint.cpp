@@ -1,5 +1,7 @@
 #include "basPrint.h"
 
+#include "PrintJobParts.h"
+
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
 #include <common/NumberText.h>
@@ -91,18 +93,10 @@ qint32 Color(const clsVezuvuConfigSystem& config, const QString& item)
 namespace basPrint {
 namespace {
 
-const QString PrintFailed = QStringLiteral("印刷時にエラーが発生しました");
-
-// Anything that goes wrong inside a job ends it through here.
-struct PrintFailure : std::runtime_error {
-    explicit PrintFailure(const QString& why) : std::runtime_error(why.toStdString()) {}
-};
-
-void check(const Status& status)
-{
-    if (!status)
-        throw PrintFailure(status.error());
-}
+using PrintJobParts::check;
+using PrintJobParts::PrintFailed;
+using PrintJobParts::PrintFailure;
+using PrintJobParts::Sheets;
 
 struct KindDefault {
     const char* kind;
@@ -178,31 +172,6 @@ int jobPaper(const PrintSources& sources, PrintDevice& device, const QString& pr
         throw PrintFailure(QStringLiteral("paper code out of range"));
     return int(code);
 }
-
-// The device's sheets: a sheet is begun only when something is drawn on
-// it, so a page range or the last new page leaves no empty sheet behind.
-class Sheets {
-public:
-    explicit Sheets(PrintDevice& device) : m_device(device) {}
-    void newSheet()
-    {
-        if (m_drawn)
-            m_pending = true;
-    }
-    void beforeDrawing()
-    {
-        if (m_pending) {
-            m_pending = false;
-            check(m_device.NewPage());
-        }
-        m_drawn = true;
-    }
-
-private:
-    PrintDevice& m_device;
-    bool m_drawn = false;
-    bool m_pending = false;
-};
 
 void requireSources(const PrintSources& sources)
 {

@@ -1,5 +1,7 @@
 #include "basPrintLabel.h"
 
+#include "PrintJobParts.h"
+
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 #include <common/print/CbasPrinter.h>
@@ -20,13 +22,7 @@ namespace {
 constexpr qint32 Black = 0;
 constexpr int A4 = 9;
 
-PrintFont font(const char* face, double points)
-{
-    PrintFont f;
-    f.name = QString::fromUtf8(face);
-    f.size = points;
-    return f;
-}
+using PrintJobParts::font;
 
 std::shared_ptr<clsClassData> classOf(const clsMainData& mainData, qint32 classIndex)
 {
@@ -37,10 +33,7 @@ std::shared_ptr<clsClassData> classOf(const clsMainData& mainData, qint32 classI
     }
 }
 
-QString timeText(TimeValue time)
-{
-    return CbasGeneral::FormatTime(time, QStringLiteral("hh:nn:ss"));
-}
+using PrintJobParts::timeText;
 
 // One job: the printer set up, the fonts made for its scale.
 class Job {

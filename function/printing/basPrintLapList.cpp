@@ -1,5 +1,6 @@
 #include "basPrintLap.h"
 #include "basPrintLapList.h"
+#include "PrintJobParts.h"
 
 #include <common/CbasGeneral.h>
 #include <common/print/CbasPrinter.h>
@@ -21,18 +22,10 @@
 namespace basPrintLap {
 namespace {
 
-const QString PrintFailed = QStringLiteral("印刷時にエラーが発生しました");
-
-// Anything that goes wrong inside the job ends it through here.
-struct PrintFailure : std::runtime_error {
-    explicit PrintFailure(const QString& why) : std::runtime_error(why.toStdString()) {}
-};
-
-void check(const Status& status)
-{
-    if (!status)
-        throw PrintFailure(status.error());
-}
+using PrintJobParts::check;
+using PrintJobParts::PrintFailed;
+using PrintJobParts::PrintFailure;
+using PrintJobParts::Sheets;
 
 constexpr qint32 Black = 0;
 constexpr qint32 ColumnLine = 0x606060;
@@ -62,31 +55,6 @@ public:
 
 private:
     clsLapAnalyzer m_analyzer;
-};
-
-// The device's sheets: a sheet is begun only when something is drawn on
-// it, so a page range or the break after the last page leaves no empty one.
-class Sheets {
-public:
-    explicit Sheets(PrintDevice& device) : m_device(device) {}
-    void newSheet()
-    {
-        if (m_drawn)
-            m_pending = true;
-    }
-    void beforeDrawing()
-    {
-        if (m_pending) {
-            m_pending = false;
-            check(m_device.NewPage());
-        }
-        m_drawn = true;
-    }
-
-private:
-    PrintDevice& m_device;
-    bool m_drawn = false;
-    bool m_pending = false;
 };
 
 // A stored margin: the number it begins with; empty or without a number it

@@ -1,5 +1,7 @@
 #include "basPrintOpenSheet.h"
 
+#include "PrintJobParts.h"
+
 #include <common/CbasGeneral.h>
 #include <common/print/CbasPrinter.h>
 #include <common/print/CclsPrintPaper.h>
@@ -24,13 +26,7 @@ constexpr float FooterTop = 259;
 constexpr int RuleWidth = 4;
 constexpr qint32 Black = 0;
 
-PrintFont font(const char* face, double points)
-{
-    PrintFont f;
-    f.name = QString::fromUtf8(face);
-    f.size = points;
-    return f;
-}
+using PrintJobParts::font;
 
 const PrintFont FontA = font("ＭＳ Ｐゴシック", 14);
 const PrintFont FontB = font("ＭＳ Ｐ明朝", 12);
@@ -40,10 +36,7 @@ const PrintFont FontE = font("ＭＳ Ｐゴシック", 9);
 
 enum Align { Left = 0, Centre = 1, Right = 2 };
 
-QString timeText(TimeValue time)
-{
-    return CbasGeneral::FormatTime(time, QStringLiteral("hh:nn:ss"));
-}
+using PrintJobParts::timeText;
 
 // One heading or footer cell: its text and the columns it spans.
 struct Cell {

@@ -163,7 +163,7 @@ void frmLabelPrint::showWindow()
     activateWindow();
     if (m_cboPrinter->count() == 0) {
         close();
-        m_refs.raiseError(QStringLiteral("プリンタが見つかりません"));
+        m_refs.raiseError(PrinterChoice::NoPrinter);
     }
 }
 
@@ -209,10 +209,7 @@ void frmLabelPrint::Load()
     }
     m_txtRange->clear();
 
-    m_cboPrinter->clear();
-    m_cboPrinter->addItems(PrinterChoice::PrinterNames(device()));
-    if (m_cboPrinter->count() > 0)
-        m_cboPrinter->setCurrentIndex(0);
+    PrinterChoice::FillPrinterList(*m_cboPrinter, device());
     m_loading = false;
 }
 

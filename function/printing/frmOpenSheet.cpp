@@ -24,12 +24,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString NoPrinter = QStringLiteral("プリンタが見つかりません");
-
-} // namespace
-
 frmOpenSheet::frmOpenSheet(basStandardFunction& refs, QWidget* parent)
     : FunctionWindow(refs, CloseOnDisconnect, parent)
 {
@@ -109,16 +103,13 @@ void frmOpenSheet::showWindow()
     activateWindow();
     if (m_cboPrinter->count() == 0) {
         close();
-        m_refs.raiseError(NoPrinter);
+        m_refs.raiseError(PrinterChoice::NoPrinter);
     }
 }
 
 void frmOpenSheet::Load()
 {
-    m_cboPrinter->clear();
-    m_cboPrinter->addItems(PrinterChoice::PrinterNames(device()));
-    if (m_cboPrinter->count() > 0) {
-        m_cboPrinter->setCurrentIndex(0);
+    if (PrinterChoice::FillPrinterList(*m_cboPrinter, device())) {
         printerChosen(0);
     } else {
         m_cboPaperSize->clear();
