@@ -40,14 +40,7 @@ bool basEmitMain::Main(const QStringList& arguments)
         return false;
     }
 
-    StandardFunctionHost host;
-    host.mainForm = m_mainForm.get();
-    host.config = m_client->ConfigSystem();
-    host.data = m_client->DataSystem();
-    host.errors = m_client->ErrorSystem();
-    host.events = m_client->EventSystem();
-    host.network = m_client->NetworkSystem();
-    m_function = std::make_unique<basCommonFunction>(host);
+    m_function = std::make_unique<basCommonFunction>(basCommonFunction::ClientHost(m_mainForm.get(), *m_client));
     m_function->InitStandardFunction();
     m_mainForm->setStandardFunction(m_function->StandardFunction());
 

@@ -36,6 +36,22 @@ public:
     basCommonFunction(const basCommonFunction&) = delete;
     basCommonFunction& operator=(const basCommonFunction&) = delete;
 
+    // The host of a program whose client start made its system objects:
+    // its main window and the client's objects. A template so that the
+    // library needs no client start of its own.
+    template<typename Client>
+    static StandardFunctionHost ClientHost(QWidget* mainForm, const Client& client)
+    {
+        StandardFunctionHost host;
+        host.mainForm = mainForm;
+        host.config = client.ConfigSystem();
+        host.data = client.DataSystem();
+        host.errors = client.ErrorSystem();
+        host.events = client.EventSystem();
+        host.network = client.NetworkSystem();
+        return host;
+    }
+
     // Makes the facade on the first call; later calls do nothing.
     void InitStandardFunction();
     // Null before InitStandardFunction.

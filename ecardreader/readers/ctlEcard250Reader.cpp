@@ -54,13 +54,10 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     // Each number with the device it opens, so the operator can tell the
     // reader's cable from the other adapters.
     const clsVezuvuConfigSystem config;
-    const QList<QSerialPortInfo> ports = SerialPortNumber::orderedPorts();
     m_updating = true;
-    for (int n = 1; n <= PortCount; ++n) {
-        const QString device =
-            SerialPortNumber::deviceFor(n, config.Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(n)), ports);
-        m_cboComPort->addItem(SerialPortNumber::describe(n, device));
-    }
+    m_cboComPort->addItems(SerialPortNumber::describeAll(PortCount, [&config](int n) {
+        return config.Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(n));
+    }));
     m_cboComPort->setCurrentIndex(0);
     m_updating = false;
     m_service->setComPort(DefaultComPort);

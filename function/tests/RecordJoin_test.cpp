@@ -4,28 +4,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// The records of every change message sent, whatever ends the stock.
-QStringList sentRecords(const FakeMainLine& line)
-{
-    QStringList records;
-    for (const auto& [target, text] : line.sent) {
-        const QString prefix = QString(MainLine::Command::ChangeData) + u':';
-        if (!text.startsWith(prefix))
-            continue;
-        QString body = text.mid(prefix.size());
-        if (body.endsWith(u'|'))
-            body.chop(1);
-        for (const QString& record : MainLine::splitIndexedBody(body).rest.split(u';'))
-            if (!record.isEmpty())
-                records << record;
-    }
-    return records;
-}
-
-} // namespace
-
 TEST(RecordJoin, EachValueStaysInItsOwnField)
 {
     struct Row {
@@ -64,7 +42,7 @@ TEST(RecordJoin, WindowsSendTheirStockWhole)
     send.AddKeyData(QStringLiteral("所属変更"), clsNetworkSend::JoinValues({QStringLiteral("1002"), QStringLiteral("京都")}));
     send.SendStock();
     ASSERT_EQ(line.sent.size(), 1) << "one message for the whole stock";
-    EXPECT_EQ(sentRecords(line),
+    EXPECT_EQ(line.sentRecords(),
               (QStringList{QStringLiteral("所属変更,1001,東京，大阪"), QStringLiteral("所属変更,1002,京都")}));
 
     line.sent.clear();

@@ -111,50 +111,15 @@ protected:
         });
         world.wire(facade, mainForm, config);
         world.journal(journal());
-        world.fake->connected = true;
-        world.line.RaiseNetworkConnect();
+        world.fake->finishHandshake();
     }
     virtual QStringList journal() const { return {QStringLiteral("クラス情報,M21A,,3,,,,,,")}; }
 
     basStandardFunction& refs() { return facade.references(); }
     // The records of every change message sent, in order.
-    QStringList sentRecords() const
-    {
-        QStringList records;
-        const QString prefix = QString(MainLine::Command::ChangeData) + u':';
-        for (const auto& [target, text] : world.fake->sent) {
-            if (!text.startsWith(prefix))
-                continue;
-            QString body = text.mid(prefix.size());
-            if (body.endsWith(u'|'))
-                body.chop(1);
-            for (const QString& record : MainLine::splitIndexedBody(body).rest.split(u';'))
-                if (!record.isEmpty())
-                    records << record;
-        }
-        return records;
-    }
-    QStringList sentLogs() const
-    {
-        QStringList logs;
-        const QString prefix = QString(MainLine::Command::OperationLog) + u':';
-        for (const auto& [target, text] : world.fake->sent) {
-            if (!text.startsWith(prefix))
-                continue;
-            QString body = text.mid(prefix.size());
-            if (body.endsWith(u'|'))
-                body.chop(1);
-            logs << MainLine::splitIndexedBody(body).rest;
-        }
-        return logs;
-    }
-    int changeMessages() const
-    {
-        int count = 0;
-        for (const auto& [target, text] : world.fake->sent)
-            count += text.startsWith(QString(MainLine::Command::ChangeData) + u':') ? 1 : 0;
-        return count;
-    }
+    QStringList sentRecords() const { return world.fake->sentRecords(); }
+    QStringList sentLogs() const { return world.fake->sentBodies(MainLine::Command::OperationLog); }
+    int changeMessages() const { return int(world.fake->sentBodies(MainLine::Command::ChangeData).size()); }
     // The records come back from the server as every station gets them.
     void relay(const QStringList& records)
     {

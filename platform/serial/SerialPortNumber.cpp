@@ -51,4 +51,14 @@ QStringList describeOpenable(int count, const std::function<QString(int comNumbe
     return lines;
 }
 
+QStringList describeAll(int count, const std::function<QString(int comNumber)>& configuredDevice)
+{
+    // The system's ports are listed once for the whole list.
+    const QList<QSerialPortInfo> ports = orderedPorts();
+    QStringList lines;
+    for (int n = 1; n <= count; ++n)
+        lines << describe(n, deviceFor(n, configuredDevice ? configuredDevice(n) : QString(), ports));
+    return lines;
+}
+
 } // namespace SerialPortNumber

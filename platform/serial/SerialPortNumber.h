@@ -32,5 +32,8 @@ QString describe(int comNumber, const QString& device);
 // The numbers 1 to count that open a device, each described, for a prompt
 // that asks for a number; configuredDevice gives the setting of a number.
 QStringList describeOpenable(int count, const std::function<QString(int comNumber)>& configuredDevice);
+// The numbers 1 to count, each described whether it opens a device or not,
+// for a control's port list; configuredDevice gives the setting of a number.
+QStringList describeAll(int count, const std::function<QString(int comNumber)>& configuredDevice);
 
 } // namespace SerialPortNumber

@@ -2,6 +2,7 @@
 
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
+#include <system/network/MainLineMessage.h>
 
 #include <QList>
 #include <QPair>
@@ -82,6 +83,33 @@ public:
         for (const auto& [target, text] : sent)
             texts << QString::number(target) + separator + text;
         return texts;
+    }
+
+    // The body of every message of the command sent, in order, its number
+    // and closing "|" taken off.
+    QStringList sentBodies(const QString& command) const
+    {
+        QStringList bodies;
+        const QString prefix = command + u':';
+        for (const auto& [target, text] : sent) {
+            if (!text.startsWith(prefix))
+                continue;
+            QString body = text.mid(prefix.size());
+            if (body.endsWith(u'|'))
+                body.chop(1);
+            bodies << MainLine::splitIndexedBody(body).rest;
+        }
+        return bodies;
+    }
+    // The records of every change message sent, whatever ends the stock.
+    QStringList sentRecords() const
+    {
+        QStringList records;
+        for (const QString& body : sentBodies(MainLine::Command::ChangeData))
+            for (const QString& record : body.split(u';'))
+                if (!record.isEmpty())
+                    records << record;
+        return records;
     }
 
     // A factory for clsVezuvuNetworkSystem that builds a fake end and points
