@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSerialPortInfo>
 
 namespace {
 
@@ -79,11 +78,9 @@ void ctlEcard250Reader::fillPortList()
     // Each number with the device it opens, so the operator can tell the
     // reader's cable from the other adapters.
     const clsVezuvuConfigSystem config;
-    const QList<QSerialPortInfo> ports = SerialPortNumber::orderedPorts();
-    for (int n = 1; n <= PortCount; ++n) {
-        const QString configured = config.Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(n));
-        m_cboComPort->addItem(SerialPortNumber::describe(n, SerialPortNumber::deviceFor(n, configured, ports)));
-    }
+    m_cboComPort->addItems(SerialPortNumber::describeAll(PortCount, [&config](int n) {
+        return config.Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(n));
+    }));
     // The list stays narrow on the panel; its entries show whole.
     m_cboComPort->view()->setMinimumWidth(m_cboComPort->view()->sizeHintForColumn(0) + px(300));
 }

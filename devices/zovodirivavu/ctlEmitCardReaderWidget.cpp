@@ -73,12 +73,9 @@ void ctlEmitCardReaderWidget::fillPortList()
     // Each number with the device it opens, so the operator can tell the
     // reader's cable from the other adapters.
     const clsVezuvuConfigSystem config;
-    const QList<QSerialPortInfo> ports = SerialPortNumber::orderedPorts();
-    for (int n = 1; n <= PortCount; ++n) {
-        const QString name = QStringLiteral("COM%1").arg(n);
-        const QString device = SerialPortNumber::deviceFor(n, config.Value(QStringLiteral("SERIAL"), name), ports);
-        m_cboComPort->addItem(SerialPortNumber::describe(n, device));
-    }
+    m_cboComPort->addItems(SerialPortNumber::describeAll(PortCount, [&config](int n) {
+        return config.Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(n));
+    }));
 }
 
 void ctlEmitCardReaderWidget::report(const QString& name)
