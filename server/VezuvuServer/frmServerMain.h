@@ -2,7 +2,7 @@
 
 #include "ServerCommandLine.h"
 #include "ServerPrograms.h"
-#include "ShellOpen.h"
+#include <common/ui/CbasWinAPI.h>
 
 #include <QList>
 #include <QMainWindow>

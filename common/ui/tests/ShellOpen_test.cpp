@@ -1,4 +1,4 @@
-#include "ShellOpen.h"
+#include <common/ui/CbasWinAPI.h>
 
 #include <tests/support/TestFiles.h>
 
