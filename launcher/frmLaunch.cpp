@@ -163,7 +163,9 @@ QString frmLaunch::VersionText(int major, int minor)
 QWidget* frmLaunch::makeMainMenu()
 {
     auto* page = new QWidget(this);
-    page->setMouseTracking(true);
+    // The page's own background between the rows keeps the mark; only the
+    // window's background outside the pages clears it.
+    page->setAttribute(Qt::WA_NoMousePropagation);
     auto* grid = new QGridLayout(page);
     for (int i = 0; i < 5; ++i) {
         Row& row = m_rows[i];
@@ -390,6 +392,10 @@ bool frmLaunch::eventFilter(QObject* watched, QEvent* event)
             HighlightItem(row.toInt());
             return true;
         }
+        // Taking the press makes the part the one that gets the release.
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            return true;
         if (event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             Execute(row.toInt());

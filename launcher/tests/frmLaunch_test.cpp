@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,12 @@ TEST_F(LaunchMenu, EachStartModeStartsItsProgramWithItsArguments)
         EXPECT_EQ(m_started[0].windowStyle, row.windowStyle);
         EXPECT_FALSE(m_folder.window().isVisible()) << "a started mode closes the launcher";
     }
+    // A click on any part of a row starts its mode.
+    m_folder.window().show();
+    m_started.clear();
+    QTest::mouseClick(m_folder.window().findChild<QWidget*>(QStringLiteral("lblComment2")), Qt::LeftButton);
+    ASSERT_EQ(m_started.size(), 1);
+    EXPECT_EQ(m_started[0].arguments, QStringList{QStringLiteral("-c")});
     m_started.clear();
     m_folder.window().Execute(5);
     m_folder.window().Execute(-1);
@@ -218,6 +225,8 @@ TEST_F(LaunchMenu, TheStartModeUnderTheMouseIsMarked)
     EXPECT_EQ(window.markedItem(), 3);
     EXPECT_TRUE(isNormal(1));
     EXPECT_TRUE(isMarked(3));
+    moveOver(window.findChild<QWidget*>(QStringLiteral("picTab0")));
+    EXPECT_EQ(window.markedItem(), 3);
     moveOver(&window);
     EXPECT_EQ(window.markedItem(), -1);
     for (int row = 0; row < 5; ++row)
