@@ -245,6 +245,51 @@ QString GetAbsolutePath(const QString& path, const QString& baseFolder)
     return result;
 }
 
+QString GetRelativePath(const QString& path, const QString& baseFolder)
+{
+    const QString target = AddPathDelimiter(path);
+    const QString base = AddPathDelimiter(baseFolder);
+    if (target == base)
+        return QStringLiteral("./");
+    auto doubled = [](const QString& text) {
+        return text.contains(QLatin1String("\\\\")) || text.contains(QLatin1String("//"));
+    };
+    if (doubled(target) || doubled(base))
+        return target;
+
+    // Both end with a separator, so the last component of each is empty.
+    auto components = [](const QString& text) {
+        QStringList parts;
+        QString part;
+        for (QChar c : text) {
+            if (isSeparator(c)) {
+                parts << part;
+                part.clear();
+            } else {
+                part += c;
+            }
+        }
+        parts << part;
+        return parts;
+    };
+    const QStringList targetParts = components(target);
+    const QStringList baseParts = components(base);
+    qsizetype equal = 0;
+    while (equal < targetParts.size() && equal < baseParts.size() && targetParts[equal] == baseParts[equal])
+        ++equal;
+    if (equal == 0)
+        return target;
+
+    QString result;
+    for (qsizetype i = equal; i < baseParts.size() - 1; ++i)
+        result += QStringLiteral("../");
+    if (result.isEmpty())
+        result = QStringLiteral("./");
+    for (qsizetype i = equal; i < targetParts.size() - 1; ++i)
+        result += targetParts[i] + u'/';
+    return result;
+}
+
 // Texts and fields -------------------------------------------------------
 
 QString Trim(const QString& text)

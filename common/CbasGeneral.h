@@ -70,6 +70,14 @@ Status AppendUnicodeLine(QIODevice& file, const QString& text);
 // Climbing above the base's first segment leaves the relative rest. Both
 // separators are read; the folders worked out here are joined with "/".
 QString GetAbsolutePath(const QString& path, const QString& baseFolder);
+// The folder path as written relative to baseFolder, the way the configured
+// event folder is kept: "./" when both are the same folder, "../" for each
+// folder of the base left behind, then the rest of the path, each folder
+// with "/" behind it. Components compare exactly, since letter case tells
+// folders apart here. A path or base with a doubled separator (a network
+// path), or one sharing no component with the base, comes back unchanged
+// apart from its trailing separator.
+QString GetRelativePath(const QString& path, const QString& baseFolder);
 
 // Texts and fields -------------------------------------------------------
 

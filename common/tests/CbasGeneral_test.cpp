@@ -647,3 +647,31 @@ TEST(Texts, HtmlTextEscapesMarkupAndWhatCodePage932CannotHold)
         EXPECT_EQ(HtmlText(row.text), row.html);
     }
 }
+
+TEST(Paths, GetRelativePathWritesTheFolderAgainstTheProgramFolder)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* base;
+        const char* expected;
+    } const cases[] = {
+        {"folder below the base", "/prog/Data/Race/", "/prog", "./Data/Race/"},
+        {"sibling tree", "/other/X/", "/prog", "../other/X/"},
+        {"the root", "/", "/prog", "../"},
+        {"equal paths", "/prog/", "/prog", "./"},
+        {"equal paths without delimiters", "/prog", "/prog", "./"},
+        {"doubled separator stays", "//server/share/X/", "/prog", "//server/share/X/"},
+        {"doubled separator inside stays", "/prog//Data/", "/prog", "/prog//Data/"},
+        {"network base leaves the path", "/prog/Data/", "\\\\server\\prog", "/prog/Data/"},
+        {"case counts", "/Prog/Data/", "/prog", "../Prog/Data/"},
+        {"nothing in common", "D:\\X\\", "C:\\Prog", "D:\\X\\"},
+        {"base deeper than the path", "/prog/", "/prog/bin", "../"},
+        {"delimiter added", "/prog/Data", "/prog/", "./Data/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CbasGeneral::GetRelativePath(QString::fromUtf8(c.path), QString::fromUtf8(c.base)),
+                  QString::fromUtf8(c.expected));
+    }
+}

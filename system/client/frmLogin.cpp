@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include <common/CbasGeneral.h>
+#include <common/EventFolder.h>
 #include <common/ui/CbasControl.h>
 #include <common/ui/basCommonGeneral.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -27,7 +28,7 @@ const QString WindowFont = QStringLiteral("Noto Sans CJK JP");
 const QString NetworkKey = QStringLiteral("NETWORK");
 const QString ServerNameItem = QStringLiteral("SERVERNAME");
 const QString DataFolderItem = QStringLiteral("DATAFOLDER");
-const QString ChangeFile = QStringLiteral("Change.dat");
+const QString ChangeFile = QLatin1String(EventFolder::ChangeFileName);
 const QString OtherEntry = QStringLiteral("その他 ...");
 const QString ChooseText = QStringLiteral("データフォルダを選択してください");
 const QString ChangeFilter = QStringLiteral("セーブデータ (Change.dat)|Change.dat");
@@ -48,17 +49,6 @@ public:
         QComboBox::showPopup();
     }
 };
-
-// The folder's own name: the last segment of its path.
-QString folderName(const QString& folder)
-{
-    return CbasGeneral::GetFileName(CbasGeneral::RemovePathDelimiter(folder));
-}
-
-bool holdsEvent(const QString& folder)
-{
-    return !folder.isEmpty() && CbasGeneral::IsFileExist(CbasGeneral::AddPathDelimiter(folder) + ChangeFile);
-}
 
 } // namespace
 
@@ -170,7 +160,7 @@ void frmLogin::loadServer()
     showSearching();
     m_cboDataFolder->clear();
     const QString last = lastFolder();
-    if (holdsEvent(last))
+    if (EventFolder::IsDataFolder(last))
         addFolder(-1, last);
     if (m_cboDataFolder->count() == 0)
         m_cboDataFolder->addItem(OtherEntry);
@@ -201,27 +191,22 @@ void frmLogin::showChoice(int selected)
 QString frmLogin::lastFolder() const
 {
     const QString configured = m_config ? m_config->Value(NetworkKey, DataFolderItem) : QString();
-    // Nothing configured is no folder, not the root of the disk.
-    if (CbasGeneral::Trim(configured).isEmpty())
-        return QString();
-    return CbasGeneral::GetAbsolutePath(configured, m_programFolder);
+    return EventFolder::ConfiguredFolder(configured, m_programFolder);
 }
 
 QString frmLogin::parentFolder() const
 {
-    const QString last = lastFolder();
-    if (!last.isEmpty())
-        return CbasGeneral::GetAbsolutePath(QStringLiteral("../"), last);
-    return CbasGeneral::GetAbsolutePath(QStringLiteral("../Data/"), m_programFolder);
+    return EventFolder::SearchFolder(lastFolder(),
+                                     CbasGeneral::GetAbsolutePath(QStringLiteral("../Data/"), m_programFolder));
 }
 
 void frmLogin::addFolder(int position, const QString& folder)
 {
     const QString path = CbasGeneral::AddPathDelimiter(folder);
     if (position < 0)
-        m_cboDataFolder->addItem(folderName(path), path);
+        m_cboDataFolder->addItem(EventFolder::FolderName(path), path);
     else
-        m_cboDataFolder->insertItem(position, folderName(path), path);
+        m_cboDataFolder->insertItem(position, EventFolder::FolderName(path), path);
 }
 
 void frmLogin::listOpening()
@@ -233,14 +218,7 @@ void frmLogin::listOpening()
     const QString last = lastFolder();
     m_cboDataFolder->clear();
     int remembered = 0;
-    // "." and ".." are no event folders of their own: they name the parent
-    // itself and the folder above it.
-    const QStringList names =
-        QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
-        const QString path = parent + name + u'/';
-        if (!holdsEvent(path))
-            continue;
+    for (const QString& path : EventFolder::FindEventFolders(parent)) {
         if (path == last)
             remembered = m_cboDataFolder->count();
         addFolder(-1, path);

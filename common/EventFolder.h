@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where an event is kept: a folder holding its change journal. The windows
+// that ask for an event folder (the server's login, the launcher's folder
+// choice) resolve the configured folder and search its siblings through
+// these, so that they agree on what they offer.
+namespace EventFolder {
+
+// The journal whose presence makes a folder an event folder.
+inline constexpr char ChangeFileName[] = "Change.dat";
+
+// True when the folder holds a Change.dat file.
+bool IsDataFolder(const QString& folder);
+// The last name of the folder's path.
+QString FolderName(const QString& folder);
+// The configured folder made absolute against the program folder, ending in
+// "/"; empty when nothing is configured (which is no folder, not the root).
+QString ConfiguredFolder(const QString& configured, const QString& programFolder);
+// Where the sibling event folders are searched: the folder above the
+// configured one (absolute, as ConfiguredFolder gives it), or the caller's
+// own default folder when none is configured.
+QString SearchFolder(const QString& configuredFolder, const QString& defaultFolder);
+// The event folders directly inside the folder, each as its path with "/",
+// in name order. "." and ".." are never listed, nor plain files.
+QStringList FindEventFolders(const QString& parentFolder);
+
+} // namespace EventFolder

@@ -1,0 +1,20 @@
+// Stands in for a started program: writes each argument it was given on a
+// line of its own to the file named by VEZUVU_LAUNCH_RECORD.
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    const char* record = std::getenv("VEZUVU_LAUNCH_RECORD");
+    if (!record)
+        return 2;
+    const char* temporary = std::getenv("VEZUVU_LAUNCH_RECORD_PART");
+    std::FILE* file = std::fopen(temporary, "wb");
+    if (!file)
+        return 3;
+    for (int i = 1; i < argc; ++i)
+        std::fprintf(file, "%s\n", argv[i]);
+    std::fclose(file);
+    // Renamed when complete, so the test never reads half a record.
+    return std::rename(temporary, record) == 0 ? 0 : 4;
+}

@@ -1,0 +1,270 @@
+#include "LaunchTestFolder.h"
+#include "ModalSteps.h"
+
+#include <launcher/frmCalender.h>
+#include <launcher/frmNewFolder.h>
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The wizard on a program folder with Data/, today being 2005/1/10.
+class NewFolderWizard : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        QDir().mkpath(m_folder.path(QStringLiteral("Data")));
+        m_folder.window().SelectedItem = QStringLiteral("stale");
+        m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
+    }
+
+    // 2005/5/19 with the name and terrain, then 次へ.
+    void fillEvent(const QString& name, bool easy)
+    {
+        m_wizard->txtData(0)->setText(name);
+        m_wizard->txtData(2)->setText(QStringLiteral("山,森"));
+        m_wizard->cboYear()->setCurrentIndex(1);
+        m_wizard->cboMonth()->setCurrentIndex(4);
+        m_wizard->cboDate()->setCurrentIndex(18);
+        m_wizard->cboRaceType()->setCurrentIndex(easy ? 0 : 1);
+        m_wizard->cmdTaikaiNext_Click();
+    }
+    void setRow(int row, const QString& name, const QString& top, const QString& last, const QString& id,
+                const QString& post)
+    {
+        m_wizard->txtClassName(row)->setEditText(name);
+        m_wizard->txtTopStart(row)->setEditText(top);
+        m_wizard->txtLastStart(row)->setEditText(last);
+        m_wizard->txtID(row)->setText(id);
+        m_wizard->txtPost(row)->setText(post);
+    }
+    QString made() const { return m_folder.path(QStringLiteral("Data/20050519 - 練習会/")); }
+
+    LaunchTestFolder m_folder;
+    std::unique_ptr<frmNewFolder> m_wizard;
+};
+
+TEST_F(NewFolderWizard, AStandardEventGetsItsJournalAndBecomesTheConfiguredFolder)
+{
+    EXPECT_EQ(m_folder.window().SelectedItem, QString()) << "the answer starts empty";
+    EXPECT_EQ(m_wizard->cboRaceType()->currentText(), QStringLiteral("標準"));
+    EXPECT_EQ(m_wizard->cboYear()->itemText(0), QStringLiteral("2004年"));
+    EXPECT_EQ(m_wizard->cboYear()->count(), 6);
+    fillEvent(QStringLiteral("練習会"), false);
+    EXPECT_EQ(m_wizard->currentPage(), 3);
+    EXPECT_EQ(m_wizard->txtFolder()->text(), made());
+
+    m_wizard->cmdFinish_Click();
+    // A comma of the terrain cannot split the record.
+    EXPECT_EQ(readBytes(made() + QStringLiteral("Change.dat")),
+              QByteArray("\xFF\xFE", 2)
+                  + TestFiles::utf16WithMark(QStringLiteral("Version,1\r\n大会データ,練習会,2005/05/19,山，森\r\n")).mid(2));
+    EXPECT_FALSE(QFile::exists(made() + QStringLiteral("Class.dat")));
+    EXPECT_EQ(m_folder.configured(), QStringLiteral("./Data/20050519 - 練習会/"));
+    EXPECT_EQ(m_folder.window().SelectedItem, made());
+}
+
+TEST_F(NewFolderWizard, TheEasyModeWritesTheClassesAndOneSlotAMinute)
+{
+    fillEvent(QStringLiteral("練習会"), true);
+    ASSERT_EQ(m_wizard->currentPage(), 1);
+    setRow(0, QStringLiteral("Long"), QStringLiteral("10:00:00"), QStringLiteral("10:05:00"), QStringLiteral("1000"),
+           QStringLiteral("12"));
+    setRow(1, QStringLiteral("Short"), QStringLiteral("930"), QStringLiteral("931"), QStringLiteral("50"), QString());
+    setRow(2, QStringLiteral("ME"), QStringLiteral("11:00:00"), QStringLiteral("10:00:00"), QStringLiteral("3000"),
+           QStringLiteral("5"));
+    setRow(3, QStringLiteral("W,A|B"), QStringLiteral("12"), QStringLiteral("12:00:00"), QStringLiteral("4000"),
+           QStringLiteral("7"));
+    m_wizard->cmdEasyNext_Click();
+    ASSERT_EQ(m_wizard->currentPage(), 3);
+    m_wizard->cmdFinish_Click();
+
+    EXPECT_EQ(m_wizard->txtTopStart(1)->currentText(), QStringLiteral("09:30:00"));
+    EXPECT_EQ(readBytes(made() + QStringLiteral("Class.dat")),
+              TestFiles::cp932(QStringLiteral("クラス名,ポスト数\r\nLong,12\r\nShort,0\r\nW，A｜B,7\r\n")));
+    EXPECT_EQ(readBytes(made() + QStringLiteral("Open.dat")),
+              TestFiles::cp932(QStringLiteral("ＩＤ,クラス,スタート時間\r\n"
+                                              "1000,Long,10:00:00\r\n1001,Long,10:01:00\r\n1002,Long,10:02:00\r\n"
+                                              "1003,Long,10:03:00\r\n1004,Long,10:04:00\r\n1005,Long,10:05:00\r\n"
+                                              "0050,Short,09:30:00\r\n0051,Short,09:31:00\r\n"
+                                              "4000,W，A｜B,12:00:00\r\n")));
+}
+
+TEST_F(NewFolderWizard, AnEventNameCannotLeadTheFolderOutOfData)
+{
+    fillEvent(QStringLiteral("../../.x/y"), false);
+    const QString folder = m_wizard->txtFolder()->text();
+    const QString name = folder.mid(m_folder.path(QStringLiteral("Data/")).size());
+    EXPECT_TRUE(name.startsWith(QStringLiteral("20050519 - "))) << folder.toStdString();
+    EXPECT_FALSE(name.chopped(1).contains(u'/')) << folder.toStdString();
+    EXPECT_FALSE(name.contains(QStringLiteral(".."))) << folder.toStdString();
+
+    m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
+    fillEvent(QString(), false);
+    EXPECT_EQ(m_wizard->txtFolder()->text(), m_folder.path(QStringLiteral("Data/20050519/")));
+}
+
+TEST_F(NewFolderWizard, AnInvalidOrMissingDateIsAskedForAgain)
+{
+    struct Row {
+        const char* name;
+        int year, month, day;
+    } const rows[] = {
+        {"no year", -1, 1, 1},
+        {"no day", 1, 1, -1},
+        {"30 February", 1, 1, 29},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_wizard->cboYear()->setCurrentIndex(row.year);
+        m_wizard->cboMonth()->setCurrentIndex(row.month);
+        m_wizard->cboDate()->setCurrentIndex(row.day);
+        ModalSteps steps;
+        steps.answer(QMessageBox::Ok);
+        m_wizard->cmdTaikaiNext_Click();
+        EXPECT_EQ(steps.seen, QStringList{QStringLiteral("Vezuvu for Windows|日付を正しく入力して下さい")});
+        EXPECT_EQ(m_wizard->currentPage(), 0);
+    }
+}
+
+TEST_F(NewFolderWizard, TheCalendarSelectsItsDateInTheLists)
+{
+    struct Row {
+        const char* name;
+        QDate date;
+        int yearIndex;
+    } const rows[] = {
+        {"last year", QDate(2004, 3, 2), 0},
+        {"this year", QDate(2005, 12, 31), 1},
+        {"before the list", QDate(1999, 3, 2), 0},
+        {"last listed year", QDate(2009, 3, 2), 5},
+        {"after the list", QDate(2010, 3, 2), -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_wizard->mCalender_Selected(row.date);
+        EXPECT_EQ(m_wizard->cboYear()->currentIndex(), row.yearIndex);
+        EXPECT_EQ(m_wizard->cboMonth()->currentIndex(), row.date.month() - 1);
+        EXPECT_EQ(m_wizard->cboDate()->currentIndex(), row.date.day() - 1);
+    }
+    // The picker answers the first date clicked and closes.
+    ModalSteps steps;
+    steps.then<frmCalender>([](frmCalender* picker) {
+        EXPECT_EQ(picker->MonthView1()->selectedDate(), QDate::currentDate());
+        emit picker->MonthView1()->clicked(QDate(2005, 7, 4));
+    });
+    m_wizard->cmdCalender_Click();
+    EXPECT_EQ(steps.left(), 0);
+    EXPECT_EQ(m_wizard->cboYear()->currentIndex(), 1);
+    EXPECT_EQ(m_wizard->cboMonth()->currentIndex(), 6);
+    EXPECT_EQ(m_wizard->cboDate()->currentIndex(), 3);
+}
+
+TEST_F(NewFolderWizard, AnExistingFolderIsEmptiedOnlyWhenTheOperatorAgrees)
+{
+    QDir().mkpath(made() + QStringLiteral("Keep"));
+    TestFiles::writeBytes(made() + QStringLiteral("Old.dat"), "old");
+    TestFiles::writeBytes(made() + QStringLiteral("Keep/Inner.dat"), "inner");
+    fillEvent(QStringLiteral("練習会"), false);
+
+    ModalSteps cancelled;
+    cancelled.answer(QMessageBox::Cancel);
+    m_wizard->cmdFinish_Click();
+    ASSERT_EQ(cancelled.seen.size(), 1);
+    EXPECT_TRUE(cancelled.seen[0].endsWith(
+        QStringLiteral("すでにフォルダが存在します。\r\nこのフォルダの中にあるファイルは全て消去されます。よろしいですか？")));
+    EXPECT_EQ(readBytes(made() + QStringLiteral("Old.dat")), "old");
+    EXPECT_FALSE(QFile::exists(made() + QStringLiteral("Change.dat")));
+    EXPECT_EQ(m_wizard->currentPage(), 3);
+    EXPECT_EQ(m_folder.window().SelectedItem, QString());
+    EXPECT_EQ(m_folder.configured(), QString());
+
+    ModalSteps agreed;
+    agreed.answer(QMessageBox::Ok);
+    m_wizard->cmdFinish_Click();
+    EXPECT_FALSE(QFile::exists(made() + QStringLiteral("Old.dat")));
+    EXPECT_EQ(readBytes(made() + QStringLiteral("Keep/Inner.dat")), "inner");
+    EXPECT_TRUE(QFile::exists(made() + QStringLiteral("Change.dat")));
+    EXPECT_EQ(m_folder.window().SelectedItem, made());
+}
+
+TEST_F(NewFolderWizard, AFailedStepIsNamedAndChangesNothing)
+{
+    struct Row {
+        const char* name;
+        std::function<bool(NewFolderWizard&)> prepare;
+        const char* message;
+    } const rows[] = {
+        {"the parent is missing",
+         [](NewFolderWizard& t) { return QDir(t.m_folder.path(QStringLiteral("Data"))).removeRecursively(); },
+         "を作成できません。"},
+        {"the parent is a file",
+         [](NewFolderWizard& t) {
+             QDir(t.m_folder.path(QStringLiteral("Data"))).removeRecursively();
+             t.m_folder.touch(QStringLiteral("Data"));
+             return true;
+         },
+         "を作成できません。"},
+        {"Change.dat cannot be written",
+         [](NewFolderWizard& t) { return QDir().mkpath(t.made() + QStringLiteral("Change.dat")); },
+         "を書き込めません。"},
+        {"the parent is read-only",
+         [](NewFolderWizard& t) {
+             // Permissions do not hold the superuser back.
+             if (::geteuid() == 0)
+                 return false;
+             return QFile::setPermissions(t.m_folder.path(QStringLiteral("Data")),
+                                          QFile::ReadOwner | QFile::ExeOwner);
+         },
+         "を作成できません。"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::setPermissions(m_folder.path(QStringLiteral("Data")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(m_folder.path(QStringLiteral("Data")));
+        QDir(m_folder.path(QStringLiteral("Data"))).removeRecursively();
+        QDir().mkpath(m_folder.path(QStringLiteral("Data")));
+        m_folder.configure(QStringLiteral("./Data/Before/"));
+        m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
+        fillEvent(QStringLiteral("練習会"), false);
+        if (!row.prepare(*this))
+            continue;
+        ModalSteps steps;
+        steps.answer(QMessageBox::Ok);
+        steps.answer(QMessageBox::Ok);
+        m_wizard->cmdFinish_Click();
+        ASSERT_FALSE(steps.seen.isEmpty());
+        const QString error = steps.seen.last();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(row.message))) << error.toStdString();
+        EXPECT_TRUE(error.contains(m_folder.path(QStringLiteral("Data/20050519 - 練習会")))) << error.toStdString();
+        EXPECT_EQ(m_folder.configured(), QStringLiteral("./Data/Before/"));
+        EXPECT_EQ(m_folder.window().SelectedItem, QString());
+        EXPECT_EQ(m_wizard->currentPage(), 3);
+    }
+    QFile::setPermissions(m_folder.path(QStringLiteral("Data")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(NewFolderWizard, AnEmptyFolderNameIsRefused)
+{
+    fillEvent(QStringLiteral("練習会"), false);
+    m_wizard->txtFolder()->clear();
+    ModalSteps steps;
+    steps.answer(QMessageBox::Ok);
+    m_wizard->cmdFinish_Click();
+    EXPECT_EQ(steps.seen, QStringList{QStringLiteral("Vezuvu for Windows|フォルダ名が入力されてません")});
+    EXPECT_EQ(m_wizard->currentPage(), 3);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "LaunchTestFolder.h"
+
+#include <launcher/frmSelectFolder.h>
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SelectFolderWindow : public ::testing::Test {
+protected:
+    QStringList entries(frmSelectFolder& choice) const
+    {
+        QStringList texts;
+        for (int i = 0; i < choice.cboDataFolder()->count(); ++i)
+            texts << choice.cboDataFolder()->itemText(i);
+        return texts;
+    }
+
+    LaunchTestFolder m_folder;
+};
+
+TEST_F(SelectFolderWindow, OffersTheConfiguredFolderAndSearchesItsSiblingsOnce)
+{
+    const QString race1 = m_folder.makeEvent(QStringLiteral("Data/Race1"));
+    m_folder.makeEvent(QStringLiteral("Data/Race2"));
+    m_folder.touch(QStringLiteral("Data/NoEvent/Start.dat"));
+    m_folder.touch(QStringLiteral("Data/Change.dat"));
+    m_folder.configure(QStringLiteral("./Data/Race1/"));
+
+    frmSelectFolder choice(&m_folder.window());
+    EXPECT_EQ(entries(choice), QStringList{QStringLiteral("Race1")});
+    EXPECT_EQ(choice.windowTitle(), QStringLiteral("データフォルダを選択してください"));
+
+    choice.cboDataFolder_DropDown();
+    EXPECT_EQ(entries(choice), (QStringList{QStringLiteral("Race1"), QStringLiteral("Race2"), QStringLiteral("その他 ...")}));
+    EXPECT_EQ(choice.cboDataFolder()->currentText(), QStringLiteral("Race1"));
+
+    // Once the list holds more than one entry, it is not searched again.
+    m_folder.makeEvent(QStringLiteral("Data/Race3"));
+    choice.cboDataFolder_DropDown();
+    EXPECT_EQ(choice.cboDataFolder()->count(), 3);
+
+    choice.Command1_Click();
+    EXPECT_EQ(m_folder.window().SelectedItem, race1);
+    EXPECT_EQ(m_folder.configured(), race1);
+    EXPECT_TRUE(race1.startsWith(u'/'));
+}
+
+TEST_F(SelectFolderWindow, NewLeavesTheConfiguredFolderAlone)
+{
+    // The configured folder lost its journal: it is not offered.
+    m_folder.touch(QStringLiteral("Data/Gone/Start.dat"));
+    m_folder.configure(QStringLiteral("./Data/Gone/"));
+    frmSelectFolder choice(&m_folder.window());
+    EXPECT_EQ(entries(choice), QStringList{QStringLiteral("新規作成")});
+    choice.Command1_Click();
+    EXPECT_EQ(m_folder.window().SelectedItem, QStringLiteral("New"));
+    EXPECT_EQ(m_folder.configured(), QStringLiteral("./Data/Gone/"));
+}
+
+TEST_F(SelectFolderWindow, TheSampleEventIsOfferedWhenNothingIsConfigured)
+{
+    m_folder.makeEvent(QStringLiteral("Data/Sample"));
+    frmSelectFolder choice(&m_folder.window());
+    EXPECT_EQ(entries(choice), QStringList{QStringLiteral("Sample")});
+    choice.Command2_Click();
+    EXPECT_EQ(m_folder.window().SelectedItem, QString());
+    EXPECT_EQ(m_folder.configured(), QString());
+}
+
+TEST_F(SelectFolderWindow, OtherFoldersComeFromTheFileDialog)
+{
+    QDir().mkpath(m_folder.path(QStringLiteral("Data")));
+    const QString elsewhere = m_folder.makeEvent(QStringLiteral("Elsewhere/Sample"));
+    QStringList asked;
+    QString answer = elsewhere + QStringLiteral("Change.dat");
+    m_folder.window().setFileChooser([&](int mode, const QString& start, const QString& title, const QString& filter) {
+        asked << QStringLiteral("%1|%2|%3|%4").arg(mode).arg(start, title, filter);
+        return answer;
+    });
+    frmSelectFolder choice(&m_folder.window());
+    EXPECT_EQ(entries(choice), QStringList{QStringLiteral("新規作成")});
+
+    // Nothing found beside: "その他 ..." is the only entry and asks at once.
+    choice.cboDataFolder_DropDown();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("2|%1Change.dat|データフォルダを選択してください|セーブデータ (Change.dat)|Change.dat")
+                            .arg(m_folder.path(QStringLiteral("Data/"))));
+    EXPECT_EQ(entries(choice), (QStringList{QStringLiteral("Sample"), QStringLiteral("その他 ...")}));
+    EXPECT_EQ(choice.cboDataFolder()->currentIndex(), 0);
+
+    // OK on "その他 ..." asks with the open dialog; a cancel answers nothing.
+    choice.cboDataFolder()->setCurrentIndex(1);
+    answer.clear();
+    choice.Command1_Click();
+    EXPECT_TRUE(asked.last().startsWith(QStringLiteral("0||")));
+    EXPECT_EQ(m_folder.window().SelectedItem, QString());
+    EXPECT_EQ(m_folder.configured(), QString());
+}
+
+TEST_F(SelectFolderWindow, FoldersOfOneNameAreToldApartByTheirItemData)
+{
+    m_folder.makeEvent(QStringLiteral("Data/Cup"));
+    const QString other = m_folder.makeEvent(QStringLiteral("Other/Cup"));
+    m_folder.configure(QStringLiteral("./Data/Cup/"));
+    m_folder.window().setFileChooser(
+        [&](int, const QString&, const QString&, const QString&) { return other + QStringLiteral("Change.dat"); });
+    frmSelectFolder choice(&m_folder.window());
+    choice.cboDataFolder_DropDown();
+    choice.cboDataFolder_Click(choice.cboDataFolder()->count() - 1);
+    ASSERT_EQ(entries(choice), (QStringList{QStringLiteral("Cup"), QStringLiteral("Cup"), QStringLiteral("その他 ...")}));
+    EXPECT_NE(choice.cboDataFolder()->itemData(0), choice.cboDataFolder()->itemData(1));
+    EXPECT_EQ(choice.folderOf(choice.cboDataFolder()->itemData(0).toInt()), other);
+    choice.Command1_Click();
+    EXPECT_EQ(m_folder.configured(), other);
+}
+
+} // namespace
