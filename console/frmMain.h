@@ -38,9 +38,10 @@ class clsVezuvuEventSystem;
 
 // The operator console's main window, the owner of every window of the
 // console and the function library. It holds the list-view area with its
-// four views, the control bar's two combos, the list-view context menu and
-// the option menu, makes the controllers when it loads and hands their
-// controls' events to them.
+// four views, the panels, the menu bar and the list-view context menu, makes
+// the controllers when it loads and hands their controls' events to them.
+// Of its own it keeps the status line, the clocks, the search boxes, the
+// check list of the event day, the manual and closing.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
