@@ -234,6 +234,9 @@ TEST_F(frmMainStatusTest, OnTheEventDayTheCheckListGreetsAndItsConfirmationIsSen
     ASSERT_TRUE(checkListShown());
     EXPECT_EQ(m_window->panelControl()->RightPanel(), 1) << "the check list lives on the information panel";
     EXPECT_TRUE(m_window->checkListEcardText()->text().contains(QStringLiteral("リフトアップスタート")));
+    m_function.calls.clear();
+    m_window->checkList()->findChild<QPushButton*>(QStringLiteral("cmdSetClock"))->click();
+    EXPECT_EQ(m_function.calls, QStringList{QStringLiteral("ShowSetClock()")});
 
     confirm();
     EXPECT_FALSE(checkListShown());
