@@ -262,6 +262,8 @@ void basMain::InitConsoleSystem(const QString& connectionValue)
     frmMain::Objects objects;
     objects.function = m_consoleFunction.get();
     objects.connection = m_connection.get();
+    objects.network = m_network;
+    objects.programFolder = programFolder();
     objects.config = config;
     objects.events = m_eventSystem.get();
     objects.error = errors;

@@ -39,7 +39,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Vezuvu for Windows"));
     buildMainArea();
     buildMenus();
-    buildLayoutMenu();
+    buildCheckList();
+    buildStatusLine();
 }
 
 frmMain::~frmMain()
@@ -148,44 +149,6 @@ void frmMain::buildMainArea()
     m_picMain->hide();
 }
 
-void frmMain::buildMenus()
-{
-    m_mnuMainGridRightClick = new QMenu(this);
-    m_mnuMainGridRightClick->setObjectName(QStringLiteral("mnuMainGridRightClick"));
-    m_mnuMainGridSelect = m_mnuMainGridRightClick->addMenu(QStringLiteral("表示クラス変更"));
-    m_mnuMainGridSelect->setObjectName(QStringLiteral("mnuMainGridSelect"));
-    m_mnuMainGridDummy1 = m_mnuMainGridRightClick->addSeparator();
-
-    QMenu* option = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
-    option->setObjectName(QStringLiteral("mnuOption"));
-    const auto entry = [option](const QString& text) {
-        QAction* action = option->addAction(text);
-        action->setCheckable(true);
-        return action;
-    };
-    m_optionEntries.lapRefresh = entry(QStringLiteral("ラップ解析をリアルタイムに更新する"));
-    m_optionEntries.showHiddenMenu = entry(QStringLiteral("隠しメニューを表示する"));
-    m_optionEntries.lapPersonal = entry(QStringLiteral("個人ラップ表を自動印刷する"));
-    m_optionEntries.penaReport = entry(QStringLiteral("ペナレポートを自動印刷する"));
-    m_optionEntries.screenTelop = entry(QStringLiteral("電光速報テロップを自動制御する"));
-    m_mnuMainGridActiveFix = entry(QStringLiteral("アクティブリストビューを固定"));
-    m_mnuMainGridActiveFix->setObjectName(QStringLiteral("mnuMainGridActiveFix"));
-
-    // The entries the hidden-menu option shows; the menus they belong to
-    // place them.
-    const QString hiddenTexts[] = {QStringLiteral("ＧＳＹＳ(&G)"),     QStringLiteral("ゴール時刻手入力(&G)"),
-                                   QStringLiteral("その他の設定"),     QStringLiteral("簡易ウェブサーバ機能を有効にする"),
-                                   QStringLiteral("計センシステム情報表示(&I)"), QStringLiteral("ペナチェック状況設定(&P)")};
-    for (int i = 0; i < clsOptionControl::HiddenEntryCount; ++i)
-        m_hidden[size_t(i)] = new QAction(hiddenTexts[i], this);
-    m_hidden[2]->setMenu(new QMenu(QStringLiteral("その他の設定"), this));
-    option->addAction(m_hidden[2]);
-    m_optionEntries.webServer = m_hidden[3];
-    m_optionEntries.webServer->setCheckable(true);
-    m_hidden[2]->menu()->addAction(m_optionEntries.webServer);
-    m_optionEntries.hidden = m_hidden;
-}
-
 QAction* frmMain::optionEntry(clsOptionControl::Switch which) const
 {
     switch (which) {
@@ -233,7 +196,9 @@ void frmMain::Load(const Objects& objects)
     commandObjects.events = objects.events;
     commandObjects.mainForm = this;
     m_execute = std::make_unique<clsExecuteControl>(
-        commandObjects, [](QWidget* mainForm) -> QWidget* { return new frmCustomShortCut(mainForm); });
+        commandObjects, [this, config = objects.config](QWidget* mainForm) -> QWidget* {
+            return new frmCustomShortCut(config, [this] { InitShortCutMenu(); }, mainForm);
+        });
 
     m_options = std::make_unique<clsOptionControl>(objects.function, objects.config, m_optionEntries);
     m_panels->setLayoutControl(m_layout.get());
@@ -242,6 +207,7 @@ void frmMain::Load(const Objects& objects)
     m_layout->setMainGridControl(m_grid.get());
     m_shortCut->setExecuteControl(m_execute.get());
     m_grid->setOptionControl(m_options.get());
+    fitToWorkArea();
 
     connect(m_grid.get(), &clsMainGridControl::detailRequested, this,
             [this](const QString& key) { m_execute->Execute(DetailCommand, key); });
@@ -261,6 +227,8 @@ void frmMain::Load(const Objects& objects)
         });
     }
     restoreLayout();
+    wireStatusSources();
+    StatusRefresh();
 }
 
 void frmMain::restoreLayout()

@@ -2,6 +2,9 @@
 
 #include <console/commands/clsOptionControl.h>
 
+#include <common/ui/CbasWinAPI.h>
+
+#include <QDateTime>
 #include <QMainWindow>
 
 #include <array>
@@ -17,12 +20,14 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
+class QTimer;
 class ShapeWidget;
 class clsExecuteControl;
 class clsLayoutControl;
 class clsMainData;
 class clsMainDataEventReceiver;
 class clsMainGridControl;
+class clsNetwork;
 class clsPanelControl;
 class clsShortCutControl;
 class clsNetworkEventReceiver;
@@ -33,9 +38,10 @@ class clsVezuvuEventSystem;
 
 // The operator console's main window, the owner of every window of the
 // console and the function library. It holds the list-view area with its
-// four views, the control bar's two combos, the list-view context menu and
-// the option menu, makes the controllers when it loads and hands their
-// controls' events to them.
+// four views, the panels, the menu bar and the list-view context menu, makes
+// the controllers when it loads and hands their controls' events to them.
+// Of its own it keeps the status line, the clocks, the search boxes, the
+// check list of the event day, the manual and closing.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -43,6 +49,9 @@ public:
     struct Objects {
         ConsoleFunction* function = nullptr;
         ConsoleConnection* connection = nullptr;
+        // The main line: who the console is and where the check list's
+        // confirmation goes.
+        clsNetwork* network = nullptr;
         clsVezuvuConfigSystem* config = nullptr;
         clsVezuvuEventSystem* events = nullptr;
         clsVezuvuErrorSystem* error = nullptr;
@@ -57,6 +66,12 @@ public:
         // Asks the operator the printer question of the automatic prints;
         // empty: a message box.
         clsOptionControl::Question question;
+        // Where the manual is looked for; empty: the program's folder.
+        QString programFolder;
+        // Opens the manual; empty: the desktop's application for it.
+        CbasWinAPI::UrlOpener openUrl;
+        // Tells the operator a file is missing; empty: a message box.
+        std::function<void(const QString& text)> missingFile;
     };
 
     // Made before the system objects, loaded after them.
@@ -91,6 +106,37 @@ public:
     // standard set.
     void InitShortCutMenu();
 
+    // The connection's state in the status line and the network menu, and
+    // the check list on the event day.
+    void StatusRefresh();
+    // The check list with the event's e-card settings; nothing while not
+    // connected.
+    void ShowCheckList();
+    // The check list's confirm picture clicked.
+    void ConfirmCheckList();
+    // The e-card paragraph of the check list for the four flags of the
+    // e-card classes: lift-up start, non-lift-up start, punching finish,
+    // non-punching finish.
+    static QString CheckListEcardText(bool liftUpStart, bool nonLiftUpStart, bool punchingFinish,
+                                      bool nonPunchingFinish);
+    // Opens Manual.pdf of the program's folder.
+    void ShowManual();
+    // One tick of the clock timer: the clocks are written when the second
+    // has changed.
+    void ClockTick();
+
+    // Status line panel 1 to 3.
+    QString statusPanel(int panel) const;
+    QTimer* clockTimer() const { return m_clockTimer; }
+    QLabel* clock() const { return m_lblNowTime; }
+    QLabel* checkListClock() const { return m_lblCheckTime; }
+    QWidget* checkList() const { return m_picCheckList; }
+    QLabel* checkListEcardText() const { return m_lblCheckEcard; }
+    QWidget* checkListConfirm() const { return m_imgCheckConfirm; }
+    QPushButton* searchButton(int index) const { return m_cmbSearch.at(size_t(index)); }
+    // A menu entry by its menu titles and text joined by "/", or null.
+    QAction* menuEntry(const QString& path) const;
+
     // The panels' widgets, for the controllers' callers and the tests.
     QWidget* controlBar() const { return m_picControlBar; }
     QWidget* shortCutPanel() const { return m_picLeftButton; }
@@ -109,6 +155,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -116,7 +163,12 @@ private:
     void buildMenus();
     void buildShortCutPanel(QWidget* client);
     void buildInfoPanel(QWidget* client);
-    void buildLayoutMenu();
+    void buildCheckList();
+    void buildStatusLine();
+    void wireStatusSources();
+    void wireSearch(int index);
+    void fitToWorkArea();
+    bool onEventDay() const;
     void createPanelControllers();
     void restoreLayout();
     void fitToWindow();
@@ -157,6 +209,19 @@ private:
     QLabel* m_imgLogo = nullptr;
     QLabel* m_lblInfo = nullptr;
     QMenu* m_mnuLayout = nullptr;
+    QAction* m_mnuConnect = nullptr;
+    QAction* m_mnuDisconnect = nullptr;
+    QAction* m_mnuNetworkInfo = nullptr;
+    QAction* m_mnuMessage = nullptr;
+    QLabel* m_lblRole = nullptr;
+    QLabel* m_lblComputer = nullptr;
+    QTimer* m_clockTimer = nullptr;
+    QDateTime m_lastClockTime;
+    QWidget* m_picCheckList = nullptr;
+    QLabel* m_lblCheckTime = nullptr;
+    QLabel* m_lblCheckEcard = nullptr;
+    QWidget* m_imgCheckConfirm = nullptr;
+    QPushButton* m_cmdSetClock = nullptr;
     std::array<QAction*, 6> m_mnuMainGrid{};
     QAction* m_mnuMainGridTitleVisible = nullptr;
     std::array<QAction*, 3> m_mnuLeftPanel{};

@@ -149,40 +149,6 @@ void frmMain::buildInfoPanel(QWidget* client)
     m_picPanelInfo->hide();
 }
 
-void frmMain::buildLayoutMenu()
-{
-    m_mnuLayout = menuBar()->addMenu(QStringLiteral("レイアウト(&L)"));
-    m_mnuLayout->setObjectName(QStringLiteral("mnuLayout"));
-    m_mnuMainGridTitleVisible = m_mnuLayout->addAction(QStringLiteral("リストビューのタイトルを表示"));
-    m_mnuMainGridTitleVisible->setObjectName(QStringLiteral("mnuMainGridTitleVisible"));
-    m_mnuMainGridTitleVisible->setCheckable(true);
-    m_mnuLayout->addSeparator();
-    QMenu* split = m_mnuLayout->addMenu(QStringLiteral("リストビュー分割"));
-    // In the menu's order, each with its split kind.
-    const std::pair<int, const char16_t*> kinds[] = {
-        {3, u"分割なし"}, {4, u"上下分割"}, {5, u"左右分割"},
-        {0, u"３分割（上段分割）"}, {1, u"３分割（右列分割）"}, {2, u"４分割"},
-    };
-    for (const auto& [kind, text] : kinds) {
-        QAction* entry = split->addAction(QString::fromUtf16(text));
-        entry->setCheckable(true);
-        m_mnuMainGrid[size_t(kind)] = entry;
-    }
-    const auto panelMenu = [this](const QString& title, std::initializer_list<const char16_t*> texts, auto& entries) {
-        QMenu* menu = m_mnuLayout->addMenu(title);
-        size_t n = 0;
-        for (const char16_t* text : texts) {
-            QAction* entry = menu->addAction(QString::fromUtf16(text));
-            entry->setCheckable(true);
-            entries[n++] = entry;
-        }
-    };
-    panelMenu(QStringLiteral("左パネル"), {u"なし", u"ショートカットボタン", u"情報パネル"}, m_mnuLeftPanel);
-    panelMenu(QStringLiteral("右パネル"), {u"なし", u"情報パネル"}, m_mnuRightPanel);
-    panelMenu(QStringLiteral("上パネル"), {u"なし", u"コントロールバー"}, m_mnuTopPanel);
-    panelMenu(QStringLiteral("下パネル"), {u"なし", u"コントロールバー"}, m_mnuBottomPanel);
-}
-
 void frmMain::createPanelControllers()
 {
     clsPanelControl::Widgets panelWidgets;
@@ -331,6 +297,10 @@ void frmMain::fitToWindow()
     } else {
         m_imgLogo->move(0, TwipsToPixels(h - 615));
     }
+    if (m_client->height() > 0) {
+        const int infoWidth = basCommonGeneral::PixelsToTwips(m_picPanelInfo->width());
+        placeTwips(m_picCheckList, 30, 30, infoWidth - 60, h - 90);
+    }
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)
@@ -345,6 +315,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_client && type == QEvent::Resize) {
         fitToWindow();
         return false;
+    }
+    if (type == QEvent::FocusIn) {
+        // The box's own button becomes the default, so Enter searches.
+        for (size_t i = 0; i < m_txtSearch.size(); ++i)
+            if (watched == m_txtSearch[i])
+                for (size_t j = 0; j < m_cmbSearch.size(); ++j)
+                    m_cmbSearch[j]->setDefault(i == j);
     }
     if (!m_shortCut)
         return QMainWindow::eventFilter(watched, event);

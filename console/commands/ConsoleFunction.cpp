@@ -271,3 +271,10 @@ std::optional<QStringList> StandardConsoleFunction::GetDataGridItemList(VezuvuGr
 {
     return m_facade.GetDataGridItemList(gridType);
 }
+
+void StandardConsoleFunction::CheckEcardSetting(bool& liftUpStartExists, bool& nonLiftUpStartExists,
+                                                bool& punchingFinishExists, bool& nonPunchingFinishExists)
+{
+    m_facade.CheckEcardSetting(liftUpStartExists, nonLiftUpStartExists, punchingFinishExists,
+                               nonPunchingFinishExists);
+}

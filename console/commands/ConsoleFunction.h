@@ -78,6 +78,10 @@ public:
     virtual std::optional<QStringList> RefreshDataGrid(QTableView& targetGrid, VezuvuGridTypeConst gridType,
                                                        const QString& optionValue) = 0;
     virtual std::optional<QStringList> GetDataGridItemList(VezuvuGridTypeConst gridType) = 0;
+
+    // Which starts and finishes the e-card classes use.
+    virtual void CheckEcardSetting(bool& liftUpStartExists, bool& nonLiftUpStartExists, bool& punchingFinishExists,
+                                   bool& nonPunchingFinishExists) = 0;
 };
 
 // The console's line of its own objects that commands reach: the login flow
@@ -151,6 +155,8 @@ public:
     std::optional<QStringList> RefreshDataGrid(QTableView& targetGrid, VezuvuGridTypeConst gridType,
                                                const QString& optionValue) override;
     std::optional<QStringList> GetDataGridItemList(VezuvuGridTypeConst gridType) override;
+    void CheckEcardSetting(bool& liftUpStartExists, bool& nonLiftUpStartExists, bool& punchingFinishExists,
+                           bool& nonPunchingFinishExists) override;
 
 private:
     clsVezuvuStandardFunction& m_facade;

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <array>
+
 // A function library that records every call as "Member(arguments)" and
 // fills the list views with a few rows of its own: one header row, then one
 // row per key of the type, while it is told it is connected.
@@ -105,6 +107,18 @@ public:
             if (one.startsWith(prefix))
                 found << one;
         return found;
+    }
+
+    // The flags CheckEcardSetting answers: lift-up start, non-lift-up
+    // start, punching finish, non-punching finish.
+    std::array<bool, 4> ecardSetting{};
+    void CheckEcardSetting(bool& liftUp, bool& nonLiftUp, bool& punching, bool& nonPunching) override
+    {
+        calls << QStringLiteral("CheckEcardSetting()");
+        liftUp = ecardSetting[0];
+        nonLiftUp = ecardSetting[1];
+        punching = ecardSetting[2];
+        nonPunching = ecardSetting[3];
     }
 
 private:

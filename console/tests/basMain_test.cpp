@@ -17,6 +17,7 @@
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
+#include <platform/clock/ProgramClock.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/RawLineClient.h>
@@ -33,6 +34,9 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
+#include <QAbstractButton>
+#include <QScopeGuard>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +338,43 @@ TEST_F(basMainTest, InClientModeTheInformationPanelCountsTheEventAndFollowsAFini
     ASSERT_TRUE(ServerProcess::waitFor([&] { return shown(clsPanelControl::ReturnRow) == QString::number(returned + 1); }))
         << shown(clsPanelControl::ReturnRow).toStdString();
     EXPECT_EQ(shown(clsPanelControl::NoRetRow), QString::number(out - 1));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
+}
+
+TEST_F(basMainTest, InClientModeOneConsolesCheckListConfirmationReachesTheOther)
+{
+    // The sample event's day.
+    ProgramClock::setSystemTimeSource([] { return QDateTime(QDate(2026, 11, 15), QTime(8, 0)); });
+    const auto restoreClock = qScopeGuard([] { ProgramClock::setSystemTimeSource({}); });
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    TestFiles::TempFolder otherLock;
+    basMain::Options otherOptions = options();
+    otherOptions.lockFolder = otherLock.path();
+    basMain first(options());
+    basMain second(otherOptions);
+    QStringList errors;
+    for (basMain* program : {&first, &second}) {
+        ASSERT_TRUE(program->Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
+        recordErrors(*program, errors);
+    }
+    const auto shown = [](basMain& program) { return !program.mainForm()->checkList()->isHidden(); };
+    ASSERT_TRUE(ServerProcess::waitFor([&] {
+        return first.network()->Connected() && second.network()->Connected() && shown(first) && shown(second);
+    })) << errors.join(u',').toStdString();
+    EXPECT_EQ(first.mainForm()->statusPanel(1), QStringLiteral("クライアント"));
+
+    static_cast<QAbstractButton*>(first.mainForm()->checkListConfirm())->click();
+    EXPECT_FALSE(shown(first));
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return !shown(second); }));
+    EXPECT_TRUE(second.mainData()->CheckListChecked());
+    QFile journal(server.file(QStringLiteral("Change.dat")));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray bytes = journal.readAll();
+    const QString text = bytes.startsWith("\xFF\xFE") ? QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2))
+                                                       : QStringDecoder("windows-31j")(bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral("確認事項確認"))) << text.right(200).toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
 }
 

@@ -48,8 +48,9 @@ protected:
         objects.error = &m_error;
         objects.clientMode = clientMode;
         objects.connected = [this] { return m_function.connected; };
-        m_window.resize(1200, 800);
         m_window.Load(objects);
+        // Loading fills the work area; these tests lay out a larger window.
+        m_window.resize(1200, 800);
         m_window.show();
         QCoreApplication::processEvents();
     }

@@ -3,7 +3,9 @@
 #include <console/frmMain.h>
 
 #include <console/commands/clsExecuteControl.h>
+#include <console/screen/clsLayoutControl.h>
 #include <console/screen/clsMainGridControl.h>
+#include <console/screen/clsPanelControl.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
@@ -69,6 +71,33 @@ TEST_F(frmMainTest, AFirstStartShowsTheDefaultListsWithTheResultsActive)
     for (QAction* entry : m_window.hiddenEntries())
         EXPECT_FALSE(entry->isVisible());
     EXPECT_EQ(stored("MAIN", "SHOW_HIDDEN_MENU"), QStringLiteral("0")) << "written at every load";
+}
+
+TEST_F(frmMainTest, AFirstStartLaysOutThePanelsAsANewUserSeesThem)
+{
+    load();
+    m_window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window.panelControl()->LeftPanel(), 1);
+    EXPECT_EQ(m_window.panelControl()->RightPanel(), 1);
+    EXPECT_EQ(m_window.panelControl()->TopPanel(), 0);
+    EXPECT_EQ(m_window.panelControl()->BottomPanel(), 1);
+    EXPECT_TRUE(m_window.shortCutPanel()->isVisible());
+    EXPECT_TRUE(m_window.infoPanel()->isVisible());
+    EXPECT_TRUE(m_window.controlBar()->isVisible());
+    EXPECT_GT(m_window.infoPanel()->x(), m_window.shortCutPanel()->x());
+    EXPECT_GT(m_window.controlBar()->y(), m_window.shortCutPanel()->y());
+    EXPECT_EQ(m_window.layoutControl()->MainGridCount(), 0) << "three views, the upper row divided";
+    EXPECT_EQ(m_window.shortCutSetList()->currentText(), QStringLiteral("標準"));
+
+    store("MAIN", "PANEL_LEFT", QStringLiteral("abc"));
+    frmMain again;
+    frmMain::Objects objects;
+    objects.function = &m_function;
+    objects.config = &m_config;
+    again.Load(objects);
+    EXPECT_EQ(again.panelControl()->LeftPanel(), 0) << "letters read as 0";
+    EXPECT_TRUE(again.shortCutPanel()->isHidden());
 }
 
 TEST_F(frmMainTest, StoredSettingsAreReadAsNumbers)
