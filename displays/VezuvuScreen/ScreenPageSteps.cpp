@@ -17,13 +17,3 @@ qint32 ScreenBasicPages::ShowFillerPage(ScreenRotation& rotation)
     }
     return 0;
 }
-
-qint32 ScreenBasicPages::emptyPage(ScreenRotation& rotation)
-{
-    if (rotation.progress())
-        return 2;
-    rotation.display().ShowPage(rotation.contents().file(QStringLiteral("Main.gif")));
-    rotation.pageTimer().restart(12000);
-    rotation.progress() = ScreenProgress{};
-    return 1;
-}

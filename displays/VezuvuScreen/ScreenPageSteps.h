@@ -25,16 +25,13 @@ public:
     virtual qint32 ShowPicturePage(ScreenRotation& rotation) = 0;
 };
 
-// The filler page, and for the other kinds a page with nothing to show:
-// "Main.gif" for one 12-second step, then the end.
+// The filler page, which the other kinds show too until their own steps are
+// given: "Main.gif" until another page is queued behind it.
 class ScreenBasicPages : public ScreenPageSteps {
 public:
     qint32 ShowFillerPage(ScreenRotation& rotation) override;
-    qint32 ShowStartListPage(ScreenRotation& rotation) override { return emptyPage(rotation); }
-    qint32 ShowResultPage(ScreenRotation& rotation) override { return emptyPage(rotation); }
-    qint32 ShowResultWithHtmlPage(ScreenRotation& rotation) override { return emptyPage(rotation); }
-    qint32 ShowPicturePage(ScreenRotation& rotation) override { return emptyPage(rotation); }
-
-private:
-    static qint32 emptyPage(ScreenRotation& rotation);
+    qint32 ShowStartListPage(ScreenRotation& rotation) override { return ShowFillerPage(rotation); }
+    qint32 ShowResultPage(ScreenRotation& rotation) override { return ShowFillerPage(rotation); }
+    qint32 ShowResultWithHtmlPage(ScreenRotation& rotation) override { return ShowFillerPage(rotation); }
+    qint32 ShowPicturePage(ScreenRotation& rotation) override { return ShowFillerPage(rotation); }
 };

@@ -137,10 +137,9 @@ frmScreen::frmScreen(basCommonClient& client, ScreenEnvironment environment, QWi
     connect(m_mnuEnd, &QAction::triggered, this, &QWidget::close);
     connect(m_mnuFullScreen, &QAction::triggered, this, [this] { setFullScreen(true); });
 
-    connect(m_client.DataEventReceiver(), &clsMainDataEventReceiver::NetworkConnect, this,
-            &frmScreen::mDataEvent_NetworkConnect);
-    connect(m_client.DataEventReceiver(), &clsMainDataEventReceiver::NetworkDisconnect, this,
-            &frmScreen::mDataEvent_NetworkDisconnect);
+    // A fixed window without minimise, maximise or close box: the program
+    // ends by Escape, its menu or a controller's "End".
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
 }
 
 frmScreen::~frmScreen()
@@ -154,6 +153,11 @@ frmScreen::~frmScreen()
 void frmScreen::Form_Load(clsVezuvuSubLineSystem* subLine, const QString& connectionValue)
 {
     parkBrowser();
+    // The client start-up has made the receivers by now.
+    connect(m_client.DataEventReceiver(), &clsMainDataEventReceiver::NetworkConnect, this,
+            &frmScreen::mDataEvent_NetworkConnect);
+    connect(m_client.DataEventReceiver(), &clsMainDataEventReceiver::NetworkDisconnect, this,
+            &frmScreen::mDataEvent_NetworkDisconnect);
     m_subLine = subLine;
     if (subLine) {
         mSubLineEvent = subLine->NewReceiver(QStringLiteral("frmScreen"));
@@ -175,7 +179,6 @@ void frmScreen::Form_Load(clsVezuvuSubLineSystem* subLine, const QString& connec
 
 void frmScreen::windowedAppearance()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     menuBar()->show();
     setWindowTitle(WindowCaption);
     m_canvas->setFixedSize(ScreenSurface::Width, ScreenSurface::Height);

@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
