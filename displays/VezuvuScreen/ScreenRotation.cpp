@@ -181,6 +181,10 @@ void ScreenRotation::timData_Timer()
         m_captions.setClockVisible(true);
     }
     const qint32 result = m_finishRequested ? 2 : step(*page);
+    // A command served while the step drew (an emergency page, a reset) has
+    // already rearranged the queue; ending the page now would take another.
+    if (m_queue.isEmpty() || m_queue.first() != page)
+        return;
     if (result == 0)
         return;
 

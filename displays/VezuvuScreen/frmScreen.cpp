@@ -276,13 +276,15 @@ void frmScreen::layoutChildren()
     m_browser->setFont(page);
 
     QFont title;
+    title.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
     title.setBold(true);
     title.setPointSizeF(24 * factor);
     m_lblTitle[0]->setFont(title);
     m_lblTitle[1]->setFont(title);
     m_lblTitle[0]->setGeometry(m_canvas->map(QRect(100, 256, 505, 37)));
     m_lblTitle[1]->setGeometry(m_canvas->map(QRect(101, 258, 505, 37)));
-    QFont box;
+    QFont box = title;
+    box.setBold(false);
     box.setPointSizeF(18 * factor);
     m_txtServer->setFont(box);
     m_txtServer->setGeometry(m_canvas->map(QRect(256, 296, 309, 33)));

@@ -293,3 +293,49 @@ TEST_F(ScreenRotationTest, ResetEmptiesBothQueues)
 }
 
 } // namespace
+
+namespace {
+
+// The filler page with the program's own steps.
+class ScreenFillerPageTest : public ::testing::Test {
+protected:
+    ScreenFillerPageTest()
+        : contents(folder.path())
+        , captions(surface, display, telopTimer, clockTimer, [] { return QDateTime::currentDateTime(); })
+        , rotation(captions, display, surface, contents, pageTimer, pages)
+    {
+        pageTimer.timeout = [this] { rotation.timData_Timer(); };
+    }
+
+    QTemporaryDir folder;
+    ScreenSurface surface;
+    ScreenRecordingDisplay display;
+    ScreenManualTimer pageTimer;
+    ScreenManualTimer telopTimer;
+    ScreenManualTimer clockTimer;
+    ScreenBasicPages pages;
+    ScreenContents contents;
+    ScreenCaptions captions;
+    ScreenRotation rotation;
+};
+
+TEST_F(ScreenFillerPageTest, HoldsTheScreenUntilAnotherPageIsQueued)
+{
+    rotation.AddScreen(std::make_shared<clsScreenData>(), 0);
+    rotation.StartScreen();
+    ASSERT_TRUE(pageTimer.fire());
+    EXPECT_EQ(display.shown, QStringList{"Main.gif"});
+    EXPECT_EQ(pageTimer.interval(), 1000);
+    for (int tick = 0; tick < 5; ++tick)
+        ASSERT_TRUE(pageTimer.fire());
+    EXPECT_EQ(rotation.queue().size(), 1);
+    EXPECT_EQ(display.shown, QStringList{"Main.gif"});
+
+    rotation.AddScreen(ScreenRig::resultPage(QStringLiteral("A")), 0);
+    ASSERT_TRUE(pageTimer.fire());
+    ASSERT_EQ(rotation.queue().size(), 1);
+    EXPECT_EQ(rotation.queue().first()->DataType, SCREEN_RESULT);
+    EXPECT_EQ(display.shown.last(), QStringLiteral("Logo.gif"));
+}
+
+} // namespace

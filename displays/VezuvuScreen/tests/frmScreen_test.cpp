@@ -257,9 +257,19 @@ TEST_F(frmScreenProgramTest, ControllersLogInWithTheSubLinePassword)
     ASSERT_TRUE(ServerProcess::waitFor([&connected] { return connected; }));
     control.AddTelop(QStringLiteral("Goal"), 255, false, false, 10, 3, false, false);
     ASSERT_TRUE(ServerProcess::waitFor([this] { return !screen().captions().queue().isEmpty(); }));
+    // A second controller, in bytes, hears no reply meant for the first.
+    RawLineClient other;
+    ASSERT_TRUE(other.connectTo(port));
+    other.send(QStringLiteral("Connect:other"));
+    other.send(QStringLiteral("Login:secret,,False"));
+    ASSERT_TRUE(other.waitForMessage(QStringLiteral("Login:")));
     control.subLine().Send(-1, QStringLiteral("RequestHtmlList:"));
     ASSERT_TRUE(ServerProcess::waitFor([&html] { return !html.isEmpty(); }));
     EXPECT_EQ(html, QStringLiteral("a.htm"));
+    other.send(QStringLiteral("RequestContentsList:"));
+    ASSERT_TRUE(other.waitForMessage(QStringLiteral("ContentsList:")));
+    EXPECT_FALSE(other.messages().join(u'|').contains(QStringLiteral("HtmlList")));
+    EXPECT_TRUE(other.messages().contains(QStringLiteral("ContentsList:")));
 
     // Nothing of the refused controller got through.
     ASSERT_EQ(screen().captions().queue().size(), 1);
