@@ -29,7 +29,7 @@ void drawOn(QImage& image, const QFont& font, const QColor& color, int x, int y,
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(x, y + QFontMetrics(font, &image).ascent(), text);
+    painter.drawText(x, y + ScreenSurface::ascent(font), text);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ScreenSurface.h"
 
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 
 const QRect ScreenSurface::PageArea(0, 0, 800, 529);
@@ -91,7 +92,13 @@ void ScreenSurface::DrawText(int x, int y, int font, qint32 color, const QString
     const QFont chosen = this->font(font);
     painter.setFont(chosen);
     painter.setPen(windowsColor(color));
-    painter.drawText(x, y + QFontMetrics(chosen, &m_form).ascent(), text);
+    painter.drawText(x, y + ascent(chosen), text);
+}
+
+int ScreenSurface::ascent(const QFont& font)
+{
+    // Point sizes on a 96-dot-an-inch picture.
+    return qRound(font.pointSizeF() * 96.0 / 72.0 * 0.86);
 }
 
 int ScreenSurface::textWidth(int font, const QString& text) const

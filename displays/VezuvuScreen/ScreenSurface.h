@@ -37,6 +37,10 @@ public:
     void DrawText(int x, int y, int font, qint32 color, const QString& text);
     int textWidth(int font, const QString& text) const;
     QFont font(int number) const;
+    // The baseline of text whose top is at 0. The pictures were laid out
+    // for faces whose ascent is 0.86 of their size; the faces found here
+    // have taller ones, which would push the clock off the bottom.
+    static int ascent(const QFont& font);
 
     QImage& form() { return m_form; }
     const QImage& form() const { return m_form; }
