@@ -4,7 +4,7 @@
 
 namespace {
 
-class ScreenCaptionsTest : public ::testing::Test, public ScreenRig {
+class VezuvuScreenCaptionsTest : public ::testing::Test, public ScreenRig {
 protected:
     static clsTelopData caption(const QString& text, qint32 timeLong = 15, qint32 timeShort = 5, bool blink = false,
                                 bool run = false)
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(ScreenCaptionsTest, StandingCaptionTimes)
+TEST_F(VezuvuScreenCaptionsTest, StandingCaptionTimes)
 {
     struct Row {
         const char* name;
@@ -80,7 +80,7 @@ TEST_F(ScreenCaptionsTest, StandingCaptionTimes)
     }
 }
 
-TEST_F(ScreenCaptionsTest, DrawingBlinkingAndOutline)
+TEST_F(VezuvuScreenCaptionsTest, DrawingBlinkingAndOutline)
 {
     captions.AddTelop(caption(QStringLiteral("Blink"), 30, 30, true), 0);
     captions.StartTelop();
@@ -100,7 +100,7 @@ TEST_F(ScreenCaptionsTest, DrawingBlinkingAndOutline)
     EXPECT_EQ(pattern, QStringLiteral("x.xx.xx."));
 }
 
-TEST_F(ScreenCaptionsTest, RunningCaptionCrossesTheBand)
+TEST_F(VezuvuScreenCaptionsTest, RunningCaptionCrossesTheBand)
 {
     surface.measure = [](int, const QString&) { return 292; };
     captions.AddTelop(caption(QStringLiteral("Running"), 15, 5, false, true), 0);
@@ -122,7 +122,7 @@ TEST_F(ScreenCaptionsTest, RunningCaptionCrossesTheBand)
     EXPECT_EQ(drawn.at(220), -300);
 }
 
-TEST_F(ScreenCaptionsTest, EmergencyInterruptsAndTheCaptionStartsAgain)
+TEST_F(VezuvuScreenCaptionsTest, EmergencyInterruptsAndTheCaptionStartsAgain)
 {
     captions.AddTelop(caption(QStringLiteral("Normal"), 15, 5), 0);
     captions.AddTelop(caption(QStringLiteral("Ignored")), 9);
@@ -155,7 +155,7 @@ TEST_F(ScreenCaptionsTest, EmergencyInterruptsAndTheCaptionStartsAgain)
     EXPECT_TRUE(captions.running());
 }
 
-TEST_F(ScreenCaptionsTest, ClearTelopKeepsTheFirst)
+TEST_F(VezuvuScreenCaptionsTest, ClearTelopKeepsTheFirst)
 {
     for (const char* text : {"one", "two", "three"})
         captions.AddTelop(caption(QString::fromLatin1(text)), 0);
@@ -166,7 +166,7 @@ TEST_F(ScreenCaptionsTest, ClearTelopKeepsTheFirst)
     EXPECT_EQ(captions.queue().first().Value, QStringLiteral("one"));
 }
 
-TEST_F(ScreenCaptionsTest, InformationCaptionAndClock)
+TEST_F(VezuvuScreenCaptionsTest, InformationCaptionAndClock)
 {
     captions.setClockVisible(true);
     EXPECT_EQ(clockTimer.interval(), 200);
@@ -211,7 +211,7 @@ TEST_F(ScreenCaptionsTest, InformationCaptionAndClock)
     EXPECT_EQ(infoPresents(), 5);
 }
 
-TEST_F(ScreenCaptionsTest, FrozenUnderAnHtmlPage)
+TEST_F(VezuvuScreenCaptionsTest, FrozenUnderAnHtmlPage)
 {
     captions.setClockVisible(true);
     captions.AddTelop(caption(QStringLiteral("Caption")), 0);

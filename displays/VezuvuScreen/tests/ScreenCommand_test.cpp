@@ -21,7 +21,7 @@ ScreenPageItem page(qint32 kind, qint32 priority, bool repeat, bool endless, con
     return item;
 }
 
-TEST(ScreenCommandTest, PageItems)
+TEST(VezuvuScreenCommandTest, PageItems)
 {
     struct Row {
         const char* name;
@@ -61,7 +61,7 @@ TEST(ScreenCommandTest, PageItems)
     }
 }
 
-TEST(ScreenCommandTest, Captions)
+TEST(VezuvuScreenCommandTest, Captions)
 {
     struct Row {
         const char* name;
@@ -90,7 +90,7 @@ TEST(ScreenCommandTest, Captions)
     }
 }
 
-TEST(ScreenCommandTest, OtherKeys)
+TEST(VezuvuScreenCommandTest, OtherKeys)
 {
     const ScreenCommand info = ScreenCommandParser::parse(QStringLiteral("Info"), QStringLiteral("Next start 10:30,65535"));
     EXPECT_EQ(info.type, Type::Info);

@@ -21,7 +21,7 @@ QSet<QString> names(const QString& list)
     return QSet<QString>(items.begin(), items.end());
 }
 
-TEST(ScreenContentsTest, ListsLeaveOutNamesNoCommandCouldName)
+TEST(VezuvuScreenContentsTest, ListsLeaveOutNamesNoCommandCouldName)
 {
     QTemporaryDir folder;
     ScreenContents contents(folder.path() + QStringLiteral("/ScreenContents"));
@@ -40,7 +40,7 @@ TEST(ScreenContentsTest, ListsLeaveOutNamesNoCommandCouldName)
     EXPECT_EQ(names(contents.ContentsList()), (QSet<QString>{QStringLiteral("Menu1.txt"), QStringLiteral("Menu2.txt")}));
 }
 
-TEST(ScreenContentsTest, NamesFromCommandsStayInsideTheFolder)
+TEST(VezuvuScreenContentsTest, NamesFromCommandsStayInsideTheFolder)
 {
     QTemporaryDir folder;
     ScreenContents contents(folder.path());

@@ -4,7 +4,7 @@
 
 namespace {
 
-class ScreenRotationTest : public ::testing::Test, public ScreenRig {
+class VezuvuScreenRotationTest : public ::testing::Test, public ScreenRig {
 protected:
     clsTelopData standing(const QString& text, qint32 timeLong = 15, qint32 timeShort = 5)
     {
@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(ScreenRotationTest, PrioritiesIntoAnEmptyAndABusyQueue)
+TEST_F(VezuvuScreenRotationTest, PrioritiesIntoAnEmptyAndABusyQueue)
 {
     struct Row {
         const char* name;
@@ -68,7 +68,7 @@ TEST_F(ScreenRotationTest, PrioritiesIntoAnEmptyAndABusyQueue)
     }
 }
 
-TEST_F(ScreenRotationTest, ARepeatingPageComesBackAfterTheGap)
+TEST_F(VezuvuScreenRotationTest, ARepeatingPageComesBackAfterTheGap)
 {
     rotation.AddScreen(resultPage(QStringLiteral("A"), true), 0);
     rotation.StartScreen();
@@ -90,7 +90,7 @@ TEST_F(ScreenRotationTest, ARepeatingPageComesBackAfterTheGap)
     EXPECT_TRUE(captions.ClockVisible());
 }
 
-TEST_F(ScreenRotationTest, ChangeClearAndMenu)
+TEST_F(VezuvuScreenRotationTest, ChangeClearAndMenu)
 {
     // Change ends the current page without asking it again.
     addPages({QStringLiteral("A"), QStringLiteral("B")});
@@ -133,7 +133,7 @@ TEST_F(ScreenRotationTest, ChangeClearAndMenu)
     EXPECT_EQ(queueNames(), (QStringList{"B", "C"}));
 }
 
-TEST_F(ScreenRotationTest, EmptyQueuePolling)
+TEST_F(VezuvuScreenRotationTest, EmptyQueuePolling)
 {
     rotation.StartScreen();
     ASSERT_TRUE(pageTimer.fire());
@@ -157,7 +157,7 @@ TEST_F(ScreenRotationTest, EmptyQueuePolling)
     EXPECT_EQ(pageTimer.interval(), 1000);
 }
 
-TEST_F(ScreenRotationTest, SuspendWaitsForTheCaptionOnDisplay)
+TEST_F(VezuvuScreenRotationTest, SuspendWaitsForTheCaptionOnDisplay)
 {
     for (const bool withCaption : {false, true}) {
         SCOPED_TRACE(withCaption ? "caption on display" : "no caption");
@@ -200,7 +200,7 @@ TEST_F(ScreenRotationTest, SuspendWaitsForTheCaptionOnDisplay)
     }
 }
 
-TEST_F(ScreenRotationTest, StopDuringACaptionAndSkip)
+TEST_F(VezuvuScreenRotationTest, StopDuringACaptionAndSkip)
 {
     addPages({QStringLiteral("A")});
     captions.AddTelop(standing(QStringLiteral("Caption")), 0);
@@ -231,7 +231,7 @@ TEST_F(ScreenRotationTest, StopDuringACaptionAndSkip)
     EXPECT_FALSE(rotation.waitingForSkip());
 }
 
-TEST_F(ScreenRotationTest, NoGapCarriesCaptionsAcrossPages)
+TEST_F(VezuvuScreenRotationTest, NoGapCarriesCaptionsAcrossPages)
 {
     rotation.setGap(0);
     addPages({QStringLiteral("A"), QStringLiteral("B")});
@@ -259,7 +259,7 @@ TEST_F(ScreenRotationTest, NoGapCarriesCaptionsAcrossPages)
     EXPECT_TRUE(rotation.finishRequested());
 }
 
-TEST_F(ScreenRotationTest, GapsOutOfRange)
+TEST_F(VezuvuScreenRotationTest, GapsOutOfRange)
 {
     rotation.setGap(-5);
     EXPECT_EQ(rotation.gap(), 0);
@@ -275,7 +275,7 @@ TEST_F(ScreenRotationTest, GapsOutOfRange)
     EXPECT_LE(qint64(rotation.gap()) * 1000, std::numeric_limits<int>::max());
 }
 
-TEST_F(ScreenRotationTest, ResetEmptiesBothQueues)
+TEST_F(VezuvuScreenRotationTest, ResetEmptiesBothQueues)
 {
     addPages({QStringLiteral("A"), QStringLiteral("B")});
     captions.AddTelop(standing(QStringLiteral("one")), 0);
@@ -297,9 +297,9 @@ TEST_F(ScreenRotationTest, ResetEmptiesBothQueues)
 namespace {
 
 // The filler page with the program's own steps.
-class ScreenFillerPageTest : public ::testing::Test {
+class VezuvuScreenFillerPageTest : public ::testing::Test {
 protected:
-    ScreenFillerPageTest()
+    VezuvuScreenFillerPageTest()
         : contents(folder.path())
         , captions(surface, display, telopTimer, clockTimer, [] { return QDateTime::currentDateTime(); })
         , rotation(captions, display, surface, contents, pageTimer, pages)
@@ -319,7 +319,7 @@ protected:
     ScreenRotation rotation;
 };
 
-TEST_F(ScreenFillerPageTest, HoldsTheScreenUntilAnotherPageIsQueued)
+TEST_F(VezuvuScreenFillerPageTest, HoldsTheScreenUntilAnotherPageIsQueued)
 {
     rotation.AddScreen(std::make_shared<clsScreenData>(), 0);
     rotation.StartScreen();

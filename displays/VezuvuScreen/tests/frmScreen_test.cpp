@@ -42,7 +42,7 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-class frmScreenProgramTest : public ::testing::Test {
+class VezuvuScreenProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -93,7 +93,7 @@ protected:
     std::unique_ptr<basScreenMain> m_program;
 };
 
-TEST_F(frmScreenProgramTest, WithACommandLineItConnectsAtOnce)
+TEST_F(VezuvuScreenProgramTest, WithACommandLineItConnectsAtOnce)
 {
     ASSERT_TRUE(start({QStringLiteral("results"), QStringLiteral("a")}));
     EXPECT_EQ(m_line->connects, QStringList{QStringLiteral("results a")});
@@ -104,7 +104,7 @@ TEST_F(frmScreenProgramTest, WithACommandLineItConnectsAtOnce)
     EXPECT_TRUE(m_program->subLine()->Connected());
 }
 
-TEST_F(frmScreenProgramTest, LoginOverlayAndEnter)
+TEST_F(VezuvuScreenProgramTest, LoginOverlayAndEnter)
 {
     config.setValue(QStringLiteral("NETWORK"), QStringLiteral("SERVERNAME"), QStringLiteral("results-a"));
     ASSERT_TRUE(start({}));
@@ -138,7 +138,7 @@ TEST_F(frmScreenProgramTest, LoginOverlayAndEnter)
     EXPECT_EQ(m_finished, 1);
 }
 
-TEST_F(frmScreenProgramTest, ConnectAndDisconnect)
+TEST_F(VezuvuScreenProgramTest, ConnectAndDisconnect)
 {
     ASSERT_TRUE(start({QStringLiteral("results-a")}));
     emit m_program->client()->DataEventReceiver()->NetworkConnect();
@@ -169,7 +169,7 @@ TEST_F(frmScreenProgramTest, ConnectAndDisconnect)
     EXPECT_EQ(shown(), QStringLiteral("Login.gif"));
 }
 
-TEST_F(frmScreenProgramTest, CommandsBuildPagesInsideTheContentsFolder)
+TEST_F(VezuvuScreenProgramTest, CommandsBuildPagesInsideTheContentsFolder)
 {
     ASSERT_TRUE(start({QStringLiteral("results-a")}));
     screen().applyCommand(1, QStringLiteral("Next"),
@@ -195,7 +195,7 @@ TEST_F(frmScreenProgramTest, CommandsBuildPagesInsideTheContentsFolder)
     EXPECT_EQ(screen().captions().infoColor(), 255);
 }
 
-TEST_F(frmScreenProgramTest, HtmlPagesCoverTheWindowAndFollowNoLinks)
+TEST_F(VezuvuScreenProgramTest, HtmlPagesCoverTheWindowAndFollowNoLinks)
 {
     ASSERT_TRUE(start({QStringLiteral("results-a")}));
     const QString page = m_folder.filePath(QStringLiteral("Top.htm"));
@@ -223,7 +223,7 @@ TEST_F(frmScreenProgramTest, HtmlPagesCoverTheWindowAndFollowNoLinks)
     EXPECT_EQ(shown(), QStringLiteral("Logo.gif"));
 }
 
-TEST_F(frmScreenProgramTest, ASecondScreenCannotListen)
+TEST_F(VezuvuScreenProgramTest, ASecondScreenCannotListen)
 {
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
@@ -232,7 +232,7 @@ TEST_F(frmScreenProgramTest, ASecondScreenCannotListen)
     EXPECT_EQ(m_messages, QStringList{QStringLiteral("スクリーンコントローラ用サーバサービスを開始できません")});
 }
 
-TEST_F(frmScreenProgramTest, ControllersLogInWithTheSubLinePassword)
+TEST_F(VezuvuScreenProgramTest, ControllersLogInWithTheSubLinePassword)
 {
     config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PASSWORD_SUB_1"), QStringLiteral("secret"));
     ASSERT_TRUE(start({QStringLiteral("results-a")}));
@@ -277,7 +277,7 @@ TEST_F(frmScreenProgramTest, ControllersLogInWithTheSubLinePassword)
     EXPECT_TRUE(screen().rotation().queue().isEmpty());
 }
 
-TEST_F(frmScreenProgramTest, EndToEndWithTheServer)
+TEST_F(VezuvuScreenProgramTest, EndToEndWithTheServer)
 {
     ServerProcess server;
     server.copySampleEvent();
