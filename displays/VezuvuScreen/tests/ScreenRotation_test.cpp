@@ -259,6 +259,25 @@ TEST_F(VezuvuScreenRotationTest, NoGapCarriesCaptionsAcrossPages)
     EXPECT_TRUE(rotation.finishRequested());
 }
 
+TEST_F(VezuvuScreenRotationTest, AnEmergencyPageArrivingDuringAStepIsNotEnded)
+{
+    pages.script = [](const clsScreenData& page) {
+        return page.result->SelectedClass == QStringLiteral("A") ? QList<qint32>{0, 2} : QList<qint32>{0, 1};
+    };
+    addPages({QStringLiteral("A"), QStringLiteral("B")});
+    rotation.StartScreen();
+    ASSERT_TRUE(pageTimer.fire());
+    pages.duringStep = [](ScreenRotation& rotation) {
+        rotation.AddScreen(ScreenRig::resultPage(QStringLiteral("E")), 2);
+    };
+    ASSERT_TRUE(pageTimer.fire());
+    pages.duringStep = nullptr;
+    EXPECT_EQ(queueNames(), (QStringList{"E", "A", "B"}));
+    EXPECT_TRUE(rotation.running());
+    ASSERT_TRUE(pageTimer.fire());
+    EXPECT_EQ(pages.steps.last(), QStringLiteral("E#0"));
+}
+
 TEST_F(VezuvuScreenRotationTest, GapsOutOfRange)
 {
     rotation.setGap(-5);

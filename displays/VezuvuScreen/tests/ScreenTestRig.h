@@ -69,6 +69,8 @@ public:
     std::function<QList<qint32>(const clsScreenData&)> script = [](const clsScreenData&) {
         return QList<qint32>{0, 1};
     };
+    // Runs inside every step, as a command served while a page draws.
+    std::function<void(ScreenRotation&)> duringStep;
     QStringList steps;
 
 private:
@@ -82,6 +84,8 @@ private:
         const qint32 answer = progress->Count < answers.size() ? answers.at(progress->Count) : 2;
         steps << name(*page) + u'#' + QString::number(progress->Count);
         ++progress->Count;
+        if (duringStep)
+            duringStep(rotation);
         if (answer != 2)
             rotation.pageTimer().restart(12000);
         return answer;
