@@ -336,3 +336,21 @@ TEST(Vantrel2TextVariations, LapReportMinutesAndSeconds)
     EXPECT_TRUE(lines.contains("TT  6815   DNF  6755"));
     EXPECT_TRUE(lines.contains(" 2  6710    －  6710")) << "the split block's Ave3 sums the averages";
 }
+
+TEST(Vantrel2PagesVariations, SettingsNameTheDownloadFolderAndTheCreditAddress)
+{
+    Set set;
+    addClass(*set.root, "M21", 1, runnersOverOneControl(1));
+    auto config = set.root->ConfigControl();
+    config->SetValue(VN_CONFIG_FOLDER_DATA, "VIEWER_DOWNLOAD_URL", "", "https://laps.example/public/korvid/");
+    config->SetValue(VN_CONFIG_FOLDER_DATA, "CREDIT_URL", "", "https://example.org/?a=1&b=\"2\"");
+    auto html = set.root->HtmlControl();
+    const QString viewer = html->OutputActiveXPage("m21.lxm");
+    EXPECT_EQ(count(viewer, "\"https://laps.example/public/korvid/"), 3) << viewer.toStdString();
+    EXPECT_TRUE(viewer.contains("codebase = \"https://laps.example/public/korvid/msxml3.cab#version=8,00,7820,0\""));
+    const QString page = html->OutputAnalysis(set.analyzer({"M21"}), "style.css\"><script>", "x-sjis");
+    EXPECT_TRUE(page.contains("<br><i><a href=\"https://example.org/?a=1&amp;b=&quot;2&quot;\">Made with Vantrel Ver.2.13</a> - "))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains("href=\"style.css&quot;&gt;&lt;script&gt;\">"));
+    EXPECT_FALSE(page.contains("<script>"));
+}
