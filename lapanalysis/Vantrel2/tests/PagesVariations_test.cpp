@@ -325,16 +325,17 @@ TEST(Vantrel2TextVariations, LapReportBlocksOfTwelve)
 TEST(Vantrel2TextVariations, LapReportMinutesAndSeconds)
 {
     Set set;
-    // Legs of 5:07, 1:02:03 and 0:45; the top-three averages of the
-    // single runner are the same laps.
-    addClass(*set.root, "M21", 2, {{"A", {307, 3723, 45}, "1:08:15", "1"}, {"B", {-1, 0, 45}, "DNF", ""}});
+    // Legs of 0:05, 5:07, 1:02:03 and 0:45; the top-three averages are the
+    // laps of the one runner with times.
+    addClass(*set.root, "M21", 3, {{"A", {5, 307, 3723, 45}, "1:08:00", "1"}, {"B", {-1, 0, 0, 0}, "DNF", ""}});
     const QString report = set.root->TextControl()->OutputTextMail(set.analyzer({"M21"}));
-    const QStringList lines = report.split(CrLf);
-    EXPECT_TRUE(lines.contains(" 1   507    ↓   507")) << report.toStdString();
-    EXPECT_TRUE(lines.contains(" 2  6203    －  6203"));
-    EXPECT_TRUE(lines.contains(" F    45    45    45")) << "the lap block's Ave3 keeps two digits below a minute";
-    EXPECT_TRUE(lines.contains("TT  6815   DNF  6755"));
-    EXPECT_TRUE(lines.contains(" 2  6710    －  6710")) << "the split block's Ave3 sums the averages";
+    const QString laps = report.section("■積算タイム", 0, 0);
+    const QString splits = report.section("■積算タイム", 1).section("■相対値", 0, 0);
+    for (const char* line : {" 1     5    ↓    05", " 2   507    －   507", " 3  6203    －  6203", " F    45    －    45",
+                             "TT  6800   DNF  6800"})
+        EXPECT_TRUE(laps.contains(QString::fromUtf8(line) + CrLf)) << line << "\n" << report.toStdString();
+    for (const char* line : {" 1     5    －     5", " 2   512    －   512", " F  6800    －  6800"})
+        EXPECT_TRUE(splits.contains(QString::fromUtf8(line) + CrLf)) << line << "\n" << report.toStdString();
 }
 
 TEST(Vantrel2PagesVariations, SettingsNameTheDownloadFolderAndTheCreditAddress)
