@@ -85,6 +85,7 @@ void BM_AnalysisLegDataResultPagesAndLapReport(benchmark::State& state)
 }
 BENCHMARK(BM_AnalysisLegDataResultPagesAndLapReport)->Unit(benchmark::kMillisecond);
 
+
 } // namespace
 
 BENCHMARK_MAIN();

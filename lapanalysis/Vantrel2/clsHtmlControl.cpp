@@ -9,7 +9,11 @@
 #include <common/HtmlText.h>
 #include <common/NumberText.h>
 
+#include <QStringBuilder>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <stdexcept>
 
 namespace Vantrel2 {
@@ -38,6 +42,19 @@ QString esc(const QString& text)
 QString escNbsp(const QString& text)
 {
     return esc(text).replace(u' ', QStringLiteral("&nbsp;"));
+}
+
+// Appends the pieces with one size check: a big class's analysis page runs
+// to megabytes, written piece by piece into one string.
+void put(QString& out, std::initializer_list<QStringView> pieces)
+{
+    qsizetype total = 0;
+    for (QStringView piece : pieces)
+        total += piece.size();
+    if (out.capacity() - out.size() < total)
+        out.reserve(std::max(out.capacity() * 2, out.size() + total));
+    for (QStringView piece : pieces)
+        out.append(piece);
 }
 
 QString orNbsp(const QString& html)
@@ -89,34 +106,38 @@ QString brokenName(const QString& name)
 }
 
 // The pink backgrounds of the three fastest on a leg.
-QString RankBackColor(qint32 rank)
+const QString& RankBackColor(qint32 rank)
 {
-    switch (rank) {
-    case 1:
-        return QStringLiteral(" bgcolor=\"#ffccdc\"");
-    case 2:
-        return QStringLiteral(" bgcolor=\"#ffdde8\"");
-    case 3:
-        return QStringLiteral(" bgcolor=\"#ffeef4\"");
-    default:
-        return QString();
-    }
+    static const QString colors[] = {QString(), QStringLiteral(" bgcolor=\"#ffccdc\""),
+                                     QStringLiteral(" bgcolor=\"#ffdde8\""), QStringLiteral(" bgcolor=\"#ffeef4\"")};
+    return colors[rank >= 1 && rank <= 3 ? rank : 0];
 }
 
-QString rankClass(const QString& stem, qint32 rank)
-{
-    return QStringLiteral(" class=\"") + stem + (rank >= 1 && rank <= 6 ? QString::number(rank) : QString())
-        + u'"';
-}
+// The class attributes of one kind of cell: the stem alone, or with the
+// rank 1 to 6 appended. Made once: the analysis page of a big class writes
+// hundreds of thousands of them.
+class RankClasses {
+public:
+    explicit RankClasses(const QString& stem)
+    {
+        m_classes[0] = QStringLiteral(" class=\"") + stem + u'"';
+        for (int rank = 1; rank <= 6; ++rank)
+            m_classes[rank] = QStringLiteral(" class=\"") + stem + QString::number(rank) + u'"';
+    }
+    const QString& of(qint32 rank) const { return m_classes[rank >= 1 && rank <= 6 ? rank : 0]; }
+
+private:
+    QString m_classes[7];
+};
 
 // A value cell and its rank cell of the lap and split sections.
-QString rankedCells(const QString& value, const std::shared_ptr<_clsLegRankValue>& rank, const QString& valueStem,
-                    const QString& rankStem)
+void rankedCells(QString& out, const QString& value, const std::shared_ptr<_clsLegRankValue>& rank,
+                 const RankClasses& valueClasses, const RankClasses& rankClasses)
 {
     const qint32 r = rank->Value();
-    const QString back = RankBackColor(r);
-    return QStringLiteral("<td") + back + rankClass(valueStem, r) + u'>' + esc(value) + QStringLiteral("</td><td")
-        + back + rankClass(rankStem, r) + u'>' + esc(legRank(rank)) + QStringLiteral("</td>") + CrLf;
+    const QString& back = RankBackColor(r);
+    put(out, {QStringLiteral("<td"), back, valueClasses.of(r), QStringLiteral(">"), esc(value), QStringLiteral("</td><td"),
+              back, rankClasses.of(r), QStringLiteral(">"), esc(legRank(rank)), QStringLiteral("</td>"), CrLf});
 }
 
 // The short name of the leg data page's ranking cells.
@@ -205,18 +226,22 @@ QString clsHtmlControl::OutputActiveXPage(const QString& lapFileUrl)
     return lines.join(CrLf);
 }
 
-QString clsHtmlControl::pageFrame(const QString& head, const QString& body) const
+void clsHtmlControl::openPage(QString& page, const QString& head) const
 {
-    return QStringLiteral("<html>") + CrLf + head + QStringLiteral("<body>") + CrLf + body + MakeCreditLine()
-        + QStringLiteral("</body></html>");
+    put(page, {QStringLiteral("<html>"), CrLf, head, QStringLiteral("<body>"), CrLf});
 }
 
-QString clsHtmlControl::noDataBody() const
+void clsHtmlControl::closePage(QString& page) const
 {
-    QString body;
+    page += MakeCreditLine();
+    page += QStringLiteral("</body></html>");
+}
+
+void clsHtmlControl::noDataBody(QString& page) const
+{
     if (root()->ClassCount() == 0)
-        body += QStringLiteral("ファイルが読み込まれてません。<br>") + CrLf;
-    return body + QStringLiteral("解析できません。<br>") + CrLf;
+        put(page, {QStringLiteral("ファイルが読み込まれてません。<br>"), CrLf});
+    put(page, {QStringLiteral("解析できません。<br>"), CrLf});
 }
 
 QString clsHtmlControl::MakeCreditLine() const
@@ -248,12 +273,15 @@ QString clsHtmlControl::OutputResult(const std::shared_ptr<_clsResultsHolder>& r
     m_resultsHolder = resultsHolder;
     if (!m_resultsHolder)
         throw std::invalid_argument("no results holder");
-    QString page = QStringLiteral("<html>") + CrLf + MakeHtmlHead(false, {}, {}, linkStyleFile, encoding)
-        + QStringLiteral("<body>") + CrLf + topValue + CrLf;
-    page += QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"1\" bgcolor=\"white\" class=\"result\">")
-        + CrLf;
-    page += MakeResultTitleRow() + MakeResultRows();
-    return page + QStringLiteral("</table></body></html>");
+    QString page;
+    page.reserve(4096 + qsizetype(m_resultsHolder->Count()) * 700);
+    openPage(page, MakeHtmlHead(false, {}, {}, linkStyleFile, encoding));
+    put(page, {topValue, CrLf});
+    put(page, {QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"1\" bgcolor=\"white\" class=\"result\">"), CrLf});
+    page += MakeResultTitleRow();
+    MakeResultRows(page);
+    page += QStringLiteral("</table></body></html>");
+    return page;
 }
 
 QString clsHtmlControl::MakeResultTitleRow() const
@@ -271,13 +299,12 @@ QString clsHtmlControl::MakeResultTitleRow() const
     return row + QStringLiteral("</td></tr>") + CrLf;
 }
 
-QString clsHtmlControl::MakeResultRows() const
+void clsHtmlControl::MakeResultRows(QString& out) const
 {
     const auto& holder = *m_resultsHolder;
     const bool mix = holder.DataSetIsMix();
     const qint32 cutOff = holder.CutOffRank();
     bool ruled = false;
-    QString rows;
     for (int i = 1; i <= holder.Count(); ++i) {
         const auto record = holder.Item(i);
         if (!record)
@@ -287,31 +314,26 @@ QString clsHtmlControl::MakeResultRows() const
         if (cutOff != 0 && !ruled) {
             const auto number = NumberText::readNumber(rank);
             if (number && *number > cutOff) {
-                rows += QStringLiteral("<tr width=\"500\" class=\"r-border\">") + CrLf
-                    + QStringLiteral("<td colspan=\"6\"><hr></td></tr>") + CrLf;
+                put(out, {QStringLiteral("<tr width=\"500\" class=\"r-border\">"), CrLf, QStringLiteral("<td colspan=\"6\"><hr></td></tr>"), CrLf});
                 ruled = true;
             }
         }
-        rows += (i % 2 == 0 ? QStringLiteral("<tr bgcolor=\"#eeeeee\" width=\"500\" class=\"r-even\">")
-                            : QStringLiteral("<tr width=\"500\" class=\"r-odd\">"))
-            + CrLf;
+        put(out, {(i % 2 == 0 ? QStringLiteral("<tr bgcolor=\"#eeeeee\" width=\"500\" class=\"r-even\">") : QStringLiteral("<tr width=\"500\" class=\"r-odd\">")), CrLf});
         const QString suffix = esc(rank) + QStringLiteral("\">");
         auto cell = [&](const QString& start, const QString& html) {
-            return start + suffix + orNbsp(html) + QStringLiteral("</td>");
+            put(out, {start, suffix, orNbsp(html), QStringLiteral("</td>")});
         };
-        rows += cell(QStringLiteral("<td align=\"right\" width=\"30\" class=\"r-rank"), esc(rank));
-        rows += cell(mix ? QStringLiteral("<td align=\"center\" width=\"80\" class=\"r-rank")
-                         : QStringLiteral("<td align=\"center\" width=\"40\" class=\"r-rank"),
-                     esc(seed));
-        rows += cell(mix ? QStringLiteral("<td width=\"100\" class=\"r-rank")
-                         : QStringLiteral("<td width=\"140\" class=\"r-rank"),
-                     esc(record->RunnerName()));
-        rows += cell(QStringLiteral("<td align=\"right\" width=\"80\" class=\"r-rank"), esc(record->Result()));
-        rows += cell(QStringLiteral("<td width=\"30\" class=\"r-rank"), QStringLiteral("&nbsp;"));
-        rows += cell(QStringLiteral("<td width=\"180\" class=\"r-rank"), esc(record->ClubName()));
-        rows += QStringLiteral("</tr>") + CrLf;
+        cell(QStringLiteral("<td align=\"right\" width=\"30\" class=\"r-rank"), esc(rank));
+        cell(mix ? QStringLiteral("<td align=\"center\" width=\"80\" class=\"r-rank")
+                 : QStringLiteral("<td align=\"center\" width=\"40\" class=\"r-rank"),
+             esc(seed));
+        cell(mix ? QStringLiteral("<td width=\"100\" class=\"r-rank") : QStringLiteral("<td width=\"140\" class=\"r-rank"),
+             esc(record->RunnerName()));
+        cell(QStringLiteral("<td align=\"right\" width=\"80\" class=\"r-rank"), esc(record->Result()));
+        cell(QStringLiteral("<td width=\"30\" class=\"r-rank"), QStringLiteral("&nbsp;"));
+        cell(QStringLiteral("<td width=\"180\" class=\"r-rank"), esc(record->ClubName()));
+        put(out, {QStringLiteral("</tr>"), CrLf});
     }
-    return rows;
 }
 
 // Analysis page ----------------------------------------------------------
@@ -335,123 +357,133 @@ QString clsHtmlControl::OutputAnalysis(const std::shared_ptr<_clsAnalyzer>& anal
     m_analyzer = analyzer;
     if (!m_analyzer)
         throw std::invalid_argument("no analyser");
-    const QString head = MakeHtmlHead(true, JapaneseStyle, {}, linkStyleFile, encoding);
     const int n = m_analyzer->Count();
-    if (n == 0)
-        return pageFrame(head, noDataBody());
+    QString page;
+    // About 230 characters for each runner and leg over the four leg
+    // sections, and 500 for each runner's other rows.
+    page.reserve(8192 + qsizetype(n) * ((m_analyzer->ControlCount() + 1) * 230 + 500));
+    openPage(page, MakeHtmlHead(true, JapaneseStyle, {}, linkStyleFile, encoding));
+    if (n == 0) {
+        noDataBody(page);
+        closePage(page);
+        return page;
+    }
 
     const int span = 2 * n + 1;
-    QString body = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" bgcolor=\"white\" class=\"lap\">")
-        + CrLf;
-    body += MakeTitleRow(analysisTitleText(true), span, TitleColor, {}, QStringLiteral(" class=\"lap-title\""));
+    put(page, {QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" bgcolor=\"white\" class=\"lap\">"), CrLf});
+    page += MakeTitleRow(analysisTitleText(true), span, TitleColor, {}, QStringLiteral(" class=\"lap-title\""));
     auto header = [&](const QString& text, const QString& cls) {
-        return MakeTitleRow(text, span, SectionColor, {}, QStringLiteral(" class=\"") + cls + u'"');
+        page += MakeTitleRow(text, span, SectionColor, {}, QStringLiteral(" class=\"") + cls + u'"');
     };
-    body += MakeNameRow() + MakeClubRow() + MakeResultRankRows();
-    body += header(QStringLiteral("◆ ラップタイム"), QStringLiteral("lh")) + MakeLapTimeSection();
-    body += header(QStringLiteral("◆ 積算タイム"), QStringLiteral("eh")) + MakeSplitTimeSection();
-    body += MakeNameRow();
-    body += header(QStringLiteral("◆ 巡行速度(%)"), QStringLiteral("ch")) + MakeCruiseSpeedRow();
-    body += header(QStringLiteral("◆ ミス率(%)"), QStringLiteral("sh")) + MakeMissRateRow();
-    body += MakeNameRow();
-    body += header(QStringLiteral("◆ ラップ上位３人に対する相対値(%)"), QStringLiteral("rh")) + MakeRelativeSection();
-    body += header(QStringLiteral("◆ ミスタイム"), QStringLiteral("mh")) + MakeMissTimeSection();
-    body += header(QStringLiteral("◆ ミスを除いたタイム"), QStringLiteral("wh")) + MakeTimeWithoutMissRow();
-    body += MakeNameRow() + MakeClubRow() + MakeResultRankRows();
-    body += QStringLiteral("</table>");
-    return pageFrame(head, body);
+    MakeNameRow(page);
+    MakeClubRow(page);
+    MakeResultRankRows(page);
+    header(QStringLiteral("◆ ラップタイム"), QStringLiteral("lh"));
+    MakeLapTimeSection(page);
+    header(QStringLiteral("◆ 積算タイム"), QStringLiteral("eh"));
+    MakeSplitTimeSection(page);
+    MakeNameRow(page);
+    header(QStringLiteral("◆ 巡行速度(%)"), QStringLiteral("ch"));
+    MakeCruiseSpeedRow(page);
+    header(QStringLiteral("◆ ミス率(%)"), QStringLiteral("sh"));
+    MakeMissRateRow(page);
+    MakeNameRow(page);
+    header(QStringLiteral("◆ ラップ上位３人に対する相対値(%)"), QStringLiteral("rh"));
+    MakeRelativeSection(page);
+    header(QStringLiteral("◆ ミスタイム"), QStringLiteral("mh"));
+    MakeMissTimeSection(page);
+    header(QStringLiteral("◆ ミスを除いたタイム"), QStringLiteral("wh"));
+    MakeTimeWithoutMissRow(page);
+    MakeNameRow(page);
+    MakeClubRow(page);
+    MakeResultRankRows(page);
+    page += QStringLiteral("</table>");
+    closePage(page);
+    return page;
 }
 
 namespace {
 
 // One row of one cell per runner; value gives the cell's HTML.
 template<typename Value>
-QString runnerRow(const _clsAnalyzer& analyzer, const QString& rowStart, const QString& label,
-                  const QString& cellStart, Value value)
+void runnerRow(QString& out, const _clsAnalyzer& analyzer, const QString& rowStart, const QString& label,
+               const QString& cellStart, Value value)
 {
-    QString row = rowStart + CrLf + label + CrLf;
+    put(out, {rowStart, CrLf, label, CrLf});
     for (int i = 1; i <= analyzer.Count(); ++i)
-        row += cellStart + value(*analyzer.Item(i)) + QStringLiteral("</td>") + CrLf;
-    return row + QStringLiteral("</tr>") + CrLf;
+        put(out, {cellStart, value(*analyzer.Item(i)), QStringLiteral("</td>"), CrLf});
+    put(out, {QStringLiteral("</tr>"), CrLf});
 }
 
 } // namespace
 
-QString clsHtmlControl::MakeNameRow() const
+void clsHtmlControl::MakeNameRow(QString& out) const
 {
-    return runnerRow(*m_analyzer, QStringLiteral("<tr bgcolor=\"#bbddff\">"), QStringLiteral("<td class=\"nl\">氏名</td>"),
-                     QStringLiteral("<td colspan=\"2\" class=\"nv\">"),
-                     [](const _clsAnalyzedRunnerData& r) { return brokenName(r.RunnerName()); });
+    runnerRow(out, *m_analyzer, QStringLiteral("<tr bgcolor=\"#bbddff\">"), QStringLiteral("<td class=\"nl\">氏名</td>"),
+              QStringLiteral("<td colspan=\"2\" class=\"nv\">"),
+              [](const _clsAnalyzedRunnerData& r) { return brokenName(r.RunnerName()); });
 }
 
-QString clsHtmlControl::MakeClubRow() const
+void clsHtmlControl::MakeClubRow(QString& out) const
 {
-    return runnerRow(*m_analyzer, QStringLiteral("<tr bgcolor=\"#bbddff\">"), QStringLiteral("<td class=\"zl\">所属</td>"),
-                     QStringLiteral("<td colspan=\"2\" class=\"zv\">"),
-                     [](const _clsAnalyzedRunnerData& r) { return orNbsp(brokenName(r.ClubName())); });
+    runnerRow(out, *m_analyzer, QStringLiteral("<tr bgcolor=\"#bbddff\">"), QStringLiteral("<td class=\"zl\">所属</td>"),
+              QStringLiteral("<td colspan=\"2\" class=\"zv\">"),
+              [](const _clsAnalyzedRunnerData& r) { return orNbsp(brokenName(r.ClubName())); });
 }
 
-QString clsHtmlControl::MakeResultRankRows() const
+void clsHtmlControl::MakeResultRankRows(QString& out) const
 {
     const bool mix = m_analyzer->DataSetIsMix();
-    QString rows = runnerRow(*m_analyzer, QStringLiteral("<tr align=\"right\" bgcolor=\"#ddeeff\">"),
-                             QStringLiteral("<td align=\"left\" class=\"kl\">記録</td>"),
-                             QStringLiteral("<td colspan=\"2\" nowrap class=\"kv\">"),
-                             [](const _clsAnalyzedRunnerData& r) { return escNbsp(fit(r.Result(), 10, true)); });
-    rows += runnerRow(*m_analyzer, QStringLiteral("<tr align=\"right\" bgcolor=\"#ddeeff\">"),
-                      QStringLiteral("<td align=\"left\" class=\"jl\">順位</td>"),
-                      QStringLiteral("<td colspan=\"2\" class=\"jv\">"), [mix](const _clsAnalyzedRunnerData& r) {
-                          const auto record = r.OtherData();
-                          return orNbsp(esc(mix ? record->ClassName() + u' ' + r.Rank() : r.Rank()));
-                      });
-    return rows;
+    runnerRow(out, *m_analyzer, QStringLiteral("<tr align=\"right\" bgcolor=\"#ddeeff\">"),
+              QStringLiteral("<td align=\"left\" class=\"kl\">記録</td>"),
+              QStringLiteral("<td colspan=\"2\" nowrap class=\"kv\">"),
+              [](const _clsAnalyzedRunnerData& r) { return escNbsp(fit(r.Result(), 10, true)); });
+    runnerRow(out, *m_analyzer, QStringLiteral("<tr align=\"right\" bgcolor=\"#ddeeff\">"),
+              QStringLiteral("<td align=\"left\" class=\"jl\">順位</td>"), QStringLiteral("<td colspan=\"2\" class=\"jv\">"),
+              [mix](const _clsAnalyzedRunnerData& r) {
+                  const auto record = r.OtherData();
+                  return orNbsp(esc(mix ? record->ClassName() + u' ' + r.Rank() : r.Rank()));
+              });
 }
 
-QString clsHtmlControl::MakeLapTimeSection() const
+void clsHtmlControl::MakeLapTimeSection(QString& out) const
 {
+    static const RankClasses valueClasses(QStringLiteral("lt"));
+    static const RankClasses rankClasses(QStringLiteral("lr"));
     const auto& analyzer = *m_analyzer;
     const int controls = analyzer.ControlCount();
-    QString rows;
     for (int leg = 1; leg <= controls + 1; ++leg) {
-        rows += QStringLiteral("<tr align=\"right\" nowrap>") + CrLf + QStringLiteral("<td bgcolor=\"#ffffbb\" class=\"ll\">")
-            + basVantrelCommon::LegCaption(controls, true, leg) + QStringLiteral("</td>") + CrLf;
+        put(out, {QStringLiteral("<tr align=\"right\" nowrap>"), CrLf, QStringLiteral("<td bgcolor=\"#ffffbb\" class=\"ll\">"), basVantrelCommon::LegCaption(controls, true, leg), QStringLiteral("</td>"), CrLf});
         for (int i = 1; i <= analyzer.Count(); ++i) {
             const auto runner = analyzer.Item(i);
             if (runner->IsValidLapTime(leg)) {
-                rows += rankedCells(compactTime(runner->LapTime(leg)), runner->LapRank(leg), QStringLiteral("lt"),
-                                    QStringLiteral("lr"));
+                rankedCells(out, compactTime(runner->LapTime(leg)), runner->LapRank(leg), valueClasses, rankClasses);
             } else if (runner->TotalLapFrom(leg) == leg) {
                 const int to = runner->TotalLapTo(leg);
                 const QString span = QString::number(to - leg + 1);
-                rows += QStringLiteral("<td rowspan=\"") + span + QStringLiteral("\" class=\"lt\">")
-                    + esc(compactTime(runner->LapTime(to))) + QStringLiteral("</td><td rowspan=\"") + span
-                    + QStringLiteral("\" class=\"lr\">-</td>") + CrLf;
+                put(out, {QStringLiteral("<td rowspan=\""), span, QStringLiteral("\" class=\"lt\">"), esc(compactTime(runner->LapTime(to))), QStringLiteral("</td><td rowspan=\""), span, QStringLiteral("\" class=\"lr\">-</td>"), CrLf});
             } else if (runner->TotalLapFrom(leg) == 0) {
-                rows += QStringLiteral("<td class=\"lt\">") + esc(compactTime(runner->LapTime(leg)))
-                    + QStringLiteral("</td><td class=\"lr\">-</td>") + CrLf;
+                put(out, {QStringLiteral("<td class=\"lt\">"), esc(compactTime(runner->LapTime(leg))), QStringLiteral("</td><td class=\"lr\">-</td>"), CrLf});
             }
         }
-        rows += QStringLiteral("</tr>") + CrLf;
+        put(out, {QStringLiteral("</tr>"), CrLf});
     }
-    return rows;
 }
 
-QString clsHtmlControl::MakeSplitTimeSection() const
+void clsHtmlControl::MakeSplitTimeSection(QString& out) const
 {
+    static const RankClasses valueClasses(QStringLiteral("et"));
+    static const RankClasses rankClasses(QStringLiteral("er"));
     const auto& analyzer = *m_analyzer;
     const int controls = analyzer.ControlCount();
-    QString rows;
     for (int leg = 1; leg <= controls + 1; ++leg) {
-        rows += QStringLiteral("<tr align=\"right\">") + CrLf + QStringLiteral("<td bgcolor=\"#eeffcc\" nowrap class=\"el\">")
-            + basVantrelCommon::LegCaption(controls, true, leg) + QStringLiteral("</td>") + CrLf;
+        put(out, {QStringLiteral("<tr align=\"right\">"), CrLf, QStringLiteral("<td bgcolor=\"#eeffcc\" nowrap class=\"el\">"), basVantrelCommon::LegCaption(controls, true, leg), QStringLiteral("</td>"), CrLf});
         for (int i = 1; i <= analyzer.Count(); ++i) {
             const auto runner = analyzer.Item(i);
-            rows += rankedCells(compactTime(runner->SplitTime(leg)), runner->ModifiedSplitRank(leg), QStringLiteral("et"),
-                                QStringLiteral("er"));
+            rankedCells(out, compactTime(runner->SplitTime(leg)), runner->ModifiedSplitRank(leg), valueClasses, rankClasses);
         }
-        rows += QStringLiteral("</tr>") + CrLf;
+        put(out, {QStringLiteral("</tr>"), CrLf});
     }
-    return rows;
 }
 
 namespace {
@@ -459,85 +491,73 @@ namespace {
 // The relative and miss time sections: one cell per runner and leg, one
 // row-spanning cell for a run of legs timed together.
 template<typename Value>
-QString spanningSection(const _clsAnalyzer& analyzer, const QString& rowStart, const QString& labelStart,
-                        const QString& cls, Value value)
+void spanningSection(QString& out, const _clsAnalyzer& analyzer, const QString& rowStart, const QString& labelStart,
+                     const QString& cls, Value value)
 {
     const int controls = analyzer.ControlCount();
-    QString rows;
+    const QString cellStart = QStringLiteral("<td colspan=\"2\" class=\"") % cls % QStringLiteral("\">");
     for (int leg = 1; leg <= controls + 1; ++leg) {
-        rows += rowStart + CrLf + labelStart + basVantrelCommon::LegCaption(controls, true, leg)
-            + QStringLiteral("</td>") + CrLf;
+        put(out, {rowStart, CrLf, labelStart, basVantrelCommon::LegCaption(controls, true, leg), QStringLiteral("</td>"), CrLf});
         for (int i = 1; i <= analyzer.Count(); ++i) {
             const auto runner = analyzer.Item(i);
             const int from = runner->TotalLapFrom(leg);
             if (runner->IsValidLapTime(leg) || from == 0) {
-                rows += QStringLiteral("<td colspan=\"2\" class=\"") + cls + QStringLiteral("\">")
-                    + esc(value(*runner, leg)) + QStringLiteral("</td>") + CrLf;
+                put(out, {cellStart, esc(value(*runner, leg)), QStringLiteral("</td>"), CrLf});
             } else if (from == leg) {
                 const int to = runner->TotalLapTo(leg);
-                rows += QStringLiteral("<td colspan=\"2\" rowspan=\"") + QString::number(to - leg + 1)
-                    + QStringLiteral("\" class=\"") + cls + QStringLiteral("\">") + esc(value(*runner, to))
-                    + QStringLiteral("</td>") + CrLf;
+                put(out, {QStringLiteral("<td colspan=\"2\" rowspan=\""), QString::number(to - leg + 1), QStringLiteral("\" class=\""), cls, QStringLiteral("\">"), esc(value(*runner, to)), QStringLiteral("</td>"), CrLf});
             }
         }
-        rows += QStringLiteral("</tr>") + CrLf;
+        put(out, {QStringLiteral("</tr>"), CrLf});
     }
-    return rows;
 }
 
 } // namespace
 
-QString clsHtmlControl::MakeRelativeSection() const
+void clsHtmlControl::MakeRelativeSection(QString& out) const
 {
-    QString rows = spanningSection(*m_analyzer, QStringLiteral("<tr align=\"right\">"),
-                                   QStringLiteral("<td bgcolor=\"#ffffbb\" nowrap class=\"rl\">"), QStringLiteral("rv"),
-                                   [](const _clsAnalyzedRunnerData& r, int leg) {
-                                       return percent(r.LapRelative(leg), QStringLiteral("#0"));
-                                   });
-    return rows
-        + runnerRow(*m_analyzer, QStringLiteral("<tr align=\"right\" bgcolor=\"#eeeeee\">"),
-                    QStringLiteral("<td bgcolor=\"#eeeeee\" class=\"ral\">合計</td>"),
-                    QStringLiteral("<td colspan=\"2\" class=\"rav\">"), [](const _clsAnalyzedRunnerData& r) {
-                        return esc(percent(r.TotalTimeRelative(), QStringLiteral("#0")));
-                    });
+    spanningSection(out, *m_analyzer, QStringLiteral("<tr align=\"right\">"),
+                    QStringLiteral("<td bgcolor=\"#ffffbb\" nowrap class=\"rl\">"), QStringLiteral("rv"),
+                    [](const _clsAnalyzedRunnerData& r, int leg) { return percent(r.LapRelative(leg), QStringLiteral("#0")); });
+    runnerRow(out, *m_analyzer, QStringLiteral("<tr align=\"right\" bgcolor=\"#eeeeee\">"),
+              QStringLiteral("<td bgcolor=\"#eeeeee\" class=\"ral\">合計</td>"),
+              QStringLiteral("<td colspan=\"2\" class=\"rav\">"),
+              [](const _clsAnalyzedRunnerData& r) { return esc(percent(r.TotalTimeRelative(), QStringLiteral("#0"))); });
 }
 
-QString clsHtmlControl::MakeMissTimeSection() const
+void clsHtmlControl::MakeMissTimeSection(QString& out) const
 {
-    QString rows = spanningSection(*m_analyzer, QStringLiteral("<tr align=\"right\" nowrap>"),
-                                   QStringLiteral("<td bgcolor=\"#eeffcc\" class=\"ml\">"), QStringLiteral("mv"),
-                                   [](const _clsAnalyzedRunnerData& r, int leg) { return compactMiss(r.MissTime(leg)); });
-    return rows
-        + runnerRow(*m_analyzer, QStringLiteral("<tr align=\"right\" bgcolor=\"#eeeeee\">"),
-                    QStringLiteral("<td bgcolor=\"#eeeeee\" class=\"mtl\">合計</td>"),
-                    QStringLiteral("<td colspan=\"2\" class=\"mtv\">"),
-                    [](const _clsAnalyzedRunnerData& r) { return esc(compactMiss(r.MissTimeTotal())); });
+    spanningSection(out, *m_analyzer, QStringLiteral("<tr align=\"right\" nowrap>"),
+                    QStringLiteral("<td bgcolor=\"#eeffcc\" class=\"ml\">"), QStringLiteral("mv"),
+                    [](const _clsAnalyzedRunnerData& r, int leg) { return compactMiss(r.MissTime(leg)); });
+    runnerRow(out, *m_analyzer, QStringLiteral("<tr align=\"right\" bgcolor=\"#eeeeee\">"),
+              QStringLiteral("<td bgcolor=\"#eeeeee\" class=\"mtl\">合計</td>"),
+              QStringLiteral("<td colspan=\"2\" class=\"mtv\">"),
+              [](const _clsAnalyzedRunnerData& r) { return esc(compactMiss(r.MissTimeTotal())); });
 }
 
-QString clsHtmlControl::MakeCruiseSpeedRow() const
+void clsHtmlControl::MakeCruiseSpeedRow(QString& out) const
 {
-    return runnerRow(*m_analyzer, QStringLiteral("<tr align=\"right\">"),
-                     QStringLiteral("<td bgcolor=\"#ddeeff\" class=\"cl\">&nbsp;</td>"),
-                     QStringLiteral("<td colspan=\"2\" class=\"cv\">"), [](const _clsAnalyzedRunnerData& r) {
-                         return esc(percent(r.CruiseSpeed(), QStringLiteral("#0.0")));
-                     });
+    runnerRow(out, *m_analyzer, QStringLiteral("<tr align=\"right\">"),
+              QStringLiteral("<td bgcolor=\"#ddeeff\" class=\"cl\">&nbsp;</td>"),
+              QStringLiteral("<td colspan=\"2\" class=\"cv\">"),
+              [](const _clsAnalyzedRunnerData& r) { return esc(percent(r.CruiseSpeed(), QStringLiteral("#0.0"))); });
 }
 
-QString clsHtmlControl::MakeMissRateRow() const
+void clsHtmlControl::MakeMissRateRow(QString& out) const
 {
-    return runnerRow(*m_analyzer, QStringLiteral("<tr align=\"right\">"),
-                     QStringLiteral("<td bgcolor=\"#ddeeff\" class=\"sl\">&nbsp;</td>"),
-                     QStringLiteral("<td colspan=\"2\" class=\"sv\">"), [](const _clsAnalyzedRunnerData& r) {
-                         return esc(percent(r.MissRate(), QStringLiteral("#0.0")));
-                     });
+    runnerRow(out, *m_analyzer, QStringLiteral("<tr align=\"right\">"),
+              QStringLiteral("<td bgcolor=\"#ddeeff\" class=\"sl\">&nbsp;</td>"),
+              QStringLiteral("<td colspan=\"2\" class=\"sv\">"),
+              [](const _clsAnalyzedRunnerData& r) { return esc(percent(r.MissRate(), QStringLiteral("#0.0"))); });
 }
 
-QString clsHtmlControl::MakeTimeWithoutMissRow() const
+void clsHtmlControl::MakeTimeWithoutMissRow(QString& out) const
 {
-    return runnerRow(*m_analyzer, QStringLiteral("<tr align=\"right\">"),
-                     QStringLiteral("<td bgcolor=\"#ddeeff\" class=\"wl\">&nbsp;</td>"),
-                     QStringLiteral("<td colspan=\"2\" class=\"wv\">"),
-                     [](const _clsAnalyzedRunnerData& r) { return esc(compactTime(r.TotalTimeWithoutMiss())); });
+    runnerRow(out, *m_analyzer, QStringLiteral("<tr align=\"right\">"),
+              QStringLiteral("<td bgcolor=\"#ddeeff\" class=\"wl\">&nbsp;</td>"),
+              QStringLiteral("<td colspan=\"2\" class=\"wv\">"),
+              [](const _clsAnalyzedRunnerData& r) { return esc(compactTime(r.TotalTimeWithoutMiss())); });
 }
 
 // Leg data page ----------------------------------------------------------
@@ -549,19 +569,25 @@ QString clsHtmlControl::OutputLegData(const std::shared_ptr<_clsAnalyzer>& analy
     if (!m_analyzer)
         throw std::invalid_argument("no analyser");
     const bool japanese = basVantrelCommon::IsJapaneseLocale();
-    const QString head = japanese ? MakeHtmlHead(true, JapaneseStyle, {}, linkStyleFile, encoding)
-                                  : MakeHtmlHead(true, QStringLiteral("font-size: 9pt;"), {}, linkStyleFile,
-                                                 QStringLiteral("iso-8859-1"));
-    if (m_analyzer->Count() == 0)
-        return pageFrame(head, noDataBody());
-    QString body = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" bgcolor=\"white\" class=\"leg\">")
-        + CrLf;
-    body += MakeTitleRow(analysisTitleText(japanese), 10, TitleColor, {}, {});
-    body += MakeLegDataRows() + QStringLiteral("</table>");
-    return pageFrame(head, body);
+    QString page;
+    page.reserve(8192 + qsizetype(m_analyzer->ControlCount() + 2) * 1500);
+    openPage(page, japanese ? MakeHtmlHead(true, JapaneseStyle, {}, linkStyleFile, encoding)
+                            : MakeHtmlHead(true, QStringLiteral("font-size: 9pt;"), {}, linkStyleFile,
+                                           QStringLiteral("iso-8859-1")));
+    if (m_analyzer->Count() == 0) {
+        noDataBody(page);
+        closePage(page);
+        return page;
+    }
+    put(page, {QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" bgcolor=\"white\" class=\"leg\">"), CrLf});
+    page += MakeTitleRow(analysisTitleText(japanese), 10, TitleColor, {}, {});
+    MakeLegDataRows(page);
+    page += QStringLiteral("</table>");
+    closePage(page);
+    return page;
 }
 
-QString clsHtmlControl::MakeLegDataRows() const
+void clsHtmlControl::MakeLegDataRows(QString& rows) const
 {
     const auto& analyzer = *m_analyzer;
     const auto general = analyzer.GeneralData();
@@ -569,7 +595,7 @@ QString clsHtmlControl::MakeLegDataRows() const
     const int controls = analyzer.ControlCount();
     const int count = analyzer.Count();
 
-    QString rows = QStringLiteral("<tr align=\"right\" nowrap bgcolor=\"#ccccff\">");
+    rows += QStringLiteral("<tr align=\"right\" nowrap bgcolor=\"#ccccff\">");
     rows += japanese ? QStringLiteral("<td>&nbsp;</td><td nowrap>レッグ長</td><td nowrap>上位平均</td><td nowrap>難易度</td>"
                                       "<td>１位</td><td>２位</td><td>３位</td><td>４位</td><td>５位</td><td>６位</td></tr>")
                      : QStringLiteral("<td>&nbsp;</td><td nowrap>length</td><td nowrap>ave 3</td><td nowrap>difficulty</td>"
@@ -579,28 +605,34 @@ QString clsHtmlControl::MakeLegDataRows() const
     for (int leg = 1; leg <= controls + 1; ++leg) {
         rows += QStringLiteral("<tr align=\"right\" nowrap>");
         if (japanese)
-            rows += QStringLiteral("<td bgcolor=\"#ccccff\" nowrap>") + basVantrelCommon::LegCaption(controls, true, leg)
-                + QStringLiteral("</td>");
+            put(rows, {QStringLiteral("<td bgcolor=\"#ccccff\" nowrap>"), basVantrelCommon::LegCaption(controls, true, leg), QStringLiteral("</td>")});
         else
-            rows += QStringLiteral("<td bgcolor=\"#ccccff\" nowrap>")
-                + (leg == controls + 1 ? QStringLiteral("F") : QString::number(leg)) + QStringLiteral("</td>");
-        rows += QStringLiteral("<td nowrap>")
-            + basVantrelCommon::FormatNumber(double(general->LegLength(leg)) * 100.0, QStringLiteral("0.0"))
-            + QStringLiteral("%</td>");
-        rows += QStringLiteral("<td nowrap>")
-            + basVantrelCommon::FormatElapsedTime(TimeValue::fromDays(general->UpperLapAverage(leg)))
-            + QStringLiteral("</td>");
-        rows += QStringLiteral("<td bgcolor=\"#ffffcc\" nowrap>")
-            + basVantrelCommon::FormatNumber(double(general->LegDifficulty(leg)->Value()) * 100.0, QStringLiteral("0"))
-            + QStringLiteral("</td>");
+            put(rows, {QStringLiteral("<td bgcolor=\"#ccccff\" nowrap>"), (leg == controls + 1 ? QStringLiteral("F") : QString::number(leg)), QStringLiteral("</td>")});
+        put(rows, {QStringLiteral("<td nowrap>"), basVantrelCommon::FormatNumber(double(general->LegLength(leg)) * 100.0, QStringLiteral("0.0")), QStringLiteral("%</td>")});
+        put(rows, {QStringLiteral("<td nowrap>"), basVantrelCommon::FormatElapsedTime(TimeValue::fromDays(general->UpperLapAverage(leg))), QStringLiteral("</td>")});
+        put(rows, {QStringLiteral("<td bgcolor=\"#ffffcc\" nowrap>"), basVantrelCommon::FormatNumber(double(general->LegDifficulty(leg)->Value()) * 100.0, QStringLiteral("0")), QStringLiteral("</td>")});
 
-        // Equal ranks: the sort puts the later runner first.
-        CclsSort ranked;
+        // Equal ranks: the sort puts the later runner first. Only the six
+        // fastest are shown, so only runners up to the sixth smallest rank go
+        // into the sort: they keep their order, and a big class is not
+        // sorted whole for every leg.
+        std::vector<qint32> ranks(size_t(count) + 1, 0);
+        std::vector<qint32> positive;
         for (int p = 1; p <= count; ++p) {
-            const qint32 rank = analyzer.Item(p)->LapRank(leg)->Value();
-            if (rank > 0)
-                ranked.AddLong(rank, p);
+            ranks[size_t(p)] = analyzer.Item(p)->LapRank(leg)->Value();
+            if (ranks[size_t(p)] > 0)
+                positive.push_back(ranks[size_t(p)]);
         }
+        qint32 limit = 0;
+        if (!positive.empty()) {
+            const size_t sixth = std::min<size_t>(positive.size(), 6) - 1;
+            std::nth_element(positive.begin(), positive.begin() + qsizetype(sixth), positive.end());
+            limit = positive[sixth];
+        }
+        CclsSort ranked;
+        for (int p = 1; p <= count; ++p)
+            if (ranks[size_t(p)] > 0 && ranks[size_t(p)] <= limit)
+                ranked.AddLong(ranks[size_t(p)], p);
         for (int k = 1; k <= 6; ++k) {
             if (ranked.Count() < k) {
                 rows += QStringLiteral("<td>&nbsp;</td>");
@@ -618,9 +650,7 @@ QString clsHtmlControl::MakeLegDataRows() const
     rows += QStringLiteral("<tr align=\"right\" bgcolor=\"#eeeeee\" nowrap>");
     rows += japanese ? QStringLiteral("<td bgcolor=\"#ccccff\" nowrap>合計</td>")
                      : QStringLiteral("<td bgcolor=\"#ccccff\" nowrap>sum</td>");
-    rows += QStringLiteral("<td nowrap>100.0%</td><td nowrap>")
-        + ::CbasGeneral::FormatTime(TimeValue::fromDays(general->UpperLapTotal()), QStringLiteral("h:nn:ss"))
-        + QStringLiteral("</td><td nowrap>100</td>");
+    put(rows, {QStringLiteral("<td nowrap>100.0%</td><td nowrap>"), ::CbasGeneral::FormatTime(TimeValue::fromDays(general->UpperLapTotal()), QStringLiteral("h:nn:ss")), QStringLiteral("</td><td nowrap>100</td>")});
     for (int k = 1; k <= 6; ++k) {
         if (count < k) {
             rows += QStringLiteral("<td>&nbsp;</td>");
@@ -629,7 +659,7 @@ QString clsHtmlControl::MakeLegDataRows() const
         const auto runner = analyzer.Item(k);
         rows += placeCell(k, escNbsp(shortName(runner->RunnerName(), japanese) + fit(runner->Result(), 7, true)), true);
     }
-    return rows + CrLf;
+    rows += CrLf;
 }
 
 // Chart page -------------------------------------------------------------
@@ -640,10 +670,14 @@ QString clsHtmlControl::OutputChart(const std::shared_ptr<_clsAnalyzer>& analyze
     m_analyzer = analyzer;
     if (!m_analyzer)
         throw std::invalid_argument("no analyser");
-    const QString head = MakeHtmlHead(true, JapaneseStyle, {}, {}, QStringLiteral("x-sjis"));
+    QString page;
+    openPage(page, MakeHtmlHead(true, JapaneseStyle, {}, {}, QStringLiteral("x-sjis")));
     const int count = m_analyzer->Count();
-    if (count == 0)
-        return pageFrame(head, noDataBody());
+    if (count == 0) {
+        noDataBody(page);
+        closePage(page);
+        return page;
+    }
 
     static const char* const headings[] = {"◎ 標準", "◎ リアルタイム", "◎ 上位平均相対", "◎ 上位平均110％相対",
                                            "◎ 上位平均130％相対", "◎ 巡航速度－ミス率", "◎ 巡航速度－前後半比"};
@@ -651,7 +685,6 @@ QString clsHtmlControl::OutputChart(const std::shared_ptr<_clsAnalyzer>& analyze
     for (int i = 1; i <= count && !anyStart; ++i)
         anyStart = m_analyzer->Item(i)->StartTime() != 0.0;
 
-    QString body;
     // An empty option names no chart; an empty item between commas is mode 0.
     const QStringList items = chartOption.isEmpty() ? QStringList() : chartOption.split(u',');
     for (const QString& item : items) {
@@ -663,10 +696,10 @@ QString clsHtmlControl::OutputChart(const std::shared_ptr<_clsAnalyzer>& analyze
             continue;
         QString image = chartName;
         image.replace(u'?', QString::number(mode));
-        body += QStringLiteral("<h3>") + QString::fromUtf8(headings[mode]) + QStringLiteral("</h3><img src=\"")
-            + esc(image) + QStringLiteral("\"><br><hr>");
+        put(page, {QStringLiteral("<h3>"), QString::fromUtf8(headings[mode]), QStringLiteral("</h3><img src=\""), esc(image), QStringLiteral("\"><br><hr>")});
     }
-    return pageFrame(head, body);
+    closePage(page);
+    return page;
 }
 
 } // namespace Vantrel2

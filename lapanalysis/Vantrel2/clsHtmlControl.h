@@ -41,26 +41,29 @@ public:
 private:
     std::shared_ptr<const clsVantrel2> root() const;
     QString versionText() const;
-    QString pageFrame(const QString& head, const QString& body) const;
-    QString noDataBody() const;
+    // A page is written into one string from start to end: the analysis
+    // page of a big class runs to megabytes, and every copy of it counts.
+    void openPage(QString& page, const QString& head) const;
+    void closePage(QString& page) const;
+    void noDataBody(QString& page) const;
 
     QString MakeTitleRow(const QString& text, int colSpan, qint32 rowColor, const QString& rowAttributes,
                          const QString& cellAttributes) const;
     QString MakeCreditLine() const;
     QString MakeResultTitleRow() const;
-    QString MakeResultRows() const;
+    void MakeResultRows(QString& out) const;
     QString analysisTitleText(bool japanese) const;
-    QString MakeNameRow() const;
-    QString MakeClubRow() const;
-    QString MakeResultRankRows() const;
-    QString MakeLapTimeSection() const;
-    QString MakeSplitTimeSection() const;
-    QString MakeCruiseSpeedRow() const;
-    QString MakeMissRateRow() const;
-    QString MakeRelativeSection() const;
-    QString MakeMissTimeSection() const;
-    QString MakeTimeWithoutMissRow() const;
-    QString MakeLegDataRows() const;
+    void MakeNameRow(QString& out) const;
+    void MakeClubRow(QString& out) const;
+    void MakeResultRankRows(QString& out) const;
+    void MakeLapTimeSection(QString& out) const;
+    void MakeSplitTimeSection(QString& out) const;
+    void MakeCruiseSpeedRow(QString& out) const;
+    void MakeMissRateRow(QString& out) const;
+    void MakeRelativeSection(QString& out) const;
+    void MakeMissTimeSection(QString& out) const;
+    void MakeTimeWithoutMissRow(QString& out) const;
+    void MakeLegDataRows(QString& out) const;
 
     std::weak_ptr<const clsVantrel2> m_root;
     std::shared_ptr<_clsAnalyzer> m_analyzer;

@@ -21,6 +21,17 @@ constexpr int BlockColumns = 12;
 
 QString fit(const QString& text, int width, bool alignRight)
 {
+    // Most values of the report are short ASCII numbers: padded here
+    // directly, everything else by the column rules of the code page.
+    if (text.size() < width && !text.isEmpty() && text.front() != u' ' && text.back() != u' ') {
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() > 0x20 && c.unicode() < 0x7f;
+        if (ascii) {
+            const QString blanks(width - text.size(), u' ');
+            return alignRight ? blanks + text : text + blanks;
+        }
+    }
     return ::CbasGeneral::AlignByteWidth(text, width, alignRight, true);
 }
 
@@ -70,10 +81,13 @@ public:
 
     void addColumn(const std::vector<QString>& values)
     {
-        if (m_columns == 0)
+        if (m_columns == 0) {
             m_lines = m_labels;
+            for (QString& line : m_lines)
+                line.reserve(2 + (BlockColumns + 1) * 6);
+        }
         for (size_t line = 0; line < m_lines.size(); ++line)
-            m_lines[line] += fit(line < values.size() ? values[line] : QString(), 6, true);
+            appendColumn(m_lines[line], line < values.size() ? values[line] : QString());
         if (++m_columns == BlockColumns)
             flush();
     }
@@ -89,6 +103,21 @@ public:
     }
 
 private:
+    // The value right-aligned in six columns.
+    static void appendColumn(QString& line, const QString& text)
+    {
+        static const QString blanks(6, u' ');
+        bool plain = !text.isEmpty() && text.size() <= 6;
+        for (QChar c : text)
+            plain = plain && c.unicode() > 0x20 && c.unicode() < 0x7f;
+        if (plain) {
+            line.append(QStringView(blanks).left(6 - text.size()));
+            line.append(text);
+        } else {
+            line.append(fit(text, 6, true));
+        }
+    }
+
     QString& m_out;
     std::vector<QString> m_labels;
     std::vector<QString> m_lines;
@@ -185,7 +214,10 @@ QString clsTextControl::OutputTextMail(const std::shared_ptr<_clsAnalyzer>& anal
     const int count = analyzer->Count();
     const auto general = analyzer->GeneralData();
 
-    QString out = QStringLiteral("◎ ") + analyzer->DataSetName() + u' ' + analyzer->ClassInfo() + CrLf;
+    QString out;
+    // Six sections of six columns a runner and a line a leg.
+    out.reserve(4096 + qsizetype(count + 24) * (controls + 4) * 6 * 5);
+    out += QStringLiteral("◎ ") + analyzer->DataSetName() + u' ' + analyzer->ClassInfo() + CrLf;
     out += QStringLiteral("    - ") + rootObject->EventData()->ToString() + CrLf;
     out += CrLf + QStringLiteral("■ ラップタイム (mmmss)") + CrLf + CrLf;
 
