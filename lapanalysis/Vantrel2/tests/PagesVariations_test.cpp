@@ -355,3 +355,21 @@ TEST(Vantrel2PagesVariations, SettingsNameTheDownloadFolderAndTheCreditAddress)
     EXPECT_TRUE(page.contains("href=\"style.css&quot;&gt;&lt;script&gt;\">"));
     EXPECT_FALSE(page.contains("<script>"));
 }
+
+TEST(Vantrel2PagesVariations, SixthPlaceSharedByThreeShowsTheLastOfThem)
+{
+    LocaleScope japanese(QLocale::Japanese);
+    Set set;
+    std::vector<RunnerRow> runners;
+    const int laps[] = {60, 70, 80, 90, 100, 110, 110, 110, 120};
+    for (int k = 0; k < 9; ++k)
+        runners.push_back({QStringLiteral("R%1").arg(k + 1), {laps[k], 60}, QStringLiteral("0:%1:00").arg(10 + k), QString::number(k + 1)});
+    addClass(*set.root, "M21", 1, runners);
+    const QString page = set.root->HtmlControl()->OutputLegData(set.analyzer({"M21"}), {}, "x-sjis");
+    const QString firstLeg = page.split(CrLf).filter("<tr align=\"right\" nowrap><td").at(0);
+    QStringList shown;
+    const QRegularExpression name(QStringLiteral(">(R\\d)&nbsp;"));
+    for (auto it = name.globalMatch(firstLeg); it.hasNext();)
+        shown << it.next().captured(1);
+    EXPECT_EQ(shown, (QStringList{"R1", "R2", "R3", "R4", "R5", "R8"})) << firstLeg.toStdString();
+}
