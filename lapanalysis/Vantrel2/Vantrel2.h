@@ -14,6 +14,7 @@
 #include "Vantrel2Data.h"
 #include "Vantrel2Enums.h"
 #include "Vantrel2Values.h"
+#include "Vantrel2Pages.h"
 
 #include <QLibrary>
 #include <QString>

@@ -20,9 +20,14 @@ QString clsTimeValue::formatTime(TimeValue time, const QString& formatExpression
         return sign + ::CbasGeneral::FormatTime(magnitude, formatExpression);
     // Digits only, on the rounded seconds so that it agrees with "n:ss".
     const qint64 seconds = magnitude.roundedSeconds();
-    if (time.milliseconds() >= 0 && seconds >= 60)
-        return sign + QString::number(::CbasGeneral::TimeToMinutes(magnitude))
-            + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (time.milliseconds() >= 0 && seconds >= 60) {
+        // The lap report writes tens of thousands of these: no pattern.
+        const int s = int(seconds % 60);
+        QString text = sign + QString::number(::CbasGeneral::TimeToMinutes(magnitude));
+        text += QChar(u'0' + s / 10);
+        text += QChar(u'0' + s % 10);
+        return text;
+    }
     return sign + QString::number(seconds % 60);
 }
 

@@ -9,6 +9,8 @@
 #include "clsFileControl.h"
 #include "clsChartObject.h"
 #include "clsGraphicControl.h"
+#include "clsHtmlControl.h"
+#include "clsTextControl.h"
 #include "clsPictureBox.h"
 #include "clsPrintBook.h"
 #include "clsLapData.h"
@@ -39,6 +41,8 @@ struct CourseEntry {
 std::shared_ptr<clsVantrel2> clsVantrel2::create()
 {
     std::shared_ptr<clsVantrel2> root(new clsVantrel2());
+    root->m_htmlControl = std::make_shared<clsHtmlControl>(root);
+    root->m_textControl = std::make_shared<clsTextControl>(root);
     VantrelContext::instance().setCurrentRoot(root);
     return root;
 }
@@ -402,6 +406,16 @@ QString clsVantrel2::Version(bool withTestBuild) const
     if (withTestBuild)
         text += QStringLiteral(" ( Build ") + QString::number(VANTREL2_VERSION_REVISION) + QStringLiteral(" )");
     return text;
+}
+
+std::shared_ptr<_clsHtmlControl> clsVantrel2::HtmlControl() const
+{
+    return m_htmlControl;
+}
+
+std::shared_ptr<_clsTextControl> clsVantrel2::TextControl() const
+{
+    return m_textControl;
 }
 
 } // namespace Vantrel2

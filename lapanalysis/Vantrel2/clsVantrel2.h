@@ -15,6 +15,8 @@ class clsCourseData;
 class clsEventData;
 class clsFileControl;
 class clsGraphicControl;
+class clsHtmlControl;
+class clsTextControl;
 class clsMetaData;
 class clsSegmentData;
 
@@ -34,8 +36,8 @@ public:
     std::shared_ptr<_clsEventData> EventData() const override;
     std::shared_ptr<_clsFileControl> FileControl() const override;
     std::shared_ptr<_clsGraphicControl> GraphicControl() const override;
-    std::shared_ptr<_clsHtmlControl> HtmlControl() const override { return nullptr; }
-    std::shared_ptr<_clsTextControl> TextControl() const override { return nullptr; }
+    std::shared_ptr<_clsHtmlControl> HtmlControl() const override;
+    std::shared_ptr<_clsTextControl> TextControl() const override;
     std::shared_ptr<_clsConfigControl> ConfigControl() const override;
     std::shared_ptr<_clsMetaData> MetaData() const override;
 
@@ -97,6 +99,9 @@ private:
     std::shared_ptr<clsFileControl> m_fileControl;
     std::shared_ptr<clsConfigControl> m_configControl;
     std::shared_ptr<clsGraphicControl> m_graphicControl;
+    // Made by create(): they read the version, event and settings of their root.
+    std::shared_ptr<clsHtmlControl> m_htmlControl;
+    std::shared_ptr<clsTextControl> m_textControl;
 };
 
 } // namespace Vantrel2

@@ -234,3 +234,22 @@ TEST(Vantrel2Load, ChartObjectsMadeByNameReportFailuresToTheCaller)
 }
 
 } // namespace
+
+// The page and text outputs are reached through the root like every other
+// working object.
+TEST(Vantrel2Load, PagesAndTextsThroughTheInterfaces)
+{
+    QString error;
+    auto root = CreateRootByName(library(), QCoreApplication::applicationDirPath(), &error);
+    ASSERT_NE(root, nullptr) << error.toStdString();
+    ASSERT_NE(root->HtmlControl(), nullptr);
+    ASSERT_NE(root->TextControl(), nullptr);
+    EXPECT_EQ(root->HtmlControl(), root->HtmlControl()) << "one object serves the data set";
+    auto analyzer = root->NewAnalyzer();
+    analyzer->Execute();
+    const QString page = root->HtmlControl()->OutputAnalysis(analyzer);
+    EXPECT_TRUE(page.startsWith("<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=x-sjis\">"));
+    EXPECT_TRUE(page.contains("ファイルが読み込まれてません。<br>\r\n解析できません。<br>\r\n"));
+    EXPECT_TRUE(page.endsWith("</body></html>"));
+    EXPECT_TRUE(root->TextControl()->OutputTextMail(analyzer).startsWith("◎  \r\n"));
+}

@@ -258,8 +258,10 @@ TEST_F(RootTest, VersionAndOutputObjects)
     // The one graphic control of the data set.
     ASSERT_NE(m_root->GraphicControl(), nullptr);
     EXPECT_EQ(m_root->GraphicControl(), m_root->GraphicControl());
-    EXPECT_EQ(m_root->HtmlControl(), nullptr);
-    EXPECT_EQ(m_root->TextControl(), nullptr);
+    ASSERT_NE(m_root->HtmlControl(), nullptr);
+    EXPECT_EQ(m_root->HtmlControl(), m_root->HtmlControl());
+    ASSERT_NE(m_root->TextControl(), nullptr);
+    EXPECT_EQ(m_root->TextControl(), m_root->TextControl());
 }
 
 TEST_F(RootTest, SaveFilterEntriesMapToFileTypes)
