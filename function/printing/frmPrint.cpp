@@ -375,7 +375,10 @@ void frmPrint::PrinterChosen()
         cboPaperSize->addItem(paper.text, paper.code);
     const int current = device.PaperSize();
     (void)device.setPaperSize(current);
-    selectByValue(cboPaperSize, current);
+    // A list selects its first entry by itself; a current paper the printer
+    // does not list must leave none selected, so that the printer keeps it.
+    if (!selectByValue(cboPaperSize, current))
+        cboPaperSize->setCurrentIndex(-1);
     cboOrientation->addItem(QStringLiteral("縦"), 1);
     cboOrientation->addItem(QStringLiteral("横"), 2);
     cboOrientation->setCurrentIndex(device.Orientation() == 1 ? 0 : 1);

@@ -202,6 +202,28 @@ TEST(frmPrintPapers, TheCurrentPaperComesFirstAndOnlyA3ToB5AreOffered)
     }
 }
 
+TEST(frmPrintPapers, ACurrentPaperTheListLacksIsKeptForCountAndPrint)
+{
+    frmPrintWorld w;
+    FakePrinterCatalogue::Printer& odd = w.catalogue->addPdfPrinter(QStringLiteral("Odd"), w.pdfPath());
+    odd.codes = {9, 8};
+    odd.names = {QStringLiteral("A4"), QStringLiteral("A3")};
+    odd.paper = 13;
+    w.lapEvent(3, 12, 2);
+    w.setItem(QStringLiteral("RESULT_PRINTER"), QStringLiteral("Odd"));
+    w.facade.ShowPrintResult();
+    QComboBox* papers = w.list("cboPaperSize");
+    ASSERT_NE(papers, nullptr);
+    EXPECT_EQ(papers->count(), 2);
+    EXPECT_EQ(papers->currentIndex(), -1);
+    EXPECT_EQ(w.info(), QStringLiteral("ページ数\n%1ページ")
+                            .arg(basPrint::PrintResultFlash(w.sources(), QStringLiteral("Odd"), 13,
+                                                            QStringLiteral("False"), 0, true, 0, 0)));
+    w.print();
+    EXPECT_EQ(w.item(QStringLiteral("RESULT_PAPER")), QStringLiteral("13"));
+    EXPECT_EQ(w.printer.PaperSize(), 13);
+}
+
 TEST(frmPrintZoom, AStoredRatioSelectsItsEntryOrIsTyped)
 {
     struct Row {
