@@ -63,6 +63,8 @@
 #include <function/timing/frmGsysEdit.h>
 #include <function/printing/frmLabelPrint.h>
 #include <function/printing/frmOpenSheet.h>
+#include <function/printing/frmPrint.h>
+#include <function/printing/frmPrintOption.h>
 #include <lapanalysis/Vantrel2/Vantrel2.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -773,30 +775,35 @@ void clsVezuvuStandardFunction::ShowPrintResult()
 {
     if (!m_refs.connected())
         return;
+    ShowPrintDialog(0);
 }
 
 void clsVezuvuStandardFunction::ShowPrintNoReturnList()
 {
     if (!m_refs.connected())
         return;
+    ShowPrintDialog(3);
 }
 
 void clsVezuvuStandardFunction::ShowPrintPrizeList()
 {
     if (!m_refs.connected())
         return;
+    ShowPrintDialog(2);
 }
 
 void clsVezuvuStandardFunction::ShowPrintLapList()
 {
     if (!m_refs.connected())
         return;
+    ShowPrintDialog(1);
 }
 
 void clsVezuvuStandardFunction::ShowPrintLapAnalysis()
 {
     if (!m_refs.connected())
         return;
+    ShowPrintDialog(4);
 }
 
 void clsVezuvuStandardFunction::ShowLapSelect()
@@ -967,7 +974,21 @@ void clsVezuvuStandardFunction::SaveLapFile(const QString& fileName)
         m_refs.raiseError(written.error());
 }
 
-void clsVezuvuStandardFunction::ShowPrintOption() {}
+void clsVezuvuStandardFunction::ShowPrintOption()
+{
+    if (!isOpen(m_printOption))
+        m_printOption = new frmPrintOption(m_refs);
+    m_printOption->showWindow();
+}
+
+void clsVezuvuStandardFunction::ShowPrintDialog(int printMode)
+{
+    if (!isOpen(m_print)) {
+        m_print = new frmPrint(m_refs);
+        connect(m_print, &frmPrint::OptionRequested, this, &clsVezuvuStandardFunction::ShowPrintOption);
+    }
+    m_print->setPrintMode(printMode);
+}
 
 void clsVezuvuStandardFunction::ShowBroadcast()
 {

@@ -43,6 +43,8 @@ class frmStartListChtml;
 class frmSelectPrinter;
 class frmOpenSheet;
 class frmLabelPrint;
+class frmPrint;
+class frmPrintOption;
 class frmSportIdentAutoLoad;
 class frmSportIdentStart;
 struct SportIdentAutoLoadMemory;
@@ -286,4 +288,8 @@ private:
     QPointer<frmSportIdentAutoLoad> m_sportIdentAutoLoad;
     // The auto-load window's last read, kept while the window is closed.
     std::unique_ptr<SportIdentAutoLoadMemory> m_sportIdentAutoLoadMemory;
+    // The print dialog of the five print jobs and the print options.
+    QPointer<frmPrint> m_print;
+    QPointer<frmPrintOption> m_printOption;
+    void ShowPrintDialog(int printMode);
 };
