@@ -2,6 +2,7 @@
 
 #include "Vantrel2Analysis.h"
 #include "Vantrel2Enums.h"
+#include "Vantrel2Grid.h"
 
 #include <QString>
 
@@ -127,6 +128,31 @@ public:
     virtual void DrawChart(const std::shared_ptr<_clsAnalyzer>& analyzerObject,
                            const std::shared_ptr<_clsChartObject>& chartObject, VnChartModeConst chartMode,
                            float ratioX, float ratioY, float positionX, float positionY) = 0;
+
+    // Prints the analysis of one class or segment into the book, right of
+    // what the book's PrintedAreaWidth says was printed before, in bands of
+    // runner columns; the section is shrunk down to autoReduction when that
+    // lets one more band fit on a page. printNewPage gives the section its
+    // own page. printTime prints a time of day at the foot of the class
+    // strip: printTimeValue in days, or now when it is 0. Nothing is printed
+    // for no runners; an error of the analysis or the book ends the call with
+    // what was printed left in the book. No book throws std::invalid_argument.
+    virtual void PrintAnalysis(const std::shared_ptr<_clsAnalyzer>& analyzerObject,
+                               const std::shared_ptr<CclsPrintBook>& printBookObject,
+                               VnPrintAnalysisModeConst printAnalysisMode = VN_PRINT_ANALYSIS_STANDARD,
+                               bool printNewPage = false, float autoReduction = 1, bool printTime = false,
+                               double printTimeValue = 0) = 0;
+    // Prints the result list below what the book's PrintedAreaHeight says was
+    // printed before; the book is scaled so that a line spans the page. An
+    // error is shown through the library's windows ("エラーが発生しました")
+    // and the call returns normally.
+    virtual void PrintResult(const std::shared_ptr<_clsResultsHolder>& resultsHolderObject,
+                             const std::shared_ptr<CclsPrintBook>& printBookObject, float lineInterval = 1.5f,
+                             bool printNewPage = false, bool printID = false, bool printAge = false) = 0;
+    // Fills the host's grid from the executed analysis: a title column and
+    // one column per runner, coloured bands by kind of row. No runners or no
+    // controls leave the grid cleared and hidden.
+    virtual void DrawGrid(const std::shared_ptr<_clsAnalyzer>& analyzerObject, clsGridObject& gridObject) = 0;
 };
 
 } // namespace Vantrel2

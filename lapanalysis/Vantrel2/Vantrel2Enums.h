@@ -57,3 +57,49 @@ enum VnChartModeConst {
 };
 
 } // namespace Vantrel2
+
+namespace Vantrel2 {
+
+// What a printed analysis shows per leg (clsGraphicControl::PrintAnalysis).
+enum VnPrintAnalysisModeConst {
+    VN_PRINT_ANALYSIS_STANDARD = 0,
+    VN_PRINT_ANALYSIS_LAPTIME = 1,
+    VN_PRINT_ANALYSIS_SPLITTIME = 2,
+};
+
+// Cell alignment in a host's analysis grid (clsGridObject).
+enum VnAlignTypeConst {
+    VN_ALIGN_CENTER = 0,
+    VN_ALIGN_RIGHT = 1,
+    VN_ALIGN_LEFT = 2,
+};
+
+// Kinds of cell of the analysis grid whose colour the host chooses: each data
+// kind is followed by its title kind.
+enum VnColorTypeConst {
+    VN_COLOR_NAME = 0,
+    VN_COLOR_NAME_TITLE = 1,
+    VN_COLOR_RESULT = 2,
+    VN_COLOR_RESULT_TITLE = 3,
+    VN_COLOR_LAP = 4,
+    VN_COLOR_LAP_TITLE = 5,
+    VN_COLOR_SPLIT = 6,
+    VN_COLOR_SPLIT_TITLE = 7,
+    VN_COLOR_RELATIVE = 8,
+    VN_COLOR_RELATIVE_TITLE = 9,
+    VN_COLOR_MISS = 10,
+    VN_COLOR_MISS_TITLE = 11,
+    VN_COLOR_CRUISE_MISSRATE = 12,
+    VN_COLOR_CRUISE_MISSRATE_TITLE = 13,
+    VN_COLOR_MISSTOTAL = 14,
+    VN_COLOR_MISSTOTAL_TITLE = 15,
+    VN_COLOR_RELATIVETOTAL = 16,
+    VN_COLOR_RELATIVETOTAL_TITLE = 17,
+    VN_COLOR_NOMISS = 18,
+    VN_COLOR_NOMISS_TITLE = 19,
+    VN_COLOR_RANK1 = 20,
+    VN_COLOR_RANK2 = 21,
+    VN_COLOR_RANK3 = 22,
+};
+
+} // namespace Vantrel2

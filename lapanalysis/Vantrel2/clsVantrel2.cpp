@@ -50,7 +50,7 @@ std::shared_ptr<clsVantrel2> clsVantrel2::create()
 clsVantrel2::clsVantrel2()
     : m_fileControl(std::make_shared<clsFileControl>())
     , m_configControl(std::make_shared<clsConfigControl>())
-    , m_graphicControl(std::make_shared<clsGraphicControl>())
+    , m_graphicControl(std::make_shared<clsGraphicControl>(m_configControl))
 {
     Clear();
 }
