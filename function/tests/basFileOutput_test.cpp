@@ -254,14 +254,21 @@ TEST_F(FileOutputWriters, AFailedWriteLeavesTheOldFileAndSaysSoOnce)
     for (const Writer& writer : writers()) {
         SCOPED_TRACE(writer.name);
         world.shownErrors.clear();
-        // A folder in the place of the file: nothing can replace it.
         const QString path = folder.file(QString::fromLatin1(writer.name));
-        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
-        (facade.*writer.save)(path);
+        TestFiles::writeBytes(path, "old file\r\n");
+        {
+            TestFiles::FullDisk disk(64);
+            (facade.*writer.save)(path);
+        }
+        EXPECT_EQ(fileBytes(path), QByteArray("old file\r\n"));
         ASSERT_EQ(world.shownErrors.size(), 1);
         EXPECT_TRUE(world.shownErrors.at(0).contains(writer.failure));
-        EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
-        EXPECT_EQ(config.Value(writer.configKey, writer.configItem), path);
+
+        // A folder that is not there: the choice is still kept.
+        const QString missing = folder.file(QStringLiteral("no such folder/file"));
+        (facade.*writer.save)(missing);
+        EXPECT_EQ(world.shownErrors.size(), 2);
+        EXPECT_EQ(config.Value(writer.configKey, writer.configItem), missing);
     }
     EXPECT_FALSE(csvLogged());
 }
