@@ -4,6 +4,7 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <function/grids/clsEventLog.h>
 #include <function/publishing/intermediate/clsIntermediateData.h>
+#include <function/timing/basFileOutput.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardPreRun.h>
 #include <function/timing/clsEcardYomikae.h>
@@ -41,6 +42,9 @@ basStandardFunction::basStandardFunction()
     , starter(&ProgramLaunching::startDetached)
     , programFolder(QCoreApplication::applicationDirPath())
     , lapLibraryFolder(programFolder)
+    , libraryLapFileWriter(
+          [this](const QString& fileName) { return basFileOutput::WriteLapFileByLibrary(*this, fileName); })
+    , lapTextFileWriter([this](const QString& fileName) { return basFileOutput::WriteLapFile(*this, fileName); })
 {
 }
 

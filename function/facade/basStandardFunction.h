@@ -141,7 +141,7 @@ public:
     // The two lap file writers SaveLapFile chooses between: through the lap
     // analysis library when it loads, else the own lap text. A writer
     // returns why a write failed in its own message (LapFileWriteFailed)
-    // and leaves showing it to the facade; a null writer is not built yet.
+    // and leaves showing it to the facade; tests may put their own in.
     std::function<Status(const QString& fileName)> libraryLapFileWriter;
     std::function<Status(const QString& fileName)> lapTextFileWriter;
 

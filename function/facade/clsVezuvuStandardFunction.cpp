@@ -53,6 +53,7 @@
 #include <function/timing/clsEcardPreRun.h>
 #include <function/timing/frmEcard250.h>
 #include <function/timing/frmEcardPreRunView.h>
+#include <function/timing/basFileOutput.h>
 #include <function/timing/basGsys.h>
 #include <function/timing/basSportIdent.h>
 #include <function/timing/frmSportIdentAutoLoad.h>
@@ -937,22 +938,25 @@ void clsVezuvuStandardFunction::SaveGsysStartList(const QString& fileName)
     basGsys::WriteGsysStartList(m_refs, fileName);
 }
 
-void clsVezuvuStandardFunction::SaveResultText(const QString&)
+void clsVezuvuStandardFunction::SaveResultText(const QString& fileName)
 {
     if (!m_refs.connected())
         return;
+    basFileOutput::WriteResultText(m_refs, fileName);
 }
 
-void clsVezuvuStandardFunction::SaveResultCsv(const QString&)
+void clsVezuvuStandardFunction::SaveResultCsv(const QString& fileName)
 {
     if (!m_refs.connected())
         return;
+    basFileOutput::WriteResultCsv(m_refs, fileName);
 }
 
-void clsVezuvuStandardFunction::SaveNoReturnText(const QString&)
+void clsVezuvuStandardFunction::SaveNoReturnText(const QString& fileName)
 {
     if (!m_refs.connected())
         return;
+    basFileOutput::WriteNoReturnText(m_refs, fileName);
 }
 
 void clsVezuvuStandardFunction::SaveLapFile(const QString& fileName)
