@@ -200,11 +200,20 @@ QStringList csvRunner(const clsMainData& mainData, const clsRunnerData& runner, 
     return fields;
 }
 
+// A time stands right-aligned as on the printed lists, but a code such as
+// "DNF" starts the column here: the list field would put two blanks before it.
+QString resultTextColumn(const clsMainData& mainData, const clsRunnerData& runner)
+{
+    if (CbasGeneral::ReadDateTime(CbasGeneral::ToHalfWidth(runner.Result())))
+        return basCommonData::FormatRunnerField(mainData, runner, 23);
+    return fitLeft(CbasGeneral::Trim(runner.Result()), 7) + QStringLiteral("  ");
+}
+
 QString resultTextLine(const clsMainData& mainData, const clsRunnerData& runner)
 {
     return basCommonData::FormatRunnerField(mainData, runner, 0) + basCommonData::StatusMark(mainData, runner, 5)
         + CbasGeneral::AlignByteWidth(basCommonData::FormatRunnerField(mainData, runner, 2), 8, true, false) + u' '
-        + fitLeft(runner.Namae(), 17) + basCommonData::FormatRunnerField(mainData, runner, 23) + QStringLiteral("  ")
+        + fitLeft(runner.Namae(), 17) + resultTextColumn(mainData, runner) + QStringLiteral("  ")
         + basCommonData::FormatRunnerField(mainData, runner, 6) + u' ' + fitLeft(runner.Shozoku(), 16);
 }
 
