@@ -13,6 +13,7 @@
 #include <tests/support/TestFiles.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>

@@ -95,7 +95,7 @@ TEST_F(frmRelayConfigTest, ThePanelFollowsTheConnectionAndTheClassListIsFilledOn
     for (QAction* entry : {window().mnuTest(), window().mnuRestart(), window().mnuEntryCode(),
                            window().mnuEntryCodeCheck()})
         EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
-    world.line->finishHandshake();
+    world.join();
     EXPECT_EQ(window().cboClassList()->currentIndex(), 0);
     EXPECT_EQ(window().cboClassList()->count(), 3);
     EXPECT_TRUE(window().picClassData()->isHidden());
@@ -113,18 +113,22 @@ TEST_F(frmRelayConfigTest, TheTeamGridShowsLegRunnersAndOptionsAndFollowsTheRela
               Qt::AlignLeft | Qt::AlignVCenter);
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(rowTexts(model, 0),
-              (QStringList{"101", "青組", "正規", "", "青木　一郎", "青木　二郎", "青木　三郎", "青"}));
-    EXPECT_EQ(rowTexts(model, 2), (QStringList{"103", "緑組", "オープン", "混成チーム", "緑川　誠", "緑川　学",
-                                               "緑川　悟", ""}))
+              (QStringList{"101", "青組", "正規", "", "青木 一郎", "青木 二郎", "青木 三郎", "青"}));
+    EXPECT_EQ(rowTexts(model, 2), (QStringList{"103", "緑組", "オープン", "混成チーム", "緑川 誠", "緑川 学",
+                                               "緑川 悟", ""}))
         << "a team without a value for an option shows an empty cell";
     EXPECT_EQ(window().grdTeam()->columnWidth(0), TwipsToPixels(900));
     EXPECT_EQ(window().grdTeam()->columnWidth(1), TwipsToPixels(2400));
 
-    // A leg runner that is not in the start list shows "-"; the grid takes
-    // the change at the relay model's refresh, keeping the chosen row.
+    // A leg runner that is not in the start list shows "-". The grid takes
+    // the change at the next "DATA" (a batch of relay records alone raises
+    // "CONFIG", which this window leaves alone), keeping the chosen row.
     window().grdTeam()->setCurrentIndex(model.index(1, 0));
     world.live("リレー,ＩＤ変更,102,1201,9999,1901");
-    EXPECT_EQ(rowTexts(model, 1).mid(4, 3), (QStringList{"赤井　健太", "-", "補欠　一郎"}));
+    relayRefresh("CONFIG");
+    EXPECT_EQ(rowTexts(model, 1)[5], "赤井 翔太");
+    relayRefresh("DATA");
+    EXPECT_EQ(rowTexts(model, 1).mid(4, 3), (QStringList{"赤井 健太", "-", "補欠 一郎"}));
     EXPECT_EQ(window().grdTeam()->currentIndex().row(), 1);
 
     world.chooseClass(2);
@@ -175,6 +179,7 @@ TEST_F(frmRelayConfigTest, TheCautionLabelTurnsBoldWhenTheNoteCountChangesUntilC
     // A record for a team nobody has adds a system note.
     world.live("リレー,ＩＤ変更,999,1,2,3");
     ASSERT_EQ(world.errors().NoteCount(), 1);
+    relayRefresh("DATA");
     EXPECT_FALSE(label.isHidden());
     EXPECT_EQ(label.text(), "システム注意情報が1件あります");
     EXPECT_TRUE(label.font().bold());

@@ -92,7 +92,7 @@ TEST_F(frmTeamConfigTest, ShowsEachLegAndSendsTheLoadedIDsOnOK)
     EXPECT_EQ(grid().FieldFormat(3)->FieldName(), "名前");
     EXPECT_EQ(column(1), (QStringList{"1走", "2走", "3走"}));
     EXPECT_EQ(column(2), (QStringList{"1101", "1102", "1103"}));
-    EXPECT_EQ(column(3), (QStringList{"青木　一郎", "青木　二郎", "青木　三郎"}));
+    EXPECT_EQ(column(3), (QStringList{"青木 一郎", "青木 二郎", "青木 三郎"}));
     EXPECT_EQ(grid().RecordIndex(), 1);
     EXPECT_EQ(grid().FieldIndex(), 2);
 
