@@ -16,11 +16,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -141,6 +143,8 @@ frmRelayConfig::frmRelayConfig(QWidget* parent) : QMainWindow(parent)
 
     // The design size is the inner area; the menu bar comes on top.
     resize(px(8985), px(7275) + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 frmRelayConfig::~frmRelayConfig() = default;
@@ -311,16 +315,20 @@ void frmRelayConfig::openTeamWindow(const TeamWindowFunction& make)
     }
     if (!make)
         return;
-    if (QWidget* window = make(this, m_currentClass->TeamData(row)))
+    if (QWidget* window = make(this, m_currentClass->TeamData(row))) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
         basCommonGeneral::ShowForm(window, 0, this);
+    }
 }
 
 void frmRelayConfig::openWindow(const WindowFunction& make)
 {
     if (!make)
         return;
-    if (QWidget* window = make(this))
+    if (QWidget* window = make(this)) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
         basCommonGeneral::ShowForm(window, 0, this);
+    }
 }
 
 void frmRelayConfig::mnuTest_Click()

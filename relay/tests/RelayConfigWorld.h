@@ -38,20 +38,24 @@ public:
         options.nameFolder = names.path();
         options.networkEnd = FakeMainLine::factory(&line);
         options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-        options.splashShown = [this](frmStartUp& splash) { this->splash = &splash; onSplash(splash); };
+        // The error windows are recorded from the splash on: the name
+        // database loads while it shows.
+        options.splashShown = [this](frmStartUp& splash) {
+            onSplash(splash);
+            program->client()->ErrorSystem()->setWindowPresenter([this](QWidget* window, bool, QWidget*) {
+                auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+                windows << window->windowTitle();
+                for (QString shown : (text ? text->toPlainText() : QString()).split(u'\n', Qt::SkipEmptyParts)) {
+                    if (shown.startsWith(QStringLiteral("・ ")))
+                        shown.remove(0, 2);
+                    shownLines << shown;
+                }
+                delete window;
+            });
+        };
         program = std::make_unique<basRelayConfig>(options);
         if (!program->Main(arguments))
             return false;
-        program->client()->ErrorSystem()->setWindowPresenter([this](QWidget* window, bool, QWidget*) {
-            auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
-            windows << window->windowTitle();
-            for (QString shown : (text ? text->toPlainText() : QString()).split(u'\n', Qt::SkipEmptyParts)) {
-                if (shown.startsWith(QStringLiteral("・ ")))
-                    shown.remove(0, 2);
-                shownLines << shown;
-            }
-            delete window;
-        });
         window()->setMessageBox([this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
             boxes << QStringLiteral("%1|%2|%3").arg(int(icon)).arg(title, text);
         });
@@ -87,7 +91,6 @@ public:
     TestFiles::TempFolder locks;
     TestFiles::TempFolder names;
     FakeMainLine* line = nullptr;
-    frmStartUp* splash = nullptr;
     std::unique_ptr<basRelayConfig> program;
     QStringList boxes;
     QStringList windows;

@@ -12,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -265,6 +266,20 @@ TEST(frmRelayConfigStart, TheSplashHidesItsVersionAndASecondCopyEndsAtOnce)
     EXPECT_FALSE(second.Main({QStringLiteral("server")}));
     EXPECT_EQ(second.mainForm(), nullptr);
     EXPECT_EQ(second.client(), nullptr);
+}
+
+TEST(frmRelayConfigStart, ANameDatabaseThatFailsToLoadIsReportedAndTheProgramGoesOn)
+{
+    RelayConfigWorld world;
+    // A cache that cannot be written: the load fails after reading Name.dat.
+    TestFiles::writeBytes(world.names.file("Name.dat"), QByteArray());
+    ASSERT_TRUE(QDir(world.names.path()).mkdir("NameCache.dat"));
+    ASSERT_TRUE(world.start());
+    ASSERT_FALSE(world.shownLines.isEmpty());
+    EXPECT_TRUE(world.shownLines[0].startsWith("ファイルに書き込めませんでした。")) << world.shownLines.join(u'|').toStdString();
+    EXPECT_EQ(world.windows, QStringList{"エラー"});
+    EXPECT_TRUE(world.window()->isVisible());
+    EXPECT_EQ(world.line->connects, QStringList{"server"});
 }
 
 } // namespace
