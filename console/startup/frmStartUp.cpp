@@ -98,6 +98,12 @@ void frmStartUp::setProgramTypeVisible(bool visible)
         label->setVisible(visible);
 }
 
+void frmStartUp::setVersionVisible(bool visible)
+{
+    for (QLabel* label : m_version)
+        label->setVisible(visible);
+}
+
 void frmStartUp::setInfo(const QString& text)
 {
     m_info->hide();

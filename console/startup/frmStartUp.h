@@ -45,6 +45,8 @@ public:
 
     // Hides the two program-type labels (a plain splash).
     void setProgramTypeVisible(bool visible);
+    // Hides the version text and its shadow, before the window is shown.
+    void setVersionVisible(bool visible);
     // "Ver." and the version as major + minor / 100 with two decimals.
     static QString VersionText(int major, int minor);
 

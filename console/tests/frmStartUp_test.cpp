@@ -162,4 +162,12 @@ TEST_F(frmStartUpTest, AsAPlainSplashItHidesTheProgramType)
     EXPECT_FALSE(m_window->findChild<QLabel*>(QStringLiteral("lblVersion_0"))->isHidden());
 }
 
+TEST_F(frmStartUpTest, TheVersionAndItsShadowCanBeHidden)
+{
+    m_window->setVersionVisible(false);
+    EXPECT_TRUE(m_window->findChild<QLabel*>(QStringLiteral("lblVersion_0"))->isHidden());
+    EXPECT_TRUE(m_window->findChild<QLabel*>(QStringLiteral("lblVersion_1"))->isHidden());
+    EXPECT_FALSE(m_window->findChild<QLabel*>(QStringLiteral("lblProgramType_0"))->isHidden());
+}
+
 } // namespace

@@ -1,0 +1,186 @@
+#include "frmTeamConfig.h"
+
+#include <common/NumberText.h>
+#include <common/ui/basCommonGeneral.h>
+#include <controls/EditableMatrix/EditableMatrix.h>
+#include <data/main/clsMainData.h>
+#include <data/main/clsRunnerData.h>
+#include <data/relay/clsRelayClassData.h>
+#include <data/relay/clsRelayTeamData.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/clsNetwork.h>
+#include <system/send/clsNetworkSend.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+enum RunnerField { LegField = 1, IDField = 2, NameField = 3, FieldCount = 3 };
+
+const QString Unregistered = QStringLiteral("<未登録>");
+const QString ButtonFont = QStringLiteral("ＭＳ Ｐゴシック");
+
+// Colours of the grid as 0x00BBGGRR.
+constexpr qint32 Pink = 0xFFC0FF;
+constexpr qint32 White = 0xFFFFFF;
+constexpr qint32 Grey = 0x808080;
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    using basCommonGeneral::TwipsToPixels;
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& place)
+{
+    auto* made = new QPushButton(text, parent);
+    made->setObjectName(QLatin1String(name));
+    QFont font(ButtonFont);
+    font.setPointSize(12);
+    made->setFont(font);
+    made->setGeometry(place);
+    return made;
+}
+
+} // namespace
+
+frmTeamConfig::frmTeamConfig(const Objects& objects, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_objects(objects)
+{
+    setObjectName(QStringLiteral("frmTeamConfig"));
+    setWindowTitle(QStringLiteral("チーム設定"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twipsRect(0, 0, 3540, 4020).size());
+
+    auto* ground = new QFrame(this);
+    ground->setGeometry(twipsRect(60, 60, 3435, 3915));
+    setBackground(ground, QColor(224, 224, 224));
+
+    auto* caption = new QLabel(QStringLiteral("ＩＤ設定"), this);
+    caption->move(twipsRect(240, 240, 0, 0).topLeft());
+
+    m_grid = new EditableMatrix(this);
+    m_grid->setObjectName(QStringLiteral("grdRunnerID"));
+    m_grid->setGeometry(twipsRect(420, 540, 2715, 2565));
+    m_grid->setBackColorFixed(Pink);
+    m_grid->setBackColor(White);
+    m_grid->setGridColor(Grey);
+    m_grid->setRecordIncreaseMode(emiManual);
+
+    m_ok = button(this, "cmdOK", QStringLiteral("ＯＫ"), twipsRect(360, 3360, 1335, 435));
+    setBackground(m_ok, QColor(192, 255, 255));
+    m_cancel = button(this, "cmdCancel", QStringLiteral("キャンセル"), twipsRect(1800, 3360, 1335, 435));
+
+    connect(m_ok, &QPushButton::clicked, this, &frmTeamConfig::cmdOK_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_grid, &EditableMatrix::MatrixValidityCheck, this, &frmTeamConfig::grdRunnerID_MatrixValidityCheck);
+    connect(m_grid, &EditableMatrix::MatrixValueChanged, this, &frmTeamConfig::grdRunnerID_MatrixValueChanged);
+}
+
+frmTeamConfig::~frmTeamConfig() = default;
+
+void frmTeamConfig::SetTeam(const std::shared_ptr<clsRelayTeamData>& team)
+{
+    m_team = team;
+    if (!m_team)
+        return;
+    const auto relayClass = m_team->RelayClassData();
+    m_legs = relayClass ? relayClass->RunnerCount() : 0;
+    setWindowTitle(m_team->RelayTeamCode() + u' ' + m_team->RelayTeamName() + QStringLiteral(" - チーム設定"));
+
+    m_grid->setFieldCount(FieldCount);
+    // The grid keeps one record at least; a class without legs leaves it
+    // empty and sends no leg.
+    m_grid->setRecordCount(m_legs);
+    const auto format = [this](int field, const QString& name, int width, qint32 editType) {
+        const auto f = m_grid->FieldFormat(field);
+        f->setFieldName(name);
+        f->setFieldNameAlign(emaLeft);
+        f->setFieldWidth(width);
+        f->setEditType(editType);
+        return f;
+    };
+    const auto leg = format(LegField, QStringLiteral("走順"), 600, emeNone);
+    leg->setSkipFocus(true);
+    leg->setBackColor(Pink);
+    const auto id = format(IDField, QStringLiteral("ＩＤ"), 750, emeTextBox);
+    id->setTextFormat(emtNumeric);
+    id->setIMEMode(emiOff);
+    const auto name = format(NameField, QStringLiteral("名前"), 1050, emeNone);
+    name->setSkipFocus(true);
+    name->setForeColor(Grey);
+
+    for (int i = 1; i <= m_legs; ++i) {
+        const qint32 runnerID = m_team->RunnerID(i);
+        m_grid->setMatrixValue(i, LegField, QString::number(i) + QStringLiteral("走"));
+        m_grid->setMatrixValue(i, IDField, QString::number(runnerID));
+        m_grid->setMatrixValue(i, NameField, runnerName(runnerID));
+    }
+    if (m_legs > 0)
+        m_grid->ChangeSelection(1, IDField);
+}
+
+QString frmTeamConfig::runnerName(qint32 id) const
+{
+    if (m_objects.mainData && m_objects.mainData->IsIDExist(id))
+        return m_objects.mainData->RunnerData(id)->Namae();
+    return Unregistered;
+}
+
+void frmTeamConfig::grdRunnerID_MatrixValidityCheck(int, int, QString& value, bool&)
+{
+    // A comma would split the record: the leg's field becomes two.
+    value.replace(u',', u' ');
+}
+
+void frmTeamConfig::grdRunnerID_MatrixValueChanged(int recordIndex, int fieldIndex, const QString& value)
+{
+    if (fieldIndex != IDField)
+        return;
+    m_grid->setMatrixValue(recordIndex, NameField, runnerName(NumberText::leadingWholeNumber(value)));
+}
+
+QString frmTeamConfig::ChangeRecord() const
+{
+    QStringList values{QStringLiteral("リレー"), QStringLiteral("ＩＤ変更"), m_team->RelayTeamCode()};
+    for (int i = 1; i <= m_legs; ++i)
+        values << m_grid->MatrixValue(i, IDField);
+    // Every value is cleaned before the fields are joined: the sender
+    // cleans only inside what it is given, and a ";" or "|" in a cell would
+    // end the record or the message.
+    return clsNetworkSend::JoinValues(values) + u';';
+}
+
+void frmTeamConfig::cmdOK_Click()
+{
+    if (!m_team)
+        return;
+    // While the line is down nothing could be sent: the window stays with
+    // its cells so that the edit is not lost.
+    if (!m_objects.network || !m_objects.network->Connected()) {
+        if (m_objects.errors) {
+            m_objects.errors->RaiseError(
+                QStringLiteral("サーバに接続していないため、チーム設定を送信できません。接続してからもう一度ＯＫを押してください。"),
+                VEZUVU_ERROR_PRIVATE);
+        }
+        return;
+    }
+    // The value still being typed is stored first, with its checks.
+    if (m_grid->RecordIndex() > 0 && m_grid->FieldIndex() > 0)
+        m_grid->ChangeSelection(m_grid->RecordIndex(), m_grid->FieldIndex());
+    clsNetworkSend sender(m_objects.network);
+    sender.SendChangeData(ChangeRecord());
+    close();
+}
