@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -48,6 +49,15 @@ struct BenchClient {
     ~BenchClient() { data.setNetworkSystem(nullptr); }
     BenchClient(const BenchClient&) = delete;
     BenchClient& operator=(const BenchClient&) = delete;
+
+    // Joins an event that tools/make-event writes with these options into a
+    // folder of its own, gone once the event is read.
+    void joinMadeEvent(const QStringList& options)
+    {
+        QTemporaryDir folder;
+        BenchEvent::Make(folder.path(), options);
+        join(ReadFolder(folder.path()));
+    }
 
     // What the server sends a client that joins, in its order.
     void join(const Files& files)

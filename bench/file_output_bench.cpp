@@ -8,7 +8,6 @@
 // line's arrival events, as a client receives them.
 
 #include "BenchClient.h"
-#include "BenchEvent.h"
 #include "BenchMain.h"
 
 #include <data/main/basDataMain.h>
@@ -30,12 +29,9 @@ constexpr int Classes = 20;
 struct JoinedEvent : BenchClient {
     JoinedEvent()
     {
-        QTemporaryDir folder;
-        BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners),
-                                         QStringLiteral("--classes"), QString::number(Classes),
-                                         QStringLiteral("--records"), QString::number(3 * Runners),
-                                         QStringLiteral("--ecard-logs")});
-        join(ReadFolder(folder.path()));
+        joinMadeEvent({QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
+                       QString::number(Classes), QStringLiteral("--records"), QString::number(3 * Runners),
+                       QStringLiteral("--ecard-logs")});
     }
 };
 

@@ -7,7 +7,6 @@
 // line's arrival events, as a client receives them.
 
 #include "BenchClient.h"
-#include "BenchEvent.h"
 #include "BenchMain.h"
 
 #include <data/main/basDataMain.h>
@@ -34,11 +33,8 @@ constexpr int Classes = 20;
 struct JoinedEvent : BenchClient {
     JoinedEvent()
     {
-        QTemporaryDir folder;
-        BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners),
-                                         QStringLiteral("--classes"), QString::number(Classes),
-                                         QStringLiteral("--records"), QString::number(3 * Runners)});
-        join(ReadFolder(folder.path()));
+        joinMadeEvent({QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
+                       QString::number(Classes), QStringLiteral("--records"), QString::number(3 * Runners)});
     }
 };
 

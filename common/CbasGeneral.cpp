@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace CbasGeneral {
 
@@ -23,6 +24,30 @@ namespace {
 bool isSeparator(QChar c)
 {
     return c == u'/' || c == u'\\';
+}
+
+// Both path conversions give back a path holding a doubled separator unchanged.
+bool hasDoubledSeparator(const QString& text)
+{
+    return text.contains(QLatin1String("\\\\")) || text.contains(QLatin1String("//"));
+}
+
+// Every piece between separators, empty ones included; a text ending with a
+// separator gives an empty last piece.
+QStringList splitAtSeparators(const QString& text)
+{
+    QStringList parts;
+    QString part;
+    for (QChar c : text) {
+        if (isSeparator(c)) {
+            parts << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts << part;
+    return parts;
 }
 
 // Only the plain blank counts here, as in every typed field of the system.
@@ -202,30 +227,18 @@ QString GetAbsolutePath(const QString& path, const QString& baseFolder)
 {
     const QString relative = AddPathDelimiter(path);
     const QString base = AddPathDelimiter(baseFolder);
-    auto doubled = [](const QString& text) {
-        return text.contains(QLatin1String("\\\\")) || text.contains(QLatin1String("//"));
-    };
-    if (isSeparator(relative.front()) || relative.contains(u':') || doubled(relative) || doubled(base))
+    if (isSeparator(relative.front()) || relative.contains(u':') || hasDoubledSeparator(relative)
+        || hasDoubledSeparator(base))
         return relative;
 
-    auto segments = [](const QString& text) {
-        QStringList parts;
-        QString part;
-        for (QChar c : text) {
-            if (isSeparator(c)) {
-                parts << part;
-                part.clear();
-            } else {
-                part += c;
-            }
-        }
-        // Both texts end with a separator, so nothing is left over here.
-        return parts;
-    };
-    const QStringList baseParts = segments(base);
+    // Both texts end with a separator, so their empty last pieces name no folder.
+    QStringList baseParts = splitAtSeparators(base);
+    baseParts.removeLast();
+    QStringList relativeParts = splitAtSeparators(relative);
+    relativeParts.removeLast();
     qsizetype depth = baseParts.size();
     QStringList kept;
-    for (const QString& part : segments(relative)) {
+    for (const QString& part : std::as_const(relativeParts)) {
         if (part == u".") {
             depth = baseParts.size();
         } else if (part == u"..") {
@@ -251,29 +264,12 @@ QString GetRelativePath(const QString& path, const QString& baseFolder)
     const QString base = AddPathDelimiter(baseFolder);
     if (target == base)
         return QStringLiteral("./");
-    auto doubled = [](const QString& text) {
-        return text.contains(QLatin1String("\\\\")) || text.contains(QLatin1String("//"));
-    };
-    if (doubled(target) || doubled(base))
+    if (hasDoubledSeparator(target) || hasDoubledSeparator(base))
         return target;
 
     // Both end with a separator, so the last component of each is empty.
-    auto components = [](const QString& text) {
-        QStringList parts;
-        QString part;
-        for (QChar c : text) {
-            if (isSeparator(c)) {
-                parts << part;
-                part.clear();
-            } else {
-                part += c;
-            }
-        }
-        parts << part;
-        return parts;
-    };
-    const QStringList targetParts = components(target);
-    const QStringList baseParts = components(base);
+    const QStringList targetParts = splitAtSeparators(target);
+    const QStringList baseParts = splitAtSeparators(base);
     qsizetype equal = 0;
     while (equal < targetParts.size() && equal < baseParts.size() && targetParts[equal] == baseParts[equal])
         ++equal;

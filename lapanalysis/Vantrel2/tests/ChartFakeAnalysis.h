@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeAnalyzer.h"
+
 #include <lapanalysis/Vantrel2/Vantrel2Analysis.h>
 
 #include <QString>
@@ -130,11 +132,10 @@ public:
     std::shared_ptr<Vantrel2::_clsAnalyzedRunnerData> UpperLapObject(int, int) const override { return nullptr; }
 };
 
-class Analysis : public Vantrel2::_clsAnalyzer {
+class Analysis : public FakeAnalyzer<Runner> {
 public:
-    QString name = QStringLiteral("M21");
-    qint32 controlCount = 0;
-    std::vector<std::shared_ptr<Runner>> runners;
+    Analysis() : FakeAnalyzer(QStringLiteral("M21")) {}
+
     std::shared_ptr<General> general = std::make_shared<General>();
 
     Runner& addRunner(const QString& runnerName, std::vector<double> splits)
@@ -146,42 +147,7 @@ public:
         return *runner;
     }
 
-    QString DataSetFileName() const override { return QString(); }
-    void SetDataSetFileName(const QString&) override {}
-    bool DataSetIsMix() const override { return false; }
-    void SetDataSetIsMix(bool) override {}
-    qint32 ControlCount() const override { return controlCount; }
-    void SetControlCount(qint32 value) override { controlCount = value; }
-    qint32 Length() const override { return 0; }
-    void SetLength(qint32) override {}
-    qint32 Climb() const override { return 0; }
-    void SetClimb(qint32) override {}
-    qint32 CutOffRank() const override { return 0; }
-    void SetCutOffRank(qint32) override {}
-    bool IsExecuted() const override { return true; }
-    QString ClassInfo() const override { return QString(); }
-    void AddLap(std::shared_ptr<Vantrel2::_clsLapData>) override {}
-    void AddClass(const QString&) override {}
-    void AddClass(int) override {}
-    void AddCourse(qint32) override {}
-    void Clear() override { runners.clear(); }
-    qint32 Count() const override { return qint32(runners.size()); }
-    std::shared_ptr<Vantrel2::_clsAnalyzedRunnerData> Item(int index) const override
-    {
-        return index >= 1 && size_t(index) <= runners.size() ? runners[size_t(index - 1)] : nullptr;
-    }
-    qint32 FullSetCount() const override { return Count(); }
-    std::shared_ptr<Vantrel2::_clsAnalyzedRunnerData> FullSetItem(int index) const override { return Item(index); }
     std::shared_ptr<Vantrel2::_clsAnalyzedGeneralData> GeneralData() const override { return general; }
-    void SetDataSetName(const QString& value) override { name = value; }
-    QString DataSetName() const override { return name; }
-    void Execute() override {}
-    void ExtraAnalyze() override {}
-    void Orlund() override {}
-    void SelectItem(qint32) override {}
-    void SelectSort() override {}
-    void SelectAll() override {}
-    void SelectNone() override {}
 };
 
 } // namespace ChartFake
