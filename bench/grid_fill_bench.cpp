@@ -6,7 +6,6 @@
 // The event folder comes from tools/make-event and joins through the main
 // line's arrival events, as a client receives it.
 
-#include "BenchEvent.h"
 #include "BenchClient.h"
 #include "BenchMain.h"
 
@@ -21,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 
 namespace {
@@ -33,10 +31,9 @@ constexpr int Records = 20000;
 struct Event : BenchClient {
     Event()
     {
-        QTemporaryDir folder;
-        BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
-                                         QString::number(Classes), QStringLiteral("--records"), QString::number(Records)});
-        join(ReadFolder(folder.path()));
+        joinMadeEvent({QStringLiteral("--runners"), QString::number(Runners),
+                       QStringLiteral("--classes"), QString::number(Classes),
+                       QStringLiteral("--records"), QString::number(Records)});
     }
 };
 

@@ -7,7 +7,6 @@
 // line's arrival events, as a client receives it.
 
 #include "BenchClient.h"
-#include "BenchEvent.h"
 
 #include <console/screen/clsPanelControl.h>
 #include <data/main/clsMainData.h>
@@ -16,7 +15,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -28,10 +26,9 @@ constexpr int Records = 8000;
 struct Event : BenchClient {
     Event()
     {
-        QTemporaryDir folder;
-        BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
-                                         QString::number(Classes), QStringLiteral("--records"), QString::number(Records)});
-        join(ReadFolder(folder.path()));
+        joinMadeEvent({QStringLiteral("--runners"), QString::number(Runners),
+                       QStringLiteral("--classes"), QString::number(Classes),
+                       QStringLiteral("--records"), QString::number(Records)});
     }
 };
 

@@ -6,7 +6,6 @@
 // controls) and joins through the main line's arrival events, as a client
 // receives it.
 
-#include "BenchEvent.h"
 #include "BenchClient.h"
 #include "BenchMain.h"
 
@@ -22,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 
 namespace {
 
@@ -34,12 +32,10 @@ constexpr int Records = 3000;
 struct Event : BenchClient {
     Event()
     {
-        QTemporaryDir folder;
-        BenchEvent::Make(folder.path(),
-                         {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
-                          QStringLiteral("1"), QStringLiteral("--controls"), QString::number(Controls),
-                          QStringLiteral("--records"), QString::number(Records)});
-        join(ReadFolder(folder.path()));
+        joinMadeEvent({QStringLiteral("--runners"), QString::number(Runners),
+                       QStringLiteral("--classes"), QStringLiteral("1"),
+                       QStringLiteral("--controls"), QString::number(Controls),
+                       QStringLiteral("--records"), QString::number(Records)});
     }
 };
 

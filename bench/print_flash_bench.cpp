@@ -7,7 +7,6 @@
 // in the forest (or absent) then finish, so every runner is listed.
 
 #include "BenchClient.h"
-#include "BenchEvent.h"
 #include "BenchMain.h"
 
 #include <common/CbasGeneral.h>
@@ -29,11 +28,9 @@ constexpr int Classes = 50;
 struct Event : BenchClient {
     Event()
     {
-        QTemporaryDir folder;
-        BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners),
-                                         QStringLiteral("--classes"), QString::number(Classes),
-                                         QStringLiteral("--records"), QString::number(2 * Runners)});
-        join(ReadFolder(folder.path()));
+        joinMadeEvent({QStringLiteral("--runners"), QString::number(Runners),
+                       QStringLiteral("--classes"), QString::number(Classes),
+                       QStringLiteral("--records"), QString::number(2 * Runners)});
         QStringList finishes;
         int k = 0;
         for (const auto& runner : data.MainDataObject().Runners()) {
