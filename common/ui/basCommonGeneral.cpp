@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QValidator>
 #include <QWidget>
@@ -242,6 +243,18 @@ void installKeyFilter(QWidget* edit)
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit)) {
         QObject::connect(plain, &QPlainTextEdit::textChanged, plain, [plain] { cleanPlainText(plain); });
     }
+}
+
+void comboTextTyped(QComboBox* list, const QString& text)
+{
+    if (list->currentIndex() < 0)
+        return;
+    QLineEdit* edit = list->lineEdit();
+    const int cursor = edit->cursorPosition();
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(-1);
+    edit->setText(text);
+    edit->setCursorPosition(cursor);
 }
 
 } // namespace basCommonGeneral

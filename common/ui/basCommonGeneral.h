@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QObject;
 class QWidget;
 
@@ -50,5 +51,11 @@ QString filterFieldText(const QString& text);
 // editable QComboBox and QPlainTextEdit; other widgets get the typed-key
 // filter only. A QLineEdit's validator is taken for the purpose.
 void installKeyFilter(QWidget* edit);
+
+// For an editable combo box's textEdited: a typed text stands for no entry,
+// even while it starts like one, so the entry is let go and the text and the
+// cursor stay as typed. The box's own signals stay quiet, so typing does not
+// count as a choice.
+void comboTextTyped(QComboBox* list, const QString& text);
 
 } // namespace basCommonGeneral

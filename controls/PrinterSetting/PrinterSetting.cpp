@@ -322,15 +322,7 @@ void PrinterSetting::zoomPicked()
 
 void PrinterSetting::zoomTextEdited(const QString& text)
 {
-    // A typed text stands for no item, even while it starts like one.
-    if (m_cboZoomRatio->currentIndex() < 0)
-        return;
-    QLineEdit* edit = m_cboZoomRatio->lineEdit();
-    const int cursor = edit->cursorPosition();
-    const QSignalBlocker quiet(m_cboZoomRatio);
-    m_cboZoomRatio->setCurrentIndex(-1);
-    edit->setText(text);
-    edit->setCursorPosition(cursor);
+    basCommonGeneral::comboTextTyped(m_cboZoomRatio, text);
 }
 
 void PrinterSetting::zoomLeft()

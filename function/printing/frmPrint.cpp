@@ -1,5 +1,6 @@
 #include "frmPrint.h"
 
+#include "PrintWindowParts.h"
 #include "PrinterChoice.h"
 #include "basPrint.h"
 #include "basPrintLap.h"
@@ -31,11 +32,8 @@
 
 namespace {
 
-void place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top),
-                        basCommonGeneral::TwipsToPixels(width), basCommonGeneral::TwipsToPixels(height));
-}
+using PrintWindowParts::button;
+using PrintWindowParts::place;
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top)
 {
@@ -50,16 +48,6 @@ QLineEdit* box(QWidget* parent, const char* name, int left, int top)
     auto* b = new QLineEdit(parent);
     b->setObjectName(QString::fromLatin1(name));
     place(b, left, top, 495, 300);
-    return b;
-}
-
-QPushButton* bigButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPointSize(12);
-    b->setFont(font);
     return b;
 }
 
@@ -160,11 +148,11 @@ frmPrint::frmPrint(basStandardFunction& refs, QWidget* parent)
     lblInfo->setAlignment(Qt::AlignCenter);
     lblInfo->setStyleSheet(QStringLiteral("color: #808080;"));
     place(lblInfo, 300, 2520, 1170, 555);
-    cmdOutput = bigButton(this, "cmdOutput", QStringLiteral("印刷"));
+    cmdOutput = button(this, "cmdOutput", QStringLiteral("印刷"));
     cmdOutput->setDefault(true);
     cmdOutput->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
     place(cmdOutput, 1740, 2520, 1335, 555);
-    cmdCancel = bigButton(this, "cmdCancel", QStringLiteral("閉じる"));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("閉じる"));
     place(cmdCancel, 3240, 2520, 1335, 555);
     setFixedSize(basCommonGeneral::TwipsToPixels(4755), basCommonGeneral::TwipsToPixels(3150));
 
@@ -207,13 +195,12 @@ PrintSources frmPrint::Sources() const
 
 QString frmPrint::Item(const QString& name) const
 {
-    return m_refs.config ? m_refs.config->Value(PrintItems::Key, name) : QString();
+    return PrintWindowParts::item(m_refs.config, name);
 }
 
 void frmPrint::WriteItem(const QString& name, const QString& text)
 {
-    if (m_refs.config)
-        (void)m_refs.config->setValue(PrintItems::Key, name, text);
+    PrintWindowParts::writeItem(m_refs.config, name, text);
 }
 
 QString frmPrint::ItemPrefix() const
@@ -421,16 +408,8 @@ void frmPrint::SelectZoom(double ratio)
 
 void frmPrint::ZoomTyped(const QString& text)
 {
-    // A typed text stands for no entry, even while it starts like one; and
-    // typing does not recount.
-    if (cboZoomRatio->currentIndex() < 0)
-        return;
-    QLineEdit* edit = cboZoomRatio->lineEdit();
-    const int cursor = edit->cursorPosition();
-    const QSignalBlocker quiet(cboZoomRatio);
-    cboZoomRatio->setCurrentIndex(-1);
-    edit->setText(text);
-    edit->setCursorPosition(cursor);
+    // Typing does not recount the pages.
+    basCommonGeneral::comboTextTyped(cboZoomRatio, text);
 }
 
 void frmPrint::Busy(bool busy)

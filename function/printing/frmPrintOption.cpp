@@ -1,5 +1,6 @@
 #include "frmPrintOption.h"
 
+#include "PrintWindowParts.h"
 #include "basPrint.h"
 
 #include <common/print/CbasPrinter.h>
@@ -271,13 +272,12 @@ QComboBox* frmPrintOption::BorderList(QWidget* parent, const QString& name)
 
 QString frmPrintOption::Item(const QString& name) const
 {
-    return m_refs.config ? m_refs.config->Value(PrintItems::Key, name) : QString();
+    return PrintWindowParts::item(m_refs.config, name);
 }
 
 void frmPrintOption::WriteItem(const QString& name, const QString& text)
 {
-    if (m_refs.config)
-        (void)m_refs.config->setValue(PrintItems::Key, name, text);
+    PrintWindowParts::writeItem(m_refs.config, name, text);
 }
 
 void frmPrintOption::showWindow()

@@ -1,6 +1,7 @@
 #include "frmSelectPrinter.h"
 
 #include "PersonalPrintSources.h"
+#include "PrintWindowParts.h"
 
 #include <common/NumberText.h>
 #include <common/print/CbasPrinter.h>
@@ -9,7 +10,6 @@
 #include <controls/PrinterSetting/PrinterSetting.h>
 #include <function/facade/basStandardFunction.h>
 
-#include <QFont>
 #include <QFrame>
 #include <QPointer>
 #include <QPushButton>
@@ -21,21 +21,8 @@ namespace {
 const QString PrintFailed = QStringLiteral("印刷時にエラーが発生しました");
 constexpr qint32 PanelColor = 0xE0E0E0;
 
-void place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top),
-                        basCommonGeneral::TwipsToPixels(width), basCommonGeneral::TwipsToPixels(height));
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPointSize(12);
-    b->setFont(font);
-    return b;
-}
+using PrintWindowParts::button;
+using PrintWindowParts::place;
 
 } // namespace
 

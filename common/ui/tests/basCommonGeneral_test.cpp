@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -124,6 +125,29 @@ TEST_F(KeyFilterBox, EditableComboBoxIsFilteredThroughItsLineEdit)
     QApplication::clipboard()->setText(QStringLiteral("クラブ,A"));
     combo->lineEdit()->paste();
     EXPECT_EQ(combo->currentText(), QStringLiteral("クラブA"));
+}
+
+TEST_F(KeyFilterBox, TextTypedIntoAComboBoxLetsItsEntryGoQuietly)
+{
+    auto* combo = new QComboBox(&m_window);
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("100 %"), QStringLiteral("50 %")});
+    combo->setCurrentIndex(0);
+    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                     [combo](const QString& text) { comboTextTyped(combo, text); });
+    const QSignalSpy choices(combo, &QComboBox::currentIndexChanged);
+    combo->lineEdit()->setFocus();
+    combo->lineEdit()->setCursorPosition(1);
+
+    QTest::keyClick(combo->lineEdit(), Qt::Key_5);
+    EXPECT_EQ(combo->currentIndex(), -1) << "a typed text stands for no entry, even one it starts like";
+    EXPECT_EQ(combo->currentText(), QStringLiteral("1500 %"));
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 2);
+    EXPECT_EQ(choices.count(), 0) << "typing is no choice";
+
+    QTest::keyClick(combo->lineEdit(), Qt::Key_0);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("15000 %")) << "without an entry the text is left alone";
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 3);
 }
 
 TEST_F(KeyFilterBox, PlainTextEditKeepsItsLineBreaksAndCleansEachLine)
