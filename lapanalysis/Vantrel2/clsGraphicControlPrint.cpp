@@ -264,13 +264,13 @@ void clsGraphicControl::MakePrintFont(PrintFont& textFont, const QString& styleK
     const auto found = table.find(styleKey);
     if (found == table.end())
         throw std::invalid_argument("clsGraphicControl::MakePrintFont: unknown style key");
-    const StyleSpec& spec = found->second;
+    const StyleSpec& chosen = found->second;
     textFont = PrintFont{};
-    textFont.name = QString::fromUtf8(spec.face);
+    textFont.name = QString::fromUtf8(chosen.face);
     textFont.size =
-        spec.size != 0 ? spec.size : printSetting(QStringLiteral("PRINT_CLASS_LABEL_FONT_SIZE"), QStringLiteral("35"));
-    textFont.bold = spec.bold;
-    textFont.italic = spec.italic;
+        chosen.size != 0 ? chosen.size : printSetting(QStringLiteral("PRINT_CLASS_LABEL_FONT_SIZE"), QStringLiteral("35"));
+    textFont.bold = chosen.bold;
+    textFont.italic = chosen.italic;
 }
 
 void clsGraphicControl::PrintAnalysis(const std::shared_ptr<_clsAnalyzer>& analyzerObject,
