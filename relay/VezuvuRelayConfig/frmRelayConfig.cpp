@@ -2,6 +2,7 @@
 
 #include "RelayConsistencyCheck.h"
 #include "RelayTeamModel.h"
+#include "RelayWindowParts.h"
 
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -28,8 +29,9 @@
 
 namespace {
 
+using RelayWindowParts::setBackground;
+
 const QString Title = QStringLiteral("リレー設定");
-const QString ButtonFont = QStringLiteral("ＭＳ Ｐゴシック");
 const QColor PanelGrey(224, 224, 224);
 
 int px(int twips)
@@ -42,22 +44,9 @@ void place(QWidget* widget, int left, int top, int width, int height)
     widget->setGeometry(px(left), px(top), px(width), px(height));
 }
 
-void setBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Button, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QPushButton* teamButton(QWidget* parent, const char* name, const QString& text, const QColor& colour)
 {
-    auto* made = new QPushButton(text, parent);
-    made->setObjectName(QLatin1String(name));
-    QFont font(ButtonFont);
-    font.setPointSize(12);
-    made->setFont(font);
+    QPushButton* made = RelayWindowParts::button(parent, name, text);
     setBackground(made, colour);
     return made;
 }

@@ -1,5 +1,7 @@
 #include "frmTeamConfig.h"
 
+#include "RelayWindowParts.h"
+
 #include <common/NumberText.h>
 #include <common/ui/basCommonGeneral.h>
 #include <controls/EditableMatrix/EditableMatrix.h>
@@ -17,10 +19,11 @@
 
 namespace {
 
+using RelayWindowParts::setBackground;
+
 enum RunnerField { LegField = 1, IDField = 2, NameField = 3, FieldCount = 3 };
 
 const QString Unregistered = QStringLiteral("<未登録>");
-const QString ButtonFont = QStringLiteral("ＭＳ Ｐゴシック");
 
 // Colours of the grid as 0x00BBGGRR.
 constexpr qint32 Pink = 0xFFC0FF;
@@ -33,22 +36,9 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
-void setBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Button, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
-    auto* made = new QPushButton(text, parent);
-    made->setObjectName(QLatin1String(name));
-    QFont font(ButtonFont);
-    font.setPointSize(12);
-    made->setFont(font);
+    QPushButton* made = RelayWindowParts::button(parent, name, text);
     made->setGeometry(place);
     return made;
 }
