@@ -1,5 +1,7 @@
 #include "basPrintLap.h"
 
+#include "PrintJobParts.h"
+
 #include <common/NumberText.h>
 #include <common/print/CbasPrinter.h>
 #include <common/print/CclsPrintBook.h>
@@ -20,7 +22,7 @@
 namespace basPrintLap {
 namespace {
 
-const QString PrintFailed = QStringLiteral("印刷時にエラーが発生しました");
+using PrintJobParts::PrintFailed;
 
 struct SheetFailure : std::runtime_error {
     explicit SheetFailure(const QString& why) : std::runtime_error(why.toStdString()) {}

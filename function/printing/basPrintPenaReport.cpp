@@ -1,5 +1,7 @@
 #include "basPrintLap.h"
 
+#include "PrintJobParts.h"
+
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 #include <common/print/CbasPrinter.h>
@@ -22,7 +24,7 @@
 namespace basPrintLap {
 namespace {
 
-const QString PrintFailed = QStringLiteral("印刷時にエラーが発生しました");
+using PrintJobParts::PrintFailed;
 
 struct ReportFailure : std::runtime_error {
     explicit ReportFailure(const QString& why) : std::runtime_error(why.toStdString()) {}

@@ -1,6 +1,7 @@
 #include "clsLapPersonalPrint.h"
 
 #include "PersonalPrintSources.h"
+#include "PrintJobParts.h"
 
 #include <common/NumberText.h>
 #include <data/main/clsClassData.h>
@@ -12,7 +13,7 @@
 #include <exception>
 
 namespace {
-const QString PrintFailed = QStringLiteral("印刷時にエラーが発生しました");
+using PrintJobParts::PrintFailed;
 }
 
 clsLapPersonalPrint::clsLapPersonalPrint(basStandardFunction& refs, QObject* parent) : QObject(parent), m_refs(refs)

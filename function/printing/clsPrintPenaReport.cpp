@@ -1,6 +1,7 @@
 #include "clsPrintPenaReport.h"
 
 #include "PersonalPrintSources.h"
+#include "PrintJobParts.h"
 
 #include <common/NumberText.h>
 #include <data/main/clsMainData.h>
@@ -12,7 +13,7 @@
 #include <exception>
 
 namespace {
-const QString PrintFailed = QStringLiteral("印刷時にエラーが発生しました");
+using PrintJobParts::PrintFailed;
 const QString CountItem = QStringLiteral("PENA_REPORT_COUNT");
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "frmLabelPrint.h"
 
+#include "PrintJobParts.h"
 #include "PrinterChoice.h"
 #include "basPrintLabel.h"
 
@@ -402,6 +403,6 @@ void frmLabelPrint::printStep()
                                                       ids, m_chkPaper->isChecked(), m_chkUseHeap->isChecked());
     basCommonGeneral::SetWaitCursor(false, this);
     if (!printed)
-        m_refs.raiseError(QStringLiteral("印刷時にエラーが発生しました"));
+        m_refs.raiseError(PrintJobParts::PrintFailed);
     close();
 }

@@ -1,5 +1,6 @@
 #include "frmOpenSheet.h"
 
+#include "PrintJobParts.h"
 #include "PrinterChoice.h"
 #include "basPrintOpenSheet.h"
 
@@ -187,6 +188,6 @@ void frmOpenSheet::printStep()
                                                     basPrintOpenSheet::PrintType(type), classes,
                                                     m_chkGsys->isChecked());
     if (!printed)
-        m_refs.raiseError(QStringLiteral("印刷時にエラーが発生しました"));
+        m_refs.raiseError(PrintJobParts::PrintFailed);
     close();
 }

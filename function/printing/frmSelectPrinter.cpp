@@ -1,6 +1,7 @@
 #include "frmSelectPrinter.h"
 
 #include "PersonalPrintSources.h"
+#include "PrintJobParts.h"
 #include "PrintWindowParts.h"
 
 #include <common/NumberText.h>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QString PrintFailed = QStringLiteral("印刷時にエラーが発生しました");
+using PrintJobParts::PrintFailed;
 constexpr qint32 PanelColor = 0xE0E0E0;
 
 using PrintWindowParts::button;
