@@ -725,6 +725,15 @@ int CompareText(const QString& a, const QString& b)
 
 // Times ------------------------------------------------------------------
 
+QString FormatMinuteSecond(TimeValue value, const QString& separator)
+{
+    qint64 seconds = value.roundedSeconds();
+    if (seconds < 0)
+        seconds = -seconds;
+    seconds %= 86400;
+    return QString::number(seconds / 60) + separator + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
 QString FormatTime(TimeValue value, const QString& pattern)
 {
     const qint64 rounded = value.roundedSeconds();

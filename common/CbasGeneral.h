@@ -158,6 +158,9 @@ QString FormatTime(TimeValue value, const QString& pattern);
 QString ParseTimeText(const QString& text, bool isRecord, const QString& formatText);
 int TimeToSeconds(TimeValue value);
 int TimeToMinutes(TimeValue value);
+// A span as total minutes, the separator and two-digit seconds ("62:03"):
+// whole days dropped, a negative span shown by its magnitude.
+QString FormatMinuteSecond(TimeValue value, const QString& separator);
 // The text made half-width and read as a date and/or time ("9:30",
 // "9:30:15", "2026/5/3", "2026-05-03 9:30"); fallback when it is none.
 TimeValue TextToDate(const QString& text, TimeValue fallback);

@@ -122,6 +122,14 @@ TEST(TimeConversions, SecondsAndMinutesOfTheTimeOfDay)
     EXPECT_EQ(TimeValue::fromDays(10.0 / 24) + TimeValue::fromDays(50.0 / 1440), TimeValue::fromHms(10, 50, 0));
 }
 
+TEST(TimeConversions, MinuteSecondCountsTotalMinutes)
+{
+    EXPECT_EQ(CbasGeneral::FormatMinuteSecond(TimeValue::fromHms(0, 7, 3), QStringLiteral(":")), QStringLiteral("7:03"));
+    EXPECT_EQ(CbasGeneral::FormatMinuteSecond(TimeValue::fromHms(1, 2, 3), QStringLiteral("'")), QStringLiteral("62'03"));
+    EXPECT_EQ(CbasGeneral::FormatMinuteSecond(-TimeValue::fromHms(0, 0, 9), QStringLiteral(":")), QStringLiteral("0:09"));
+    EXPECT_EQ(CbasGeneral::FormatMinuteSecond(TimeValue::fromHms(24, 1, 0), QStringLiteral(":")), QStringLiteral("1:00"));
+}
+
 TEST(TextToDate, ReadsTimesAndDatesElseTheFallback)
 {
     const TimeValue fallback = TimeValue::fromSeconds(-1);

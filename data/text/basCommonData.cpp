@@ -197,6 +197,17 @@ QString markedLegEnd(int n, bool isEnd, const QString& endMark)
 
 } // namespace
 
+QString FormatTimeDifference(TimeValue value, TimeValue previous, TimeValue top)
+{
+    if (value.isZero())
+        return {};
+    // Padded, never truncated: cutting "+101:05" to six columns would show
+    // a gap ten times too small.
+    const QString toTop = u'+' + CbasGeneral::FormatMinuteSecond(value - top, QStringLiteral(":"));
+    const QString toPrevious = u'[' + CbasGeneral::FormatMinuteSecond(value - previous, QStringLiteral(":")) + u']';
+    return toTop.rightJustified(6, u' ') + u' ' + toPrevious.rightJustified(7, u' ');
+}
+
 QString FormatElapsedTime(TimeValue value, bool useMarks)
 {
     // Everything is decided on whole seconds: a value a hair below a full

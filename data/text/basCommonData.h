@@ -24,6 +24,11 @@ inline constexpr TimeValue LapTimeNotAvailable = TimeValue::fromSeconds(-2 * 864
 // A duration of a day or more gives blanks; a negative one gets a "-".
 QString FormatElapsedTime(TimeValue value, bool useMarks);
 
+// The gap of a time to the top and to the time before, " +7:03  [2:10]":
+// 14 columns, or more when a gap reaches 100 minutes, whose digits are
+// never cut. Empty for a value of 0.
+QString FormatTimeDifference(TimeValue value, TimeValue previous, TimeValue top);
+
 // 0 for a time or no result, 99 for DNS, the number of a "P" penalty code,
 // 90 DNF, 91 ECL/CCL, 92 DNQ, 93 other "D" codes, 98 anything else.
 qint32 ParseResultCode(const QString& resultText);

@@ -74,6 +74,28 @@ TEST(FormatElapsedTime, PicksThePatternByMagnitudeAndPadsToSeven)
 
 // Result codes -------------------------------------------------------------
 
+TEST(FormatTimeDifference, GapsToTheTopAndTheTimeBefore)
+{
+    const struct {
+        TimeValue value, previous, top;
+        const char* text;
+    } cases[] = {
+        {TimeValue(), hms(0, 40, 0), hms(0, 38, 0), ""},
+        {hms(0, 47, 3), hms(0, 44, 53), hms(0, 40, 0), " +7:03  [2:10]"},
+        {hms(0, 40, 0), hms(0, 40, 0), hms(0, 40, 0), " +0:00  [0:00]"},
+        {hms(1, 41, 5), hms(1, 0, 0), hms(0, 40, 0), "+61:05 [41:05]"},
+        // Gaps of 100 minutes and more keep every digit.
+        {hms(2, 21, 5), hms(0, 40, 0), hms(0, 40, 0), "+101:05 [101:05]"},
+        // A value before the top or the time before shows the magnitude.
+        {hms(0, 38, 0), hms(0, 40, 30), hms(0, 40, 0), " +2:00  [2:30]"},
+        // Whole days are dropped.
+        {hms(25, 10, 0), hms(0, 10, 0), TimeValue(), "+70:00 [60:00]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatTimeDifference(c.value, c.previous, c.top), QString::fromUtf8(c.text))
+            << c.value.milliseconds();
+}
+
 TEST(ParseResultCode, ReadsCodesTrimmedUpperCasedAndHalfWidth)
 {
     struct Row {
