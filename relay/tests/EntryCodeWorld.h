@@ -30,7 +30,7 @@ inline QStringList extraRunners()
         QStringLiteral("9000,MR,11:30:00,309000,境界後,きょうかいご,30,ＯＬＣレオ,0"),
         QStringLiteral("7401,MR,11:45:00,307401,一人走者,ひとり,20,みちの会,0"),
     };
-    for (const int id : {7101, 7102, 7103, 7121, 7122, 7141, 7143, 7151, 7152, 7301, 7302, 7303})
+    for (const int id : {7001, 7002, 7003, 7101, 7102, 7103, 7121, 7122, 7141, 7143, 7151, 7152, 7301, 7302, 7303})
         runners << QStringLiteral("%1,MR,11:30:00,3%1,走者%1,そうしゃ,30,ＯＬＣレオ,0").arg(id);
     return runners;
 }
@@ -41,12 +41,14 @@ inline QStringList extraClasses()
     return {QStringLiteral("XR,4,10:10:00"), QStringLiteral("YR,1,10:15:00")};
 }
 
-// Team 123 (code 1234), team 12 (code 0128), team 104 with no runner on
-// leg 2 (code 1043), team 105 whose leg 3 names no runner (code 1056),
-// team 301 of four legs (code 3016) and team 401 of one leg (code 4017).
+// Team 0 (code 0000, what letters read as 0 would give), team 123 (code
+// 1234), team 12 (code 0128), team 104 with no runner on leg 2 (code 1043),
+// team 105 whose leg 3 names no runner (code 1056), team 301 of four legs
+// (code 3016) and team 401 of one leg (code 4017).
 inline QStringList extraTeams()
 {
     return {
+        QStringLiteral("0,MR,零組,ＯＬＣレオ,正規,,7001,7002,7003,"),
         QStringLiteral("123,MR,百二十三組,ＯＬＣレオ,正規,,7101,7102,7103,"),
         QStringLiteral("12,WR,十二組,みちの会,正規,,7121,7122,,"),
         QStringLiteral("104,MR,欠番組,ＯＬＣレオ,正規,,7141,0,7143,"),

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace {
@@ -117,7 +118,8 @@ TEST_F(frmEntryCodeTest, TheLeadingCodeSelectsARunnerOrATeamOrIsRefused)
         {"0128 is team 12", "0128", 0, "12", "十二組"},
         {"1014 is team 101", "1014", 0, "101", "青組"},
         {"1001 passes the check digit but names no team", "1001", 0, {}, {}},
-        {"letters are no code", "abcd", 0, {}, {}},
+        {"0000 is team 0", "0000", 0, "0", "零組"},
+        {"letters are no code, not team 0", "abcd", 0, {}, {}},
         {"letters and digits are no code", "1a14", 0, {}, {}},
         {"full-width digits read as the same digits", "８１２３", 8123, {}, "走者八一二三"},
         {"full-width digits of a team", "１０１４", 0, "101", "青組"},
@@ -152,6 +154,19 @@ TEST_F(frmEntryCodeTest, TheLeadingCodeSelectsARunnerOrATeamOrIsRefused)
         }
     }
     EXPECT_TRUE(records().isEmpty());
+}
+
+TEST_F(frmEntryCodeTest, ABoxTakingTheFocusSelectsItsWholeText)
+{
+    typeCodes("1014", {"5001"});
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        QLineEdit* box = form->txtData(i);
+        box->deselect();
+        QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(box, &focus);
+        EXPECT_EQ(box->selectedText(), box->text());
+    }
 }
 
 TEST_F(frmEntryCodeTest, FewerThanFourCharactersEmptyTheNameButKeepTheMemberBoxes)
