@@ -1,5 +1,7 @@
 #include "basRelayConfig.h"
 
+#include "frmEntryCode.h"
+#include "frmEntryCodeCheck.h"
 #include "frmRelayConfig.h"
 #include "frmTeamConfig.h"
 
@@ -123,6 +125,11 @@ bool basRelayConfig::Main(const QStringList& arguments)
         made->SetTeam(team);
         return made;
     };
+    frmEntryCode::Objects entryObjects{m_client->MainDataObject(), m_relay->RelayDataObject(), m_entryCodes.get(),
+                                       m_client->NetworkObject(), errors};
+    windows.entryCode = [entryObjects](QWidget* owner) { return new frmEntryCode(entryObjects, owner); };
+    frmEntryCodeCheck::Objects checkObjects{m_client->MainDataObject(), m_entryCodes.get()};
+    windows.entryCodeCheck = [checkObjects](QWidget* owner) { return new frmEntryCodeCheck(checkObjects, owner); };
     window.setWindows(std::move(windows));
     window.installEventFilter(new CloseWatcher(this, [this] { emit finished(); }));
     window.show();
