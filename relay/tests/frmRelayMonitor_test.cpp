@@ -89,7 +89,7 @@ TEST_F(frmRelayMonitorTest, MenusStatusAndBackgroundFollowTheConnection)
     world.join();
     EXPECT_EQ(state(), (QList<bool>{false, true, true, true, true}));
     EXPECT_EQ(window().barBottom()->currentMessage(), "Server に接続しました");
-    EXPECT_TRUE(window().restorePending());
+    EXPECT_EQ(window().mdiArea()->background(), window().palette().brush(QPalette::Dark));
     // The views, files and printing that come later stay off until wired.
     EXPECT_TRUE(window().mnuWindowClass()->isEnabled());
     for (QAction* later : {window().mnuWindowSpeaker(), window().mnuWindowRankOrder(),
