@@ -458,3 +458,20 @@ TEST_F(frmRelayTeamMonitorTest, AClassOrTeamGoneAfterARelayConfigurationChangeSh
 }
 
 } // namespace
+
+namespace {
+
+TEST(frmRelayTeamInfoPlainText, ATeamNameIsShownAsTypedNeverAsMarkup)
+{
+    RelayMonitorWorld world;
+    ASSERT_TRUE(world.start());
+    QStringList option = RelayEventFiles::lines("Option.dat");
+    for (QString& line : option)
+        line.replace(QStringLiteral("101,MR,青組"), QStringLiteral("101,MR,<b>青組</b>"));
+    world.join(option);
+    frmRelayTeamInfo* info = world.window()->OpenTeamInfo("101");
+    EXPECT_EQ(info->lblTeam()->text(), "101 MR <b>青組</b>");
+    EXPECT_EQ(info->lblTeam()->textFormat(), Qt::PlainText);
+}
+
+} // namespace
