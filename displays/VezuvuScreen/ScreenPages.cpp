@@ -189,7 +189,10 @@ void ScreenPages::findNext(clsScreenClassData& position, const ListSource& sourc
             source.allClass || selection.contains(u',' + listName(source, position.ClassListIndex) + u',');
         if (selected && entryCount(source, position.ClassListIndex) > 0)
             return;
+        // A class passed over here (one emptied under its screens) must not
+        // hand its screen count to the next: that class starts at its first.
         ++position.ClassListIndex;
+        position.ClassPageIndex = 0;
     }
     position.ClassListIndex = qMax(count, position.ClassListIndex);
 }
