@@ -20,6 +20,42 @@ void PrintTo(const ScreenDrawnText& text, std::ostream* out)
 
 namespace {
 
+// The number of pixels of two pictures that differ by more than a glyph's
+// edge smoothing may (a channel by more than 64).
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int most = qMax(qAbs(qRed(p) - qRed(q)), qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))));
+            count += most > 64 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Compares the composition with its golden picture, allowing for a few
+// pixels of difference in the glyphs' rendering; VEZUVU_UPDATE_GOLDEN=1
+// writes the golden picture instead (to be looked at before it is committed).
+void expectGoldenPicture(const QImage& form, const char* golden)
+{
+    const QString path = QStringLiteral(VEZUVU_SCREEN_GOLDEN "/") + QString::fromLatin1(golden);
+    const QImage picture = form.convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIsSet("VEZUVU_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(picture.save(path, "PNG"));
+        return;
+    }
+    const QImage expected(path);
+    ASSERT_FALSE(expected.isNull()) << path.toStdString();
+    EXPECT_EQ(expected.size(), QSize(800, 600));
+    // Under half a percent of the picture.
+    EXPECT_LT(differingPixels(picture, expected.convertToFormat(QImage::Format_RGB32)), 2400) << golden;
+}
+
 // Qt reads a picture by its contents, so a PNG under a ".gif" name serves.
 void writePicture(const QString& path, const QColor& colour)
 {
@@ -449,6 +485,27 @@ TEST_F(ScreenPagesTest, DrawnTextsOfAStartListScreen)
         EXPECT_EQ(drawn.at(i), expected.at(i)) << i << " " << drawn.at(i).text.toStdString();
     // Rows 2 to 15 hold the left column only.
     EXPECT_EQ(drawn.size(), expected.size() + 14 * 4);
+}
+
+TEST_F(ScreenPagesTest, GoldenPictures)
+{
+    addClass("M21");
+    const QList<qint32> ids = addFinishers("M21", 16);
+    mainData.runner(ids.at(2))->SetStatus(rdsChecked);
+    addStarters("M21", "Lane A", 20);
+    const QImage blank = surface.form().copy();
+
+    rotation.AddScreen(resultPage(SCREEN_RESULT), 0);
+    ASSERT_EQ(step(), 0);
+    // Text was drawn at all: a good share of the page differs from the blank.
+    EXPECT_GT(differingPixels(surface.form(), blank), 4000);
+    expectGoldenPicture(surface.form(), "result.png");
+
+    rotation.ResetScreen();
+    rotation.AddScreen(startListPage(true), 0);
+    ASSERT_EQ(step(), 1);
+    EXPECT_GT(differingPixels(surface.form(), blank), 4000);
+    expectGoldenPicture(surface.form(), "startlist.png");
 }
 
 TEST_F(ScreenPagesTest, ACommandDuringAStepKeepsItsWord)
