@@ -405,9 +405,10 @@ qint32 ScreenPages::ShowPicturePage(ScreenRotation& rotation)
         if (seconds == 0)
             seconds = 12;
         timer.stop();
-        if (seconds == -1) {
-            rotation.setWaitingForSkip(true);
-        } else {
+        // Only this entry waits for Skip; a timed one after it must not
+        // leave the rotation believing it still waits.
+        rotation.setWaitingForSkip(seconds == -1);
+        if (seconds != -1) {
             timer.setInterval(seconds * 1000);
             timer.start();
         }
