@@ -640,6 +640,20 @@ TEST_F(ScreenPagesTest, PictureStepping)
         times << pageTimer.interval();
     }
     EXPECT_EQ(times, (QList<int>{3000, 4000, 3000, 4000, 3000}));
+
+    // A page that waited for Skip, ended by "Change": the timed picture of
+    // the next page waits for nothing.
+    rotation.ResetScreen();
+    writeText(folder.filePath(QStringLiteral("Wait.txt")), "$News.htm,-1\r\n");
+    rotation.AddScreen(picturePage(QStringLiteral("Wait.txt")), 0);
+    rotation.AddScreen(picturePage(QStringLiteral("Two.txt")), 0);
+    rotation.StartScreen();
+    ASSERT_TRUE(pageTimer.fire());
+    EXPECT_TRUE(rotation.waitingForSkip());
+    rotation.StepScreen();
+    ASSERT_TRUE(pageTimer.fire());
+    EXPECT_EQ(display.shown.last(), QStringLiteral("Sponsor.gif"));
+    EXPECT_FALSE(rotation.waitingForSkip());
 }
 
 TEST_F(ScreenPagesTest, AMissingDefinitionFileShowsMainForTwelveSeconds)
