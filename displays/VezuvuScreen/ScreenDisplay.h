@@ -14,4 +14,8 @@ public:
     virtual bool htmlShown() const = 0;
     // Copies an area of the composition into the window.
     virtual void present(const QRect& area) = 0;
+    // The browser beside the rows of the half result page: loads a page and
+    // is placed in composition pixels. A window without one ignores both.
+    virtual void NavigateBrowser(const QString& path) {}
+    virtual void PlaceBrowser(const QRect& area) {}
 };

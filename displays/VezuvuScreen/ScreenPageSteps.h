@@ -25,8 +25,8 @@ public:
     virtual qint32 ShowPicturePage(ScreenRotation& rotation) = 0;
 };
 
-// The filler page, which the other kinds show too until their own steps are
-// given: "Main.gif" until another page is queued behind it.
+// The filler page: "Main.gif" until another page is queued behind it. The
+// other kinds show it too here; ScreenPages gives them their own steps.
 class ScreenBasicPages : public ScreenPageSteps {
 public:
     qint32 ShowFillerPage(ScreenRotation& rotation) override;

@@ -1,5 +1,7 @@
 #include "ScreenSurface.h"
 
+#include <common/print/PrintFont.h>
+
 #include <QFontMetrics>
 #include <QtMath>
 #include <QPainter>
@@ -47,10 +49,9 @@ void ScreenSurface::CreateFonts()
     };
     for (const Entry& entry : table) {
         QFont font;
-        // The faces the pages were designed with first, then the Japanese
-        // faces installed here.
-        font.setFamilies({QString::fromUtf16(entry.face), QStringLiteral("Noto Sans CJK JP"),
-                          QStringLiteral("IPAGothic")});
+        // The pages' face names stand for the faces installed here, as in
+        // every printout.
+        font.setFamily(PrintFontTable::faceFor(QString::fromUtf16(entry.face)).family);
         font.setPointSizeF(entry.points);
         m_fonts << font;
     }

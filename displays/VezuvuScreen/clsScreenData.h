@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -33,6 +35,17 @@ struct clsScreenPictureData {
     bool Repeat = false;
     QString DefinitionFileName;
     QString DefinitionFilePath;
+    // The entries read from the definition file, in its order: the file to
+    // show ("$" before an HTML page loaded afresh each time; empty for a name
+    // outside the contents folder, which shows as a missing file) and its
+    // whole seconds (-1: until Skip).
+    QStringList Files;
+    QList<qint32> Times;
+
+    qint32 DataCount() const { return qint32(Files.size()); }
+    // Index from 1.
+    QString PictureFileName(qint32 index) const { return Files.value(index - 1); }
+    qint32 TimeCount(qint32 index) const { return Times.value(index - 1); }
 };
 
 // The kinds of page the queue rotates.
@@ -60,6 +73,8 @@ struct clsScreenData {
 struct clsScreenClassData {
     qint32 ClassListIndex = 0;
     qint32 ClassPageIndex = 0;
+
+    bool operator==(const clsScreenClassData&) const = default;
 };
 
 // The progress of the page on display; the queue keeps it empty (nullopt)
@@ -68,4 +83,6 @@ struct clsScreenClassData {
 struct ScreenProgress {
     qint32 Count = 0;
     clsScreenClassData Class;
+
+    bool operator==(const ScreenProgress&) const = default;
 };

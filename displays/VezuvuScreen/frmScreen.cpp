@@ -1,7 +1,7 @@
 #include "frmScreen.h"
 
 #include "ScreenCaptions.h"
-#include "ScreenPageSteps.h"
+#include "ScreenPages.h"
 #include "ScreenRotation.h"
 #include "ScreenTimer.h"
 
@@ -91,7 +91,9 @@ frmScreen::frmScreen(basCommonClient& client, ScreenEnvironment environment, QWi
     if (!m_environment.now)
         m_environment.now = [] { return QDateTime::currentDateTime(); };
     if (!m_environment.pages)
-        m_environment.pages = std::make_shared<ScreenBasicPages>();
+        m_environment.pages = std::make_shared<ScreenPages>([this]() -> const clsMainData* {
+            return m_client.MainDataObject();
+        });
 
     m_timData = m_environment.makeTimer();
     m_timTelop = m_environment.makeTimer();
@@ -478,7 +480,7 @@ void frmScreen::addPages(const QList<ScreenPageItem>& items)
             break;
         case SCREEN_PICTURE:
             page->picture = std::make_shared<clsScreenPictureData>(clsScreenPictureData{
-                item.Endless, item.FileName, m_contents.resolve(item.FileName).value_or(QString())});
+                item.Endless, item.FileName, m_contents.resolve(item.FileName).value_or(QString()), {}, {}});
             break;
         default:
             break;

@@ -35,7 +35,8 @@ struct ScreenEnvironment {
     std::function<std::unique_ptr<ScreenTimer>()> makeTimer;
     // The time of day of the clock and the captions: the computer's.
     std::function<QDateTime()> now;
-    // The page kinds' steps: the filler and empty pages.
+    // The page kinds' steps: the start lists, results and pictures of the
+    // event the client holds.
     std::shared_ptr<ScreenPageSteps> pages;
 };
 
@@ -66,8 +67,8 @@ public:
     void present(const QRect& area) override;
 
     // For the half result page: the browser beside the rows.
-    void NavigateBrowser(const QString& path);
-    void PlaceBrowser(const QRect& area);
+    void NavigateBrowser(const QString& path) override;
+    void PlaceBrowser(const QRect& area) override;
     QRect browserArea() const { return m_browserArea; }
     QString lastUrl() const { return m_lastUrl; }
 
