@@ -190,6 +190,10 @@ TEST_F(frmTeamOrderTest, SeparatorsTypedIntoNamesAndOptionsStayInsideTheirField)
 {
     open();
     grid().setMatrixValue(1, 2, "青木,一郎;x|y");
+    // Typed and still in the editor: "ＯＫ" stores it first.
+    grid().ChangeSelection(2, 2);
+    txtEdit()->selectAll();
+    typeText(txtEdit(), "A,B;C|D");
     EditableMatrix& options = *form->grdOption();
     options.setMatrixValue(2, 2, "メモ,あり;");
     // An option typed back to what it was sends nothing.
@@ -200,6 +204,7 @@ TEST_F(frmTeamOrderTest, SeparatorsTypedIntoNamesAndOptionsStayInsideTheirField)
     const QStringList records = world.line->sent[0].second.section(u';', 1).split(u';', Qt::SkipEmptyParts);
     ASSERT_EQ(records.size(), 7) << world.line->sent[0].second.toStdString();
     EXPECT_EQ(records[0], "エントリー変更,1101,10:00:00,青木，一郎；x｜y,あおき いちろう,34,ＯＬＣレオ");
+    EXPECT_EQ(records[2], "エントリー変更,1102,11:30:00,A，B；C｜D,あおき じろう,31,ＯＬＣレオ");
     EXPECT_EQ(records[6], "リレー,チームオプション,A01,備考,メモ，あり；");
 }
 
