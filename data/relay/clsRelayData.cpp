@@ -4,6 +4,7 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <system/network/clsNetworkEventReceiver.h>
 
+#include <common/CbasGeneral.h>
 #include <common/CclsSort.h>
 
 #include <QDebug>
@@ -257,4 +258,14 @@ void clsRelayDataPrivate::onOptionDataArrival(const QString& key, const QStringL
 void clsRelayDataPrivate::onNetworkDisconnect()
 {
     ResetRelayData();
+}
+
+QString clsRelayData::ClubMemberKey(const QString& clubName)
+{
+    return CbasGeneral::Trim(RelayText::halfWidth(clubName));
+}
+
+const RelayClubRoster* clsRelayData::ClubMembers(const QString& clubName) const
+{
+    return m_clubMemberOptions.find(ClubMemberKey(clubName));
 }

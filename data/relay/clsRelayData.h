@@ -38,6 +38,11 @@ public:
     // The CLUB_MEMBER rosters by half-width club name.
     const Collection<RelayClubRoster>& ClubMemberOptions() const { return m_clubMemberOptions; }
     void setClubMemberOptions(Collection<RelayClubRoster> options) { m_clubMemberOptions = std::move(options); }
+    // The key a club's roster is kept under: the name half-width and
+    // trimmed, as a team's club name and a roster row alike are written.
+    static QString ClubMemberKey(const QString& clubName);
+    // The roster of the club a team names; nullptr when the club has none.
+    const RelayClubRoster* ClubMembers(const QString& clubName) const;
     // Every registered team by team code, in order of registration.
     const RelayTeamList& RelayTeams() const { return m_relayTeams; }
     // The classes by name, in order of first mention.

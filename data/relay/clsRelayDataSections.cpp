@@ -400,7 +400,7 @@ void clsRelayDataPrivate::LoadClubMemberSection(const QStringList& lines)
             if (keys[i].isEmpty())
                 continue;
             if (keys[i] == clubKey) {
-                clubName = CbasGeneral::Trim(RelayText::halfWidth(cells[i]));
+                clubName = ClubMemberKey(cells[i]);
                 CbasGeneral::SetCollectionItem(member, clubName, keys[i]);
             } else {
                 CbasGeneral::SetCollectionItem(member, cells[i], keys[i]);

@@ -4,6 +4,8 @@
 #include "frmEntryCodeCheck.h"
 #include "frmRelayConfig.h"
 #include "frmTeamConfig.h"
+#include "frmTeamOrder.h"
+#include "frmRestart.h"
 
 #include <console/startup/frmStartUp.h>
 #include <data/names/clsVezuvuNameDataSystem.h>
@@ -130,6 +132,16 @@ bool basRelayConfig::Main(const QStringList& arguments)
     windows.entryCode = [entryObjects](QWidget* owner) { return new frmEntryCode(entryObjects, owner); };
     frmEntryCodeCheck::Objects checkObjects{m_client->MainDataObject(), m_entryCodes.get()};
     windows.entryCodeCheck = [checkObjects](QWidget* owner) { return new frmEntryCodeCheck(checkObjects, owner); };
+    frmTeamOrder::Objects orderObjects{m_client->MainDataObject(), m_client->NetworkObject(), errors,
+                                       m_relay->RelayDataObject(), m_nameDatabase};
+    windows.teamOrder = [orderObjects](QWidget* owner, const std::shared_ptr<clsRelayTeamData>& team) {
+        auto* made = new frmTeamOrder(orderObjects, owner);
+        made->SetTeam(team);
+        return made;
+    };
+    frmRestart::Objects restartObjects{m_client->MainDataObject(), m_client->NetworkObject(), errors,
+                                       m_relay->RelayDataObject(), m_client->PrivateEventReceiver(), {}};
+    windows.restart = [restartObjects](QWidget* owner) { return new frmRestart(restartObjects, owner); };
     window.setWindows(std::move(windows));
     window.installEventFilter(new CloseWatcher(this, [this] { emit finished(); }));
     window.show();
