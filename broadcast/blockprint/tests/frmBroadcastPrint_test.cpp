@@ -384,8 +384,8 @@ TEST_F(BlockPrintPaging, TheBodyIs14PointsUnlessASizeIsSetAfterTheBlock)
 
 TEST_F(BlockPrintPaging, LinesOfEqualByteWidthStartInTheSameColumn)
 {
-    const QString wide = QStringLiteral("ＡＢＣ選手名前");          // 14 columns
-    const QString narrow = QStringLiteral("abc  12:34:56");       // 13 columns
+    const QString wide = QStringLiteral("ＡＢＣ選手名前"); // 14 columns
+    const QString narrow = QStringLiteral("abc  12:34:56"); // 13 columns
     const QString block = QStringLiteral("タイトル") + CrLf + wide + CrLf + narrow + QStringLiteral("x") + CrLf;
     const QList<PdfPage> pages = print(block);
     ASSERT_EQ(pages.size(), 1);
