@@ -421,11 +421,17 @@ TEST_F(BlockPrintPaging, AListBlockPrintsThroughTheOperatorsChoices)
     ASSERT_EQ(pages.size(), 2);
     EXPECT_NEAR(pages[0].mediaBox.width(), 516, 1);
     EXPECT_NEAR(pages[0].mediaBox.height(), 729, 1);
-    EXPECT_EQ(baselines(pages[0]).size(), 37u); // title, header and 35 runners
-    EXPECT_EQ(baselines(pages[1]).size(), 5u);
-
     QStringList lines = block.split(CrLf);
     lines.removeLast();
+    // The title, the header and 35 runners on page 1, the last 5 on page 2,
+    // each line as the block has it, blanks and all.
+    QStringList printed = pages[0].textLines() + pages[1].textLines();
+    EXPECT_EQ(pages[0].textLines().size(), 37);
+    EXPECT_EQ(pages[1].textLines().size(), 5);
+    ASSERT_EQ(printed.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(printed[i].toStdString(), lines[i].toStdString()) << i;
+
     ASSERT_EQ(printer.texts.size(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
