@@ -125,7 +125,7 @@ void frmBroadcastPrint::showEvent(QShowEvent* event)
 
 void frmBroadcastPrint::reportNoPrinter()
 {
-    raiseError(NoPrinterText);
+    raiseError(PrinterChoice::NoPrinter);
     close();
 }
 

@@ -18,9 +18,8 @@ class clsVezuvuErrorSystem;
 class frmBroadcastPrint : public QDialog {
     Q_OBJECT
 public:
-    // What the operator is told when nothing can be printed on, and when a
-    // print fails.
-    static inline const QString NoPrinterText = QStringLiteral("プリンタが見つかりません");
+    // What the operator is told when a print fails (no printer at all is
+    // told with PrinterChoice::NoPrinter, as every print window tells it).
     static inline const QString PrintFailedText = QStringLiteral("印刷時にエラーが発生しました");
 
     // The page: margins in millimetres, a virtual area of 180 x 267 units

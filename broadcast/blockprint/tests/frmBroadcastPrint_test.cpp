@@ -3,6 +3,7 @@
 #include <common/CbasGeneral.h>
 #include <common/print/CbasPrinter.h>
 #include <common/print/PrintDevice.h>
+#include <function/printing/PrinterChoice.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 
 #include <tests/support/EventLoopWait.h>
@@ -233,7 +234,7 @@ TEST_F(BlockPrintDialog, WithoutAPrinterTellsTheOperatorAndGoes)
     EXPECT_EQ(combo(dialog, "cboPrinter")->count(), 0);
     settleDialogs();
     EXPECT_FALSE(dialog);
-    EXPECT_EQ(shownErrors, QStringList({frmBroadcastPrint::NoPrinterText}));
+    EXPECT_EQ(shownErrors, QStringList({PrinterChoice::NoPrinter}));
 }
 
 TEST_F(BlockPrintDialog, EscapeClosesWithoutPrinting)
