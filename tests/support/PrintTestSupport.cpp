@@ -1,6 +1,8 @@
 #include <tests/support/PrintTestSupport.h>
 
 #include <QFile>
+#include <QHash>
+#include <QMap>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTransform>
@@ -83,6 +85,23 @@ QList<PdfMark> PdfPage::texts() const
     return out;
 }
 
+QStringList PdfPage::textLines() const
+{
+    // Baselines a tenth of a millimetre apart are one line.
+    QMap<int, QMap<double, QString>> lines;
+    for (const PdfMark& m : marks)
+        if (m.kind == PdfMark::Text)
+            lines[int(std::lround(m.box.top() * 10))][m.box.left()] += m.text;
+    QStringList out;
+    for (const QMap<double, QString>& line : std::as_const(lines)) {
+        QString text;
+        for (const QString& piece : line)
+            text += piece;
+        out << text;
+    }
+    return out;
+}
+
 QList<PdfMark> PdfPage::paths() const
 {
     QList<PdfMark> out;
@@ -130,9 +149,75 @@ QByteArray inflate(const QByteArray& object)
     return qUncompress(framed + data);
 }
 
+// A font's codes to the text they show, from its ToUnicode map.
+using CodeMap = QHash<uint, QString>;
+
+QString utf16Hex(const QString& hex)
+{
+    QString out;
+    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+        out += QChar(char16_t(hex.mid(i, 4).toUInt(nullptr, 16)));
+    // A writer maps a glyph back to whichever character found it first: a
+    // blank's to a tab, an ideograph's to the Kangxi radical of the same
+    // shape; those stand for the characters the text holds.
+    out.replace(u'\t', u' ');
+    for (QChar& c : out)
+        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF)
+            c = QString(c).normalized(QString::NormalizationForm_KC).front();
+    return out;
+}
+
+CodeMap codeMap(const QByteArray& cmap)
+{
+    CodeMap map;
+    const QString text = QString::fromLatin1(cmap);
+    static const QRegularExpression section(QStringLiteral(R"(begin(bfchar|bfrange)(.*?)end\1)"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression hex(QStringLiteral(R"(<([0-9A-Fa-f]*)>|\[|\])"));
+    auto sections = section.globalMatch(text);
+    while (sections.hasNext()) {
+        const auto s = sections.next();
+        const bool range = s.captured(1) == u"bfrange";
+        QStringList tokens;
+        auto it = hex.globalMatch(s.captured(2));
+        while (it.hasNext()) {
+            const auto t = it.next();
+            tokens << (t.captured(0).startsWith(u'<') ? t.captured(1) : t.captured(0));
+        }
+        for (qsizetype i = 0; i < tokens.size();) {
+            if (!range) {
+                if (i + 1 < tokens.size())
+                    map.insert(tokens[i].toUInt(nullptr, 16), utf16Hex(tokens[i + 1]));
+                i += 2;
+                continue;
+            }
+            if (i + 2 >= tokens.size())
+                break;
+            const uint first = tokens[i].toUInt(nullptr, 16);
+            const uint last = tokens[i + 1].toUInt(nullptr, 16);
+            if (tokens[i + 2] == u"[") {
+                qsizetype j = i + 3;
+                for (uint code = first; j < tokens.size() && tokens[j] != u"]"; ++code, ++j)
+                    map.insert(code, utf16Hex(tokens[j]));
+                i = j + 1;
+            } else {
+                const QString start = utf16Hex(tokens[i + 2]);
+                for (uint code = first; code <= last && !start.isEmpty(); ++code) {
+                    QString shown = start;
+                    shown[shown.size() - 1] = QChar(char16_t(start.back().unicode() + (code - first)));
+                    map.insert(code, shown);
+                }
+                i += 3;
+            }
+        }
+    }
+    return map;
+}
+
 // Runs the drawing operators of a content stream that place things: the
-// graphics state stack, paths and text positions.
-QList<PdfMark> interpret(const QByteArray& content, double pageHeight)
+// graphics state stack, paths and text positions; fonts maps a font's
+// resource name to its codes.
+QList<PdfMark> interpret(const QByteArray& content, double pageHeight, const QHash<QString, CodeMap>& fonts = {})
 {
     QList<PdfMark> marks;
     QList<QTransform> stack;
@@ -142,6 +227,10 @@ QList<PdfMark> interpret(const QByteArray& content, double pageHeight)
     QRectF pathBox;
     bool hasPath = false;
     QList<double> operands;
+    QString lastName;
+    QString lastHex;
+    CodeMap noCodes;
+    const CodeMap* codes = &noCodes;
 
     auto toMillimetres = [pageHeight](const QPointF& p) {
         return QPointF(pointsToMillimetres(p.x()), pointsToMillimetres(pageHeight - p.y()));
@@ -174,6 +263,10 @@ QList<PdfMark> interpret(const QByteArray& content, double pageHeight)
             operands.append(t.toDouble());
             continue;
         }
+        if (c == u'/')
+            lastName = t.mid(1);
+        if (c == u'<')
+            lastHex = t.mid(1, t.size() - 2).simplified().remove(u' ');
         if (c == u'/' || c == u'<' || c == u'(' || c == u'[' || c == u']')
             continue;
         const qsizetype n = operands.size();
@@ -208,9 +301,15 @@ QList<PdfMark> interpret(const QByteArray& content, double pageHeight)
         } else if (t == u"Td" && n >= 2) {
             textLine = QTransform::fromTranslate(operands[n - 2], operands[n - 1]) * textLine;
             textMatrix = textLine;
+        } else if (t == u"Tf") {
+            const auto font = fonts.constFind(lastName);
+            codes = font != fonts.constEnd() ? &font.value() : &noCodes;
         } else if (t == u"Tj" || t == u"TJ" || t == u"'" || t == u"\"") {
             const QPointF origin = toMillimetres((textMatrix * ctm).map(QPointF(0, 0)));
-            marks.append({PdfMark::Text, QRectF(origin, QSizeF(0, 0))});
+            QString shown;
+            for (qsizetype i = 0; t == u"Tj" && i + 4 <= lastHex.size(); i += 4)
+                shown += codes->value(lastHex.mid(i, 4).toUInt(nullptr, 16));
+            marks.append({PdfMark::Text, QRectF(origin, QSizeF(0, 0)), shown});
         }
         operands.clear();
     }
@@ -265,8 +364,25 @@ QList<PdfPage> readPdf(const QString& path)
         if (box.hasMatch())
             page.mediaBox = QSizeF(box.captured(3).toDouble() - box.captured(1).toDouble(),
                                    box.captured(4).toDouble() - box.captured(2).toDouble());
+        // The page's fonts by resource name, each with its map to Unicode.
+        QHash<QString, CodeMap> fonts;
+        for (int resources : references(body, "/Resources")) {
+            const QByteArray dictionary = objectBody(pdf, resources);
+            const qsizetype at = dictionary.indexOf("/Font");
+            if (at < 0)
+                continue;
+            const QByteArray fontList = dictionary.mid(at, dictionary.indexOf(">>", at) - at);
+            static const QRegularExpression entry(QStringLiteral(R"(/(\S+)\s+(\d+)\s+0\s+R)"));
+            auto it = entry.globalMatch(QString::fromLatin1(fontList));
+            while (it.hasNext()) {
+                const auto e = it.next();
+                const QList<int> map = references(objectBody(pdf, e.captured(2).toInt()), "/ToUnicode");
+                if (!map.isEmpty())
+                    fonts.insert(e.captured(1), codeMap(inflate(objectBody(pdf, map.first()))));
+            }
+        }
         for (int content : references(body, "/Contents"))
-            page.marks += interpret(inflate(objectBody(pdf, content)), page.mediaBox.height());
+            page.marks += interpret(inflate(objectBody(pdf, content)), page.mediaBox.height(), fonts);
         pages.append(page);
     }
     return pages;

@@ -69,6 +69,9 @@ struct PdfMark {
     // Millimetres (of 25.4 an inch) from the paper's top-left corner: a
     // path's bounding box, or a glyph's origin on the baseline as an empty box.
     QRectF box;
+    // What a text shows, read back through its font's map to Unicode; empty
+    // for a path or a font without one.
+    QString text = {};
 };
 
 struct PdfPage {
@@ -76,6 +79,9 @@ struct PdfPage {
     QList<PdfMark> marks;
     QList<PdfMark> texts() const;
     QList<PdfMark> paths() const;
+    // The texts that share a baseline joined left to right, one entry a
+    // baseline, top first; blanks as the page shows them.
+    QStringList textLines() const;
 };
 
 // The pages of a PDF file in order; empty when it cannot be read.
