@@ -4,6 +4,7 @@
 #include <common/Cp932.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/basCommonGeneral.h>
+#include <controls/PropertyBag.h>
 #include <platform/clock/ProgramClock.h>
 #include <platform/serial/SerialPortNumber.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -105,6 +106,7 @@ void ctlEcardOnline::setComPort(int value)
     m_settingPort = true;
     m_cboComPort->setCurrentIndex(value - 1);
     m_settingPort = false;
+    notify(QStringLiteral("ComPort"));
 }
 
 void ctlEcardOnline::setBackColor(qint32 color)
@@ -114,6 +116,27 @@ void ctlEcardOnline::setBackColor(qint32 color)
     palette.setColor(QPalette::Window, ColorValue::toQColor(color, palette));
     setPalette(palette);
     setAutoFillBackground(true);
+    notify(QStringLiteral("BackColor"));
+}
+
+void ctlEcardOnline::ReadProperties(PropertyBag& bag)
+{
+    m_bag = nullptr;
+    setBackColor(bag.ReadProperty(QStringLiteral("BackColor"), DefaultBackColor).toInt());
+    setComPort(bag.ReadProperty(QStringLiteral("ComPort"), 1).toInt());
+    m_bag = &bag;
+}
+
+void ctlEcardOnline::WriteProperties(PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("ComPort"), ComPort(), 1);
+    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, DefaultBackColor);
+}
+
+void ctlEcardOnline::notify(const QString& name)
+{
+    if (m_bag)
+        m_bag->PropertyChanged(name);
 }
 
 QString ctlEcardOnline::statusText() const

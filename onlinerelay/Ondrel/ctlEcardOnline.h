@@ -2,9 +2,11 @@
 
 #include <data/ecard/Ecard250FrameAssembler.h>
 
+#include <QPointer>
 #include <QSerialPort>
 #include <QWidget>
 
+class PropertyBag;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -45,6 +47,11 @@ public:
     // The device the open port is (empty while closed).
     QString device() const { return m_connected ? m_device : QString(); }
 
+    // Stored properties "ComPort" and "BackColor". Reading keeps the bag, so
+    // a later change of either tells it through PropertyChanged.
+    void ReadProperties(PropertyBag& bag);
+    void WriteProperties(PropertyBag& bag) const;
+
     // Writes Text and CR LF to the open port.
     void Output(const QString& Text);
 
@@ -63,6 +70,7 @@ private:
     void readPort();
     void dump(const QByteArray& received);
     void showStatus(const QString& text, qint32 color);
+    void notify(const QString& name);
 
     QString m_debugFolder;
     Ecard250FrameAssembler m_headers{{}, Ecard250FrameAssembler::Stage::HeadersOnly};
@@ -72,6 +80,7 @@ private:
     bool m_settingPort = false;
     qint32 m_backColor = DefaultBackColor;
     qint32 m_lastRaised = 0;
+    QPointer<PropertyBag> m_bag;
     // The dump line in the making: 16 bytes raw and decoded, as hex and as
     // characters.
     int m_debugCount = 0;

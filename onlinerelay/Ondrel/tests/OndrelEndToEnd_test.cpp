@@ -88,8 +88,15 @@ TEST(OndrelEndToEnd, ACardOnTheUnitReachesAConnectedClient)
           QStringLiteral("クライアントへデータ送信,NewData:10:42:07,987|"), QStringLiteral("ユニット１切断")})
         EXPECT_TRUE(log.contains(expected)) << expected.toStdString();
 
-    client.Disconnect();
-    ASSERT_TRUE(waitUntil([&] { return window.server().ClientCount() == 0; }));
+    // Closing the window closes the line: the client is back to idle.
+    events.clear();
+    QObject::connect(&client, &ctlOndrelClient::LinkClosed, [&] { events << "closed"; });
+    window.close();
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events, QStringList{"closed"});
+    EXPECT_FALSE(client.IsLinked());
+    EXPECT_TRUE(client.findChild<QPushButton*>("cmdConnect")->isEnabled());
+    EXPECT_EQ(window.server().ClientCount(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <onlinerelay/Ondrel/ctlEcardOnline.h>
 
+#include <controls/PropertyBag.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/Emit250Unit.h>
@@ -111,6 +112,26 @@ TEST_F(ctlEcardOnlineUnit, StartsDisconnectedOnComOneAtItsFixedSize)
     EXPECT_TRUE(events.isEmpty()) << "setting the port raises nothing";
     control->DisConnect();
     EXPECT_TRUE(events.isEmpty()) << "disconnecting a closed port raises nothing";
+}
+
+TEST_F(ctlEcardOnlineUnit, StoredPropertiesGoThroughTheBag)
+{
+    PropertyBag defaults;
+    control->WriteProperties(defaults);
+    EXPECT_TRUE(defaults.names().isEmpty()) << "\"ComPort\" 1 and \"BackColor\" &HE0E0E0 are the defaults";
+
+    PropertyBag stored;
+    stored.WriteProperty(QStringLiteral("ComPort"), 17, 1);
+    stored.WriteProperty(QStringLiteral("BackColor"), 0x00FF80, 0xE0E0E0);
+    control->ReadProperties(stored);
+    EXPECT_EQ(control->ComPort(), 17);
+    EXPECT_EQ(control->palette().color(QPalette::Window), QColor(0x80, 0xFF, 0x00));
+    EXPECT_TRUE(events.isEmpty()) << "loading raises no ComPortChanged";
+
+    QStringList changed;
+    QObject::connect(&stored, &PropertyBag::propertyChanged, [&changed](const QString& name) { changed << name; });
+    control->setComPort(2);
+    EXPECT_EQ(changed, QStringList{"ComPort"});
 }
 
 TEST_F(ctlEcardOnlineUnit, ConnectsAtNineSixHundredEightNTwo)
