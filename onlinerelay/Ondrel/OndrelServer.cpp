@@ -302,12 +302,7 @@ QString OndrelServer::BatteryText() const
     if (state.status == SystemBattery::NoSystemBattery)
         return {};
     QString text = QString::number(state.lifePercent) + QStringLiteral("% ");
-    if (state.lifeSeconds != SystemBattery::UnknownSeconds) {
-        // Hours with one decimal and no leading zero below one hour.
-        const qint64 tenths = (qint64(state.lifeSeconds) + 180) / 360;
-        const qint64 whole = tenths / 10;
-        text += u'(' + (whole > 0 ? QString::number(whole) : QString()) + u'.' + QString::number(tenths % 10)
-            + QStringLiteral("h)");
-    }
+    if (state.lifeSeconds != SystemBattery::UnknownSeconds)
+        text += u'(' + SystemBattery::hoursText(state.lifeSeconds) + QStringLiteral("h)");
     return text;
 }

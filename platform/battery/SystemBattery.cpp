@@ -83,4 +83,12 @@ State read(const QString& powerSupplyFolder)
     return {};
 }
 
+QString hoursText(int seconds)
+{
+    // Whole tenths, halves up, so no double rounding can drift a digit.
+    const qint64 tenths = (qint64(qMax(seconds, 0)) + 180) / 360;
+    const qint64 whole = tenths / 10;
+    return (whole > 0 ? QString::number(whole) : QString()) + u'.' + QString::number(tenths % 10);
+}
+
 } // namespace SystemBattery

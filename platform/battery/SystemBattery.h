@@ -28,4 +28,8 @@ inline const QString DefaultFolder = QStringLiteral("/sys/class/power_supply");
 // there is none or the folder cannot be read.
 State read(const QString& powerSupplyFolder = DefaultFolder);
 
+// Seconds as hours with one decimal and no leading zero below one hour
+// ("2.5", ".5"), as every battery text of the relay programs shows them.
+QString hoursText(int seconds);
+
 } // namespace SystemBattery

@@ -63,11 +63,23 @@ TEST(SystemBattery, ReadsTheFirstBatteryOfThePowerSupplyClass)
             writeSupply(folder.path(), name, attributes);
         const SystemBattery::State state = SystemBattery::read(folder.path());
         EXPECT_EQ(state.status, row.status);
-        if (row.status != SystemBattery::NoSystemBattery)
+        if (row.status != SystemBattery::NoSystemBattery) {
             EXPECT_EQ(state.lifePercent, row.percent);
+        }
         EXPECT_EQ(state.lifeSeconds, row.seconds);
     }
     EXPECT_EQ(SystemBattery::read("/no/such/folder").status, SystemBattery::NoSystemBattery);
+}
+
+TEST(SystemBattery, HoursWithOneDecimal)
+{
+    const std::pair<int, const char*> rows[] = {
+        {9000, "2.5"}, {1800, ".5"}, {0, ".0"}, {179, ".0"}, {180, ".1"}, {36 * 3600, "36.0"}, {3599, "1.0"},
+    };
+    for (const auto& [seconds, text] : rows) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(SystemBattery::hoursText(seconds), QString::fromLatin1(text));
+    }
 }
 
 } // namespace

@@ -99,4 +99,22 @@ TEST(OndrelEndToEnd, ACardOnTheUnitReachesAConnectedClient)
     EXPECT_EQ(window.server().ClientCount(), 0);
 }
 
+// The operator sees why no client can reach the server, and the reads go on.
+TEST(OndrelEndToEnd, TheWindowShowsAPortItCannotOpen)
+{
+    ConfigDirScope config;
+    OndrelWorld world;
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    frmOndrelServer window(world.folder.path(), &world.clock);
+    window.show();
+    window.Start(holder.serverPort());
+    const QLabel* failure = window.findChild<QLabel*>("lblFailure");
+    EXPECT_TRUE(failure->text().startsWith(QStringLiteral("サーバを開始できません（ポート%1）").arg(holder.serverPort())))
+        << failure->text().toStdString();
+    window.server().RecordRead(2, 5);
+    EXPECT_EQ(window.findChild<QLabel*>("lblCount")->text(), QStringLiteral("1"));
+    EXPECT_EQ(world.lines(world.dayFile()), QStringList{"10:42:07,5"});
+}
+
 } // namespace
