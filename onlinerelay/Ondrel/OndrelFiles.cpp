@@ -36,13 +36,16 @@ Status OndrelFiles::appendLine(const QString& path, const QString& line) const
     return {};
 }
 
-std::optional<QStringList> OndrelFiles::loadDay(const QDate& date) const
+std::optional<QStringList> OndrelFiles::loadDay(const QDate& date, QString* error) const
 {
     QFile file(dayFilePath(date));
     if (!file.exists())
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
         return std::nullopt;
+    }
     QStringList records;
     for (const QString& line : Cp932::decode(file.readAll()).split(u'\n')) {
         const QString record = line.trimmed();

@@ -25,8 +25,9 @@ public:
     // moment's date.
     Status appendLog(const QDateTime& at, const QString& text) const;
     // The day file's lines, trimmed, empty ones left out; nullopt when
-    // there is no day file for the date.
-    std::optional<QStringList> loadDay(const QDate& date) const;
+    // there is no day file for the date, or when it cannot be read (then
+    // error says why).
+    std::optional<QStringList> loadDay(const QDate& date, QString* error = nullptr) const;
 
 private:
     Status appendLine(const QString& path, const QString& line) const;

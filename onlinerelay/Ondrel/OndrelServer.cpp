@@ -96,9 +96,19 @@ void OndrelServer::resetList()
 
 void OndrelServer::reload()
 {
-    const std::optional<QStringList> records = m_files.loadDay(ProgramClock::now().date());
-    if (!records)
+    const QDate today = ProgramClock::now().date();
+    QString error;
+    const std::optional<QStringList> records = m_files.loadDay(today, &error);
+    if (!records) {
+        // Today's earlier reads would be missing from every InitData.
+        if (!error.isEmpty()) {
+            const QString text =
+                QStringLiteral("読み取りデータのファイルを読み込めません：%1（%2）").arg(m_files.dayFilePath(today), error);
+            AddLog(text);
+            emit Failure(text);
+        }
         return;
+    }
     for (const QString& record : *records) {
         m_dayList << record;
         m_initialData += record + u';';

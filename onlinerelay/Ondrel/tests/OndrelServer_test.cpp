@@ -317,12 +317,14 @@ TEST_F(OndrelServerRecords, FailuresAreShownAndTheReadIsStillServed)
     ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
     world.server().Start(holder.serverPort());
     EXPECT_FALSE(world.server().isListening());
-    ASSERT_EQ(world.failures.size(), 1);
+    ASSERT_EQ(world.failures.size(), 2);
     EXPECT_TRUE(world.failures.first().startsWith(QStringLiteral("サーバを開始できません（ポート%1）").arg(holder.serverPort())));
+    EXPECT_TRUE(world.failures.last().startsWith(QStringLiteral("読み取りデータのファイルを読み込めません：")))
+        << "a day file that is there but cannot be read";
 
     world.server().RecordRead(1, 44);
     EXPECT_EQ(world.server().DayList(), QStringList{"10:42:07,44"}) << "the read is kept in spite of the disk";
-    ASSERT_EQ(world.failures.size(), 2);
+    ASSERT_EQ(world.failures.size(), 3);
     EXPECT_TRUE(world.failures.last().startsWith(QStringLiteral("読み取りデータをファイルに書き込めません：")));
     EXPECT_TRUE(world.logTexts().last().startsWith(QStringLiteral("クライアントへデータ送信,NewData:10:42:07,44")));
     EXPECT_FALSE(world.logTexts().filter(QStringLiteral("読み取りデータをファイルに書き込めません")).isEmpty());
