@@ -368,6 +368,15 @@ QString UpperCaseAscii(const QString& text)
     return out;
 }
 
+QString LowerCaseAscii(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 0x20);
+    return out;
+}
+
 QString CleanFieldValue(const QString& text)
 {
     QString out = text;

@@ -92,6 +92,8 @@ QString GetField(const QString& text, int fieldNo, const QString& delimiter);
 QString CutTail(const QString& text, int length, const QString& tail = QString());
 QString CutHead(const QString& text, int length, const QString& head = QString());
 QString UpperCaseAscii(const QString& text);
+// "A" to "Z" become small letters; full-width letters and the rest stay.
+QString LowerCaseAscii(const QString& text);
 // A record as an error or note text quotes it: at most its first
 // RecordQuoteLength characters, then "…". A window laying out a record of
 // megabytes would freeze the program that shows it.

@@ -287,6 +287,8 @@ TEST(Texts, FieldsCountsAndCuts)
 
     EXPECT_EQ(RemoveSpaces(QString::fromUtf8("山 田　太") + QChar(0) + "郎"), QString::fromUtf8("山田太郎"));
     EXPECT_EQ(UpperCaseAscii(QString::fromUtf8("abcａ")), QString::fromUtf8("ABCａ"));
+    // Only A to Z: "@" and "[" sit just outside, full-width capitals stay.
+    EXPECT_EQ(LowerCaseAscii(QString::fromUtf8("RELAY-PC1@[Ａｚ]")), QString::fromUtf8("relay-pc1@[Ａｚ]"));
     EXPECT_EQ(Trim(QString::fromUtf8("  　山田 ")), QString::fromUtf8("　山田"));
 }
 

@@ -13,7 +13,7 @@ qint32 cardNumberOf(const QByteArray& frame)
 
 } // namespace
 
-Ecard250FrameAssembler::Ecard250FrameAssembler(Clock clock) : m_clock(std::move(clock)) {}
+Ecard250FrameAssembler::Ecard250FrameAssembler(Clock clock, Stage stage) : m_clock(std::move(clock)), m_stage(stage) {}
 
 TimeValue Ecard250FrameAssembler::now() const
 {
@@ -69,7 +69,7 @@ void Ecard250FrameAssembler::handle(quint8 b, QList<Event>& events)
         m_frame[k] = char(ring(k));
         m_sum += ring(k);
     }
-    m_collecting = true;
+    m_collecting = m_stage == Stage::Frames;
     m_fill = HeaderSize;
     m_windowIndex = 0;
     const qint32 card = cardNumberOf(m_frame);

@@ -54,8 +54,18 @@ public:
         QByteArray frame;
     };
 
+    // What is taken from the bytes.
+    enum class Stage {
+        // Headers and whole frames; a frame's own bytes stay out of the
+        // header ring while it is collected.
+        Frames,
+        // Headers alone: every byte passes through the ring, a frame's
+        // body included, for a watcher that reports card numbers only.
+        HeadersOnly,
+    };
+
     // Without a clock the program's own clock is read.
-    explicit Ecard250FrameAssembler(Clock clock = {});
+    explicit Ecard250FrameAssembler(Clock clock = {}, Stage stage = Stage::Frames);
 
     // The bytes as they came from the line; returns the frames taken among
     // them (line-decoded, byte 1 at index 0), oldest first.
@@ -69,6 +79,7 @@ private:
     TimeValue now() const;
 
     Clock m_clock;
+    Stage m_stage = Stage::Frames;
     std::array<quint8, HeaderSize> m_window{};
     // Position (1-10) of the newest byte of the ring; 0 right after a header.
     int m_windowIndex = 0;

@@ -177,4 +177,30 @@ TEST(Ecard250FrameAssembler, NewCardHeadersAndReadTimes)
     }
 }
 
+// A unit watcher that reports card numbers only passes every byte through
+// the header ring, a frame's body included: a body that happens to hold a
+// header is taken for one there, and no frame is ever taken.
+TEST(Ecard250FrameAssembler, HeadersOnlyStageRingsEveryByte)
+{
+    // Display bytes that read as the header of card 777 (0x0309).
+    const QByteArray fakeHeader("\xFF\xFF\x09\x03\x00\x00\x00\x00\x00\xF4", 10);
+    const QByteArray A = Emit250FrameBuilder(card(123456)).display(fakeHeader).wire();
+    auto headers = [](Ecard250FrameAssembler& assembler, const QByteArray& bytes) {
+        QList<qint32> got;
+        for (const auto& event : assembler.FeedEvents(bytes)) {
+            EXPECT_EQ(event.kind, Ecard250FrameAssembler::Event::NewCard);
+            got << event.cardNumber;
+        }
+        return got;
+    };
+    Ecard250FrameAssembler watcher({}, Ecard250FrameAssembler::Stage::HeadersOnly);
+    EXPECT_EQ(headers(watcher, A + A), (QList<qint32>{123456, 777, 123456, 777}));
+    Ecard250FrameAssembler frames;
+    QList<qint32> newCards;
+    for (const auto& event : frames.FeedEvents(A + A))
+        if (event.kind == Ecard250FrameAssembler::Event::NewCard)
+            newCards << event.cardNumber;
+    EXPECT_EQ(newCards, QList<qint32>{123456});
+}
+
 } // namespace

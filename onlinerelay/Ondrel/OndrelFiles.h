@@ -1,0 +1,36 @@
+#pragma once
+
+#include <common/Result.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The relay server's files beside the program: the day file of reads
+// ("yyyymmdd.dat") and the log ("yyyymmdd.log"), in code page 932 with
+// CR LF. Each line is opened, appended and closed at once, so every line is
+// on disk as soon as it is made.
+class OndrelFiles {
+public:
+    explicit OndrelFiles(QString folder) : m_folder(std::move(folder)) {}
+
+    QString folder() const { return m_folder; }
+    QString dayFilePath(const QDate& date) const;
+    QString logFilePath(const QDate& date) const;
+
+    // Appends the record to the day file of the moment's date.
+    Status appendRead(const QDateTime& at, const QString& record) const;
+    // Appends "yyyy/MM/dd HH:mm:ss," and the text to the log of the
+    // moment's date.
+    Status appendLog(const QDateTime& at, const QString& text) const;
+    // The day file's lines, trimmed, empty ones left out; nullopt when
+    // there is no day file for the date, or when it cannot be read (then
+    // error says why).
+    std::optional<QStringList> loadDay(const QDate& date, QString* error = nullptr) const;
+
+private:
+    Status appendLine(const QString& path, const QString& line) const;
+
+    QString m_folder;
+};

@@ -1,0 +1,341 @@
+#include "OndrelWorld.h"
+
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/RawLineClient.h>
+
+#include <QRegularExpression>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class OndrelServerLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        world.server().Start(0);
+        ASSERT_TRUE(world.server().isListening());
+    }
+
+    std::unique_ptr<RawLineClient> client()
+    {
+        auto c = std::make_unique<RawLineClient>();
+        EXPECT_TRUE(c->connectTo(world.server().serverPort()));
+        return c;
+    }
+    std::unique_ptr<RawLineClient> connected()
+    {
+        auto c = client();
+        c->send(QStringLiteral("Connect:"));
+        EXPECT_TRUE(c->waitForMessage(QStringLiteral("InitData:")));
+        return c;
+    }
+    // Waits until the log holds a line that starts with text.
+    bool waitForLog(const QString& text)
+    {
+        return waitUntil([&] {
+            for (const QString& line : world.logTexts())
+                if (line.startsWith(text))
+                    return true;
+            return false;
+        });
+    }
+    QStringList received() const
+    {
+        QStringList out;
+        for (const QString& line : world.logTexts())
+            if (line.startsWith(QStringLiteral("クライアントからデータ受信,")))
+                out << line.mid(14);
+        return out;
+    }
+
+    OndrelWorld world;
+};
+
+TEST_F(OndrelServerLine, ConnectGivesTheServerNameThenTheDaysReads)
+{
+    auto first = client();
+    first->send(QStringLiteral("Connect:"));
+    ASSERT_TRUE(first->waitForMessages(2));
+    EXPECT_EQ(first->messages(), (QStringList{"ServerName:relay-ＰＣ1", "InitData:"}))
+        << "ASCII capitals go small, full-width ones stay";
+
+    world.server().RecordRead(1, 987);
+    world.server().RecordRead(2, 654);
+    ASSERT_TRUE(first->waitForMessages(4));
+    auto second = client();
+    second->send(QStringLiteral("Connect:"));
+    ASSERT_TRUE(second->waitForMessages(2));
+    EXPECT_EQ(second->messages().at(1), QStringLiteral("InitData:10:42:07,987;10:42:07,654;"));
+    EXPECT_EQ(first->messagesFrom(2), (QStringList{"NewData:10:42:07,987", "NewData:10:42:07,654"}));
+    EXPECT_EQ(world.server().ClientCount(), 2);
+    EXPECT_EQ(world.server().WinSockCount(), 2);
+}
+
+// The server's end of the framing: whatever way a client's bytes are cut,
+// every whole message is handled once, in order.
+TEST_F(OndrelServerLine, HandlesEveryWholeMessageHoweverTheBytesAreCut)
+{
+    auto b = [](const QString& text) {
+        QByteArray bytes;
+        for (const QChar c : text)
+            bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return bytes;
+    };
+    const QByteArray link = b(QStringLiteral("Link:|"));
+    struct Row {
+        const char* name;
+        QList<QByteArray> chunks;
+        QStringList handled;
+    };
+    const Row rows[] = {
+        {"one message", {b("Link:|")}, {"Link:"}},
+        {"two in one chunk", {b("Link:|RequestData:1;x|")}, {"Link:", "RequestData:1;x"}},
+        {"split across chunks", {b("Requ"), b("estData:2|")}, {"RequestData:2"}},
+        {"an odd-byte split", {link.left(5), link.mid(5)}, {"Link:"}},
+        {"a value with : and ;", {b("X:a:b;c|")}, {"X:a:b;c"}},
+        {"a piece without : is skipped", {b("junk|Link:|")}, {"Link:"}},
+        {"trimming and empty pieces", {b("  Link:  || |")}, {"Link:"}},
+        {"no | yet", {b("Link:")}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto c = client();
+        const qsizetype before = received().size();
+        for (const QByteArray& chunk : row.chunks) {
+            c->sendBytes(chunk);
+            settle();
+        }
+        c->send(QStringLiteral("|End:"));
+        ASSERT_TRUE(waitUntil([&] {
+            const QStringList all = received();
+            return all.size() > before && all.last() == QStringLiteral("End:");
+        }));
+        QStringList got = received().mid(before);
+        got.removeLast();
+        if (QLatin1String(row.name) == QLatin1String("no | yet"))
+            EXPECT_EQ(got, QStringList{"Link:"}) << "held until the next |";
+        else
+            EXPECT_EQ(got, row.handled);
+        c->close();
+    }
+}
+
+TEST_F(OndrelServerLine, NewDataGoesOnlyToConnectedSlots)
+{
+    auto a = connected();
+    auto silent = client();
+    auto c = connected();
+    world.server().RecordRead(1, 31);
+    ASSERT_TRUE(a->waitForMessage(QStringLiteral("NewData:")));
+    ASSERT_TRUE(c->waitForMessage(QStringLiteral("NewData:")));
+    settle();
+    EXPECT_TRUE(silent->messages().isEmpty());
+    EXPECT_EQ(a->messages().last(), QStringLiteral("NewData:10:42:07,31"));
+    EXPECT_EQ(world.logTexts().filter(QStringLiteral("クライアントへデータ送信,NewData")),
+              QStringList{"クライアントへデータ送信,NewData:10:42:07,31|"})
+        << "one log line for a broadcast";
+}
+
+TEST_F(OndrelServerLine, TenClientsAtMostAndAdmissionNeverDropsAnOpenSlot)
+{
+    // Two clients accepted together, neither has said Connect yet: the
+    // second must not take the first one's slot.
+    auto first = client();
+    auto second = client();
+    ASSERT_TRUE(waitUntil([&] { return world.server().WinSockCount() == 2; }));
+    first->send(QStringLiteral("Connect:"));
+    second->send(QStringLiteral("Connect:"));
+    ASSERT_TRUE(first->waitForMessage(QStringLiteral("InitData:")));
+    ASSERT_TRUE(second->waitForMessage(QStringLiteral("InitData:")));
+
+    std::vector<std::unique_ptr<RawLineClient>> others;
+    for (int i = 0; i < 8; ++i)
+        others.push_back(connected());
+    EXPECT_EQ(world.server().ClientCount(), 10);
+    auto eleventh = client();
+    EXPECT_TRUE(eleventh->waitForClose()) << "the eleventh is refused";
+    EXPECT_FALSE(first->closed());
+
+    // A slot freed by its client's close is taken by the next one.
+    others.back()->close();
+    ASSERT_TRUE(waitUntil([&] { return world.server().ClientCount() == 9; }));
+    auto late = connected();
+    EXPECT_EQ(world.server().ClientCount(), 10);
+    EXPECT_EQ(world.server().WinSockCount(), 10);
+}
+
+TEST_F(OndrelServerLine, SilenceBeyondFiveMinutesClosesASlot)
+{
+    auto talker = connected();
+    auto quiet = connected();
+    auto neverConnected = client();
+    ASSERT_TRUE(waitUntil([&] { return world.server().WinSockCount() == 3; }));
+    for (int i = 0; i < 3; ++i) {
+        world.clock.advance(4 * 60 * 1000);
+        talker->send(QStringLiteral("Link:"));
+        const qsizetype count = received().size();
+        ASSERT_TRUE(waitUntil([&] { return received().size() > count; }));
+        world.server().CheckIdle();
+        if (i == 0) {
+            settle();
+            EXPECT_FALSE(quiet->closed()) << "four minutes are not too long";
+            EXPECT_FALSE(neverConnected->closed());
+        }
+    }
+    EXPECT_TRUE(quiet->waitForClose());
+    EXPECT_TRUE(neverConnected->waitForClose()) << "a socket that never said Connect does not hold its slot";
+    settle();
+    EXPECT_FALSE(talker->closed()) << "Link keeps a client";
+    EXPECT_EQ(world.server().ClientCount(), 1);
+
+    // Exactly five minutes is not yet too long.
+    world.clock.advance(5 * 60 * 1000);
+    world.server().CheckIdle();
+    settle();
+    EXPECT_FALSE(talker->closed());
+    world.clock.advance(1);
+    world.server().CheckIdle();
+    EXPECT_TRUE(talker->waitForClose());
+    EXPECT_EQ(world.logTexts().filter(QStringLiteral("クライアント通信切断")).size(), 3);
+}
+
+TEST_F(OndrelServerLine, BatteryInfoAnswersTheAsker)
+{
+    struct Row {
+        const char* name;
+        SystemBattery::State state;
+        QString text;
+    };
+    const Row rows[] = {
+        {"no battery", {SystemBattery::NoSystemBattery, 0, -1}, ""},
+        {"hours known", {SystemBattery::Present, 85, 9000}, "85% (2.5h)"},
+        {"time unknown", {SystemBattery::Present, 85, -1}, "85% "},
+        {"under an hour", {SystemBattery::Present, 85, 1800}, "85% (.5h)"},
+        {"rounded to a tenth", {SystemBattery::Charging, 100, 36 * 3600 + 179}, "100% (36.0h)"},
+    };
+    auto asker = connected();
+    auto other = connected();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.battery = row.state;
+        const qsizetype from = asker->messages().size();
+        asker->send(QStringLiteral("RequestBatteryInfo:"));
+        ASSERT_TRUE(asker->waitForMessage(QStringLiteral("BatteryInfo:"), from));
+        EXPECT_EQ(asker->messages().last(), QStringLiteral("BatteryInfo:") + row.text);
+    }
+    settle();
+    EXPECT_EQ(other->messages().size(), 2);
+}
+
+TEST_F(OndrelServerLine, ClientTextsReachTheLogWithoutControlCharacters)
+{
+    auto c = client();
+    c->send(QStringLiteral("Connect:x\r\n2026/05/17 10:42:07,ユニット１受信,1\tz"));
+    ASSERT_TRUE(c->waitForMessage(QStringLiteral("InitData:")));
+    const QStringList texts = world.logTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("クライアントからデータ受信,Connect:x2026/05/17 10:42:07,ユニット１受信,1z")))
+        << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts.filter(QStringLiteral("ユニット１受信")).size() == 1);
+}
+
+// Records without clients: what is recorded, kept and reloaded.
+class OndrelServerRecords : public ::testing::Test {
+protected:
+    OndrelWorld world;
+};
+
+TEST_F(OndrelServerRecords, OneRecordPerCardChange)
+{
+    struct Read {
+        int unit;
+        qint32 card;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Read> reads;
+        QStringList cards;
+    };
+    const Row rows[] = {
+        {"same card on unit 1 then unit 2", {{1, 5}, {2, 5}}, {"5"}},
+        {"A, B, A", {{1, 5}, {1, 6}, {1, 5}}, {"5", "6", "5"}},
+        {"A on both, then B, then A on unit 2", {{1, 5}, {2, 5}, {2, 6}, {2, 5}}, {"5", "6", "5"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OndrelWorld w;
+        w.server().Start(0);
+        for (const Read& read : row.reads)
+            w.server().RecordRead(read.unit, read.card);
+        QStringList cards;
+        for (const QString& record : w.server().DayList())
+            cards << record.section(u',', 1);
+        EXPECT_EQ(cards, row.cards);
+        EXPECT_EQ(w.lines(w.dayFile()).size(), row.cards.size());
+        EXPECT_EQ(w.logTexts().filter(QRegularExpression("^ユニット[１２]受信,")).size(), row.cards.size());
+    }
+}
+
+TEST_F(OndrelServerRecords, RestartReloadsTodaysFileInOrder)
+{
+    world.writeFile(world.dayFile(), "09:00:00,7\r\n\r\n  09:01:00,8  \n09:02:00,7\r\n");
+    world.writeFile(QStringLiteral("20260516.dat"), "08:00:00,1\r\n");
+    world.server().Start(0);
+    EXPECT_EQ(world.server().DayList(), (QStringList{"09:00:00,7", "09:01:00,8", "09:02:00,7"}));
+    EXPECT_EQ(world.server().InitialData(), QStringLiteral("09:00:00,7;09:01:00,8;09:02:00,7;"));
+    world.server().RecordRead(1, 7);
+    EXPECT_EQ(world.server().DayList().size(), 4) << "the first read after a restart is recorded";
+    EXPECT_EQ(world.lines(world.dayFile()).last(), QStringLiteral("10:42:07,7"));
+    const QStringList log = world.logTexts();
+    EXPECT_EQ(log.mid(0, 4), (QStringList{QString(50, u'-'), "起動", "サーバを開始しました", "バックアップファイル読み込み"}));
+    EXPECT_EQ(world.lines(world.logFile()).first().left(20), QStringLiteral("2026/05/17 10:42:07,"));
+}
+
+TEST_F(OndrelServerRecords, ReadsAfterMidnightGoToTheNewDaysFile)
+{
+    world.now = QDateTime(QDate(2026, 5, 17), QTime(23, 59, 59));
+    world.server().Start(0);
+    world.server().RecordRead(1, 11);
+    world.now = QDateTime(QDate(2026, 5, 18), QTime(0, 0, 1));
+    world.server().RecordRead(1, 12);
+    EXPECT_EQ(world.lines(QStringLiteral("20260517.dat")), QStringList{"23:59:59,11"});
+    EXPECT_EQ(world.lines(QStringLiteral("20260518.dat")), QStringList{"00:00:01,12"});
+    EXPECT_EQ(world.server().DayList(), (QStringList{"23:59:59,11", "00:00:01,12"}));
+    EXPECT_TRUE(world.lines(QStringLiteral("20260518.log")).last().endsWith(QStringLiteral("NewData:00:00:01,12|")));
+}
+
+TEST_F(OndrelServerRecords, FailuresAreShownAndTheReadIsStillServed)
+{
+    // A folder where the day file should be: the line cannot be written.
+    ASSERT_TRUE(QDir(world.folder.path()).mkdir(world.dayFile()));
+    // Another program holds the port.
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    world.server().Start(holder.serverPort());
+    EXPECT_FALSE(world.server().isListening());
+    ASSERT_EQ(world.failures.size(), 2);
+    EXPECT_TRUE(world.failures.first().startsWith(QStringLiteral("サーバを開始できません（ポート%1）").arg(holder.serverPort())));
+    EXPECT_TRUE(world.failures.last().startsWith(QStringLiteral("読み取りデータのファイルを読み込めません：")))
+        << "a day file that is there but cannot be read";
+
+    world.server().RecordRead(1, 44);
+    EXPECT_EQ(world.server().DayList(), QStringList{"10:42:07,44"}) << "the read is kept in spite of the disk";
+    ASSERT_EQ(world.failures.size(), 3);
+    EXPECT_TRUE(world.failures.last().startsWith(QStringLiteral("読み取りデータをファイルに書き込めません：")));
+    EXPECT_TRUE(world.logTexts().last().startsWith(QStringLiteral("クライアントへデータ送信,NewData:10:42:07,44")));
+    EXPECT_FALSE(world.logTexts().filter(QStringLiteral("読み取りデータをファイルに書き込めません")).isEmpty());
+
+    // And the log itself.
+    QDir(world.folder.path()).rename(world.logFile(), QStringLiteral("moved.log"));
+    ASSERT_TRUE(QDir(world.folder.path()).mkdir(world.logFile()));
+    world.failures.clear();
+    world.server().AddLog(QStringLiteral("x"));
+    ASSERT_EQ(world.failures.size(), 1);
+    EXPECT_TRUE(world.failures.first().startsWith(QStringLiteral("ログファイルに書き込めません：")));
+}
+
+} // namespace

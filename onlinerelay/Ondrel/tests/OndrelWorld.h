@@ -1,0 +1,80 @@
+#pragma once
+
+#include <onlinerelay/Ondrel/OndrelServer.h>
+
+#include <common/Cp932.h>
+#include <platform/clock/ProgramClock.h>
+#include <system/network/LineClock.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A relay server in a temporary program folder, on a program clock and a
+// line clock that move only when the test moves them.
+class OndrelWorld {
+public:
+    OndrelWorld()
+    {
+        ProgramClock::setSystemTimeSource([this] { return now; });
+        clock.setManual(true);
+    }
+    ~OndrelWorld() { ProgramClock::setSystemTimeSource({}); }
+
+    // The server, made on first use so a test can lay files first.
+    OndrelServer& server()
+    {
+        if (!m_server) {
+            m_server = std::make_unique<OndrelServer>(folder.path(), &clock);
+            m_server->setHostName(QStringLiteral("RELAY-ＰＣ1"));
+            m_server->setBatterySource([this] { return battery; });
+            QObject::connect(m_server.get(), &OndrelServer::Failure,
+                             [this](const QString& text) { failures << text; });
+        }
+        return *m_server;
+    }
+
+    QString path(const QString& name) const { return folder.path() + u'/' + name; }
+    // A file of the folder as lines, decoded from code page 932; every
+    // line must end with CR LF.
+    QStringList lines(const QString& name) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        if (bytes.isEmpty())
+            return {};
+        if (!bytes.endsWith("\r\n"))
+            return {QStringLiteral("<no CR LF at the end>")};
+        QStringList out = Cp932::decode(bytes.chopped(2)).split(QStringLiteral("\r\n"));
+        return out;
+    }
+    void writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    QString dayFile() const { return now.date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".dat"); }
+    QString logFile() const { return now.date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"); }
+    // The log's texts without their time stamps.
+    QStringList logTexts() const
+    {
+        QStringList texts;
+        for (const QString& line : lines(logFile()))
+            texts << line.mid(20);
+        return texts;
+    }
+
+    QTemporaryDir folder;
+    QDateTime now{QDate(2026, 5, 17), QTime(10, 42, 7)};
+    LineClock clock;
+    SystemBattery::State battery;
+    QStringList failures;
+
+private:
+    std::unique_ptr<OndrelServer> m_server;
+};

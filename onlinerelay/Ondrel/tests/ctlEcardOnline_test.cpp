@@ -1,0 +1,247 @@
+#include <onlinerelay/Ondrel/ctlEcardOnline.h>
+
+#include <controls/PropertyBag.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/Emit250Unit.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/PseudoTerminal.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The control with COM3 (and COM20) on a pseudo-terminal that a simulated
+// unit feeds, and COM4 on a device that does not exist. Every event is
+// written down in order.
+class ctlEcardOnlineUnit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty.slavePath()).ok());
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM20", pty.slavePath()).ok());
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM4", config.path() + "/no-such-device").ok());
+        control = std::make_unique<ctlEcardOnline>(folder.path());
+        QObject::connect(control.get(), &ctlEcardOnline::ComPortChanged,
+                         [this](qint32 n) { events << QStringLiteral("ComPortChanged %1").arg(n); });
+        QObject::connect(control.get(), &ctlEcardOnline::Connected, [this] { events << "Connected"; });
+        QObject::connect(control.get(), &ctlEcardOnline::DisConnected, [this] { events << "DisConnected"; });
+        QObject::connect(control.get(), &ctlEcardOnline::Reading,
+                         [this](qint32 card) { events << QStringLiteral("Reading %1").arg(card); });
+        control->show();
+    }
+
+    void connectOn(int port)
+    {
+        control->setComPort(port);
+        control->Connect();
+        ASSERT_TRUE(control->isConnected()) << control->statusText().toStdString();
+        events.clear();
+    }
+    // Decoded bytes as the unit puts them on the line.
+    void sendDecoded(const QByteArray& decoded, bool byteByByte = false)
+    {
+        const QByteArray wire = Emit250FrameBuilder::lineCoded(decoded);
+        if (!byteByByte) {
+            pty.write(wire);
+            return;
+        }
+        for (const char c : wire) {
+            pty.write(QByteArray(1, c));
+            settle();
+        }
+    }
+    QStringList readings(int count)
+    {
+        waitUntil([&] { return events.size() >= count; }, 3000);
+        settle();
+        return events;
+    }
+    QByteArray debugLog() const
+    {
+        QFile file(folder.path() + "/Debug.log");
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    ConfigDirScope config;
+    QTemporaryDir folder;
+    PseudoTerminal pty;
+    Emit250Unit unit{pty};
+    std::unique_ptr<ctlEcardOnline> control;
+    QStringList events;
+};
+
+// A header: 0xFF 0xFF, the card (3 bytes), and four bytes, the last making
+// bytes 3 to 10 sum to 0 modulo 256.
+QByteArray header(int card, int check = 0)
+{
+    QByteArray h("\xFF\xFF", 2);
+    h.append(char(card & 0xFF)).append(char((card >> 8) & 0xFF)).append(char((card >> 16) & 0xFF));
+    h.append(QByteArray(4, '\0'));
+    const int sum = (card & 0xFF) + ((card >> 8) & 0xFF) + ((card >> 16) & 0xFF);
+    h.append(char((256 - sum % 256 + check) % 256));
+    return h;
+}
+
+TEST_F(ctlEcardOnlineUnit, StartsDisconnectedOnComOneAtItsFixedSize)
+{
+    const QComboBox* list = control->findChild<QComboBox*>("cboComPort");
+    ASSERT_EQ(list->count(), 20);
+    EXPECT_TRUE(list->itemText(0).startsWith("COM1"));
+    EXPECT_EQ(list->itemText(2), QStringLiteral("COM3 (%1)").arg(pty.slavePath()));
+    EXPECT_EQ(control->ComPort(), 1);
+    EXPECT_EQ(control->statusText(), QStringLiteral("× 接続していません"));
+    EXPECT_EQ(control->findChild<QPushButton*>("cmdMode")->text(), QStringLiteral("接続"));
+    EXPECT_EQ(control->findChild<QCheckBox*>("chkDebug")->text(), QStringLiteral("デバッグ"));
+
+    control->setComPort(21);
+    control->setComPort(0);
+    EXPECT_EQ(control->ComPort(), 1);
+    control->setComPort(3);
+    EXPECT_EQ(control->ComPort(), 3);
+    EXPECT_TRUE(events.isEmpty()) << "setting the port raises nothing";
+    control->DisConnect();
+    EXPECT_TRUE(events.isEmpty()) << "disconnecting a closed port raises nothing";
+}
+
+TEST_F(ctlEcardOnlineUnit, StoredPropertiesGoThroughTheBag)
+{
+    PropertyBag defaults;
+    control->WriteProperties(defaults);
+    EXPECT_TRUE(defaults.names().isEmpty()) << "\"ComPort\" 1 and \"BackColor\" &HE0E0E0 are the defaults";
+
+    PropertyBag stored;
+    stored.WriteProperty(QStringLiteral("ComPort"), 17, 1);
+    stored.WriteProperty(QStringLiteral("BackColor"), 0x00FF80, 0xE0E0E0);
+    control->ReadProperties(stored);
+    EXPECT_EQ(control->ComPort(), 17);
+    EXPECT_EQ(control->palette().color(QPalette::Window), QColor(0x80, 0xFF, 0x00));
+    EXPECT_TRUE(events.isEmpty()) << "loading raises no ComPortChanged";
+
+    QStringList changed;
+    QObject::connect(&stored, &PropertyBag::propertyChanged, [&changed](const QString& name) { changed << name; });
+    control->setComPort(2);
+    EXPECT_EQ(changed, QStringList{"ComPort"});
+}
+
+TEST_F(ctlEcardOnlineUnit, ConnectsAtNineSixHundredEightNTwo)
+{
+    control->findChild<QComboBox*>("cboComPort")->setCurrentIndex(19);
+    EXPECT_EQ(events, QStringList{"ComPortChanged 20"});
+    events.clear();
+    control->findChild<QPushButton*>("cmdMode")->click();
+    ASSERT_TRUE(control->isConnected());
+    EXPECT_EQ(control->device(), pty.slavePath());
+    EXPECT_EQ(events, QStringList{"Connected"});
+    EXPECT_EQ(control->statusText(), QStringLiteral("○ 接続しました"));
+    EXPECT_FALSE(control->findChild<QComboBox*>("cboComPort")->isEnabled());
+    const PseudoTerminal::LineSettings line = pty.lineSettings();
+    EXPECT_EQ(line.baudRate, 9600);
+    EXPECT_EQ(line.dataBits, 8);
+    EXPECT_EQ(line.parity, 'N');
+    EXPECT_EQ(line.stopBits, 2);
+    control->Connect();
+    EXPECT_EQ(events, QStringList{"Connected"}) << "a second Connect does nothing";
+
+    control->Output(QStringLiteral("ATZ"));
+    ASSERT_TRUE(waitUntil([this] { return pty.received() == "ATZ\r\n"; }));
+
+    control->findChild<QPushButton*>("cmdMode")->click();
+    EXPECT_EQ(events, (QStringList{"Connected", "DisConnected"}));
+
+    events.clear();
+    control->setComPort(4);
+    control->Connect();
+    EXPECT_FALSE(control->isConnected());
+    EXPECT_EQ(control->statusText(), QStringLiteral("× 接続できません"));
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(ctlEcardOnlineUnit, RaisesEachCardOnceWhileItLies)
+{
+    const Emit250FrameBuilder a = Emit250FrameBuilder().card(123456);
+    const Emit250FrameBuilder b = Emit250FrameBuilder().card(654321);
+    connectOn(3);
+    unit.lay(a, 3);
+    EXPECT_EQ(readings(1), QStringList{"Reading 123456"}) << "a repeated frame is one read";
+    unit.lay(a, 2);
+    unit.lay(b, 2);
+    unit.lay(a, Emit250Unit::Read{2, {}, false, 7});
+    EXPECT_EQ(readings(3), (QStringList{"Reading 123456", "Reading 654321", "Reading 123456"}));
+}
+
+TEST_F(ctlEcardOnlineUnit, HeadersAsTheRingSeesThem)
+{
+    connectOn(3);
+    sendDecoded(QByteArray(3, '\x11') + header(777, 1));
+    EXPECT_EQ(readings(0), QStringList{}) << "a header whose bytes do not sum to 0 is none";
+
+    sendDecoded(header(778), true);
+    EXPECT_EQ(readings(1), QStringList{"Reading 778"}) << "a header split across reads";
+
+    // After a header the write counter starts again while the cells keep
+    // their bytes: with the header's 0xFF 0xFF left in cells 8 and 9, eight
+    // more bytes that sum to 0 read as a header without an 0xFF of their own.
+    events.clear();
+    // Eight bytes after the last header, so the next one ends on cell 8.
+    sendDecoded(QByteArray(8, '\x22') + header(900));
+    EXPECT_EQ(readings(1), QStringList{"Reading 900"});
+    events.clear();
+    // The stream so far put the 900 header's 0xFF 0xFF into the cells the
+    // next eight bytes leave alone.
+    QByteArray tail;
+    tail.append(char(0x39)).append(char(0x30)).append(char(0x00));
+    tail.append(QByteArray(4, '\0'));
+    tail.append(char(256 - 0x39 - 0x30));
+    sendDecoded(tail);
+    EXPECT_EQ(readings(1), QStringList{"Reading 12345"});
+}
+
+TEST_F(ctlEcardOnlineUnit, DebugDumpsSixteenBytesALine)
+{
+    connectOn(3);
+    control->findChild<QCheckBox*>("chkDebug")->setChecked(true);
+    const QByteArray stamp = debugLog();
+    EXPECT_TRUE(stamp.endsWith("\r\n"));
+    EXPECT_EQ(stamp.size(), 21) << "the date and time when the box was ticked";
+
+    QByteArray raw("\xFF" "A", 2);
+    raw.append(QByteArray(18, '\x7F'));
+    pty.write(raw);
+    ASSERT_TRUE(waitUntil([&] { return debugLog().size() > stamp.size(); }));
+    settle();
+    const QByteArray line = debugLog().mid(stamp.size());
+    QByteArray expected = "FF 41 ";
+    for (int i = 0; i < 14; ++i)
+        expected += "7F ";
+    expected += "." "A" + QByteArray(14, '.') + " ";
+    expected += "20 9E ";
+    for (int i = 0; i < 14; ++i)
+        expected += "A0 ";
+    expected += " " + QByteArray(15, '.') + "\r\n";
+    EXPECT_EQ(line, expected) << "four bytes wait for the next line";
+
+    // Raw 0x9F decodes to "@".
+    pty.write(QByteArray(12, '\x9F'));
+    ASSERT_TRUE(waitUntil([&] { return debugLog().count("\r\n") == 3; }));
+    QByteArray second = "7F 7F 7F 7F ";
+    for (int i = 0; i < 12; ++i)
+        second += "9F ";
+    second += QByteArray(16, '.') + " " + "A0 A0 A0 A0 ";
+    for (int i = 0; i < 12; ++i)
+        second += "40 ";
+    second += "....@@@@@@@@@@@@\r\n";
+    EXPECT_EQ(debugLog().mid(stamp.size() + line.size()), second);
+}
+
+} // namespace

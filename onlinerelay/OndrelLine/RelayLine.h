@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+#include <QTime>
+
+// The relay line between a relay server and its clients: the main line's
+// framing ("Key:Value" ended by "|", sent as UTF-16LE), its own keys, its
+// port setting and its read record.
+namespace RelayLine {
+
+inline constexpr quint16 DefaultPort = 10349;
+// The online relay's settings key and the value that holds the port.
+inline constexpr QLatin1String SettingsKey("SOFTWARE\\Dadevadi\\Ondrel2");
+inline constexpr QLatin1String PortValue("PORT");
+
+// A client sends Link this often; a server closes a slot silent for longer
+// than IdleLimitMs.
+inline constexpr int KeepAliveMs = 20000;
+inline constexpr qint64 IdleLimitMs = 5 * 60 * 1000;
+
+namespace Key {
+inline constexpr QLatin1String Connect("Connect");
+inline constexpr QLatin1String Link("Link");
+inline constexpr QLatin1String RequestBatteryInfo("RequestBatteryInfo");
+inline constexpr QLatin1String RequestData("RequestData");
+inline constexpr QLatin1String ServerName("ServerName");
+inline constexpr QLatin1String InitData("InitData");
+inline constexpr QLatin1String NewData("NewData");
+inline constexpr QLatin1String BatteryInfo("BatteryInfo");
+inline constexpr QLatin1String RequestAnswer("RequestAnswer");
+} // namespace Key
+
+// The port of the setting, DefaultPort when it is empty or not a port.
+quint16 port();
+
+// One read: the time of day "hh:nn:ss", "," and the card number.
+QString recordText(const QTime& time, qint32 card);
+
+} // namespace RelayLine
