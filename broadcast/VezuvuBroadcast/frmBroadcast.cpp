@@ -79,7 +79,12 @@ frmBroadcast::frmBroadcast(QWidget* parent) : QMainWindow(parent)
     m_timRecordPosition->start();
 }
 
-frmBroadcast::~frmBroadcast() = default;
+frmBroadcast::~frmBroadcast()
+{
+    // The area reports activations while its windows go with it, when this
+    // object is no longer a frmBroadcast.
+    disconnect(m_mdi, nullptr, this, nullptr);
+}
 
 void frmBroadcast::buildMenus()
 {
@@ -202,6 +207,7 @@ frmBroadcastView* frmBroadcast::OpenView(const QString& kind)
     QMdiSubWindow* window = m_mdi->addSubWindow(view, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                                           | Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(window->sizeHint());
     window->show();
     return view;
 }

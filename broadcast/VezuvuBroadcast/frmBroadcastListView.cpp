@@ -173,6 +173,11 @@ void frmBroadcastListView::SaveCsv()
         m_context.errors->RaiseError(written.error());
 }
 
+QSize frmBroadcastListView::sizeHint() const
+{
+    return QSize(px(4200), px(4380));
+}
+
 void frmBroadcastListView::resizeEvent(QResizeEvent* event)
 {
     frmBroadcastView::resizeEvent(event);

@@ -46,6 +46,8 @@ protected:
     BroadcastGridModel& model() { return m_model; }
 
     void resizeEvent(QResizeEvent* event) override;
+    // The size the window opens with: the frame has no layout to say it.
+    QSize sizeHint() const override;
 
 private:
     void choose(int index);

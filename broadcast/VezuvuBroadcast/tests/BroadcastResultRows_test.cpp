@@ -85,9 +85,10 @@ TEST_F(BroadcastResultRowsTest, RecentFinishersAreHighlightedForThreeMinutes)
         SCOPED_TRACE(row.name);
         const BroadcastRows built = BroadcastResultRows::Build(world.mainData(), 1, row.now);
         EXPECT_EQ(built.rows[0].background.isValid(), row.highlighted);
-        if (row.highlighted)
+        if (row.highlighted) {
             EXPECT_EQ(built.rows[0].background, QColor(255, 221, 255));
-        EXPECT_FALSE(built.rows[1].background.isValid());
+        }
+        EXPECT_FALSE(built.rows[2].background.isValid()) << "finished six minutes later";
     }
 }
 

@@ -6,7 +6,9 @@
 #include <broadcast/VezuvuBroadcast/frmBroadcastResult.h>
 #include <common/Cp932.h>
 #include <common/ui/basCommonGeneral.h>
+#include <data/main/clsMainDataEventReceiver.h>
 #include <platform/clock/ProgramClock.h>
+#include <system/client/frmLogin.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
 
@@ -161,9 +163,10 @@ TEST_F(frmBroadcastProgram, StatusTextsFollowTheDataModel)
         {"other values change nothing", "データソート", "50%", "データを更新しています"},
         {"sort ends", "データソート", "100%", "サーバに接続中： Server"},
     };
+    clsMainDataEventReceiver* model = m_program->Client()->DataEventReceiver();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        line().RaiseStatusChange(row.item, row.value);
+        emit model->MainDataStatusChange(row.item, row.value);
         EXPECT_EQ(window()->StatusText(), row.text);
     }
 }
@@ -219,7 +222,13 @@ TEST_F(frmBroadcastProgram, TheNetworkMenuOffersWhatTheLineAllows)
     EXPECT_TRUE(connectItem->isEnabled());
     EXPECT_FALSE(disconnectItem->isEnabled());
     connectItem->trigger();
-    EXPECT_EQ(m_line->connects.size(), 2) << "the connect item goes through the login dialog";
+    EXPECT_EQ(m_line->connects.size(), 1) << "the connect item goes through the login dialog";
+    frmLogin* login = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = qobject_cast<frmLogin*>(widget); found && found->isVisible())
+            login = found;
+    ASSERT_NE(login, nullptr);
+    login->close();
 
     join();
     menu->aboutToShow();
@@ -320,6 +329,9 @@ TEST_F(frmBroadcastViews, DoubleClickOpensTheRunnerOfTheRow)
     choose(view, "M21A/W21A");
     auto* grid = view->findChild<QTableView*>("grdBroadcast");
     const QRect cell = grid->visualRect(grid->model()->index(1, 2));
+    ASSERT_TRUE(grid->viewport()->rect().contains(cell.center()))
+        << cell.x() << "," << cell.y() << " in " << grid->viewport()->width() << "x" << grid->viewport()->height();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(m_shown, QList<qint32>{201});
 
@@ -357,8 +369,9 @@ TEST_F(frmBroadcastViews, PrintAndSaveHandOverTheListAndDoNothingWhileNothingIsC
 
     m_chosen = dir.filePath("gone/course.csv");
     QTest::mouseClick(view->findChild<QToolButton*>("cmdSave"), Qt::LeftButton);
-    ASSERT_EQ(world.shownErrors.size(), 1) << "a failed write is reported";
-    EXPECT_TRUE(world.shownErrors[0].contains("ファイルに書き込めませんでした")) << world.shownErrors[0].toStdString();
+    ASSERT_FALSE(world.shownErrors.isEmpty()) << "a failed write is reported";
+    EXPECT_EQ(world.shownErrors[0], "ファイルに書き込めませんでした。");
+    EXPECT_TRUE(world.shownErrors.contains(m_chosen)) << world.shownErrors.join('\n').toStdString();
 }
 
 TEST_F(frmBroadcastViews, TilingFollowsTheActivationOrder)
