@@ -5,6 +5,7 @@
 #include <data/main/clsMainData.h>
 #include <data/main/clsRunnerData.h>
 #include <platform/clock/ProgramClock.h>
+#include <system/client/clsVezuvuClientSystem.h>
 #include <system/client/frmLogin.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
@@ -15,8 +16,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -68,7 +71,8 @@ TEST_F(BroadcastEndToEnd, AFinishReachesTheListAndAReconnectionBringsTheLayoutBa
     ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
     QStringList errors;
     m_program->Client()->ErrorSystem()->setWindowPresenter([&errors](QWidget* window, bool, QWidget*) {
-        errors << window->windowTitle();
+        auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+        errors << (text ? text->toPlainText() : window->windowTitle());
         delete window;
     });
     ASSERT_TRUE(ServerProcess::waitFor([&] { return joined(); })) << window().StatusText().toStdString();
@@ -124,18 +128,30 @@ TEST_F(BroadcastEndToEnd, AFinishReachesTheListAndAReconnectionBringsTheLayoutBa
     window().SaveWindowPositions();
     EXPECT_EQ(clsVezuvuConfigSystem().Value("BROADCAST", "POSITION"), saved);
 
-    // Back up, joined through "接続" and the login dialog.
+    // Back up; "接続" opens the login dialog, and the host it hands over
+    // joins.
+    // The start is known by the server's note in its log, which still tells
+    // of the first start.
+    QFile::remove(m_server.file(QStringLiteral("Network.log")));
     ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
+    // The server comes back on a port of the test's choosing; a real one
+    // keeps its configured port.
+    m_program->Client()->NetworkSystem()->setPort(m_server.port());
+    errors.clear();
     window().findChild<QAction*>("mnuConnect")->trigger();
     frmLogin* login = loginWindow();
-    ASSERT_NE(login, nullptr);
+    ASSERT_NE(login, nullptr) << "接続 asks for the server";
     login->findChild<QLineEdit*>("Text1")->setText(QStringLiteral("127.0.0.1"));
-    login->findChild<QPushButton*>("Command1")->click();
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return joined() && !window().Views().isEmpty(); }));
+    QTest::mouseClick(login->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return joined() && !window().Views().isEmpty(); }))
+        << window().StatusText().toStdString() << " " << errors.join(u'|').toStdString();
     ASSERT_EQ(window().Views().size(), 1);
     auto* again = static_cast<frmBroadcastResult*>(window().Views().first());
     EXPECT_EQ(again->findChild<QComboBox*>("cboClass")->currentIndex(), -1) << "nothing chosen";
     EXPECT_FALSE(again->GridShown());
+    QTest::mouseClick(again->findChild<QToolButton*>("cmdSave"), Qt::LeftButton);
+    QTest::mouseClick(again->findChild<QToolButton*>("cmdPrint"), Qt::LeftButton);
+    EXPECT_TRUE(QApplication::activeModalWidget() == nullptr) << "print and save inert";
     window().SaveWindowPositions();
     EXPECT_EQ(clsVezuvuConfigSystem().Value("BROADCAST", "POSITION"), saved) << "at its place";
 }
