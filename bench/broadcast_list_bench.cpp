@@ -8,6 +8,7 @@
 // put on one course before the event joins through the main line.
 
 #include "BenchClient.h"
+#include "BenchMain.h"
 
 #include <broadcast/VezuvuBroadcast/BroadcastResultRows.h>
 #include <broadcast/VezuvuBroadcast/clsCoursePattern.h>

@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -128,6 +129,8 @@ TEST_F(frmBroadcastProgram, ItStartsAndConnectsWithTheWholeCommandLine)
     EXPECT_EQ(m_line->connects, QStringList{"pc one"});
     EXPECT_EQ(window()->windowTitle(), "実況情報ウインドウ - Vezuvu for Windows");
     EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(window()->size(), window()->screen()->availableGeometry().size()) << "the work area";
+    EXPECT_EQ(window()->pos(), QPoint(0, 0));
     EXPECT_TRUE(m_program->EventLog());
     EXPECT_TRUE(m_program->IntermediateData());
     EXPECT_EQ(window()->StatusText(), NotConnected);
