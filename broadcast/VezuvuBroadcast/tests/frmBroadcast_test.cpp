@@ -12,6 +12,7 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -297,6 +298,8 @@ TEST_F(frmBroadcastViews, TwoListsShowTwoChoicesAndBothFollowTheData)
 {
     frmBroadcastResult* men = open();
     frmBroadcastResult* course = open();
+    QAbstractItemModelTester tester(course->findChild<QTableView*>("grdBroadcast")->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(men->windowTitle(), "成績");
     EXPECT_FALSE(men->GridShown());
 
