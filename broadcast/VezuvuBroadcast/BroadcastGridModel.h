@@ -1,0 +1,28 @@
+#pragma once
+
+#include "BroadcastRows.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+// The grid of a commentary list view: the rows a view built, the header
+// row as the table's header.
+class BroadcastGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit BroadcastGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    void setRows(BroadcastRows rows);
+    const BroadcastRows& rows() const { return m_rows; }
+    // The alignment of a column's cells; left and vertically centred by default.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    BroadcastRows m_rows;
+    QList<Qt::Alignment> m_alignments;
+};

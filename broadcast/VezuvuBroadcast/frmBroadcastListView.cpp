@@ -1,0 +1,189 @@
+#include "frmBroadcastListView.h"
+
+#include "clsCoursePattern.h"
+
+#include <common/CbasGeneral.h>
+#include <common/ui/CbasControl.h>
+#include <common/ui/basCommonGeneral.h>
+#include <data/main/clsMainData.h>
+#include <data/main/clsMainDataEventReceiver.h>
+#include <system/error/clsVezuvuErrorSystem.h>
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+
+#include <exception>
+
+namespace {
+
+int px(int twips)
+{
+    return basCommonGeneral::TwipsToPixels(twips);
+}
+
+} // namespace
+
+frmBroadcastListView::frmBroadcastListView(const BroadcastViewContext& context, QWidget* parent)
+    : frmBroadcastView(parent), m_context(context), m_model(this)
+{
+    resize(px(4200), px(4380));
+
+    m_cboClass = new QComboBox(this);
+    m_cboClass->setObjectName(QStringLiteral("cboClass"));
+    m_cboClass->setEditable(false);
+    m_cboClass->setGeometry(px(60), px(60), px(2535), px(300));
+
+    m_cmdSave = new QToolButton(this);
+    m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    m_cmdSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_cmdSave->setGeometry(px(2700), px(60), px(435), px(315));
+
+    m_cmdPrint = new QToolButton(this);
+    m_cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    m_cmdPrint->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_cmdPrint->setGeometry(px(3180), px(60), px(435), px(315));
+
+    m_grdBroadcast = new QTableView(this);
+    m_grdBroadcast->setObjectName(QStringLiteral("grdBroadcast"));
+    m_grdBroadcast->setModel(&m_model);
+    m_grdBroadcast->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grdBroadcast->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grdBroadcast->verticalHeader()->hide();
+    m_grdBroadcast->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(192, 192, 192); }"
+                                                 "QHeaderView::section { background-color: rgb(192, 192, 255); }"));
+    m_grdBroadcast->setGeometry(px(60), px(420), px(3375), px(3915));
+    m_grdBroadcast->hide();
+
+    connect(m_cboClass, &QComboBox::activated, this, &frmBroadcastListView::choose);
+    connect(m_cmdSave, &QToolButton::clicked, this, &frmBroadcastListView::SaveCsv);
+    connect(m_cmdPrint, &QToolButton::clicked, this, &frmBroadcastListView::Print);
+    connect(m_grdBroadcast, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { ShowRunnerAt(index.row() + 1); });
+    if (m_context.dataEvent) {
+        connect(m_context.dataEvent, &clsMainDataEventReceiver::MainDataRefresh, this,
+                &frmBroadcastListView::RefreshData);
+        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkConnect, this,
+                &frmBroadcastListView::SetupView);
+        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkDisconnect, this,
+                &frmBroadcastListView::Unload);
+    }
+}
+
+void frmBroadcastListView::SetupView()
+{
+    m_cboClass->clear();
+    if (m_context.mainData) {
+        const clsCoursePattern pattern(*m_context.mainData);
+        for (const QString& entry : pattern.CourseList()) {
+            const clsCoursePattern::Entry choice = clsCoursePattern::Separate(entry);
+            m_cboClass->addItem(choice.text, choice.patternNo);
+        }
+    }
+    m_cboClass->setCurrentIndex(-1);
+    setGridShown(false);
+    m_model.setRows(BroadcastRows());
+    PrepareGrid();
+}
+
+void frmBroadcastListView::choose(int index)
+{
+    if (index < 0)
+        return;
+    setWindowTitle(m_cboClass->itemText(index) + CaptionSuffix());
+    RefreshData();
+}
+
+void frmBroadcastListView::RefreshData()
+{
+    const int index = m_cboClass->currentIndex();
+    if (index < 0 || !m_context.mainData)
+        return;
+    setGridShown(false);
+    m_model.setRows(BuildRows(m_cboClass->itemData(index).toInt()));
+    applyColumnWidths();
+    setGridShown(true);
+}
+
+void frmBroadcastListView::setGridShown(bool shown)
+{
+    m_gridShown = shown;
+    m_grdBroadcast->setVisible(shown);
+}
+
+void frmBroadcastListView::setColumnWidthTwips(int column, int twips)
+{
+    if (column < 0)
+        return;
+    while (m_columnTwips.size() <= column)
+        m_columnTwips << 0;
+    m_columnTwips[column] = twips;
+    applyColumnWidths();
+}
+
+void frmBroadcastListView::applyColumnWidths()
+{
+    for (int column = 0; column < m_columnTwips.size(); ++column) {
+        if (m_columnTwips.at(column) > 0)
+            m_grdBroadcast->setColumnWidth(column, px(m_columnTwips.at(column)));
+    }
+}
+
+void frmBroadcastListView::ShowRunnerAt(int gridRow)
+{
+    const auto found = m_model.rows().rowMap.constFind(gridRow);
+    if (found == m_model.rows().rowMap.constEnd() || !m_context.mainData || !m_context.showRunnerInformation)
+        return;
+    // The runner may have gone since the last refresh; whatever fails here
+    // leaves the view as it is.
+    try {
+        if (m_context.mainData->IsIDExist(*found))
+            m_context.showRunnerInformation(*found);
+    } catch (const std::exception&) {
+    }
+}
+
+void frmBroadcastListView::Print()
+{
+    if (!m_gridShown || !m_context.print)
+        return;
+    m_context.print(BroadcastText::PrintBlock(windowTitle(), m_model.rows(), PrintColumns()), std::nullopt);
+}
+
+void frmBroadcastListView::SaveCsv()
+{
+    if (!m_gridShown)
+        return;
+    if (!m_dlgSave)
+        m_dlgSave = new QFileDialog(this);
+    m_dlgSave->selectFile(BroadcastText::CsvFileName(windowTitle()));
+    const QString title = QString();
+    const QString filter = QStringLiteral("CSV形式 (*.csv)|*.csv");
+    // A save that asks before replacing a file; the file need not exist.
+    const QString path = m_context.chooseFile ? m_context.chooseFile(*m_dlgSave, 1, title, filter)
+                                              : CbasControl::ShowFileDialog(*m_dlgSave, 1, title, filter);
+    if (path.isEmpty())
+        return;
+    const Status written = BroadcastText::WriteFile(path, BroadcastText::CsvBytes(windowTitle(), m_model.rows()));
+    if (!written && m_context.errors)
+        m_context.errors->RaiseError(written.error());
+}
+
+QSize frmBroadcastListView::sizeHint() const
+{
+    return QSize(px(4200), px(4380));
+}
+
+void frmBroadcastListView::resizeEvent(QResizeEvent* event)
+{
+    frmBroadcastView::resizeEvent(event);
+    if (isMinimized())
+        return;
+    // A window made smaller than the margins leaves an empty grid, not a
+    // negative one.
+    m_grdBroadcast->resize(std::max(0, width() - px(120)), std::max(0, height() - px(480)));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "BroadcastPrint.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QFileDialog;
+class clsMainData;
+class clsMainDataEventReceiver;
+class clsVezuvuErrorSystem;
+
+// What every commentary view is handed by the main window: the data model
+// and its one event receiver, the runner information window, the error
+// object, and the print dialog and save dialog (tests record those two).
+struct BroadcastViewContext {
+    const clsMainData* mainData = nullptr;
+    clsMainDataEventReceiver* dataEvent = nullptr;
+    std::function<void(qint32 id)> showRunnerInformation;
+    clsVezuvuErrorSystem* errors = nullptr;
+    BroadcastPrint::Opener print = BroadcastPrint::DefaultOpener();
+    // Shows the save dialog as CbasControl::ShowFileDialog does; empty means
+    // that one.
+    std::function<QString(QFileDialog& dialog, int mode, const QString& title, const QString& filter)> chooseFile;
+};
+
+// A child window of the commentary window: its kind (the window class name
+// the saved layout holds) and its activation stamp.
+class frmBroadcastView : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmBroadcastView(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    virtual QString WindowKind() const = 0;
+    // False for a view that takes no activation stamp (the clock).
+    virtual bool TakesStamp() const { return true; }
+
+    // The activation stamp as decimal text; empty until first activated.
+    QString Tag;
+
+protected:
+    // Closes the view and the child window around it.
+    void Unload();
+};
