@@ -1,33 +1,22 @@
 #include "BroadcastPrint.h"
 
-#include <QPointer>
-#include <QWidget>
+#include <broadcast/blockprint/frmBroadcastPrint.h>
 
 namespace BroadcastPrint {
 
-namespace {
-
-QPointer<QWidget>& mainFormRef()
+void SetProgramObjects(QWidget* mainForm, clsVezuvuErrorSystem* errors)
 {
-    static QPointer<QWidget> mainForm;
-    return mainForm;
-}
-
-} // namespace
-
-void SetMainForm(QWidget* mainForm)
-{
-    mainFormRef() = mainForm;
+    frmBroadcastPrint::setProgramObjects(mainForm, errors);
 }
 
 void OpenPrintDialog(const QString& block, std::optional<float> fontSize)
 {
-    // TODO(lead): open the shared print dialog here once VezuvuBlockPrint is
-    // linked: auto* dialog = new frmBroadcastPrint; dialog->PrintExpression(block);
-    // if (fontSize) dialog->PrintFontSize(*fontSize);
-    // basCommonGeneral::ShowForm(dialog, 0, mainFormRef());
-    Q_UNUSED(block);
-    Q_UNUSED(fontSize);
+    // The dialog shows itself over the main window and deletes itself once
+    // it has printed or been closed.
+    auto* dialog = new frmBroadcastPrint;
+    dialog->PrintExpression(block);
+    if (fontSize)
+        dialog->PrintFontSize(*fontSize);
 }
 
 Opener DefaultOpener()

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QWidget;
+class clsVezuvuErrorSystem;
 
 #include <functional>
 #include <optional>
@@ -10,8 +11,9 @@ class QWidget;
 // The one place the commentary views hand a text block to the print dialog.
 namespace BroadcastPrint {
 
-// The window the print dialogs are shown over (the main window); borrowed.
-void SetMainForm(QWidget* mainForm);
+// The window the print dialogs are shown over (the main window) and the
+// error object their failures go to; borrowed, set once at start-up.
+void SetProgramObjects(QWidget* mainForm, clsVezuvuErrorSystem* errors);
 
 // Opens a new print dialog on the block, with the body font size when one
 // is given.

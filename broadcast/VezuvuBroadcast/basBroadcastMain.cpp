@@ -68,7 +68,7 @@ bool basBroadcastMain::Main(const QStringList& arguments)
     host.disconnectServer = [clientSystem] { clientSystem->Disconnect(); };
     host.showVezuvuStatus = [facade] { facade->ShowVezuvuStatus(); };
     m_mainForm->setHost(host);
-    BroadcastPrint::SetMainForm(m_mainForm.get());
+    BroadcastPrint::SetProgramObjects(m_mainForm.get(), m_client->ErrorSystem());
     connect(m_mainForm.get(), &frmBroadcast::unloaded, this, &basBroadcastMain::finished);
 
     m_mainForm->Form_Load();
