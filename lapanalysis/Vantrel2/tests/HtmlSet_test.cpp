@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,40 @@ TEST_F(Vantrel2HtmlSetRun, WithoutPngWriterNoChartPageNorLink)
     ASSERT_TRUE(data.run(a));
     EXPECT_EQ(data.written(), QStringList({"index.htm", "m21_a.htm", "w21_a.htm"}));
     EXPECT_FALSE(data.read("index.htm").contains("チャート"));
+}
+
+TEST(Vantrel2HtmlSetCharts, ImagesFollowTheChartOption)
+{
+    const struct {
+        const char* name;
+        bool startTimes;
+        QString option;
+        QStringList images;
+    } rows[] = {
+        {"no option: page without images", true, "", {}},
+        {"three modes", true, "0, 2,5", {"m21_0_c.png", "m21_2_c.png", "m21_5_c.png"}},
+        {"real time needs start times", false, "1,0", {"m21_0_c.png"}},
+        {"real time with start times", true, "1", {"m21_1_c.png"}},
+        {"no such mode", true, "9,2.5,-1", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HtmlSetData data;
+        QString text = lapFileText();
+        if (!row.startTimes)
+            text.replace(QRegularExpression(",10:0\\d:00,"), ",－,");
+        ASSERT_TRUE(data.load(text));
+        HtmlSetArgs a;
+        a.indexFile = "index.htm";
+        a.chartFile = "*_c.htm";
+        a.chartOption = row.option;
+        ASSERT_TRUE(data.run(a)) << data.root->ErrorComment().toStdString();
+        EXPECT_EQ(data.written().filter(QRegularExpression("^m21_.*png$")), row.images);
+        EXPECT_EQ(data.read("m21_c.htm").count("<img src="), row.images.size());
+        for (const QString& image : row.images)
+            EXPECT_TRUE(data.read("m21_c.htm").contains("<img src=\"" + image + "\">"));
+        EXPECT_TRUE(data.read("index.htm").contains("<a href=\"m21_c.htm\" target=\"_blank\">チャート</a>"));
+    }
 }
 
 TEST_F(Vantrel2HtmlSetRun, ChartImageThatCannotBeWrittenEndsTheRun)
