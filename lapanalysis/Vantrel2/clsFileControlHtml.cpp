@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -253,8 +254,11 @@ public:
             chart->DrawChart();
             // An image that cannot be written would leave the page naming
             // a picture that is not there.
+            // Written whole or not at all, as the pages are.
             const QString target = path(ChartImageName(imagePattern, mode));
-            if (!basVantrelCommon::SavePictureAsPng(picture->Image(), target))
+            QSaveFile file(target);
+            if (picture->Image().isNull() || !file.open(QIODevice::WriteOnly)
+                || !picture->Image().save(&file, "PNG") || !file.commit())
                 throw RunFailure(QStringLiteral("画像を書き込めません: %1").arg(target).toStdString());
         }
     }

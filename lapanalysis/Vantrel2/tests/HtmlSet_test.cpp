@@ -262,14 +262,16 @@ TEST_F(Vantrel2HtmlSetRun, DataTextsAreEscaped)
     data.root->EventData()->SetOfficialSite("javascript:alert(1)");
     HtmlSetArgs a;
     a.indexFile = "index.htm";
-    a.resultFile = "*_r.htm";
+    a.resultFile = "*_\"r&.htm";
     a.officialSite = true;
     ASSERT_TRUE(data.run(a));
     const QString index = data.read("index.htm");
+    EXPECT_TRUE(index.contains("<a href=\"m21_&quot;r&amp;.htm\" target=\"_blank\">成績</a>"));
+    EXPECT_TRUE(data.read("m21_\"r&.htm").contains("<a href=\"w21_&quot;r&amp;.htm\">W21</a>"));
     // The winner's name is cut to its column, escaped after the cut.
     EXPECT_TRUE(index.contains(">&lt;scrip&nbsp;0:21:00<")) << index.toStdString();
     EXPECT_FALSE(index.contains("<scrip"));
-    EXPECT_TRUE(data.read("w21_r.htm").contains("&lt;script&gt;&amp;"));
+    EXPECT_TRUE(data.read("w21_\"r&.htm").contains("&lt;script&gt;&amp;"));
     EXPECT_TRUE(index.contains("&nbsp;&lt;b&gt;大会&lt;/b&gt;&nbsp;"));
     EXPECT_TRUE(index.contains("[&quot;森&quot;]"));
     EXPECT_FALSE(index.contains("href=\"javascript")) << "only a web address becomes a link";
