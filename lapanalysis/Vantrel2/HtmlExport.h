@@ -41,8 +41,9 @@ QByteArray EncodePage(const QString& page);
 
 // The new block put into an existing index page: before the first line that
 // is the start marker, so the newest block comes first; on a page without
-// one, before its "</body>", or at its end when it has none.
-QString InsertIndexBlock(const QString& oldPage, const QString& block);
+// one, before its "</body>", or at its end when it has none. It works on the
+// bytes, so a page in whatever encoding keeps every one of its own.
+QByteArray InsertIndexBlock(const QByteArray& oldPage, const QByteArray& block);
 
 // An address the index may link as the official site: http or https only.
 bool IsWebAddress(const QString& address);

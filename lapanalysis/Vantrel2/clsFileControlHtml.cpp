@@ -107,28 +107,31 @@ QByteArray EncodePage(const QString& page)
     return Cp932::encode(withReferences(page, [](char32_t code) { return Cp932::canEncode(code); }));
 }
 
-QString InsertIndexBlock(const QString& oldPage, const QString& block)
+QByteArray InsertIndexBlock(const QByteArray& oldPage, const QByteArray& block)
 {
-    QStringList lines = oldPage.split(u'\n');
-    for (QString& line : lines)
-        if (line.endsWith(u'\r'))
+    // Line ends and the markup looked for are ASCII, and no byte of a
+    // two-byte character of code page 932 or UTF-8 is a line end or "<".
+    QList<QByteArray> lines = oldPage.split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
             line.chop(1);
     // A page that ends with its line end has no line after it.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    const qsizetype marker = lines.indexOf(StartMarker);
-    if (marker >= 0) {
-        QString out;
-        for (qsizetype i = 0; i < marker; ++i)
-            out += lines.at(i) + CrLf;
+    const QByteArray marker = StartMarker.toLatin1();
+    const qsizetype at = lines.indexOf(marker);
+    if (at >= 0) {
+        QByteArray out;
+        for (qsizetype i = 0; i < at; ++i)
+            out += lines.at(i) + "\r\n";
         out += block;
-        for (qsizetype i = marker; i < lines.size(); ++i)
-            out += lines.at(i) + CrLf;
+        for (qsizetype i = at; i < lines.size(); ++i)
+            out += lines.at(i) + "\r\n";
         return out;
     }
     // A page made by hand without the marker: the block goes where a page's
-    // content ends, and every character of the page stays.
-    const qsizetype bodyEnd = oldPage.lastIndexOf(QStringLiteral("</body>"), -1, Qt::CaseInsensitive);
+    // content ends, and every byte of the page stays.
+    const qsizetype bodyEnd = oldPage.toLower().lastIndexOf("</body>");
     if (bodyEnd < 0)
         return oldPage + block;
     return oldPage.left(bodyEnd) + block + oldPage.mid(bodyEnd);
@@ -182,15 +185,15 @@ public:
         return target;
     }
 
-    // The page and a line end after it, written whole or not at all. A page
-    // whose every line already ends gets no empty line more, so an index
-    // page added to run after run does not grow a tail.
-    void writePage(const QString& name, const QString& page, bool addLineEnd = true) const
+    // The page and a line end after it.
+    void writePage(const QString& name, const QString& page) const { writeBytes(name, EncodePage(page + CrLf)); }
+
+    // Written whole or not at all: a run broken off leaves no half a page.
+    void writeBytes(const QString& name, const QByteArray& bytes) const
     {
         const QString target = path(name);
         QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(EncodePage(addLineEnd ? page + CrLf : page)) < 0
-            || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
             throw RunFailure(QStringLiteral("ファイルを書き込めません: %1").arg(target).toStdString());
     }
 
@@ -477,8 +480,6 @@ bool clsFileControl::OutputHtml(const QString& outputFolderIn, const QString& in
             block += QStringLiteral("</table>") + CrLf + QStringLiteral("<br>") + CrLf + FinishMarker + CrLf + CrLf;
 
             const QString target = run.path(indexFile);
-            QString page;
-            bool addLineEnd = true;
             if (indexFileAddMode && QFileInfo(target).isFile()) {
                 QFile old(target);
                 if (!old.open(QIODevice::ReadOnly))
@@ -486,16 +487,16 @@ bool clsFileControl::OutputHtml(const QString& outputFolderIn, const QString& in
                 const QByteArray bytes = old.readAll();
                 if (old.error() != QFileDevice::NoError)
                     throw RunFailure(QStringLiteral("ファイルを読み込めません: %1").arg(target).toStdString());
-                page = InsertIndexBlock(Cp932::decode(bytes), block);
-                addLineEnd = page.isEmpty() || !page.endsWith(CrLf);
+                // Its lines already end: no empty line is added, so a page
+                // added to run after run grows no tail.
+                run.writeBytes(indexFile, InsertIndexBlock(bytes, EncodePage(block)));
             } else {
-                page = QStringLiteral("<html>") + CrLf
+                run.writePage(indexFile, QStringLiteral("<html>") + CrLf
                     + html->MakeHtmlHead(true, QStringLiteral("font-size:10pt; "), QString(), linkStyleFile,
                                          QStringLiteral("x-sjis"))
                     + CrLf + QStringLiteral("<body bgcolor=\"#ffffff\">") + CrLf + block + QStringLiteral("</body>")
-                    + CrLf + QStringLiteral("</html>");
+                    + CrLf + QStringLiteral("</html>"));
             }
-            run.writePage(indexFile, page, addLineEnd);
         }
     } catch (const std::exception& error) {
         VantrelContext::instance().setErrorComment(QString::fromStdString(error.what()));

@@ -115,19 +115,24 @@ TEST(Vantrel2HtmlSetEncoding, EachPageInTheCharsetItDeclares)
 
 TEST(Vantrel2HtmlSetEncoding, IndexBlockGoesAboveOlderBlocksOrBeforeTheBodyEnd)
 {
-    const QString block = "\r\nNEW\r\n\r\n";
+    const QByteArray block = "\r\nNEW\r\n\r\n";
+    const QByteArray marker = HtmlExport::StartMarker.toLatin1();
+    const QByteArray sjis = Cp932::encode("<p>表示</p>");
     const struct {
         const char* name;
-        QString oldPage;
-        QString expected;
+        QByteArray oldPage;
+        QByteArray expected;
     } rows[] = {
-        {"above the first marker", "<html>\r\n<p>mine</p>\r\n" + HtmlExport::StartMarker + "\r\nOLD\r\n</html>\r\n",
-         "<html>\r\n<p>mine</p>\r\n" + block + HtmlExport::StartMarker + "\r\nOLD\r\n</html>\r\n"},
-        {"LF lines come back as CR LF", "a\n" + HtmlExport::StartMarker + "\nb",
-         "a\r\n" + block + HtmlExport::StartMarker + "\r\nb\r\n"},
-        {"marker must be the whole line", "x " + HtmlExport::StartMarker + "\r\n<body>t</BODY></html>",
-         "x " + HtmlExport::StartMarker + "\r\n<body>t" + block + "</BODY></html>"},
+        {"above the first marker", "<html>\r\n" + sjis + "\r\n" + marker + "\r\nOLD\r\n" + marker + "\r\n</html>\r\n",
+         "<html>\r\n" + sjis + "\r\n" + block + marker + "\r\nOLD\r\n" + marker + "\r\n</html>\r\n"},
+        {"LF lines come back as CR LF", "a\n" + marker + "\nb", "a\r\n" + block + marker + "\r\nb\r\n"},
+        {"marker must be the whole line", "x " + marker + "\r\n<body>t</BODY></html>",
+         "x " + marker + "\r\n<body>t" + block + "</BODY></html>"},
+        // A page of another encoding keeps every byte.
+        {"UTF-8 page without marker", "<body>caf\xC3\xA9 \xE2\x9C\x93</body>",
+         "<body>caf\xC3\xA9 \xE2\x9C\x93" + block + "</body>"},
         {"no body end: at the end", "just text", "just text" + block},
+        {"empty page", "", block},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -201,7 +206,7 @@ TEST_F(Vantrel2HtmlSetRun, AddModeOnAPageWithoutTheMarkerKeepsIt)
     ASSERT_TRUE(data.run(a));
     const QString page = data.read("index.htm");
     EXPECT_TRUE(page.startsWith("<html><body><p>案内</p>\r\n" + HtmlExport::StartMarker)) << page.toStdString();
-    EXPECT_TRUE(page.endsWith(HtmlExport::FinishMarker + "\r\n\r\n</body></html>\r\n")) << page.toStdString();
+    EXPECT_TRUE(page.endsWith(HtmlExport::FinishMarker + "\r\n\r\n</body></html>")) << page.toStdString();
 }
 
 TEST_F(Vantrel2HtmlSetRun, NavigationLineAndRows)
