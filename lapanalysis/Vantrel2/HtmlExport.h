@@ -15,10 +15,13 @@ inline const QString StartMarker = QStringLiteral("<!-- ### VANTREL START ### --
 inline const QString FinishMarker = QStringLiteral("<!-- ### VANTREL FINISH ### -->");
 
 // What a run asks of its surroundings; tests put their own in place and
-// restore the defaults (empty: the PNG writer probe and the system clock).
+// restore the defaults (empty: the PNG writer probe, the system clock and
+// a random engine).
 struct Hooks {
     std::function<bool()> pngWriterAvailable;
     std::function<QDateTime()> now;
+    // A uniform number in [0, 1) for the runners' chart colours.
+    std::function<double()> unitRandom;
 };
 Hooks& hooks();
 

@@ -246,11 +246,14 @@ public:
             const float ratioX = mode == VN_CHART_NORMAL ? 1.0f : mode == VN_CHART_REALTIME ? 0.8f : 3.0f;
             m_root.GraphicControl()->DrawChart(analyzer, chart, VnChartModeConst(mode), ratioX, 1, 0, 0);
             if (isFirst) {
-                std::uniform_real_distribution<double> unit(0.0, 1.0);
+                std::uniform_real_distribution<double> uniform(0.0, 1.0);
+                const auto& hook = hooks().unitRandom;
+                const auto unit = [&] { return hook ? hook() : uniform(random); };
                 for (int i = 1; i <= analyzer->Count(); ++i) {
-                    const qint32 g = qint32(unit(random) * 208);
-                    const qint32 r = qint32(unit(random) * 208);
-                    const qint32 b = qint32(unit(random) * 208);
+                    // Each component below 208: no runner drawn near white.
+                    const qint32 g = qint32(unit() * 208);
+                    const qint32 r = qint32(unit() * 208);
+                    const qint32 b = qint32(unit() * 208);
                     chart->SetRunnerSetting(i, r + 256 * g + 65536 * b, 2, 1);
                 }
             }

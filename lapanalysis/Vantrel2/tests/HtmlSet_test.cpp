@@ -355,6 +355,46 @@ TEST(Vantrel2HtmlSetCharts, ImagesFollowTheChartOption)
     }
 }
 
+// The random numbers come green, red, blue for each runner; the colours of
+// the first chart stay for the others of the class.
+TEST(Vantrel2HtmlSetCharts, RunnersColouredOnceFromTheRandomNumbers)
+{
+    const struct {
+        const char* name;
+        bool startTimes;
+        QString option;
+        int coloured;
+    } rows[] = {
+        {"first chart sets the colours for all", true, "0,2", 2},
+        {"first item skipped: default colours", false, "1,0,2", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HtmlSetData data;
+        QString text = lapFileText();
+        if (!row.startTimes)
+            text.replace(QRegularExpression(",10:0\\d:00,"), ",－,");
+        ASSERT_TRUE(data.load(text));
+        int draw = 0;
+        // g 0, r 0.9999 (207), b 0 for every runner: pure dark red.
+        HtmlExport::hooks().unitRandom = [&] { return draw++ % 3 == 1 ? 0.9999 : 0.0; };
+        HtmlSetArgs a;
+        a.chartFile = "*_c.htm";
+        a.chartOption = row.option;
+        ASSERT_TRUE(data.run(a));
+        int coloured = 0;
+        for (const QString& name : data.written().filter(QRegularExpression("^m21_.*png$"))) {
+            const QImage image(data.file(name));
+            int red = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    red += image.pixel(x, y) == qRgb(207, 0, 0);
+            coloured += red > 20;
+        }
+        EXPECT_EQ(coloured, row.coloured);
+    }
+}
+
 TEST_F(Vantrel2HtmlSetRun, ChartImageThatCannotBeWrittenEndsTheRun)
 {
     // A folder where the image should go: the picture cannot be saved.
