@@ -258,9 +258,8 @@ public:
                 }
             }
             chart->DrawChart();
-            // An image that cannot be written would leave the page naming
-            // a picture that is not there.
-            // Written whole or not at all, as the pages are.
+            // An image that cannot be written ends the run: the page would
+            // name a picture that is not there. Written whole or not at all.
             const QString target = path(ChartImageName(imagePattern, mode));
             QSaveFile file(target);
             if (picture->Image().isNull() || !file.open(QIODevice::WriteOnly)
