@@ -73,6 +73,19 @@ public:
     // Dialog filters: caption and pattern pairs joined by "|".
     virtual QString FileSaveFilter() const = 0;
     virtual QString FileLoadFilter() const = 0;
+    // Publishes the whole data set as web pages in outputFolder: an index
+    // page, and for every class (and course, as the flags ask) its result,
+    // lap-analysis, leg-data and chart pages with the chart images, a viewer
+    // page and the lap data in both lap file formats. A "*" in a name pattern
+    // becomes the entry's file name; an empty name writes no such file.
+    // chartOption lists chart modes ("0,2,5"). False when a file could not be
+    // written (ErrorComment says which); files written before stay.
+    virtual bool OutputHtml(const QString& outputFolder, const QString& indexFile, const QString& analysisFile,
+                            const QString& resultFile, const QString& lap2File, const QString& lap1File,
+                            bool officialSite, bool indexFileAddMode, const QString& activeXFile,
+                            const QString& activeXAddress, bool analysisIncludeCourse, bool resultIncludeCourse,
+                            const QString& legDataFile, bool legDataIncludeCourse, const QString& chartFile,
+                            bool chartIncludeCourse, const QString& chartOption, const QString& linkStyleFile) = 0;
 };
 
 // The library's own settings: a system set and named data sets. Item names

@@ -30,6 +30,12 @@ public:
     VnLapFileTypeConst FileSaveMode(int filterIndex) const override;
     QString FileSaveFilter() const override;
     QString FileLoadFilter() const override;
+    bool OutputHtml(const QString& outputFolder, const QString& indexFile, const QString& analysisFile,
+                    const QString& resultFile, const QString& lap2File, const QString& lap1File, bool officialSite,
+                    bool indexFileAddMode, const QString& activeXFile, const QString& activeXAddress,
+                    bool analysisIncludeCourse, bool resultIncludeCourse, const QString& legDataFile,
+                    bool legDataIncludeCourse, const QString& chartFile, bool chartIncludeCourse,
+                    const QString& chartOption, const QString& linkStyleFile) override;
 
     // Library-internal: the folder archives are unpacked into and lap files
     // written before packing. Private to this user and process (mode 0700),
