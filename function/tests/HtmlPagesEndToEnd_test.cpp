@@ -8,6 +8,7 @@
 #include <function/publishing/frmOutputHtml.h>
 #include <data/main/clsClassData.h>
 #include <tests/support/EventLoopWait.h>
+#include <tests/support/HeadlessChromium.h>
 #include <tests/support/RawLineClient.h>
 
 #include <QLineEdit>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -33,11 +33,8 @@ TEST(HtmlPagesBrowser, HeadlessChromiumReadsAWrittenPage)
     QTemporaryDir profile;
     QProcess browser;
     browser.setProgram(chromium);
-    browser.setArguments({QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                          QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
-                          QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                          QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
-                          QUrl::fromLocalFile(pages.filePath(QStringLiteral("result_m21a.htm"))).toString()});
+    browser.setArguments(
+        headlessChromiumDumpArguments(profile.path(), pages.filePath(QStringLiteral("result_m21a.htm"))));
     browser.start();
     ASSERT_TRUE(waitUntil([&] { return browser.state() == QProcess::NotRunning; }, 90000));
     const QString dom = QString::fromUtf8(browser.readAllStandardOutput());

@@ -14,7 +14,6 @@
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
 #include <common/HtmlText.h>
-#include <common/NumberText.h>
 
 #include <QDir>
 #include <QFile>
@@ -225,23 +224,15 @@ public:
         chart->SetAutoSize(true);
         chart->SetPictureObject(picture);
 
-        bool anyStart = false;
-        for (int i = 1; i <= analyzer->Count() && !anyStart; ++i)
-            anyStart = analyzer->Item(i)->StartTime() != 0.0;
-
         // The same reading of the option as the chart page's, so every image
         // the page names is drawn and no other.
-        const QStringList items = chartOption.isEmpty() ? QStringList() : chartOption.split(u',');
-        bool first = true;
-        for (const QString& item : items) {
-            const bool isFirst = first;
-            first = false;
-            const double value = NumberText::leadingNumber(item.trimmed());
-            if (value != std::floor(value) || value < 0 || value > 6)
+        const std::vector<std::optional<int>> modes = ChartOptionModes(chartOption, *analyzer);
+        for (std::size_t item = 0; item < modes.size(); ++item) {
+            // The colours come with the option's first item only, drawn or not.
+            const bool isFirst = item == 0;
+            if (!modes[item])
                 continue;
-            const int mode = int(value);
-            if (mode == VN_CHART_REALTIME && !anyStart)
-                continue;
+            const int mode = *modes[item];
             chart->ResetChart();
             const float ratioX = mode == VN_CHART_NORMAL ? 1.0f : mode == VN_CHART_REALTIME ? 0.8f : 3.0f;
             m_root.GraphicControl()->DrawChart(analyzer, chart, VnChartModeConst(mode), ratioX, 1, 0, 0);

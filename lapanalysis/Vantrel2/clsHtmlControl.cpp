@@ -681,25 +681,36 @@ QString clsHtmlControl::OutputChart(const std::shared_ptr<_clsAnalyzer>& analyze
 
     static const char* const headings[] = {"◎ 標準", "◎ リアルタイム", "◎ 上位平均相対", "◎ 上位平均110％相対",
                                            "◎ 上位平均130％相対", "◎ 巡航速度－ミス率", "◎ 巡航速度－前後半比"};
-    bool anyStart = false;
-    for (int i = 1; i <= count && !anyStart; ++i)
-        anyStart = m_analyzer->Item(i)->StartTime() != 0.0;
-
-    // An empty option names no chart; an empty item between commas is mode 0.
-    const QStringList items = chartOption.isEmpty() ? QStringList() : chartOption.split(u',');
-    for (const QString& item : items) {
-        const double value = NumberText::leadingNumber(item.trimmed());
-        if (value != std::floor(value) || value < 0 || value > 6)
+    for (const std::optional<int>& named : ChartOptionModes(chartOption, *m_analyzer)) {
+        if (!named)
             continue;
-        const int mode = int(value);
-        if (mode == VN_CHART_REALTIME && !anyStart)
-            continue;
+        const int mode = *named;
         QString image = chartName;
         image.replace(u'?', QString::number(mode));
         put(page, {QStringLiteral("<h3>"), QString::fromUtf8(headings[mode]), QStringLiteral("</h3><img src=\""), esc(image), QStringLiteral("\"><br><hr>")});
     }
     closePage(page);
     return page;
+}
+
+std::vector<std::optional<int>> ChartOptionModes(const QString& chartOption, const _clsAnalyzer& analyzer)
+{
+    bool anyStart = false;
+    for (int i = 1; i <= analyzer.Count() && !anyStart; ++i)
+        anyStart = analyzer.Item(i)->StartTime() != 0.0;
+
+    // An empty option names no chart; an empty item between commas is mode 0.
+    const QStringList items = chartOption.isEmpty() ? QStringList() : chartOption.split(u',');
+    std::vector<std::optional<int>> modes;
+    modes.reserve(items.size());
+    for (const QString& item : items) {
+        const double value = NumberText::leadingNumber(item.trimmed());
+        if (value != std::floor(value) || value < 0 || value > 6 || (int(value) == VN_CHART_REALTIME && !anyStart))
+            modes.push_back(std::nullopt);
+        else
+            modes.push_back(int(value));
+    }
+    return modes;
 }
 
 } // namespace Vantrel2

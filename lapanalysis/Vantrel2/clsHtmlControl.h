@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace Vantrel2 {
 
@@ -69,5 +71,12 @@ private:
     std::shared_ptr<_clsAnalyzer> m_analyzer;
     std::shared_ptr<_clsResultsHolder> m_resultsHolder;
 };
+
+// Library-internal: the chart mode each item of a chart option names, in the
+// option's order; none where the item names no chart that can be drawn (not
+// a whole number from 0 to 6, or the real-time chart while no runner has a
+// start time). The chart page and the images drawn for it read the option
+// here, so the page names every image drawn and no other.
+std::vector<std::optional<int>> ChartOptionModes(const QString& chartOption, const _clsAnalyzer& analyzer);
 
 } // namespace Vantrel2

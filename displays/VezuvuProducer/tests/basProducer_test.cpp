@@ -5,6 +5,7 @@
 #include <displays/VezuvuScreen/ScreenTimer.h>
 #include <displays/VezuvuScreen/basScreenMain.h>
 #include <displays/VezuvuScreen/frmScreen.h>
+#include <displays/VezuvuScreen/tests/ScreenManualTimer.h>
 
 #include <common/CbasGeneral.h>
 #include <data/main/clsClassData.h>
@@ -28,27 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A timer the test fires by hand.
-class ProducerManualTimer : public ScreenTimer {
-public:
-    void setInterval(int ms) override { m_interval = ms; }
-    int interval() const override { return m_interval; }
-    void start() override { m_active = true; }
-    void stop() override { m_active = false; }
-    bool isActive() const override { return m_active; }
-    bool fire()
-    {
-        if (!m_active || !timeout)
-            return false;
-        timeout();
-        return true;
-    }
-
-private:
-    int m_interval = 0;
-    bool m_active = false;
-};
 
 class VezuvuProducerTest : public ::testing::Test {
 protected:
@@ -149,13 +129,13 @@ TEST_F(VezuvuProducerTest, EndToEndAClassOnTheScreen)
 
     // The screen, its page timer fired by the test and its drawn texts kept.
     QTemporaryDir contents;
-    QList<ProducerManualTimer*> timers;
+    QList<ScreenManualTimer*> timers;
     QList<ScreenDrawnText> drawn;
     std::unique_ptr<basScreenMain> program;
     basScreenMain::Options options;
     options.screen.contentsFolder = contents.path();
     options.screen.makeTimer = [&timers] {
-        auto timer = std::make_unique<ProducerManualTimer>();
+        auto timer = std::make_unique<ScreenManualTimer>();
         timers << timer.get();
         return timer;
     };

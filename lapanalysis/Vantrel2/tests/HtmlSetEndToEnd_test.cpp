@@ -4,10 +4,10 @@
 
 #include "HtmlSetFixture.h"
 
+#include <tests/support/HeadlessChromium.h>
+
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -16,26 +16,6 @@ using namespace Vantrel2;
 using namespace Vantrel2HtmlSetFixture;
 
 namespace {
-
-// The document as headless Chromium parsed it; empty when it did not run.
-QString dumpDom(const QString& page)
-{
-    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        return {};
-    QTemporaryDir profile;
-    QProcess browser;
-    browser.setProgram(chromium);
-    browser.setArguments({QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                          QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
-                          QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                          QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
-                          QUrl::fromLocalFile(page).toString()});
-    browser.start();
-    if (!browser.waitForFinished(90000))
-        return {};
-    return QString::fromUtf8(browser.readAllStandardOutput());
-}
 
 QStringList captures(const QString& text, const QString& pattern)
 {
@@ -88,7 +68,7 @@ TEST(Vantrel2HtmlSetEndToEnd, TwoClassesOnOneCourseReadBackInTheBrowser)
     }
     EXPECT_GE(images, 6);
 
-    const QString dom = dumpDom(data.file("index.htm"));
+    const QString dom = headlessChromiumDom(data.file("index.htm"));
     ASSERT_FALSE(dom.isEmpty()) << "headless Chromium did not run";
     EXPECT_TRUE(dom.contains("春季大会")) << dom.left(800).toStdString();
     EXPECT_TRUE(dom.contains("成績") && dom.contains("チャート") && dom.contains("didiva２用データ"));

@@ -117,6 +117,12 @@ public:
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? Cp932::decode(f.readAll()) : QString();
     }
+    // Puts a page of the operator's own into the folder, in code page 932.
+    bool write(const QString& name, const QString& text) const
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::WriteOnly) && f.write(Cp932::encode(text)) >= 0;
+    }
     QStringList written() const { return QDir(out.path()).entryList(QDir::Files, QDir::Name); }
 
     ConfigDirScope config;

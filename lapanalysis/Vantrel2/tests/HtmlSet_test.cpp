@@ -36,6 +36,26 @@ int count(const QString& text, const QString& what)
     return int(text.count(what));
 }
 
+// The data set, or the same with every start time blanked out, as a lap
+// file holds a race run without start times.
+QString lapFileText(bool startTimes)
+{
+    QString text = Vantrel2HtmlSetFixture::lapFileText();
+    if (!startTimes)
+        text.replace(QRegularExpression(",10:0\\d:00,"), ",－,");
+    return text;
+}
+
+// The index page added to the operator's own, beside the result pages.
+HtmlSetArgs addModeArgs()
+{
+    HtmlSetArgs a;
+    a.indexFile = "index.htm";
+    a.resultFile = "*_r.htm";
+    a.indexFileAddMode = true;
+    return a;
+}
+
 } // namespace
 
 TEST(Vantrel2HtmlSetNames, PatternsFillStarAndChartModes)
@@ -167,15 +187,8 @@ TEST_F(Vantrel2HtmlSetRun, AddModeTwiceGivesTwoBlocksNewestFirst)
 {
     const QString mine = "<html><body>\r\n<p>自作の案内</p>\r\n" + HtmlExport::StartMarker
         + "\r\n<p>古い大会</p>\r\n" + HtmlExport::FinishMarker + "\r\n</body></html>\r\n";
-    {
-        QFile file(data.file("index.htm"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Cp932::encode(mine));
-    }
-    HtmlSetArgs a;
-    a.indexFile = "index.htm";
-    a.resultFile = "*_r.htm";
-    a.indexFileAddMode = true;
+    ASSERT_TRUE(data.write("index.htm", mine));
+    const HtmlSetArgs a = addModeArgs();
     ASSERT_TRUE(data.run(a));
     data.root->EventData()->SetEventName("秋季大会");
     ASSERT_TRUE(data.run(a));
@@ -194,15 +207,8 @@ TEST_F(Vantrel2HtmlSetRun, AddModeTwiceGivesTwoBlocksNewestFirst)
 TEST_F(Vantrel2HtmlSetRun, AddModeOnAPageWithoutTheMarkerKeepsIt)
 {
     const QString mine = "<html><body><p>案内</p></body></html>";
-    {
-        QFile file(data.file("index.htm"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Cp932::encode(mine));
-    }
-    HtmlSetArgs a;
-    a.indexFile = "index.htm";
-    a.resultFile = "*_r.htm";
-    a.indexFileAddMode = true;
+    ASSERT_TRUE(data.write("index.htm", mine));
+    const HtmlSetArgs a = addModeArgs();
     ASSERT_TRUE(data.run(a));
     const QString page = data.read("index.htm");
     EXPECT_TRUE(page.startsWith("<html><body><p>案内</p>\r\n" + HtmlExport::StartMarker)) << page.toStdString();
@@ -338,10 +344,7 @@ TEST(Vantrel2HtmlSetCharts, ImagesFollowTheChartOption)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         HtmlSetData data;
-        QString text = lapFileText();
-        if (!row.startTimes)
-            text.replace(QRegularExpression(",10:0\\d:00,"), ",－,");
-        ASSERT_TRUE(data.load(text));
+        ASSERT_TRUE(data.load(lapFileText(row.startTimes)));
         HtmlSetArgs a;
         a.indexFile = "index.htm";
         a.chartFile = "*_c.htm";
@@ -371,10 +374,7 @@ TEST(Vantrel2HtmlSetCharts, RunnersColouredOnceFromTheRandomNumbers)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         HtmlSetData data;
-        QString text = lapFileText();
-        if (!row.startTimes)
-            text.replace(QRegularExpression(",10:0\\d:00,"), ",－,");
-        ASSERT_TRUE(data.load(text));
+        ASSERT_TRUE(data.load(lapFileText(row.startTimes)));
         int draw = 0;
         // g 0, r 0.9999 (207), b 0 for every runner: pure dark red.
         HtmlExport::hooks().unitRandom = [&] { return draw++ % 3 == 1 ? 0.9999 : 0.0; };

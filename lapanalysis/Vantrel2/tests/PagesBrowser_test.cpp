@@ -5,13 +5,12 @@
 #include "PagesFixture.h"
 
 #include <common/Cp932.h>
+#include <tests/support/HeadlessChromium.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -30,26 +29,6 @@ QString readCp932(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? Cp932::decode(file.readAll()) : QString();
-}
-
-// The document as headless Chromium parsed it; empty when it did not run.
-QString dumpDom(const QString& page)
-{
-    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        return {};
-    QTemporaryDir profile;
-    QProcess browser;
-    browser.setProgram(chromium);
-    browser.setArguments({QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                          QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
-                          QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                          QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
-                          QUrl::fromLocalFile(page).toString()});
-    browser.start();
-    if (!browser.waitForFinished(90000))
-        return {};
-    return QString::fromUtf8(browser.readAllStandardOutput());
 }
 
 // The column count of every row of the table of that class, counting the
@@ -136,7 +115,7 @@ TEST(Vantrel2PagesBrowser, WrittenPagesReadBackInHeadlessChromium)
 
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
         << "tools/install-deps installs chromium";
-    const QString analysis = dumpDom(folder.filePath("analysis.htm"));
+    const QString analysis = headlessChromiumDom(folder.filePath("analysis.htm"));
     ASSERT_FALSE(analysis.isEmpty());
     EXPECT_TRUE(analysis.contains("春季大会")) << analysis.left(800).toStdString();
     EXPECT_TRUE(analysis.contains("ラップタイム"));
@@ -146,14 +125,14 @@ TEST(Vantrel2PagesBrowser, WrittenPagesReadBackInHeadlessChromium)
     EXPECT_GT(widths.size(), 40);
     EXPECT_EQ(widths, QList<int>(widths.size(), 2 * 5 + 1));
 
-    const QString leg = dumpDom(folder.filePath("leg.htm"));
+    const QString leg = headlessChromiumDom(folder.filePath("leg.htm"));
     EXPECT_TRUE(leg.contains("レッグ長")) << leg.left(800).toStdString();
     EXPECT_TRUE(leg.contains("山田太")) << "short names in the rankings";
     EXPECT_FALSE(leg.contains("<&>"));
 
-    const QString result = dumpDom(folder.filePath("result.htm"));
+    const QString result = headlessChromiumDom(folder.filePath("result.htm"));
     EXPECT_TRUE(result.contains("あいうえおかきくけこ&lt;&amp;&gt;ABCDEFGHIJKL")) << result.left(800).toStdString();
     EXPECT_TRUE(result.contains("Ｍ２１"));
-    const QString chart = dumpDom(folder.filePath("chart.htm"));
+    const QString chart = headlessChromiumDom(folder.filePath("chart.htm"));
     EXPECT_TRUE(chart.contains("<img src=\"m21_0.png\">") && chart.contains("上位平均相対")) << chart.toStdString();
 }
