@@ -9,7 +9,6 @@
 #include <ecardreader/station/clsEntryCodeList.h>
 #include <system/client/clsVezuvuClientSystem.h>
 
-#include <QMessageBox>
 
 namespace {
 
@@ -41,16 +40,8 @@ bool basEcardReader::Main(const QStringList& arguments)
     m_client = std::make_unique<basCommonClient>(m_options.networkEnd);
     m_mainForm = std::make_unique<frmClassicReader>(*m_client);
     m_client->setMainForm(m_mainForm.get());
-    const Status started = m_client->InitClientSystem(*basCommonClient::Registration(Deliverable));
-    if (!started) {
-        if (m_options.refuse) {
-            m_options.refuse(started.error());
-        } else {
-            QMessageBox box(QMessageBox::Critical, QStringLiteral("Ｅカードリーダー"), started.error(), QMessageBox::Ok);
-            box.exec();
-        }
+    if (!m_client->StartClientProgram(Deliverable, QStringLiteral("Ｅカードリーダー"), m_options.refuse))
         return false;
-    }
 
     m_function = std::make_unique<basCommonFunction>(basCommonFunction::ClientHost(m_mainForm.get(), *m_client));
     m_function->InitStandardFunction();

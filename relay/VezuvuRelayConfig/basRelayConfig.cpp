@@ -10,13 +10,12 @@
 #include <console/startup/frmStartUp.h>
 #include <data/names/clsVezuvuNameDataSystem.h>
 #include <ecardreader/station/clsEntryCodeList.h>
+#include <relay/relaystart/CloseWatcher.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QMessageBox>
 
 namespace {
 
@@ -24,23 +23,6 @@ const QString Deliverable = QStringLiteral("VezuvuRelayConfig");
 // The name library shows a Name.dat it cannot read itself; its failure
 // then begins with this text.
 const QString NameFileUnreadable = QStringLiteral("オリエンティア名前データベースが読み込めません");
-
-// Tells the program that its main window has closed.
-class CloseWatcher : public QObject {
-public:
-    CloseWatcher(QObject* parent, std::function<void()> closed) : QObject(parent), m_closed(std::move(closed)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close)
-            m_closed();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_closed;
-};
 
 } // namespace
 
@@ -69,16 +51,8 @@ bool basRelayConfig::Main(const QStringList& arguments)
     m_client = std::make_unique<basCommonClient>(m_options.networkEnd);
     m_mainForm = std::make_unique<frmRelayConfig>();
     m_client->setMainForm(m_mainForm.get());
-    const Status started = m_client->InitClientSystem(*basCommonClient::Registration(Deliverable));
-    if (!started) {
-        if (m_options.refuse) {
-            m_options.refuse(started.error());
-        } else {
-            QMessageBox box(QMessageBox::Critical, QStringLiteral("リレー設定"), started.error(), QMessageBox::Ok);
-            box.exec();
-        }
+    if (!m_client->StartClientProgram(Deliverable, QStringLiteral("リレー設定"), m_options.refuse))
         return false;
-    }
 
     // 4.
     m_relay = std::make_unique<basCommonRelay>();

@@ -8,8 +8,8 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/relay/basRelay.h>
 #include <data/relay/clsRelayData.h>
+#include <relay/relaystart/RelayNetworkMenu.h>
 #include <server/clientstart/basCommonClient.h>
-#include <system/client/clsVezuvuClientSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/event/clsPrivateEventReceiver.h>
 #include <system/network/clsNetwork.h>
@@ -157,15 +157,7 @@ void frmRelayConfig::buildMenus()
     m_mnuEntryCodeCheck = operation->addAction(QStringLiteral("エントリーコード入力チェック(&C)"));
     m_mnuEntryCodeCheck->setObjectName(QStringLiteral("mnuEntryCodeCheck"));
 
-    connect(m_mnuConnect, &QAction::triggered, this, [this] {
-        // An empty value: the login dialog asks for the server.
-        if (m_client && m_client->ClientSystem())
-            m_client->ClientSystem()->Connect(QString(), true, QString());
-    });
-    connect(m_mnuDisconnect, &QAction::triggered, this, [this] {
-        if (m_client && m_client->ClientSystem())
-            m_client->ClientSystem()->Disconnect();
-    });
+    ConnectRelayNetworkMenu(this, m_mnuConnect, m_mnuDisconnect, m_client);
     connect(m_mnuTest, &QAction::triggered, this, &frmRelayConfig::mnuTest_Click);
     connect(m_mnuRestart, &QAction::triggered, this, [this] { openWindow(m_windows.restart); });
     connect(m_mnuEntryCode, &QAction::triggered, this, [this] { openWindow(m_windows.entryCode); });

@@ -5,33 +5,14 @@
 #include <devices/functionstart/basCommonFunction.h>
 #include <function/facade/clsVezuvuStandardFunction.h>
 #include <function/publishing/intermediate/clsIntermediateData.h>
+#include <relay/relaystart/CloseWatcher.h>
 #include <relay/relaystart/basCommonRelay.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
 
-#include <QEvent>
-#include <QMessageBox>
-
 namespace {
 
 const QString Deliverable = QStringLiteral("VezuvuRelayMonitor");
-
-// Tells the program that its main window has closed.
-class CloseWatcher : public QObject {
-public:
-    CloseWatcher(QObject* parent, std::function<void()> closed) : QObject(parent), m_closed(std::move(closed)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close)
-            m_closed();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_closed;
-};
 
 } // namespace
 
@@ -59,16 +40,8 @@ bool basRelayMonitor::Main(const QStringList& arguments)
     m_client = std::make_unique<basCommonClient>(m_options.networkEnd);
     m_mainForm = std::make_unique<frmRelayMonitor>();
     m_client->setMainForm(m_mainForm.get());
-    const Status started = m_client->InitClientSystem(*basCommonClient::Registration(Deliverable));
-    if (!started) {
-        if (m_options.refuse) {
-            m_options.refuse(started.error());
-        } else {
-            QMessageBox box(QMessageBox::Critical, QStringLiteral("リレーモニター"), started.error(), QMessageBox::Ok);
-            box.exec();
-        }
+    if (!m_client->StartClientProgram(Deliverable, QStringLiteral("リレーモニター"), m_options.refuse))
         return false;
-    }
 
     // 4.
     m_function = std::make_unique<basCommonFunction>(basCommonFunction::ClientHost(m_mainForm.get(), *m_client));

@@ -7,8 +7,8 @@
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/relay/basRelay.h>
+#include <relay/relaystart/RelayNetworkMenu.h>
 #include <server/clientstart/basCommonClient.h>
-#include <system/client/clsVezuvuClientSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/event/clsPrivateEventReceiver.h>
 #include <system/network/clsNetwork.h>
@@ -102,15 +102,7 @@ void frmRelayMonitor::buildMenus()
     connect(m_mnuNetwork, &QMenu::aboutToShow, this, &frmRelayMonitor::SaveWindowPositions);
     connect(m_mnuWindow, &QMenu::aboutToShow, this, &frmRelayMonitor::SaveWindowPositions);
     connect(m_mnuAdjust, &QMenu::aboutToShow, this, &frmRelayMonitor::fillWindowList);
-    connect(m_mnuConnect, &QAction::triggered, this, [this] {
-        // An empty value: the login dialog asks for the server.
-        if (m_client && m_client->ClientSystem())
-            m_client->ClientSystem()->Connect(QString(), true, QString());
-    });
-    connect(m_mnuDisconnect, &QAction::triggered, this, [this] {
-        if (m_client && m_client->ClientSystem())
-            m_client->ClientSystem()->Disconnect();
-    });
+    ConnectRelayNetworkMenu(this, m_mnuConnect, m_mnuDisconnect, m_client);
     connect(m_mnuWindowClass, &QAction::triggered, this, [this] { openView(TeamMonitorName); });
     connect(m_mnuWindowSpeaker, &QAction::triggered, this, [this] { openView(QStringLiteral("frmRelaySpeaker")); });
     connect(m_mnuWindowRankOrder, &QAction::triggered, this,

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -43,17 +42,8 @@ bool basBackupMain::Main(const QStringList& arguments)
     });
     m_mainForm = std::make_unique<frmBackupAgent>(*m_client, std::move(writer));
     m_client->setMainForm(m_mainForm.get());
-    const Status started = m_client->InitClientSystem(*basCommonClient::Registration(Deliverable));
-    if (!started) {
-        if (m_options.refuse) {
-            m_options.refuse(started.error());
-        } else {
-            QMessageBox box(QMessageBox::Critical, QStringLiteral("バックアップエージェント"), started.error(),
-                            QMessageBox::Ok);
-            box.exec();
-        }
+    if (!m_client->StartClientProgram(Deliverable, QStringLiteral("バックアップエージェント"), m_options.refuse))
         return false;
-    }
     connect(m_mainForm.get(), &frmBackupAgent::unloaded, this, &basBackupMain::finished);
 
     m_mainForm->show();

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace {
@@ -82,6 +83,21 @@ Status basCommonClient::InitClientSystem(const ClientRegistration& registration)
 {
     return InitClientSystem(registration.ProgramName, registration.MainDataType, registration.ProgramType,
                             registration.StockDataType);
+}
+
+bool basCommonClient::StartClientProgram(const QString& deliverable, const QString& caption,
+                                         const std::function<void(const QString& text)>& refuse)
+{
+    const Status started = InitClientSystem(*Registration(deliverable));
+    if (started)
+        return true;
+    if (refuse) {
+        refuse(started.error());
+    } else {
+        QMessageBox box(QMessageBox::Critical, caption, started.error(), QMessageBox::Ok);
+        box.exec();
+    }
+    return false;
 }
 
 Status basCommonClient::InitClientSystem(const QString& programName, qint32 mainDataType, const QString& programType,

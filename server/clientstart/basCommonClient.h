@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +72,13 @@ public:
     Status InitClientSystem(const QString& programName, qint32 mainDataType, const QString& programType,
                             const QString& stockDataType);
     Status InitClientSystem(const ClientRegistration& registration);
+
+    // InitClientSystem with the deliverable's registration, for programs
+    // that tell the operator why they cannot start: the failure goes to
+    // refuse (tests), or when it is empty to a critical message box under
+    // caption. False when the program is to end at once.
+    bool StartClientProgram(const QString& deliverable, const QString& caption,
+                            const std::function<void(const QString& text)>& refuse);
 
     // The objects, valid after a successful InitClientSystem, the same for
     // the life of this object.

@@ -47,6 +47,20 @@ TEST_F(CommonClientTest, TellsTheClientSystemWhoTheProgramIs)
     EXPECT_FALSE(m_client.InitClientSystem(QStringLiteral("Other"), 0, QString(), QString()));
 }
 
+TEST_F(CommonClientTest, ProgramStartRegistersTheDeliverableAndHandsAFailureToRefuse)
+{
+    QStringList refused;
+    const auto refuse = [&refused](const QString& text) { refused << text; };
+    m_client.setMainForm(&m_mainForm);
+    ASSERT_TRUE(m_client.StartClientProgram(QStringLiteral("VezuvuHistory"), QStringLiteral("caption"), refuse));
+    EXPECT_EQ(m_client.NetworkSystem()->ProgramName(), QStringLiteral("History"));
+    EXPECT_TRUE(refused.isEmpty());
+
+    // A second start fails; the refusal carries the client system's text.
+    EXPECT_FALSE(m_client.StartClientProgram(QStringLiteral("VezuvuHistory"), QStringLiteral("caption"), refuse));
+    EXPECT_EQ(refused, QStringList{QStringLiteral("クライアントシステムは既に初期化されています。")});
+}
+
 TEST_F(CommonClientTest, EmptyTextsAreSetAndTheMaskOnlyAdds)
 {
     ASSERT_TRUE(m_client.InitClientSystem(QStringLiteral("Broadcast"), VEZUVU_MAINDATA, QString(), QString()));
