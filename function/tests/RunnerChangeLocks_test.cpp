@@ -1,6 +1,5 @@
 #include "MessageBoxAnswers.h"
 
-#include <common/Cp932.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsVezuvuDataSystem.h>
 #include <data/names/clsVezuvuNameDataSystem.h>
@@ -15,12 +14,12 @@
 #include <system/network/frmNetworkClient.h>
 #include <system/send/clsChangeManager.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/EventFileText.h>
 #include <tests/support/LoopbackLine.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/TestFiles.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,17 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString journal(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xFF\xFE"))
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    return Cp932::decode(bytes);
-}
 
 // A station of a real server's line, its facade wired, and a second machine
 // that speaks the line in bytes and asks the server's lock manager itself.
@@ -224,7 +212,7 @@ TEST_F(RealLocks, TheIDChangeUsesThisMachinesOwnLock)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'\n').toStdString();
     ASSERT_TRUE(LineTest::waitUntil([&] { return dataSystem.MainDataObject().IsIDExist(40); }));
     EXPECT_FALSE(dataSystem.MainDataObject().IsIDExist(7));
-    EXPECT_TRUE(journal(server.file(QStringLiteral("Change.dat"))).endsWith(QStringLiteral("ID変更,7,40\r\n")));
+    EXPECT_TRUE(readEventFileText(server.file(QStringLiteral("Change.dat"))).endsWith(QStringLiteral("ID変更,7,40\r\n")));
     EXPECT_EQ(window<frmChangeID>(), nullptr);
     flushStation();
     EXPECT_EQ(lockOf(40), "0") << "the window's own lock went with its handle";
@@ -259,8 +247,8 @@ TEST_F(RealLocks, ANameWithSeparatorsFromTheNameListStaysOneRecord)
     click(w, "cmdOK");
 
     const QString record = QStringLiteral("エントリー変更,7,10:00:00,山田；次郎｜,やまだ たろう,30,東京｜ＯＬ；Ｃ\r\n");
-    EXPECT_TRUE(LineTest::waitUntil([&] { return journal(server.file(QStringLiteral("Change.dat"))).endsWith(record); }))
-        << journal(server.file(QStringLiteral("Change.dat"))).toStdString();
+    EXPECT_TRUE(LineTest::waitUntil([&] { return readEventFileText(server.file(QStringLiteral("Change.dat"))).endsWith(record); }))
+        << readEventFileText(server.file(QStringLiteral("Change.dat"))).toStdString();
     EXPECT_TRUE(LineTest::waitUntil([&] {
         return dataSystem.MainDataObject().RunnerData(7)->EntryShozoku() == QStringLiteral("東京｜ＯＬ；Ｃ");
     }));

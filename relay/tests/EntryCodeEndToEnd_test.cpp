@@ -1,21 +1,18 @@
+#include "RelayConfigOnServer.h"
+
 #include <relay/VezuvuRelayConfig/basRelayConfig.h>
 #include <relay/VezuvuRelayConfig/frmEntryCode.h>
 #include <relay/VezuvuRelayConfig/frmEntryCodeCheck.h>
 #include <relay/VezuvuRelayConfig/frmRelayConfig.h>
 
 #include <common/CbasGeneral.h>
-#include <common/Cp932.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsRunnerData.h>
 #include <ecardreader/station/clsEntryCodeList.h>
 #include <system/error/clsVezuvuErrorSystem.h>
-#include <tests/support/ConfigDirScope.h>
-#include <tests/support/ServerProcess.h>
-#include <tests/support/TestFiles.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,58 +21,14 @@
 
 namespace {
 
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xFF\xFE"))
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    return Cp932::decode(bytes);
-}
-
-QStringList journal(const QString& path)
-{
-    return readAll(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
 // The relay configuration program on the real server serving a copy of the
 // relay test event (entry codes 5001 to 5003).
-class EntryCodeEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_server.copySampleEvent();
-        ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
-    }
-    void TearDown() override
-    {
-        m_program.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    ConfigDirScope m_config;
-    ServerProcess m_server;
-    TestFiles::TempFolder m_locks;
-    TestFiles::TempFolder m_names;
-    std::unique_ptr<basRelayConfig> m_program;
-};
+class EntryCodeEndToEnd : public RelayConfigOnServer {};
 
 TEST_F(EntryCodeEndToEnd, ATeamEnteredFromItsCodesThenOneCodeAbsentIsJournalledAndChecked)
 {
-    basRelayConfig::Options options;
-    options.lockFolder = m_locks.path();
-    options.nameFolder = m_names.path();
-    m_program = std::make_unique<basRelayConfig>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-    QStringList shown;
-    m_program->client()->ErrorSystem()->setWindowPresenter([&](QWidget* window, bool, QWidget*) {
-        shown << window->windowTitle();
-        delete window;
-    });
+    ASSERT_TRUE(startProgram());
     frmRelayConfig& window = *m_program->mainForm();
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return window.picMain()->isVisible(); }));
     ASSERT_TRUE(ServerProcess::waitFor([&] { return m_program->entryCodes()->EntryCodeCount() == 3; }));
     const QStringList before = journal(m_server.file("Change.dat"));
 
@@ -120,10 +73,10 @@ TEST_F(EntryCodeEndToEnd, ATeamEnteredFromItsCodesThenOneCodeAbsentIsJournalledA
     };
     EXPECT_EQ(added.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     EXPECT_TRUE(ServerProcess::waitFor([&] {
-        const QString log = readAll(m_server.file("Operation.log"));
+        const QString log = readEventFileText(m_server.file("Operation.log"));
         return log.contains("1101 1102 1103,【エントリー入力】 (101) 青組   山本太郎 山本花子 川口進")
                && log.contains(",,【欠場登録】 山本花子");
-    })) << readAll(m_server.file("Operation.log")).right(300).toStdString();
+    })) << readEventFileText(m_server.file("Operation.log")).right(300).toStdString();
 
     // Absent yet carried by a runner: entered once too often.
     window.mnuEntryCodeCheck()->trigger();
@@ -131,7 +84,7 @@ TEST_F(EntryCodeEndToEnd, ATeamEnteredFromItsCodesThenOneCodeAbsentIsJournalledA
     ASSERT_NE(check, nullptr);
     ASSERT_EQ(check->lstCheck()->count(), 1);
     EXPECT_EQ(check->lstCheck()->item(0)->text(), "【過入力】 [5002] みちの会 山本花子");
-    EXPECT_TRUE(shown.isEmpty()) << shown.join(u' ').toStdString();
+    EXPECT_TRUE(m_shown.isEmpty()) << m_shown.join(u' ').toStdString();
 }
 
 } // namespace

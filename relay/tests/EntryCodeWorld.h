@@ -113,11 +113,8 @@ inline QStringList optionLines(const QStringList& entryCodes = entryCodeSection(
 // The server's answer to the join, with the runners and sections above.
 inline void join(RelayConfigWorld& world, const QStringList& entryCodes = entryCodeSection())
 {
-    clsVezuvuNetworkSystem& system = *world.program->client()->NetworkSystem();
-    system.RaiseClassListArrival(RelayEventFiles::lines(QStringLiteral("Class.dat")));
-    system.RaiseStartListArrival(RelayEventFiles::lines(QStringLiteral("Startlist.dat")) + extraRunners());
-    system.RaiseOptionDataArrival(optionLines(entryCodes));
-    world.line->finishHandshake();
+    RelayEventFiles::join(*world.program->client()->NetworkSystem(), *world.line, optionLines(entryCodes),
+                          extraRunners());
 }
 
 } // namespace EntryCodeWorld

@@ -1,3 +1,5 @@
+#include "RelayConfigOnServer.h"
+
 #include <relay/VezuvuRelayConfig/RelayTeamModel.h>
 #include <relay/VezuvuRelayConfig/basRelayConfig.h>
 #include <relay/VezuvuRelayConfig/frmRelayConfig.h>
@@ -7,13 +9,9 @@
 #include <data/relay/clsRelayData.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/send/clsNetworkSend.h>
-#include <tests/support/ConfigDirScope.h>
-#include <tests/support/ServerProcess.h>
-#include <tests/support/TestFiles.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -22,51 +20,13 @@
 
 namespace {
 
-QStringList journal(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll().mid(2);
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
-        .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
 // The program on the real server serving a copy of the relay test event.
-class RelayConfigEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_server.copySampleEvent();
-        ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
-    }
-    void TearDown() override
-    {
-        m_program.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    ConfigDirScope m_config;
-    ServerProcess m_server;
-    TestFiles::TempFolder m_locks;
-    TestFiles::TempFolder m_names;
-    std::unique_ptr<basRelayConfig> m_program;
-};
+class RelayConfigEndToEnd : public RelayConfigOnServer {};
 
 TEST_F(RelayConfigEndToEnd, ANewLegRunnerIsJournalledOnceAndShownAfterTheRelayRefresh)
 {
-    basRelayConfig::Options options;
-    options.lockFolder = m_locks.path();
-    options.nameFolder = m_names.path();
-    m_program = std::make_unique<basRelayConfig>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-    QStringList shown;
-    m_program->client()->ErrorSystem()->setWindowPresenter([&](QWidget* window, bool, QWidget*) {
-        shown << window->windowTitle();
-        delete window;
-    });
+    ASSERT_TRUE(startProgram());
     frmRelayConfig& window = *m_program->mainForm();
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return window.picMain()->isVisible(); }));
     ASSERT_EQ(window.cboClassList()->itemText(1), "MR");
     window.cboClassList()->setCurrentIndex(1);
     emit window.cboClassList()->activated(1);
@@ -103,7 +63,7 @@ TEST_F(RelayConfigEndToEnd, ANewLegRunnerIsJournalledOnceAndShownAfterTheRelayRe
     ASSERT_TRUE(ServerProcess::waitFor([&] { return teams.index(0, 5).data().toString() == "補欠 一郎"; }))
         << teams.index(0, 5).data().toString().toStdString();
     EXPECT_EQ(journal(m_server.file("Change.dat")).mid(before.size()).filter(u"リレー,").size(), 1);
-    EXPECT_TRUE(shown.isEmpty()) << shown.join(u' ').toStdString();
+    EXPECT_TRUE(m_shown.isEmpty()) << m_shown.join(u' ').toStdString();
 }
 
 } // namespace

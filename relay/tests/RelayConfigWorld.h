@@ -2,9 +2,12 @@
 
 #include "RelayEventFiles.h"
 
+#include <relay/VezuvuRelayConfig/RelayTeamModel.h>
 #include <relay/VezuvuRelayConfig/basRelayConfig.h>
 #include <relay/VezuvuRelayConfig/frmRelayConfig.h>
 
+#include <data/relay/clsRelayData.h>
+#include <data/relay/clsRelayTeamData_p.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
@@ -15,10 +18,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Failing comparisons of texts print them readably.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // The relay configuration program started as it starts, on a fake main
 // line that serves the relay test event. Message boxes and the error and
@@ -66,11 +77,7 @@ public:
     // the handshake; optionLines stand in for Option.dat.
     void join(const QStringList& optionLines = RelayEventFiles::lines("Option.dat"))
     {
-        clsVezuvuNetworkSystem& system = *program->client()->NetworkSystem();
-        system.RaiseClassListArrival(RelayEventFiles::lines("Class.dat"));
-        system.RaiseStartListArrival(RelayEventFiles::lines("Startlist.dat"));
-        system.RaiseOptionDataArrival(optionLines);
-        line->finishHandshake();
+        RelayEventFiles::join(*program->client()->NetworkSystem(), *line, optionLines);
     }
     // A change record made at some station, relayed live by the server.
     void live(const QString& record)
@@ -81,6 +88,21 @@ public:
     {
         window()->cboClassList()->setCurrentIndex(index);
         emit window()->cboClassList()->activated(index);
+    }
+
+    // Chooses class MR, gives its first team (101) the code A01 and opens a
+    // team window with click on that row, as the main window's buttons do;
+    // the messages sent so far are dropped. Null when no Form opened.
+    template <class Form> Form* openOnFirstTeam(void (frmRelayConfig::*click)())
+    {
+        chooseClass(1);
+        auto team = window()->CurrentClass()->TeamData(1);
+        clsRelayTeamDataPrivate::get(*team).setRelayTeamCode("A01");
+        window()->grdTeam()->setCurrentIndex(window()->teamModel()->index(0, 0));
+        (window()->*click)();
+        Form* form = window()->findChild<Form*>();
+        line->sent.clear();
+        return form;
     }
 
     frmRelayConfig* window() const { return program->mainForm(); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <common/CbasGeneral.h>
+#include <system/network/clsVezuvuNetworkSystem.h>
+#include <tests/support/FakeMainLine.h>
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,18 @@ inline QStringList lines(const QString& name)
         return {};
     }
     return *read.value();
+}
+
+// The server's answer to a client's join on the fake line: the event's
+// classes, its start list with extraRunners added, optionLines standing in
+// for Option.dat, then the end of the handshake.
+inline void join(clsVezuvuNetworkSystem& system, FakeMainLine& line, const QStringList& optionLines,
+                 const QStringList& extraRunners = {})
+{
+    system.RaiseClassListArrival(lines(QStringLiteral("Class.dat")));
+    system.RaiseStartListArrival(lines(QStringLiteral("Startlist.dat")) + extraRunners);
+    system.RaiseOptionDataArrival(optionLines);
+    line.finishHandshake();
 }
 
 } // namespace RelayEventFiles

@@ -8,9 +8,8 @@
 #include <system/event/clsPrivateEventReceiver.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <system/network/clsNetwork.h>
-#include <tests/support/ConfigDirScope.h>
 #include <tests/support/RawLineClient.h>
-#include <tests/support/ServerProcess.h>
+#include <tests/support/SampleEventServerTest.h>
 #include <tests/support/TestFiles.h>
 
 #include <QApplication>
@@ -25,13 +24,8 @@ namespace {
 
 // The monitor's parts in the test process on the real server serving a copy
 // of the relay test event.
-class RelayMonitorEndToEnd : public ::testing::Test {
+class RelayMonitorEndToEnd : public SampleEventServerTest {
 protected:
-    void SetUp() override
-    {
-        m_server.copySampleEvent();
-        ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
-    }
     void TearDown() override
     {
         m_program.reset();
@@ -62,8 +56,6 @@ protected:
         return found;
     }
 
-    ConfigDirScope m_config;
-    ServerProcess m_server;
     TestFiles::TempFolder m_locks;
     std::unique_ptr<basRelayMonitor> m_program;
 };

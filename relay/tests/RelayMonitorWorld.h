@@ -44,11 +44,7 @@ public:
     // the handshake; optionLines stand in for Option.dat.
     void join(const QStringList& optionLines = RelayEventFiles::lines("Option.dat"))
     {
-        clsVezuvuNetworkSystem& system = *program->client()->NetworkSystem();
-        system.RaiseClassListArrival(RelayEventFiles::lines("Class.dat"));
-        system.RaiseStartListArrival(RelayEventFiles::lines("Startlist.dat"));
-        system.RaiseOptionDataArrival(optionLines);
-        line->finishHandshake();
+        RelayEventFiles::join(*program->client()->NetworkSystem(), *line, optionLines);
     }
     // Change records made at some station, relayed live by the server.
     void live(const QStringList& records)

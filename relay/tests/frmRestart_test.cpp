@@ -6,6 +6,7 @@
 #include <data/main/clsMainData.h>
 #include <data/main/clsRunnerData.h>
 #include <platform/clock/ProgramClock.h>
+#include <tests/support/KeyTyping.h>
 
 #include <QAction>
 #include <QLabel>
@@ -15,24 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
-// Failing comparisons of texts print them readably.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        const int key = c.unicode() < 0x80 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 // The station's clock stands at a set time of the event day.
 class StationClock {

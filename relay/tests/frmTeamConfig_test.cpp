@@ -6,6 +6,7 @@
 #include <controls/EditableMatrix/EditableMatrix.h>
 #include <data/relay/clsRelayData.h>
 #include <data/relay/clsRelayTeamData_p.h>
+#include <tests/support/KeyTyping.h>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -13,18 +14,6 @@
 #include <QTableView>
 
 namespace {
-
-// Types as a user does, key by key, into the editor of the current cell.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        const int key = c.unicode() < 0x80 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 QLineEdit* txtEditOf(EditableMatrix& grid)
 {
@@ -39,14 +28,8 @@ protected:
     {
         ASSERT_TRUE(world.start());
         world.join();
-        world.chooseClass(1);
-        auto team = world.window()->CurrentClass()->TeamData(1);
-        clsRelayTeamDataPrivate::get(*team).setRelayTeamCode("A01");
-        world.window()->grdTeam()->setCurrentIndex(world.window()->teamModel()->index(0, 0));
-        world.window()->cmdTeamConfig_Click();
-        form = world.window()->findChild<frmTeamConfig*>();
+        form = world.openOnFirstTeam<frmTeamConfig>(&frmRelayConfig::cmdTeamConfig_Click);
         ASSERT_NE(form, nullptr);
-        world.line->sent.clear();
     }
 
     EditableMatrix& grid() { return *form->grdRunnerID(); }

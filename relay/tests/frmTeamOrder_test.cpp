@@ -7,6 +7,7 @@
 #include <data/names/clsNameDatabase.h>
 #include <data/relay/clsRelayData.h>
 #include <data/relay/clsRelayTeamData_p.h>
+#include <tests/support/KeyTyping.h>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,25 +16,7 @@
 #include <QTableView>
 #include <QTest>
 
-// Failing comparisons of texts print them readably.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-// Types as a user does, key by key, into a widget.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        const int key = c.unicode() < 0x80 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 // The order change window of team 101 (MR, three legs, club ＯＬＣレオ),
 // opened as the main window's "オーダー変更" opens it on the chosen row,
@@ -50,14 +33,8 @@ protected:
     {
         for (const QString& record : recordsBefore)
             world.live(record);
-        world.chooseClass(1);
-        auto team = world.window()->CurrentClass()->TeamData(1);
-        clsRelayTeamDataPrivate::get(*team).setRelayTeamCode("A01");
-        world.window()->grdTeam()->setCurrentIndex(world.window()->teamModel()->index(0, 0));
-        world.window()->cmdTeamOrder_Click();
-        form = world.window()->findChild<frmTeamOrder*>();
+        form = world.openOnFirstTeam<frmTeamOrder>(&frmRelayConfig::cmdTeamOrder_Click);
         ASSERT_NE(form, nullptr);
-        world.line->sent.clear();
     }
 
     EditableMatrix& grid() { return *form->grdRunnerID(); }

@@ -10,9 +10,8 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/frmNetworkClient.h>
-#include <tests/support/ConfigDirScope.h>
 #include <tests/support/LoopbackLine.h>
-#include <tests/support/ServerProcess.h>
+#include <tests/support/SampleEventServerTest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,13 +36,8 @@ frmLogin* loginWindow()
 
 // The commentary program on the real server with the sample event, and a
 // station that sends the records a finish makes.
-class BroadcastEndToEnd : public ::testing::Test {
+class BroadcastEndToEnd : public SampleEventServerTest {
 protected:
-    void SetUp() override
-    {
-        m_server.copySampleEvent();
-        ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
-    }
     void TearDown() override
     {
         m_program.reset();
@@ -55,8 +49,6 @@ protected:
     const clsMainData& data() { return *m_program->Client()->MainDataObject(); }
     bool joined() { return window().StatusText().startsWith(QStringLiteral("サーバに接続中")) && data().ClassCount() > 0; }
 
-    ConfigDirScope m_config;
-    ServerProcess m_server;
     std::unique_ptr<LoopbackClient> m_station;
     std::unique_ptr<basBroadcastMain> m_program;
 };
