@@ -51,6 +51,9 @@ bool basBroadcastMain::Main(const QStringList& arguments)
     BroadcastHost host;
     host.views.mainData = m_client->MainDataObject();
     host.views.dataEvent = m_client->DataEventReceiver();
+    host.views.privateEvent = m_client->PrivateEventReceiver();
+    host.views.eventLog = m_eventLog.get();
+    host.views.intermediate = m_intermediate.get();
     host.views.errors = m_client->ErrorSystem();
     host.views.showRunnerInformation = [facade](qint32 id) { facade->ShowRunnerInfomation(id); };
     host.network = m_client->NetworkObject();

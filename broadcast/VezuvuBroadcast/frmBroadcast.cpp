@@ -24,8 +24,9 @@ const QString NotConnected = QStringLiteral("ネットワークに接続して�
 const QString ConnectedTo = QStringLiteral("サーバに接続中： ");
 constexpr int LayoutSaveIntervalMs = 60000;
 
-// One entry of the view menu: the kinds this program builds so far. Each
-// new view adds its line here, in the menu's order.
+// One entry of the view menu, in the menu's order. A line without a kind
+// is the menu's separator; a line without a maker is a view this build
+// does not hold, left out of the menu.
 struct ViewEntry {
     const char* name;
     const char* caption;
@@ -34,14 +35,58 @@ struct ViewEntry {
 };
 
 const ViewEntry ViewEntries[] = {
+    {"mnuInformation", "総合レポート", "frmBroadcastInformation",
+     nullptr},
+
+    {"mnuStartlist", "スタートリスト", "frmBroadcastStartlist",
+     nullptr},
+
+    {"mnuIntermediate", "中間通過リスト", "frmBroadcastIntermediate",
+     nullptr},
+
     {"mnuResult", "リザルトリスト", "frmBroadcastResult",
      [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastResult(context); }},
+
+    {"mnuVisualResult", "順位変動チャート", "frmBroadcastEstimate",
+     nullptr},
+
+    {"mnuViewDummy1", "", nullptr, nullptr},
+
+    {"mnuSeed", "シード情報", "frmBroadcastSeed",
+     nullptr},
+
+    {"mnuTeam", "チーム対抗情報", "frmBroadcastTeam",
+     nullptr},
+
+    {"mnuSelection", "チーム内セレ情報", "frmBroadcastSelection",
+     nullptr},
+
+    {"mnuCountDown", "優勝カウントダウン", "frmBroadcastCountDown",
+     nullptr},
+
+    {"mnuGoalReport", "ゴールレポート", "frmBroadcastGoalReport",
+     nullptr},
+
+    {"mnuKakutei", "確定レポート", "frmBroadcastKakuteiReport",
+     nullptr},
+
+    {"mnuRunnerTime", "個人タイムレポート", "frmBroadcastRunnerReport",
+     nullptr},
+
+    {"mnuTimeWatcher", "タイム計算", "frmBroadcastTimeWatcher",
+     nullptr},
+
+    {"mnuForkRelay", "フォークリレー順位状況", "frmBroadcastForkRelay",
+     nullptr},
+
+    {"mnuClock", "時計", "frmBroadcastClock",
+     nullptr},
 };
 
 const ViewEntry* viewEntry(const QString& kind)
 {
     for (const ViewEntry& entry : ViewEntries) {
-        if (kind == QLatin1String(entry.kind))
+        if (entry.kind && entry.make && kind == QLatin1String(entry.kind))
             return &entry;
     }
     return nullptr;
@@ -120,6 +165,12 @@ void frmBroadcast::buildMenus()
     m_mnuNewWindow->setObjectName(QStringLiteral("mnuNewWindow"));
     m_mnuNewWindow->setEnabled(false);
     for (const ViewEntry& entry : ViewEntries) {
+        if (!entry.kind) {
+            m_mnuNewWindow->addSeparator()->setObjectName(QString::fromLatin1(entry.name));
+            continue;
+        }
+        if (!entry.make)
+            continue;
         QAction* action = m_mnuNewWindow->addAction(QString::fromUtf8(entry.caption));
         action->setObjectName(QString::fromLatin1(entry.name));
         const QString kind = QString::fromLatin1(entry.kind);
@@ -192,8 +243,10 @@ void frmBroadcast::Form_Load()
 QStringList frmBroadcast::ViewKinds()
 {
     QStringList kinds;
-    for (const ViewEntry& entry : ViewEntries)
-        kinds << QString::fromLatin1(entry.kind);
+    for (const ViewEntry& entry : ViewEntries) {
+        if (entry.kind && entry.make)
+            kinds << QString::fromLatin1(entry.kind);
+    }
     return kinds;
 }
 

@@ -9,15 +9,23 @@
 
 class QFileDialog;
 class clsMainData;
+class clsEventLog;
+class clsIntermediateData;
 class clsMainDataEventReceiver;
+class clsPrivateEventReceiver;
 class clsVezuvuErrorSystem;
 
 // What every commentary view is handed by the main window: the data model
-// and its one event receiver, the runner information window, the error
-// object, and the print dialog and save dialog (tests record those two).
+// and its event receivers, the program's event log and intermediate data,
+// the runner information window, the error object, and the print dialog and
+// save dialog (tests record those two).
 struct BroadcastViewContext {
     const clsMainData* mainData = nullptr;
     clsMainDataEventReceiver* dataEvent = nullptr;
+    // The program's private events ("INTERMEDIATE" and the like).
+    clsPrivateEventReceiver* privateEvent = nullptr;
+    clsEventLog* eventLog = nullptr;
+    clsIntermediateData* intermediate = nullptr;
     std::function<void(qint32 id)> showRunnerInformation;
     clsVezuvuErrorSystem* errors = nullptr;
     BroadcastPrint::Opener print = BroadcastPrint::DefaultOpener();
