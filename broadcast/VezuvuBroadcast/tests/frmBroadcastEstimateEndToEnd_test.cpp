@@ -63,7 +63,9 @@ TEST_F(RankChartEndToEnd, ACardReadAddsItsCardAndMovesTheMarks)
     options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
     m_program = std::make_unique<basBroadcastMain>(options);
     ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return joined(); })) << window().StatusText().toStdString();
+    // Bounds generous enough for a loaded machine running sanitized builds.
+    constexpr int DeadlineMs = 30000;
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return joined(); }, DeadlineMs)) << window().StatusText().toStdString();
 
     // A runner still out in a class that has a valid result.
     const clsRunnerData* runner = nullptr;
@@ -111,7 +113,7 @@ TEST_F(RankChartEndToEnd, ACardReadAddsItsCardAndMovesTheMarks)
                                          .arg(id)
                                          .arg(RankChartWorld::clock(record))
                                          .arg(RankChartWorld::clock(start + record)));
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return finishedCards(view->Picture()) == before + 1; }));
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return finishedCards(view->Picture()) == before + 1; }, DeadlineMs));
     EXPECT_FALSE(drew(view->Picture(), CbasGeneral::FormatTime(running, QStringLiteral("h:nn:ss"))))
         << "no longer out";
     bool leads = false;
