@@ -1,6 +1,7 @@
 #include "frmBroadcast.h"
 
 #include "frmBroadcastResult.h"
+#include "frmBroadcastEstimate.h"
 
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -48,7 +49,7 @@ const ViewEntry ViewEntries[] = {
      [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastResult(context); }},
 
     {"mnuVisualResult", "順位変動チャート", "frmBroadcastEstimate",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastEstimate(context); }},
 
     {"mnuViewDummy1", "", nullptr, nullptr},
 

@@ -33,6 +33,9 @@ const QHash<QString, QString>& table()
         {QStringLiteral("MSMINCHO"), SerifMono},
         {QStringLiteral("MSP明朝"), Serif},
         {QStringLiteral("MSPMINCHO"), Serif},
+        // The small bitmap sans of the layouts' arrows and tiny marks; the
+        // proportional Gothic draws them as clearly at any size.
+        {QStringLiteral("SMALLFONTS"), Sans},
         // A layout that names no face gets the proportional Gothic.
         {QString(), Sans},
     };

@@ -29,6 +29,7 @@ TEST(PrintFontTable, LayoutFaceNamesMapOntoInstalledJapaneseFaces)
         {"fixed Mincho", QStringLiteral("ＭＳ 明朝"), serifMono},
         {"fixed Mincho, English name", QStringLiteral("MS Mincho"), serifMono},
         {"proportional Mincho", QStringLiteral("ＭＳ Ｐ明朝"), serif},
+        {"small sans of arrows and marks", QStringLiteral("Small Fonts"), sans},
         {"no face named", QString(), sans},
     };
     for (const Row& row : rows) {
