@@ -55,6 +55,6 @@ QVariant BroadcastGridModel::headerData(int section, Qt::Orientation orientation
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::BackgroundRole)
-        return QBrush(QColor(192, 192, 255));
+        return QBrush(m_headerColour);
     return {};
 }

@@ -3,6 +3,7 @@
 #include "BroadcastRows.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 
 // The grid of a commentary list view: the rows a view built, the header
@@ -16,6 +17,8 @@ public:
     const BroadcastRows& rows() const { return m_rows; }
     // The alignment of a column's cells; left and vertically centred by default.
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    // The header row's background; a pale blue unless a view sets its own.
+    void setHeaderColour(const QColor& colour) { m_headerColour = colour; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -25,4 +28,5 @@ public:
 private:
     BroadcastRows m_rows;
     QList<Qt::Alignment> m_alignments;
+    QColor m_headerColour = QColor(192, 192, 255);
 };

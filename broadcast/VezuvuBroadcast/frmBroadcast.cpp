@@ -2,6 +2,8 @@
 
 #include "frmBroadcastResult.h"
 #include "frmBroadcastEstimate.h"
+#include "frmBroadcastSelection.h"
+#include "frmBroadcastTeam.h"
 
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -57,10 +59,10 @@ const ViewEntry ViewEntries[] = {
      nullptr},
 
     {"mnuTeam", "チーム対抗情報", "frmBroadcastTeam",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastTeam(context); }},
 
     {"mnuSelection", "チーム内セレ情報", "frmBroadcastSelection",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastSelection(context); }},
 
     {"mnuCountDown", "優勝カウントダウン", "frmBroadcastCountDown",
      nullptr},

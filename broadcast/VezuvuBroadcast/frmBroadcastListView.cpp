@@ -94,6 +94,11 @@ void frmBroadcastListView::choose(int index)
 {
     if (index < 0)
         return;
+    ClassChosen(index);
+}
+
+void frmBroadcastListView::ClassChosen(int index)
+{
     setWindowTitle(m_cboClass->itemText(index) + CaptionSuffix());
     RefreshData();
 }
@@ -101,7 +106,7 @@ void frmBroadcastListView::choose(int index)
 void frmBroadcastListView::RefreshData()
 {
     const int index = m_cboClass->currentIndex();
-    if (index < 0 || !m_context.mainData)
+    if (index < 0 || !m_context.mainData || !ChoicesMade())
         return;
     setGridShown(false);
     m_model.setRows(BuildRows(m_cboClass->itemData(index).toInt()));
@@ -151,7 +156,12 @@ void frmBroadcastListView::Print()
 {
     if (!m_gridShown || !m_context.print)
         return;
-    m_context.print(BroadcastText::PrintBlock(windowTitle(), m_model.rows(), PrintColumns()), std::nullopt);
+    m_context.print(PrintText(), PrintFontSize());
+}
+
+QString frmBroadcastListView::PrintText() const
+{
+    return BroadcastText::PrintBlock(windowTitle(), m_model.rows(), PrintColumns());
 }
 
 void frmBroadcastListView::SaveCsv()

@@ -42,6 +42,20 @@ protected:
 
     void setColumnWidthTwips(int column, int twips);
 
+    // A view with a choice of its own besides the class: false while that
+    // one is missing, and a refresh then leaves the grid as it stands.
+    virtual bool ChoicesMade() const { return true; }
+    // A click on the class list; by default the caption, then a refresh.
+    virtual void ClassChosen(int index);
+    // What the print button hands the print dialog: the block of
+    // PrintColumns at the dialog's own body size unless a view says more.
+    virtual QString PrintText() const;
+    virtual std::optional<float> PrintFontSize() const { return std::nullopt; }
+    QComboBox* classList() const { return m_cboClass; }
+    QTableView* grid() const { return m_grdBroadcast; }
+    // Hides the grid until the next refresh; print and save wait for it.
+    void hideGrid() { setGridShown(false); }
+
     const BroadcastViewContext& context() const { return m_context; }
     BroadcastGridModel& model() { return m_model; }
 

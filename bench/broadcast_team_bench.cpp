@@ -1,0 +1,72 @@
+// How fast the commentary window's team competition refreshes on a course
+// that ten classes share (2,000 runners of 16 clubs) in a 10,000-runner
+// event of 50 classes, scored by the best ten of every team, as every open
+// team view does after each applied batch of change records. The target is
+// under 20 ms a refresh.
+//
+// The event folder comes from tools/make-event; its first ten classes are
+// put on one course before the event joins through the main line.
+
+#include "BenchClient.h"
+#include "BenchMain.h"
+
+#include <broadcast/VezuvuBroadcast/BroadcastTeamRows.h>
+#include <broadcast/VezuvuBroadcast/clsCoursePattern.h>
+#include <data/main/clsMainData.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int Runners = 10000;
+constexpr int Classes = 50;
+constexpr int SharedClasses = 10;
+constexpr int Records = 8000;
+constexpr int SharedCourse = 1;
+
+struct Event : BenchClient {
+    Event()
+    {
+        QTemporaryDir folder;
+        BenchEvent::Make(folder.path(),
+                         {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
+                          QString::number(Classes), QStringLiteral("--records"), QString::number(Records)});
+        Files files = ReadFolder(folder.path());
+        // The course number is the last field of the class list.
+        for (int line = 1; line < files.classList.size(); ++line) {
+            QStringList fields = files.classList[line].split(u',');
+            fields.last() = QString::number(line <= SharedClasses ? SharedCourse : 100 + line);
+            files.classList[line] = fields.join(u',');
+        }
+        join(files);
+    }
+};
+
+Event* s_event = nullptr;
+
+void BM_TeamRefresh(benchmark::State& state)
+{
+    const clsMainData& mainData = s_event->data.MainDataObject();
+    const int rule = int(state.range(0));
+    for (auto _ : state) {
+        const BroadcastRows rows = BroadcastTeamRows::Build(mainData, -SharedCourse, rule, true);
+        benchmark::DoNotOptimize(rows.rows.size());
+    }
+    clsCoursePattern pattern(mainData);
+    pattern.setCourseNo(-SharedCourse);
+    if (pattern.RunnerIDs().count() < Runners * SharedClasses / Classes)
+        state.SkipWithError("the shared course has fewer runners than planned");
+    state.counters["course_runners"] = pattern.RunnerIDs().count();
+    state.counters["teams"] = double(BroadcastTeamRows::Build(mainData, -SharedCourse, rule, true).rows.size());
+}
+// 上位10人, and the average for comparison.
+BENCHMARK(BM_TeamRefresh)->Arg(BroadcastTeamRows::MaxBest)->Arg(BroadcastTeamRows::Average)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksOn(argc, argv, s_event, [] { return Event(); });
+}
