@@ -1,6 +1,7 @@
 #include "frmBroadcast.h"
 
 #include "frmBroadcastResult.h"
+#include "frmBroadcastForkRelay.h"
 
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -77,7 +78,7 @@ const ViewEntry ViewEntries[] = {
      nullptr},
 
     {"mnuForkRelay", "フォークリレー順位状況", "frmBroadcastForkRelay",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastForkRelay(context); }},
 
     {"mnuClock", "時計", "frmBroadcastClock",
      nullptr},
