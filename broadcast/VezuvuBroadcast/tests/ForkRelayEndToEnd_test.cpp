@@ -15,6 +15,8 @@
 #include <tests/support/ServerProcess.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -67,14 +69,17 @@ protected:
             codes << entry.team->TeamCode;
         return codes;
     }
-    // Clicks a button whose save dialog the commentator answers with a path.
+    // Clicks a button whose save dialog the commentator answers with a
+    // folder for the name offered.
     static void saveWith(QToolButton* button, const QString& path)
     {
         QTimer::singleShot(0, [path] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), "HTML出力");
-            dialog->selectFile(path);
+            // The name offered stays: the class name and ".htm".
+            dialog->setDirectory(QFileInfo(path).path());
+            EXPECT_EQ(dialog->selectedFiles().value(0), path);
             QMetaObject::invokeMethod(dialog, "accept");
         });
         QTest::mouseClick(button, Qt::LeftButton);
@@ -130,14 +135,15 @@ TEST_F(ForkRelayEndToEnd, ACardReadMovesATeamAndBothPagesShowIt)
     EXPECT_EQ(view->Grid().text(2, ForkRelayGrid::Rank), "1");
 
     QTemporaryDir folder;
-    const QString print = folder.filePath(QStringLiteral("FR.htm"));
-    const QString web = folder.filePath(QStringLiteral("FR_web.htm"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("print") && QDir(folder.path()).mkpath("web"));
+    const QString print = folder.filePath(QStringLiteral("print/FR.htm"));
+    const QString web = folder.filePath(QStringLiteral("web/FR.htm"));
     saveWith(view->findChild<QToolButton*>("cmdFile"), print);
     saveWith(view->findChild<QToolButton*>("Command1"), web);
     saveWith(view->findChild<QToolButton*>("Command1"), web);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
     ASSERT_TRUE(QFile::exists(print));
-    ASSERT_TRUE(QFile::exists(web));
+    ASSERT_TRUE(QFile::exists(web)) << QDir(folder.path()).entryList(QDir::Files).join(u' ').toStdString();
 
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty());
     const QString columns = measuredInChromium(

@@ -17,7 +17,7 @@ namespace {
 
 QString goldenPath(const QString& name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("golden/") + name);
+    return QDir(QStringLiteral(VEZUVU_FORKRELAY_GOLDEN)).filePath(name);
 }
 
 // Compares with the golden file; VEZUVU_UPDATE_GOLDEN=1 writes it instead.

@@ -190,7 +190,9 @@ TEST_F(frmBroadcastForkRelayTest, StandingsRankDrawAndOpenTheirRunners)
         const char* name;
         int row;
         int column;
-        QList<qint32> shown;
+        // A list, not a QList: comparing two empty QLists hands memcmp a
+        // null pointer.
+        std::vector<qint32> shown;
     };
     const Click clicks[] = {
         {"name of leg 2 of the second team", 5, 6, {32}},
@@ -209,7 +211,7 @@ TEST_F(frmBroadcastForkRelayTest, StandingsRankDrawAndOpenTheirRunners)
         SCOPED_TRACE(click.name);
         m_shown.clear();
         window->ShowRunnerAt(click.row, click.column);
-        EXPECT_EQ(m_shown, click.shown);
+        EXPECT_EQ(std::vector<qint32>(m_shown.begin(), m_shown.end()), click.shown);
     }
     EXPECT_EQ(window->Standings().teams.last().team->SectionCount(), 1) << "looking made no leg";
 
