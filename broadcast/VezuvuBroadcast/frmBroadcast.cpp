@@ -4,6 +4,7 @@
 #include "frmBroadcastEstimate.h"
 #include "frmBroadcastSelection.h"
 #include "frmBroadcastTeam.h"
+#include "frmBroadcastForkRelay.h"
 
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -80,7 +81,7 @@ const ViewEntry ViewEntries[] = {
      nullptr},
 
     {"mnuForkRelay", "フォークリレー順位状況", "frmBroadcastForkRelay",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastForkRelay(context); }},
 
     {"mnuClock", "時計", "frmBroadcastClock",
      nullptr},
