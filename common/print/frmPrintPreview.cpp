@@ -42,7 +42,7 @@ frmPrintPreview::frmPrintPreview(QWidget* parent)
     , m_picture(logicalDpiX())
 {
     setWindowTitle(QStringLiteral("プレビュー"));
-    setModal(false);
+    setModal(true);
     resize(px(10515), px(7125));
 
     m_cmdBack = button(QStringLiteral("cmdBack"), QStringLiteral("前"), 675, this);
@@ -94,7 +94,7 @@ frmPrintPreview::frmPrintPreview(QWidget* parent)
 
 frmPrintPreview::~frmPrintPreview() = default;
 
-void frmPrintPreview::DataSet(CclsPrintBook& PrintBook)
+int frmPrintPreview::DataSet(CclsPrintBook& PrintBook)
 {
     m_book = &PrintBook;
     m_currentSheet = 1;
@@ -104,7 +104,9 @@ void frmPrintPreview::DataSet(CclsPrintBook& PrintBook)
     Refresh();
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    show();
+    // The caller's next step (printing again, closing its own window) waits
+    // for the operator's choice here.
+    return exec();
 }
 
 void frmPrintPreview::Refresh()

@@ -11,9 +11,10 @@ class QScrollArea;
 
 // Shows a filled print book one sheet at a time before it is printed: the
 // user pages through the sheets, zooms from 25% to 400% and prints the whole
-// book or closes without printing. The window is modeless; it finishes
-// Accepted when the book printed, Rejected otherwise. The book stays the
-// caller's and must outlive the window's showing.
+// book or closes without printing. The window is modal: DataSet runs it in
+// a loop of its own and returns once it has closed, Accepted when the book
+// printed, Rejected otherwise. The book stays the caller's and is not
+// changed by the window, so the caller may still print it afterwards.
 class frmPrintPreview : public QDialog {
     Q_OBJECT
 
@@ -21,8 +22,10 @@ public:
     explicit frmPrintPreview(QWidget* parent = nullptr);
     ~frmPrintPreview() override;
 
-    // Takes the book, shows its first sheet at 50% and shows the window.
-    void DataSet(CclsPrintBook& PrintBook);
+    // Takes the book, shows its first sheet at 50% and shows the window
+    // modally, without an owner; returns how the window finished, after it
+    // has closed.
+    int DataSet(CclsPrintBook& PrintBook);
 
     int currentSheet() const { return m_currentSheet; }
     int sheetCount() const { return m_sheetCount; }

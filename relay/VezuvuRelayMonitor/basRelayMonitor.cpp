@@ -1,6 +1,8 @@
 #include "basRelayMonitor.h"
 
+#include "frmRelayFile.h"
 #include "frmRelayMonitor.h"
+#include "frmRelayPrint.h"
 
 #include <devices/functionstart/basCommonFunction.h>
 #include <function/facade/clsVezuvuStandardFunction.h>
@@ -64,6 +66,27 @@ bool basRelayMonitor::Main(const QStringList& arguments)
     objects.dataEvents = m_client->DataEventReceiver();
     objects.privateEvents = m_client->PrivateEventReceiver();
     objects.relayData = m_relay->RelayDataObject();
+    {
+        RelayResultContext results;
+        results.mainData = objects.mainData;
+        results.relayData = objects.relayData;
+        results.config = m_client->ConfigSystem();
+        results.network = m_client->NetworkObject();
+        results.errors = m_client->ErrorSystem();
+        // Without a class every class stays ticked.
+        objects.fileWindow = [results](QWidget* owner, const QString& className) -> QWidget* {
+            auto* made = new frmRelayFile(results, owner);
+            if (!className.isEmpty())
+                made->setClassName(className);
+            return made;
+        };
+        objects.printWindow = [results](QWidget* owner, const QString& className) -> QWidget* {
+            auto* made = new frmRelayPrint(results, owner);
+            if (!className.isEmpty())
+                made->setClassName(className);
+            return made;
+        };
+    }
     if (m_options.showRunnerInformation) {
         objects.showRunnerInformation = m_options.showRunnerInformation;
     } else {

@@ -90,10 +90,12 @@ TEST_F(frmRelayMonitorTest, MenusStatusAndBackgroundFollowTheConnection)
     EXPECT_EQ(state(), (QList<bool>{false, true, true, true, true}));
     EXPECT_EQ(window().barBottom()->currentMessage(), "Server に接続しました");
     EXPECT_EQ(window().mdiArea()->background(), window().palette().brush(QPalette::Dark));
-    // The views, files and printing that come later stay off until wired.
+    // The views that come later stay off until wired.
     EXPECT_TRUE(window().mnuWindowClass()->isEnabled());
+    EXPECT_TRUE(window().mnuPrint()->isEnabled());
+    EXPECT_TRUE(window().mnuExport()->isEnabled());
     for (QAction* later : {window().mnuWindowSpeaker(), window().mnuWindowRankOrder(),
-                           window().mnuWindowIntermediate(), window().mnuPrint(), window().mnuExport()})
+                           window().mnuWindowIntermediate()})
         EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
 
     world.disconnect();
