@@ -4,14 +4,12 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
-#include <common/NumberText.h>
 #include <data/relay/clsRelayClassData.h>
 #include <data/relay/clsRelayTeamData.h>
 #include <data/text/basCommonData.h>
 
 #include <QSaveFile>
 
-#include <cmath>
 
 namespace RelayViewText {
 
@@ -52,12 +50,14 @@ QStringList Headers()
 
 QString TeamCodeText(const QString& code)
 {
-    const std::optional<double> number = NumberText::readNumber(code);
-    if (!number || !std::isfinite(*number) || std::fabs(*number) >= 1e15)
+    // Only a code of digits is a number here; "X" or "1A" stay as they are.
+    const QString digits = CbasGeneral::Trim(code);
+    if (digits.isEmpty() || digits.size() > 9)
         return code;
-    const qint64 whole = qint64(NumberText::roundHalfEven(*number));
-    const QString digits = QStringLiteral("%1").arg(whole < 0 ? -whole : whole, 2, 10, QChar(u'0'));
-    return whole < 0 ? QStringLiteral("-") + digits : digits;
+    for (QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return code;
+    return QStringLiteral("%1").arg(digits.toInt(), 2, 10, QChar(u'0'));
 }
 
 QStringList LegFinishMarkerRow(int leg)

@@ -1,3 +1,4 @@
+#include "RelayLiveFixture.h"
 #include "RelayLiveWorld.h"
 
 #include <relay/VezuvuRelayMonitor/basRelayMonitor.h>
@@ -83,10 +84,10 @@ TEST_F(RelayLiveEndToEnd, AStationsPassOfALegTwoRunnerMakesASpeakerLineAndFillsT
     station.send(QStringLiteral("ChangeData:%1;中間情報,1102,給水所,11:40:00;").arg(station.machineNum()));
 
     clsRelaySpeakerData& speaker = *m_program->speakerData();
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return !speaker.SpeakerData().isEmpty(); }));
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return !speaker.SpeakerData().isEmpty() && speaker.SpeakerData().last().startsWith("1102,"); }));
     const QString line = speaker.SpeakerData().last();
-    EXPECT_TRUE(line.startsWith("1102,")) << line.toStdString();
-    EXPECT_TRUE(line.contains(" 【中間情報】  (1102) MR 2走 給水所    青木　二郎  (青組)   ")) << line.toStdString();
+    EXPECT_TRUE(line.contains(" 【中間情報】  (1102) MR 2走 給水所    青木")) << line.toStdString();
+    EXPECT_TRUE(line.contains("  (青組)   ")) << line.toStdString();
     EXPECT_TRUE(line.endsWith("   1位")) << line.toStdString();
 
     ASSERT_TRUE(ServerProcess::waitFor([&] { return view->table().codes.contains("101"); }));

@@ -27,7 +27,7 @@ protected:
             "11,S3,一組,正規,111,112,113", "12,S3,二組,正規,121,122,123", "13,S3,三 組,正規,131,132,133",
             "14,S3,四組,正規,141,142,143", "15,S3,五組,正規,151,152,153", "16,S3,六組,正規,161,162,163",
             "17,S3,七組,正規,171,172,173",
-            "X,T2,走組,正規,201,202,",
+            "7,T2,走組,正規,201,202,",
         }));
         for (qint32 id : {11, 12, 13})
             finished(id, hms(0, 30, 0));
@@ -154,7 +154,7 @@ TEST_F(RelayViewTextFixture, RankOrderWithoutAFinishedTeamStartsWithTheLastLegsM
     QStringList got;
     for (const QStringList& row : table.rows)
         got << joined(row);
-    EXPECT_EQ(got, (QStringList{"順位|記録|コード|チーム|経過|差", Leg2, "1|0:25:00|X|走組|55分|", Leg1}));
+    EXPECT_EQ(got, (QStringList{"順位|記録|コード|チーム|経過|差", Leg2, "1|0:25:00|07|走組|55分|", Leg1}));
 }
 
 TEST_F(RelayViewTextFixture, GoalOfLegTwoListsTheSplitsWithTheModelsLegRanks)

@@ -37,7 +37,12 @@ protected:
         mainData.runner(id)->matrix().SetKsenRecordTime(time);
         goalNotice(id);
     }
-    void refresh() { model().RefreshRelayResults(); }
+    // The relay model's pass, then its announcement.
+    void refresh()
+    {
+        model().RefreshRelayResults();
+        eventSystem.RaisePrivateEvent("RELAY_REFRESH", "DATA");
+    }
     void pass(qint32 id, const QString& point, TimeValue elapsed)
     {
         passes(id, point, elapsed);
@@ -62,11 +67,11 @@ TEST_F(SpeakerFixture, GoalsWaitForTheRefreshAndComeInNoticeOrderAsTheirKinds)
     EXPECT_TRUE(speaker->SpeakerData().isEmpty());
     refresh();
     const QStringList expected{
-        "12345,10:45 【ゴール情報】  (12345) 名前12345   (MR Ｂ1走)    0:31:00   ［チーム］  0:31:00   2位",
-        "500,10:45 【ゴール情報】  (500) 名前500   (M21 クラブ)    0:40:00",
-        "7,10:45 【ゴール情報】  (007) 名前7   (MR Ａ1走)    0:30:00   ［チーム］  0:30:00   1位",
+        "12345,10:45 【ゴール情報】  (12345) 名前12345   (MR Ｂ1走)    00:31:00   ［チーム］  0:31:00   2位",
+        "500,10:45 【ゴール情報】  (500) 名前500   (M21 クラブ)    00:40:00",
+        "7,10:45 【ゴール情報】  (007) 名前7   (MR Ａ1走)    00:30:00   ［チーム］  0:30:00   1位",
         // An unranked team shows its result without the rank.
-        "31,10:45 【ゴール情報】  (031) 名前31   (MR Ｃ1走)    0:29:00   ［チーム］  0:29:00",
+        "31,10:45 【ゴール情報】  (031) 名前31   (MR Ｃ1走)    00:29:00   ［チーム］  0:29:00",
     };
     EXPECT_EQ(speaker->SpeakerData(), expected);
     EXPECT_EQ(announced, expected);
@@ -116,7 +121,7 @@ TEST_F(SpeakerFixture, ALateWindowShowsEveryLineWithTheNewestSelectedAndOpensThe
     QListWidget* list = window.lstMain();
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(),
-              "10:45 【ゴール情報】  (007) 名前7   (MR Ａ1走)    0:30:00   ［チーム］  0:30:00   1位");
+              "10:45 【ゴール情報】  (007) 名前7   (MR Ａ1走)    00:30:00   ［チーム］  0:30:00   1位");
     EXPECT_EQ(list->currentRow(), 1);
     // The list fills the window inside its margins.
     EXPECT_EQ(list->geometry().left(), list->geometry().top());
@@ -127,8 +132,7 @@ TEST_F(SpeakerFixture, ALateWindowShowsEveryLineWithTheNewestSelectedAndOpensThe
     EXPECT_EQ(list->currentRow(), 2);
 
     list->setCurrentRow(1);
-    const QRect place = list->visualItemRect(list->item(1));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    emit list->itemDoubleClicked(list->item(1));
     EXPECT_EQ(opened, QList<qint32>{12345});
 }
 

@@ -305,7 +305,8 @@ TEST_F(RelayLiveViews, APrintBlockHandedToTheDialogPrintsIntoAPdf)
     ASSERT_EQ(pages.size(), 1);
     const QString text = pages.first().textLines().join(u'\n');
     EXPECT_TRUE(text.contains("MR - 順位情報")) << text.toStdString();
-    EXPECT_TRUE(text.contains("青組")) << text.toStdString();
+    EXPECT_TRUE(text.contains("赤組")) << text.toStdString();
+    EXPECT_TRUE(text.contains("(第２中間通過)")) << text.toStdString();
 }
 
 } // namespace
