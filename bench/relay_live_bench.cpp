@@ -117,6 +117,25 @@ void BM_RelayLiveRefresh(benchmark::State& state)
 }
 BENCHMARK(BM_RelayLiveRefresh)->Unit(benchmark::kMillisecond);
 
+// The parts of the refresh, to tell where its time goes.
+void BM_RelayRaceOrder(benchmark::State& state)
+{
+    RelayLiveEvent& event = **shared;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(event.live->ResultOrder("R7").Count());
+}
+BENCHMARK(BM_RelayRaceOrder)->Unit(benchmark::kMillisecond);
+
+void BM_RelayTeamGrid(benchmark::State& state)
+{
+    RelayLiveEvent& event = **shared;
+    const auto relayClass = event.relaySystem.RelayDataObject()->RelayClass("R7");
+    RelayTeamGridModel grid;
+    for (auto _ : state)
+        grid.build(relayClass, *event.relaySystem.RelayDataObject(), event.mainData, {});
+}
+BENCHMARK(BM_RelayTeamGrid)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
