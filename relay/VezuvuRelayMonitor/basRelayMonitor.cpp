@@ -1,8 +1,15 @@
 #include "basRelayMonitor.h"
 
+#include "clsRelaySpeakerData.h"
 #include "frmRelayFile.h"
+#include "frmRelayIntermediate.h"
 #include "frmRelayMonitor.h"
 #include "frmRelayPrint.h"
+#include "frmRelayRankOrder.h"
+#include "frmRelaySpeaker.h"
+
+#include <broadcast/blockprint/frmBroadcastPrint.h>
+#include <relay/relaylive/clsRelayIntermediData.h>
 
 #include <devices/functionstart/basCommonFunction.h>
 #include <function/facade/clsVezuvuStandardFunction.h>
@@ -11,6 +18,7 @@
 #include <relay/relaystart/basCommonRelay.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
+#include <system/network/clsNetwork.h>
 
 namespace {
 
@@ -26,6 +34,8 @@ basRelayMonitor::basRelayMonitor(Options options, QObject* parent)
 basRelayMonitor::~basRelayMonitor()
 {
     m_mainForm.reset();
+    m_speakerData.reset();
+    m_intermediModel.reset();
     m_intermediate.reset();
     m_relay.reset();
     m_function.reset();
@@ -53,12 +63,20 @@ bool basRelayMonitor::Main(const QStringList& arguments)
     m_relay = std::make_unique<basCommonRelay>();
     m_relay->InitRelaySystem(*m_client, m_mainForm.get());
 
-    // 6. The relay intermediate model and the speaker collector join here
-    // with their windows.
+    // 6. The intermediate times, the race order model over them, and the
+    // speaker lines; the print dialog of the live views learns its owner
+    // and error object before it is first opened.
     m_intermediate = std::make_unique<clsIntermediateData>(*m_client->DataEventReceiver(),
                                                            *m_client->NetworkEventReceiver(),
                                                            *m_client->MainDataObject(), m_client->NetworkObject(),
                                                            m_client->EventSystem());
+    m_intermediModel =
+        std::make_unique<clsRelayIntermediData>(m_relay->RelayDataObject(), *m_client->MainDataObject());
+    m_intermediModel->IntermediateData(m_intermediate.get());
+    m_speakerData = std::make_unique<clsRelaySpeakerData>(
+        *m_client->MainDataObject(), *m_client->DataEventReceiver(), *m_client->PrivateEventReceiver(),
+        m_relay->RelayDataObject(), *m_intermediModel, m_intermediate.get());
+    frmBroadcastPrint::setProgramObjects(m_mainForm.get(), m_client->ErrorSystem());
 
     // 7.
     RelayMonitorObjects objects;
@@ -98,6 +116,15 @@ bool basRelayMonitor::Main(const QStringList& arguments)
     }
     frmRelayMonitor& window = *m_mainForm;
     window.Form_Load(*m_client, std::move(objects));
+    window.setViewWindow(QStringLiteral("frmRelaySpeaker"), [this](frmRelayMonitor& owner) -> QWidget* {
+        return new frmRelaySpeaker(liveObjects(owner));
+    });
+    window.setViewWindow(QStringLiteral("frmRelayRankOrder"), [this](frmRelayMonitor& owner) -> QWidget* {
+        return new frmRelayRankOrder(liveObjects(owner));
+    });
+    window.setViewWindow(QStringLiteral("frmRelayIntermediate"), [this](frmRelayMonitor& owner) -> QWidget* {
+        return new frmRelayIntermediate(liveObjects(owner));
+    });
     window.installEventFilter(new CloseWatcher(this, [this] { emit finished(); }));
     window.show();
 
@@ -118,4 +145,16 @@ void basRelayMonitor::RestoreWindowPositions()
 {
     if (m_mainForm)
         m_mainForm->RestoreWindowPositions();
+}
+
+RelayMonitorObjects basRelayMonitor::liveObjects(const frmRelayMonitor& owner) const
+{
+    RelayMonitorObjects objects = owner.objects();
+    objects.intermediModel = m_intermediModel.get();
+    objects.speakerData = m_speakerData.get();
+    objects.networkEvents = m_client->NetworkEventReceiver();
+    objects.errors = m_client->ErrorSystem();
+    const clsNetwork* network = m_client->NetworkObject();
+    objects.connected = [network] { return network && network->Connected(); };
+    return objects;
 }

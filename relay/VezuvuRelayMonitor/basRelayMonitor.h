@@ -15,6 +15,8 @@ class basCommonClient;
 class basCommonFunction;
 class basCommonRelay;
 class clsIntermediateData;
+class clsRelayIntermediData;
+class clsRelaySpeakerData;
 class frmRelayMonitor;
 
 // The relay monitor's start: one copy per machine (a second one ends
@@ -52,6 +54,8 @@ public:
     basCommonRelay* relay() const { return m_relay.get(); }
     basCommonFunction* function() const { return m_function.get(); }
     clsIntermediateData* intermediateData() const { return m_intermediate.get(); }
+    clsRelayIntermediData* intermediModel() const { return m_intermediModel.get(); }
+    clsRelaySpeakerData* speakerData() const { return m_speakerData.get(); }
     frmRelayMonitor* mainForm() const { return m_mainForm.get(); }
 
 signals:
@@ -59,12 +63,18 @@ signals:
     void finished();
 
 private:
+    // What the live views take: the main window's objects and the race
+    // order model, speaker lines, line state and error object.
+    RelayMonitorObjects liveObjects(const frmRelayMonitor& owner) const;
+
     Options m_options;
     ProgramInstance m_instance;
     std::unique_ptr<basCommonClient> m_client;
     std::unique_ptr<basCommonFunction> m_function;
     std::unique_ptr<basCommonRelay> m_relay;
     std::unique_ptr<clsIntermediateData> m_intermediate;
+    std::unique_ptr<clsRelayIntermediData> m_intermediModel;
+    std::unique_ptr<clsRelaySpeakerData> m_speakerData;
     // Last, so that it goes first: it listens to everything above.
     std::unique_ptr<frmRelayMonitor> m_mainForm;
 };

@@ -50,6 +50,8 @@ public:
     void SaveWindowPositions();
     void RestoreWindowPositions();
     bool restorePending() const { return m_restorePending; }
+    // The shared objects as Form_Load set them, for the views made later.
+    const RelayMonitorObjects& objects() const { return m_objects; }
 
     // Tiles the children one above the other, or side by side, in the
     // order of the window list.

@@ -90,13 +90,10 @@ TEST_F(frmRelayMonitorTest, MenusStatusAndBackgroundFollowTheConnection)
     EXPECT_EQ(state(), (QList<bool>{false, true, true, true, true}));
     EXPECT_EQ(window().barBottom()->currentMessage(), "Server に接続しました");
     EXPECT_EQ(window().mdiArea()->background(), window().palette().brush(QPalette::Dark));
-    // The views that come later stay off until wired.
-    EXPECT_TRUE(window().mnuWindowClass()->isEnabled());
-    EXPECT_TRUE(window().mnuPrint()->isEnabled());
-    EXPECT_TRUE(window().mnuExport()->isEnabled());
-    for (QAction* later : {window().mnuWindowSpeaker(), window().mnuWindowRankOrder(),
-                           window().mnuWindowIntermediate()})
-        EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
+    // The start-up wires every view, the result files and printing.
+    for (QAction* view : {window().mnuWindowClass(), window().mnuWindowSpeaker(), window().mnuWindowRankOrder(),
+                          window().mnuWindowIntermediate(), window().mnuPrint(), window().mnuExport()})
+        EXPECT_TRUE(view->isEnabled()) << view->objectName().toStdString();
 
     world.disconnect();
     EXPECT_EQ(state(), (QList<bool>{true, false, false, false, false}));
@@ -138,8 +135,8 @@ TEST_F(frmRelayMonitorTest, TheFirstRelayRefreshAfterAConnectRestoresTheKnownVie
 {
     setLayout("frmRelayTeamMonitor,150,300,9900,6000,frmRelayTeamInfo,0,0,7200,3000,"
               "frmRelaySpeaker, 1500 ,450,4500,3000,frmRelayRankOrder,15,15,3000,3000");
-    // The speaker joins later; here a stand-in shows that a wired view is
-    // restored by its name.
+    // A stand-in in place of the speaker shows that a view is restored by
+    // the name it was wired under.
     window().setViewWindow("frmRelaySpeaker", [](frmRelayMonitor&) {
         auto* view = new QWidget;
         view->setObjectName("frmRelaySpeaker");
@@ -153,7 +150,7 @@ TEST_F(frmRelayMonitorTest, TheFirstRelayRefreshAfterAConnectRestoresTheKnownVie
     // its refresh.
     world.join();
     EXPECT_FALSE(window().restorePending());
-    ASSERT_EQ(childNames(), (QStringList{"frmRelayTeamMonitor", "frmRelaySpeaker"}));
+    ASSERT_EQ(childNames(), (QStringList{"frmRelayTeamMonitor", "frmRelaySpeaker", "frmRelayRankOrder"}));
     const QList<QMdiSubWindow*> frames = window().mdiArea()->subWindowList(QMdiArea::CreationOrder);
     EXPECT_EQ(frames[0]->geometry(),
               QRect(TwipsToPixels(150), TwipsToPixels(300), TwipsToPixels(9900), TwipsToPixels(6000)));
@@ -162,7 +159,7 @@ TEST_F(frmRelayMonitorTest, TheFirstRelayRefreshAfterAConnectRestoresTheKnownVie
 
     // Once per connect: later refreshes add nothing.
     world.relayRefresh();
-    EXPECT_EQ(childNames().size(), 2);
+    EXPECT_EQ(childNames().size(), 3);
 }
 
 TEST_F(frmRelayMonitorTest, NothingIsSavedWhileDisconnectedOrWhileTheRestoreIsPending)
