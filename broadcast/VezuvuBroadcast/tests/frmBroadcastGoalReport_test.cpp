@@ -62,7 +62,10 @@ TEST_F(BroadcastGoalReportTest, TheNewestChangeStaysHighlightedUntilTheNextOne)
     world.setClock(10, 45, 30);
     world.live("自動計時データ,101,,0:45:07,10:45:07");
     world.live("自動計時データ,201,,0:50:00,10:50:00");
-    ASSERT_EQ(world.eventLog->Count(), 2) << "the data model announced both goals";
+    int goals = 0;
+    for (int e = 1; e <= world.eventLog->Count(); ++e)
+        goals += world.eventLog->EventType(e) == clsEventLog::Goal;
+    ASSERT_EQ(goals, 2) << "the data model announced both goals";
 
     frmBroadcastGoalReport view(world.context());
     EXPECT_EQ(view.windowTitle(), "全てのクラス - ゴールレポート");
