@@ -27,6 +27,19 @@ QString KindMark(qint32 eventKind)
     return eventKind == clsEventLog::Goal ? QStringLiteral("【ゴール】") : QStringLiteral("【確定】");
 }
 
+namespace {
+
+// "hh:nn" without a format to parse: a report of thousands of rows writes
+// one per row at every refresh.
+QString clockText(QTime time)
+{
+    const QChar text[5] = {QChar(u'0' + time.hour() / 10), QChar(u'0' + time.hour() % 10), QChar(u':'),
+                           QChar(u'0' + time.minute() / 10), QChar(u'0' + time.minute() % 10)};
+    return QString(text, 5);
+}
+
+} // namespace
+
 QColor HighlightColour()
 {
     return QColor(255, 221, 255);
@@ -55,6 +68,7 @@ BroadcastRows Build(const clsMainData& mainData, const clsEventLog& eventLog, qi
 
     BroadcastRows rows;
     rows.headers = Headers();
+    rows.rows.reserve(qsizetype(entries.size()));
     const QString mark = KindMark(eventKind);
     qint32 ordinal = 0;
     for (const Entry& entry : entries) {
@@ -64,7 +78,7 @@ BroadcastRows Build(const clsMainData& mainData, const clsEventLog& eventLog, qi
             continue;
         BroadcastRows::Row row;
         row.cells.resize(ColumnCount);
-        row.cells[Time] = eventLog.EventTime(entry.index).time().toString(QStringLiteral("hh:mm"));
+        row.cells[Time] = clockText(eventLog.EventTime(entry.index).time());
         row.cells[Kind] = mark;
         row.cells[ClassName] = runner.ClassName();
         row.cells[Seed] = runner.Seed();
