@@ -1,10 +1,15 @@
 #include "frmBroadcast.h"
 
-#include "frmBroadcastResult.h"
 #include "frmBroadcastEstimate.h"
-#include "frmBroadcastSelection.h"
-#include "frmBroadcastTeam.h"
 #include "frmBroadcastForkRelay.h"
+#include "frmBroadcastGoalReport.h"
+#include "frmBroadcastInformation.h"
+#include "frmBroadcastIntermediate.h"
+#include "frmBroadcastKakuteiReport.h"
+#include "frmBroadcastResult.h"
+#include "frmBroadcastSelection.h"
+#include "frmBroadcastStartlist.h"
+#include "frmBroadcastTeam.h"
 
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -40,13 +45,13 @@ struct ViewEntry {
 
 const ViewEntry ViewEntries[] = {
     {"mnuInformation", "総合レポート", "frmBroadcastInformation",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastInformation(context); }},
 
     {"mnuStartlist", "スタートリスト", "frmBroadcastStartlist",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastStartlist(context); }},
 
     {"mnuIntermediate", "中間通過リスト", "frmBroadcastIntermediate",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastIntermediate(context); }},
 
     {"mnuResult", "リザルトリスト", "frmBroadcastResult",
      [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastResult(context); }},
@@ -69,10 +74,10 @@ const ViewEntry ViewEntries[] = {
      nullptr},
 
     {"mnuGoalReport", "ゴールレポート", "frmBroadcastGoalReport",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastGoalReport(context); }},
 
     {"mnuKakutei", "確定レポート", "frmBroadcastKakuteiReport",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastKakuteiReport(context); }},
 
     {"mnuRunnerTime", "個人タイムレポート", "frmBroadcastRunnerReport",
      nullptr},
