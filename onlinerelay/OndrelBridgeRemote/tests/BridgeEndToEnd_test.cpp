@@ -12,6 +12,7 @@
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/FakeRelayWebService.h>
 #include <tests/support/PseudoTerminal.h>
+#include <tests/support/RawHttpClient.h>
 
 #include <QLabel>
 #include <QPushButton>
@@ -65,6 +66,7 @@ TEST(BridgeEndToEnd, ACardReadAtTheUnitReachesTheWebService)
     intervals.hangUpPauseMs = 0;
     frmBridgeRemote bridge(bridgeFolder.path(), {}, intervals);
     bridge.setHostName(QStringLiteral("relay1"));
+    bridge.setBatterySource([] { return SystemBattery::State{}; });
     bridge.show();
     bridge.Form_Load();
     ASSERT_TRUE(waitUntil([&] { return bridge.LinkEstablished(); }));
@@ -82,6 +84,13 @@ TEST(BridgeEndToEnd, ACardReadAtTheUnitReachesTheWebService)
     for (const QByteArray& line : service.requestLines())
         sawAdd = sawAdd || line.contains("&COMMAND=Add&PASS=vintok&COUNT=1&TAG=000002000987104207 ");
     EXPECT_TRUE(sawAdd);
+    // The poll page gives the other end what the bridge uploaded.
+    const QByteArray poll = RawHttpClient::get(
+        service.port(), "GET /ondrel/client.jsp?POINT=RELAY1-260517&COUNT=1&PASS=vintok HTTP/1.1\r\nHost: a\r\n\r\n");
+    EXPECT_TRUE(poll.startsWith("HTTP/1.1 200 OK\r\n")) << poll.toStdString();
+    EXPECT_TRUE(poll.contains("\r\n\r\n1,None,")) << poll.toStdString();
+    EXPECT_TRUE(poll.endsWith(",000002000987104207")) << poll.toStdString();
+
     QFile log(bridgeFolder.filePath(QStringLiteral("BridgeRemote260517.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(Cp932::decode(log.readAll()).contains(QStringLiteral("RAS, このコンピュータではダイアルアップ接続を使用できません")));

@@ -370,7 +370,8 @@ TEST_F(BridgeCycleTest, ATimeOutSendsTheSameItemsAgain)
 TEST_F(BridgeCycleTest, AFailedStartReturnsToStoppedWithTheBoxesDisabled)
 {
     frmBridgeRemote& window = open(2);
-    world.service.scriptBody(QStringLiteral("NG"));
+    // The reply goes into the log as one line.
+    world.service.scriptBody(QStringLiteral("N\r\nG\t"));
     ASSERT_TRUE(world.start());
     EXPECT_FALSE(window.Running());
     EXPECT_FALSE(window.internetTimerActive());
