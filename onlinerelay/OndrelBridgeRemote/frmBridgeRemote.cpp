@@ -222,19 +222,17 @@ void frmBridgeRemote::closeEvent(QCloseEvent* event)
     if (!m_closed) {
         m_closed = true;
         m_timAutoConnect.stop();
-        if (m_running) {
-            m_running = false;
-            m_timInternet.stop();
-            m_dialLimit.stop();
-            m_afterDialTimer.stop();
-            m_afterDial = {};
-            m_afterPause = {};
-            // The program ends: the line is hung up without waiting for
-            // the pause after it.
-            if (m_dialUpActive) {
-                m_ras->HangUp();
-                m_dialUpActive = false;
-            }
+        m_running = false;
+        m_timInternet.stop();
+        m_dialLimit.stop();
+        m_afterDialTimer.stop();
+        m_afterDial = {};
+        m_afterPause = {};
+        // The program ends: a call is hung up (also one begun by a Start
+        // that has no reply yet) without waiting for the pause after it.
+        if (m_dialUpActive) {
+            m_ras->HangUp();
+            m_dialUpActive = false;
         }
         DisconnectRelay();
     }
@@ -433,6 +431,9 @@ void frmBridgeRemote::timInternet_Timer()
 void frmBridgeRemote::objUploader_Done(int status, const QString& commandValue, const QString&,
                                        const QString& returnValue)
 {
+    // A reply after the window closed belongs to no cycle any more.
+    if (m_closed)
+        return;
     m_shpServer->hide();
     if (status == 1) {
         m_lblServerTime->setText(ProgramClock::now().toString(QStringLiteral("HH:mm:ss")));
