@@ -1,0 +1,102 @@
+#include <onlinerelay/OndrelBridgeRemote/frmBridgeRemote.h>
+
+#include <onlinerelay/Ondrel/ctlEcardOnline.h>
+#include <onlinerelay/Ondrel/frmOndrelServer.h>
+#include <onlinerelay/Ondrel/tests/OndrelWorld.h>
+#include <onlinerelay/OndrelLine/RelayLine.h>
+
+#include <common/ui/CbasWinAPI.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/Emit250Unit.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/FakeRelayWebService.h>
+#include <tests/support/PseudoTerminal.h>
+#include <tests/support/RawHttpClient.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void setSetting(const char* name, const QString& value)
+{
+    ASSERT_TRUE(CbasWinAPI::SetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, RelayLine::SettingsKey,
+                                         QString::fromLatin1(name), value)
+                    .ok());
+}
+
+// A card read at the simulated reading unit of the relay server reaches the
+// relay web service as an "Add" item of the bridge, through this
+// computer's dial-up (there is none, so the request goes out all the same).
+TEST(BridgeEndToEnd, ACardReadAtTheUnitReachesTheWebService)
+{
+    ConfigDirScope config;
+    OndrelWorld world;
+    PseudoTerminal pty;
+    Emit250Unit unit(pty);
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty.slavePath()).ok());
+    const quint16 port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::Any, 0);
+        return probe.serverPort();
+    }();
+    setSetting("PORT", QString::number(port));
+    FakeRelayWebService service;
+    ASSERT_TRUE(service.listen());
+    setSetting("SERVICE_URL", service.address());
+    world.writeFile(world.dayFile(), "09:00:00,41\r\n");
+
+    frmOndrelServer relayServer(world.folder.path(), &world.clock);
+    relayServer.show();
+    relayServer.Start(RelayLine::port());
+    ASSERT_TRUE(relayServer.server().isListening());
+    relayServer.unit(1).setComPort(3);
+    relayServer.unit(1).findChild<QPushButton*>("cmdMode")->click();
+    ASSERT_TRUE(relayServer.unit(1).isConnected());
+
+    QTemporaryDir bridgeFolder;
+    frmBridgeRemote::Intervals intervals;
+    // The cycle is shortened; the rest never fires within the test.
+    intervals.internetMs = 20;
+    intervals.afterDialMs = 0;
+    intervals.hangUpPauseMs = 0;
+    frmBridgeRemote bridge(bridgeFolder.path(), {}, intervals);
+    bridge.setHostName(QStringLiteral("relay1"));
+    bridge.setBatterySource([] { return SystemBattery::State{}; });
+    bridge.show();
+    bridge.Form_Load();
+    ASSERT_TRUE(waitUntil([&] { return bridge.LinkEstablished(); }));
+    EXPECT_EQ(bridge.Queue().items(), QStringList{"000001000041090000"});
+
+    bridge.findChild<QPushButton*>("cmdStart")->click();
+    ASSERT_TRUE(waitUntil([&] { return bridge.Running(); }));
+    const QString point = QStringLiteral("RELAY1-260517");
+    ASSERT_TRUE(waitUntil([&] { return service.items(point).size() == 1; }));
+
+    unit.lay(Emit250FrameBuilder().card(987), 3);
+    ASSERT_TRUE(waitUntil([&] { return service.items(point).size() == 2; }, 10000));
+    EXPECT_EQ(service.items(point), (QStringList{"000001000041090000", "000002000987104207"}));
+    bool sawAdd = false;
+    for (const QByteArray& line : service.requestLines())
+        sawAdd = sawAdd || line.contains("&COMMAND=Add&PASS=vintok&COUNT=1&TAG=000002000987104207 ");
+    EXPECT_TRUE(sawAdd);
+    // The poll page gives the other end what the bridge uploaded.
+    const QByteArray poll = RawHttpClient::get(
+        service.port(), "GET /ondrel/client.jsp?POINT=RELAY1-260517&COUNT=1&PASS=vintok HTTP/1.1\r\nHost: a\r\n\r\n");
+    EXPECT_TRUE(poll.startsWith("HTTP/1.1 200 OK\r\n")) << poll.toStdString();
+    EXPECT_TRUE(poll.contains("\r\n\r\n1,None,")) << poll.toStdString();
+    EXPECT_TRUE(poll.endsWith(",000002000987104207")) << poll.toStdString();
+
+    QFile log(bridgeFolder.filePath(QStringLiteral("BridgeRemote260517.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Cp932::decode(log.readAll()).contains(QStringLiteral("RAS, このコンピュータではダイアルアップ接続を使用できません")));
+
+    bridge.close();
+    relayServer.close();
+}
+
+} // namespace
