@@ -1,6 +1,11 @@
 #include "frmBroadcast.h"
 
+#include "frmBroadcastClock.h"
+#include "frmBroadcastCountDown.h"
 #include "frmBroadcastResult.h"
+#include "frmBroadcastRunnerReport.h"
+#include "frmBroadcastSeed.h"
+#include "frmBroadcastTimeWatcher.h"
 
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -53,7 +58,7 @@ const ViewEntry ViewEntries[] = {
     {"mnuViewDummy1", "", nullptr, nullptr},
 
     {"mnuSeed", "シード情報", "frmBroadcastSeed",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastSeed(context); }},
 
     {"mnuTeam", "チーム対抗情報", "frmBroadcastTeam",
      nullptr},
@@ -62,7 +67,7 @@ const ViewEntry ViewEntries[] = {
      nullptr},
 
     {"mnuCountDown", "優勝カウントダウン", "frmBroadcastCountDown",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastCountDown(context); }},
 
     {"mnuGoalReport", "ゴールレポート", "frmBroadcastGoalReport",
      nullptr},
@@ -71,16 +76,16 @@ const ViewEntry ViewEntries[] = {
      nullptr},
 
     {"mnuRunnerTime", "個人タイムレポート", "frmBroadcastRunnerReport",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastRunnerReport(context); }},
 
     {"mnuTimeWatcher", "タイム計算", "frmBroadcastTimeWatcher",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastTimeWatcher(context); }},
 
     {"mnuForkRelay", "フォークリレー順位状況", "frmBroadcastForkRelay",
      nullptr},
 
     {"mnuClock", "時計", "frmBroadcastClock",
-     nullptr},
+     [](const BroadcastViewContext&) -> frmBroadcastView* { return new frmBroadcastClock(); }},
 };
 
 const ViewEntry* viewEntry(const QString& kind)
