@@ -1,5 +1,7 @@
 #include "frmBroadcast.h"
 
+#include "frmBroadcastClock.h"
+#include "frmBroadcastCountDown.h"
 #include "frmBroadcastEstimate.h"
 #include "frmBroadcastForkRelay.h"
 #include "frmBroadcastGoalReport.h"
@@ -7,9 +9,12 @@
 #include "frmBroadcastIntermediate.h"
 #include "frmBroadcastKakuteiReport.h"
 #include "frmBroadcastResult.h"
+#include "frmBroadcastRunnerReport.h"
+#include "frmBroadcastSeed.h"
 #include "frmBroadcastSelection.h"
 #include "frmBroadcastStartlist.h"
 #include "frmBroadcastTeam.h"
+#include "frmBroadcastTimeWatcher.h"
 
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -62,7 +67,7 @@ const ViewEntry ViewEntries[] = {
     {"mnuViewDummy1", "", nullptr, nullptr},
 
     {"mnuSeed", "シード情報", "frmBroadcastSeed",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastSeed(context); }},
 
     {"mnuTeam", "チーム対抗情報", "frmBroadcastTeam",
      [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastTeam(context); }},
@@ -71,7 +76,7 @@ const ViewEntry ViewEntries[] = {
      [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastSelection(context); }},
 
     {"mnuCountDown", "優勝カウントダウン", "frmBroadcastCountDown",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastCountDown(context); }},
 
     {"mnuGoalReport", "ゴールレポート", "frmBroadcastGoalReport",
      [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastGoalReport(context); }},
@@ -80,16 +85,16 @@ const ViewEntry ViewEntries[] = {
      [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastKakuteiReport(context); }},
 
     {"mnuRunnerTime", "個人タイムレポート", "frmBroadcastRunnerReport",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastRunnerReport(context); }},
 
     {"mnuTimeWatcher", "タイム計算", "frmBroadcastTimeWatcher",
-     nullptr},
+     [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastTimeWatcher(context); }},
 
     {"mnuForkRelay", "フォークリレー順位状況", "frmBroadcastForkRelay",
      [](const BroadcastViewContext& context) -> frmBroadcastView* { return new frmBroadcastForkRelay(context); }},
 
     {"mnuClock", "時計", "frmBroadcastClock",
-     nullptr},
+     [](const BroadcastViewContext&) -> frmBroadcastView* { return new frmBroadcastClock(); }},
 };
 
 const ViewEntry* viewEntry(const QString& kind)

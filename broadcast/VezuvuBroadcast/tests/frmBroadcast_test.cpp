@@ -179,7 +179,7 @@ TEST_F(frmBroadcastProgram, StatusTextsFollowTheDataModel)
 // closed: a save then would wipe the layout.
 TEST_F(frmBroadcastProgram, TheLayoutIsSavedOnlyOnceRestoredAndSurvivesTheDisconnection)
 {
-    const QString saved = "frmBroadcastResult,0,0,4200,3000,frmBroadcastSeed,4200,0,9000,3000,"
+    const QString saved = "frmBroadcastResult,0,0,4200,3000,frmBroadcastForkRelay,4200,0,9000,3000,"
                           "frmBroadcastResult,4200,3000,4200,3000";
     setLayout(saved);
     start();
@@ -192,7 +192,7 @@ TEST_F(frmBroadcastProgram, TheLayoutIsSavedOnlyOnceRestoredAndSurvivesTheDiscon
     EXPECT_EQ(layout(), saved) << "nothing restored yet";
 
     join();
-    ASSERT_EQ(views().size(), 2) << "the seed view is not built by this program";
+    ASSERT_EQ(views().size(), 2) << "the fork relay standings are not brought back";
     EXPECT_EQ(twipsOf(views()[0]), QRect(0, 0, 4200, 3000));
     EXPECT_EQ(twipsOf(views()[1]), QRect(4200, 3000, 4200, 3000));
     for (frmBroadcastView* view : views()) {

@@ -1,0 +1,68 @@
+#include "frmBroadcastClock.h"
+
+#include <common/ui/basCommonGeneral.h>
+#include <platform/clock/ProgramClock.h>
+
+#include <QEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+
+namespace {
+
+int px(int twips)
+{
+    return basCommonGeneral::TwipsToPixels(twips);
+}
+
+} // namespace
+
+frmBroadcastClock::frmBroadcastClock(QWidget* parent) : frmBroadcastView(parent)
+{
+    setObjectName(WindowKind());
+    setWindowTitle(QStringLiteral("時計"));
+    resize(px(4185), px(1125));
+
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    QFont font(QStringLiteral("ＭＳ ゴシック"));
+    font.setPointSize(48);
+    m_label->setFont(font);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    m_label->setPalette(palette);
+    m_label->setGeometry(px(120), px(120), px(3975), px(915));
+
+    m_timer.setInterval(500);
+    connect(&m_timer, &QTimer::timeout, this, &frmBroadcastClock::Timer1_Timer);
+    m_timer.start();
+    Timer1_Timer();
+}
+
+void frmBroadcastClock::Timer1_Timer()
+{
+    m_label->setText(ProgramClock::now().time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+QString frmBroadcastClock::Text() const
+{
+    return m_label->text();
+}
+
+QSize frmBroadcastClock::sizeHint() const
+{
+    return QSize(px(4185), px(1125));
+}
+
+bool frmBroadcastClock::event(QEvent* event)
+{
+    const bool handled = frmBroadcastView::event(event);
+    if (event->type() == QEvent::ParentChange)
+        HoldFrameSize(this, FixedSizeTwips());
+    return handled;
+}
+
+void frmBroadcastClock::HoldFrameSize(QWidget* view, QSize twips)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+        frame->setFixedSize(px(twips.width()), px(twips.height()));
+}

@@ -1,0 +1,109 @@
+#include "frmBroadcastCountDown.h"
+
+#include "BroadcastCountDownRows.h"
+#include "BroadcastRunnerTime.h"
+
+#include <common/ui/basCommonGeneral.h>
+#include <data/main/clsMainData.h>
+#include <data/main/clsMainDataEventReceiver.h>
+
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QTableView>
+
+#include <exception>
+
+namespace {
+
+int px(int twips)
+{
+    return basCommonGeneral::TwipsToPixels(twips);
+}
+
+} // namespace
+
+frmBroadcastCountDown::frmBroadcastCountDown(const BroadcastViewContext& context, QWidget* parent)
+    : frmBroadcastView(parent), m_context(context), m_model(this)
+{
+    setObjectName(WindowKind());
+    setWindowTitle(QStringLiteral("優勝カウントダウン"));
+    resize(px(4500), px(4065));
+
+    m_grdBroadcast = new QTableView(this);
+    m_grdBroadcast->setObjectName(QStringLiteral("grdBroadcast"));
+    m_grdBroadcast->setModel(&m_model);
+    m_grdBroadcast->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grdBroadcast->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grdBroadcast->verticalHeader()->hide();
+    m_grdBroadcast->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(192, 192, 192); }"
+                                                 "QHeaderView::section { background-color: rgb(192, 192, 255); }"));
+    m_grdBroadcast->setGeometry(px(60), px(60), px(3375), px(3915));
+
+    m_timCountDown.setInterval(1000);
+    connect(&m_timCountDown, &QTimer::timeout, this, &frmBroadcastCountDown::RefreshData);
+    connect(m_grdBroadcast, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { ShowRunnerAt(index.row() + 1); });
+    if (m_context.dataEvent) {
+        connect(m_context.dataEvent, &clsMainDataEventReceiver::MainDataRefresh, this,
+                &frmBroadcastCountDown::RefreshData);
+        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkConnect, this,
+                &frmBroadcastCountDown::SetupView);
+        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkDisconnect, this,
+                &frmBroadcastCountDown::Unload);
+    }
+    SetupView();
+    m_timCountDown.start();
+}
+
+void frmBroadcastCountDown::SetupView()
+{
+    setWindowTitle(QStringLiteral("優勝カウントダウン"));
+    RefreshData();
+    applyColumnWidths();
+}
+
+void frmBroadcastCountDown::applyColumnWidths()
+{
+    const int widths[BroadcastCountDownRows::ColumnCount] = {1200, 1500, 1200};
+    for (int column = 0; column < BroadcastCountDownRows::ColumnCount; ++column)
+        m_grdBroadcast->setColumnWidth(column, px(widths[column]));
+}
+
+void frmBroadcastCountDown::RefreshData()
+{
+    if (!m_context.mainData)
+        return;
+    // The rows follow the classes of the moment, so a class added since the
+    // window opened has its row at once.
+    const int rowsBefore = m_model.rowCount();
+    m_model.setRows(BroadcastCountDownRows::Build(*m_context.mainData, BroadcastRunnerTime::TimeOfDayNow()));
+    // A new row count resets the grid, and with it the column widths.
+    if (rowsBefore != m_model.rowCount())
+        applyColumnWidths();
+}
+
+void frmBroadcastCountDown::ShowRunnerAt(int gridRow)
+{
+    const auto found = m_model.rows().rowMap.constFind(gridRow);
+    if (found == m_model.rows().rowMap.constEnd() || *found == 0 || !m_context.mainData
+        || !m_context.showRunnerInformation)
+        return;
+    try {
+        if (m_context.mainData->IsIDExist(*found))
+            m_context.showRunnerInformation(*found);
+    } catch (const std::exception&) {
+    }
+}
+
+QSize frmBroadcastCountDown::sizeHint() const
+{
+    return QSize(px(4500), px(4065));
+}
+
+void frmBroadcastCountDown::resizeEvent(QResizeEvent* event)
+{
+    frmBroadcastView::resizeEvent(event);
+    if (isMinimized())
+        return;
+    m_grdBroadcast->resize(std::max(0, width() - px(120)), std::max(0, height() - px(120)));
+}
