@@ -39,8 +39,7 @@ const QString ConnectedTo = QStringLiteral("サーバに接続中： ");
 constexpr int LayoutSaveIntervalMs = 60000;
 
 // One entry of the view menu, in the menu's order. A line without a kind
-// is the menu's separator; a line without a maker is a view this build
-// does not hold, left out of the menu.
+// is the menu's separator.
 struct ViewEntry {
     const char* name;
     const char* caption;
@@ -100,7 +99,7 @@ const ViewEntry ViewEntries[] = {
 const ViewEntry* viewEntry(const QString& kind)
 {
     for (const ViewEntry& entry : ViewEntries) {
-        if (entry.kind && entry.make && kind == QLatin1String(entry.kind))
+        if (entry.kind && kind == QLatin1String(entry.kind))
             return &entry;
     }
     return nullptr;
@@ -183,8 +182,6 @@ void frmBroadcast::buildMenus()
             m_mnuNewWindow->addSeparator()->setObjectName(QString::fromLatin1(entry.name));
             continue;
         }
-        if (!entry.make)
-            continue;
         QAction* action = m_mnuNewWindow->addAction(QString::fromUtf8(entry.caption));
         action->setObjectName(QString::fromLatin1(entry.name));
         const QString kind = QString::fromLatin1(entry.kind);
@@ -258,7 +255,7 @@ QStringList frmBroadcast::ViewKinds()
 {
     QStringList kinds;
     for (const ViewEntry& entry : ViewEntries) {
-        if (entry.kind && entry.make)
+        if (entry.kind)
             kinds << QString::fromLatin1(entry.kind);
     }
     return kinds;
