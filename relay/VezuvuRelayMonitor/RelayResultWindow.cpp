@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -116,6 +117,18 @@ RelayResultWindow::RelayResultWindow(RelayResultContext context, Defaults defaul
 }
 
 RelayResultWindow::~RelayResultWindow() = default;
+
+QPushButton* RelayResultWindow::bottomButton(const QString& name, const QString& text, const char* colour)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    QFont face(QStringLiteral("ＭＳ Ｐゴシック"));
+    face.setPointSize(12);
+    button->setFont(face);
+    if (colour)
+        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(QLatin1String(colour)));
+    return button;
+}
 
 void RelayResultWindow::setClassName(const QString& className)
 {

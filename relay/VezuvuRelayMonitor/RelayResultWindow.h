@@ -10,6 +10,7 @@
 
 class PrintDevice;
 class QCheckBox;
+class QPushButton;
 class QGroupBox;
 class QListWidget;
 class QRadioButton;
@@ -92,6 +93,9 @@ protected:
     // options.
     QVBoxLayout* leftColumn() const { return m_left; }
     QHBoxLayout* bottomRow() const { return m_bottom; }
+    // A button of the bottom row in the windows' shared face, filled with
+    // colour when one is given.
+    QPushButton* bottomButton(const QString& name, const QString& text, const char* colour);
     const RelayResultContext& context() const { return m_context; }
     // Sends the operation-log line of an output with this tag.
     void sendOperationLog(const QString& tag) const;

@@ -13,18 +13,6 @@ namespace {
 
 const QString OutputTag = QStringLiteral("【リレーファイル出力】 ");
 
-QPushButton* bottomButton(const QString& name, const QString& text, const char* color, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    QFont face(QStringLiteral("ＭＳ Ｐゴシック"));
-    face.setPointSize(12);
-    button->setFont(face);
-    if (color)
-        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(QLatin1String(color)));
-    return button;
-}
-
 } // namespace
 
 frmRelayFile::frmRelayFile(RelayResultContext context, QWidget* parent)
@@ -51,9 +39,9 @@ frmRelayFile::frmRelayFile(RelayResultContext context, QWidget* parent)
         m_kinds[k] = box;
     }
 
-    m_cmdOK = bottomButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), "#C0FFC0", this);
+    m_cmdOK = bottomButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), "#C0FFC0");
     m_cmdOK->setDefault(true);
-    m_cmdCancel = bottomButton(QStringLiteral("cmdCancel"), QStringLiteral("キャンセル"), nullptr, this);
+    m_cmdCancel = bottomButton(QStringLiteral("cmdCancel"), QStringLiteral("キャンセル"), nullptr);
     bottomRow()->addWidget(m_cmdOK);
     bottomRow()->addWidget(m_cmdCancel);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmRelayFile::cmdOK_Click);

@@ -16,18 +16,6 @@ namespace {
 const QString PrintTag = QStringLiteral("【リレー成績印刷】 ");
 const QString NoPrinterText = QStringLiteral("プリンタが見つかりません");
 
-QPushButton* bottomButton(const QString& name, const QString& text, const char* color, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    QFont face(QStringLiteral("ＭＳ Ｐゴシック"));
-    face.setPointSize(12);
-    button->setFont(face);
-    button->setAutoDefault(false);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(QLatin1String(color)));
-    return button;
-}
-
 } // namespace
 
 frmRelayPrint::frmRelayPrint(RelayResultContext context, QWidget* parent)
@@ -48,8 +36,11 @@ frmRelayPrint::frmRelayPrint(RelayResultContext context, QWidget* parent)
     m_prtSetting->setBackColor(0xE0E0E0);
     leftColumn()->addWidget(m_prtSetting);
 
-    m_cmdPreview = bottomButton(QStringLiteral("cmdPreview"), QStringLiteral("プレビュー"), "#FFFFC0", this);
-    m_cmdPrint = bottomButton(QStringLiteral("cmdPrint"), QStringLiteral("印刷"), "#C0FFC0", this);
+    m_cmdPreview = bottomButton(QStringLiteral("cmdPreview"), QStringLiteral("プレビュー"), "#FFFFC0");
+    m_cmdPrint = bottomButton(QStringLiteral("cmdPrint"), QStringLiteral("印刷"), "#C0FFC0");
+    // Enter presses neither of them.
+    m_cmdPreview->setAutoDefault(false);
+    m_cmdPrint->setAutoDefault(false);
     bottomRow()->addWidget(m_cmdPreview);
     bottomRow()->addWidget(m_cmdPrint);
     connect(m_cmdPreview, &QPushButton::clicked, this, &frmRelayPrint::cmdPreview_Click);

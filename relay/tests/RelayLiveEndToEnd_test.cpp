@@ -1,5 +1,6 @@
 #include "RelayLiveFixture.h"
 #include "RelayLiveWorld.h"
+#include "RelayMonitorOnServer.h"
 
 #include <relay/VezuvuRelayMonitor/basRelayMonitor.h>
 #include <relay/VezuvuRelayMonitor/clsRelaySpeakerData.h>
@@ -27,37 +28,23 @@ namespace {
 
 // The monitor in the test process on the real server, serving a copy of the
 // relay test event whose class MR has the points 給水所 and 展望台.
-class RelayLiveEndToEnd : public SampleEventServerTest {
+class RelayLiveEndToEnd : public RelayMonitorOnServer {
 protected:
     void SetUp() override
     {
         m_server.copySampleEvent();
-        QFile options(m_server.folder() + QStringLiteral("/Option.dat"));
-        ASSERT_TRUE(options.open(QIODevice::ReadOnly));
-        const QStringList lines = Cp932::decode(options.readAll()).split(QStringLiteral("\r\n"));
-        options.close();
-        ASSERT_TRUE(options.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        options.write(Cp932::encode(RelayLiveEvent::withPoints(lines).join(QStringLiteral("\r\n"))));
-        options.close();
+        ASSERT_TRUE(rewriteOption([](QString& text) {
+            const QString crLf = QStringLiteral("\r\n");
+            text = RelayLiveEvent::withPoints(text.split(crLf)).join(crLf);
+            return true;
+        }));
         ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
     }
-    void TearDown() override
-    {
-        m_program.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    TestFiles::TempFolder m_locks;
-    std::unique_ptr<basRelayMonitor> m_program;
 };
 
 TEST_F(RelayLiveEndToEnd, AStationsPassOfALegTwoRunnerMakesASpeakerLineAndFillsTheIntermediateView)
 {
-    basRelayMonitor::Options options;
-    options.lockFolder = m_locks.path();
-    options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    m_program = std::make_unique<basRelayMonitor>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
+    ASSERT_TRUE(startProgram());
     frmRelayMonitor& window = *m_program->mainForm();
     ASSERT_TRUE(ServerProcess::waitFor(
         [&] { return m_program->client()->NetworkObject()->Connected() && !window.restorePending(); }));

@@ -1,3 +1,5 @@
+#include "RelayMonitorOnServer.h"
+
 #include <relay/VezuvuRelayMonitor/basRelayMonitor.h>
 #include <relay/VezuvuRelayMonitor/frmRelayMonitor.h>
 #include <relay/VezuvuRelayMonitor/frmRelayTeamMonitor.h>
@@ -24,23 +26,13 @@ namespace {
 
 // The monitor's parts in the test process on the real server serving a copy
 // of the relay test event.
-class RelayMonitorEndToEnd : public SampleEventServerTest {
+class RelayMonitorEndToEnd : public RelayMonitorOnServer {
 protected:
-    void TearDown() override
-    {
-        m_program.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     // Starts the monitor and waits for the first relay refresh after the
     // connect, which restores the saved layout.
     bool startMonitor()
     {
-        basRelayMonitor::Options options;
-        options.lockFolder = m_locks.path();
-        options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-        m_program = std::make_unique<basRelayMonitor>(options);
-        if (!m_program->Main({QStringLiteral("127.0.0.1")}))
+        if (!startProgram())
             return false;
         return ServerProcess::waitFor([this] {
             return m_program->client()->NetworkObject()->Connected() && !window().restorePending();
@@ -55,9 +47,6 @@ protected:
                 found << view;
         return found;
     }
-
-    TestFiles::TempFolder m_locks;
-    std::unique_ptr<basRelayMonitor> m_program;
 };
 
 TEST_F(RelayMonitorEndToEnd, AStationsFinishShowsAfterTheRelayRefreshAndAReconnectRestoresTheLayout)

@@ -1,3 +1,5 @@
+#include "RelayMonitorOnServer.h"
+
 #include <relay/VezuvuRelayMonitor/basRelayMonitor.h>
 #include <relay/VezuvuRelayMonitor/frmRelayFile.h>
 #include <relay/VezuvuRelayMonitor/frmRelayMonitor.h>
@@ -27,42 +29,26 @@ namespace {
 
 // The real server on a copy of the relay event whose team 102 is named
 // "<b>A&B"; the monitor's parts in the test process.
-class RelayResultEndToEnd : public ::testing::Test {
+class RelayResultEndToEnd : public RelayMonitorOnServer {
 protected:
     void SetUp() override
     {
         m_server.copySampleEvent();
-        QFile option(m_server.file(QStringLiteral("Option.dat")));
-        ASSERT_TRUE(option.open(QIODevice::ReadOnly));
-        QString text = Cp932::decode(option.readAll());
-        option.close();
-        ASSERT_TRUE(text.contains(QStringLiteral("102,MR,赤組,")));
-        text.replace(QStringLiteral("102,MR,赤組,"), QStringLiteral("102,MR,<b>A&B,"));
-        ASSERT_TRUE(option.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        option.write(Cp932::encode(text));
-        option.close();
+        ASSERT_TRUE(rewriteOption([](QString& text) {
+            if (!text.contains(QStringLiteral("102,MR,赤組,")))
+                return false;
+            text.replace(QStringLiteral("102,MR,赤組,"), QStringLiteral("102,MR,<b>A&B,"));
+            return true;
+        }));
         ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
     }
-    void TearDown() override
-    {
-        m_program.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
-    ConfigDirScope m_config;
-    ServerProcess m_server;
-    TestFiles::TempFolder m_locks;
     TestFiles::TempFolder m_output;
-    std::unique_ptr<basRelayMonitor> m_program;
 };
 
 TEST_F(RelayResultEndToEnd, TheTeamPageOfAClassReadsBackInABrowserWithTheNamesDecodedAndEscaped)
 {
-    basRelayMonitor::Options options;
-    options.lockFolder = m_locks.path();
-    options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    m_program = std::make_unique<basRelayMonitor>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
+    ASSERT_TRUE(startProgram());
     int refreshes = 0;
     QObject::connect(m_program->client()->PrivateEventReceiver(), &clsPrivateEventReceiver::PrivateEvent,
                      m_program->mainForm(), [&](const QString& key, const QString& value) {

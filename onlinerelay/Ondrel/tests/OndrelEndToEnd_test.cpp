@@ -29,15 +29,7 @@ TEST(OndrelEndToEnd, ACardOnTheUnitReachesAConnectedClient)
     OndrelWorld world;
     PseudoTerminal pty;
     Emit250Unit unit(pty);
-    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty.slavePath()).ok());
-    const quint16 port = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::Any, 0);
-        return probe.serverPort();
-    }();
-    ASSERT_TRUE(CbasWinAPI::SetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, RelayLine::SettingsKey,
-                                         RelayLine::PortValue, QString::number(port))
-                    .ok());
+    ASSERT_TRUE(OndrelWorld::useTerminalAndFreeLinePort(pty));
     world.writeFile(world.dayFile(), "09:00:00,41\r\n");
 
     frmOndrelServer window(world.folder.path(), &world.clock);

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <onlinerelay/Ondrel/OndrelServer.h>
+#include <onlinerelay/OndrelLine/RelayLine.h>
 
 #include <common/Cp932.h>
+#include <common/ui/CbasWinAPI.h>
 #include <platform/clock/ProgramClock.h>
+#include <system/config/clsVezuvuConfigSystem.h>
 #include <system/network/LineClock.h>
+#include <tests/support/PseudoTerminal.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -58,6 +63,23 @@ public:
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
     }
+    // Names the terminal COM3 and gives the relay line a port nothing
+    // listens on yet, as a run through a reading unit to the line's clients
+    // needs; false when a setting was not stored.
+    static bool useTerminalAndFreeLinePort(const PseudoTerminal& pty)
+    {
+        if (!clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty.slavePath()).ok())
+            return false;
+        const quint16 port = [] {
+            QTcpServer probe;
+            probe.listen(QHostAddress::Any, 0);
+            return probe.serverPort();
+        }();
+        return CbasWinAPI::SetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, RelayLine::SettingsKey, RelayLine::PortValue,
+                                        QString::number(port))
+            .ok();
+    }
+
     QString dayFile() const { return now.date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".dat"); }
     QString logFile() const { return now.date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"); }
     // The log's texts without their time stamps.

@@ -38,13 +38,7 @@ TEST(BridgeEndToEnd, ACardReadAtTheUnitReachesTheWebService)
     OndrelWorld world;
     PseudoTerminal pty;
     Emit250Unit unit(pty);
-    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty.slavePath()).ok());
-    const quint16 port = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::Any, 0);
-        return probe.serverPort();
-    }();
-    setSetting("PORT", QString::number(port));
+    ASSERT_TRUE(OndrelWorld::useTerminalAndFreeLinePort(pty));
     FakeRelayWebService service;
     ASSERT_TRUE(service.listen());
     setSetting("SERVICE_URL", service.address());
