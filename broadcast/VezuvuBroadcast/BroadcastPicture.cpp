@@ -16,20 +16,18 @@ RecordedPicture::~RecordedPicture() = default;
 
 void RecordedPicture::FillRect(double x, double y, double width, double height, const QColor& color)
 {
-    Command command;
-    command.kind = Kind::FillRect;
-    command.x = x;
-    command.y = y;
-    command.width = width;
-    command.height = height;
-    command.color = color;
-    m_commands.push_back(std::move(command));
+    addRect(Kind::FillRect, x, y, width, height, color);
 }
 
 void RecordedPicture::DrawRect(double x, double y, double width, double height, const QColor& color)
 {
+    addRect(Kind::DrawRect, x, y, width, height, color);
+}
+
+void RecordedPicture::addRect(Kind kind, double x, double y, double width, double height, const QColor& color)
+{
     Command command;
-    command.kind = Kind::DrawRect;
+    command.kind = kind;
     command.x = x;
     command.y = y;
     command.width = width;

@@ -92,6 +92,7 @@ private:
         QHash<QString, double> widths;
     };
     static QRectF bounds(const Command& command);
+    void addRect(Kind kind, double x, double y, double width, double height, const QColor& color);
 
     std::vector<Command> m_commands;
     std::vector<std::unique_ptr<FontEntry>> m_fonts;

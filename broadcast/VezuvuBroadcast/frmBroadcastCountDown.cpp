@@ -5,13 +5,10 @@
 
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
-#include <data/main/clsMainDataEventReceiver.h>
 
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QTableView>
-
-#include <exception>
 
 namespace {
 
@@ -43,14 +40,7 @@ frmBroadcastCountDown::frmBroadcastCountDown(const BroadcastViewContext& context
     connect(&m_timCountDown, &QTimer::timeout, this, &frmBroadcastCountDown::RefreshData);
     connect(m_grdBroadcast, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { ShowRunnerAt(index.row() + 1); });
-    if (m_context.dataEvent) {
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::MainDataRefresh, this,
-                &frmBroadcastCountDown::RefreshData);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkConnect, this,
-                &frmBroadcastCountDown::SetupView);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkDisconnect, this,
-                &frmBroadcastCountDown::Unload);
-    }
+    FollowDataEvents(m_context.dataEvent, [this] { RefreshData(); }, [this] { SetupView(); });
     SetupView();
     m_timCountDown.start();
 }
@@ -84,15 +74,10 @@ void frmBroadcastCountDown::RefreshData()
 
 void frmBroadcastCountDown::ShowRunnerAt(int gridRow)
 {
-    const auto found = m_model.rows().rowMap.constFind(gridRow);
-    if (found == m_model.rows().rowMap.constEnd() || *found == 0 || !m_context.mainData
-        || !m_context.showRunnerInformation)
+    // Rows without a runner map to 0 here.
+    if (m_model.rows().rowMap.value(gridRow) == 0)
         return;
-    try {
-        if (m_context.mainData->IsIDExist(*found))
-            m_context.showRunnerInformation(*found);
-    } catch (const std::exception&) {
-    }
+    ShowRunnerOfRow(m_context, m_model.rows(), gridRow);
 }
 
 QSize frmBroadcastCountDown::sizeHint() const

@@ -1,5 +1,6 @@
 #include "frmBroadcastEstimate.h"
 
+#include "BroadcastRunnerTime.h"
 #include "clsCoursePattern.h"
 #include "frmBroadcastEstimateChart.h"
 
@@ -7,9 +8,7 @@
 #include <controls/ScrollPicture/ScrollPicture.h>
 #include <controls/ScrollPicture/ScrollPictureCanvas.h>
 #include <data/main/clsMainData.h>
-#include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsRunnerData.h>
-#include <platform/clock/ProgramClock.h>
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -66,14 +65,7 @@ frmBroadcastEstimate::frmBroadcastEstimate(const BroadcastViewContext& context, 
     m_timer1->start();
 
     connect(m_cboClass, &QComboBox::activated, this, &frmBroadcastEstimate::cboClass_Click);
-    if (m_context.dataEvent) {
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::MainDataRefresh, this,
-                &frmBroadcastEstimate::RefreshChart);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkConnect, this,
-                &frmBroadcastEstimate::FillClassList);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkDisconnect, this,
-                &frmBroadcastEstimate::Unload);
-    }
+    FollowDataEvents(m_context.dataEvent, [this] { RefreshChart(); }, [this] { FillClassList(); });
     FillClassList();
 }
 
@@ -129,8 +121,7 @@ void frmBroadcastEstimate::RefreshChart()
         return;
     const QString className = m_cboClass->itemText(index);
     // The time of day to the second, taken once for the whole chart.
-    const QTime time = ProgramClock::now().time();
-    const TimeValue now = TimeValue::fromHms(time.hour(), time.minute(), time.second());
+    const TimeValue now = BroadcastRunnerTime::TimeOfDayNow();
 
     BroadcastEstimateChart chart(*m_context.mainData);
     if (!chart.Build(className, now))

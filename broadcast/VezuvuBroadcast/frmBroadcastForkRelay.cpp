@@ -5,7 +5,6 @@
 
 #include <common/ui/CbasControl.h>
 #include <common/ui/basCommonGeneral.h>
-#include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsRunnerData.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 
@@ -74,12 +73,7 @@ frmBroadcastForkRelay::frmBroadcastForkRelay(const BroadcastViewContext& context
     connect(m_tabClass, &QTabBar::currentChanged, this, &frmBroadcastForkRelay::tabChanged);
     connect(m_grdBroadcast, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { ShowRunnerAt(index.row() + 1, index.column()); });
-    if (m_context.dataEvent) {
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::MainDataRefresh, this,
-                &frmBroadcastForkRelay::RefreshData);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkDisconnect, this,
-                &frmBroadcastForkRelay::Unload);
-    }
+    FollowDataEvents(m_context.dataEvent, [this] { RefreshData(); });
 
     BuildForkRelayData();
     FillClassTabs();

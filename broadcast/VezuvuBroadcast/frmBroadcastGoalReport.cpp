@@ -5,7 +5,6 @@
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsClassData.h>
 #include <data/main/clsMainData.h>
-#include <data/main/clsMainDataEventReceiver.h>
 #include <function/grids/clsEventLog.h>
 
 #include <QBrush>
@@ -13,8 +12,6 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QTableView>
-
-#include <exception>
 
 namespace {
 
@@ -73,14 +70,7 @@ frmBroadcastEventReport::frmBroadcastEventReport(const BroadcastViewContext& con
     connect(m_grdBroadcast, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { ShowRunnerAt(index.row() + 1); });
     connect(m_grdBroadcast, &QTableView::clicked, this, &frmBroadcastEventReport::grdBroadcast_Click);
-    if (m_context.dataEvent) {
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::MainDataRefresh, this,
-                &frmBroadcastEventReport::RefreshData);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkConnect, this,
-                &frmBroadcastEventReport::SetupView);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkDisconnect, this,
-                &frmBroadcastEventReport::Unload);
-    }
+    FollowDataEvents(m_context.dataEvent, [this] { RefreshData(); }, [this] { SetupView(); });
     SetupView();
     RefreshData();
 }
@@ -141,15 +131,7 @@ void frmBroadcastEventReport::RefreshData()
 
 void frmBroadcastEventReport::ShowRunnerAt(int gridRow)
 {
-    const auto found = m_model.rows().rowMap.constFind(gridRow);
-    if (found == m_model.rows().rowMap.constEnd() || !m_context.mainData || !m_context.showRunnerInformation)
-        return;
-    // The runner may have gone since the last refresh.
-    try {
-        if (m_context.mainData->IsIDExist(*found))
-            m_context.showRunnerInformation(*found);
-    } catch (const std::exception&) {
-    }
+    ShowRunnerOfRow(m_context, m_model.rows(), gridRow);
 }
 
 void frmBroadcastEventReport::grdBroadcast_Click()

@@ -6,7 +6,6 @@
 #include <common/ui/CbasControl.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
-#include <data/main/clsMainDataEventReceiver.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 
 #include <QComboBox>
@@ -16,8 +15,6 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
-
-#include <exception>
 
 namespace {
 
@@ -64,14 +61,7 @@ frmBroadcastListView::frmBroadcastListView(const BroadcastViewContext& context, 
     connect(m_cmdPrint, &QToolButton::clicked, this, &frmBroadcastListView::Print);
     connect(m_grdBroadcast, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { ShowRunnerAt(index.row() + 1); });
-    if (m_context.dataEvent) {
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::MainDataRefresh, this,
-                &frmBroadcastListView::RefreshData);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkConnect, this,
-                &frmBroadcastListView::SetupView);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkDisconnect, this,
-                &frmBroadcastListView::Unload);
-    }
+    FollowDataEvents(m_context.dataEvent, [this] { RefreshData(); }, [this] { SetupView(); });
 }
 
 void frmBroadcastListView::SetupView()
@@ -140,16 +130,7 @@ void frmBroadcastListView::applyColumnWidths()
 
 void frmBroadcastListView::ShowRunnerAt(int gridRow)
 {
-    const auto found = m_model.rows().rowMap.constFind(gridRow);
-    if (found == m_model.rows().rowMap.constEnd() || !m_context.mainData || !m_context.showRunnerInformation)
-        return;
-    // The runner may have gone since the last refresh; whatever fails here
-    // leaves the view as it is.
-    try {
-        if (m_context.mainData->IsIDExist(*found))
-            m_context.showRunnerInformation(*found);
-    } catch (const std::exception&) {
-    }
+    ShowRunnerOfRow(m_context, m_model.rows(), gridRow);
 }
 
 void frmBroadcastListView::Print()

@@ -1,9 +1,9 @@
 #include "frmBroadcastResult.h"
 
 #include "BroadcastResultRows.h"
+#include "BroadcastRunnerTime.h"
 
 #include <common/CbasGeneral.h>
-#include <platform/clock/ProgramClock.h>
 
 frmBroadcastResult::frmBroadcastResult(const BroadcastViewContext& context, QWidget* parent)
     : frmBroadcastListView(context, parent)
@@ -16,8 +16,7 @@ frmBroadcastResult::frmBroadcastResult(const BroadcastViewContext& context, QWid
 BroadcastRows frmBroadcastResult::BuildRows(qint32 patternNo) const
 {
     // The time of day to the second, taken once for the whole list.
-    const QTime time = ProgramClock::now().time();
-    const TimeValue now = TimeValue::fromHms(time.hour(), time.minute(), time.second());
+    const TimeValue now = BroadcastRunnerTime::TimeOfDayNow();
     return BroadcastResultRows::Build(*context().mainData, patternNo, now);
 }
 

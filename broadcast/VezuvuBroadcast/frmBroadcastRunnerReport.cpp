@@ -7,7 +7,6 @@
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsClassData.h>
 #include <data/main/clsMainData.h>
-#include <data/main/clsMainDataEventReceiver.h>
 #include <data/text/basCommonData.h>
 
 #include <QEvent>
@@ -113,12 +112,7 @@ frmBroadcastRunnerReport::frmBroadcastRunnerReport(const BroadcastViewContext& c
     connect(m_txtID, &QLineEdit::returnPressed, m_cmdStop, &QPushButton::click);
     connect(m_cmdView, &QPushButton::clicked, this, &frmBroadcastRunnerReport::cmdView_Click);
     connect(m_cmdStop, &QPushButton::clicked, this, &frmBroadcastRunnerReport::cmdStop_Click);
-    if (m_context.dataEvent) {
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::MainDataRefresh, this,
-                &frmBroadcastRunnerReport::ShowRunnerInfo);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkDisconnect, this,
-                &frmBroadcastRunnerReport::Unload);
-    }
+    FollowDataEvents(m_context.dataEvent, [this] { ShowRunnerInfo(); });
 }
 
 void frmBroadcastRunnerReport::chooseRunner(const QString& text)

@@ -5,14 +5,11 @@
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsClassData.h>
 #include <data/main/clsMainData.h>
-#include <data/main/clsMainDataEventReceiver.h>
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QTableView>
-
-#include <exception>
 
 namespace {
 
@@ -63,11 +60,7 @@ frmBroadcastSeed::frmBroadcastSeed(const BroadcastViewContext& context, QWidget*
             [this](const QModelIndex& index) { ToggleStopAt(index.row() + 1); });
     connect(m_grdBroadcast, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { ShowRunnerAt(index.row() + 1); });
-    if (m_context.dataEvent) {
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::MainDataRefresh, this, &frmBroadcastSeed::RefreshData);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkConnect, this, &frmBroadcastSeed::SetupView);
-        connect(m_context.dataEvent, &clsMainDataEventReceiver::NetworkDisconnect, this, &frmBroadcastSeed::Unload);
-    }
+    FollowDataEvents(m_context.dataEvent, [this] { RefreshData(); }, [this] { SetupView(); });
     SetupView();
     m_timer.start();
 }
@@ -140,14 +133,7 @@ void frmBroadcastSeed::ToggleStopAt(int gridRow)
 
 void frmBroadcastSeed::ShowRunnerAt(int gridRow)
 {
-    const auto found = m_model.rows().rowMap.constFind(gridRow);
-    if (found == m_model.rows().rowMap.constEnd() || !m_context.mainData || !m_context.showRunnerInformation)
-        return;
-    try {
-        if (m_context.mainData->IsIDExist(*found))
-            m_context.showRunnerInformation(*found);
-    } catch (const std::exception&) {
-    }
+    ShowRunnerOfRow(m_context, m_model.rows(), gridRow);
 }
 
 void frmBroadcastSeed::setGridShown(bool shown)

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "frmBroadcastListView.h"
-
-class QCheckBox;
-class QComboBox;
+#include "frmBroadcastClubView.h"
 
 // チーム内セレ: the runners of one club within a class or shared course,
 // each with his rank in the club beside his rank in the class or course.
-class frmBroadcastSelection : public frmBroadcastListView {
+class frmBroadcastSelection : public frmBroadcastClubView {
     Q_OBJECT
 public:
     explicit frmBroadcastSelection(const BroadcastViewContext& context, QWidget* parent = nullptr);
@@ -22,15 +19,6 @@ protected:
     std::optional<float> PrintFontSize() const override { return 12.0f; }
     // The grid's widths, and the club list emptied.
     void PrepareGrid() override;
-    bool ChoicesMade() const override;
     // A class or course lists its clubs; the grid waits for a club.
     void ClassChosen(int index) override;
-
-    void resizeEvent(QResizeEvent* event) override;
-    QSize sizeHint() const override;
-
-private:
-    QComboBox* m_cboType = nullptr;
-    // Read when the clubs are listed and at each refresh; no handler.
-    QCheckBox* m_chkNumeric = nullptr;
 };

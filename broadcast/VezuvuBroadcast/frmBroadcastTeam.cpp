@@ -2,48 +2,14 @@
 
 #include "BroadcastTeamRows.h"
 
-#include <common/ui/basCommonGeneral.h>
-
 #include <QCheckBox>
 #include <QComboBox>
-#include <QResizeEvent>
-#include <QTableView>
-#include <QToolButton>
-
-namespace {
-
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
-
-} // namespace
 
 frmBroadcastTeam::frmBroadcastTeam(const BroadcastViewContext& context, QWidget* parent)
-    : frmBroadcastListView(context, parent)
+    : frmBroadcastClubView(context, 1215, QColor(255, 255, 192), parent)
 {
     setObjectName(WindowKind());
     setWindowTitle(InitialCaption());
-    classList()->setGeometry(px(60), px(60), px(1935), px(300));
-    m_cboType = new QComboBox(this);
-    m_cboType->setObjectName(QStringLiteral("cboType"));
-    m_cboType->setEditable(false);
-    m_cboType->setGeometry(px(2040), px(60), px(1215), px(300));
-    if (auto* save = findChild<QToolButton*>(QStringLiteral("cmdSave")))
-        save->setGeometry(px(3360), px(60), px(435), px(315));
-    if (auto* print = findChild<QToolButton*>(QStringLiteral("cmdPrint")))
-        print->setGeometry(px(3840), px(60), px(435), px(315));
-    grid()->setGeometry(px(60), px(420), px(6015), px(2955));
-    grid()->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(192, 192, 192);"
-                                         " selection-background-color: white; selection-color: palette(button-text); }"
-                                         "QHeaderView::section { background-color: rgb(255, 255, 192); }"));
-    model().setHeaderColour(QColor(255, 255, 192));
-    m_chkNumeric = new QCheckBox(QStringLiteral("所属末尾の数字を無視"), this);
-    m_chkNumeric->setObjectName(QStringLiteral("chkNumeric"));
-    m_chkNumeric->setGeometry(px(120), px(3420), px(2115), px(315));
-    m_chkNumeric->setChecked(true);
-    connect(m_cboType, &QComboBox::activated, this, &frmBroadcastTeam::RefreshData);
-    resize(sizeHint());
     SetupView();
 }
 
@@ -62,11 +28,6 @@ void frmBroadcastTeam::PrepareGrid()
         setColumnWidthTwips(column, widths[column]);
 }
 
-bool frmBroadcastTeam::ChoicesMade() const
-{
-    return m_cboType->currentIndex() >= 0;
-}
-
 BroadcastRows frmBroadcastTeam::BuildRows(qint32 patternNo) const
 {
     return BroadcastTeamRows::Build(*context().mainData, patternNo, m_cboType->currentData().toInt(),
@@ -76,18 +37,4 @@ BroadcastRows frmBroadcastTeam::BuildRows(qint32 patternNo) const
 QString frmBroadcastTeam::PrintText() const
 {
     return BroadcastTeamRows::PrintBlock(windowTitle(), Rows());
-}
-
-QSize frmBroadcastTeam::sizeHint() const
-{
-    return QSize(px(7200), px(3750));
-}
-
-void frmBroadcastTeam::resizeEvent(QResizeEvent* event)
-{
-    frmBroadcastListView::resizeEvent(event);
-    if (isMinimized())
-        return;
-    grid()->resize(std::max(0, width() - px(120)), std::max(0, height() - px(780)));
-    m_chkNumeric->move(m_chkNumeric->x(), std::max(0, height() - px(330)));
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "frmBroadcastListView.h"
-
-class QCheckBox;
-class QComboBox;
+#include "frmBroadcastClubView.h"
 
 // チーム対抗: the teams of a class or shared course, formed by club and
 // ranked by the average of their finishers or the sum of their best N.
-class frmBroadcastTeam : public frmBroadcastListView {
+class frmBroadcastTeam : public frmBroadcastClubView {
     Q_OBJECT
 public:
     explicit frmBroadcastTeam(const BroadcastViewContext& context, QWidget* parent = nullptr);
@@ -24,13 +21,4 @@ protected:
     std::optional<float> PrintFontSize() const override { return 10.0f; }
     // The grid's widths, and the scoring rules listed again without a choice.
     void PrepareGrid() override;
-    bool ChoicesMade() const override;
-
-    void resizeEvent(QResizeEvent* event) override;
-    QSize sizeHint() const override;
-
-private:
-    QComboBox* m_cboType = nullptr;
-    // Read at each refresh: the box has no handler of its own.
-    QCheckBox* m_chkNumeric = nullptr;
 };

@@ -1,6 +1,13 @@
 #include "frmBroadcastView.h"
 
+#include "BroadcastRows.h"
+
+#include <data/main/clsMainData.h>
+#include <data/main/clsMainDataEventReceiver.h>
+
 #include <QMdiSubWindow>
+
+#include <exception>
 
 void frmBroadcastView::Unload()
 {
@@ -11,4 +18,27 @@ void frmBroadcastView::Unload()
     }
     setAttribute(Qt::WA_DeleteOnClose);
     close();
+}
+
+void frmBroadcastView::FollowDataEvents(clsMainDataEventReceiver* events, const std::function<void()>& refresh,
+                                        const std::function<void()>& restart)
+{
+    if (!events)
+        return;
+    connect(events, &clsMainDataEventReceiver::MainDataRefresh, this, refresh);
+    if (restart)
+        connect(events, &clsMainDataEventReceiver::NetworkConnect, this, restart);
+    connect(events, &clsMainDataEventReceiver::NetworkDisconnect, this, &frmBroadcastView::Unload);
+}
+
+void ShowRunnerOfRow(const BroadcastViewContext& context, const BroadcastRows& rows, int gridRow)
+{
+    const auto found = rows.rowMap.constFind(gridRow);
+    if (found == rows.rowMap.constEnd() || !context.mainData || !context.showRunnerInformation)
+        return;
+    try {
+        if (context.mainData->IsIDExist(*found))
+            context.showRunnerInformation(*found);
+    } catch (const std::exception&) {
+    }
 }

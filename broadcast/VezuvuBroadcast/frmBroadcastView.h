@@ -8,6 +8,7 @@
 #include <functional>
 
 class QFileDialog;
+struct BroadcastRows;
 class clsMainData;
 class clsEventLog;
 class clsIntermediateData;
@@ -51,4 +52,14 @@ public:
 protected:
     // Closes the view and the child window around it.
     void Unload();
+    // Follows the data model's events: a refresh redraws, a new connection
+    // starts the view over (when it has a start of its own), a lost one
+    // closes it. Nothing without a receiver.
+    void FollowDataEvents(clsMainDataEventReceiver* events, const std::function<void()>& refresh,
+                          const std::function<void()>& restart = {});
 };
+
+// The double click on a grid row (1 the first runner): the runner
+// information window for the runner the row maps to. The runner may have
+// gone since the last refresh; whatever fails here leaves the view as it is.
+void ShowRunnerOfRow(const BroadcastViewContext& context, const BroadcastRows& rows, int gridRow);
