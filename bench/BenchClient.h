@@ -39,6 +39,27 @@ struct BenchClient {
         return files;
     }
 
+    // The files of an event that tools/make-event writes with these options
+    // into a folder of its own, gone once the files are read.
+    static Files MadeEvent(const QStringList& options)
+    {
+        QTemporaryDir folder;
+        BenchEvent::Make(folder.path(), options);
+        return ReadFolder(folder.path());
+    }
+
+    // Puts the first `classes` classes of the class list on one course and
+    // every other class on a course of its own (100 + its line), the course
+    // number being the last field of a class's line.
+    static void ShareCourse(Files& files, int classes, int course)
+    {
+        for (int line = 1; line < files.classList.size(); ++line) {
+            QStringList fields = files.classList[line].split(u',');
+            fields.last() = QString::number(line <= classes ? course : 100 + line);
+            files.classList[line] = fields.join(u',');
+        }
+    }
+
     BenchClient()
     {
         fake = FakeMainLine::install(line);
@@ -52,12 +73,7 @@ struct BenchClient {
 
     // Joins an event that tools/make-event writes with these options into a
     // folder of its own, gone once the event is read.
-    void joinMadeEvent(const QStringList& options)
-    {
-        QTemporaryDir folder;
-        BenchEvent::Make(folder.path(), options);
-        join(ReadFolder(folder.path()));
-    }
+    void joinMadeEvent(const QStringList& options) { join(MadeEvent(options)); }
 
     // What the server sends a client that joins, in its order.
     void join(const Files& files)

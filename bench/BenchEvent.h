@@ -25,6 +25,14 @@ inline void Make(const QString& folder, const QStringList& options)
     }
 }
 
+// make-event's options for an event of this many runners in this many
+// classes, with this many records in its journal.
+inline QStringList Options(int runners, int classes, int records)
+{
+    return {QStringLiteral("--runners"), QString::number(runners), QStringLiteral("--classes"),
+            QString::number(classes), QStringLiteral("--records"), QString::number(records)};
+}
+
 // The lines of an event file. The line end that closes the file makes no
 // empty last line.
 inline QStringList ReadLines(const QString& path)

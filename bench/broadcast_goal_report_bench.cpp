@@ -18,8 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-
 #include <memory>
 
 namespace {
@@ -31,11 +29,7 @@ constexpr int Records = 8000;
 struct Event : BenchClient {
     Event()
     {
-        QTemporaryDir folder;
-        BenchEvent::Make(folder.path(),
-                         {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
-                          QString::number(Classes), QStringLiteral("--records"), QString::number(Records)});
-        join(ReadFolder(folder.path()));
+        joinMadeEvent(BenchEvent::Options(Runners, Classes, Records));
         receiver = data.NewReceiver(QStringLiteral("bench"));
         log = std::make_unique<clsEventLog>(*receiver, data.MainDataObject());
         for (const auto& runner : data.MainDataObject().Runners()) {

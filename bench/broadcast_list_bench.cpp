@@ -16,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-
 namespace {
 
 constexpr int Runners = 10000;
@@ -29,22 +27,8 @@ constexpr int SharedCourse = 1;
 struct Event : BenchClient {
     Event()
     {
-        QTemporaryDir folder;
-        BenchEvent::Make(folder.path(),
-                         {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
-                          QString::number(Classes), QStringLiteral("--records"), QString::number(Records)});
-        Files files = ReadFolder(folder.path());
-        // The course number is the last field of the class list.
-        for (int line = 1; line <= SharedClasses && line < files.classList.size(); ++line) {
-            QStringList fields = files.classList[line].split(u',');
-            fields.last() = QString::number(SharedCourse);
-            files.classList[line] = fields.join(u',');
-        }
-        for (int line = SharedClasses + 1; line < files.classList.size(); ++line) {
-            QStringList fields = files.classList[line].split(u',');
-            fields.last() = QString::number(100 + line);
-            files.classList[line] = fields.join(u',');
-        }
+        Files files = MadeEvent(BenchEvent::Options(Runners, Classes, Records));
+        ShareCourse(files, SharedClasses, SharedCourse);
         join(files);
     }
 };

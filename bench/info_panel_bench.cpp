@@ -26,9 +26,7 @@ constexpr int Records = 8000;
 struct Event : BenchClient {
     Event()
     {
-        joinMadeEvent({QStringLiteral("--runners"), QString::number(Runners),
-                       QStringLiteral("--classes"), QString::number(Classes),
-                       QStringLiteral("--records"), QString::number(Records)});
+        joinMadeEvent(BenchEvent::Options(Runners, Classes, Records));
     }
 };
 

@@ -1,3 +1,5 @@
+#include "BroadcastProgramTest.h"
+
 #include <broadcast/VezuvuBroadcast/BroadcastResultRows.h>
 #include <broadcast/VezuvuBroadcast/basBroadcastMain.h>
 #include <broadcast/VezuvuBroadcast/frmBroadcast.h>
@@ -10,8 +12,6 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/frmNetworkClient.h>
-#include <tests/support/LoopbackLine.h>
-#include <tests/support/SampleEventServerTest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,37 +36,13 @@ frmLogin* loginWindow()
 
 // The commentary program on the real server with the sample event, and a
 // station that sends the records a finish makes.
-class BroadcastEndToEnd : public SampleEventServerTest {
-protected:
-    void TearDown() override
-    {
-        m_program.reset();
-        m_station.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramClock::setSystemTimeSource({});
-    }
-    frmBroadcast& window() { return *m_program->MainForm(); }
-    const clsMainData& data() { return *m_program->Client()->MainDataObject(); }
-    bool joined() { return window().StatusText().startsWith(QStringLiteral("サーバに接続中")) && data().ClassCount() > 0; }
-
-    std::unique_ptr<LoopbackClient> m_station;
-    std::unique_ptr<basBroadcastMain> m_program;
-};
+class BroadcastEndToEnd : public BroadcastProgramTest {};
 
 TEST_F(BroadcastEndToEnd, AFinishReachesTheListAndAReconnectionBringsTheLayoutBack)
 {
     QDateTime clock(QDate(2026, 11, 15), QTime(10, 46, 0));
     ProgramClock::setSystemTimeSource([&clock] { return clock; });
-    basBroadcastMain::Options options;
-    options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    m_program = std::make_unique<basBroadcastMain>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-    QStringList errors;
-    m_program->Client()->ErrorSystem()->setWindowPresenter([&errors](QWidget* window, bool, QWidget*) {
-        auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
-        errors << (text ? text->toPlainText() : window->windowTitle());
-        delete window;
-    });
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_TRUE(ServerProcess::waitFor([&] { return joined(); })) << window().StatusText().toStdString();
 
     // A class with a runner still out.
@@ -93,12 +69,10 @@ TEST_F(BroadcastEndToEnd, AFinishReachesTheListAndAReconnectionBringsTheLayoutBa
     const TimeValue start = data().RunnerData(id)->StartTime();
     const TimeValue goal = start + TimeValue::fromHms(0, 45, 7);
     clock.setTime(QTime(0, 0).addMSecs(int(goal.milliseconds())).addSecs(60));
-    m_station = std::make_unique<LoopbackClient>(m_server.port(), VEZUVU_MAINDATA, QStringLiteral("Station"));
-    ASSERT_TRUE(m_station->join());
-    m_station->client().SendData(-1, QStringLiteral("ChangeData:%1;自動計時データ,%2,,0:45:07,%3")
-                                         .arg(m_station->client().MyClientIndex())
-                                         .arg(id)
-                                         .arg(QTime(0, 0).addMSecs(int(goal.milliseconds())).toString("h:mm:ss")));
+    ASSERT_NO_FATAL_FAILURE(joinStation());
+    sendFromStation(QStringLiteral("自動計時データ,%1,,0:45:07,%2")
+                        .arg(id)
+                        .arg(QTime(0, 0).addMSecs(int(goal.milliseconds())).toString("h:mm:ss")));
     ASSERT_TRUE(ServerProcess::waitFor([&] { return view->Rows().rowMap.values().contains(id); }));
     const int row = view->Rows().rowMap.key(id);
     const auto& cells = view->Rows().rows[row - 1];
@@ -129,14 +103,14 @@ TEST_F(BroadcastEndToEnd, AFinishReachesTheListAndAReconnectionBringsTheLayoutBa
     // The server comes back on a port of the test's choosing; a real one
     // keeps its configured port.
     m_program->Client()->NetworkSystem()->setPort(m_server.port());
-    errors.clear();
+    m_errors.clear();
     window().findChild<QAction*>("mnuConnect")->trigger();
     frmLogin* login = loginWindow();
     ASSERT_NE(login, nullptr) << "接続 asks for the server";
     login->findChild<QLineEdit*>("Text1")->setText(QStringLiteral("127.0.0.1"));
     QTest::mouseClick(login->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     ASSERT_TRUE(ServerProcess::waitFor([&] { return joined() && !window().Views().isEmpty(); }))
-        << window().StatusText().toStdString() << " " << errors.join(u'|').toStdString();
+        << window().StatusText().toStdString() << " " << m_errors.join(u'|').toStdString();
     ASSERT_EQ(window().Views().size(), 1);
     auto* again = static_cast<frmBroadcastResult*>(window().Views().first());
     EXPECT_EQ(again->findChild<QComboBox*>("cboClass")->currentIndex(), -1) << "nothing chosen";

@@ -35,15 +35,7 @@ public:
     void joinWithPoints(const QStringList& points, const QStringList& classRows, const QStringList& startRows,
                         const QStringList& records = {})
     {
-        line.RaiseStatusChange(QStringLiteral("リセット"), QString());
-        line.RaiseOptionDataArrival(QStringList{QStringLiteral("#INTERMEDIATE")} + points);
-        classes(classRows);
-        startList(startRows);
-        journal(records);
-        fake->connected = true;
-        line.RaiseNetworkConnect();
-        clsMainDataPrivate::get(mainData()).SetStatusChanged(true);
-        clsMainDataPrivate::get(mainData()).DataSort();
+        join(classRows, startRows, records, QStringList{QStringLiteral("#INTERMEDIATE")} + points);
     }
 
     BroadcastViewContext context()

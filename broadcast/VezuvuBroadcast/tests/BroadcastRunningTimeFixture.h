@@ -1,11 +1,11 @@
 #pragma once
 
+#include "BroadcastViewInput.h"
 #include "BroadcastWorld.h"
 
 #include <broadcast/VezuvuBroadcast/frmBroadcastView.h>
 #include <platform/clock/ProgramClock.h>
 
-#include <QApplication>
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -26,8 +26,7 @@ protected:
     void TearDown() override
     {
         ProgramClock::setSystemTimeSource({});
-        QApplication::sendPostedEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
     }
 
     BroadcastWorld world;

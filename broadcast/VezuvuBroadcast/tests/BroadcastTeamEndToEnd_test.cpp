@@ -1,3 +1,5 @@
+#include "BroadcastProgramTest.h"
+
 #include <broadcast/VezuvuBroadcast/BroadcastTeamRows.h>
 #include <broadcast/VezuvuBroadcast/basBroadcastMain.h>
 #include <broadcast/VezuvuBroadcast/frmBroadcast.h>
@@ -12,9 +14,7 @@
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/frmNetworkClient.h>
 #include <tests/support/FakePrinterCatalogue.h>
-#include <tests/support/LoopbackLine.h>
 #include <tests/support/PrintTestSupport.h>
-#include <tests/support/SampleEventServerTest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,23 +72,11 @@ void choose(QWidget* view, const char* list, const QString& text)
     emit box->activated(entry);
 }
 
-class BroadcastTeamEndToEnd : public SampleEventServerTest {
+class BroadcastTeamEndToEnd : public BroadcastProgramTest {
 protected:
-    void TearDown() override
-    {
-        m_program.reset();
-        m_station.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramClock::setSystemTimeSource({});
-    }
-    frmBroadcast& window() { return *m_program->MainForm(); }
-    const clsMainData& data() { return *m_program->Client()->MainDataObject(); }
-
     QTemporaryDir m_folder;
     QString m_pdf = m_folder.filePath(QStringLiteral("teams.pdf"));
     InstalledPrinterCatalogue m_printers;
-    std::unique_ptr<LoopbackClient> m_station;
-    std::unique_ptr<basBroadcastMain> m_program;
 };
 
 TEST_F(BroadcastTeamEndToEnd, AFinishMovesTheTeamAndItsBlockPrints)
@@ -97,18 +85,8 @@ TEST_F(BroadcastTeamEndToEnd, AFinishMovesTheTeamAndItsBlockPrints)
     ASSERT_TRUE(CbasPrinter::CurrentPrinter().selectPrinter(QStringLiteral("PDF")));
     QDateTime clock(QDate(2026, 11, 15), QTime(12, 0, 0));
     ProgramClock::setSystemTimeSource([&clock] { return clock; });
-    basBroadcastMain::Options options;
-    options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    m_program = std::make_unique<basBroadcastMain>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-    QStringList errors;
-    m_program->Client()->ErrorSystem()->setWindowPresenter([&errors](QWidget* window, bool, QWidget*) {
-        errors << window->windowTitle();
-        delete window;
-    });
-    ASSERT_TRUE(ServerProcess::waitFor([&] {
-        return window().StatusText().startsWith(QStringLiteral("サーバに接続中")) && data().ClassCount() > 0;
-    })) << window().StatusText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return joined(); })) << window().StatusText().toStdString();
 
     const Candidate candidate = findCandidate(data());
     ASSERT_NE(candidate.id, 0) << "the sample event has a team behind with a runner out";
@@ -127,12 +105,8 @@ TEST_F(BroadcastTeamEndToEnd, AFinishMovesTheTeamAndItsBlockPrints)
     // A fast finish read at a station.
     const TimeValue start = data().RunnerData(candidate.id)->StartTime();
     const QString goal = QTime(0, 0).addMSecs(int((start + TimeValue::fromHms(0, 10, 0)).milliseconds())).toString("h:mm:ss");
-    m_station = std::make_unique<LoopbackClient>(m_server.port(), VEZUVU_MAINDATA, QStringLiteral("Station"));
-    ASSERT_TRUE(m_station->join());
-    m_station->client().SendData(-1, QStringLiteral("ChangeData:%1;自動計時データ,%2,,0:10:00,%3")
-                                         .arg(m_station->client().MyClientIndex())
-                                         .arg(candidate.id)
-                                         .arg(goal));
+    ASSERT_NO_FATAL_FAILURE(joinStation());
+    sendFromStation(QStringLiteral("自動計時データ,%1,,0:10:00,%2").arg(candidate.id).arg(goal));
     ASSERT_TRUE(ServerProcess::waitFor([&] {
         const int row = rowOf(view->Rows(), candidate.team);
         return row > 0 && view->Rows().cell(row, BroadcastTeamRows::Detail).contains(QStringLiteral("(0:10:00)"));
@@ -152,7 +126,7 @@ TEST_F(BroadcastTeamEndToEnd, AFinishMovesTheTeamAndItsBlockPrints)
     const QString block = dialog->PrintExpression();
     QTest::keyClick(dialog, Qt::Key_Return);
     ASSERT_TRUE(ServerProcess::waitFor([&] { return QFile::exists(m_pdf) && !PrintTest::readPdf(m_pdf).isEmpty(); }));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'|').toStdString();
 
     QStringList printed;
     for (const PrintTest::PdfPage& page : PrintTest::readPdf(m_pdf))

@@ -9,14 +9,18 @@
 
 // An event joined through a fake main line, for the commentary views.
 // Classes are rows "name,course"; start list rows
-// "ID,class,start,e-card,name,reading,age,club"; records are journal lines.
+// "ID,class,start,e-card,name,reading,age,club"; records are journal lines;
+// option rows, when given, arrive as the server's option data first.
 class BroadcastWorld : public ClientModelWorld {
 public:
     BroadcastWorld() : ClientModelWorld(QStringLiteral("VezuvuBroadcastTests"), ErrorRecord::EachError) {}
 
-    void join(const QStringList& classRows, const QStringList& startRows, const QStringList& records = {})
+    void join(const QStringList& classRows, const QStringList& startRows, const QStringList& records = {},
+              const QStringList& optionRows = {})
     {
         line.RaiseStatusChange(QStringLiteral("リセット"), QString());
+        if (!optionRows.isEmpty())
+            line.RaiseOptionDataArrival(optionRows);
         classes(classRows);
         startList(startRows);
         journal(records);

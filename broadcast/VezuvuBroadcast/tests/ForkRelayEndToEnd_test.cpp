@@ -1,3 +1,4 @@
+#include "BroadcastProgramTest.h"
 #include "ForkRelayBrowser.h"
 
 #include <broadcast/VezuvuBroadcast/basBroadcastMain.h>
@@ -9,10 +10,8 @@
 #include <platform/clock/ProgramClock.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/frmNetworkClient.h>
-#include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventFileText.h>
 #include <tests/support/LoopbackLine.h>
-#include <tests/support/ServerProcess.h>
 
 #include <QApplication>
 #include <QDir>
@@ -32,11 +31,10 @@ namespace {
 // The commentary program on the real server, with a copy of the sample
 // event whose start list carries the fork relay options: class "FR", team
 // 1 of runners 1001 and 1002, team 2 of 1003 and 1004, one leg each.
-class ForkRelayEndToEnd : public ::testing::Test {
+class ForkRelayEndToEnd : public BroadcastProgramTest {
 protected:
-    void SetUp() override
+    void changeEvent() override
     {
-        m_server.copySampleEvent();
         const QString path = m_server.file(QStringLiteral("Startlist.dat"));
         QStringList lines = readEventFileText(path).split(QStringLiteral("\r\n"));
         ASSERT_GT(lines.size(), 5);
@@ -53,15 +51,7 @@ protected:
                 lines[i] += u',' + options.value(lines[i].section(u',', 0, 0), QStringLiteral(",,,"));
         }
         TestFiles::writeBytes(path, TestFiles::utf16WithMark(lines.join(QStringLiteral("\r\n"))));
-        ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
     }
-    void TearDown() override
-    {
-        m_program.reset();
-        m_station.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    const clsMainData& data() { return *m_program->Client()->MainDataObject(); }
     QList<qint32> codes(const frmBroadcastForkRelay& view)
     {
         QList<qint32> codes;
@@ -84,33 +74,18 @@ protected:
         });
         QTest::mouseClick(button, Qt::LeftButton);
     }
-
-    ConfigDirScope m_config;
-    ServerProcess m_server;
-    std::unique_ptr<LoopbackClient> m_station;
-    std::unique_ptr<basBroadcastMain> m_program;
 };
 
 TEST_F(ForkRelayEndToEnd, ACardReadMovesATeamAndBothPagesShowIt)
 {
-    basBroadcastMain::Options options;
-    options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    m_program = std::make_unique<basBroadcastMain>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-    QStringList errors;
-    m_program->Client()->ErrorSystem()->setWindowPresenter([&errors](QWidget* window, bool, QWidget*) {
-        auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
-        errors << (text ? text->toPlainText() : window->windowTitle());
-        delete window;
-    });
-    frmBroadcast& window = *m_program->MainForm();
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_TRUE(ServerProcess::waitFor([&] {
-        return window.StatusText().startsWith(QStringLiteral("サーバに接続中")) && data().IsIDExist(1004);
-    })) << window.StatusText().toStdString();
+        return window().StatusText().startsWith(QStringLiteral("サーバに接続中")) && data().IsIDExist(1004);
+    })) << window().StatusText().toStdString();
     ASSERT_TRUE(data().RunnerData(1003)->Result().isEmpty());
 
-    window.findChild<QAction*>("mnuForkRelay")->trigger();
-    auto* view = qobject_cast<frmBroadcastForkRelay*>(window.Views().last());
+    window().findChild<QAction*>("mnuForkRelay")->trigger();
+    auto* view = qobject_cast<frmBroadcastForkRelay*>(window().Views().last());
     ASSERT_NE(view, nullptr);
     auto* tabs = view->findChild<QTabBar*>("tabClass");
     ASSERT_EQ(tabs->count(), 2);
@@ -123,13 +98,10 @@ TEST_F(ForkRelayEndToEnd, ACardReadMovesATeamAndBothPagesShowIt)
     EXPECT_EQ(codes(*view), (QList<qint32>{1, 2}));
 
     // A station reads the card of team 2's first runner.
-    m_station = std::make_unique<LoopbackClient>(m_server.port(), VEZUVU_MAINDATA, QStringLiteral("Station"));
-    ASSERT_TRUE(m_station->join());
+    ASSERT_NO_FATAL_FAILURE(joinStation());
     const TimeValue start = data().RunnerData(1003)->StartTime();
     const QString goal = CbasGeneral::FormatTime(start + TimeValue::fromHms(0, 38, 12), QStringLiteral("h:nn:ss"));
-    m_station->client().SendData(-1, QStringLiteral("ChangeData:%1;自動計時データ,1003,,0:38:12,%2")
-                                         .arg(m_station->client().MyClientIndex())
-                                         .arg(goal));
+    sendFromStation(QStringLiteral("自動計時データ,1003,,0:38:12,%1").arg(goal));
     ASSERT_TRUE(ServerProcess::waitFor([&] { return codes(*view) == QList<qint32>{2, 1}; }));
     EXPECT_EQ(view->Grid().text(2, 4), "0:38:12");
     EXPECT_EQ(view->Grid().text(2, ForkRelayGrid::Rank), "1");
@@ -141,7 +113,7 @@ TEST_F(ForkRelayEndToEnd, ACardReadMovesATeamAndBothPagesShowIt)
     saveWith(view->findChild<QToolButton*>("cmdFile"), print);
     saveWith(view->findChild<QToolButton*>("Command1"), web);
     saveWith(view->findChild<QToolButton*>("Command1"), web);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'|').toStdString();
     ASSERT_TRUE(QFile::exists(print));
     ASSERT_TRUE(QFile::exists(web)) << QDir(folder.path()).entryList(QDir::Files).join(u' ').toStdString();
 

@@ -1,3 +1,5 @@
+#include "BroadcastProgramTest.h"
+
 #include <broadcast/VezuvuBroadcast/BroadcastCountDownRows.h>
 #include <broadcast/VezuvuBroadcast/BroadcastRunnerTime.h>
 #include <broadcast/VezuvuBroadcast/basBroadcastMain.h>
@@ -10,8 +12,6 @@
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/frmNetworkClient.h>
-#include <tests/support/LoopbackLine.h>
-#include <tests/support/SampleEventServerTest.h>
 
 #include <QApplication>
 
@@ -22,21 +22,7 @@ namespace {
 // The commentary program on the real server with the sample event, a
 // countdown open, and a station reading the cards of a class's runners
 // still out.
-class CountDownEndToEnd : public SampleEventServerTest {
-protected:
-    void TearDown() override
-    {
-        m_program.reset();
-        m_station.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramClock::setSystemTimeSource({});
-    }
-    frmBroadcast& window() { return *m_program->MainForm(); }
-    const clsMainData& data() { return *m_program->Client()->MainDataObject(); }
-
-    std::unique_ptr<LoopbackClient> m_station;
-    std::unique_ptr<basBroadcastMain> m_program;
-};
+class CountDownEndToEnd : public BroadcastProgramTest {};
 
 QString clockText(TimeValue value)
 {
@@ -47,14 +33,8 @@ TEST_F(CountDownEndToEnd, TheLastRunnersInMakeTheWinCertain)
 {
     QDateTime clock(QDate(2026, 11, 15), QTime(13, 0, 0));
     ProgramClock::setSystemTimeSource([&clock] { return clock; });
-    basBroadcastMain::Options options;
-    options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    m_program = std::make_unique<basBroadcastMain>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-    m_program->Client()->ErrorSystem()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
-    ASSERT_TRUE(ServerProcess::waitFor([&] {
-        return window().StatusText().startsWith(QStringLiteral("サーバに接続中")) && data().ClassCount() > 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return joined(); }));
 
     window().findChild<QAction*>("mnuCountDown")->trigger();
     auto* view = qobject_cast<frmBroadcastCountDown*>(window().Views().last());
@@ -96,10 +76,8 @@ TEST_F(CountDownEndToEnd, TheLastRunnersInMakeTheWinCertain)
     }
     const qint32 leader = leaderBefore != 0 ? leaderBefore : out.first();
 
-    m_station = std::make_unique<LoopbackClient>(m_server.port(), VEZUVU_MAINDATA, QStringLiteral("Station"));
-    ASSERT_TRUE(m_station->join());
-    m_station->client().SendData(
-        -1, QStringLiteral("ChangeData:%1;%2").arg(m_station->client().MyClientIndex()).arg(records.join(u';')));
+    ASSERT_NO_FATAL_FAILURE(joinStation());
+    sendFromStation(records.join(u';'));
     ASSERT_TRUE(ServerProcess::waitFor([&] {
         return view->Rows().cell(row, BroadcastCountDownRows::Remaining) == QStringLiteral("○確定済（全員帰還）");
     })) << view->Rows().cell(row, BroadcastCountDownRows::Remaining).toStdString();

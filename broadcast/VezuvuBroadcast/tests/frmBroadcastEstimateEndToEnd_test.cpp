@@ -1,3 +1,4 @@
+#include "BroadcastProgramTest.h"
 #include "RankChartWorld.h"
 
 #include <broadcast/VezuvuBroadcast/basBroadcastMain.h>
@@ -10,8 +11,6 @@
 #include <platform/clock/ProgramClock.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/network/frmNetworkClient.h>
-#include <tests/support/LoopbackLine.h>
-#include <tests/support/SampleEventServerTest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,19 +21,8 @@ namespace {
 
 // The commentary program on the real server with the sample event; a
 // station sends the records a card read makes.
-class RankChartEndToEnd : public SampleEventServerTest {
+class RankChartEndToEnd : public BroadcastProgramTest {
 protected:
-    void TearDown() override
-    {
-        m_program.reset();
-        m_station.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramClock::setSystemTimeSource({});
-    }
-    frmBroadcast& window() { return *m_program->MainForm(); }
-    const clsMainData& data() { return *m_program->Client()->MainDataObject(); }
-    bool joined() { return window().StatusText().startsWith(QStringLiteral("サーバに接続中")) && data().ClassCount() > 0; }
-
     static int finishedCards(const RecordedPicture& picture)
     {
         int cards = 0;
@@ -50,19 +38,13 @@ protected:
                 return true;
         return false;
     }
-
-    std::unique_ptr<LoopbackClient> m_station;
-    std::unique_ptr<basBroadcastMain> m_program;
 };
 
 TEST_F(RankChartEndToEnd, ACardReadAddsItsCardAndMovesTheMarks)
 {
     QDateTime clock(QDate(2026, 11, 15), QTime(10, 0, 0));
     ProgramClock::setSystemTimeSource([&clock] { return clock; });
-    basBroadcastMain::Options options;
-    options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    m_program = std::make_unique<basBroadcastMain>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     // Bounds generous enough for a loaded machine running sanitized builds.
     constexpr int DeadlineMs = 30000;
     ASSERT_TRUE(ServerProcess::waitFor([&] { return joined(); }, DeadlineMs)) << window().StatusText().toStdString();
@@ -106,13 +88,11 @@ TEST_F(RankChartEndToEnd, ACardReadAddsItsCardAndMovesTheMarks)
 
     // The card is read: the runner beats the leader by half a minute.
     const TimeValue record = lead - TimeValue::fromSeconds(30);
-    m_station = std::make_unique<LoopbackClient>(m_server.port(), VEZUVU_MAINDATA, QStringLiteral("Station"));
-    ASSERT_TRUE(m_station->join());
-    m_station->client().SendData(-1, QStringLiteral("ChangeData:%1;自動計時データ,%2,,%3,%4")
-                                         .arg(m_station->client().MyClientIndex())
-                                         .arg(id)
-                                         .arg(RankChartWorld::clock(record))
-                                         .arg(RankChartWorld::clock(start + record)));
+    ASSERT_NO_FATAL_FAILURE(joinStation());
+    sendFromStation(QStringLiteral("自動計時データ,%1,,%2,%3")
+                        .arg(id)
+                        .arg(RankChartWorld::clock(record))
+                        .arg(RankChartWorld::clock(start + record)));
     ASSERT_TRUE(ServerProcess::waitFor([&] { return finishedCards(view->Picture()) == before + 1; }, DeadlineMs));
     EXPECT_FALSE(drew(view->Picture(), CbasGeneral::FormatTime(running, QStringLiteral("h:nn:ss"))))
         << "no longer out";

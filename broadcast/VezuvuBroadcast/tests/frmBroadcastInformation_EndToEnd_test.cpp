@@ -1,3 +1,5 @@
+#include "BroadcastProgramTest.h"
+
 #include <broadcast/VezuvuBroadcast/BroadcastGoalReportRows.h>
 #include <broadcast/VezuvuBroadcast/basBroadcastMain.h>
 #include <broadcast/VezuvuBroadcast/frmBroadcast.h>
@@ -11,8 +13,6 @@
 #include <platform/clock/ProgramClock.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/frmNetworkClient.h>
-#include <tests/support/LoopbackLine.h>
-#include <tests/support/SampleEventServerTest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -30,53 +30,30 @@ QString clockText(TimeValue value)
 
 // The commentary program on the real server with the sample event, which
 // names one radio point, and a station that sends a passing and a finish.
-class BroadcastReportsEndToEnd : public SampleEventServerTest {
+class BroadcastReportsEndToEnd : public BroadcastProgramTest {
 protected:
-    void SetUp() override
+    void changeEvent() override
     {
-        m_server.copySampleEvent();
         QFile option(m_server.file(QStringLiteral("Option.dat")));
         ASSERT_TRUE(option.open(QIODevice::WriteOnly | QIODevice::Truncate));
         option.write(Cp932::encode(QStringLiteral("#INTERMEDIATE\r\nA1\r\n")));
         option.close();
-        ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
     }
-    void TearDown() override
-    {
-        m_program.reset();
-        m_station.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramClock::setSystemTimeSource({});
-    }
-    frmBroadcast& window() { return *m_program->MainForm(); }
-    const clsMainData& data() { return *m_program->Client()->MainDataObject(); }
     template<typename View>
     View* open(const char* action)
     {
         window().findChild<QAction*>(QString::fromLatin1(action))->trigger();
         return qobject_cast<View*>(window().Views().last());
     }
-
-    std::unique_ptr<LoopbackClient> m_station;
-    std::unique_ptr<basBroadcastMain> m_program;
 };
 
 TEST_F(BroadcastReportsEndToEnd, APassingAndAFinishReachTheListAndTheReports)
 {
     QDateTime clock(QDate(2026, 11, 15), QTime(11, 5, 0));
     ProgramClock::setSystemTimeSource([&clock] { return clock; });
-    basBroadcastMain::Options options;
-    options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    m_program = std::make_unique<basBroadcastMain>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-    QStringList errors;
-    m_program->Client()->ErrorSystem()->setWindowPresenter([&errors](QWidget* shown, bool, QWidget*) {
-        errors << shown->windowTitle();
-        delete shown;
-    });
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_TRUE(ServerProcess::waitFor([&] {
-        return window().StatusText().startsWith(QStringLiteral("サーバに接続中")) && data().ClassCount() > 0
-            && !m_program->IntermediateData()->IntermediatePointList()->isEmpty();
+        return joined() && !m_program->IntermediateData()->IntermediatePointList()->isEmpty();
     })) << window().StatusText().toStdString();
 
     qint32 id = 0;
@@ -104,20 +81,12 @@ TEST_F(BroadcastReportsEndToEnd, APassingAndAFinishReachTheListAndTheReports)
     ASSERT_NE(report, nullptr);
 
     const TimeValue start = runner->StartTime();
-    m_station = std::make_unique<LoopbackClient>(m_server.port(), VEZUVU_MAINDATA, QStringLiteral("Station"));
-    ASSERT_TRUE(m_station->join());
-    const QString sender = QString::number(m_station->client().MyClientIndex());
-    m_station->client().SendData(-1, QStringLiteral("ChangeData:%1;中間情報,%2,A1,%3")
-                                         .arg(sender)
-                                         .arg(id)
-                                         .arg(clockText(start + TimeValue::fromHms(0, 20, 0))));
-    m_station->client().SendData(-1, QStringLiteral("ChangeData:%1;自動計時データ,%2,,0:45:07,%3")
-                                         .arg(sender)
-                                         .arg(id)
-                                         .arg(clockText(start + TimeValue::fromHms(0, 45, 7))));
+    ASSERT_NO_FATAL_FAILURE(joinStation());
+    sendFromStation(QStringLiteral("中間情報,%1,A1,%2").arg(id).arg(clockText(start + TimeValue::fromHms(0, 20, 0))));
+    sendFromStation(QStringLiteral("自動計時データ,%1,,0:45:07,%2").arg(id).arg(clockText(start + TimeValue::fromHms(0, 45, 7))));
 
     ASSERT_TRUE(ServerProcess::waitFor([&] { return goals->Rows().rowMap.values().contains(id); }))
-        << errors.join(u'|').toStdString();
+        << m_errors.join(u'|').toStdString();
     ASSERT_TRUE(intermediate->Rows().rowMap.values().contains(id));
     const int row = intermediate->Rows().rowMap.key(id);
     EXPECT_EQ(intermediate->Rows().cell(row, 2), "0:20:00");
@@ -133,7 +102,7 @@ TEST_F(BroadcastReportsEndToEnd, APassingAndAFinishReachTheListAndTheReports)
     EXPECT_TRUE(lines[0].contains("0:20:00  現在")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("11:05 【ゴール】  ")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains("0:45:07   現在")) << lines[1].toStdString();
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'|').toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "BroadcastRunningTimeFixture.h"
+#include "BroadcastViewInput.h"
 
 #include <broadcast/VezuvuBroadcast/BroadcastSeedRows.h>
 #include <broadcast/VezuvuBroadcast/frmBroadcastSeed.h>
@@ -39,11 +40,7 @@ protected:
         m_view = std::make_unique<frmBroadcastSeed>(context);
         m_view->resize(1200, 400);
         m_view->show();
-        auto* list = m_view->findChild<QComboBox*>("cboClass");
-        list->setFocus();
-        const int target = list->findText(className);
-        while (list->currentIndex() < target)
-            QTest::keyClick(list, Qt::Key_Down);
+        pick(m_view.get(), "cboClass", className);
         return m_view.get();
     }
     int rowOf(qint32 id) const { return m_view->Rows().rowMap.key(id); }

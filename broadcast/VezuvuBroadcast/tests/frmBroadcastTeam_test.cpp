@@ -1,3 +1,4 @@
+#include "BroadcastViewInput.h"
 #include "BroadcastWorld.h"
 
 #include <broadcast/VezuvuBroadcast/BroadcastSelectionRows.h>
@@ -25,22 +26,6 @@
 
 namespace {
 
-// Picks an entry of a drop-down list as the commentator does: the list
-// focused, the entry reached with the arrow keys.
-void pick(QWidget* view, const char* list, const QString& text)
-{
-    auto* box = view->findChild<QComboBox*>(QString::fromLatin1(list));
-    ASSERT_TRUE(box);
-    const int target = box->findText(text);
-    ASSERT_GE(target, 0) << text.toStdString();
-    box->setFocus();
-    if (box->currentIndex() > target)
-        box->setCurrentIndex(-1);
-    while (box->currentIndex() < target)
-        QTest::keyClick(box, Qt::Key_Down);
-    ASSERT_EQ(box->currentText(), text);
-}
-
 QStringList items(QWidget* view, const char* list)
 {
     auto* box = view->findChild<QComboBox*>(QString::fromLatin1(list));
@@ -48,12 +33,6 @@ QStringList items(QWidget* view, const char* list)
     for (int i = 0; box && i < box->count(); ++i)
         texts << box->itemText(i);
     return texts;
-}
-
-void settle()
-{
-    QApplication::sendPostedEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The commentary window over an event of its own, its print and save

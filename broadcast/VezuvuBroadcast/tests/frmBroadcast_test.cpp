@@ -1,3 +1,4 @@
+#include "BroadcastViewInput.h"
 #include "BroadcastWorld.h"
 
 #include <broadcast/VezuvuBroadcast/BroadcastResultRows.h>
@@ -55,28 +56,6 @@ QRect twipsOf(QWidget* view)
     const QRect place = frameOf(view)->geometry();
     return QRect(basCommonGeneral::PixelsToTwips(place.x()), basCommonGeneral::PixelsToTwips(place.y()),
                  basCommonGeneral::PixelsToTwips(place.width()), basCommonGeneral::PixelsToTwips(place.height()));
-}
-
-// Picks an entry of a view's choice list the way the commentator does: the
-// list opened with the keyboard, the entry chosen with the arrow keys.
-void choose(frmBroadcastListView* view, const QString& text)
-{
-    auto* list = view->findChild<QComboBox*>("cboClass");
-    ASSERT_TRUE(list);
-    const int target = list->findText(text);
-    ASSERT_GE(target, 0) << text.toStdString();
-    list->setFocus();
-    if (list->currentIndex() > target)
-        list->setCurrentIndex(-1);
-    while (list->currentIndex() < target)
-        QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentText(), text);
-}
-
-void settle()
-{
-    QApplication::sendPostedEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 const QStringList Classes{"M21A,3", "W21A,3", "M40,5"};
@@ -303,8 +282,8 @@ TEST_F(frmBroadcastViews, TwoListsShowTwoChoicesAndBothFollowTheData)
     EXPECT_EQ(men->windowTitle(), "成績");
     EXPECT_FALSE(men->GridShown());
 
-    choose(men, "M21A");
-    choose(course, "M21A/W21A");
+    pick(men, "cboClass", "M21A");
+    pick(course, "cboClass", "M21A/W21A");
     EXPECT_EQ(men->windowTitle(), "M21A - 成績");
     EXPECT_EQ(course->windowTitle(), "M21A/W21A - 成績");
     EXPECT_EQ(frameOf(course)->windowTitle(), "M21A/W21A - 成績");
@@ -332,7 +311,7 @@ TEST_F(frmBroadcastViews, DoubleClickOpensTheRunnerOfTheRow)
     view->ShowRunnerAt(1);
     EXPECT_TRUE(m_shown.isEmpty()) << "nothing chosen, no row map";
 
-    choose(view, "M21A/W21A");
+    pick(view, "cboClass", "M21A/W21A");
     auto* grid = view->findChild<QTableView*>("grdBroadcast");
     const QRect cell = grid->visualRect(grid->model()->index(1, 2));
     ASSERT_TRUE(grid->viewport()->rect().contains(cell.center()))
@@ -353,7 +332,7 @@ TEST_F(frmBroadcastViews, PrintAndSaveHandOverTheListAndDoNothingWhileNothingIsC
     EXPECT_TRUE(m_printed.isEmpty());
     EXPECT_TRUE(m_proposed.isEmpty());
 
-    choose(view, "M21A/W21A");
+    pick(view, "cboClass", "M21A/W21A");
     QTest::mouseClick(view->findChild<QToolButton*>("cmdPrint"), Qt::LeftButton);
     ASSERT_EQ(m_printed.size(), 1);
     EXPECT_EQ(m_printed[0],
@@ -404,7 +383,7 @@ TEST_F(frmBroadcastViews, TilingFollowsTheActivationOrder)
 TEST_F(frmBroadcastViews, ADisconnectionClosesEveryView)
 {
     frmBroadcastResult* view = open();
-    choose(view, "M21A");
+    pick(view, "cboClass", "M21A");
     world.fake->dropLine();
     settle();
     EXPECT_TRUE(m_window.Views().isEmpty());
