@@ -10,6 +10,7 @@
 #include <tests/support/SampleEventServerTest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,15 @@ protected:
     }
     frmBroadcast& window() { return *m_program->MainForm(); }
     const clsMainData& data() { return *m_program->Client()->MainDataObject(); }
-    bool joined() { return window().StatusText().startsWith(QStringLiteral("サーバに接続中")) && data().ClassCount() > 0; }
+    // The status text already reads "connected" when the data sort ends,
+    // before the data's connect event; only that event enables the view
+    // menu, and a view opened before it would be restarted by it.
+    bool joined()
+    {
+        const QMenu* views = window().findChild<QMenu*>(QStringLiteral("mnuNewWindow"));
+        return views && views->isEnabled() && window().StatusText().startsWith(QStringLiteral("サーバに接続中"))
+            && data().ClassCount() > 0;
+    }
 
     // Starts the program against the server on this machine, as the command
     // line names it. A refusal fails the test; the error windows it shows are
