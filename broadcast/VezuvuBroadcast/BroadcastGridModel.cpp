@@ -4,9 +4,19 @@
 
 void BroadcastGridModel::setRows(BroadcastRows rows)
 {
-    beginResetModel();
+    const bool sameShape = rows.rows.size() == m_rows.rows.size() && rows.headers.size() == m_rows.headers.size();
+    if (!m_updateInPlace || !sameShape) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    const bool headersChanged = rows.headers != m_rows.headers;
     m_rows = std::move(rows);
-    endResetModel();
+    if (headersChanged && !m_rows.headers.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_rows.headers.size()) - 1);
+    if (!m_rows.rows.isEmpty() && !m_rows.headers.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.rows.size()) - 1, int(m_rows.headers.size()) - 1));
 }
 
 void BroadcastGridModel::setColumnAlignment(int column, Qt::Alignment alignment)
@@ -16,6 +26,15 @@ void BroadcastGridModel::setColumnAlignment(int column, Qt::Alignment alignment)
     while (m_alignments.size() <= column)
         m_alignments << (Qt::AlignLeft | Qt::AlignVCenter);
     m_alignments[column] = alignment;
+}
+
+void BroadcastGridModel::setColumnForeground(int column, const QColor& colour)
+{
+    if (column < 0)
+        return;
+    while (m_foregrounds.size() <= column)
+        m_foregrounds << QColor();
+    m_foregrounds[column] = colour;
 }
 
 int BroadcastGridModel::rowCount(const QModelIndex& parent) const
@@ -38,6 +57,10 @@ QVariant BroadcastGridModel::data(const QModelIndex& index, int role) const
         return index.column() < row.cells.size() ? row.cells.at(index.column()) : QString();
     case Qt::BackgroundRole:
         return row.background.isValid() ? QVariant(QBrush(row.background)) : QVariant();
+    case Qt::ForegroundRole:
+        return index.column() < m_foregrounds.size() && m_foregrounds.at(index.column()).isValid()
+            ? QVariant(QBrush(m_foregrounds.at(index.column())))
+            : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() < m_alignments.size() ? QVariant(int(m_alignments.at(index.column())))
                                                     : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));

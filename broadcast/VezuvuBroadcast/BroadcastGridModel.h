@@ -7,7 +7,11 @@
 #include <QList>
 
 // The grid of a commentary list view: the rows a view built, the header
-// row as the table's header.
+// row as the table's header. A view that redraws itself every second (the
+// seed view, the winner countdown) asks for updates in place: new rows of
+// the same shape then change the cells, so the commentator's current cell,
+// a click or a double click half done survive the tick; only a change of
+// the row or column count resets.
 class BroadcastGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -19,6 +23,9 @@ public:
     void setColumnAlignment(int column, Qt::Alignment alignment);
     // The header row's background; a pale blue unless a view sets its own.
     void setHeaderColour(const QColor& colour) { m_headerColour = colour; }
+    // The text colour of a column's cells (the header keeps its own).
+    void setColumnForeground(int column, const QColor& colour);
+    void setUpdateInPlace(bool inPlace) { m_updateInPlace = inPlace; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -28,5 +35,7 @@ public:
 private:
     BroadcastRows m_rows;
     QList<Qt::Alignment> m_alignments;
+    QList<QColor> m_foregrounds;
     QColor m_headerColour = QColor(192, 192, 255);
+    bool m_updateInPlace = false;
 };

@@ -28,6 +28,7 @@ frmBroadcastCountDown::frmBroadcastCountDown(const BroadcastViewContext& context
 
     m_grdBroadcast = new QTableView(this);
     m_grdBroadcast->setObjectName(QStringLiteral("grdBroadcast"));
+    m_model.setUpdateInPlace(true);
     m_grdBroadcast->setModel(&m_model);
     m_grdBroadcast->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grdBroadcast->setSelectionBehavior(QAbstractItemView::SelectRows);

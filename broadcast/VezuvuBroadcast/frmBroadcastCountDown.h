@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BroadcastLiveGridModel.h"
+#include "BroadcastGridModel.h"
 #include "frmBroadcastView.h"
 
 #include <QTimer>
@@ -33,7 +33,7 @@ private:
     void applyColumnWidths();
 
     BroadcastViewContext m_context;
-    BroadcastLiveGridModel m_model;
+    BroadcastGridModel m_model;
     QTimer m_timCountDown;
     QTableView* m_grdBroadcast = nullptr;
 };

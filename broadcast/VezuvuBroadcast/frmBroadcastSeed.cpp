@@ -35,7 +35,8 @@ frmBroadcastSeed::frmBroadcastSeed(const BroadcastViewContext& context, QWidget*
     m_cboClass->setEditable(false);
     m_cboClass->setGeometry(px(60), px(60), px(2535), px(300));
 
-    m_model.setHeaderBackground(QColor(255, 192, 192));
+    m_model.setUpdateInPlace(true);
+    m_model.setHeaderColour(QColor(255, 192, 192));
     m_model.setColumnAlignment(BroadcastSeedRows::Stop, Qt::AlignCenter);
     m_model.setColumnAlignment(BroadcastSeedRows::RankEquivalent, Qt::AlignCenter);
     m_model.setColumnForeground(BroadcastSeedRows::Stop, BroadcastSeedRows::StopColour());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BroadcastLiveGridModel.h"
+#include "BroadcastGridModel.h"
 #include "BroadcastSeedRows.h"
 #include "frmBroadcastView.h"
 
@@ -45,7 +45,7 @@ private:
     void setGridShown(bool shown);
 
     BroadcastViewContext m_context;
-    BroadcastLiveGridModel m_model;
+    BroadcastGridModel m_model;
     BroadcastSeedRows::StopTimes m_stopTimes;
     QTimer m_timer;
     QComboBox* m_cboClass = nullptr;
