@@ -7,8 +7,8 @@
 // The event folder comes from tools/make-event; its first ten classes are
 // put on one course before the event joins through the main line.
 
-#include "BenchClient.h"
 #include "BenchMain.h"
+#include "SharedCourseEvent.h"
 
 #include <broadcast/VezuvuBroadcast/BroadcastTeamRows.h>
 #include <broadcast/VezuvuBroadcast/clsCoursePattern.h>
@@ -18,20 +18,11 @@
 
 namespace {
 
-constexpr int Runners = 10000;
-constexpr int Classes = 50;
-constexpr int SharedClasses = 10;
-constexpr int Records = 8000;
-constexpr int SharedCourse = 1;
-
-struct Event : BenchClient {
-    Event()
-    {
-        Files files = MadeEvent(BenchEvent::Options(Runners, Classes, Records));
-        ShareCourse(files, SharedClasses, SharedCourse);
-        join(files);
-    }
-};
+using Event = SharedCourseEvent;
+constexpr int Runners = Event::Runners;
+constexpr int Classes = Event::Classes;
+constexpr int SharedClasses = Event::SharedClasses;
+constexpr int SharedCourse = Event::SharedCourse;
 
 Event* s_event = nullptr;
 
