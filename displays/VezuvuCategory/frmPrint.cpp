@@ -184,8 +184,15 @@ void frmPrint::printClass(int type, int index, const std::shared_ptr<CclsPrintBo
     const bool newPage = m_chkEachClass->isChecked();
     try {
         if (type <= TypeLapSplit) {
-            graphic->PrintAnalysis(m_lstClass->ClassAnalyzer(index), book, Vantrel2::VnPrintAnalysisModeConst(type),
-                                   newPage, AutoReduction, false, 0);
+            const auto analyzer = m_lstClass->ClassAnalyzer(index);
+            // The analysis takes only runners with laps; a category of
+            // results alone would leave no trace on paper.
+            if (analyzer->Count() == 0) {
+                failed << m_lstClass->item(index)->text();
+                return;
+            }
+            graphic->PrintAnalysis(analyzer, book, Vantrel2::VnPrintAnalysisModeConst(type), newPage, AutoReduction,
+                                   false, 0);
         } else if (type == TypeResultList) {
             graphic->PrintResult(m_lstClass->ClassResults(index), book, ResultLineInterval, newPage, false, false);
         } else {
