@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -171,6 +172,15 @@ void frmPrint::cboType_Click()
     }
 }
 
+void frmPrint::closeEvent(QCloseEvent* event)
+{
+    if (m_printing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void frmPrint::showMessage(const QString& text) const
 {
     const auto ui = m_lapDataSet ? m_lapDataSet->FileControl()->UserInterface() : nullptr;
@@ -238,6 +248,7 @@ void frmPrint::PrintCategory(bool Preview)
         WaitCursor hourglass;
         // Window events are handled between classes; the dialog takes no
         // second run and no closing meanwhile.
+        m_printing = true;
         setEnabled(false);
         repaint();
         frmProgressBar progress(this);
@@ -256,6 +267,7 @@ void frmPrint::PrintCategory(bool Preview)
             QCoreApplication::processEvents();
         }
         progress.close();
+        m_printing = false;
         setEnabled(true);
         repaint();
         QCoreApplication::processEvents();

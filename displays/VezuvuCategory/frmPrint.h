@@ -7,6 +7,7 @@
 #include <memory>
 
 class CclsPrintBook;
+class QCloseEvent;
 class PrinterSetting;
 class QCheckBox;
 class QComboBox;
@@ -75,6 +76,9 @@ signals:
     // After each ticked class, with the share done (whole per cent).
     void ProgressChanged(int percent);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void cboType_Click();
     void printClass(int type, int index, const std::shared_ptr<CclsPrintBook>& book, QStringList& failed);
@@ -82,6 +86,8 @@ private:
 
     std::shared_ptr<Vantrel2::_clsVantrel2> m_lapDataSet;
     QRandomGenerator m_colours;
+    // Set while classes are printed and window events still run.
+    bool m_printing = false;
 
     QLabel* m_lblClass = nullptr;
     Vantrel2UI::ctlClassList* m_lstClass = nullptr;

@@ -150,7 +150,15 @@ TEST_F(CategoryPrint, ResultListsOfTickedClassesShareAPageUnlessEachClassIsTicke
         QSignalSpy progress(dialog.data(), &frmPrint::ProgressChanged);
         dialog->chkEachClass()->setChecked(eachClass);
         tick(*dialog, {0, 1, 2});
+        // The operator's attempt to close the dialog while it prints is
+        // refused; the events that carry it still run between classes.
+        int closeRefused = 0;
+        QObject::connect(dialog.data(), &frmPrint::ProgressChanged, dialog.data(), [&] {
+            if (!dialog->close())
+                ++closeRefused;
+        });
         QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+        EXPECT_EQ(closeRefused, 3);
         QList<int> percents;
         for (const auto& args : progress)
             percents << args.at(0).toInt();
