@@ -244,6 +244,28 @@ TEST_F(CategoryPrint, ClassesTheLibraryCannotChartAreNamed)
         settleDeletes();
         EXPECT_EQ(ui->calls, QStringList{QStringLiteral("message 次のクラスは印刷できませんでした: オープン")});
         EXPECT_EQ(PrintTest::readPdf(pdf).size(), 1);
+        EXPECT_TRUE(dialog.isNull());
+    }
+
+    // With nothing printable the dialog sends no blank sheet and stays for
+    // another type; a realtime chart without start times is left out
+    // without a word.
+    for (const int type : {0, 5}) {
+        SCOPED_TRACE(type);
+        ui->calls.clear();
+        QFile::remove(pdf);
+        QPointer<frmPrint> dialog = open();
+        dialog->SetPrintType(type);
+        tick(*dialog, {3});
+        QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+        settleDeletes();
+        EXPECT_EQ(ui->calls, type == 0 ? QStringList{QStringLiteral("message 次のクラスは印刷できませんでした: オープン")}
+                                       : QStringList());
+        EXPECT_FALSE(QFile::exists(pdf));
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->isEnabled());
+        delete dialog.data();
     }
 }
 
