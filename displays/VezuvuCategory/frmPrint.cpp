@@ -43,6 +43,7 @@ const char* const TypeNames[frmPrint::TypeCount] = {
 
 const QString NoClassText = QStringLiteral("クラスが選択されていません");
 const QString NotPrintedText = QStringLiteral("次のクラスは印刷できませんでした: ");
+const QString NothingPrintedText = QStringLiteral("印刷するデータがありません");
 
 // A class's strip and columns are shrunk down to this to fit one more band.
 constexpr float AutoReduction = 0.8f;
@@ -282,9 +283,13 @@ void frmPrint::PrintCategory(bool Preview)
     if (!failed.isEmpty())
         showMessage(NotPrintedText + failed.join(QStringLiteral("、")));
     // An empty book would only feed a blank sheet; the dialog stays for
-    // another choice.
-    if (printed == 0)
+    // another choice. Classes left out on their own (realtime charts
+    // without start times) are not named, but an empty run is told.
+    if (printed == 0) {
+        if (failed.isEmpty())
+            showMessage(NothingPrintedText);
         return;
+    }
 
     if (Preview) {
         hide();

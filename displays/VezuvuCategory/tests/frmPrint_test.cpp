@@ -249,7 +249,7 @@ TEST_F(CategoryPrint, ClassesTheLibraryCannotChartAreNamed)
 
     // With nothing printable the dialog sends no blank sheet and stays for
     // another type; a realtime chart without start times is left out
-    // without a word.
+    // without naming the class.
     for (const int type : {0, 5}) {
         SCOPED_TRACE(type);
         ui->calls.clear();
@@ -259,8 +259,8 @@ TEST_F(CategoryPrint, ClassesTheLibraryCannotChartAreNamed)
         tick(*dialog, {3});
         QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
         settleDeletes();
-        EXPECT_EQ(ui->calls, type == 0 ? QStringList{QStringLiteral("message 次のクラスは印刷できませんでした: オープン")}
-                                       : QStringList());
+        EXPECT_EQ(ui->calls, QStringList{type == 0 ? QStringLiteral("message 次のクラスは印刷できませんでした: オープン")
+                                                   : QStringLiteral("message 印刷するデータがありません")});
         EXPECT_FALSE(QFile::exists(pdf));
         ASSERT_TRUE(dialog);
         EXPECT_TRUE(dialog->isVisible());
