@@ -1,8 +1,11 @@
 #include "CategoryWorld.h"
 
 #include <displays/VezuvuCategory/frmCategory.h>
+#include <displays/VezuvuCategory/frmPrint.h>
 
 #include <lapanalysis/Vantrel2UI/ctlClassCombo.h>
+#include <lapanalysis/Vantrel2UI/ctlPrintButton.h>
+#include <lapanalysis/Vantrel2UI/ctlResultGrid.h>
 
 #include <tests/support/TestFiles.h>
 
@@ -113,6 +116,28 @@ TEST_F(frmCategoryTest, TheConnectionShowsTheFieldsAndAChosenFieldRegroups)
     EXPECT_EQ(cboClass->ItemCount(), 3);
     EXPECT_TRUE(child<QPushButton>("Command1")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("Command2")->isEnabled());
+
+    // The selected category goes to the grid and the print button.
+    cboClass->SetSelectedIndex(1);
+    auto* grid = child<Vantrel2UI::ctlResultGrid>("grdResult");
+    auto* printButton = child<Vantrel2UI::ctlPrintButton>("cmdPrint");
+    ASSERT_TRUE(grid->TargetClass());
+    EXPECT_EQ(grid->TargetClass()->ClassName(), "Blue");
+    EXPECT_EQ(grid->resultModel()->rowCount(), 0);
+    cboClass->SetSelectedIndex(0);
+    EXPECT_EQ(grid->resultModel()->rowCount(), 7);
+    ASSERT_TRUE(printButton->TargetClass());
+    EXPECT_EQ(printButton->TargetClass()->ClassName(), "Red");
+    EXPECT_EQ(printButton->PrintMode(), 2);
+
+    // The print dialog opens on the result list, owned by the window.
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    auto* print = window.findChild<Category::frmPrint*>();
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isVisible());
+    EXPECT_FALSE(print->isModal());
+    EXPECT_EQ(print->CurrentPrintType(), Category::frmPrint::TypeResultList);
+    print->close();
 
     // The disconnection hides the lists; the menu connects with the login.
     world.fake->DisConnect();
