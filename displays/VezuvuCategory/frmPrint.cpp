@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -171,6 +172,15 @@ void frmPrint::cboType_Click()
     }
 }
 
+void frmPrint::closeEvent(QCloseEvent* event)
+{
+    if (m_printing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void frmPrint::showMessage(const QString& text) const
 {
     const auto ui = m_lapDataSet ? m_lapDataSet->FileControl()->UserInterface() : nullptr;
@@ -178,26 +188,38 @@ void frmPrint::showMessage(const QString& text) const
         ui->ShowMessage(text);
 }
 
-void frmPrint::printClass(int type, int index, const std::shared_ptr<CclsPrintBook>& book, QStringList& failed)
+bool frmPrint::printClass(int type, int index, const std::shared_ptr<CclsPrintBook>& book, QStringList& failed)
 {
     const auto graphic = m_lapDataSet->GraphicControl();
     const bool newPage = m_chkEachClass->isChecked();
     try {
         if (type <= TypeLapSplit) {
-            graphic->PrintAnalysis(m_lstClass->ClassAnalyzer(index), book, Vantrel2::VnPrintAnalysisModeConst(type),
-                                   newPage, AutoReduction, false, 0);
-        } else if (type == TypeResultList) {
+            const auto analyzer = m_lstClass->ClassAnalyzer(index);
+            // The analysis takes only runners with laps; a category of
+            // results alone would leave no trace on paper.
+            if (analyzer->Count() == 0) {
+                failed << m_lstClass->item(index)->text();
+                return false;
+            }
+            graphic->PrintAnalysis(analyzer, book, Vantrel2::VnPrintAnalysisModeConst(type), newPage, AutoReduction,
+                                   false, 0);
+            return true;
+        }
+        if (type == TypeResultList) {
             graphic->PrintResult(m_lstClass->ClassResults(index), book, ResultLineInterval, newPage, false, false);
-        } else {
-            const auto chart = m_lapDataSet->NewChartObject();
-            chart->SetPrintBookObject(book);
+            return true;
+        }
+        const auto chart = m_lapDataSet->NewChartObject();
+        chart->SetPrintBookObject(book);
+        const CategoryChart::Pages pages =
             CategoryChart::PrintChart(*graphic, m_lstClass->ClassAnalyzer(index), chart,
                                       Vantrel2::VnChartModeConst(type - TypeChartFirst), m_colours);
-        }
+        return !pages.positions.isEmpty();
     } catch (const std::exception&) {
         // A category the library cannot analyse or chart (no split times,
         // too many controls) is left out; the others still print.
         failed << m_lstClass->item(index)->text();
+        return false;
     }
 }
 
@@ -227,10 +249,12 @@ void frmPrint::PrintCategory(bool Preview)
     book->SetSeparation(m_prtSetting->RowCount(), m_prtSetting->ColCount(), 10, 10);
 
     QStringList failed;
+    int printed = 0;
     {
         WaitCursor hourglass;
         // Window events are handled between classes; the dialog takes no
         // second run and no closing meanwhile.
+        m_printing = true;
         setEnabled(false);
         repaint();
         frmProgressBar progress(this);
@@ -241,7 +265,8 @@ void frmPrint::PrintCategory(bool Preview)
         for (int i = 0; i < m_lstClass->ItemCount(); ++i) {
             if (!m_lstClass->Selected(i))
                 continue;
-            printClass(type, i, book, failed);
+            if (printClass(type, i, book, failed))
+                ++printed;
             ++done;
             const int percent = int(std::lround(done * 100.0 / ticked));
             progress.SetPercent(percent);
@@ -249,20 +274,25 @@ void frmPrint::PrintCategory(bool Preview)
             QCoreApplication::processEvents();
         }
         progress.close();
+        m_printing = false;
         setEnabled(true);
         repaint();
         QCoreApplication::processEvents();
     }
     if (!failed.isEmpty())
         showMessage(NotPrintedText + failed.join(QStringLiteral("、")));
+    // An empty book would only feed a blank sheet; the dialog stays for
+    // another choice.
+    if (printed == 0)
+        return;
 
     if (Preview) {
         hide();
         frmPrintPreview preview;
         preview.DataSet(*book);
-    } else if (const Status printed = book->Execute(1, 0); !printed) {
+    } else if (const Status sent = book->Execute(1, 0); !sent) {
         // The lap library's book only returns a printer failure.
-        showMessage(printed.error());
+        showMessage(sent.error());
     }
     close();
 }

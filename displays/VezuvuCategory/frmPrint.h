@@ -7,6 +7,7 @@
 #include <memory>
 
 class CclsPrintBook;
+class QCloseEvent;
 class PrinterSetting;
 class QCheckBox;
 class QComboBox;
@@ -30,7 +31,8 @@ class frmProgressBar;
 // types (printed analyses, the result list, split-time charts) and prints
 // them through the lap analysis library on the printer or into the preview.
 // The dialog deletes itself when it closes; it closes after printing or when
-// the preview opens, and stays open when nothing is ticked.
+// the preview opens, and stays open when nothing is ticked or none of the
+// ticked categories could be printed in the chosen type.
 class frmPrint : public QDialog {
     Q_OBJECT
 public:
@@ -56,8 +58,9 @@ public:
     void SetPrintType(int type);
     int CurrentPrintType() const;
     // Prints the ticked categories in the chosen type: into the preview
-    // (which runs modally) or on the printer. Nothing ticked is told through
-    // the lap library's windows and nothing is printed.
+    // (which runs modally) or on the printer. Nothing ticked, and categories
+    // the library cannot print in that type (no laps for an analysis or a
+    // chart), are told through the lap library's windows.
     void PrintCategory(bool Preview);
 
     // The chart colours are drawn from this generator; a test seeds it.
@@ -75,13 +78,20 @@ signals:
     // After each ticked class, with the share done (whole per cent).
     void ProgressChanged(int percent);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void cboType_Click();
-    void printClass(int type, int index, const std::shared_ptr<CclsPrintBook>& book, QStringList& failed);
+    // True when the class put something into the book; a class the library
+    // refused is added to failed.
+    bool printClass(int type, int index, const std::shared_ptr<CclsPrintBook>& book, QStringList& failed);
     void showMessage(const QString& text) const;
 
     std::shared_ptr<Vantrel2::_clsVantrel2> m_lapDataSet;
     QRandomGenerator m_colours;
+    // Set while classes are printed and window events still run.
+    bool m_printing = false;
 
     QLabel* m_lblClass = nullptr;
     Vantrel2UI::ctlClassList* m_lstClass = nullptr;

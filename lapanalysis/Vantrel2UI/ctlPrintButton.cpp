@@ -29,8 +29,9 @@ ctlPrintButton::~ctlPrintButton() = default;
 
 void ctlPrintButton::SetLapDataSet(std::shared_ptr<Vantrel2::_clsVantrel2> lapDataSet)
 {
+    // The target stays: a host may target the class before it hands over
+    // the data set, and a class of an earlier data set is simply not found.
     m_lapDataSet = std::move(lapDataSet);
-    m_targetClass.reset();
 }
 
 void ctlPrintButton::SetTargetClass(std::shared_ptr<Vantrel2::_clsClassData> targetClass)

@@ -22,6 +22,7 @@ public:
 
     std::shared_ptr<Vantrel2::_clsVantrel2> LapDataSet() const { return m_lapDataSet; }
     void SetLapDataSet(std::shared_ptr<Vantrel2::_clsVantrel2> lapDataSet);
+    // The class must be one the data set holds when the button is pressed.
     std::shared_ptr<Vantrel2::_clsClassData> TargetClass() const { return m_targetClass; }
     void SetTargetClass(std::shared_ptr<Vantrel2::_clsClassData> targetClass);
     // Kept for the host; the button prints the result list whatever it holds.

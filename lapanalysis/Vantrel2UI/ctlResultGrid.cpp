@@ -94,8 +94,9 @@ ctlResultGrid::~ctlResultGrid() = default;
 
 void ctlResultGrid::SetLapDataSet(std::shared_ptr<Vantrel2::_clsVantrel2> lapDataSet)
 {
+    // The target stays, as on the print button; a class the new data set
+    // does not hold shows nothing.
     m_lapDataSet = std::move(lapDataSet);
-    m_targetClass.reset();
     refill();
 }
 

@@ -46,7 +46,8 @@ public:
     ~ctlResultGrid() override;
 
     std::shared_ptr<Vantrel2::_clsVantrel2> LapDataSet() const { return m_lapDataSet; }
-    // A new data set empties the grid until a class is targeted.
+    // The grid shows the target class as the new data set holds it; a class
+    // the data set does not hold (one of an earlier regrouping) shows nothing.
     void SetLapDataSet(std::shared_ptr<Vantrel2::_clsVantrel2> lapDataSet);
     std::shared_ptr<Vantrel2::_clsClassData> TargetClass() const { return m_targetClass; }
     // Null, or a class the data set does not hold, empties the grid.

@@ -160,7 +160,20 @@ TEST_F(LapControls, ResultGridShowsTheTargetClassInResultOrder)
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(gridRow(model, 0)[1], QStringLiteral("高橋 三郎"));
 
-    // A class of another data set, or none, empties the grid.
+    // A regrouping replaces the classes: the old target shows nothing until
+    // the host targets a class of the new set.
+    root->Clear();
+    auto regrouped = root->AddClass(QStringLiteral("M21A"));
+    auto lap = regrouped->AddLap();
+    lap->SetRunnerName(QStringLiteral("伊藤 四郎"));
+    lap->SetResult(QStringLiteral("0:45:00"));
+    lap->SetRank(QStringLiteral("1"));
+    grid.SetLapDataSet(root);
+    EXPECT_EQ(model.rowCount(), 0);
+    grid.SetTargetClass(regrouped);
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(gridRow(model, 0)[1], QStringLiteral("伊藤 四郎"));
+
     grid.SetTargetClass(nullptr);
     EXPECT_EQ(model.rowCount(), 0);
 }
@@ -217,8 +230,7 @@ TEST_F(LapControls, PrintButtonPrintsTheTargetResultListThroughThePreview)
     EXPECT_EQ(button.text(), QStringLiteral("印刷"));
     button.SetPrintMode(2);
     EXPECT_EQ(button.PrintMode(), 2);
-    // Without a target class a press does nothing.
-    button.SetLapDataSet(root);
+    // Without a data set and a target class a press does nothing.
     bool previewed = false;
     {
         auto noPreview = LapUiTest::onPreview([&](frmPrintPreview&) { previewed = true; });
@@ -226,7 +238,9 @@ TEST_F(LapControls, PrintButtonPrintsTheTargetResultListThroughThePreview)
     }
     EXPECT_FALSE(previewed);
 
+    // The viewer targets the class before it hands over the data set.
     button.SetTargetClass(root->ClassData(QStringLiteral("M21A")));
+    button.SetLapDataSet(root);
     int sheets = 0;
     auto steps = LapUiTest::onPreview([&](frmPrintPreview& preview) {
         previewed = true;
