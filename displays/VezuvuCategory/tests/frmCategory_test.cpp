@@ -50,8 +50,15 @@ protected:
         host.chooseFile = [this](QFileDialog& dialog, int mode, const QString& title, const QString& filter) {
             asked << QStringLiteral("%1|%2|%3").arg(mode).arg(title, dialog.selectedFiles().value(0).section(u'/', -1));
             offeredFilter = filter;
+            // The entries as the common dialog offers them, one of which the
+            // operator picks.
+            const QStringList parts = filter.split(u'|');
+            QStringList entries;
+            for (int i = 0; i + 1 < parts.size(); i += 2)
+                entries << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+            dialog.setNameFilters(entries);
             if (chosenFilter > 0)
-                dialog.selectNameFilter(dialog.nameFilters().value(chosenFilter - 1));
+                dialog.selectNameFilter(entries.value(chosenFilter - 1));
             return chosenFile;
         };
         window.Form_Load(host);
@@ -196,12 +203,25 @@ TEST_F(frmCategoryTest, TheSavedLapFileLoadsBackWithTheCategories)
     chooseField("ＴＥＡＭ");
     const QStringList saved = shown();
     TestFiles::TempFolder folder;
-    chosenFile = folder.file("teams.lxm");
+    // Typed without an extension: the entry's is added.
+    chosenFile = folder.file("teams");
     chosenFilter = 1;
     QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    chosenFile = folder.file("teams.lxm");
     EXPECT_EQ(asked, QStringList{"2|ラップファイル出力|春の大会"}) << "the event's name fit for a file";
     EXPECT_EQ(offeredFilter, window.LapDataSet()->FileControl()->FileSaveFilter());
     ASSERT_TRUE(QFile::exists(chosenFile));
+
+    // The entry of the file type picked decides the format, whatever the
+    // name says.
+    chosenFile = folder.file("teams-old.txt");
+    chosenFilter = 2;
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QFile old(chosenFile);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(old.readAll().startsWith("$LAPFILE Ver=")) << "the text lap file";
+    EXPECT_EQ(asked.value(1), "2|ラップファイル出力|teams.lxm") << "the last file is proposed again";
+    chosenFile = folder.file("teams.lxm");
 
     // A fresh data set reads the file back; the window's own is left alone.
     const auto fresh = newLapDataSet();
