@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -36,6 +37,7 @@ const QString NotConnected = QStringLiteral("ネットワークに接続して�
 const QString ConnectedSuffix = QStringLiteral(" に接続しました");
 const QString SaveTitle = QStringLiteral("ラップファイル出力");
 const QString SaveFailed = QStringLiteral("ラップファイルを出力できませんでした。");
+const QString RegroupFailed = QStringLiteral("カテゴリー別の成績を作成できませんでした。");
 // The window keeps the width of its layout: 7425 twips at 15 twips a pixel.
 constexpr int WindowWidth = 495;
 // The print button's mode at every class change.
@@ -199,11 +201,11 @@ void frmCategory::RefreshCategory()
     const int selectedIndex = m_cboClass->SelectedIndex();
 
     m_categories = CategoryData::Regroup(*m_host.mainData, fieldName);
-    // A lap library that fails leaves the lists as they were, not the
-    // program broken.
+    // A lap library that fails is told, and the program goes on.
     try {
         CategoryData::FillLapDataSet(m_categories, *m_host.mainData, *m_lapDataSet);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        showLapMessage(RegroupFailed + QStringLiteral("\n") + QString::fromLocal8Bit(error.what()));
     }
 
     m_grdResult->SetLapDataSet(m_lapDataSet);
@@ -231,18 +233,23 @@ void frmCategory::SaveLapFile()
         return;
     const std::shared_ptr<Vantrel2::_clsFileControl> files = m_lapDataSet->FileControl();
     // 1. The first proposal is the event's name, made fit for a file name;
-    // later ones are the file last chosen, which the dialog keeps.
+    // later ones are the file last chosen.
     if (m_saveFileName.isEmpty() && m_host.mainData)
         m_dlgSave->selectFile(CbasGeneral::MakeValidFileName(m_host.mainData->TaikaiName()));
     // 2.
     const QString filter = files->FileSaveFilter();
-    const QString fileName = m_host.chooseFile ? m_host.chooseFile(*m_dlgSave, 2, SaveTitle, filter)
+    QString fileName = m_host.chooseFile ? m_host.chooseFile(*m_dlgSave, 2, SaveTitle, filter)
                                                : CbasControl::ShowFileDialog(*m_dlgSave, 2, SaveTitle, filter);
     if (fileName.isEmpty())
         return;
-    m_saveFileName = fileName;
-    // 3. The type follows the filter entry chosen, counted from 1.
+    // 3. The type follows the filter entry chosen, counted from 1; a name
+    // typed without an extension gets the entry's.
     const int filterIndex = m_dlgSave->nameFilters().indexOf(m_dlgSave->selectedNameFilter()) + 1;
+    const QString pattern = filter.section(QLatin1Char('|'), 2 * filterIndex - 1, 2 * filterIndex - 1);
+    if (QFileInfo(fileName).suffix().isEmpty() && pattern.startsWith(QLatin1String("*.")) && !pattern.contains(u';'))
+        fileName += pattern.mid(1);
+    m_saveFileName = fileName;
+    m_dlgSave->selectFile(fileName);
     const int fileType = files->FileSaveMode(filterIndex);
     if (files->SaveLapFile(fileName, fileType, Vantrel2::VN_SAVEMODE_NORMAL))
         return;
@@ -251,7 +258,14 @@ void frmCategory::SaveLapFile()
     const QString reason = m_lapDataSet->ErrorComment();
     if (!reason.isEmpty())
         text += QStringLiteral("\n") + reason;
-    if (const std::shared_ptr<Vantrel2::_clsVantrel2Ui> ui = files->UserInterface())
+    showLapMessage(text);
+}
+
+void frmCategory::showLapMessage(const QString& text)
+{
+    if (!m_lapDataSet)
+        return;
+    if (const std::shared_ptr<Vantrel2::_clsVantrel2Ui> ui = m_lapDataSet->FileControl()->UserInterface())
         ui->ShowMessage(text);
 }
 

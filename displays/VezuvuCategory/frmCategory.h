@@ -85,6 +85,9 @@ private:
     void classSelectionChanged();
     void openPrintDialog();
     void setStatus(const QString& text);
+    // Through the lap analysis library's message window, as its own
+    // failures are told.
+    void showLapMessage(const QString& text);
 
     CategoryHost m_host;
     std::shared_ptr<Vantrel2::_clsVantrel2> m_lapDataSet;

@@ -1,8 +1,11 @@
 #include "CategoryWorld.h"
 
 #include <displays/VezuvuCategory/frmCategory.h>
+#include <displays/VezuvuCategory/frmPrint.h>
 
 #include <lapanalysis/Vantrel2UI/ctlClassCombo.h>
+#include <lapanalysis/Vantrel2UI/ctlPrintButton.h>
+#include <lapanalysis/Vantrel2UI/ctlResultGrid.h>
 
 #include <tests/support/TestFiles.h>
 
@@ -47,8 +50,15 @@ protected:
         host.chooseFile = [this](QFileDialog& dialog, int mode, const QString& title, const QString& filter) {
             asked << QStringLiteral("%1|%2|%3").arg(mode).arg(title, dialog.selectedFiles().value(0).section(u'/', -1));
             offeredFilter = filter;
+            // The entries as the common dialog offers them, one of which the
+            // operator picks.
+            const QStringList parts = filter.split(u'|');
+            QStringList entries;
+            for (int i = 0; i + 1 < parts.size(); i += 2)
+                entries << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+            dialog.setNameFilters(entries);
             if (chosenFilter > 0)
-                dialog.selectNameFilter(dialog.nameFilters().value(chosenFilter - 1));
+                dialog.selectNameFilter(entries.value(chosenFilter - 1));
             return chosenFile;
         };
         window.Form_Load(host);
@@ -114,6 +124,28 @@ TEST_F(frmCategoryTest, TheConnectionShowsTheFieldsAndAChosenFieldRegroups)
     EXPECT_TRUE(child<QPushButton>("Command1")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("Command2")->isEnabled());
 
+    // The selected category goes to the grid and the print button.
+    cboClass->SetSelectedIndex(1);
+    auto* grid = child<Vantrel2UI::ctlResultGrid>("grdResult");
+    auto* printButton = child<Vantrel2UI::ctlPrintButton>("cmdPrint");
+    ASSERT_TRUE(grid->TargetClass());
+    EXPECT_EQ(grid->TargetClass()->ClassName(), "Blue");
+    EXPECT_EQ(grid->resultModel()->rowCount(), 0);
+    cboClass->SetSelectedIndex(0);
+    EXPECT_EQ(grid->resultModel()->rowCount(), 7);
+    ASSERT_TRUE(printButton->TargetClass());
+    EXPECT_EQ(printButton->TargetClass()->ClassName(), "Red");
+    EXPECT_EQ(printButton->PrintMode(), 2);
+
+    // The print dialog opens on the result list, owned by the window.
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    auto* print = window.findChild<Category::frmPrint*>();
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isVisible());
+    EXPECT_FALSE(print->isModal());
+    EXPECT_EQ(print->CurrentPrintType(), Category::frmPrint::TypeResultList);
+    print->close();
+
     // The disconnection hides the lists; the menu connects with the login.
     world.fake->DisConnect();
     EXPECT_FALSE(child<QWidget>("picMain")->isVisible());
@@ -171,12 +203,25 @@ TEST_F(frmCategoryTest, TheSavedLapFileLoadsBackWithTheCategories)
     chooseField("ＴＥＡＭ");
     const QStringList saved = shown();
     TestFiles::TempFolder folder;
-    chosenFile = folder.file("teams.lxm");
+    // Typed without an extension: the entry's is added.
+    chosenFile = folder.file("teams");
     chosenFilter = 1;
     QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    chosenFile = folder.file("teams.lxm");
     EXPECT_EQ(asked, QStringList{"2|ラップファイル出力|春の大会"}) << "the event's name fit for a file";
     EXPECT_EQ(offeredFilter, window.LapDataSet()->FileControl()->FileSaveFilter());
     ASSERT_TRUE(QFile::exists(chosenFile));
+
+    // The entry of the file type picked decides the format, whatever the
+    // name says.
+    chosenFile = folder.file("teams-old.txt");
+    chosenFilter = 2;
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QFile old(chosenFile);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(old.readAll().startsWith("$LAPFILE Ver=")) << "the text lap file";
+    EXPECT_EQ(asked.value(1), "2|ラップファイル出力|teams.lxm") << "the last file is proposed again";
+    chosenFile = folder.file("teams.lxm");
 
     // A fresh data set reads the file back; the window's own is left alone.
     const auto fresh = newLapDataSet();
