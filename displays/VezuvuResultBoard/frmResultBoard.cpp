@@ -3,6 +3,7 @@
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 #include <common/print/CclsPrintBook.h>
+#include <common/ui/basCommonGeneral.h>
 #include <common/print/frmPrintPreview.h>
 #include <controls/PrinterSetting/PrinterSetting.h>
 #include <data/main/clsClassData.h>
@@ -113,6 +114,9 @@ void frmResultBoard::buildWindow()
     m_cboPrinter->setUseSeparateSetting(false);
     m_cboPrinter->setUseOrientationSetting(false);
     m_cboPrinter->setUseZoomRatioSetting(false);
+    // The control places its lists in twips and reports the size it took.
+    m_cboPrinter->setFixedSize(basCommonGeneral::TwipsToPixels(m_cboPrinter->layoutWidth()),
+                               basCommonGeneral::TwipsToPixels(m_cboPrinter->layoutHeight()));
     printLayout->addWidget(m_cboPrinter);
     m_cboPrintType = new QComboBox(printBox);
     m_cboPrintType->setObjectName(QStringLiteral("cboPrintType"));

@@ -2,6 +2,7 @@
 
 #include <displays/VezuvuResultBoard/frmResultBoard.h>
 
+#include <common/print/frmPrintPreview.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/relay/clsRelayData.h>
 #include <relay/relaystart/basCommonRelay.h>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -355,15 +357,38 @@ TEST(ResultBoardWindow, ThePrintTypeIsStoredAndAStrangeStoredValueSelectsTheFirs
     EXPECT_EQ(world.program->client()->ConfigSystem()->Value("RESULT_BOARD", "TYPE"), "2");
 }
 
-TEST(ResultBoardWindow, ThePreviewBoxSendsEachSheetToThePreview)
+// With the preview box ticked the operator sees each sheet in the modal
+// preview and prints it from there, or does not.
+TEST(ResultBoardWindow, ThePreviewPrintsOnlyWhenTheOperatorSaysSo)
 {
-    ResultBoardWorld world;
-    ASSERT_TRUE(world.start());
-    world.join({});
-    world.window().chkPreview()->setChecked(true);
-    world.live({finish(1001, "0:45:12")});
-    ASSERT_EQ(world.sheets.size(), 1);
-    EXPECT_TRUE(world.sheets.first().preview);
+    for (const char* button : {"cmdOK", "cmdCancel"}) {
+        SCOPED_TRACE(button);
+        ResultBoardWorld world;
+        ASSERT_TRUE(world.start(false));
+        world.join({});
+        world.window().chkPreview()->setChecked(true);
+        int shown = 0;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* preview = qobject_cast<frmPrintPreview*>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            ++shown;
+            preview->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        });
+        poll.start();
+        world.live({finish(1001, "0:45:12")});
+        poll.stop();
+        EXPECT_EQ(shown, 1);
+        QStringList printed;
+        for (const PrintTest::DrawnText& text : world.printer.texts)
+            printed << text.text;
+        if (QString::fromLatin1(button) == "cmdOK")
+            EXPECT_EQ(printed.mid(0, 2), (QStringList{"池田太郎", "0:45:12"}));
+        else
+            EXPECT_TRUE(printed.isEmpty());
+    }
 }
 
 // Manual printing, driven from the keyboard as the operator does.
