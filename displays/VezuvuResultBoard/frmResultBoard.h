@@ -48,7 +48,7 @@ public:
     // The relay goals waiting for the next relay refresh ("GOAL,<id>").
     const QStringList& relayGoalQueue() const { return m_relayGoalQueue; }
 
-    // The controls, by the names the operators' manuals use.
+    // The window's controls, for tests that drive it as an operator does.
     QAction* mnuConnect() const { return m_mnuConnect; }
     QAction* mnuDisconnect() const { return m_mnuDisconnect; }
     QWidget* settingsPanel() const { return m_panel; }

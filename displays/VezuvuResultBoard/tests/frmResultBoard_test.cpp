@@ -494,14 +494,25 @@ TEST(ResultBoardPrinting, AFailingPrinterDuringAutomaticPrintingLeavesAStatusTex
     clsVezuvuErrorSystem& errors = *world.program->client()->ErrorSystem();
     const int notesBefore = errors.NoteCount();
 
+    // Any modal box is counted and closed, so that the test cannot hang on one.
+    int boxes = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++boxes;
+            modal->close();
+        }
+    });
+    poll.start();
     world.live({finish(1001, "0:45:12")});
     world.live({finish(1002, "0:46:00")});
+    poll.stop();
 
     EXPECT_EQ(world.window().barStatus()->currentMessage(), "印刷できませんでした：1002 M21 みちの会 村上 次郎 - ゴール");
     EXPECT_EQ(errors.NoteCount(), notesBefore + 2);
     EXPECT_EQ(windows, 0);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+    EXPECT_EQ(boxes, 0);
 }
 
 } // namespace
