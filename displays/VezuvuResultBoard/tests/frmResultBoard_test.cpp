@@ -384,10 +384,11 @@ TEST(ResultBoardWindow, ThePreviewPrintsOnlyWhenTheOperatorSaysSo)
         QStringList printed;
         for (const PrintTest::DrawnText& text : world.printer.texts)
             printed << text.text;
-        if (QString::fromLatin1(button) == "cmdOK")
+        if (QString::fromLatin1(button) == "cmdOK") {
             EXPECT_EQ(printed.mid(0, 2), (QStringList{"池田太郎", "0:45:12"}));
-        else
+        } else {
             EXPECT_TRUE(printed.isEmpty());
+        }
     }
 }
 
