@@ -204,25 +204,7 @@ void clsScoreData::CalculateScore()
 {
     m_rankOrder.clear();
     m_rankOrderNames.clear();
-
-    // The score fields join the model's runner option columns, so the
-    // program's participant list carries them.
-    Collection<QString> optionList = m_mainData.RunnerOptionList();
-    Collection<QString> captionList = m_mainData.RunnerOptionCaptionList();
-    bool listsChanged = false;
-    for (const QString& field : {FieldRawScore, FieldDeduction, FieldScore}) {
-        if (CbasGeneral::IsInCollection(field, optionList))
-            continue;
-        if (!optionList.contains(field))
-            optionList.add(field, field);
-        if (!captionList.contains(field))
-            captionList.add(field, field);
-        listsChanged = true;
-    }
-    if (listsChanged) {
-        m_mainData.SetRunnerOptionList(std::move(optionList));
-        m_mainData.SetRunnerOptionCaptionList(std::move(captionList));
-    }
+    addScoreFields();
 
     clsEcardTagData card;
     const qint32 classCount = m_mainData.ClassCount(mdcAll);
@@ -230,114 +212,136 @@ void clsScoreData::CalculateScore()
     m_rankOrderNames.reserve(size_t(classCount));
     for (qint32 c = 1; c <= classCount; ++c) {
         const std::shared_ptr<clsClassData> classData = m_mainData.ClassData(c);
-        auto list = std::make_shared<ScoreRankList>();
         m_rankOrderNames.push_back(classData ? classData->ClassName() : QString());
-        if (!classData) {
-            m_rankOrder.push_back(std::move(list));
-            continue;
-        }
-
-        const Collection<QString>& options = classData->OptionDataValue();
-        const qint32 interval = wholeValue(CbasGeneral::GetCollectionItem(OptionInterval, options, QString()));
-        const float value = singleValue(CbasGeneral::GetCollectionItem(OptionValue, options, QString()));
-        const QString limitText = CbasGeneral::Trim(CbasGeneral::GetCollectionItem(OptionLimit, options, QString()));
-        const qint32 lateLimit = limitText.isEmpty() ? -1 : wholeValue(limitText);
-        const TimeValue limitTime = classData->LimitTime();
-        const bool inTable = c <= MaxClassIndex;
-
-        // Each sort line carries its entry's position in entries. Equal keys
-        // come out latest first, so ties stand in reverse runner order.
-        CclsSort rankList;
-        CclsSort placed;
-        CclsSort tail;
-        std::vector<std::shared_ptr<clsRunnerScoreData>> entries;
-        entries.reserve(size_t(classData->Runners().count()));
-
-        for (const std::shared_ptr<clsRunnerData>& runner : classData->Runners()) {
-            if (!runner)
-                continue;
-            card.SetRegnlyFormat(runner->EcardLog());
-            // A log that does not read whole scores nothing and keeps the
-            // runner's fields from the last good reading.
-            if (!card.IsValid())
-                continue;
-
-            auto entry = std::make_shared<clsRunnerScoreData>();
-            entry->RunnerData = runner;
-
-            float score = 0;
-            if (inTable) {
-                std::array<bool, MaxControlCode + 1> seen{};
-                const auto& points = m_scorePoint[size_t(c)];
-                for (int position = 1; position <= card.ReadingUnitPosIndex; ++position) {
-                    const qint32 code = card.ControlNum(position);
-                    if (code < 0 || code > MaxControlCode || seen[size_t(code)])
-                        continue;
-                    seen[size_t(code)] = true;
-                    score += points[size_t(code)];
-                }
-            }
-            const float rawScore = score;
-
-            const TimeValue recordTime = runner->RecordTime();
-            if (limitTime > TimeValue() && recordTime > limitTime) {
-                const qint64 overtime = CbasGeneral::TimeToSeconds(recordTime - limitTime);
-                if (lateLimit > 0 && overtime >= lateLimit) {
-                    score = 0;
-                    entry->IsLate = true;
-                } else if (interval > 0) {
-                    // Every interval begun counts whole: 1 to I seconds over is one.
-                    const double started = std::floor(double(overtime - 1) / double(interval) + 1);
-                    score -= float(started) * value;
-                }
-            }
-
-            entry->RawScore = rawScore;
-            entry->Deduction = rawScore - score;
-            if (runner->Disquarify())
-                score = 0;
-            entry->Score = score;
-
-            if (runner->Disquarify()) {
-                entry->Rank = runner->ReferRecord() ? clsRunnerScoreData::RankReference : clsRunnerScoreData::RankNone;
-                const QString result = runner->Result();
-                tail.AddLong(result == ResultDisq || result == ResultDsq ? TailDisq : TailOtherDisqualified,
-                             qint64(entries.size()));
-            } else if (entry->IsLate) {
-                entry->Rank = runner->ReferRecord() ? clsRunnerScoreData::RankReference : clsRunnerScoreData::RankNone;
-                tail.AddLong(TailLate, qint64(entries.size()));
-            } else {
-                const double key = placementKey(entry->Score, recordTime);
-                if (runner->ReferRecord())
-                    entry->Rank = clsRunnerScoreData::RankReference;
-                else
-                    rankList.AddLong(key, qint64(entries.size()));
-                placed.AddLong(key, qint64(entries.size()));
-            }
-
-            Collection<QString> fields = runner->OptionDataValue();
-            CbasGeneral::SetCollectionItem(fields, clsRunnerScoreData::ScoreText(entry->Score), FieldScore);
-            CbasGeneral::SetCollectionItem(fields, clsRunnerScoreData::ScoreText(entry->RawScore), FieldRawScore);
-            CbasGeneral::SetCollectionItem(fields, clsRunnerScoreData::ScoreText(entry->Deduction), FieldDeduction);
-            runner->SetOptionDataValue(std::move(fields));
-
-            entries.push_back(std::move(entry));
-        }
-
-        rankList.CalcRankOrder();
-        for (int i = 1; i <= rankList.Count(); ++i)
-            entries[size_t(rankList.LongItem(i))]->Rank = rankList.LineObject(i).RankOrder;
-
-        list->reserve(entries.size());
-        for (const CclsSort* part : {&placed, &tail})
-            for (int i = 1; i <= part->Count(); ++i)
-                list->push_back(entries[size_t(part->LongItem(i))]);
-        m_rankOrder.push_back(std::move(list));
+        m_rankOrder.push_back(classData ? calculateClass(c, *classData, card) : std::make_shared<ScoreRankList>());
     }
     m_calculated = true;
 
     if (m_eventSystem)
         m_eventSystem->RaisePrivateEvent(ScoreRefreshEvent, ScoreRefreshData);
+}
+
+void clsScoreData::addScoreFields()
+{
+    // The score fields join the model's runner option columns, so the
+    // program's participant list carries them.
+    Collection<QString> optionList = m_mainData.RunnerOptionList();
+    Collection<QString> captionList = m_mainData.RunnerOptionCaptionList();
+    bool changed = false;
+    for (const QString& field : {FieldRawScore, FieldDeduction, FieldScore}) {
+        if (CbasGeneral::IsInCollection(field, optionList))
+            continue;
+        if (!optionList.contains(field))
+            optionList.add(field, field);
+        if (!captionList.contains(field))
+            captionList.add(field, field);
+        changed = true;
+    }
+    if (changed) {
+        m_mainData.SetRunnerOptionList(std::move(optionList));
+        m_mainData.SetRunnerOptionCaptionList(std::move(captionList));
+    }
+}
+
+std::shared_ptr<ScoreRankList> clsScoreData::calculateClass(qint32 classIndex, const clsClassData& classData,
+                                                            clsEcardTagData& card)
+{
+    const Collection<QString>& options = classData.OptionDataValue();
+    const qint32 interval = wholeValue(CbasGeneral::GetCollectionItem(OptionInterval, options, QString()));
+    const float value = singleValue(CbasGeneral::GetCollectionItem(OptionValue, options, QString()));
+    const QString limitText = CbasGeneral::Trim(CbasGeneral::GetCollectionItem(OptionLimit, options, QString()));
+    const qint32 lateLimit = limitText.isEmpty() ? -1 : wholeValue(limitText);
+    const TimeValue limitTime = classData.LimitTime();
+    // A class past the table earns no points.
+    static const std::array<float, MaxControlCode + 1> noPoints{};
+    const auto& points = classIndex <= MaxClassIndex ? m_scorePoint[size_t(classIndex)] : noPoints;
+
+    // Each sort line carries its entry's position in entries. Equal keys
+    // come out latest first, so ties stand in reverse runner order.
+    CclsSort rankList;
+    CclsSort placed;
+    CclsSort tail;
+    std::vector<std::shared_ptr<clsRunnerScoreData>> entries;
+    entries.reserve(size_t(classData.Runners().count()));
+
+    for (const std::shared_ptr<clsRunnerData>& runner : classData.Runners()) {
+        if (!runner)
+            continue;
+        card.SetRegnlyFormat(runner->EcardLog());
+        // A log that does not read whole scores nothing and keeps the
+        // runner's fields from the last good reading.
+        if (!card.IsValid())
+            continue;
+
+        auto entry = std::make_shared<clsRunnerScoreData>();
+        entry->RunnerData = runner;
+
+        float score = 0;
+        std::array<bool, MaxControlCode + 1> seen{};
+        for (int position = 1; position <= card.ReadingUnitPosIndex; ++position) {
+            const qint32 code = card.ControlNum(position);
+            if (code < 0 || code > MaxControlCode || seen[size_t(code)])
+                continue;
+            seen[size_t(code)] = true;
+            score += points[size_t(code)];
+        }
+        const float rawScore = score;
+
+        const TimeValue recordTime = runner->RecordTime();
+        if (limitTime > TimeValue() && recordTime > limitTime) {
+            const qint64 overtime = CbasGeneral::TimeToSeconds(recordTime - limitTime);
+            if (lateLimit > 0 && overtime >= lateLimit) {
+                score = 0;
+                entry->IsLate = true;
+            } else if (interval > 0) {
+                // Every interval begun counts whole: 1 to I seconds over is one.
+                const double started = std::floor(double(overtime - 1) / double(interval) + 1);
+                score -= float(started) * value;
+            }
+        }
+
+        entry->RawScore = rawScore;
+        entry->Deduction = rawScore - score;
+        if (runner->Disquarify())
+            score = 0;
+        entry->Score = score;
+
+        const qint64 at = qint64(entries.size());
+        if (runner->Disquarify()) {
+            entry->Rank = runner->ReferRecord() ? clsRunnerScoreData::RankReference : clsRunnerScoreData::RankNone;
+            const QString result = runner->Result();
+            tail.AddLong(result == ResultDisq || result == ResultDsq ? TailDisq : TailOtherDisqualified, at);
+        } else if (entry->IsLate) {
+            entry->Rank = runner->ReferRecord() ? clsRunnerScoreData::RankReference : clsRunnerScoreData::RankNone;
+            tail.AddLong(TailLate, at);
+        } else {
+            const double key = placementKey(entry->Score, recordTime);
+            if (runner->ReferRecord())
+                entry->Rank = clsRunnerScoreData::RankReference;
+            else
+                rankList.AddLong(key, at);
+            placed.AddLong(key, at);
+        }
+
+        Collection<QString> fields = runner->OptionDataValue();
+        CbasGeneral::SetCollectionItem(fields, clsRunnerScoreData::ScoreText(entry->Score), FieldScore);
+        CbasGeneral::SetCollectionItem(fields, clsRunnerScoreData::ScoreText(entry->RawScore), FieldRawScore);
+        CbasGeneral::SetCollectionItem(fields, clsRunnerScoreData::ScoreText(entry->Deduction), FieldDeduction);
+        runner->SetOptionDataValue(std::move(fields));
+
+        entries.push_back(std::move(entry));
+    }
+
+    rankList.CalcRankOrder();
+    for (int i = 1; i <= rankList.Count(); ++i)
+        entries[size_t(rankList.LongItem(i))]->Rank = rankList.LineObject(i).RankOrder;
+
+    auto list = std::make_shared<ScoreRankList>();
+    list->reserve(entries.size());
+    for (const CclsSort* part : {&placed, &tail})
+        for (int i = 1; i <= part->Count(); ++i)
+            list->push_back(entries[size_t(part->LongItem(i))]);
+    return list;
 }
 
 void clsScoreData::onOptionDataArrival(const QString& key, const QStringList& lines)

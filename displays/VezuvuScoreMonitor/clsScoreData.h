@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class clsClassData;
+class clsEcardTagData;
 class clsMainData;
 class clsMainDataEventReceiver;
 class clsNetworkEventReceiver;
@@ -73,6 +75,11 @@ public:
 
 private:
     void onOptionDataArrival(const QString& key, const QStringList& lines);
+    // Adds "素点", "減点" and "スコア" to the model's runner option lists.
+    void addScoreFields();
+    // Scores every runner of the class and orders them; card is reused.
+    std::shared_ptr<ScoreRankList> calculateClass(qint32 classIndex, const clsClassData& classData,
+                                                  clsEcardTagData& card);
 
     clsMainData& m_mainData;
     clsVezuvuEventSystem* m_eventSystem = nullptr;
