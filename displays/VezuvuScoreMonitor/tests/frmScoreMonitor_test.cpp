@@ -5,11 +5,13 @@
 #include <displays/VezuvuScoreMonitor/clsScoreData.h>
 
 #include <common/Cp932.h>
+#include <system/error/clsVezuvuErrorSystem.h>
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFile>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -74,6 +76,19 @@ TEST_F(frmScoreMonitorTest, TheWindowFollowsTheConnectionAndTheScores)
     EXPECT_FALSE(window().mnuDisconnect()->isEnabled());
     EXPECT_EQ(window().barBottom()->currentMessage(), "ネットワークに接続していません");
     EXPECT_EQ(world.line->connects, QStringList{"server"});
+    struct Item {
+        QAction* action;
+        const char* text;
+        QKeySequence key;
+    };
+    for (const Item& item : {Item{window().mnuPrintResult(), "成績印刷(&P)", QKeySequence(Qt::CTRL | Qt::Key_P)},
+                             Item{window().mnuFileText(), "成績テキスト出力(&T)", QKeySequence(Qt::CTRL | Qt::Key_S)},
+                             Item{window().mnuFileCsv(), "参加者一覧データ出力(&R)", QKeySequence(Qt::CTRL | Qt::Key_E)},
+                             Item{window().mnuConnect(), "接続(&C)", QKeySequence()},
+                             Item{window().mnuDisconnect(), "切断(&D)", QKeySequence()}}) {
+        EXPECT_EQ(item.action->text(), item.text);
+        EXPECT_EQ(item.action->shortcut(), item.key) << item.text;
+    }
 
     world.join();
     EXPECT_EQ(classNames(), (QStringList{"M21", "W21"}));
@@ -159,6 +174,19 @@ TEST_F(frmScoreMonitorTest, CtrlSWritesTheScoreTextWhileConnected)
     ASSERT_NO_FATAL_FAILURE(pressCtrlS());
     EXPECT_EQ(world.dialogs.size(), 2);
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("score.txt"))));
+
+    // A file that cannot be written is reported, naming it.
+    QStringList errors;
+    world.program->client()->ErrorSystem()->setWindowPresenter([&errors](QWidget* shown, bool, QWidget*) {
+        auto* text = shown->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+        errors << (text ? text->toPlainText() : shown->windowTitle());
+        delete shown;
+    });
+    world.savePath = folder.file(QStringLiteral("missing/score.txt"));
+    ASSERT_NO_FATAL_FAILURE(pressCtrlS());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("成績テキスト出力中にエラーが発生しました"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(world.savePath)) << errors[0].toStdString();
 }
 
 } // namespace
