@@ -190,3 +190,20 @@ TEST_F(frmScoreMonitorTest, CtrlSWritesTheScoreTextWhileConnected)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScoreMonitorProgram, ASecondCopyEndsWithoutAWord)
+{
+    ScoreMonitorWorld first;
+    ASSERT_TRUE(first.start());
+    basScoreMonitor::Options options;
+    options.lockFolder = first.locks.path();
+    options.refuse = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    basScoreMonitor second(options);
+    EXPECT_FALSE(second.Main({QStringLiteral("server")}));
+    EXPECT_EQ(second.mainForm(), nullptr);
+    EXPECT_EQ(second.client(), nullptr);
+}
+
+} // namespace
