@@ -2,7 +2,6 @@
 
 #include <data/main/clsRunnerData.h>
 
-#include <charconv>
 #include <cmath>
 
 QString clsRunnerScoreData::RankToString() const
@@ -35,11 +34,8 @@ QString clsRunnerScoreData::ScoreText(float value)
     // A negative zero (a deduction of nothing from nothing) reads as 0.
     if (value == 0)
         value = 0;
-    // The shortest digits that read back as the same single-precision value,
-    // so 7.1 stays "7.1" rather than the double's 7.0999999.
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc())
-        return QString::number(double(value));
-    return QString::fromLatin1(buffer, int(end - buffer));
+    // The seven significant digits a single carries, trailing zeros dropped:
+    // 7.1 stays "7.1", and a sum such as 0.7 - 0.1 reads "0.6" rather than
+    // the float's 0.59999996.
+    return QString::number(double(value), 'g', 7);
 }

@@ -38,6 +38,7 @@ public:
     // True when the runner is disqualified (the list puts it last).
     bool Disquarify() const;
 
-    // The shortest text of a single-precision number: "12", "7.5", "-3".
+    // The shortest general text of a single-precision number, at most seven
+    // significant digits: "12", "7.5", "-3".
     static QString ScoreText(float value);
 };

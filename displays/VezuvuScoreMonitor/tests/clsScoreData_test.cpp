@@ -210,6 +210,7 @@ TEST(RunnerScoreData, ScoreTextIsTheShortestSingleForm)
 {
     const std::vector<std::pair<float, const char*>> rows = {
         {12.0f, "12"}, {7.5f, "7.5"}, {-3.0f, "-3"}, {7.1f, "7.1"}, {0.05f, "0.05"}, {-0.0f, "0"}, {0.0f, "0"},
+        {0.7f - 0.1f, "0.6"}, {1.0f / 3.0f, "0.3333333"}, {10.0f + 0.05f, "10.05"},
     };
     for (const auto& [value, text] : rows) {
         SCOPED_TRACE(text);
