@@ -31,9 +31,10 @@ QString clsRunnerScoreData::ScoreText(float value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
-    // A negative zero (a deduction of nothing from nothing) reads as 0.
-    if (value == 0)
-        value = 0;
+    // Whole points are the common case and need no float formatting; a
+    // negative zero reads as 0 here too.
+    if (value == std::trunc(value) && std::fabs(value) < 1e7f)
+        return QString::number(qint32(value));
     // The seven significant digits a single carries, trailing zeros dropped:
     // 7.1 stays "7.1", and a sum such as 0.7 - 0.1 reads "0.6" rather than
     // the float's 0.59999996.
