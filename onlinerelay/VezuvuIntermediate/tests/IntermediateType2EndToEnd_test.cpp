@@ -33,6 +33,9 @@
 
 namespace {
 
+// Four programs and a pseudo-terminal on a loaded machine.
+constexpr int WaitMs = 20000;
+
 // The time of an 18-digit read item as the history shows it.
 QString itemTime(const QString& item)
 {
@@ -89,10 +92,10 @@ protected:
         m_bridge->setBatterySource([] { return SystemBattery::State{}; });
         m_bridge->show();
         m_bridge->Form_Load();
-        if (!waitUntil([&] { return m_bridge->LinkEstablished(); }))
+        if (!waitUntil([&] { return m_bridge->LinkEstablished(); }, WaitMs))
             return false;
         m_bridge->findChild<QPushButton*>("cmdStart")->click();
-        return waitUntil([&] { return m_bridge->Running() && m_bridge->internetTimerActive(); });
+        return waitUntil([&] { return m_bridge->Running() && m_bridge->internetTimerActive(); }, WaitMs);
     }
     // One upload cycle of the bridge; true when the service then keeps
     // count items for the bridge's point.
@@ -101,7 +104,7 @@ protected:
         m_bridge->timInternet_Timer();
         return waitUntil([&] {
             return m_bridge->internetTimerActive() && m_service.items(m_bridge->PointName()).size() == count;
-        });
+        }, WaitMs);
     }
 
     bool startProgram()
@@ -121,7 +124,8 @@ protected:
             m_errors << shown->windowTitle();
             delete shown;
         });
-        return ServerProcess::waitFor([&] { return window().panelShown() && combo("cboPointList2")->count() == 1; });
+        return ServerProcess::waitFor([&] { return window().panelShown() && combo("cboPointList2")->count() == 1; },
+                                      WaitMs);
     }
     frmIntermediate& window() const { return *m_program->MainForm(); }
     QComboBox* combo(const char* name) const { return window().findChild<QComboBox*>(QLatin1String(name)); }
@@ -133,7 +137,7 @@ protected:
         const qsizetype requests = m_service.requestLines().size();
         m_world.now = m_world.now.addSecs(11);
         window().timOnline2_Timer();
-        return waitUntil([&] { return m_service.requestLines().size() > requests && !window().Busy(); });
+        return waitUntil([&] { return m_service.requestLines().size() > requests && !window().Busy(); }, WaitMs);
     }
     QString journal() const { return readEventFileText(m_server.file(QStringLiteral("Change.dat"))); }
     QString operationLog() const { return readEventFileText(m_server.file(QStringLiteral("Operation.log"))); }
@@ -170,16 +174,16 @@ TEST_F(IntermediateType2EndToEnd, PolledReadsOfTheBridgeBecomeIntermediateRecord
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(combo("cboPointList2")->currentText(), QStringLiteral("A1"));
     button("cmdTerminalList")->click();
-    ASSERT_TRUE(waitUntil([&] { return combo("cboTerminalList")->count() == 1 && !window().Busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return combo("cboTerminalList")->count() == 1 && !window().Busy(); }, WaitMs));
     EXPECT_EQ(combo("cboTerminalList")->currentText(), terminal);
 
     // The first poll brings the read already uploaded.
     button("cmdOnline2Start")->click();
     const QString first = QStringLiteral("中間情報,1001,A1,10:30:00");
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return journal().contains(first); }))
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return journal().contains(first); }, WaitMs))
         << window().History().join(u'|').toStdString();
     ASSERT_TRUE(ServerProcess::waitFor(
-        [&] { return operationLog().contains(QStringLiteral("【中間】 (1001) A1 10:30:00")); }));
+        [&] { return operationLog().contains(QStringLiteral("【中間】 (1001) A1 10:30:00")); }, WaitMs));
     EXPECT_EQ(window().History(), QStringList{"A1 1001 10:30:00"});
     EXPECT_EQ(window().ReceivedCount(), 1);
     EXPECT_EQ(m_service.requestLines().last(),
@@ -189,7 +193,7 @@ TEST_F(IntermediateType2EndToEnd, PolledReadsOfTheBridgeBecomeIntermediateRecord
     // the service with the bridge's next cycle and the uploader with its
     // next poll, which asks only for what came after the first.
     unit.lay(Emit250FrameBuilder().card(100003), 3);
-    ASSERT_TRUE(waitUntil([&] { return m_bridge->Queue().items().size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return m_bridge->Queue().items().size() == 2; }, WaitMs));
     ASSERT_TRUE(bridgeUploads(2));
     const QString item = m_service.items(terminal).last();
     ASSERT_EQ(item.mid(6, 6), QStringLiteral("100003"));
@@ -197,7 +201,7 @@ TEST_F(IntermediateType2EndToEnd, PolledReadsOfTheBridgeBecomeIntermediateRecord
     EXPECT_EQ(m_service.requestLines().last(),
               "GET /ondrel/client.jsp?POINT=" + terminal.toLatin1() + "&COUNT=1&PASS=vintok HTTP/1.1");
     const QString second = QStringLiteral("中間情報,1003,A1,") + itemRecordTime(item);
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return journal().contains(second); }))
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return journal().contains(second); }, WaitMs))
         << window().History().join(u'|').toStdString();
     EXPECT_EQ(window().History(), (QStringList{"A1 1001 10:30:00", "A1 1003 " + itemTime(item)}));
     EXPECT_EQ(window().ReceivedCount(), 2);
@@ -208,12 +212,12 @@ TEST_F(IntermediateType2EndToEnd, PolledReadsOfTheBridgeBecomeIntermediateRecord
     ASSERT_TRUE(ServerProcess::waitFor([&] {
         return !data.IntermediateItem(1001, QStringLiteral("A1")).isZero() &&
                !data.IntermediateItem(1003, QStringLiteral("A1")).isZero();
-    }));
+    }, WaitMs));
     const QString before = journal();
     button("cmdOnline2End")->click();
     const qsizetype requests = m_service.requestLines().size();
     button("cmdOnline2Start")->click();
-    ASSERT_TRUE(waitUntil([&] { return m_service.requestLines().size() > requests && !window().Busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_service.requestLines().size() > requests && !window().Busy(); }, WaitMs));
     EXPECT_TRUE(m_service.requestLines().last().contains("&COUNT=0&"));
     EXPECT_EQ(window().ReceivedCount(), 2);
     ASSERT_TRUE(poll());

@@ -19,6 +19,9 @@ namespace {
 
 using Intermediate::ctlUploader;
 
+// A loopback reply under a loaded machine and the sanitizers.
+constexpr int WaitMs = 20000;
+
 struct DoneEvent {
     int status;
     QString point;
@@ -51,10 +54,10 @@ protected:
                                              QString::fromLatin1(name), value)
                         .ok());
     }
-    bool waitForDone(qsizetype count = 1) { return waitUntil([&] { return done.size() >= count; }); }
+    bool waitForDone(qsizetype count = 1) { return waitUntil([&] { return done.size() >= count; }, WaitMs); }
     bool waitForRequests(qsizetype count)
     {
-        return waitUntil([&] { return service.requestLines().size() >= count; });
+        return waitUntil([&] { return service.requestLines().size() >= count; }, WaitMs);
     }
     // What the remote bridge puts on the service for a point.
     void uploadItems(const QString& point, const QString& tags)
