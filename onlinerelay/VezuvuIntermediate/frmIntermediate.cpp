@@ -392,8 +392,8 @@ void frmIntermediate::ProcessRelayRead(const QString& record)
 
 void frmIntermediate::relayReadListArrived()
 {
-    // A copy: sending may run the event loop nowhere, but the list is the
-    // control's and a new InitData would replace it.
+    // A copy: the list belongs to the control, and a new InitData arriving
+    // while the records go out would replace it under the loop.
     const QStringList records = m_relay->DataSet();
     for (const QString& record : records)
         ProcessRelayRead(record);

@@ -26,6 +26,9 @@
 
 namespace {
 
+// Three programs and a pseudo-terminal on a loaded machine.
+constexpr int WaitMs = 20000;
+
 // A file of the event folder as text: the journal is UTF-16 with its mark,
 // the logs code page 932.
 QString readAll(const QString& path)
@@ -70,7 +73,7 @@ protected:
         m_program->Client()->ErrorSystem()->setWindowPresenter([](QWidget* w, bool, QWidget*) { delete w; });
         return ServerProcess::waitFor([&] {
             return window().panelShown() && window().findChild<QComboBox*>("cboOnlinePoint")->count() == 1;
-        });
+        }, WaitMs);
     }
     frmIntermediate& window() const { return *m_program->MainForm(); }
     QString journal() const { return readAll(m_server.file(QStringLiteral("Change.dat"))); }
@@ -106,18 +109,18 @@ TEST_F(IntermediateEndToEnd, RelayReadsBecomeIntermediateRecordsOnceEach)
     relay.Connect(QStringLiteral("127.0.0.1"));
 
     const QString first = QStringLiteral("中間情報,1001,A1,10:30:00");
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return journal().contains(first); }))
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return journal().contains(first); }, WaitMs))
         << window().History().join(u'|').toStdString();
     ASSERT_TRUE(ServerProcess::waitFor(
-        [&] { return operationLog().contains(QStringLiteral("【中間】 (1001) A1 10:30:00")); }));
+        [&] { return operationLog().contains(QStringLiteral("【中間】 (1001) A1 10:30:00")); }, WaitMs));
     EXPECT_EQ(window().History(), QStringList{"A1 1001 10:30:00"});
 
     // A card read now at the relay server's unit: runner 1003's.
     unit.lay(Emit250FrameBuilder().card(100003), 3);
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return relay.DataSet().size() == 2; }));
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return relay.DataSet().size() == 2; }, WaitMs));
     const QString readTime = CbasGeneral::GetField(relay.DataSet().last(), 1, QStringLiteral(","));
     const QString second = QStringLiteral("中間情報,1003,A1,") + readTime;
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return journal().contains(second); }))
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return journal().contains(second); }, WaitMs))
         << window().History().join(u'|').toStdString();
     EXPECT_EQ(window().History(), (QStringList{"A1 1001 10:30:00", "A1 1003 " + QTime::fromString(readTime, "HH:mm:ss").toString("H:mm:ss")}));
 
@@ -127,11 +130,11 @@ TEST_F(IntermediateEndToEnd, RelayReadsBecomeIntermediateRecordsOnceEach)
     ASSERT_TRUE(ServerProcess::waitFor([&] {
         return !data.IntermediateItem(1001, QStringLiteral("A1")).isZero() &&
                !data.IntermediateItem(1003, QStringLiteral("A1")).isZero();
-    }));
+    }, WaitMs));
     const QString before = journal();
     relay.Disconnect();
     relay.Connect(QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return lists == 2; }));
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return lists == 2; }, WaitMs));
     settle();
     EXPECT_EQ(journal(), before);
     EXPECT_EQ(window().History().size(), 2);

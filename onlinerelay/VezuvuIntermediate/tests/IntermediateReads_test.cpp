@@ -55,7 +55,7 @@ TEST(IntermediateRunnerByEcard, TheRunnerOfACard)
         {"one runner without a start still takes it", 501, hms(10, 20, 0), 12},
         {"one runner starting after the read still takes it", 502, hms(10, 20, 0), 13},
         {"a shared card: of those started, the earliest", 600, hms(10, 20, 0), 21},
-        {"a shared card: one started after the read is left out", 600, hms(10, 5, 0), 21},
+        {"a shared card: nobody started before the read", 600, hms(9, 59, 0), std::nullopt},
         {"a shared card: a start at the read itself does not count", 600, hms(10, 0, 0), std::nullopt},
         {"a shared card: equal starts go to the first filed", 700, hms(10, 20, 0), 31},
         {"a shared card: one who finished before the read handed it on", 800, hms(10, 20, 0), 42},

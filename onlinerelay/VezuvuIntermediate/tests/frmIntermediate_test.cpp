@@ -9,6 +9,9 @@ namespace {
 
 using When = FakeRelayWebService::When;
 
+// A loopback reply under a loaded machine and the sanitizers.
+constexpr int NetworkWaitMs = 20000;
+
 // Requests whose answer never comes, so only the test ends them.
 void holdEveryAnswer(FakeRelayWebService& service)
 {
@@ -102,7 +105,7 @@ TEST_F(IntermediateWindowTest, TheTerminalListAndAPollThroughTheService)
     button("cmdTerminalList")->click();
     EXPECT_FALSE(button("cmdTerminalList")->isEnabled());
     EXPECT_TRUE(window().Busy());
-    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
     EXPECT_EQ(items(child<QComboBox>("cboTerminalList")), (QStringList{"RELAY1-260517", "RELAY2"}));
     EXPECT_EQ(child<QComboBox>("cboTerminalList")->currentText(), QStringLiteral("RELAY1-260517"));
     EXPECT_TRUE(button("cmdTerminalList")->isEnabled());
@@ -113,14 +116,14 @@ TEST_F(IntermediateWindowTest, TheTerminalListAndAPollThroughTheService)
     EXPECT_FALSE(button("cmdOnline2Start")->isEnabled());
     EXPECT_TRUE(button("cmdOnline2End")->isEnabled());
     EXPECT_TRUE(window().pollTimerActive());
-    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
     EXPECT_EQ(service.target(1), QByteArray("/ondrel/client.jsp?POINT=RELAY1-260517&COUNT=0&PASS=vintok"));
     EXPECT_EQ(sent(), (QStringList{"中間情報,11,P2,10:20:00", "中間情報,12,P2,10:21:00"}));
     EXPECT_EQ(window().ReceivedCount(), 2);
 
     service.scriptBody(QStringLiteral("2,85(2.5h),Link"));
     tickAfter(11);
-    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
     EXPECT_EQ(service.target(2), QByteArray("/ondrel/client.jsp?POINT=RELAY1-260517&COUNT=2&PASS=vintok"));
 }
 
@@ -404,7 +407,7 @@ TEST_F(IntermediateWindowTest, EachPollDialsWaitsAndHangsUp)
 
     emit window().uploader().Done(1, QStringLiteral("T1"), QStringLiteral("0,a,b"));
     EXPECT_EQ(ras->hangUps.size(), 1);
-    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
     EXPECT_FALSE(child<QLabel>("lblStatus")->isVisible());
     EXPECT_TRUE(child<QLineEdit>("txtUserID")->isVisible());
 
@@ -417,7 +420,7 @@ TEST_F(IntermediateWindowTest, EachPollDialsWaitsAndHangsUp)
     EXPECT_EQ(label("lblStatus"), QStringLiteral("エラー 711"));
     ASSERT_TRUE(waitUntil([&] { return requests() == 2; }));
     emit window().uploader().Done(0, QStringLiteral("T1"), QString());
-    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
 
     ras->setDialResult(0);
     tickAfter(3);
