@@ -1,0 +1,65 @@
+#pragma once
+
+#include <common/TimeValue.h>
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class clsMainData;
+
+// What the intermediate-time uploader makes of a read: the runner it
+// belongs to, the reads of a relay record and of a poll reply, and the
+// lines of the history list. Kept apart from the window so the rules can be
+// checked on a data model alone.
+namespace IntermediateReads {
+
+// One e-card read: the card number and the time of day it was read.
+struct Read {
+    qint32 card = 0;
+    TimeValue time;
+    // False when the time text did not read as a time.
+    bool timeRead = false;
+
+    // A read that can become a time: a positive card and a real time. Any
+    // other would record 00:00:00 or look up nobody.
+    bool usable() const { return card > 0 && timeRead; }
+};
+
+// A relay record "hh:nn:ss,card".
+Read relayRead(const QString& record);
+
+// A poll reply of the relay web service: "count,info,info,item,item,...".
+struct PollReply {
+    // The numeric value of field 1.
+    qint32 count = 0;
+    QString terminalInfo1;
+    QString terminalInfo2;
+    // The reads of the well-formed items, in order.
+    QList<Read> reads;
+    // Every item of the reply, ill-formed ones too: the service counts
+    // them, so the next COUNT must as well.
+    qint32 itemCount = 0;
+};
+PollReply pollReply(const QString& text);
+
+// The non-empty comma fields of a terminal-list reply, trimmed, in order.
+QStringList terminalList(const QString& text);
+
+// The runner a read of the card at readTime belongs to; nothing when the
+// card is filed under nobody or none of its runners can have made it. A
+// card filed under one runner is that runner's whatever the start. A card
+// shared by several runners (handed on within a team or a family) goes to
+// the one who was out with it: runners whose finish is at or before the
+// read have handed it on, and of the rest the earliest start before the
+// read wins.
+std::optional<qint32> runnerByEcard(const clsMainData& data, qint32 card, TimeValue readTime);
+
+// The history lines.
+QString sentLine(const QString& pointName, const QString& id, const QString& timeText);
+QString unregisteredLine(qint32 card, const QString& timeText);
+// A read time as the history shows it: the time of day alone.
+QString timeText(TimeValue time);
+
+} // namespace IntermediateReads

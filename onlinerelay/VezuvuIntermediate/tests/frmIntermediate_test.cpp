@@ -1,0 +1,468 @@
+#include "IntermediateWindowWorld.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using When = FakeRelayWebService::When;
+
+// A loopback reply under a loaded machine and the sanitizers.
+constexpr int NetworkWaitMs = 20000;
+
+// Requests whose answer never comes, so only the test ends them.
+void holdEveryAnswer(FakeRelayWebService& service)
+{
+    for (int i = 0; i < 20; ++i)
+        service.script({QString(), 200, When::Never});
+}
+
+QStringList items(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+TEST_F(IntermediateWindowTest, StartsAsIntermediateAndShowsThePanelWhileConnected)
+{
+    ASSERT_TRUE(start({QStringLiteral("pc-1"), QStringLiteral("x")}));
+    EXPECT_EQ(m_line->connects, QStringList{QStringLiteral("pc-1 x")});
+    EXPECT_EQ(m_program->Client()->NetworkSystem()->ProgramName(), QStringLiteral("Intermediate"));
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("中間情報入力"));
+    EXPECT_EQ(window().statusText(), QStringLiteral("ネットワークに接続していません"));
+    EXPECT_FALSE(window().panelShown());
+    EXPECT_TRUE(window().findChild<QAction*>(QStringLiteral("mnuConnect"))->isEnabled());
+
+    join();
+    EXPECT_TRUE(window().panelShown());
+    EXPECT_EQ(window().statusText(), QStringLiteral("Server に接続しました"));
+    EXPECT_FALSE(window().findChild<QAction*>(QStringLiteral("mnuConnect"))->isEnabled());
+    EXPECT_TRUE(window().findChild<QAction*>(QStringLiteral("mnuDisconnect"))->isEnabled());
+    for (const char* name : {"cboPointList", "cboOnlinePoint", "cboPointList2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(items(child<QComboBox>(name)), (QStringList{"P1", "P2"}));
+        EXPECT_EQ(child<QComboBox>(name)->currentText(), QStringLiteral("P1"));
+    }
+    EXPECT_EQ(child<QLineEdit>("txtInterval")->text(), QStringLiteral("00:00:10"));
+    EXPECT_TRUE(child<QRadioButton>("optInternet0")->isChecked());
+    EXPECT_FALSE(button("cmdOnline2End")->isEnabled());
+}
+
+TEST_F(IntermediateWindowTest, ARelayReadIsSentOnceAndItsReplaySendsNothing)
+{
+    ASSERT_TRUE(start());
+    join({QStringLiteral("中間情報,12,P1,10:30:00")});
+    child<QComboBox>("cboOnlinePoint")->setCurrentText(QStringLiteral("P2"));
+
+    window().ProcessRelayRead(QStringLiteral("10:20:00,500"));
+    EXPECT_EQ(sent(), QStringList{"中間情報,11,P2,10:20:00"});
+    EXPECT_EQ(window().History(), QStringList{"P2 11 10:20:00"});
+    echo();
+
+    // The whole list again after a reconnect: what is recorded (sent
+    // earlier, or in the journal) goes nowhere.
+    window().ProcessRelayRead(QStringLiteral("10:20:00,500"));
+    child<QComboBox>("cboOnlinePoint")->setCurrentText(QStringLiteral("P1"));
+    window().ProcessRelayRead(QStringLiteral("10:30:00,501"));
+    EXPECT_EQ(sent().size(), 1);
+    EXPECT_EQ(window().History().size(), 1);
+
+    // Another time of the same runner at the point is sent.
+    window().ProcessRelayRead(QStringLiteral("10:31:00,501"));
+    EXPECT_EQ(sent().last(), QStringLiteral("中間情報,12,P1,10:31:00"));
+
+    // Reads that find nobody, or cannot be read, send nothing.
+    window().ProcessRelayRead(QStringLiteral("10:32:00,999"));
+    window().ProcessRelayRead(QString());
+    window().ProcessRelayRead(QStringLiteral("ab:cd,500"));
+    EXPECT_EQ(sent().size(), 2);
+    EXPECT_EQ(window().History(), (QStringList{"P2 11 10:20:00", "P1 12 10:31:00", "未登録Ｅカード 999 10:32:00",
+                                               "未登録Ｅカード 0 0:00:00", "未登録Ｅカード 500 0:00:00"}));
+    EXPECT_EQ(child<QListWidget>("lstHistory")->currentRow(), 4);
+}
+
+TEST_F(IntermediateWindowTest, AnEventWithoutPointsDropsRelayReads)
+{
+    ASSERT_TRUE(start());
+    clsVezuvuNetworkSystem* line = m_program->Client()->NetworkSystem();
+    line->RaiseStatusChange(QStringLiteral("リセット"), QString());
+    m_line->finishHandshake();
+    window().ProcessRelayRead(QStringLiteral("10:20:00,500"));
+    EXPECT_TRUE(window().History().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(IntermediateWindowTest, TheTerminalListAndAPollThroughTheService)
+{
+    ASSERT_TRUE(start());
+    join();
+    child<QComboBox>("cboPointList2")->setCurrentText(QStringLiteral("P2"));
+    service.scriptBody(QStringLiteral(" RELAY1-260517,,RELAY2 , "));
+    button("cmdTerminalList")->click();
+    EXPECT_FALSE(button("cmdTerminalList")->isEnabled());
+    EXPECT_TRUE(window().Busy());
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
+    EXPECT_EQ(items(child<QComboBox>("cboTerminalList")), (QStringList{"RELAY1-260517", "RELAY2"}));
+    EXPECT_EQ(child<QComboBox>("cboTerminalList")->currentText(), QStringLiteral("RELAY1-260517"));
+    EXPECT_TRUE(button("cmdTerminalList")->isEnabled());
+    EXPECT_EQ(service.target(0), QByteArray("/ondrel/client.jsp?POINT=&COUNT=&PASS=vintok"));
+
+    service.scriptBody(QStringLiteral("0,85(2.5h),Add,000001000500102000,000002000501102100"));
+    button("cmdOnline2Start")->click();
+    EXPECT_FALSE(button("cmdOnline2Start")->isEnabled());
+    EXPECT_TRUE(button("cmdOnline2End")->isEnabled());
+    EXPECT_TRUE(window().pollTimerActive());
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
+    EXPECT_EQ(service.target(1), QByteArray("/ondrel/client.jsp?POINT=RELAY1-260517&COUNT=0&PASS=vintok"));
+    EXPECT_EQ(sent(), (QStringList{"中間情報,11,P2,10:20:00", "中間情報,12,P2,10:21:00"}));
+    EXPECT_EQ(window().ReceivedCount(), 2);
+
+    service.scriptBody(QStringLiteral("2,85(2.5h),Link"));
+    tickAfter(11);
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
+    EXPECT_EQ(service.target(2), QByteArray("/ondrel/client.jsp?POINT=RELAY1-260517&COUNT=2&PASS=vintok"));
+}
+
+TEST_F(IntermediateWindowTest, PollRepliesBecomeTimesAndTheNextCount)
+{
+    ASSERT_TRUE(start());
+    join();
+    holdEveryAnswer(service);
+    child<QComboBox>("cboPointList2")->setCurrentText(QStringLiteral("P2"));
+    startPolling();
+
+    struct Row {
+        const char* name;
+        int status;
+        QString reply;
+        QStringList sent;    // records sent by this reply
+        QStringList history; // lines added by this reply
+        qint32 count;
+        QString info;
+    };
+    const Row rows[] = {
+        {"two reads", 1, "0,85(2.5h),Add,000001000500102000,000002000501102100",
+         {"中間情報,11,P2,10:20:00", "中間情報,12,P2,10:21:00"},
+         {"P2 11 10:20:00", "P2 12 10:21:00"}, 2, "無人端末情報: 85(2.5h) 2枚 Add"},
+        {"the same read again sends nothing", 1, "1,85(2.5h),Add,000002000501102100", {}, {}, 2,
+         "無人端末情報: 85(2.5h) 2枚 Add"},
+        {"an ill-formed item is skipped but counted", 1, "2,80,Add,12345,000003000500102200",
+         {"中間情報,11,P2,10:22:00"}, {"P2 11 10:22:00"}, 4, "無人端末情報: 80 4枚 Add"},
+        {"a card of nobody", 1, "4,80,Add,000004000999102300", {}, {"未登録Ｅカード 999 10:23:00"}, 5,
+         "無人端末情報: 80 5枚 Add"},
+        {"a count lower than sent starts again from it", 1, "0,80,Link", {}, {}, 0, "無人端末情報: 80 0枚 Link"},
+        {"a failed poll changes nothing", 0, QString(), {}, {}, 0, "無人端末情報: 80 0枚 Link"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype sentBefore = sent().size();
+        const qsizetype historyBefore = window().History().size();
+        const QDateTime contactBefore = window().LastContact();
+        now = now.addSecs(20);
+        emit window().uploader().Done(row.status, QStringLiteral("T1"), row.reply);
+        echo();
+        EXPECT_FALSE(window().Busy());
+        EXPECT_EQ(sent().mid(sentBefore), row.sent);
+        EXPECT_EQ(window().History().mid(historyBefore), row.history);
+        EXPECT_EQ(window().ReceivedCount(), row.count);
+        EXPECT_EQ(label("lblOnline2Info1"), row.info);
+        EXPECT_EQ(window().LastContact(), row.status == 1 ? now : contactBefore);
+    }
+    EXPECT_EQ(label("lblOnline2Info0"), QStringLiteral("最終通信時刻: 10:21:40"));
+}
+
+TEST_F(IntermediateWindowTest, AFailedTerminalListKeepsTheListAndEnablesFetchingAgain)
+{
+    ASSERT_TRUE(start());
+    join();
+    holdEveryAnswer(service);
+    child<QComboBox>("cboTerminalList")->addItem(QStringLiteral("OLD"));
+    button("cmdTerminalList")->click();
+    button("cmdTerminalList")->click();
+    EXPECT_EQ(requests(), 1) << "fetching again while busy is ignored";
+    emit window().uploader().Done(0, QString(), QString());
+    EXPECT_EQ(items(child<QComboBox>("cboTerminalList")), QStringList{"OLD"});
+    EXPECT_TRUE(button("cmdTerminalList")->isEnabled());
+    EXPECT_FALSE(window().Busy());
+}
+
+TEST_F(IntermediateWindowTest, StartNeedsATerminalAndAPoint)
+{
+    ASSERT_TRUE(start());
+    join();
+    holdEveryAnswer(service);
+    button("cmdOnline2Start")->click();
+    EXPECT_TRUE(button("cmdOnline2Start")->isEnabled());
+    EXPECT_FALSE(window().pollTimerActive());
+    EXPECT_EQ(requests(), 0);
+}
+
+TEST_F(IntermediateWindowTest, TicksWaitForTheReplyAndTheInterval)
+{
+    ASSERT_TRUE(start());
+    join();
+    holdEveryAnswer(service);
+    startPolling();
+    ASSERT_TRUE(window().Busy()) << "the start polls at once";
+    EXPECT_EQ(requests(), 1);
+
+    tickAfter(3);
+    EXPECT_EQ(requests(), 1) << "a tick while a request is in flight is ignored";
+
+    emit window().uploader().Done(1, QStringLiteral("T1"), QStringLiteral("0,a,b"));
+    for (int seconds : {3, 3, 3, 1}) {
+        tickAfter(seconds);
+        EXPECT_FALSE(window().Busy()) << "within the interval of 00:00:10";
+    }
+    tickAfter(2);
+    EXPECT_TRUE(window().Busy()) << "past the interval";
+    EXPECT_EQ(requests(), 2);
+
+    // An interval that is no time polls at every tick.
+    child<QLineEdit>("txtInterval")->setText(QStringLiteral("abc"));
+    emit window().uploader().Done(1, QStringLiteral("T1"), QStringLiteral("0,a,b"));
+    tickAfter(3);
+    EXPECT_TRUE(window().Busy());
+    emit window().uploader().Done(1, QStringLiteral("T1"), QStringLiteral("0,a,b"));
+    tickAfter(3);
+    EXPECT_TRUE(window().Busy());
+
+    // A request that never ends is given up by the poller's limit; the
+    // window is free again and, with no contact, the next tick polls.
+    child<QLineEdit>("txtInterval")->setText(QStringLiteral("00:00:10"));
+    const QDateTime contact = window().LastContact();
+    while (window().uploader().pendingCount() > 1)
+        window().uploader().FireTimeOut();
+    ASSERT_TRUE(window().uploader().FireTimeOut());
+    EXPECT_FALSE(window().Busy());
+    EXPECT_EQ(window().LastContact(), contact);
+    tickAfter(3);
+    EXPECT_FALSE(window().Busy()) << "the last contact still counts";
+    tickAfter(9);
+    EXPECT_TRUE(window().Busy());
+}
+
+TEST_F(IntermediateWindowTest, EndStopsPollingButTheReplyInFlightStillCounts)
+{
+    ASSERT_TRUE(start());
+    join();
+    holdEveryAnswer(service);
+    startPolling();
+    button("cmdOnline2End")->click();
+    EXPECT_FALSE(window().pollTimerActive());
+    EXPECT_TRUE(button("cmdOnline2Start")->isEnabled());
+    EXPECT_FALSE(button("cmdOnline2End")->isEnabled());
+    emit window().uploader().Done(1, QStringLiteral("T1"), QStringLiteral("1,a,b,000001000500102000"));
+    EXPECT_EQ(sent(), QStringList{"中間情報,11,P1,10:20:00"});
+}
+
+TEST_F(IntermediateWindowTest, AMainLineDisconnectStopsPolling)
+{
+    ASSERT_TRUE(start());
+    join();
+    holdEveryAnswer(service);
+    startPolling();
+    emit window().uploader().Done(1, QStringLiteral("T1"), QStringLiteral("0,a,b"));
+    ASSERT_FALSE(label("lblOnline2Info0").isEmpty());
+    ASSERT_FALSE(label("lblOnline2Info1").isEmpty());
+
+    m_line->dropLine();
+    EXPECT_FALSE(window().pollTimerActive());
+    EXPECT_TRUE(label("lblOnline2Info0").isEmpty());
+    EXPECT_TRUE(label("lblOnline2Info1").isEmpty());
+    EXPECT_TRUE(button("cmdOnline2Start")->isEnabled());
+    EXPECT_FALSE(button("cmdOnline2End")->isEnabled());
+    EXPECT_FALSE(window().panelShown());
+    EXPECT_EQ(window().statusText(), QStringLiteral("ネットワークに接続していません"));
+}
+
+TEST_F(IntermediateWindowTest, ManualEntryAsTheOperatorTypesIt)
+{
+    ASSERT_TRUE(start());
+    join();
+    window().show();
+    QApplication::setActiveWindow(&window());
+    auto* points = child<QComboBox>("cboPointList");
+    auto* id = child<QLineEdit>("txtID");
+    auto* time = child<QLineEdit>("txtTime");
+
+    points->setFocus();
+    QTest::keyClick(points, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), id);
+
+    QTest::keyClicks(id, QStringLiteral("99"));
+    QTest::keyClick(id, Qt::Key_Return);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(QApplication::focusWidget(), id);
+    EXPECT_EQ(id->selectedText(), QStringLiteral("99"));
+    QTest::keyClicks(id, QStringLiteral("11"));
+    QTest::keyClick(id, Qt::Key_Return);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(QApplication::focusWidget(), time);
+
+    // Six digits become a time when the box is left; five stay as typed.
+    QTest::keyClicks(time, QStringLiteral("10203"));
+    id->setFocus();
+    EXPECT_EQ(time->text(), QStringLiteral("10203"));
+    time->setFocus();
+    time->clear();
+    QTest::keyClicks(time, QStringLiteral("102030"));
+    id->setFocus();
+    EXPECT_EQ(time->text(), QStringLiteral("10:20:30"));
+
+    time->setFocus();
+    time->setText(QStringLiteral("abc"));
+    QTest::keyClick(time, Qt::Key_Return);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(time->selectedText(), QStringLiteral("abc"));
+    time->setText(QStringLiteral("102030"));
+    QTest::keyClick(time, Qt::Key_Return);
+    EXPECT_EQ(time->text(), QStringLiteral("10:20:30"));
+    EXPECT_EQ(QApplication::focusWidget(), button("cmdInput"));
+
+    QTest::mouseClick(button("cmdInput"), Qt::LeftButton);
+    EXPECT_EQ(sent(), QStringList{"中間情報,11,P1,10:20:30"});
+    EXPECT_EQ(window().History(), QStringList{"P1 11 10:20:30"});
+    EXPECT_TRUE(id->text().isEmpty());
+    EXPECT_TRUE(time->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), points);
+    echo();
+
+    // A typed time goes out even when it is recorded already; the history
+    // shows the texts as typed.
+    QTest::keyClicks(id, QStringLiteral("011"));
+    time->setText(QStringLiteral("10:20:30"));
+    QTest::mouseClick(button("cmdInput"), Qt::LeftButton);
+    EXPECT_EQ(sent().size(), 2);
+    EXPECT_EQ(window().History().last(), QStringLiteral("P1 011 10:20:30"));
+
+    // An unknown ID or a time that is none sends nothing.
+    id->setText(QStringLiteral("99"));
+    time->setText(QStringLiteral("10:20:30"));
+    QTest::mouseClick(button("cmdInput"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), id);
+    id->setText(QStringLiteral("12"));
+    time->setText(QStringLiteral("xyz"));
+    QTest::mouseClick(button("cmdInput"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), time);
+    EXPECT_EQ(sent().size(), 2);
+    EXPECT_EQ(beeps, 2) << "the button checks do not beep";
+}
+
+TEST_F(IntermediateWindowTest, EnterOnAnEmptyPointListBeepsAndStays)
+{
+    ASSERT_TRUE(start());
+    clsVezuvuNetworkSystem* line = m_program->Client()->NetworkSystem();
+    line->RaiseStatusChange(QStringLiteral("リセット"), QString());
+    m_line->finishHandshake();
+    window().show();
+    QApplication::setActiveWindow(&window());
+    auto* points = child<QComboBox>("cboPointList");
+    points->setFocus();
+    QTest::keyClick(points, Qt::Key_Return);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(QApplication::focusWidget(), points);
+}
+
+// Dial-up ---------------------------------------------------------------------
+
+TEST_F(IntermediateWindowTest, EachPollDialsWaitsAndHangsUp)
+{
+    ASSERT_TRUE(start({}, {QStringLiteral("ISP1"), QStringLiteral("ISP2")}));
+    join();
+    holdEveryAnswer(service);
+    window().show();
+    EXPECT_EQ(items(child<QComboBox>("cboRas")), (QStringList{"ISP1", "ISP2"}));
+    EXPECT_EQ(child<QComboBox>("cboRas")->currentText(), QStringLiteral("ISP1"));
+    child<QRadioButton>("optInternet1")->setChecked(true);
+    child<QLineEdit>("txtUserID")->setText(QStringLiteral("user"));
+    child<QLineEdit>("txtPassword")->setText(QStringLiteral("secret"));
+
+    startPolling();
+    ASSERT_EQ(ras->dials.size(), 1);
+    EXPECT_EQ(ras->dials[0].entry, QStringLiteral("ISP1"));
+    EXPECT_EQ(ras->dials[0].userId, QStringLiteral("user"));
+    EXPECT_EQ(ras->dials[0].password, QStringLiteral("secret"));
+    EXPECT_TRUE(ras->dials[0].domain.isEmpty());
+    EXPECT_TRUE(window().Busy());
+    EXPECT_TRUE(window().Dialing());
+    EXPECT_EQ(requests(), 0) << "the request waits for the dial";
+    EXPECT_TRUE(child<QLabel>("lblStatus")->isVisible());
+    EXPECT_FALSE(child<QLineEdit>("txtUserID")->isVisible());
+    EXPECT_FALSE(child<QLabel>("lblPassword")->isVisible());
+
+    tickAfter(3);
+    EXPECT_EQ(ras->dials.size(), 1) << "ticks wait while dialling";
+    ras->notify(VBRas32::ConnectDevice);
+    EXPECT_EQ(label("lblStatus"), QStringLiteral("ダイヤル中..."));
+    ras->notify(0, VBRas32::ConnectionDropped);
+    EXPECT_TRUE(window().Dialing()) << "a dropped line is reported, not an end";
+    ras->notify(VBRas32::Connected);
+    EXPECT_FALSE(window().Dialing());
+    ASSERT_TRUE(waitUntil([&] { return requests() == 1; }));
+
+    emit window().uploader().Done(1, QStringLiteral("T1"), QStringLiteral("0,a,b"));
+    EXPECT_EQ(ras->hangUps.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
+    EXPECT_FALSE(child<QLabel>("lblStatus")->isVisible());
+    EXPECT_TRUE(child<QLineEdit>("txtUserID")->isVisible());
+
+    // A refused dial and a failed one end the wait; the request goes out
+    // all the same.
+    ras->setDialResult(VBRas32::NotAvailable);
+    tickAfter(11);
+    EXPECT_EQ(ras->dials.size(), 2);
+    EXPECT_FALSE(window().Dialing());
+    EXPECT_EQ(label("lblStatus"), QStringLiteral("エラー 711"));
+    ASSERT_TRUE(waitUntil([&] { return requests() == 2; }));
+    emit window().uploader().Done(0, QStringLiteral("T1"), QString());
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
+
+    ras->setDialResult(0);
+    tickAfter(3);
+    ASSERT_TRUE(window().Dialing());
+    ras->notify(0, 629);
+    EXPECT_FALSE(window().Dialing());
+    EXPECT_EQ(label("lblStatus"), QStringLiteral("エラー 629"));
+    ASSERT_TRUE(waitUntil([&] { return requests() == 3; }));
+}
+
+TEST_F(IntermediateWindowTest, ADialThatNeverEndsIsGivenUp)
+{
+    IntermediateIntervals intervals = manualIntervals();
+    intervals.dialWaitLimitMs = 1;
+    ASSERT_TRUE(start({}, {QStringLiteral("ISP1")}, intervals));
+    join();
+    holdEveryAnswer(service);
+    child<QRadioButton>("optInternet1")->setChecked(true);
+    startPolling();
+    ASSERT_TRUE(window().Dialing());
+    ASSERT_TRUE(waitUntil([&] { return requests() == 1; }));
+    EXPECT_FALSE(window().Dialing());
+}
+
+TEST_F(IntermediateWindowTest, ConnectionsOfTheEntriesAreAskedAboutAtLoadAndClose)
+{
+    activeEntry = QStringLiteral("ISP2");
+    activeHandle = 7;
+    ASSERT_TRUE(start({}, {QStringLiteral("ISP1"), QStringLiteral("ISP2")}));
+    EXPECT_EQ(questions, QStringList{"VBRAS32クラスのサンプル|現在ISP2に接続中です。\n"
+                                     "一旦切断してから処理を続行しますか？"});
+    EXPECT_EQ(ras->hangUps, QList<quintptr>{7});
+
+    join();
+    holdEveryAnswer(service);
+    child<QRadioButton>("optInternet1")->setChecked(true);
+    startPolling();
+    ras->notify(VBRas32::Connected);
+    ASSERT_TRUE(waitUntil([&] { return requests() == 1; }));
+    window().close();
+    EXPECT_EQ(questions.last(), QStringLiteral("VBRAS32クラスのサンプル|ISP1から切断しますか？"));
+    EXPECT_EQ(ras->hangUps.size(), 2);
+}
+
+} // namespace
