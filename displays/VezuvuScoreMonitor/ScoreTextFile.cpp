@@ -2,8 +2,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
-
-#include <QSaveFile>
+#include <common/WholeFile.h>
 
 namespace ScoreTextFile {
 
@@ -41,19 +40,7 @@ QByteArray Bytes(const QList<ScoreClassRows>& classes)
 
 Status Write(const QString& path, const QList<ScoreClassRows>& classes)
 {
-    const QByteArray bytes = Bytes(classes);
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && file.write(bytes) == bytes.size();
-    // A full disk may take part of the last write without an error; only a
-    // file of the whole length is put in place.
-    ok = ok && file.flush() && file.size() == bytes.size();
-    ok = ok && file.commit();
-    if (ok)
-        return Status::success();
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return Status::failure(path + u'\n' + why);
+    return WholeFile::Write(path, Bytes(classes));
 }
 
 } // namespace ScoreTextFile

@@ -5,6 +5,7 @@
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
 #include <common/NumberText.h>
+#include <common/WholeFile.h>
 #include <common/ui/CbasControl.h>
 #include <common/ui/CbasWinAPI.h>
 #include <common/ui/frmDialog.h>
@@ -26,7 +27,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileDialog>
-#include <QSaveFile>
 
 #include <exception>
 #include <map>
@@ -298,22 +298,6 @@ QString legText(const clsLapData& lap, int leg)
 
 // Writing and asking -------------------------------------------------------
 
-Status saveWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && file.write(bytes) == bytes.size();
-    // A full disk may take part of the last write without an error; only a
-    // file of the whole length is put in place.
-    ok = ok && file.flush() && file.size() == bytes.size();
-    ok = ok && file.commit();
-    if (ok)
-        return Status::success();
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return Status::failure(path + u'\n' + why);
-}
-
 QString askSaveFile(basStandardFunction& refs, const QString& preset, const QString& title, const QString& filter,
                     int* filterIndex = nullptr)
 {
@@ -353,7 +337,7 @@ bool writeExport(basStandardFunction& refs, const QString& fileName, const QStri
     }
     Status written = Status::failure(name);
     try {
-        written = saveWhole(name, bytes(*refs.mainData));
+        written = WholeFile::Write(name, bytes(*refs.mainData));
     } catch (const std::exception& e) {
         written = Status::failure(name + u'\n' + QString::fromLocal8Bit(e.what()));
     }
@@ -562,7 +546,7 @@ Status WriteLapFile(basStandardFunction& refs, const QString& fileName)
         return Status::success();
     if (!refs.mainData)
         return Status::failure(LapFileWriteFailed);
-    const Status written = saveWhole(name, LapTextBytes(*refs.mainData));
+    const Status written = WholeFile::Write(name, LapTextBytes(*refs.mainData));
     if (!written)
         return Status::failure(LapFileWriteFailed + u'\n' + written.error());
     return Status::success();

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ScoreCard.h"
+
 #include <displays/VezuvuScoreMonitor/basScoreMonitor.h>
 #include <displays/VezuvuScoreMonitor/frmScoreMonitor.h>
 
-#include <data/ecard/clsEcardTagData.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <tests/support/ConfigDirScope.h>
@@ -63,20 +64,8 @@ public:
     }
 
     // The REGNLY text of a card with these codes punched a minute apart.
-    static QString regnly(qint32 card, const QList<qint32>& codes)
-    {
-        clsEcardTagData tag;
-        tag.EcardNo = card;
-        tag.ProductionYear = 2004;
-        tag.ProductionWeek = 12;
-        tag.ReadTime = TimeValue::fromDays(46341) + TimeValue::fromHms(11, 0, 0);
-        int position = 1;
-        for (qint32 code : codes) {
-            tag.SetControl(position, code, TimeValue::fromSeconds(60 * position));
-            ++position;
-        }
-        return tag.RegnlyFormat();
-    }
+    static QString regnly(qint32 card, const QList<qint32>& codes) { return ScoreCardRegnly(card, codes); }
+
     // A card read of a runner, relayed live by the server.
     void cardRead(qint32 id, const QList<qint32>& codes)
     {

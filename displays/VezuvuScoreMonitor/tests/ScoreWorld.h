@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ScoreCard.h"
 #include "clsScoreData.h"
 
-#include <data/ecard/clsEcardTagData.h>
 #include <data/main/clsMainData_p.h>
 #include <tests/support/ClientModelWorld.h>
 
@@ -43,20 +43,7 @@ public:
     }
 
     // The REGNLY text of a card with these codes punched in order.
-    static QString regnly(const QList<qint32>& codes, qint32 card = 500123)
-    {
-        clsEcardTagData tag;
-        tag.EcardNo = card;
-        tag.ProductionYear = 2004;
-        tag.ProductionWeek = 12;
-        tag.ReadTime = TimeValue::fromDays(46341) + TimeValue::fromHms(11, 0, 0);
-        int position = 1;
-        for (qint32 code : codes) {
-            tag.SetControl(position, code, TimeValue::fromSeconds(60 * position));
-            ++position;
-        }
-        return tag.RegnlyFormat();
-    }
+    static QString regnly(const QList<qint32>& codes, qint32 card = 500123) { return ScoreCardRegnly(card, codes); }
 
     // A runner with the codes on its card and a record time in seconds.
     clsRunnerDataPrivate& addRunner(qint32 id, const QString& className, const QList<qint32>& codes,
