@@ -4,7 +4,6 @@
 #include <onlinerelay/Ondrel/ctlEcardOnline.h>
 #include <onlinerelay/Ondrel/frmOndrelServer.h>
 #include <onlinerelay/Ondrel/tests/OndrelWorld.h>
-#include <onlinerelay/OndrelLine/RelayLine.h>
 #include <onlinerelay/OndrelLine/ctlOndrelClient.h>
 
 #include <common/CbasGeneral.h>
@@ -93,12 +92,7 @@ TEST_F(IntermediateEndToEnd, RelayReadsBecomeIntermediateRecordsOnceEach)
     // A read of the day before the uploader joins: runner 1001's card.
     world.writeFile(world.dayFile(), "10:30:00,100001\r\n");
     frmOndrelServer relayServer(world.folder.path(), &world.clock);
-    relayServer.show();
-    relayServer.Start(RelayLine::port());
-    ASSERT_TRUE(relayServer.server().isListening());
-    relayServer.unit(1).setComPort(3);
-    relayServer.unit(1).findChild<QPushButton*>("cmdMode")->click();
-    ASSERT_TRUE(relayServer.unit(1).isConnected());
+    ASSERT_TRUE(OndrelWorld::showReadingFromUnit1(relayServer));
 
     ASSERT_TRUE(startProgram());
     ctlOndrelClient& relay = window().relayClient();

@@ -160,12 +160,7 @@ TEST_F(IntermediateType2EndToEnd, PolledReadsOfTheBridgeBecomeIntermediateRecord
     // A read of the day before the bridge joins: runner 1001's card.
     m_world.writeFile(m_world.dayFile(), "10:30:00,100001\r\n");
     frmOndrelServer relayServer(m_world.folder.path(), &m_world.clock);
-    relayServer.show();
-    relayServer.Start(RelayLine::port());
-    ASSERT_TRUE(relayServer.server().isListening());
-    relayServer.unit(1).setComPort(3);
-    relayServer.unit(1).findChild<QPushButton*>("cmdMode")->click();
-    ASSERT_TRUE(relayServer.unit(1).isConnected());
+    ASSERT_TRUE(OndrelWorld::showReadingFromUnit1(relayServer));
 
     ASSERT_TRUE(startBridge());
     const QString terminal = m_bridge->PointName();
