@@ -6,6 +6,7 @@
 #include <onlinerelay/Ondrel/frmOndrelServer.h>
 #include <onlinerelay/Ondrel/tests/OndrelWorld.h>
 #include <onlinerelay/OndrelBridgeRemote/frmBridgeRemote.h>
+#include <onlinerelay/OndrelBridgeRemote/tests/BridgeWorld.h>
 #include <onlinerelay/OndrelLine/RelayLine.h>
 
 #include <common/Cp932.h>
@@ -79,12 +80,7 @@ protected:
     // the service.
     bool startBridge()
     {
-        frmBridgeRemote::Intervals intervals;
-        const int hour = 3600 * 1000;
-        intervals.localTimeMs = intervals.batteryMs = intervals.internetMs = intervals.autoConnectMs = hour;
-        intervals.uploadLimitMs = intervals.dialWaitLimitMs = hour;
-        intervals.afterDialMs = 0;
-        intervals.hangUpPauseMs = 0;
+        const frmBridgeRemote::Intervals intervals = BridgeWorld::manualIntervals();
         // This computer's dial-up service, which has none here: every dial
         // is refused and the request goes out all the same.
         m_bridge = std::make_unique<frmBridgeRemote>(m_bridgeFolder.path(), nullptr, intervals);
