@@ -3,27 +3,10 @@
 #include <onlinerelay/OndrelLine/RelayLine.h>
 
 #include <common/Cp932.h>
-#include <common/ui/CbasWinAPI.h>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QUrl>
-
-namespace {
-
-QString setting(const char* name)
-{
-    return CbasWinAPI::GetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, RelayLine::SettingsKey,
-                                    QString::fromLatin1(name));
-}
-
-QByteArray encoded(const QString& value)
-{
-    return Cp932::encode(value).toPercentEncoding("(),");
-}
-
-} // namespace
 
 ctlUploader::ctlUploader(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
@@ -41,8 +24,9 @@ ctlUploader::~ctlUploader()
 QByteArray ctlUploader::queryText(const QString& pointName, const QString& batteryStatus,
                                   const QString& commandValue, const QString& pass, const QString& optionValue)
 {
-    return "POINT=" + encoded(pointName) + "&BATTERY=" + encoded(batteryStatus) + "&COMMAND=" +
-           encoded(commandValue) + "&PASS=" + encoded(pass) + optionValue.toLatin1();
+    using RelayLine::queryValue;
+    return "POINT=" + queryValue(pointName) + "&BATTERY=" + queryValue(batteryStatus) + "&COMMAND=" +
+           queryValue(commandValue) + "&PASS=" + queryValue(pass) + optionValue.toLatin1();
 }
 
 void ctlUploader::Upload(const QString& commandValue, const QString& optionValue)
@@ -55,12 +39,8 @@ void ctlUploader::Upload(const QString& commandValue, const QString& optionValue
 
     // Only the service's scheme, host and port come from the setting; the
     // page is always the upload page.
-    QUrl url(setting("SERVICE_URL").trimmed());
-    QString pass = setting("PASS");
-    if (pass.isEmpty())
-        pass = QString::fromLatin1(DefaultPass);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+    const RelayLine::Service service = RelayLine::service(DefaultPass);
+    if (!service.url.isValid()) {
         // Nothing to ask: the failure is reported as a failed read, after
         // this call returns like every other outcome.
         m_timeout.stop();
@@ -70,15 +50,9 @@ void ctlUploader::Upload(const QString& commandValue, const QString& optionValue
         });
         return;
     }
-    url.setPath(QString::fromLatin1(UploadPath));
-    url.setQuery(QString::fromLatin1(queryText(m_pointName, m_batteryStatus, commandValue, pass, optionValue)),
-                 QUrl::StrictMode);
-    url.setFragment(QString());
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_pending = m_network->get(request);
+    m_pending = m_network->get(RelayLine::serviceRequest(
+        service.url, UploadPath,
+        queryText(m_pointName, m_batteryStatus, commandValue, service.pass, optionValue)));
 }
 
 void ctlUploader::finished(QNetworkReply* reply)

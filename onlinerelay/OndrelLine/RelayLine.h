@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLatin1String>
 #include <QString>
 #include <QTime>
+#include <QUrl>
+
+class QNetworkRequest;
 
 // The relay line between a relay server and its clients: the main line's
 // framing ("Key:Value" ended by "|", sent as UTF-16LE), its own keys, its
@@ -36,5 +40,23 @@ quint16 port();
 
 // One read: the time of day "hh:nn:ss", "," and the card number.
 QString recordText(const QTime& time, qint32 card);
+
+// The web service the uploaders talk to, as the settings key holds it. url
+// stays invalid unless the setting names an http or https service with a
+// host; pass is defaultPass when the setting is empty.
+struct Service {
+    QUrl url;
+    QString pass;
+};
+Service service(const char* defaultPass);
+
+// One value of a service query: Shift-JIS, escaped wherever a URL would
+// misread it.
+QByteArray queryValue(const QString& value);
+
+// The request for page of the service at url, asking query: only the
+// scheme, host and port of url are kept. Always from the network, never
+// cached, and no redirect followed.
+QNetworkRequest serviceRequest(QUrl url, const char* page, const QByteArray& query);
 
 } // namespace RelayLine

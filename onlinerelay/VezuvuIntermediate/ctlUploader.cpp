@@ -3,32 +3,13 @@
 #include <onlinerelay/OndrelLine/RelayLine.h>
 
 #include <common/Cp932.h>
-#include <common/ui/CbasWinAPI.h>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-#include <QUrl>
 
 namespace Intermediate {
-
-namespace {
-
-QString setting(const char* name)
-{
-    return CbasWinAPI::GetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, RelayLine::SettingsKey,
-                                    QString::fromLatin1(name));
-}
-
-// Terminal IDs come from the service's own reply: anything in them that a
-// URL would misread is escaped.
-QByteArray encoded(const QString& value)
-{
-    return Cp932::encode(value).toPercentEncoding("(),");
-}
-
-} // namespace
 
 ctlUploader::ctlUploader(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
 
@@ -41,7 +22,10 @@ ctlUploader::~ctlUploader()
 
 QByteArray ctlUploader::queryText(const QString& pointName, const QString& countValue, const QString& pass)
 {
-    return "POINT=" + encoded(pointName) + "&COUNT=" + encoded(countValue) + "&PASS=" + encoded(pass);
+    // Terminal IDs come from the service's own reply: anything in them that a
+    // URL would misread is escaped.
+    using RelayLine::queryValue;
+    return "POINT=" + queryValue(pointName) + "&COUNT=" + queryValue(countValue) + "&PASS=" + queryValue(pass);
 }
 
 void ctlUploader::Upload(const QString& pointName, const QString& countValue)
@@ -49,24 +33,15 @@ void ctlUploader::Upload(const QString& pointName, const QString& countValue)
     // Only the service's scheme, host and port come from the setting; the
     // page is always the poll page. The address is never written anywhere:
     // it goes out with the access value in it.
-    QUrl url(setting("SERVICE_URL").trimmed());
-    QString pass = setting("PASS");
-    if (pass.isEmpty())
-        pass = QString::fromLatin1(DefaultPass);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+    const RelayLine::Service service = RelayLine::service(DefaultPass);
+    if (!service.url.isValid()) {
         // Nothing to ask: reported as a failed read, after this call returns
         // like every other outcome.
         QTimer::singleShot(0, this, [this, pointName] { emit Done(0, pointName, QString()); });
         return;
     }
-    url.setPath(QString::fromLatin1(PollPath));
-    url.setQuery(QString::fromLatin1(queryText(pointName, countValue, pass)), QUrl::StrictMode);
-    url.setFragment(QString());
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const QNetworkRequest request =
+        RelayLine::serviceRequest(service.url, PollPath, queryText(pointName, countValue, service.pass));
 
     QNetworkReply* reply = m_network->get(request);
     auto* limitTimer = new QTimer(this);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <onlinerelay/Ondrel/OndrelServer.h>
+#include <onlinerelay/Ondrel/ctlEcardOnline.h>
+#include <onlinerelay/Ondrel/frmOndrelServer.h>
 #include <onlinerelay/OndrelLine/RelayLine.h>
 
 #include <common/Cp932.h>
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -78,6 +81,20 @@ public:
         return CbasWinAPI::SetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, RelayLine::SettingsKey, RelayLine::PortValue,
                                         QString::number(port))
             .ok();
+    }
+
+    // Shows window serving the line's port with reading unit 1 on the
+    // terminal named by useTerminalAndFreeLinePort, in reading mode, as a
+    // client of the line meets it; false when any of that did not take.
+    static bool showReadingFromUnit1(frmOndrelServer& window)
+    {
+        window.show();
+        window.Start(RelayLine::port());
+        if (!window.server().isListening())
+            return false;
+        window.unit(1).setComPort(3);
+        window.unit(1).findChild<QPushButton*>("cmdMode")->click();
+        return window.unit(1).isConnected();
     }
 
     QString dayFile() const { return now.date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".dat"); }

@@ -45,12 +45,7 @@ TEST(BridgeEndToEnd, ACardReadAtTheUnitReachesTheWebService)
     world.writeFile(world.dayFile(), "09:00:00,41\r\n");
 
     frmOndrelServer relayServer(world.folder.path(), &world.clock);
-    relayServer.show();
-    relayServer.Start(RelayLine::port());
-    ASSERT_TRUE(relayServer.server().isListening());
-    relayServer.unit(1).setComPort(3);
-    relayServer.unit(1).findChild<QPushButton*>("cmdMode")->click();
-    ASSERT_TRUE(relayServer.unit(1).isConnected());
+    ASSERT_TRUE(OndrelWorld::showReadingFromUnit1(relayServer));
 
     QTemporaryDir bridgeFolder;
     frmBridgeRemote::Intervals intervals;

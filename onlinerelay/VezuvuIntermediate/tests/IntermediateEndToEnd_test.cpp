@@ -4,7 +4,6 @@
 #include <onlinerelay/Ondrel/ctlEcardOnline.h>
 #include <onlinerelay/Ondrel/frmOndrelServer.h>
 #include <onlinerelay/Ondrel/tests/OndrelWorld.h>
-#include <onlinerelay/OndrelLine/RelayLine.h>
 #include <onlinerelay/OndrelLine/ctlOndrelClient.h>
 
 #include <common/CbasGeneral.h>
@@ -13,6 +12,7 @@
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/Emit250Unit.h>
+#include <tests/support/EventFileText.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
 #include <tests/support/ServerProcess.h>
@@ -28,19 +28,6 @@ namespace {
 
 // Three programs and a pseudo-terminal on a loaded machine.
 constexpr int WaitMs = 20000;
-
-// A file of the event folder as text: the journal is UTF-16 with its mark,
-// the logs code page 932.
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xFF\xFE"))
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    return Cp932::decode(bytes);
-}
 
 // The real server on the sample event, which gets one radio point "A1";
 // the relay server with unit 1 on a simulated Emit unit; the uploader
@@ -76,8 +63,8 @@ protected:
         }, WaitMs);
     }
     frmIntermediate& window() const { return *m_program->MainForm(); }
-    QString journal() const { return readAll(m_server.file(QStringLiteral("Change.dat"))); }
-    QString operationLog() const { return readAll(m_server.file(QStringLiteral("Operation.log"))); }
+    QString journal() const { return readEventFileText(m_server.file(QStringLiteral("Change.dat"))); }
+    QString operationLog() const { return readEventFileText(m_server.file(QStringLiteral("Operation.log"))); }
 
     ConfigDirScope m_config;
     ServerProcess m_server;
@@ -93,12 +80,7 @@ TEST_F(IntermediateEndToEnd, RelayReadsBecomeIntermediateRecordsOnceEach)
     // A read of the day before the uploader joins: runner 1001's card.
     world.writeFile(world.dayFile(), "10:30:00,100001\r\n");
     frmOndrelServer relayServer(world.folder.path(), &world.clock);
-    relayServer.show();
-    relayServer.Start(RelayLine::port());
-    ASSERT_TRUE(relayServer.server().isListening());
-    relayServer.unit(1).setComPort(3);
-    relayServer.unit(1).findChild<QPushButton*>("cmdMode")->click();
-    ASSERT_TRUE(relayServer.unit(1).isConnected());
+    ASSERT_TRUE(OndrelWorld::showReadingFromUnit1(relayServer));
 
     ASSERT_TRUE(startProgram());
     ctlOndrelClient& relay = window().relayClient();

@@ -6,6 +6,7 @@
 #include <onlinerelay/Ondrel/frmOndrelServer.h>
 #include <onlinerelay/Ondrel/tests/OndrelWorld.h>
 #include <onlinerelay/OndrelBridgeRemote/frmBridgeRemote.h>
+#include <onlinerelay/OndrelBridgeRemote/tests/BridgeWorld.h>
 #include <onlinerelay/OndrelLine/RelayLine.h>
 
 #include <common/Cp932.h>
@@ -79,12 +80,7 @@ protected:
     // the service.
     bool startBridge()
     {
-        frmBridgeRemote::Intervals intervals;
-        const int hour = 3600 * 1000;
-        intervals.localTimeMs = intervals.batteryMs = intervals.internetMs = intervals.autoConnectMs = hour;
-        intervals.uploadLimitMs = intervals.dialWaitLimitMs = hour;
-        intervals.afterDialMs = 0;
-        intervals.hangUpPauseMs = 0;
+        const frmBridgeRemote::Intervals intervals = BridgeWorld::manualIntervals();
         // This computer's dial-up service, which has none here: every dial
         // is refused and the request goes out all the same.
         m_bridge = std::make_unique<frmBridgeRemote>(m_bridgeFolder.path(), nullptr, intervals);
@@ -160,12 +156,7 @@ TEST_F(IntermediateType2EndToEnd, PolledReadsOfTheBridgeBecomeIntermediateRecord
     // A read of the day before the bridge joins: runner 1001's card.
     m_world.writeFile(m_world.dayFile(), "10:30:00,100001\r\n");
     frmOndrelServer relayServer(m_world.folder.path(), &m_world.clock);
-    relayServer.show();
-    relayServer.Start(RelayLine::port());
-    ASSERT_TRUE(relayServer.server().isListening());
-    relayServer.unit(1).setComPort(3);
-    relayServer.unit(1).findChild<QPushButton*>("cmdMode")->click();
-    ASSERT_TRUE(relayServer.unit(1).isConnected());
+    ASSERT_TRUE(OndrelWorld::showReadingFromUnit1(relayServer));
 
     ASSERT_TRUE(startBridge());
     const QString terminal = m_bridge->PointName();
