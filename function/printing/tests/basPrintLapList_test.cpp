@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -198,7 +200,20 @@ TEST_F(basPrintLapListLayout, AClassTooTallForThePageShrinksInWholeHundredthsUnt
     EXPECT_DOUBLE_EQ(one(QStringLiteral("Ａ")).font.size, 35);
 }
 
-TEST_F(basPrintLapListLayout, TheCountEqualsThePagesPrinted)
+// Each way of printing is a case of its own: every one prints and reads
+// back a PDF, and together they outlast one test's time limit on a small
+// machine.
+struct LapListCountCase {
+    bool analysis;
+    const char* eachClass;
+    float zoom;
+    int orientation;
+};
+
+class basPrintLapListCount : public basPrintLapListLayout,
+                             public ::testing::WithParamInterface<LapListCountCase> {};
+
+TEST_P(basPrintLapListCount, TheCountEqualsThePagesPrinted)
 {
     LapEvent e;
     e.addClass(QStringLiteral("A"), 3, 1);
@@ -215,34 +230,41 @@ TEST_F(basPrintLapListLayout, TheCountEqualsThePagesPrinted)
     fixed.item(3, 301, 2, 21);
     fixed.item(4, 401, 45, 4);
 
-    for (const bool analysis : {false, true}) {
-        for (const char* eachClass : {"True", "False"}) {
-            for (const float zoom : {1.0f, 0.7f}) {
-                for (const int orientation : {1, 2}) {
-                    SCOPED_TRACE(QStringLiteral("%1 each class %2 zoom %3 orientation %4")
-                                     .arg(analysis ? "analysis" : "list", eachClass)
-                                     .arg(zoom)
-                                     .arg(orientation)
-                                     .toStdString());
-                    QTemporaryDir dir;
-                    PrintTest::TestPrinter printer(dir.filePath(QStringLiteral("lap.pdf")));
-                    PrintSources sources = world.sources();
-                    sources.printer = &printer;
-                    auto call = [&](bool countOnly) {
-                        return basPrintLap::PrintLapList(sources, analysis, QString::fromLatin1(eachClass), QString(),
-                                                         9, orientation, zoom, 10, 10, countOnly, 0, 0,
-                                                         fixed.factory());
-                    };
-                    const qint32 counted = call(true);
-                    EXPECT_GT(counted, 1);
-                    EXPECT_EQ(call(false), counted);
-                    EXPECT_EQ(PrintTest::readPdf(dir.filePath(QStringLiteral("lap.pdf"))).size(), counted);
-                }
-            }
-        }
-    }
+    const LapListCountCase c = GetParam();
+    QTemporaryDir dir;
+    PrintTest::TestPrinter printer(dir.filePath(QStringLiteral("lap.pdf")));
+    PrintSources sources = world.sources();
+    sources.printer = &printer;
+    auto call = [&](bool countOnly) {
+        return basPrintLap::PrintLapList(sources, c.analysis, QString::fromLatin1(c.eachClass), QString(), 9,
+                                         c.orientation, c.zoom, 10, 10, countOnly, 0, 0, fixed.factory());
+    };
+    const qint32 counted = call(true);
+    EXPECT_GT(counted, 1);
+    EXPECT_EQ(call(false), counted);
+    EXPECT_EQ(PrintTest::readPdf(dir.filePath(QStringLiteral("lap.pdf"))).size(), counted);
     EXPECT_TRUE(world.shownErrors.isEmpty());
 }
+
+std::vector<LapListCountCase> lapListCountCases()
+{
+    std::vector<LapListCountCase> cases;
+    for (const bool analysis : {false, true})
+        for (const char* eachClass : {"True", "False"})
+            for (const float zoom : {1.0f, 0.7f})
+                for (const int orientation : {1, 2})
+                    cases.push_back({analysis, eachClass, zoom, orientation});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, basPrintLapListCount, ::testing::ValuesIn(lapListCountCases()),
+                         [](const ::testing::TestParamInfo<LapListCountCase>& info) {
+                             const LapListCountCase& c = info.param;
+                             return std::string(c.analysis ? "Analysis" : "List")
+                                    + (QByteArray(c.eachClass) == "True" ? "EachClass" : "Together")
+                                    + (c.zoom == 1.0f ? "Full" : "Zoomed")
+                                    + (c.orientation == 1 ? "Portrait" : "Landscape");
+                         });
 
 TEST_F(basPrintLapListLayout, APageRangePrintsOnlyItsPagesAndReturnsThemAll)
 {
