@@ -17,6 +17,7 @@
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
 #include <common/NumberText.h>
+#include <common/WholeFile.h>
 #include <common/ui/CbasControl.h>
 #include <common/ui/basCommonGeneral.h>
 
@@ -30,7 +31,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -197,7 +197,6 @@ void frmSetLog::readSelected()
     const bool disq = chkDisq->isChecked();
     clsNetworkSend sender(m_sources.network);
     if (m_sources.dataSystem && m_sources.listener && m_sources.selector && m_sources.registrar) {
-        const clsMainData& mainData = m_sources.dataSystem->MainDataObject();
         clsEcardTagData record;
         for (int i = 0; i < lstLog->count(); ++i) {
             const QListWidgetItem* row = lstLog->item(i);
@@ -281,18 +280,9 @@ void frmSetLog::exportFile()
         texts << lstLog->item(i)->text();
     // Written whole or not at all: a half-written file would pass for a
     // good one when it is imported again.
-    QSaveFile file(path);
-    const QByteArray bytes = EcardFileBytes(texts);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && file.write(bytes) == bytes.size();
-    // A full disk may take part of the buffered bytes and still let the file
-    // be committed: only a flush that wrote them all counts.
-    ok = ok && file.flush() && file.size() == bytes.size();
-    ok = ok && file.commit();
-    if (ok)
-        return;
-    file.cancelWriting();
-    report(QStringLiteral("ファイルを書き込めませんでした。\n%1\n%2").arg(path, file.errorString()));
+    const Status written = WholeFile::Write(path, EcardFileBytes(texts));
+    if (!written)
+        report(QStringLiteral("ファイルを書き込めませんでした。\n") + written.error());
 }
 
 void frmSetLog::importFile()

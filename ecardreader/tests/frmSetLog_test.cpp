@@ -383,6 +383,8 @@ TEST_F(SetLogWindowTest, AFailedExportIsReportedAndLeavesNoHalfFile)
         const QString shown = world.errorsShown().join(u'\n');
         EXPECT_TRUE(shown.startsWith("ファイルを書き込めませんでした。")) << shown.toStdString();
         EXPECT_TRUE(shown.contains(row.path)) << shown.toStdString();
+        // The reason is the write's own, not the note of the abandoned save.
+        EXPECT_FALSE(shown.contains(QStringLiteral("canceled"))) << shown.toStdString();
         QFile file(existing);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "earlier");

@@ -65,6 +65,9 @@ TEST_F(GsysFiles, AStartListThatCannotBeWrittenLeavesTheOldFileAndSaysSo)
     EXPECT_EQ(readBytes(path), QByteArray("old list\r\n"));
     ASSERT_EQ(world.shownErrors.size(), 1);
     EXPECT_TRUE(world.shownErrors.at(0).contains(QStringLiteral("ＧＳＹＳスタートリスト出力中にエラーが発生しました")));
+    EXPECT_TRUE(world.shownErrors.at(0).contains(path));
+    // The reason is the write's own, not the note of the abandoned save.
+    EXPECT_FALSE(world.shownErrors.at(0).contains(QStringLiteral("canceled")));
 
     facade.SaveGsysStartList(file(QStringLiteral("no such folder/Startlist.gsw")));
     EXPECT_EQ(world.shownErrors.size(), 2);

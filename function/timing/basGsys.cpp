@@ -2,6 +2,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
+#include <common/WholeFile.h>
 #include <common/ui/CbasControl.h>
 #include <common/ui/frmDialog.h>
 #include <data/main/clsGsysData.h>
@@ -13,7 +14,6 @@
 #include <system/send/clsNetworkSend.h>
 
 #include <QFileDialog>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -149,17 +149,9 @@ void WriteGsysStartList(basStandardFunction& refs, const QString& fileName)
     // would give it a short field of runners, so the old file stays until the
     // new one is complete.
     const QByteArray bytes = StartListBytes(*refs.mainData, refs.openData);
-    QSaveFile file(name);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && file.write(bytes) == bytes.size();
-    // A full disk may take part of the last write without an error; only a
-    // file of the whole length is put in place.
-    ok = ok && file.flush() && file.size() == bytes.size();
-    ok = ok && file.commit();
-    if (!ok) {
-        file.cancelWriting();
-        refs.raiseError(WriteError + u'\n' + name + u'\n' + file.errorString());
-    }
+    const Status written = WholeFile::Write(name, bytes);
+    if (!written)
+        refs.raiseError(WriteError + u'\n' + written.error());
 }
 
 // Reading -----------------------------------------------------------------
