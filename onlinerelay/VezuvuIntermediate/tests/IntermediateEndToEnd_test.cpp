@@ -1,5 +1,6 @@
 #include <onlinerelay/VezuvuIntermediate/basIntermediate.h>
 #include <onlinerelay/VezuvuIntermediate/frmIntermediate.h>
+#include <onlinerelay/VezuvuIntermediate/tests/IntermediateServer.h>
 
 #include <onlinerelay/Ondrel/ctlEcardOnline.h>
 #include <onlinerelay/Ondrel/frmOndrelServer.h>
@@ -7,7 +8,6 @@
 #include <onlinerelay/OndrelLine/ctlOndrelClient.h>
 
 #include <common/CbasGeneral.h>
-#include <common/Cp932.h>
 #include <function/publishing/intermediate/clsIntermediateData.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <tests/support/ConfigDirScope.h>
@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -36,11 +35,6 @@ class IntermediateEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_server.copySampleEvent();
-        QFile option(m_server.file(QStringLiteral("Option.dat")));
-        ASSERT_TRUE(option.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        option.write(Cp932::encode(QStringLiteral("#INTERMEDIATE\r\nA1\r\n")));
-        option.close();
         ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
     }
     void TearDown() override
@@ -63,11 +57,11 @@ protected:
         }, WaitMs);
     }
     frmIntermediate& window() const { return *m_program->MainForm(); }
-    QString journal() const { return readEventFileText(m_server.file(QStringLiteral("Change.dat"))); }
-    QString operationLog() const { return readEventFileText(m_server.file(QStringLiteral("Operation.log"))); }
+    QString journal() const { return m_server.journal(); }
+    QString operationLog() const { return m_server.operationLog(); }
 
     ConfigDirScope m_config;
-    ServerProcess m_server;
+    IntermediateServer m_server;
     std::unique_ptr<basIntermediate> m_program;
 };
 

@@ -1,6 +1,7 @@
 #include <onlinerelay/VezuvuIntermediate/basIntermediate.h>
 #include <onlinerelay/VezuvuIntermediate/ctlUploader.h>
 #include <onlinerelay/VezuvuIntermediate/frmIntermediate.h>
+#include <onlinerelay/VezuvuIntermediate/tests/IntermediateServer.h>
 
 #include <onlinerelay/Ondrel/ctlEcardOnline.h>
 #include <onlinerelay/Ondrel/frmOndrelServer.h>
@@ -9,7 +10,6 @@
 #include <onlinerelay/OndrelBridgeRemote/tests/BridgeWorld.h>
 #include <onlinerelay/OndrelLine/RelayLine.h>
 
-#include <common/Cp932.h>
 #include <common/ui/CbasWinAPI.h>
 #include <function/publishing/intermediate/clsIntermediateData.h>
 #include <platform/dialup/VBRas32.h>
@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -58,11 +57,6 @@ class IntermediateType2EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_server.copySampleEvent();
-        QFile option(m_server.file(QStringLiteral("Option.dat")));
-        ASSERT_TRUE(option.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        option.write(Cp932::encode(QStringLiteral("#INTERMEDIATE\r\nA1\r\n")));
-        option.close();
         ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
         ASSERT_TRUE(m_service.listen());
         ASSERT_TRUE(CbasWinAPI::SetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, RelayLine::SettingsKey,
@@ -135,11 +129,11 @@ protected:
         window().timOnline2_Timer();
         return waitUntil([&] { return m_service.requestLines().size() > requests && !window().Busy(); }, WaitMs);
     }
-    QString journal() const { return readEventFileText(m_server.file(QStringLiteral("Change.dat"))); }
-    QString operationLog() const { return readEventFileText(m_server.file(QStringLiteral("Operation.log"))); }
+    QString journal() const { return m_server.journal(); }
+    QString operationLog() const { return m_server.operationLog(); }
 
     ConfigDirScope m_config;
-    ServerProcess m_server;
+    IntermediateServer m_server;
     OndrelWorld m_world;
     FakeRelayWebService m_service;
     QTemporaryDir m_bridgeFolder;
