@@ -19,6 +19,8 @@ public:
         QString lockFolder;
         // Tells the operator why the program ends; empty: a message box.
         std::function<void(const QString& text)> refuse;
+        // Ends the program's event loop; empty: QCoreApplication::quit.
+        std::function<void()> quit;
     };
 
     explicit basLaunch(Options options);

@@ -346,6 +346,7 @@ void frmLaunch::Execute(int Index)
     const Status started = m_starter(launch);
     if (started) {
         close();
+        emit closedAfterStart();
         return;
     }
     show();

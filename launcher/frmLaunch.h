@@ -93,6 +93,11 @@ public:
     // The caption below the tab strip: "Ver." and major + minor / 100.
     static QString VersionText(int major, int minor);
 
+signals:
+    // A start mode's program started and the window closed; the program
+    // ends unless another of its windows is still open.
+    void closedAfterStart();
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

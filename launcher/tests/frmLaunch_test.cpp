@@ -238,7 +238,7 @@ TEST_F(LaunchMenu, ASecondLauncherIsRefusedAndTheFirstKeepsRunning)
     QTemporaryDir locks;
     QStringList refused;
     const basLaunch::Options options{m_folder.programFolder(), locks.path(),
-                                     [&refused](const QString& text) { refused << text; }};
+                                     [&refused](const QString& text) { refused << text; }, {}};
     basLaunch first(options);
     ASSERT_TRUE(first.Main());
     basLaunch second(options);
@@ -247,6 +247,69 @@ TEST_F(LaunchMenu, ASecondLauncherIsRefusedAndTheFirstKeepsRunning)
     EXPECT_EQ(second.window(), nullptr);
     EXPECT_TRUE(first.window()->isVisible());
     EXPECT_EQ(first.window()->windowTitle(), QStringLiteral("起動メニュー - Vezuvu for Windows"));
+}
+
+TEST(LaunchProgram, EndsAfterASuccessfulStartSoASecondStartShowsTheMenu)
+{
+    LaunchTestFolder folder;
+    QTemporaryDir locks;
+    int quits = 0;
+    const basLaunch::Options options{folder.programFolder(), locks.path(), {}, [&quits] { ++quits; }};
+    QList<ProgramLaunch> started;
+    {
+        basLaunch first(options);
+        ASSERT_TRUE(first.Main());
+        first.window()->setStarter([&started](const ProgramLaunch& launch) {
+            started << launch;
+            return Status::success();
+        });
+        first.window()->Execute(3);
+        settle();
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_FALSE(first.window()->isVisible());
+        EXPECT_EQ(quits, 1);
+    }
+    basLaunch second(options);
+    ASSERT_TRUE(second.Main());
+    EXPECT_TRUE(second.window()->isVisible());
+}
+
+TEST(LaunchProgram, AFailedStartKeepsTheMenuAndAnOpenClassSettingWindowKeepsTheProgram)
+{
+    LaunchTestFolder folder;
+    const QString event = folder.makeEvent(QStringLiteral("Data/Race1"));
+    folder.configure(event);
+    QTemporaryDir locks;
+    int quits = 0;
+    basLaunch launcher({folder.programFolder(), locks.path(), {}, [&quits] { ++quits; }});
+    ASSERT_TRUE(launcher.Main());
+    frmLaunch& window = *launcher.window();
+    Status result = Status::failure(QStringLiteral("refused"));
+    window.setStarter([&result](const ProgramLaunch&) { return result; });
+    {
+        ModalSteps steps;
+        steps.answer(QMessageBox::Ok);
+        window.Execute(3);
+    }
+    settle();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(quits, 0);
+
+    {
+        ModalSteps steps;
+        steps.then<frmSelectFolder>([](frmSelectFolder* choice) { choice->Command1_Click(); });
+        window.cmdClassSetting_Click();
+    }
+    ASSERT_EQ(window.classSettingWindows().size(), 1);
+    QPointer<frmClassSetting> setting = window.classSettingWindows().first();
+    result = Status::success();
+    window.Execute(3);
+    settle();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(quits, 0);
+    ASSERT_FALSE(setting.isNull());
+    EXPECT_TRUE(setting->isVisible());
+    setting->close();
 }
 
 TEST_F(LaunchMenu, TheVersionShowsMajorPlusMinorHundredths)
