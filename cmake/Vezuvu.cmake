@@ -58,6 +58,25 @@ function(vezuvu_add_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # The suite's own programs, not the stand-ins that tests build.
+  if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests$")
+    set_property(GLOBAL APPEND PROPERTY VEZUVU_PROGRAMS ${name})
+  endif()
+endfunction()
+
+# vezuvu_list_programs(Target): gives the test target the suite's programs
+# as VEZUVU_PROGRAMS in <VezuvuPrograms.h>, rows of {name, path}, and builds
+# them before it. Called once every area has joined the build.
+function(vezuvu_list_programs target)
+  get_property(programs GLOBAL PROPERTY VEZUVU_PROGRAMS)
+  set(rows "")
+  foreach(program ${programs})
+    string(APPEND rows "    {\"${program}\", \"$<TARGET_FILE:${program}>\"}, \\\n")
+  endforeach()
+  set(header ${CMAKE_BINARY_DIR}/generated/${target}/VezuvuPrograms.h)
+  file(GENERATE OUTPUT ${header} CONTENT "#pragma once\n#define VEZUVU_PROGRAMS \\\n${rows}\n")
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/${target})
+  add_dependencies(${target} ${programs})
 endfunction()
 
 # vezuvu_add_test(Name SOURCES ... [LIBS ...])

@@ -2,15 +2,33 @@
 
 #include <onlinerelay/OndrelLine/RelayLine.h>
 
+#include <common/ui/ProgramStart.h>
+
 #include <QApplication>
+
+namespace {
+
+// How the program is called, as its answer to "--help" shows it.
+ProgramUsage usage()
+{
+    ProgramUsage usage;
+    usage.summary
+        = QStringLiteral("オンライン中継サーバ: 遠隔地の読み取り機の読み取りを TCP で配信します。引数はとりません。");
+    usage.notes = QStringList{
+        QStringLiteral("待ち受けるポートは Ondrel2.ini（Vezuvu.ini と同じフォルダ）の PORT（既定 10349）です。")};
+    return usage;
+}
+
+} // namespace
 
 // The relay server of a remote reading point: no configuration file and no
 // arguments; its files lie beside the program.
-int main(int argc, char* argv[])
+int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    frmOndrelServer window(QCoreApplication::applicationDirPath());
-    window.show();
-    window.Start(RelayLine::port());
-    return app.exec();
+    return ProgramStart::Run(argc, argv, usage(), [](QApplication& app, const QStringList&) {
+        frmOndrelServer window(QCoreApplication::applicationDirPath());
+        window.show();
+        window.Start(RelayLine::port());
+        return app.exec();
+    });
 }

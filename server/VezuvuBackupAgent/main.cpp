@@ -1,16 +1,28 @@
 #include "basBackupMain.h"
 
-#include <common/ui/QtTranslation.h>
+#include <common/ui/ProgramStart.h>
 
 #include <QApplication>
 
+namespace {
+
+// How the program is called, as its answer to "--help" shows it.
+ProgramUsage usage()
+{
+    ProgramUsage usage = ProgramUsage::mainLineClient(
+        QStringLiteral("バックアップエージェント: サーバにつなぎ、大会フォルダのファイルをバックアップします。"));
+    return usage;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QtTranslation::InstallJapanese(app);
-    basBackupMain program;
-    if (!program.Main(app.arguments().mid(1)))
-        return 0;
-    QObject::connect(&program, &basBackupMain::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    return app.exec();
+    return ProgramStart::Run(argc, argv, usage(), [](QApplication& app, const QStringList& arguments) {
+        basBackupMain program;
+        if (!program.Main(arguments))
+            return 0;
+        QObject::connect(&program, &basBackupMain::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        return app.exec();
+    });
 }
