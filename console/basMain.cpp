@@ -182,7 +182,8 @@ void basMain::InitConsoleSystem(const QString& connectionValue)
     m_networkSystem->ErrorSystemObject(
         {[errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_NETWORK); },
          [errors] { errors->ClearNote(); },
-         [errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_MAINDATA); }});
+         [errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_MAINDATA); },
+         [errors](const QString& kind, const QString& text) { errors->RaiseCountedError(kind, text); }});
     if (m_options.port)
         m_networkSystem->setPort(*m_options.port);
     m_network = m_networkSystem->NetworkObject();

@@ -376,8 +376,11 @@ void NetworkRouter::DispatchDownstream(qint32 slotNumber, const QString& command
     // Until it has given the password a station may only introduce itself:
     // everything else would reach the server under the router's name.
     if (!slot.passwordAccepted && command != Command::Connect && command != Command::RequestInitDataSize
-        && command != Command::ClientType)
+        && command != Command::ClientType) {
+        // A link that goes on with it is let go.
+        m_slots.countRefusal(slotNumber);
         return;
+    }
 
     if (command == Command::Connect) {
         // Later Connects are the station's keep-alive.
@@ -450,6 +453,9 @@ void NetworkRouter::localClientType(qint32 number, const QString& body)
                                     .join(FieldSeparator)));
     if (password != m_upstreamPassword) {
         SendDownstream(number, buildMessage(Command::WrongPassword, QString()));
+        // The slot stays for the station to close, but one that keeps
+        // guessing on it is let go.
+        m_slots.countRefusal(number);
         return;
     }
 

@@ -4,7 +4,7 @@ RouterSlots::RouterSlots(QObject* parent)
     : SlotTable(Dispatch::Direct, parent)
 {
     connect(this, &SlotTable::overflowed, this, [this](qint32 number) {
-        emit logLine(QStringLiteral("%1 (%2) から受信したデータが大きすぎるため切断しました")
+        logAbout(slot(number), QStringLiteral("%1 (%2) から受信したデータが大きすぎるため切断しました")
                          .arg(slot(number).name)
                          .arg(number));
     });
@@ -14,7 +14,7 @@ RouterSlots::RouterSlots(QObject* parent)
                          .arg(number));
     });
     connect(this, &SlotTable::linkFailed, this, [this](qint32 number, const QString& error) {
-        emit logLine(QStringLiteral("%1 (%2) との間でネットワークエラーが発生しました   %3")
+        logAbout(slot(number), QStringLiteral("%1 (%2) との間でネットワークエラーが発生しました   %3")
                          .arg(slot(number).name)
                          .arg(number)
                          .arg(error));
@@ -28,4 +28,27 @@ RouterSlots::RouterSlots(QObject* parent)
 void RouterSlots::SendDownstream(qint32 target, const QString& text)
 {
     send(target, MainLine::encodeFrame(text));
+}
+
+void RouterSlots::logAbout(const SlotTable::Slot& slot, const QString& text)
+{
+    if (slot.passwordAccepted) {
+        emit logLine(text);
+        return;
+    }
+    for (const QString& line : m_refusals.admit(slot.address, text))
+        emit logLine(line);
+}
+
+void RouterSlots::CheckSilence()
+{
+    SlotTable::CheckSilence();
+    for (const QString& line : m_refusals.flush())
+        emit logLine(line);
+}
+
+void RouterSlots::setLineClock(LineClock* clock)
+{
+    SlotTable::setLineClock(clock);
+    m_refusals.setLineClock(clock);
 }

@@ -128,7 +128,8 @@ void basServerMain::InitServerSystem()
     m_networkSystem->ErrorSystemObject(
         {[errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_NETWORK); },
          [errors] { errors->ClearNote(); },
-         [errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_MAINDATA); }});
+         [errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_MAINDATA); },
+         [errors](const QString& kind, const QString& text) { errors->RaiseCountedError(kind, text); }});
     m_networkSystem->ConfigSystemObject(
         {[config](const QString &key, const QString &item) { return config->Value(key, item); },
          [config](const QString &key, const QString &item, const QString &text) {

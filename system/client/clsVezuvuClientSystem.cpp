@@ -116,7 +116,10 @@ void clsVezuvuClientSystem::build(clsVezuvuNetworkSystem::NetworkEndFactory netw
          [config](const QString& key, const QString& item, const QString& text) { config->setValue(key, item, text); }});
     networkSystem->ErrorSystemObject({[error](const QString& text) { error->RaiseError(text, VEZUVU_ERROR_NETWORK); },
                                       [error] { error->ClearNote(); },
-                                      [error](const QString& text) { error->RaiseError(text, VEZUVU_ERROR_MAINDATA); }});
+                                      [error](const QString& text) { error->RaiseError(text, VEZUVU_ERROR_MAINDATA); },
+                                      [error](const QString& kind, const QString& text) {
+                                          error->RaiseCountedError(kind, text);
+                                      }});
     if (networkEnd)
         networkSystem->setNetworkEndFactory(std::move(networkEnd));
     networkSystem->NetworkMode(VEZUVU_CLIENT_MODE);

@@ -5,6 +5,7 @@
 
 #include <common/ui/basCommonGeneral.h>
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -18,6 +19,8 @@ struct ErrorState {
     QStringList errors;
     QStringList notes;
     QPointer<QWidget> mainForm;
+    // The open window of each kind of counted failure.
+    QHash<QString, QPointer<frmErrorView>> counted;
 };
 
 ErrorState& processState()
@@ -56,12 +59,39 @@ VezuvuErrorCheckConst clsVezuvuErrorSystem::ErrorCheck()
     return VEZUVU_ERROR_EXIST;
 }
 
+QString clsVezuvuErrorSystem::shownText(const QString& expression, VezuvuErrorTypeConst errorType) const
+{
+    if (errorType != VEZUVU_ERROR_NETWORK)
+        return expression;
+    return QStringLiteral("ネットワークエラー：") + CrLf + QStringLiteral("    ") + expression + CrLf + CrLf
+           + QStringLiteral("※ファイアウォールが存在する場合は動作しない場合があります。問題が解決しない場合はファイアウォールを停止してみてください。");
+}
+
+void clsVezuvuErrorSystem::RaiseCountedError(const QString& kind, const QString& expression,
+                                             VezuvuErrorTypeConst errorType)
+{
+    // A station that sends bad data between good would otherwise open one
+    // window for each: hundreds of windows that starve the program.
+    QPointer<frmErrorView>& open = processState().counted[kind];
+    if (open && open->isVisible()) {
+        open->countRepeat();
+        return;
+    }
+    if (errorType != VEZUVU_ERROR_NETWORK && errorType != VEZUVU_ERROR_PRIVATE) {
+        RaiseError(expression, errorType);
+        return;
+    }
+    processState().errors << shownText(expression, errorType);
+    auto* window = new frmErrorView(std::exchange(processState().errors, {}), processState().mainForm);
+    open = window;
+    present(window, m_modal);
+}
+
 void clsVezuvuErrorSystem::RaiseError(const QString& expression, VezuvuErrorTypeConst errorType)
 {
     switch (errorType) {
     case VEZUVU_ERROR_NETWORK:
-        processState().errors << QStringLiteral("ネットワークエラー：") + CrLf + QStringLiteral("    ") + expression + CrLf + CrLf
-                + QStringLiteral("※ファイアウォールが存在する場合は動作しない場合があります。問題が解決しない場合はファイアウォールを停止してみてください。");
+        processState().errors << shownText(expression, errorType);
         ErrorCheck();
         break;
     case VEZUVU_ERROR_MAINDATA:

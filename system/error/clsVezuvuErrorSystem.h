@@ -40,6 +40,11 @@ public:
     // StockItem.
     VezuvuErrorCheckConst ErrorCheck();
     void RaiseError(const QString& expression, VezuvuErrorTypeConst errorType = VEZUVU_ERROR_PRIVATE);
+    // For a failure that a peer can repeat as often as it likes: while the
+    // window of its kind is open, a repeat only adds to the count that
+    // window shows; otherwise it is raised like RaiseError.
+    void RaiseCountedError(const QString& kind, const QString& expression,
+                           VezuvuErrorTypeConst errorType = VEZUVU_ERROR_NETWORK);
     void AddNote(const QString& expression);
     void ClearNote();
     // Opens a note window (modeless); the notes stay.
@@ -55,6 +60,7 @@ public:
 
 private:
     void present(QWidget* window, bool modal);
+    QString shownText(const QString& expression, VezuvuErrorTypeConst errorType) const;
 
     bool m_stockItem = false;
     bool m_modal = false;

@@ -13,8 +13,15 @@ frmErrorView::frmErrorView(const QStringList& errors, QWidget* mainForm, QWidget
     const ListWindowParts parts = buildListWindow(this, QStringLiteral("エラー"), QSize(312, 167), mainForm);
     m_text1 = parts.text1;
     m_command1 = parts.command1;
-    m_text1->setPlainText(boxText(bulletLines(errors)));
+    m_text = boxText(bulletLines(errors));
+    m_text1->setPlainText(m_text);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmErrorView::countRepeat()
+{
+    ++m_count;
+    m_text1->setPlainText(m_text + boxText(bulletLines({QStringLiteral("同じエラーがこれまでに %1 回発生しました。").arg(m_count)})));
 }

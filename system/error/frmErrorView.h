@@ -14,7 +14,14 @@ class frmErrorView : public QDialog {
 public:
     frmErrorView(const QStringList& errors, QWidget* mainForm, QWidget* parent = nullptr);
 
+    // The failure shown last happened once more: the window says how often
+    // it has happened in all.
+    void countRepeat();
+    int count() const { return m_count; }
+
 private:
+    QString m_text;
+    int m_count = 1;
     QPlainTextEdit* m_text1 = nullptr;
     QPushButton* m_command1 = nullptr;
 };

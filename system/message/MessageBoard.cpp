@@ -19,6 +19,21 @@ namespace {
 // The library's receivers carry its file name.
 const QString LibraryName = QStringLiteral("VezuvuMessage");
 
+// Laying out a text of megabytes in the pop-up and the list would hold the
+// whole program for a minute; nobody reads that much of a chat line anyway.
+QString shownText(const QString& text)
+{
+    if (text.size() <= MaxShownMessageChars)
+        return text;
+    qsizetype kept = MaxShownMessageChars;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    return text.left(kept)
+           + QStringLiteral("\n（メッセージが長すぎるため、先頭の %1 文字だけを表示しています。全体は %2 文字です。）")
+                 .arg(MaxShownMessageChars)
+                 .arg(text.size());
+}
+
 } // namespace
 
 std::optional<clsMessageItem> parseMessageBody(const QString& body, const QDateTime& arrival)
@@ -29,7 +44,7 @@ std::optional<clsMessageItem> parseMessageBody(const QString& body, const QDateT
     const QString head = body.left(separator);
     const QString comma(MainLine::FieldSeparator);
     return clsMessageItem{CbasGeneral::GetField(head, 1, comma), CbasGeneral::GetField(head, 2, comma),
-                          body.mid(separator + 1), arrival};
+                          shownText(body.mid(separator + 1)), arrival};
 }
 
 MessageBoard& MessageBoard::instance()

@@ -28,9 +28,14 @@ struct clsMessageItem {
     QDateTime SendTime; // when it arrived here
 };
 
+// The most of a message's text that is kept and shown; a longer text is cut
+// there and says so.
+inline constexpr qsizetype MaxShownMessageChars = 4000;
+
 // A Message body: the station and the sender's name separated by ",", then
 // ";" and the text. Only the first ";" separates, so the text may hold more
-// ";" and ","; a body without ";" is no message.
+// ";" and ","; a body without ";" is no message. A text longer than
+// MaxShownMessageChars is cut, with a note of its full length.
 std::optional<clsMessageItem> parseMessageBody(const QString& body, const QDateTime& arrival);
 
 // The process's messages, the line they travel on and the open windows. The

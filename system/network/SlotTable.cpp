@@ -60,6 +60,16 @@ Status SlotTable::listen(quint16 port)
     return Status::success();
 }
 
+void SlotTable::pauseAccepting()
+{
+    m_listener->pauseAccepting();
+}
+
+void SlotTable::resumeAccepting()
+{
+    m_listener->resumeAccepting();
+}
+
 bool SlotTable::isListening() const
 {
     return m_listener->isListening();
@@ -121,6 +131,16 @@ void SlotTable::acceptPassword(qint32 number)
     m_slots[number].buffer.setLimit(ReceiveBuffer::StationLimit);
 }
 
+bool SlotTable::countRefusal(qint32 number)
+{
+    if (!isOccupied(number) || m_slots[number].passwordAccepted)
+        return false;
+    if (++m_slots[number].refusals <= LoginRefusalBudget)
+        return false;
+    drop(number);
+    return true;
+}
+
 qint32 SlotTable::slotOf(const QTcpSocket* socket) const
 {
     if (!socket)
@@ -175,6 +195,7 @@ void SlotTable::takeConnection(QTcpSocket* socket)
     slot.name = QStringLiteral(".");
     slot.lastSeen = slot.connectedAt = now();
     slot.connection = ++m_connections;
+    slot.address = dotted(socket->peerAddress());
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readSlot(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { linkClosed(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {

@@ -32,6 +32,10 @@ public:
     // dropped past it (it rejoins and replays) rather than have this end
     // keep everything relayed to it.
     static constexpr qint64 SendQueueLimit = qint64(64) * 1024 * 1024;
+    // What a link that has not logged in may send that is refused before it
+    // is let go: a station introduces itself in three messages, so more
+    // refusals are no station's doing.
+    static constexpr int LoginRefusalBudget = 10;
 
     // One station slot. A slot is occupied while its name is not empty.
     struct Slot {
@@ -57,6 +61,10 @@ public:
         bool dispatchQueued = false;
         // Tells the station now in the slot from the one that was there.
         quint64 connection = 0;
+        // The station's address, kept for what is logged after its link is gone.
+        QString address;
+        // Messages refused before the password was accepted.
+        int refusals = 0;
 
         bool occupied() const { return !name.isEmpty(); }
     };
@@ -74,6 +82,10 @@ public:
     Status listen(quint16 port);
     bool isListening() const;
     quint16 port() const;
+    // New links wait in the system's queue, unanswered, until accepting
+    // resumes; the links already in slots go on.
+    void pauseAccepting();
+    void resumeAccepting();
     // Closes every link and the listener; the slot count goes back to 0.
     // Nobody is told: the owner is going away from everyone at once.
     void closeAll();
@@ -91,6 +103,10 @@ public:
     // The station gave the password: it may now send messages up to the
     // station limit, and the handshake limit no longer applies to it.
     void acceptPassword(qint32 slot);
+
+    // Counts one refused message of a slot; one that has not logged in is
+    // dropped past LoginRefusalBudget, and true tells that it was.
+    bool countRefusal(qint32 slot);
 
     // One framed message to one slot, or to every occupied slot whose mask
     // shares a bit with a target above 100. A failed send is ignored; the

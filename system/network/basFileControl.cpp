@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -191,6 +192,45 @@ private:
     bool m_created = false;
 };
 
+// Code page 932 lead bytes: each starts a two-byte character.
+bool isCp932LeadByte(uchar byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// How many bytes at the end of a journal of `size` bytes are the first part
+// of a character whose rest is missing: a code page 932 lead byte, or the
+// first half of a UTF-16 surrogate pair. 0 when the last character is whole
+// or the file cannot be read.
+qint64 cutCharacterBytes(int fd, qint64 size, bool unicode)
+{
+    if (unicode) {
+        char last[2] = {};
+        if (size < 4 || ::pread(fd, last, 2, off_t(size - 2)) != 2)
+            return 0;
+        const char16_t unit = char16_t(uchar(last[0]) | (uchar(last[1]) << 8));
+        return QChar::isHighSurrogate(unit) ? 2 : 0;
+    }
+    // A trail byte may look like a lead byte, so the last line is walked
+    // from its start; a record is far shorter than what is read here.
+    constexpr qint64 Reach = 4 * MaxChangeRecordBytes;
+    const qint64 from = std::max<qint64>(0, size - Reach);
+    QByteArray bytes(size - from, Qt::Uninitialized);
+    if (::pread(fd, bytes.data(), size_t(bytes.size()), off_t(from)) != bytes.size())
+        return 0;
+    qsizetype at = bytes.lastIndexOf('\n') + 1;
+    while (at < bytes.size()) {
+        if (!isCp932LeadByte(uchar(bytes[at]))) {
+            ++at;
+            continue;
+        }
+        if (at + 1 == bytes.size())
+            return 1;
+        at += 2;
+    }
+    return 0;
+}
+
 Status appendLog(const QString& path, const QStringList& lines)
 {
     Appender appender;
@@ -237,12 +277,14 @@ ChangeAppend AppendChangeData(const QString& folder, const QString& records)
         if (record.isEmpty())
             continue;
         if (record.contains(u'\r') || record.contains(u'\n') || record.contains(QChar(0))) {
+            result.refused = true;
             result.status = Status::failure(
                 QStringLiteral("変更データに改行または NUL 文字が含まれているため、記録できません。\n%1")
                     .arg(oneLine(CbasGeneral::QuoteRecord(record))));
             return result;
         }
         if (record.size() * 2 > MaxChangeRecordBytes) {
+            result.refused = true;
             result.status = Status::failure(
                 QStringLiteral("変更データが長すぎるため (%1 バイト)、記録できません。\n%2")
                     .arg(record.size() * 2)
@@ -299,16 +341,35 @@ Result<QString> PrepareChangeData(const QString& folder)
     if (size == 0)
         return R::success(QString());
     char head[2] = {};
-    const bool unicode = size >= 2 && ::pread(fd, head, 2, 0) == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE;
+    const qint64 headSize = ::pread(fd, head, 2, 0);
     QStringList mended;
     const auto failed = [&](const QString& what) {
         return R::failure(QStringLiteral("%1 の%2ことができませんでした。\n%3").arg(path, what, systemError(errno)));
     };
+    // A new journal cut inside its mark: read as code page 932 it would be
+    // continued without its header, so it starts again as the new journal
+    // it was meant to be.
+    if (size == 1 && headSize == 1 && uchar(head[0]) == 0xFF) {
+        if (::ftruncate(fd, 0) != 0 || sizeOf(fd) != 0)
+            return failed(QStringLiteral("途中で切れたバイト順マークを取り除く"));
+        ::fsync(fd);
+        return R::success(QStringLiteral("%1 の末尾が壊れていたため、次のように修復しました。\n").arg(path)
+                          + QStringLiteral("途中で切れたバイト順マークを取り除き、新しい Change.dat として始めます。"));
+    }
+    const bool unicode = size >= 2 && headSize == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE;
     if (unicode && size % 2 != 0) {
         if (::ftruncate(fd, off_t(size - 1)) != 0 || sizeOf(fd) != size - 1)
             return failed(QStringLiteral("末尾の半端な 1 バイトを取り除く"));
         --size;
         mended << QStringLiteral("末尾の半端な 1 バイトを取り除きました。");
+    }
+    // A character cut in half would read back as a replacement character in
+    // every station's copy of the record; the cut line keeps the rest.
+    if (const qint64 cut = cutCharacterBytes(fd, size, unicode); cut > 0) {
+        if (::ftruncate(fd, off_t(size - cut)) != 0 || sizeOf(fd) != size - cut)
+            return failed(QStringLiteral("途中で切れた最後の文字を取り除く"));
+        size -= cut;
+        mended << QStringLiteral("途中で切れた最後の文字を取り除きました。");
     }
     char tail[2] = {};
     const int unit = unicode ? 2 : 1;

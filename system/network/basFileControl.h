@@ -53,6 +53,9 @@ struct ChangeAppend {
     // The failed append could not be cut off again either: the journal's end
     // is unknown, and nothing more may be appended to it.
     bool damaged = false;
+    // The records themselves were refused (a line break, NUL or length),
+    // rather than the file failing.
+    bool refused = false;
 
     bool ok() const { return status.ok(); }
     const QString& error() const { return status.error(); }
@@ -70,7 +73,9 @@ ChangeAppend AppendChangeData(const QString& folder, const QString& records);
 // (a crash, a full disk) is ended, so the next record starts a line of its
 // own; the cut line stays and reads back as a damaged record. A UTF-16LE
 // journal of an odd byte count loses its last byte, or every later record
-// would read back one byte out of step. A missing file is left alone. The
+// would read back one byte out of step; a character cut in half loses its
+// first part; a one-byte file holding the first byte of the UTF-16LE mark
+// is emptied, to be started as a new journal. A missing file is left alone. The
 // value: a note naming what was mended, empty when nothing was. A failure:
 // the journal is a folder, or cannot be appended to.
 Result<QString> PrepareChangeData(const QString& folder);

@@ -165,6 +165,14 @@ void clsVezuvuNetworkSystem::collectNetworkError(const QString& text) const
         raiseNetworkError(text);
 }
 
+void clsVezuvuNetworkSystem::raiseCountedNetworkError(const QString& kind, const QString& text) const
+{
+    if (m_errors.raiseCountedError)
+        m_errors.raiseCountedError(kind, text);
+    else
+        raiseNetworkError(text);
+}
+
 int clsVezuvuNetworkSystem::AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver,
                                         const QString& hostName)
 {

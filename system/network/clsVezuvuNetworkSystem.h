@@ -38,6 +38,9 @@ public:
         // Adds to the error list without opening a window: the repeats of a
         // failure whose first occurrence was raised.
         std::function<void(const QString& text)> collectError;
+        // Raises a failure a peer may repeat at will: one window per kind
+        // while it is open, the repeats counted in it.
+        std::function<void(const QString& kind, const QString& text)> raiseCountedError;
     };
 
     explicit clsVezuvuNetworkSystem(QObject* parent = nullptr);
@@ -90,6 +93,7 @@ public:
     // Reports a failure of the line to the error object as a network error.
     void raiseNetworkError(const QString& text) const;
     void collectNetworkError(const QString& text) const;
+    void raiseCountedNetworkError(const QString& kind, const QString& text) const;
 
     int AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver, const QString& hostName);
     void RemoveReceiver(int number);

@@ -8,11 +8,14 @@
 #include <platform/clock/ProgramClock.h>
 
 #include <QHostAddress>
+#include <QSet>
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QSysInfo>
 #include <QTime>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,7 +70,8 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
             [this](qint32) { m_system.RaiseStatusChange(QStringLiteral("データ受信完了"), QString()); });
     connect(&m_table, &SlotTable::overflowed, this, [this](qint32 index) {
         // Before its password a slot gets room for a handshake line only.
-        writeNetworkLog(joinFields({QStringLiteral("Overflow"), QString::number(index), ClientName(index)}));
+        writeSlotLog(m_table.slot(index),
+                     joinFields({QStringLiteral("Overflow"), QString::number(index), ClientName(index)}));
     });
     connect(&m_table, &SlotTable::sendQueueOverflowed, this, [this](qint32 index) {
         // The station stopped reading what it is sent.
@@ -87,6 +91,9 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     m_syncClock.setInterval(SyncClockTickMs);
     connect(&m_syncClock, &QTimer::timeout, this, &frmNetworkServer::SyncClockTick);
     connect(&m_refreshClock, &QTimer::timeout, this, &frmNetworkServer::RefreshClockTick);
+    m_heldLoginTimer.setSingleShot(true);
+    connect(&m_heldLoginTimer, &QTimer::timeout, this, &frmNetworkServer::answerHeldLogins);
+    setLineClock(m_clock);
 }
 
 frmNetworkServer::~frmNetworkServer()
@@ -102,6 +109,12 @@ void frmNetworkServer::setLineClock(LineClock* clock)
 {
     m_clock = clock ? clock : LineClock::steady();
     m_table.setLineClock(m_clock);
+    m_refusals.setLineClock(m_clock);
+    m_backoff.setLineClock(m_clock);
+    // A test's clock moves by hand: held logins that became due are
+    // answered then, rather than when the timer would have fired.
+    disconnect(m_clockAdvanced);
+    m_clockAdvanced = connect(m_clock.data(), &LineClock::advanced, this, &frmNetworkServer::answerHeldLogins);
 }
 
 qint64 frmNetworkServer::now() const
@@ -215,6 +228,10 @@ void frmNetworkServer::Connect(const QString& hostValue)
         m_started = false;
         m_system.SetReconnecting(true);
         m_system.RaiseNetworkDisconnect();
+        // Until the new folder is loaded and its questions answered there is
+        // no event to serve: a station knocking now waits in the queue and
+        // is served the new event afterwards.
+        m_table.pauseAccepting();
     }
 
     m_folder = folder;
@@ -243,11 +260,13 @@ void frmNetworkServer::Connect(const QString& hostValue)
         }
     }
 
+    m_table.resumeAccepting();
     m_started = true;
     m_system.RaiseNetworkConnect();
     m_system.RaiseNetworkConstructionChange();
     writeNetworkLog(joinFields({QStringLiteral("StartServer"), QStringLiteral("0"), hostName(), m_system.ProgramName()}));
 
+    answerHeldLogins();
     if (restart) {
         m_system.SetReconnecting(false);
         // Only stations that logged in are told where to log in again.
@@ -264,7 +283,6 @@ void frmNetworkServer::Connect(const QString& hostValue)
 bool frmNetworkServer::loadEventFiles()
 {
     m_files = std::make_unique<clsFileData>();
-    m_journalFailures = 0;
     m_journalDamaged = false;
     // The journal must take appends, and its tail must be whole before the
     // first one: a record continued on a cut line, or one byte out of step,
@@ -322,6 +340,8 @@ void frmNetworkServer::DisConnect()
 void frmNetworkServer::stopServer(bool announce)
 {
     m_table.closeAll();
+    m_heldLogins.clear();
+    m_heldLoginTimer.stop();
     m_locks = std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); });
     m_started = false;
     m_system.RaiseNetworkDisconnect();
@@ -347,7 +367,7 @@ void frmNetworkServer::slotDropped(qint32 clientIndex, const SlotTable::Slot& fo
 {
     m_locks->LockClear(clientIndex);
     const QString fields = joinFields({QString::number(clientIndex), properCase(former.name), former.programName});
-    writeNetworkLog(QStringLiteral("Disconnected,") + fields);
+    writeSlotLog(former, QStringLiteral("Disconnected,") + fields);
     SendData(VEZUVU_NETWORKDATA, buildMessage(Command::ClientDisconnected, fields));
     m_system.RaiseStatusChange(QStringLiteral("Disconnected"), fields);
     SendData(VEZUVU_NETWORKDATA, buildMessage(Command::Network, goneClientEntry(clientIndex)));
@@ -357,6 +377,8 @@ void frmNetworkServer::slotDropped(qint32 clientIndex, const SlotTable::Slot& fo
 void frmNetworkServer::CheckSilence()
 {
     m_table.CheckSilence();
+    for (const QString& line : m_refusals.flush())
+        writeNetworkLog(line);
 }
 
 // Sending ---------------------------------------------------------------------
@@ -386,9 +408,46 @@ void frmNetworkServer::SendData(qint32 targetValue, const QString& expression)
 
 void frmNetworkServer::refuse(qint32 clientIndex, const QString& what)
 {
-    qWarning().noquote() << "main line: refused" << what << "from slot" << clientIndex;
-    writeNetworkLog(joinFields({QStringLiteral("Refused"), QString::number(clientIndex), ClientName(clientIndex),
-                                CbasGeneral::CleanFieldValue(what)}));
+    // Another end decides how often this happens: the log takes it at a
+    // fixed rate, and a link that never logged in is let go soon.
+    writeLimitedLog(m_table.slot(clientIndex).address,
+                    joinFields({QStringLiteral("Refused"), QString::number(clientIndex), ClientName(clientIndex),
+                                CbasGeneral::CleanFieldValue(what)}),
+                    true);
+    m_table.countRefusal(clientIndex);
+}
+
+void frmNetworkServer::writeSlotLog(const SlotTable::Slot& slot, const QString& text)
+{
+    if (slot.passwordAccepted)
+        writeNetworkLog(text);
+    else
+        writeLimitedLog(slot.address, text, false);
+}
+
+void frmNetworkServer::writeLimitedLog(const QString& address, const QString& text, bool warn)
+{
+    for (const QString& line : m_refusals.admit(address, text)) {
+        if (warn)
+            qWarning().noquote() << "main line:" << line;
+        writeNetworkLog(line);
+    }
+}
+
+bool frmNetworkServer::refuseLongMessage(qint32 clientIndex, const QString& text)
+{
+    // Every console lays a message out whole; one of megabytes would hold
+    // them all for minutes. No message is longer than a change record.
+    if (text.size() * 2 <= basFileControl::MaxChangeRecordBytes)
+        return false;
+    refuse(clientIndex, QString(Command::Message));
+    m_system.raiseCountedNetworkError(
+        QStringLiteral("Message"),
+        QStringLiteral("%1 (%2) から受け取ったメッセージが長すぎるため (%3 バイト)、どの端末にも送信していません。")
+            .arg(ClientName(clientIndex))
+            .arg(clientIndex)
+            .arg(text.size() * 2));
+    return true;
 }
 
 void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& command, const QString& body)
@@ -397,6 +456,16 @@ void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& comman
     if (fromSlot) {
         if (!m_table.isOccupied(clientIndex))
             return;
+        // While no event is served (a restart waits for the operator's
+        // answers) nothing a station sends can be saved or answered from
+        // the event: its line is closed as a stopped server's would be, so
+        // its operator never takes a change for saved that the journal does
+        // not hold, and it joins the event being opened afresh.
+        if (!m_started && command != Command::Connect && command != Command::RequestAnswer) {
+            refuse(clientIndex, command);
+            DropClient(clientIndex);
+            return;
+        }
         // Until its password is accepted a slot may only introduce itself.
         if (!m_table.slot(clientIndex).passwordAccepted && command != Command::Connect
             && command != Command::RequestInitDataSize && command != Command::ClientType) {
@@ -414,6 +483,8 @@ void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& comman
                 m_table.slot(clientIndex).name = name;
         }
     } else if (command == Command::Message) {
+        if (refuseLongMessage(clientIndex, body))
+            return;
         SendData(VEZUVU_MESSAGEDATA, buildMessage(Command::Message, body));
         if (!m_folder.isEmpty())
             reportLogFailure(basFileControl::WriteMessageLog(m_folder, body));
@@ -518,15 +589,16 @@ void frmNetworkServer::handleChangeData(qint32 clientIndex, const QString& body)
                                  .arg(ClientName(clientIndex))
                                  .arg(clientIndex)
                                  .arg(journaled.error());
-        // A full disk refuses every change alike: one window, and the rest
-        // counted into the same list until a write succeeds again.
-        if (m_journalFailures++ == 0)
-            m_system.raiseNetworkError(text);
-        else
-            m_system.collectNetworkError(QStringLiteral("(%1 件目) ").arg(m_journalFailures) + text);
+        // A full disk refuses every change alike, and a station may send bad
+        // records between good ones: one window for each kind, the rest
+        // counted in it.
+        if (clientIndex != ServerIndex)
+            refuse(clientIndex, QString(Command::ChangeData));
+        m_system.raiseCountedNetworkError(journaled.refused ? QStringLiteral("ChangeData refused")
+                                                            : QStringLiteral("ChangeData not written"),
+                                          text);
         return;
     }
-    m_journalFailures = 0;
     // Relayed as the journal gives it back, so the stations that saw the
     // relay and those that replay the file later hold the same record.
     SendData(VEZUVU_MAINDATA,
@@ -550,6 +622,8 @@ void frmNetworkServer::handleRelay(qint32 clientIndex, const QString& body)
         refuse(clientIndex, QString(Command::SendData) + u' ' + inner);
         return;
     }
+    if (CbasGeneral::Trim(inner) == Command::Message && refuseLongMessage(clientIndex, payload.mid(colon + 1)))
+        return;
     // A station that has not logged in is nobody's to address.
     const ServerTarget target = classifyServerTarget(relay.index);
     if ((target != ServerTarget::Slot && target != ServerTarget::Mask)
@@ -564,23 +638,88 @@ void frmNetworkServer::handleRelay(qint32 clientIndex, const QString& body)
 
 void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
 {
+    // An address that guessed wrong too often is answered later and later,
+    // in the order its logins came.
+    const QString address = m_table.slot(clientIndex).address;
+    const bool earlierHeld = std::any_of(m_heldLogins.cbegin(), m_heldLogins.cend(), [&](const HeldLogin& held) {
+        return m_table.slot(held.slot).address == address;
+    });
+    if (earlierHeld || m_backoff.waitMs(address) > 0) {
+        m_heldLogins.append({clientIndex, m_table.slot(clientIndex).connection, body});
+        scheduleHeldLogins();
+        return;
+    }
+    answerLogin(clientIndex, body);
+}
+
+void frmNetworkServer::scheduleHeldLogins()
+{
+    qint64 wait = -1;
+    for (const HeldLogin& held : std::as_const(m_heldLogins)) {
+        const qint64 due = m_backoff.waitMs(m_table.slot(held.slot).address);
+        wait = wait < 0 ? due : std::min(wait, due);
+    }
+    if (wait < 0)
+        m_heldLoginTimer.stop();
+    else
+        m_heldLoginTimer.start(int(std::clamp<qint64>(wait, 1, PasswordBackoff::MaxDelayMs)));
+}
+
+void frmNetworkServer::answerHeldLogins()
+{
+    // No login is answered while no event is served; the start answers
+    // what became due meanwhile.
+    if (!m_started)
+        return;
+    bool answered = true;
+    while (answered) {
+        answered = false;
+        QSet<QString> waiting;
+        for (qsizetype i = 0; i < m_heldLogins.size(); ++i) {
+            const HeldLogin held = m_heldLogins.at(i);
+            const SlotTable::Slot& slot = m_table.slot(held.slot);
+            if (!slot.occupied() || slot.connection != held.connection) {
+                m_heldLogins.removeAt(i);
+                answered = true;
+                break;
+            }
+            if (waiting.contains(slot.address) || m_backoff.waitMs(slot.address) > 0) {
+                waiting.insert(slot.address);
+                continue;
+            }
+            // The answer may drop slots and hold others back again: the
+            // list is looked at afresh after each.
+            m_heldLogins.removeAt(i);
+            answerLogin(held.slot, held.body);
+            answered = true;
+            break;
+        }
+    }
+    scheduleHeldLogins();
+}
+
+void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
+{
     const auto [dataType, programName, stockDataType, programType, password] = parseClientType(body);
 
     const QString connecting = joinFields(
         {QString::number(clientIndex), ClientName(clientIndex), programName, slotAddress(clientIndex)});
-    writeNetworkLog(QStringLiteral("Connecting,") + connecting);
+    writeSlotLog(m_table.slot(clientIndex), QStringLiteral("Connecting,") + connecting);
     SendData(VEZUVU_NETWORKDATA, buildMessage(Command::NewClientConnecting, connecting));
     m_system.RaiseStatusChange(QStringLiteral("Connecting"), connecting);
     if (!m_table.isOccupied(clientIndex))
         return; // a handler dropped the slot meanwhile
 
+    const QString address = m_table.slot(clientIndex).address;
     if (password != m_password) {
         // The station is told, and then let go: a slot that failed its
         // password has nothing more to say here.
+        m_backoff.failed(address);
         SendData(clientIndex, buildMessage(Command::WrongPassword, QString()));
         DropClient(clientIndex);
         return;
     }
+    m_backoff.succeeded(address);
 
     SlotTable::Slot& slot = m_table.slot(clientIndex);
     slot.dataType = dataType;

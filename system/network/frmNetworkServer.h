@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MainLineMessage.h"
+#include "PasswordBackoff.h"
+#include "RefusalLog.h"
 #include "RequestBook.h"
 #include "SlotTable.h"
 #include "basFileControl.h"
@@ -99,7 +101,13 @@ private:
     void handleChangeData(qint32 clientIndex, const QString& body);
     void handleRelay(qint32 clientIndex, const QString& body);
     void handleClientType(qint32 clientIndex, const QString& body);
+    void answerLogin(qint32 clientIndex, const QString& body);
+    void answerHeldLogins();
+    void scheduleHeldLogins();
+    bool refuseLongMessage(qint32 clientIndex, const QString& text);
     void refuse(qint32 clientIndex, const QString& what);
+    void writeSlotLog(const SlotTable::Slot& slot, const QString& text);
+    void writeLimitedLog(const QString& address, const QString& text, bool warn);
     QString ownAddress() const;
     QString slotAddress(qint32 index) const;
     QString hostName() const;
@@ -125,6 +133,16 @@ private:
     QTimer m_refreshClock;
     basFileControl::Question m_ask;
     bool m_logFailureReported = false;
-    qint32 m_journalFailures = 0; // refused changes since the last good append
     bool m_journalDamaged = false; // a failed append could not be cut off
+    RefusalLog m_refusals;
+    PasswordBackoff m_backoff;
+    // A login from an address that guessed wrong too often, answered later.
+    struct HeldLogin {
+        qint32 slot = 0;
+        quint64 connection = 0;
+        QString body;
+    };
+    QList<HeldLogin> m_heldLogins;
+    QTimer m_heldLoginTimer;
+    QMetaObject::Connection m_clockAdvanced;
 };

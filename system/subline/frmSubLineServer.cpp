@@ -96,6 +96,8 @@ void frmSubLineServer::acceptConnections()
         slot.buffer.clear();
         slot.buffer.setLimit(MainLine::ReceiveBuffer::LoginLimit);
         slot.lastHeardMs = slot.connectedMs = now();
+        slot.address = socket->peerAddress().toString();
+        slot.refusals = 0;
         ++slot.generation;
         connect(socket, &QTcpSocket::readyRead, this, [this, index, socket] {
             if (m_slots[index].socket == socket)
@@ -115,6 +117,22 @@ void frmSubLineServer::acceptConnections()
     }
 }
 
+void frmSubLineServer::refuse(qint32 index, const QString& text)
+{
+    // Another end decides how often this happens: the log takes it at a
+    // fixed rate, and a controller that has not logged in and goes on is
+    // let go.
+    if (!isSlotIndex(index)) {
+        qCInfo(lcSubLine).noquote() << text;
+        return;
+    }
+    Slot& slot = m_slots[index];
+    for (const QString& line : m_refusals.admit(slot.address, text))
+        qCInfo(lcSubLine).noquote() << line;
+    if (!slot.loggedIn && ++slot.refusals > SlotTable::LoginRefusalBudget)
+        CloseClient(index);
+}
+
 bool frmSubLineServer::holds(qint32 index, quint64 generation) const
 {
     return !m_unloaded && m_slots[index].socket && m_slots[index].generation == generation;
@@ -128,8 +146,12 @@ void frmSubLineServer::slotReadyRead(qint32 index)
     if (!holds(index, generation))
         return;
     if (!slot.buffer.append(slot.socket->readAll())) {
-        qCWarning(lcSubLine) << "sub-line slot" << index << "sent more than" << slot.buffer.limit()
-                             << "bytes without ending a message; connection dropped";
+        for (const QString& line : m_refusals.admit(
+                 slot.address, QStringLiteral("sub-line slot %1 sent more than %2 bytes without ending a message; "
+                                              "connection dropped")
+                                   .arg(index)
+                                   .arg(slot.buffer.limit())))
+            qCWarning(lcSubLine).noquote() << line;
         CloseClient(index);
         return;
     }
@@ -157,7 +179,7 @@ void frmSubLineServer::DispatchMessage(qint32 index, const QString& key, const Q
         if (!isSlotIndex(index))
             return;
         if (!m_slots[index].loggedIn && key != Key::Connect && key != Key::Login) {
-            qCInfo(lcSubLine) << "sub-line slot" << index << "sent" << key << "before logging in; dropped";
+            refuse(index, QStringLiteral("sub-line slot %1 sent %2 before logging in; dropped").arg(index).arg(key));
             return;
         }
     }
@@ -186,6 +208,7 @@ void frmSubLineServer::login(qint32 index, const QString& value)
     const bool unique = CbasGeneral::GetField(value, 3, delimiter) == u"True";
     if (password != m_system.password()) {
         SendData(index, MainLine::buildMessage(SubLine::Key::WrongPassword, QString()));
+        refuse(index, QStringLiteral("sub-line slot %1 gave a wrong password").arg(index));
         return;
     }
     if (unique) {
@@ -213,7 +236,9 @@ void frmSubLineServer::relay(qint32 index, const QString& value)
     // target of -1 would bounce the message back as if the display sent it.
     const qint32 target = body.index;
     if (target < 1 || target > m_slotCount || !m_slots[target].loggedIn) {
-        qCInfo(lcSubLine) << "sub-line relay from" << index << "to" << target << "has no logged-in target; dropped";
+        refuse(index, QStringLiteral("sub-line relay from %1 to %2 has no logged-in target; dropped")
+                          .arg(index)
+                          .arg(target));
         return;
     }
     SendData(target, SubLine::relayMessage(index, body.rest));
@@ -314,6 +339,8 @@ void frmSubLineServer::timNetworkTimer()
 {
     if (m_unloaded)
         return;
+    for (const QString& line : m_refusals.flush())
+        qCInfo(lcSubLine).noquote() << line;
     const qint64 present = now();
     for (qint32 i = 1; i <= m_slotCount; ++i) {
         const Slot& slot = m_slots[i];

@@ -4,6 +4,8 @@
 #include "SubLineRequests.h"
 #include "clsSubLineNetWork.h"
 
+#include <system/network/RefusalLog.h>
+
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -65,6 +67,9 @@ private:
         // Counts the connections the slot has held, so that work begun for
         // one connection stops when a handler closes it.
         quint64 generation = 0;
+        QString address;
+        // Messages refused before the slot logged in.
+        int refusals = 0;
     };
 
     void acceptConnections();
@@ -73,6 +78,9 @@ private:
     void relay(qint32 index, const QString& value);
     // True while the slot still holds the connection it held at generation.
     bool holds(qint32 index, quint64 generation) const;
+    // Logs a refusal at a fixed rate per address; a slot that has not
+    // logged in is closed past its budget.
+    void refuse(qint32 index, const QString& text);
     void closeSocket(Slot& slot);
     qint64 now() const;
 
@@ -84,4 +92,5 @@ private:
     qint32 m_slotCount = 0;
     std::array<Slot, SubLine::SlotTableSize + 1> m_slots;
     SubLineRequests m_requests;
+    RefusalLog m_refusals;
 };

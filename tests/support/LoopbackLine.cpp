@@ -116,7 +116,16 @@ LoopbackServer::LoopbackServer(qint32 mask, const QString& password)
     system.setMainDataType(mask);
     system.setPort(0);
     system.ErrorSystemObject({[this](const QString& text) { errors << text; }, {},
-                              [this](const QString& text) { collected << text; }});
+                              [this](const QString& text) { collected << text; },
+                              [this](const QString& kind, const QString& text) {
+                                  ++counted[kind];
+                                  if (m_openKinds.contains(kind)) {
+                                      collected << text;
+                                  } else {
+                                      m_openKinds.insert(kind);
+                                      errors << text;
+                                  }
+                              }});
     system.NetworkMode(VEZUVU_SERVER_MODE);
     m_server = static_cast<frmNetworkServer*>(system.NetworkObject());
     m_server->setLineClock(&LineTest::clock());
@@ -147,7 +156,7 @@ LoopbackClient::LoopbackClient(quint16 port, qint32 mask, const QString& program
     system.setProgramType(programType);
     system.setMainDataType(mask);
     system.setPort(port);
-    system.ErrorSystemObject({[this](const QString& text) { errors << text; }, {}, {}});
+    system.ErrorSystemObject({[this](const QString& text) { errors << text; }, {}, {}, {}});
     system.NetworkMode(VEZUVU_CLIENT_MODE);
     m_client = static_cast<frmNetworkClient*>(system.NetworkObject());
     m_client->setLineClock(&LineTest::clock());

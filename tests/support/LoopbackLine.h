@@ -6,7 +6,9 @@
 #include <system/network/clsNetworkEventReceiver.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 
+#include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +65,11 @@ public:
     LineRecorder events{system, QStringLiteral("server")};
     QStringList errors;    // what reached the operator in a window
     QStringList collected; // what was added to the error list without one
+    // Failures raised by kind: the first while no window of its kind is
+    // open goes to errors, the repeats to collected; each is counted here.
+    QMap<QString, int> counted;
+    // The operator closes every window of a counted kind.
+    void closeErrorWindows() { m_openKinds.clear(); }
 
     frmNetworkServer& server() const { return *m_server; }
     // The password of the next start.
@@ -74,6 +81,7 @@ public:
 
 private:
     QString m_password;
+    QSet<QString> m_openKinds;
     frmNetworkServer* m_server = nullptr;
 };
 

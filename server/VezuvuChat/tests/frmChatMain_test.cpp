@@ -7,6 +7,7 @@
 #include <system/network/clsNetwork.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/FakeMainLine.h>
+#include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 
 #include <QApplication>
@@ -140,6 +141,35 @@ TEST_F(ChatHostTest, LosingTheServerEndsTheProgram)
     server.kill();
     ASSERT_TRUE(ServerProcess::waitFor([this] { return m_unloads > 0; }));
     EXPECT_EQ(openWindow<frmMessage>(), nullptr);
+}
+
+TEST_F(ChatHostTest, AHugeMessageIsRefusedAtTheServerAndALongOneShownCut)
+{
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    start({QStringLiteral("127.0.0.1")}, false);
+    ASSERT_TRUE(ServerProcess::waitFor([] { return openWindow<frmMessage>() != nullptr; }));
+
+    RawLineClient sender;
+    ASSERT_TRUE(sender.connectTo(server.port()));
+    ASSERT_TRUE(sender.join(VEZUVU_MESSAGEDATA, QStringLiteral("Raw")));
+    const QString huge(512 * 1024, u'x'); // 1 MiB on the line
+    const QString longText(30 * 1024, QChar(0x3042)); // 60 KiB
+    sender.send(QStringLiteral("Message:Pc9,me;") + huge);
+    sender.send(QStringLiteral("Message:Pc9,me;") + longText);
+    ASSERT_TRUE(sender.waitForMessage(QStringLiteral("Message:Pc9,me;") + longText));
+    EXPECT_EQ(sender.messages().filter(QStringLiteral("Message:")).size(), 1);
+
+    frmMessage* window = openWindow<frmMessage>();
+    ASSERT_NE(window, nullptr);
+    auto* info = window->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(ServerProcess::waitFor([info] { return !info->toPlainText().isEmpty(); }));
+    // The first few thousand characters, and a note that the rest was cut.
+    EXPECT_TRUE(info->toPlainText().startsWith(longText.left(2000)));
+    EXPECT_LT(info->toPlainText().size(), 5000);
+    EXPECT_TRUE(info->toPlainText().contains(QString::fromUtf8("長すぎる")));
 }
 
 } // namespace

@@ -97,3 +97,32 @@ TEST_F(RouterFixture, AStationThatOnlyConnectedIsDroppedWhenSilentToo)
     EXPECT_TRUE(mute.waitForClose());
     EXPECT_EQ(router.SlotCount(), 0);
 }
+
+TEST_F(RouterFixture, AStrangerThatKeepsSendingIsLetGo)
+{
+    ASSERT_TRUE(connectRouter());
+    struct Row {
+        const char* name;
+        QString repeated;
+    } const rows[] = {
+        {"messages before the login", QStringLiteral("ChangeData:1;r,1")},
+        {"wrong passwords", QStringLiteral("ClientType:4096,Bad,,,guess")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype upBefore = upstream.messages().size();
+        for (int link = 0; link < 40; ++link) {
+            RawLineClient stranger;
+            ASSERT_TRUE(stranger.connectTo(router.listenPort()));
+            stranger.send(QStringLiteral("Connect:stranger"));
+            for (int i = 0; i < 60; ++i)
+                stranger.send(row.repeated);
+            ASSERT_TRUE(stranger.waitForClose());
+            EXPECT_LE(stranger.messages().filter(QStringLiteral("WrongPassword:")).size(),
+                      SlotTable::LoginRefusalBudget + 1);
+        }
+        EXPECT_EQ(upstream.messages().size(), upBefore);
+    }
+    auto member = station(VEZUVU_MAINDATA);
+    EXPECT_TRUE(router.localSlots().slot(member->machineNum()).passwordAccepted);
+}

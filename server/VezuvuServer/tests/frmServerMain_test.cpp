@@ -36,7 +36,7 @@ protected:
         m_receiver = m_network.NewReceiver(QStringLiteral("VezuvuServer"));
         m_data.setNetworkSystem(&m_network, m_receiver.get());
         m_network.ErrorSystemObject(
-            {[this](const QString &text) { m_error.RaiseError(text, VEZUVU_ERROR_NETWORK); }, {}, {}});
+            {[this](const QString &text) { m_error.RaiseError(text, VEZUVU_ERROR_NETWORK); }, {}, {}, {}});
         m_error.setWindowPresenter([this](QWidget* window, bool, QWidget*) {
             m_errorWindows << window;
             window->show();

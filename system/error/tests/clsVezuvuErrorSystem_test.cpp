@@ -64,6 +64,32 @@ TEST_F(ErrorSystem, ANetworkErrorCarriesTheFirewallHint)
                                          "問題が解決しない場合はファイアウォールを停止してみてください。\n"));
 }
 
+TEST_F(ErrorSystem, ARepeatedFailureKeepsOneWindowPerKindAndCountsInIt)
+{
+    for (int i = 0; i < 100; ++i) {
+        m_error->RaiseCountedError(QStringLiteral("bad record"), QStringLiteral("記録できません %1").arg(i));
+        if (i == 50)
+            m_error->RaiseCountedError(QStringLiteral("long message"), QStringLiteral("長すぎます"));
+    }
+    ASSERT_EQ(m_shown.size(), 2u);
+    auto* first = qobject_cast<frmErrorView*>(m_shown[0].window.data());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->count(), 100);
+    EXPECT_TRUE(textOf(first).contains(QStringLiteral("記録できません 0")));
+    EXPECT_FALSE(textOf(first).contains(QStringLiteral("記録できません 1")));
+    EXPECT_TRUE(textOf(first).contains(QStringLiteral("これまでに 100 回"))) << textOf(first).toStdString();
+    EXPECT_TRUE(textOf(m_shown[1].window).contains(QStringLiteral("長すぎます")));
+
+    // Once the operator has closed it, the next failure of the kind opens
+    // a window again.
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_error->RaiseCountedError(QStringLiteral("bad record"), QStringLiteral("記録できません 100"));
+    ASSERT_EQ(m_shown.size(), 3u);
+    EXPECT_TRUE(lastText().contains(QStringLiteral("記録できません 100")));
+    EXPECT_TRUE(lastText().contains(QStringLiteral("ファイアウォール")));
+}
+
 TEST_F(ErrorSystem, ANetworkErrorShowsWhatWasStockedAndEndsStocking)
 {
     m_error->setStockItem(true);

@@ -33,6 +33,36 @@ TEST(parseMessageBody, SplitsAtTheFirstSemicolonOnly)
     }
 }
 
+TEST(parseMessageBody, ALongTextIsCutWithANote)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype kept; // characters of the text kept; all when it is not cut
+    } const cases[] = {
+        {"at the limit", QString(MaxShownMessageChars, u'a'), MaxShownMessageChars},
+        {"one over the limit", QString(MaxShownMessageChars + 1, u'a'), MaxShownMessageChars},
+        {"60 KiB", QString(30 * 1024, QChar(0x3042)), MaxShownMessageChars},
+        {"a pair of surrogates across the limit",
+         QString(MaxShownMessageChars - 1, u'a') + QString::fromUtf8("\U0001F600") + u'b', MaxShownMessageChars - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto item = parseMessageBody(QStringLiteral("PC1,Desk;") + c.text, QDateTime());
+        ASSERT_TRUE(item.has_value());
+        EXPECT_TRUE(item->Message.startsWith(c.text.left(c.kept)));
+        if (c.kept == c.text.size()) {
+            EXPECT_EQ(item->Message, c.text);
+            continue;
+        }
+        EXPECT_FALSE(item->Message.at(c.kept).isLowSurrogate());
+        const QString note = item->Message.mid(c.kept);
+        EXPECT_TRUE(note.contains(QString::fromUtf8("長すぎる"))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QString::number(c.text.size()))) << note.toStdString();
+        EXPECT_LT(note.size(), 100);
+    }
+}
+
 TEST(parseMessageBody, ABodyWithoutSemicolonIsNoMessage)
 {
     for (const char* body : {"PC1,Desk", "", "PC1,Desk,text"}) {

@@ -21,6 +21,18 @@ TEST_F(clsVezuvuMessageSystemTest, AnArrivalOpensOnePopUpWithTheNewestMessage)
     EXPECT_EQ(MessageBoard::instance().messages().size(), 2);
 }
 
+TEST_F(clsVezuvuMessageSystemTest, AHugeMessageIsShownCut)
+{
+    const QString huge(30 * 1024, QChar(0x3042));
+    arrive(QStringLiteral("Pc3,Desk;") + huge);
+    ASSERT_NE(popup(), nullptr);
+    const QString shown = popupText(popup());
+    EXPECT_TRUE(shown.contains(huge.left(MaxShownMessageChars)));
+    EXPECT_FALSE(shown.contains(huge.left(MaxShownMessageChars + 1)));
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("長すぎる")));
+    EXPECT_LT(MessageBoard::instance().messages().last().Message.size(), MaxShownMessageChars + 100);
+}
+
 TEST_F(clsVezuvuMessageSystemTest, AnEmptySenderAddsNoBlanksToTheHeading)
 {
     arrive(QStringLiteral("PC2,;hello"));

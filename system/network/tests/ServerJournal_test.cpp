@@ -101,6 +101,14 @@ TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
         {"cut at an odd byte",
          [&](const QString& path) { TestFiles::writeBytes(path, header + TestFiles::utf16WithMark("r9").mid(2, 3)); },
          {"r0,a", "r"}, true},
+        {"code page 932 cut after a lead byte",
+         [&](const QString& path) {
+             TestFiles::writeBytes(path, TestFiles::cp932(QString::fromUtf8("Version,1\r\nr0,a\r\nr8,山"))
+                                             + TestFiles::cp932(QString::fromUtf8("田")).left(1));
+         },
+         {"r0,a", QString::fromUtf8("r8,山")}, true},
+        {"a new journal cut inside its mark",
+         [&](const QString& path) { TestFiles::writeBytes(path, QByteArray("\xFF", 1)); }, {}, true},
         {"an empty file", [&](const QString& path) { TestFiles::writeBytes(path, QByteArray()); }, {}, false},
         {"no file", [&](const QString&) {}, {}, false},
         {"a folder named Change.dat", [&](const QString& path) { QDir().mkpath(path); }, {}, false, false},
@@ -161,13 +169,18 @@ TEST_F(ServerJournal, AFullDiskRefusesChangesOnceAndTheNextIsALineOfItsOwn)
     EXPECT_EQ(replay(join()), saved);
     EXPECT_EQ(replayAfterRestart(), saved);
 
-    // After a good write the next failure opens a window again.
+    // A good write in between opens no second window while the first is
+    // open; once the operator has closed it, the next failure opens one.
     line.errors.clear();
     {
         TestFiles::FullDisk disk(readBytes(journal()).size() + 1);
         EXPECT_FALSE(sendChange(stations.back().operator*(), "r9,z"));
+        EXPECT_TRUE(line.errors.isEmpty());
+        line.closeErrorWindows();
+        EXPECT_FALSE(sendChange(stations.back().operator*(), "r9,z"));
     }
     EXPECT_EQ(line.errors.size(), 1);
+    EXPECT_EQ(line.counted.value(QStringLiteral("ChangeData not written")), 22);
 }
 
 TEST_F(ServerJournal, ACodePage932JournalRelaysWhatItWillGiveBack)

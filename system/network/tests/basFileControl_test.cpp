@@ -137,6 +137,15 @@ TEST_F(EventFolder, TheJournalsTailIsMendedBeforeTheFirstAppend)
          TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1\r\n")), true},
         {"code page 932 ending on a bare line feed", TestFiles::cp932("Version,1\n"), TestFiles::cp932("Version,1\n"),
          false},
+        {"code page 932 cut after a lead byte",
+         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1,山")) + TestFiles::cp932(QString::fromUtf8("田")).left(1),
+         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1,山\r\n")), true},
+        // 会 ends on a byte that could also start a character.
+        {"code page 932 cut after a whole character", TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,会")),
+         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,会\r\n")), true},
+        {"cut inside a surrogate pair", whole + utf16(QString::fromUtf8("r,\U0001F600")).chopped(2),
+         whole + utf16("r,\r\n"), true},
+        {"a new journal cut inside its mark", QByteArray("\xFF", 1), QByteArray(), true},
         {"only the mark", QByteArray("\xFF\xFE", 2), QByteArray("\xFF\xFE", 2), false},
         {"empty", QByteArray(), QByteArray(), false},
     };
@@ -155,6 +164,15 @@ TEST_F(EventFolder, TheJournalsTailIsMendedBeforeTheFirstAppend)
         const auto lines = basFileControl::ReadChangeData(folder());
         ASSERT_TRUE(lines.ok());
         EXPECT_EQ(lines->value().value(lines->value().size() - 2), "next,1");
+        // No half character reads back as a stand-in, and a journal begun
+        // here starts with its header.
+        if (c.mended.isEmpty()) {
+            EXPECT_EQ(lines->value().value(0), "Version,1");
+        }
+        for (const QString& line : lines->value()) {
+            EXPECT_FALSE(line.contains(QChar(0x1A))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QChar::ReplacementCharacter)) << line.toStdString();
+        }
     }
 
     QFile::remove(file("Change.dat"));

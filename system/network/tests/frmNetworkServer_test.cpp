@@ -1,6 +1,8 @@
 #include <system/network/frmNetworkServer.h>
 
 #include <system/network/MainLineMessage.h>
+#include <system/network/PasswordBackoff.h>
+#include <system/network/RefusalLog.h>
 #include <system/network/SlotTable.h>
 #include <platform/clock/ProgramClock.h>
 #include <tests/support/LoopbackLine.h>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -229,6 +232,99 @@ TEST_F(ServerLine, BeforeItsPasswordASlotMayOnlyIntroduceItself)
     EXPECT_TRUE(server().passwordAccepted(1));
 }
 
+TEST_F(ServerLine, AStrangersFloodIsCutOffAndLoggedAtAFixedRate)
+{
+    start("secret");
+    RawLineClient& member = joinStation(VEZUVU_MAINDATA, "Raw", QString(), "secret");
+    roundTrip(member);
+    const qsizetype logBefore = networkLog().size();
+    constexpr int Links = 20;
+    for (int link = 0; link < Links; ++link) {
+        SCOPED_TRACE(link);
+        RawLineClient& stranger = connectStation();
+        for (int i = 0; i < 100; ++i)
+            stranger.send(QStringLiteral("Message:x,y;flood %1").arg(i));
+        ASSERT_TRUE(stranger.waitForClose());
+    }
+    EXPECT_EQ(server().ClientCount(), 1);
+
+    // The station that logged in is served as before.
+    member.send(QString::fromUtf8("ChangeData:1;欠席,7"));
+    EXPECT_EQ(roundTrip(member), QStringList{QString::fromUtf8("ChangeData:1;欠席,7")});
+    EXPECT_TRUE(readBytes(line.file("Change.dat")).endsWith(TestFiles::utf16WithMark(QString::fromUtf8("欠席,7\r\n")).mid(2)));
+
+    // Each link was refused its budget and one more, then let go; the log
+    // took one window's worth of lines and counts the rest.
+    const QString flood = networkLog().mid(logBefore);
+    const qsizetype written = flood.count(QStringLiteral("\r\n"));
+    EXPECT_GT(written, 0);
+    EXPECT_LE(written, RefusalLog::LinesPerWindow) << flood.toStdString();
+    EXPECT_FALSE(flood.contains("more refused"));
+    const qsizetype caused = Links * (SlotTable::LoginRefusalBudget + 1 + 1); // refusals and the drop
+    LineTest::clock().advance(RefusalLog::WindowMs);
+    server().CheckSilence();
+    EXPECT_TRUE(networkLog().mid(logBefore).contains(
+        QStringLiteral("%1 more refused from 127.0.0.1\r\n").arg(caused - written)))
+        << networkLog().mid(logBefore).toStdString();
+}
+
+TEST_F(ServerLine, WrongPasswordsFromOneAddressAreAnsweredLaterAndLater)
+{
+    start("secret");
+    RawLineClient& watcher = joinStation(VEZUVU_NETWORKDATA, "Watch", QString(), "secret");
+    LineClock& clock = LineTest::clock();
+    // A login whose ClientType the server has taken in when this returns:
+    // the answer to the RequestInitDataSize behind it has come.
+    const auto sizes = [](const RawLineClient& station) { return station.messages().filter("InitDataSize:").size(); };
+    const auto has = [](const RawLineClient& station, const QString& prefix) {
+        return std::any_of(station.messages().cbegin(), station.messages().cend(),
+                           [&](const QString& message) { return message.startsWith(prefix); });
+    };
+    const auto login = [&](const QString& password) -> RawLineClient& {
+        RawLineClient& station = connectStation();
+        station.send("Connect:guesser");
+        station.send("RequestInitDataSize:");
+        station.send(QStringLiteral("ClientType:4096,Bad,,,") + password);
+        station.send("RequestInitDataSize:");
+        EXPECT_TRUE(LineTest::waitUntil([&] {
+            return sizes(station) >= 2 || has(station, "WrongPassword:") || has(station, "InitDataFinish:");
+        }));
+        return station;
+    };
+    // Whether an answer came, once everything sent before was handled.
+    const auto answered = [&](RawLineClient& station, const QString& answer) {
+        const qsizetype before = sizes(station);
+        station.send("RequestInitDataSize:");
+        EXPECT_TRUE(LineTest::waitUntil([&] { return sizes(station) > before || station.closed(); }));
+        return has(station, answer);
+    };
+
+    for (int i = 0; i < PasswordBackoff::FreeTries; ++i) {
+        SCOPED_TRACE(i);
+        RawLineClient& guess = login("guess");
+        ASSERT_TRUE(guess.waitForMessage("WrongPassword:"));
+    }
+    for (const qint64 delay : {1000, 2000, 4000, 8000, 16000, 16000}) {
+        SCOPED_TRACE(delay);
+        RawLineClient& guess = login("guess");
+        EXPECT_FALSE(answered(guess, "WrongPassword:"));
+        clock.advance(delay - 1);
+        EXPECT_FALSE(answered(guess, "WrongPassword:"));
+        clock.advance(1);
+        ASSERT_TRUE(guess.waitForMessage("WrongPassword:"));
+        EXPECT_TRUE(guess.waitForClose());
+    }
+    // The right password waits its turn too, then clears the address.
+    RawLineClient& member = login("secret");
+    EXPECT_FALSE(answered(member, "MachineNum:"));
+    clock.advance(PasswordBackoff::MaxDelayMs);
+    ASSERT_TRUE(member.waitForMessage("InitDataFinish:"));
+    RawLineClient& again = login("guess");
+    EXPECT_TRUE(again.waitForMessage("WrongPassword:"));
+    EXPECT_EQ(server().ClientCount(), 2);
+    roundTrip(watcher);
+}
+
 TEST_F(ServerLine, AnEndlessLineBeforeThePasswordIsCutOff)
 {
     start();
@@ -400,6 +496,48 @@ TEST_F(ServerLine, AChangeIsOnDiskBeforeItIsRelayed)
     EXPECT_EQ(readBytes(line.file("Change.dat")), journalWhenRelayed);
 }
 
+TEST_F(ServerLine, BadRecordsBetweenGoodOnesOpenOneWindowThatCounts)
+{
+    start();
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    const QString bad[] = {QStringLiteral("r\r\nforged,1"), QStringLiteral("nul") + QChar(0) + QStringLiteral(",1"),
+                           QStringLiteral("LAP,") + QString(basFileControl::MaxChangeRecordBytes / 2, u'9')};
+    QStringList relayed;
+    for (int i = 0; i < 100; ++i) {
+        station.send(QStringLiteral("ChangeData:1;") + bad[i % std::size(bad)]);
+        station.send(QStringLiteral("ChangeData:1;good,%1").arg(i));
+        relayed << QStringLiteral("ChangeData:1;good,%1").arg(i);
+    }
+    EXPECT_EQ(roundTrip(station), relayed);
+    EXPECT_EQ(line.errors.size(), 1);
+    EXPECT_EQ(line.counted.value(QStringLiteral("ChangeData refused")), 100);
+    EXPECT_EQ(line.events.count("ChangeDataArrival:1:"), 100);
+}
+
+TEST_F(ServerLine, AMessageLongerThanARecordIsRefused)
+{
+    start();
+    RawLineClient& sender = joinStation(VEZUVU_MESSAGEDATA | VEZUVU_MAINDATA);
+    RawLineClient& reader = joinStation(VEZUVU_MESSAGEDATA);
+    const qsizetype fromSender = sender.messages().size();
+    const qsizetype fromReader = reader.messages().size();
+    const QString huge(512 * 1024, u'x'); // 1 MiB on the line
+    const QString fits(30 * 1024, u'z');  // 60 KiB
+    sender.send(QStringLiteral("Message:PC1,me;") + huge);
+    sender.send(QStringLiteral("SendData:%1;Message:PC1,me;%2").arg(VEZUVU_MESSAGEDATA).arg(huge));
+    sender.send(QStringLiteral("SendData:%1;Message:PC1,me;%2").arg(VEZUVU_MAINDATA).arg(huge));
+    sender.send(QStringLiteral("Message:PC1,me;") + fits);
+    ASSERT_TRUE(reader.waitForMessage(QStringLiteral("Message:PC1,me;zzz"), fromReader));
+    roundTrip(sender);
+    EXPECT_EQ(traffic(reader, fromReader), QStringList{QStringLiteral("Message:PC1,me;") + fits});
+    EXPECT_EQ(traffic(sender, fromSender), QStringList{QStringLiteral("Message:PC1,me;") + fits});
+    EXPECT_EQ(line.events.count("MessageArrival:"), 1);
+    EXPECT_LT(readBytes(line.file("Message.log")).size(), 40 * 1024);
+    EXPECT_EQ(line.errors.size(), 1);
+    EXPECT_EQ(line.counted.value(QStringLiteral("Message")), 3);
+    EXPECT_EQ(networkLog().count("Refused,1,Rawstation,Message"), 3);
+}
+
 TEST_F(ServerLine, AJournalThatCannotBeWrittenStopsTheRelay)
 {
     start();
@@ -568,6 +706,46 @@ TEST_F(ServerLine, ARestartSendsReConnectOnlyToLoggedInStations)
     ASSERT_TRUE(stranger.waitForMessage("InitDataSize:"));
     EXPECT_EQ(stranger.messages().size(), 1);
     EXPECT_FALSE(networkLog().contains(",new"));
+}
+
+TEST_F(ServerLine, ARestartServesNoOneUntilItsQuestionsAreAnswered)
+{
+    start("old");
+    RawLineClient& member = joinStation(VEZUVU_MAINDATA, "Raw", QString(), "old");
+    const QByteArray journal = readBytes(line.file("Change.dat"));
+    ASSERT_TRUE(QFile::remove(line.file("Startlist.dat")));
+    TestFiles::writeBytes(line.file("Startlist.csv"), TestFiles::cp932("ID,Name\r\n1,A\r\n"));
+
+    RawLineClient* joiner = nullptr;
+    bool memberCut = false;
+    server().setQuestion([&](const QString&, const QString&) {
+        // A station knocks and a member sends a change while the operator
+        // is being asked.
+        joiner = &connectStation();
+        joiner->send("Connect:late");
+        joiner->send("RequestInitDataSize:");
+        member.send(QString::fromUtf8("ChangeData:1;欠席,7"));
+        memberCut = member.waitForClose();
+        return true;
+    });
+    server().Connect(line.folder.path() + ",new");
+    ASSERT_TRUE(server().Connected());
+
+    // The change was neither journaled nor shown to its sender as saved:
+    // its line was closed as a stopped server's would be.
+    EXPECT_TRUE(memberCut);
+    EXPECT_FALSE(member.messages().contains(QString::fromUtf8("ChangeData:1;欠席,7")));
+    EXPECT_EQ(readBytes(line.file("Change.dat")), journal);
+    EXPECT_EQ(line.events.count("ChangeDataArrival:1:"), 0);
+    EXPECT_TRUE(line.errors.isEmpty()) << line.errors.join('\n').toStdString();
+
+    // The station that knocked meanwhile is answered from the new event.
+    ASSERT_NE(joiner, nullptr);
+    ASSERT_TRUE(joiner->waitForMessage("InitDataSize:"));
+    EXPECT_EQ(joiner->messages().first(), QStringLiteral("InitDataSize:%1").arg(Journal.size() * 2));
+    joiner->send("ClientType:4096,Raw,,,new");
+    ASSERT_TRUE(joiner->waitForMessage("InitDataFinish:"));
+    EXPECT_TRUE(joiner->messages().contains("StartList:ID,Name;1,A"));
 }
 
 TEST_F(ServerLine, TheServerAnswersRequests)

@@ -4,6 +4,7 @@
 #include <system/subline/SubLineWaitWindow.h>
 #include <system/subline/clsVezuvuSubLineSystem.h>
 #include <system/subline/frmSubLineServer.h>
+#include <system/network/SlotTable.h>
 
 #include <tests/support/ConfigDirScope.h>
 
@@ -180,6 +181,32 @@ TEST_F(SubLineServer, BeforeLoginOnlyGreetingAndLoginAreHandled)
 
     client->send("Login:,,False|Caption:now|");
     ASSERT_TRUE(events->waitFor("DataArrival(2,Caption,now)"));
+}
+
+TEST_F(SubLineServer, AControllerThatKeepsSendingBeforeLoginIsLetGo)
+{
+    ASSERT_TRUE(system.StartServer(QStringLiteral("pw")));
+    struct Row {
+        const char* name;
+        QString repeated;
+    } const rows[] = {
+        {"messages before the login", QStringLiteral("Caption:early|")},
+        {"wrong passwords", QStringLiteral("Login:guess,,False|")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto client = connected();
+        QString flood = QStringLiteral("Connect:pc|");
+        for (int i = 0; i < 50; ++i)
+            flood += row.repeated;
+        client->send(flood);
+        ASSERT_TRUE(waitUntil([&] { return client->closed; }));
+        EXPECT_FALSE(server().isSlotUsed(1));
+        EXPECT_LE(client->received.size(), SlotTable::LoginRefusalBudget + 1);
+    }
+    // A controller that logs in properly is still let in.
+    auto proper = loggedIn("pc", QStringLiteral("pw,,False"));
+    EXPECT_TRUE(server().isSlotLoggedIn(1));
 }
 
 TEST_F(SubLineServer, RelaysBetweenLoggedInControllersOnly)

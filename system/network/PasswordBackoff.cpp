@@ -1,0 +1,60 @@
+#include "PasswordBackoff.h"
+
+#include "LineClock.h"
+
+#include <algorithm>
+
+PasswordBackoff::PasswordBackoff(LineClock* clock)
+    : m_clock(clock ? clock : LineClock::steady())
+{
+}
+
+void PasswordBackoff::setLineClock(LineClock* clock)
+{
+    m_clock = clock ? clock : LineClock::steady();
+}
+
+qint64 PasswordBackoff::now() const
+{
+    return m_clock ? m_clock->msecs() : LineClock::steady()->msecs();
+}
+
+QString PasswordBackoff::keyOf(const QString& address) const
+{
+    if (m_entries.contains(address) || m_entries.size() < TrackedAddresses)
+        return address;
+    return QString();
+}
+
+qint64 PasswordBackoff::waitMs(const QString& address) const
+{
+    const auto it = m_entries.constFind(keyOf(address));
+    if (it == m_entries.cend())
+        return 0;
+    return std::max<qint64>(0, it->answerAt - now());
+}
+
+void PasswordBackoff::failed(const QString& address)
+{
+    if (!m_entries.contains(address) && m_entries.size() >= TrackedAddresses) {
+        // Addresses that guessed a little long ago make room first.
+        const qint64 time = now();
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (!it.key().isEmpty() && it->answerAt + MaxDelayMs <= time)
+                it = m_entries.erase(it);
+            else
+                ++it;
+        }
+    }
+    Entry& entry = m_entries[keyOf(address)];
+    ++entry.failures;
+    if (entry.failures < FreeTries)
+        return;
+    const int doublings = std::min(entry.failures - FreeTries, 16);
+    entry.answerAt = now() + std::min(FirstDelayMs << doublings, MaxDelayMs);
+}
+
+void PasswordBackoff::succeeded(const QString& address)
+{
+    m_entries.remove(address);
+}
