@@ -399,7 +399,8 @@ TEST_F(BridgeCycleTest, ABadReplyIsQuotedShortInTheLog)
     const Row rows[] = {
         {"a count with text after it", QStringLiteral("99999 ") + QString(300, u'z')},
         {"an HTML page", QStringLiteral("<html>\r\n") + QString(500, u'p') + QStringLiteral("</html>")},
-        {"20 MB", QString(20 * 1024 * 1024, u'x')},
+        // Large enough to show the cut; the quote of 20 MB is the same.
+        {"2 MB", QString(2 * 1024 * 1024, u'x')},
     };
     frmBridgeRemote& window = open(2);
     ASSERT_TRUE(world.start());
