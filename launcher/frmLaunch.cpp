@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -118,6 +119,12 @@ frmLaunch::frmLaunch(const QString& programFolder, QWidget* parent)
     setWindowTitle(QStringLiteral("起動メニュー - Vezuvu for Windows"));
     setMouseTracking(true);
     m_dialog = new QFileDialog(this);
+    // The file-name box's completion list stays open once a folder is picked
+    // and takes the next OK for itself; folders are picked in the dialog's
+    // own list, so the box completes nothing and one OK does it.
+    m_dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* fileName = m_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        fileName->setCompleter(nullptr);
 
     auto* layout = new QVBoxLayout(this);
     m_tabLaunch = new QTabBar(this);

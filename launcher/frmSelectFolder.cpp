@@ -7,11 +7,13 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,6 +107,17 @@ QString frmSelectFolder::searchFolder() const
                                      CbasGeneral::GetAbsolutePath(QStringLiteral("./Data/"), ParentForm->ProgramFolder()));
 }
 
+QString frmSelectFolder::dialogFolder() const
+{
+    // The folder last used, else the user's documents: the program's own
+    // folder is no place for events (an installed program's folder cannot
+    // even be written).
+    const QString configured = configuredFolder();
+    if (!configured.isEmpty() && QFileInfo(configured).isDir())
+        return CbasGeneral::AddPathDelimiter(configured);
+    return CbasGeneral::AddPathDelimiter(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
 QString frmSelectFolder::folderOf(int itemData) const
 {
     const QString key = QString::number(itemData);
@@ -162,7 +175,7 @@ void frmSelectFolder::cboDataFolder_Click(int index)
 {
     if (m_cboDataFolder->itemData(index).toInt() != OtherData)
         return;
-    const QString chosen = ParentForm->ChooseFile(2, searchFolder() + QLatin1String(EventFolder::ChangeFileName),
+    const QString chosen = ParentForm->ChooseFile(2, dialogFolder() + QLatin1String(EventFolder::ChangeFileName),
                                                   ChooseText, ChangeFilter);
     if (chosen.isEmpty())
         return;

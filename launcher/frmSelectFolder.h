@@ -37,6 +37,8 @@ private:
     void addEntry(int position, const QString& folder);
     QString configuredFolder() const;
     QString searchFolder() const;
+    // Where the file dialog for another folder opens.
+    QString dialogFolder() const;
     void answer(const QString& value);
     void storeFolder(const QString& folder);
 

@@ -85,17 +85,19 @@ PrinterSetting::PrinterSetting(QWidget* parent, std::unique_ptr<PrinterCatalogue
     m_cboZoomRatio->setFont(gothic);
     m_cboZoomRatio->installEventFilter(this);
 
-    place(m_lblPrinter, 0, 60, 1155, 255);
+    // A label sits 60 twips below its list's top and ends with the list, so
+    // the last row's label stays inside the control.
+    place(m_lblPrinter, 0, 60, 1155, 240);
     place(m_cboPrinter, 1380, 0, 2895, 300);
-    place(m_lblPaperSize, 0, 420, 1155, 255);
+    place(m_lblPaperSize, 0, 420, 1155, 240);
     place(m_cboPaperSize, 1380, 360, 1995, 300);
     place(m_cboOrientation, 3480, 360, 795, 300);
-    place(m_lblZoomRatio, 0, 780, 1155, 255);
+    place(m_lblZoomRatio, 0, 780, 1155, 240);
     place(m_cboZoomRatio, 1380, 720, 2895, 300);
     place(m_lblSeparate, 0, 1140, 855, 195);
-    place(m_lblColCount, 1380, 1140, 315, 255);
+    place(m_lblColCount, 1380, 1140, 315, 240);
     place(m_cboColCount, 1620, 1080, 1095, 300);
-    place(m_lblRowCount, 2940, 1140, 315, 255);
+    place(m_lblRowCount, 2940, 1140, 315, 240);
     place(m_cboRowCount, 3180, 1080, 1095, 300);
 
     connect(m_cboPrinter, &QComboBox::activated, this, &PrinterSetting::cboPrinter_Click);
@@ -107,6 +109,7 @@ PrinterSetting::PrinterSetting(QWidget* parent, std::unique_ptr<PrinterCatalogue
     connect(m_cboZoomRatio->lineEdit(), &QLineEdit::textEdited, this, &PrinterSetting::zoomTextEdited);
 
     setAutoFillBackground(true);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resize(basCommonGeneral::TwipsToPixels(4920), basCommonGeneral::TwipsToPixels(2370));
     InitLists();
     ArrangeControls();
@@ -435,9 +438,22 @@ void PrinterSetting::ArrangeControls()
             child->hide();
     }
 
+    const QSize before = sizeHint();
     m_layoutWidth = ControlWidth;
     m_layoutHeight = int(std::lround(y - interval + ListHeight));
     resize(px(m_layoutWidth), px(m_layoutHeight));
+    if (sizeHint() != before)
+        updateGeometry();
+}
+
+QSize PrinterSetting::sizeHint() const
+{
+    return {basCommonGeneral::TwipsToPixels(m_layoutWidth), basCommonGeneral::TwipsToPixels(m_layoutHeight)};
+}
+
+QSize PrinterSetting::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 // Properties ---------------------------------------------------------------

@@ -77,6 +77,11 @@ public:
     int layoutWidth() const { return m_layoutWidth; }
     int layoutHeight() const { return m_layoutHeight; }
 
+    // The control keeps the size its rows give it; a host's layout gets it
+    // from here, so that nothing of the control lies outside its room.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void Changed();
 

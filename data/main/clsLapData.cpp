@@ -33,29 +33,41 @@ TimeValue clsLapData::LapTime(int index) const
     TimeValue v = valueAt(index);
     const clsRunnerDataPrivate* runner =
         m_mainData ? clsMainDataPrivate::get(*m_mainData).runner(m_id) : nullptr;
+    // A record shorter than the course leaves its last legs never stored:
+    // those legs were not punched as far as the record knows, so they are
+    // missing like a skipped control, never a time of their own.
+    int reach = MaxLegs;
+    while (reach > 0 && m_laps[reach - 1].isZero())
+        --reach;
+    const bool beyondRecord = reach > 0 && index > reach;
+    const auto missing = [](TimeValue leg) { return WholeSeconds(leg) <= 0 ? MarkSkipped : leg; };
 
     if (v == MarkNoTime && runner && !runner->GoalTime().isZero() && runner->ClassData()
         && index == runner->ClassData()->ControlCount() + 1) {
-        // The finish leg is missing: the goal time gives it when only it is missing.
+        // The finish leg is missing: the goal time gives it when only it is
+        // missing. A lap is never 0 or less: a record that already ends at
+        // the goal leaves nothing for the finish leg.
         const int n = index;
         for (int i = n; i >= 1; --i) {
             if (WholeSeconds(valueAt(i)) > ClockSeconds)
-                return runner->GoalTime() - valueAt(i);
+                return missing(runner->GoalTime() - valueAt(i));
         }
         TimeValue legSum;
-        int missing = 0;
+        int missingLegs = 0;
         for (int i = 1; i <= n; ++i) {
             const TimeValue leg = valueAt(i);
             if (leg == MarkNoTime)
-                ++missing;
+                ++missingLegs;
             else if (leg != MarkSkipped)
                 legSum += leg;
         }
         // Leg times only: the finish leg is what the record leaves after them.
-        if (missing == 1)
-            return runner->GoalTime() - runner->StartTime() - legSum;
-        return v;
+        if (missingLegs == 1)
+            return missing(runner->GoalTime() - runner->StartTime() - legSum);
+        return beyondRecord ? MarkSkipped : v;
     }
+    if (beyondRecord)
+        return MarkSkipped;
 
     if (WholeSeconds(v) < ClockSeconds)
         return v;

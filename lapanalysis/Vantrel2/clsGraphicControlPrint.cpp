@@ -7,9 +7,11 @@
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 #include <common/print/CclsPrintBook.h>
+#include <common/print/PrintFont.h>
 #include <platform/clock/ProgramClock.h>
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QTime>
 
 #include <algorithm>
@@ -93,6 +95,30 @@ qint32 rankValue(const std::shared_ptr<_clsLegRankValue>& value)
     return value ? value->Value() : 0;
 }
 
+// The style's font, made smaller where the text is wider than its cell: on
+// paper a text is not cut at its box, and a long miss time of a lap that
+// covers skipped controls would run over the rank beside it.
+PrintFont fitted(const QString& text, PrintFont font, float width)
+{
+    constexpr double MmPerTwip = 25.4 / 1440.0;
+    if (text.isEmpty() || width <= 0)
+        return font;
+    const double textWidth =
+        QFontMetricsF(PrintFontTable::twipsFont(font)).horizontalAdvance(text) * MmPerTwip;
+    // A little room for the rounding of the printer's own font sizes.
+    const double room = width * 0.97;
+    if (textWidth > room)
+        font.size = std::max(1.0, std::floor(font.size * room / textWidth * 10) / 10);
+    return font;
+}
+
+// A data text of the runner column, in its cell and never beyond it.
+void printCell(CclsPrintBook& book, const QString& text, const PrintFont& font, float left, float top, float width,
+               float height, int align, int valign)
+{
+    book.PrintText(text, fitted(text, font, width), left, top, width, height, align, valign);
+}
+
 // Small differences of the float page arithmetic must not drop the last leg
 // of a block that exactly fills the page.
 constexpr float Slack = 0.001f;
@@ -167,9 +193,9 @@ void printRunnerColumn(CclsPrintBook& book, const AnalysisFonts& f, const Analys
                    PRINTBOOK_ALIGN_CENTER, PRINTBOOK_VALIGN_MIDDLE, false, 1, Black, true);
     book.PrintText(::CbasGeneral::RemoveSpaces(runner.ClubName()), f.clubName, x, y0 + 5, D + 1, 5,
                    PRINTBOOK_ALIGN_CENTER, PRINTBOOK_VALIGN_MIDDLE, false, 1, Black, true);
-    book.PrintText(runner.Result(), f.data, x, y0 + 10, D - 5, 4, PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
-    book.PrintText(isMix ? runner.RankInDataSet() : runner.Rank(), f.rank, x + D - 5.5f, y0 + 10, 5.5f, 4,
-                   PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
+    printCell(book, runner.Result(), f.data, x, y0 + 10, D - 5, 4, PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
+    printCell(book, isMix ? runner.RankInDataSet() : runner.Rank(), f.rank, x + D - 5.5f, y0 + 10, 5.5f, 4,
+              PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
     if (isMix)
         book.PrintText((lap ? lap->ClassName() : QString()) + QLatin1Char(' ') + (lap ? lap->Rank() : QString()),
                        f.classMini, x, y0 + 14, D - 5.5f, 4, PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_TOP, false, 1,
@@ -177,12 +203,12 @@ void printRunnerColumn(CclsPrintBook& book, const AnalysisFonts& f, const Analys
     book.PrintText(lap ? lap->RankFix() : QString(), f.classMini, x + D - 5.5f, y0 + 14, 5.5f, 4,
                    PRINTBOOK_ALIGN_CENTER, PRINTBOOK_VALIGN_TOP);
     if (lay.standard) {
-        book.PrintText(percentText(runner.CruiseSpeed(), QStringLiteral("#0")), f.relative, x + D + 0.5f, y0 + 5, E,
-                       5, PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_BOTTOM);
-        book.PrintText(missText(runner.MissTimeTotal()), f.missTime, x + D + 0.5f, y0 + 10, E, 4,
-                       PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_BOTTOM);
-        book.PrintText(percentText(runner.MissRate(), QStringLiteral("#0.0")) + QLatin1Char('%'), f.missTime,
-                       x + D - 0.5f, y0 + 13.5f, E + 1, 3.5f, PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_BOTTOM);
+        printCell(book, percentText(runner.CruiseSpeed(), QStringLiteral("#0")), f.relative, x + D + 0.5f, y0 + 5, E,
+                  5, PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_BOTTOM);
+        printCell(book, missText(runner.MissTimeTotal()), f.missTime, x + D + 0.5f, y0 + 10, E, 4,
+                  PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_BOTTOM);
+        printCell(book, percentText(runner.MissRate(), QStringLiteral("#0.0")) + QLatin1Char('%'), f.missTime,
+                  x + D - 0.5f, y0 + 13.5f, E + 1, 3.5f, PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_BOTTOM);
     }
 
     const float H = book.Height();
@@ -196,10 +222,10 @@ void printRunnerColumn(CclsPrintBook& book, const AnalysisFonts& f, const Analys
         const qint32 rank = rankValue(lapRank);
         if (runner.IsValidLapTime(j) && rank >= 1 && rank <= 3)
             book.DrawBox(x, yj, E + D + 1, 4, float(rankColors[rank - 1]), 1, true);
-        book.PrintText(timeText(runner.LapTime(j)), f.data, x - 0.5f, yj, D - 5, 4, PRINTBOOK_ALIGN_RIGHT,
-                       PRINTBOOK_VALIGN_MIDDLE);
-        book.PrintText(rankText(lapRank), f.rank, x + D - 5.5f, yj, 5.5f, 4, PRINTBOOK_ALIGN_RIGHT,
-                       PRINTBOOK_VALIGN_MIDDLE);
+        printCell(book, timeText(runner.LapTime(j)), f.data, x - 0.5f, yj, D - 5, 4, PRINTBOOK_ALIGN_RIGHT,
+                  PRINTBOOK_VALIGN_MIDDLE);
+        printCell(book, rankText(lapRank), f.rank, x + D - 5.5f, yj, 5.5f, 4, PRINTBOOK_ALIGN_RIGHT,
+                  PRINTBOOK_VALIGN_MIDDLE);
         if (lay.split)
             book.DrawLine(x, yj - 0.5f, E + D + 1, 0, float(LightGrey), 1);
         if (lay.standard) {
@@ -207,16 +233,16 @@ void printRunnerColumn(CclsPrintBook& book, const AnalysisFonts& f, const Analys
             const QString relativeText = relative && relative->Value() * 100 > 999
                                              ? QStringLiteral("999%")
                                              : percentText(relative, QStringLiteral("#0"));
-            book.PrintText(relativeText, f.relative, x + D + 0.5f, yj, E, 4, PRINTBOOK_ALIGN_RIGHT,
-                           PRINTBOOK_VALIGN_BOTTOM);
-            book.PrintText(missText(runner.MissTime(j)), f.missTime, x + D + 0.5f, yj + 4, E, 4,
-                           PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
+            printCell(book, relativeText, f.relative, x + D + 0.5f, yj, E, 4, PRINTBOOK_ALIGN_RIGHT,
+                      PRINTBOOK_VALIGN_BOTTOM);
+            printCell(book, missText(runner.MissTime(j)), f.missTime, x + D + 0.5f, yj + 4, E, 4,
+                      PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
         }
         if (lay.split) {
-            book.PrintText(timeText(runner.SplitTime(j)), f.secondData, x - 1, yj + 4, D - 5.5f, 4,
-                           PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
-            book.PrintText(rankText(runner.ModifiedSplitRank(j)), f.secondData, x + D - 6, yj + 4, 5.5f, 4,
-                           PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
+            printCell(book, timeText(runner.SplitTime(j)), f.secondData, x - 1, yj + 4, D - 5.5f, 4,
+                      PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
+            printCell(book, rankText(runner.ModifiedSplitRank(j)), f.secondData, x + D - 6, yj + 4, 5.5f, 4,
+                      PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
         }
         lastLeg = j;
     }

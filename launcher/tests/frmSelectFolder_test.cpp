@@ -2,7 +2,17 @@
 
 #include <launcher/frmSelectFolder.h>
 
+#include "ModalSteps.h"
+
+#include <tests/support/KeyTyping.h>
+
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,8 +96,10 @@ TEST_F(SelectFolderWindow, OtherFoldersComeFromTheFileDialog)
     // Nothing found beside: "その他 ..." is the only entry and asks at once.
     choice.cboDataFolder_DropDown();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], QStringLiteral("2|%1Change.dat|データフォルダを選択してください|セーブデータ (Change.dat)|Change.dat")
-                            .arg(m_folder.path(QStringLiteral("Data/"))));
+    // Nothing used before: the dialog opens in the user's documents, never
+    // in the program's folder.
+    EXPECT_EQ(asked[0], QStringLiteral("2|%1/Change.dat|データフォルダを選択してください|セーブデータ (Change.dat)|Change.dat")
+                            .arg(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     EXPECT_EQ(entries(choice), (QStringList{QStringLiteral("Sample"), QStringLiteral("その他 ...")}));
     EXPECT_EQ(choice.cboDataFolder()->currentIndex(), 0);
 
@@ -98,6 +110,53 @@ TEST_F(SelectFolderWindow, OtherFoldersComeFromTheFileDialog)
     EXPECT_TRUE(asked.last().startsWith(QStringLiteral("0||")));
     EXPECT_EQ(m_folder.window().SelectedItem, QString());
     EXPECT_EQ(m_folder.configured(), QString());
+}
+
+TEST_F(SelectFolderWindow, TheFileDialogOpensInTheFolderLastUsed)
+{
+    const QString used = m_folder.makeEvent(QStringLiteral("Events/Cup"));
+    m_folder.configure(used);
+    QStringList asked;
+    m_folder.window().setFileChooser([&](int mode, const QString& start, const QString&, const QString&) {
+        asked << QStringLiteral("%1|%2").arg(mode).arg(start);
+        return QString();
+    });
+    frmSelectFolder choice(&m_folder.window());
+    choice.cboDataFolder_DropDown();
+    choice.cboDataFolder_Click(choice.cboDataFolder()->count() - 1);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("2|%1Change.dat").arg(used)});
+}
+
+// The operator types a folder's file into the dialog and presses OK once:
+// no completion list is left open to take that click.
+TEST_F(SelectFolderWindow, OneOkChoosesTheFolderTyped)
+{
+    const QString elsewhere = m_folder.makeEvent(QStringLiteral("Elsewhere/Race"));
+    m_folder.makeEvent(QStringLiteral("Elsewhere/Rally"));
+    m_folder.window().show();
+    frmSelectFolder choice(&m_folder.window());
+    ModalSteps steps;
+    bool popupLeft = true;
+    steps.then<QFileDialog>([&](QFileDialog* dialog) {
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(fileName, nullptr);
+        fileName->setFocus();
+        fileName->clear();
+        typeText(fileName, elsewhere.chopped(3));
+        QApplication::processEvents();
+        popupLeft = QApplication::activePopupWidget() != nullptr;
+        typeText(fileName, QStringLiteral("ce/Change.dat"));
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        QAbstractButton* ok = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)
+                                                                  : box->button(QDialogButtonBox::Open);
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    choice.cboDataFolder_DropDown();
+    EXPECT_EQ(steps.left(), 0);
+    EXPECT_FALSE(popupLeft);
+    EXPECT_EQ(choice.folderOf(choice.cboDataFolder()->itemData(0).toInt()), elsewhere);
 }
 
 TEST_F(SelectFolderWindow, FoldersOfOneNameAreToldApartByTheirItemData)

@@ -21,12 +21,13 @@ ProgramUsage usage()
 
 } // namespace
 
-// The relay server of a remote reading point: no configuration file and no
-// arguments; its files lie beside the program.
+// The relay server of a remote reading point: no arguments; its files lie
+// beside the program, or in the settings folder where the program's folder
+// cannot be written.
 int main(int argc, char** argv)
 {
     return ProgramStart::Run(argc, argv, usage(), [](QApplication& app, const QStringList&) {
-        frmOndrelServer window(QCoreApplication::applicationDirPath());
+        frmOndrelServer window(RelayLine::filesFolder(QCoreApplication::applicationDirPath()));
         window.show();
         window.Start(RelayLine::port());
         return app.exec();

@@ -44,18 +44,6 @@ QFrame* redShape(const char* name, QWidget* parent)
     return shape;
 }
 
-// A reply body goes into a log line, which must stay one line.
-QString withoutControls(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() != QChar::Other_Control)
-            out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 frmBridgeRemote::frmBridgeRemote(const QString& folder, std::unique_ptr<VBRas32> dialup, const Intervals& intervals,
@@ -324,7 +312,7 @@ void frmBridgeRemote::timNetwork_Timer()
 void frmBridgeRemote::logSkipped(const BridgeQueue::Outcome& outcome)
 {
     for (const QString& record : outcome.skipped)
-        WriteLog(QStringLiteral("ONLINE, カード番号が大きすぎるため送信しません ") + withoutControls(record));
+        WriteLog(QStringLiteral("ONLINE, カード番号が大きすぎるため送信しません ") + RelayLine::replyQuote(record));
 }
 
 void frmBridgeRemote::DispatchMessage(const QString& key, const QString& value)
@@ -393,6 +381,11 @@ void frmBridgeRemote::setEntryBoxesEnabled(bool on)
 
 void frmBridgeRemote::cmdStart_Click()
 {
+    // Without a service there is nothing to dial for or to ask.
+    if (const RelayLine::Service service = RelayLine::service(ctlUploader::DefaultPass); !service.url.isValid()) {
+        SetServerStatus(QStringLiteral("開始できませんでした: ") + service.problem);
+        return;
+    }
     m_cmdStart->setEnabled(false);
     setEntryBoxesEnabled(false);
     SetAcceptedCount(0);
@@ -446,7 +439,7 @@ void frmBridgeRemote::objUploader_Done(int status, const QString& commandValue, 
         if (status == 1) {
             count = BridgeQueue::replyCount(returnValue);
             if (!count) {
-                WriteLog(QStringLiteral("SERVER, 不正なデータ ") + withoutControls(returnValue));
+                WriteLog(QStringLiteral("SERVER, 不正なデータ ") + RelayLine::replyQuote(returnValue));
                 status = 0;
             }
         }

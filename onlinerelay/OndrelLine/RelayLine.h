@@ -47,8 +47,19 @@ QString recordText(const QTime& time, qint32 card);
 struct Service {
     QUrl url;
     QString pass;
+    // Why url is invalid, in the operator's words, naming the setting and
+    // where it is kept; empty when url is valid.
+    QString problem;
 };
 Service service(const char* defaultPass);
+
+// Where the online relay's settings live: the settings file and its section.
+QString settingsPlace();
+
+// The folder a relay program keeps its day file, logs and password file in:
+// the program's own folder where it may write there, else the settings
+// folder (an installed program's folder is not writable).
+QString filesFolder(const QString& programFolder);
 
 // One value of a service query: Shift-JIS, escaped wherever a URL would
 // misread it.
@@ -58,5 +69,13 @@ QByteArray queryValue(const QString& value);
 // scheme, host and port of url are kept. Always from the network, never
 // cached, and no redirect followed.
 QNetworkRequest serviceRequest(QUrl url, const char* page, const QByteArray& query);
+
+// A reply of the service as a log line or a message may quote it: its first
+// ReplyQuoteLength characters without control characters, so on one line,
+// and "…" when there was more. A broken
+// service can answer megabytes, every cycle, and the log must not grow by
+// that much.
+inline constexpr qsizetype ReplyQuoteLength = 200;
+QString replyQuote(const QString& reply);
 
 } // namespace RelayLine

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace IntermediateReads {
 
 namespace {
@@ -47,7 +49,13 @@ PollReply pollReply(const QString& text)
 {
     PollReply reply;
     const QStringList fields = text.split(u',');
-    reply.count = NumberText::leadingWholeNumber(fields.value(0).trimmed());
+    const QString countField = fields.value(0).trimmed();
+    const bool digitsOnly = !countField.isEmpty() && std::all_of(countField.cbegin(), countField.cend(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    const std::optional<qint32> count = digitsOnly ? NumberText::toWholeNumber(countField) : std::nullopt;
+    reply.countRead = count.has_value();
+    reply.count = count.value_or(0);
     reply.terminalInfo1 = fields.value(1).trimmed();
     reply.terminalInfo2 = fields.value(2).trimmed();
     for (qsizetype i = 3; i < fields.size(); ++i) {

@@ -32,7 +32,11 @@ Read relayRead(const QString& record);
 
 // A poll reply of the relay web service: "count,info,info,item,item,...".
 struct PollReply {
-    // The numeric value of field 1.
+    // Field 1 is a whole number and nothing else. Anything else (an error
+    // page, a proxy's notice, a number with text after it) is no answer of
+    // the service, and its count must not move the next COUNT.
+    bool countRead = false;
+    // The numeric value of field 1; 0 when it is not one.
     qint32 count = 0;
     QString terminalInfo1;
     QString terminalInfo2;

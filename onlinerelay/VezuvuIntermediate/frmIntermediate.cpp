@@ -2,6 +2,7 @@
 
 #include "ctlUploader.h"
 
+#include <onlinerelay/OndrelLine/RelayLine.h>
 #include <onlinerelay/OndrelLine/ctlOndrelClient.h>
 
 #include <common/CbasGeneral.h>
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDebug>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,6 +36,8 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -339,6 +343,9 @@ void frmIntermediate::networkConnect()
             combo->setCurrentIndex(0);
     }
     m_lstHistory->clear();
+    // The journal just received holds what reached the server; a read that
+    // was sent and lost goes again.
+    m_latestSent.clear();
     m_mnuConnect->setEnabled(false);
     m_mnuDisconnect->setEnabled(true);
     m_picMain->show();
@@ -374,11 +381,22 @@ void frmIntermediate::processRead(const QString& pointName, const IntermediateRe
     const auto runner = data->RunnerData(*id);
     // Compared in whole seconds: a replay of a read already recorded (the
     // whole list again after a reconnect, the same item in two polls) must
-    // send nothing, however the recorded time was rounded on its way.
-    const TimeValue recorded = runner->StartTime() + m_intermediate->IntermediateItem(*id, pointName);
-    if (recorded.roundedSeconds() == read.time.roundedSeconds())
+    // send nothing, however the recorded time was rounded on its way. A
+    // replayed list also brings the runner's earlier reads of the point
+    // again, and the recorded time only moves when a record comes back from
+    // the server: so the latest read this window has sent counts too, and
+    // a read no later than the latest known one is never sent.
+    const qint64 readSeconds = read.time.roundedSeconds();
+    std::optional<qint64> latest;
+    if (const TimeValue elapsed = m_intermediate->IntermediateItem(*id, pointName); !elapsed.isZero())
+        latest = (runner->StartTime() + elapsed).roundedSeconds();
+    const auto sentBefore = m_latestSent.constFind(ReadKey{*id, pointName});
+    if (sentBefore != m_latestSent.cend())
+        latest = std::max(latest.value_or(*sentBefore), *sentBefore);
+    if (latest && readSeconds <= *latest)
         return;
     m_intermediate->SendIntermidiateData(*id, pointName, read.time);
+    m_latestSent.insert(ReadKey{*id, pointName}, readSeconds);
     addHistory(IntermediateReads::sentLine(pointName, QString::number(*id), timeText));
 }
 
@@ -404,7 +422,7 @@ void frmIntermediate::relayReadListArrived()
 
 void frmIntermediate::cmdTerminalList_Click()
 {
-    if (m_busy)
+    if (m_busy || !serviceSet())
         return;
     m_cmdTerminalList->setEnabled(false);
     BeginConnection([this] { m_uploader->Upload(QString(), QString()); });
@@ -412,7 +430,16 @@ void frmIntermediate::cmdTerminalList_Click()
 
 void frmIntermediate::cmdOnline2Start_Click()
 {
-    if (m_cboTerminalList->currentText().isEmpty() || m_cboPointList2->currentText().isEmpty())
+    if (m_cboPointList2->currentText().isEmpty()) {
+        m_lblOnline2Info0->setText(QStringLiteral("中間ポイントがありません。Option.dat の #INTERMEDIATE の下に"
+                                                  "中間ポイント名を1行ずつ書いてください"));
+        return;
+    }
+    if (m_cboTerminalList->currentText().isEmpty()) {
+        m_lblOnline2Info0->setText(QStringLiteral("測定端末ＩＤがありません。「取得」で一覧を読み込んでください"));
+        return;
+    }
+    if (!serviceSet())
         return;
     m_receivedCount = 0;
     m_lastContact = QDateTime();
@@ -429,6 +456,15 @@ void frmIntermediate::cmdOnline2End_Click()
     m_cmdOnline2End->setEnabled(false);
     m_lblOnline2Info0->clear();
     m_lblOnline2Info1->clear();
+}
+
+bool frmIntermediate::serviceSet()
+{
+    const RelayLine::Service service = RelayLine::service(Intermediate::ctlUploader::DefaultPass);
+    if (service.url.isValid())
+        return true;
+    m_lblOnline2Info0->setText(service.problem);
+    return false;
 }
 
 void frmIntermediate::timOnline2_Timer()
@@ -463,8 +499,15 @@ void frmIntermediate::uploader_Done(int status, const QString& pointName, const 
     // A failed poll leaves the last contact, so the next tick asks again.
     if (status != 1)
         return;
-    m_lastContact = ProgramClock::now();
     const IntermediateReads::PollReply reply = IntermediateReads::pollReply(resultValue);
+    // The service starts its reply with the count the items follow: a reply
+    // that does not is no answer of the service, and taking a number out of
+    // it would skip reads or fetch them all again.
+    if (!reply.countRead) {
+        pollRefused(resultValue);
+        return;
+    }
+    m_lastContact = ProgramClock::now();
     const QString point = m_cboPointList2->currentText();
     if (m_intermediate) {
         for (const IntermediateReads::Read& read : reply.reads)
@@ -475,6 +518,13 @@ void frmIntermediate::uploader_Done(int status, const QString& pointName, const 
                                ProgramClock::now().toString(QStringLiteral("HH:mm:ss")));
     m_lblOnline2Info1->setText(QStringLiteral("無人端末情報: ") + reply.terminalInfo1 + u' ' +
                                QString::number(m_receivedCount) + QStringLiteral("枚 ") + reply.terminalInfo2);
+}
+
+void frmIntermediate::pollRefused(const QString& resultValue)
+{
+    const QString text = QStringLiteral("受信データが不正なため読み込みません: ") + RelayLine::replyQuote(resultValue);
+    m_lblOnline2Info0->setText(text);
+    qWarning().noquote() << Caption() << text;
 }
 
 // The connection wrapper and the dial-up ------------------------------------------

@@ -3,12 +3,14 @@
 #include "IntermediateReads.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -117,10 +119,15 @@ private:
 
     void relayReadListArrived();
 
+    // The relay web service is set; otherwise the window says why.
+    bool serviceSet();
     void cmdTerminalList_Click();
     void cmdOnline2Start_Click();
     void cmdOnline2End_Click();
     void uploader_Done(int status, const QString& pointName, const QString& resultValue);
+    // A poll reply that is no answer of the service: shown and logged, the
+    // count kept.
+    void pollRefused(const QString& resultValue);
 
     void Dial();
     void HangUp(std::function<void()> then);
@@ -143,6 +150,11 @@ private:
     clsMainDataEventReceiver* m_dataEvent = nullptr;
     Beep m_beep;
     Question m_question;
+
+    // The latest read time this window sent for a runner at a point, in
+    // whole seconds, since the last connect.
+    using ReadKey = std::pair<qint32, QString>;
+    QHash<ReadKey, qint64> m_latestSent;
 
     qint32 m_receivedCount = 0;
     // Null until a poll reply arrives in this polling run.

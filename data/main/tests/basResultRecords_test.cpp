@@ -17,7 +17,8 @@ TEST(ResultRecords, LapFieldsAreTimesOrCodes)
         {"a time, the skip code, a letter and a zero time", "0:05:12,-1,a,0:00:00", {hms(0, 5, 12), skipped, none, none}},
         {"the no-time code and a zero", "-2,0,0:03:00", {none, none, hms(0, 3, 0)}},
         {"full-width digits", "０：０５：１２", {hms(0, 5, 12)}},
-        {"the legs end at the first empty field", "0:05:12,,0:03:00", {hms(0, 5, 12), none, none}},
+        // The legs a record does not reach are missing, as a skipped control.
+        {"the legs end at the first empty field", "0:05:12,,0:03:00", {hms(0, 5, 12), skipped, skipped}},
         {"clock times of punches become legs", "10:05:00,10:12:30", {hms(0, 5, 0), hms(0, 7, 30)}},
     };
     for (const Row& row : rows) {

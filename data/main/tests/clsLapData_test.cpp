@@ -35,6 +35,18 @@ TEST_F(LapData, LegTimesFromClockTimesLegTimesAndMarks)
         {"no goal time gives no finish", 2, {hms(10, 0, 30), hms(10, 4, 0), NoTime}, TimeValue(),
          {hms(0, 0, 30), hms(0, 3, 30), NoTime}},
         {"a zero is stored as no time", 1, {TimeValue(), hms(10, 5, 0)}, hms(10, 5, 0), {NoTime, hms(0, 5, 0)}},
+        // Records shorter than the course: the legs they do not reach are
+        // missing, as a skipped control is, and a lap is never 0.
+        {"leg times one short that already end at the goal", 2, {hms(0, 5, 0), hms(0, 7, 0)}, hms(10, 12, 0),
+         {hms(0, 5, 0), hms(0, 7, 0), Skipped}},
+        {"leg times two short", 3, {hms(0, 5, 0), hms(0, 4, 0)}, hms(10, 12, 0),
+         {hms(0, 5, 0), hms(0, 4, 0), Skipped, Skipped}},
+        {"clock times two short that end at the goal", 3, {hms(10, 5, 0), hms(10, 12, 0)}, hms(10, 12, 0),
+         {hms(0, 5, 0), hms(0, 7, 0), Skipped, Skipped}},
+        {"clock times two short: the finish leg covers the rest", 3, {hms(10, 5, 0), hms(10, 8, 0)},
+         hms(10, 12, 0), {hms(0, 5, 0), hms(0, 3, 0), Skipped, hms(0, 4, 0)}},
+        {"a goal before the last punch gives no finish leg", 2, {hms(10, 5, 0), hms(10, 9, 0), NoTime},
+         hms(10, 8, 0), {hms(0, 5, 0), hms(0, 4, 0), Skipped}},
     };
     qint32 id = 0;
     for (const Row& row : rows) {

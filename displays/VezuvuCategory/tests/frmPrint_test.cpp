@@ -9,6 +9,7 @@
 
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PrintTestSupport.h>
+#include <tests/support/WindowFit.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,6 +120,41 @@ TEST_F(CategoryPrint, EachPrintTypeOffersItsOwnPrinterSettings)
     QTest::mouseClick(dialog->cmdCancel(), Qt::LeftButton);
     settleDeletes();
     EXPECT_TRUE(dialog.isNull());
+}
+
+// Every print type opens the dialog at a size that shows its printer rows,
+// the page separation of the result list and charts, the class list and
+// the buttons, each in its own place.
+TEST_F(CategoryPrint, EveryTypeShowsEachControlInItsOwnPlace)
+{
+    ASSERT_NE(root, nullptr);
+    addThreeCategories();
+    for (const int dpi : WindowFit::Dpis) {
+        SCOPED_TRACE(dpi);
+        WindowFit::ScreenDpi screen(dpi);
+        QPointer<frmPrint> dialog = open();
+        ASSERT_TRUE(dialog);
+        for (const int type : {0, 3, 4, 10}) {
+            SCOPED_TRACE(type);
+            dialog->cboType()->setCurrentIndex(type);
+            emit dialog->cboType()->activated(type);
+            EXPECT_EQ(WindowFit::Faults(*dialog).join(u'\n').toStdString(), "");
+            if (type == frmPrint::TypeResultList) {
+                for (const char* name : {"cboOrientation", "cboColCount", "cboPaperSize", "cboZoomRatio"}) {
+                    auto* list = dialog->prtSetting()->findChild<QWidget*>(QLatin1String(name));
+                    ASSERT_NE(list, nullptr);
+                    EXPECT_TRUE(list->isVisible()) << name;
+                }
+            }
+            // The class rows stand one below the other.
+            Vantrel2UI::ctlClassList* classes = dialog->lstClass();
+            for (int row = 1; row < classes->count(); ++row)
+                EXPECT_LE(classes->visualItemRect(classes->item(row - 1)).bottom(),
+                          classes->visualItemRect(classes->item(row)).top());
+        }
+        dialog->close();
+        settleDeletes();
+    }
 }
 
 TEST_F(CategoryPrint, NothingTickedIsToldAndNothingPrinted)

@@ -9,9 +9,13 @@
 
 #include <platform/clock/ProgramClock.h>
 
+#include <common/print/PrintFont.h>
+
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/PrintTestSupport.h>
 #include <tests/support/TestFiles.h>
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -366,6 +370,77 @@ TEST_F(GraphicPrintTest, OnlyValidLapsRankedOneToThreeAreShaded)
     }
     // Lap ranks print with a hyphen for none.
     EXPECT_EQ(named(QStringLiteral("-")).size(), 1u + 6u) << "leg 5 lap rank and every split rank";
+}
+
+// Where a printed text puts ink across the page: its box's edge on the side
+// it is aligned to, and the text's own width in its font from there.
+struct Ink {
+    float left;
+    float right;
+    float top;
+    float bottom;
+};
+
+Ink inkOf(const CclsPrintBookLine& line)
+{
+    PrintFont font;
+    font.name = line.TextFontName;
+    font.size = line.TextFontSize;
+    font.bold = line.TextFontBold;
+    font.italic = line.TextFontItalic;
+    const float width = float(QFontMetricsF(PrintFontTable::twipsFont(font)).horizontalAdvance(line.TextExpression) *
+                              25.4 / 1440.0);
+    float left = line.Left;
+    if (line.TextAlign == PRINTBOOK_ALIGN_RIGHT)
+        left = line.Left + line.Width - width;
+    else if (line.TextAlign == PRINTBOOK_ALIGN_CENTER)
+        left = line.Left + (line.Width - width) / 2;
+    return {left, left + width, line.Top, line.Top + line.Height};
+}
+
+// Laps that cover skipped controls have miss times of many minutes; the
+// ranks beside them must stay readable.
+TEST_F(GraphicPrintTest, LongMissTimesAndRanksNeverOverlap)
+{
+    pageSize(200, 277);
+    auto analysis = PrintFake::Analysis::make(2, 3);
+    const char* misses[] = {"54:17", "1:28:37", "10:00:00", "0:12"};
+    for (auto& runner : analysis->runners) {
+        for (size_t j = 0; j < runner->legs.size(); ++j) {
+            PrintFake::Leg& leg = runner->legs[j];
+            leg.lap = QStringLiteral("1:35:12");
+            leg.split = QStringLiteral("12:10:15");
+            leg.lapRank = 10 + int(j);
+            leg.splitRank = 5 + int(j) * 5;
+            leg.miss = QString::fromUtf8(misses[j]);
+        }
+    }
+    control.PrintAnalysis(analysis, book);
+    ASSERT_FALSE(named(QStringLiteral("1:28:37")).empty());
+
+    // The leg rows of the runner columns, right of the label column.
+    std::vector<Item> cells;
+    for (const Item& item : items(*book))
+        if (item.line.PrintObjectMode == 0 && item.line.Left >= 30 && item.line.Top >= 19.5f &&
+            !item.line.TextExpression.isEmpty())
+            cells.push_back(item);
+    ASSERT_GT(cells.size(), 20u);
+    constexpr float Touch = 0.05f;
+    for (size_t a = 0; a < cells.size(); ++a) {
+        const Ink one = inkOf(cells[a].line);
+        EXPECT_GE(one.left, cells[a].line.Left - Touch) << cells[a].line.TextExpression.toStdString();
+        EXPECT_LE(one.right, cells[a].line.Left + cells[a].line.Width + Touch)
+            << cells[a].line.TextExpression.toStdString();
+        for (size_t b = a + 1; b < cells.size(); ++b) {
+            const Ink other = inkOf(cells[b].line);
+            // Boxes of the rows above and below may share a millimetre; the
+            // texts in them stand at their far edges.
+            const bool sameRows = one.top < other.bottom - 1 && other.top < one.bottom - 1;
+            const bool sideBySide = one.left < other.right - Touch && other.left < one.right - Touch;
+            EXPECT_FALSE(sameRows && sideBySide) << cells[a].line.TextExpression.toStdString() << " and "
+                                                 << cells[b].line.TextExpression.toStdString();
+        }
+    }
 }
 
 TEST_F(GraphicPrintTest, LegRelativeAbove999PercentPrintsAsTheCap)

@@ -387,6 +387,54 @@ TEST_F(BridgeCycleTest, AFailedStartReturnsToStoppedWithTheBoxesDisabled)
     EXPECT_TRUE(window.Running());
 }
 
+// A service that answers rubbish does so every cycle: the log quotes at most
+// the first 200 characters of each reply.
+TEST_F(BridgeCycleTest, ABadReplyIsQuotedShortInTheLog)
+{
+    const QString prefix = QStringLiteral("SERVER, 不正なデータ ");
+    struct Row {
+        const char* name;
+        QString reply;
+    };
+    const Row rows[] = {
+        {"a count with text after it", QStringLiteral("99999 ") + QString(300, u'z')},
+        {"an HTML page", QStringLiteral("<html>\r\n") + QString(500, u'p') + QStringLiteral("</html>")},
+        // Large enough to show the cut; the quote of 20 MB is the same.
+        {"2 MB", QString(2 * 1024 * 1024, u'x')},
+    };
+    frmBridgeRemote& window = open(2);
+    ASSERT_TRUE(world.start());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype mark = world.logTexts().size();
+        world.service.scriptBody(row.reply);
+        ASSERT_TRUE(world.cycle());
+        EXPECT_EQ(window.AcceptedCount(), 0);
+        const QStringList quoted = world.logSince(mark).filter(prefix);
+        ASSERT_EQ(quoted.size(), 1);
+        const QString quote = quoted.first().mid(prefix.size());
+        EXPECT_LE(quote.size(), 201);
+        EXPECT_TRUE(quote.endsWith(QChar(0x2026)));
+        EXPECT_TRUE(QString(row.reply).remove(u'\r').remove(u'\n').startsWith(quote.chopped(1)));
+    }
+}
+
+TEST_F(BridgeCycleTest, StartWithoutAServiceSaysWhy)
+{
+    frmBridgeRemote& window = open(2);
+    BridgeWorld::setSetting("SERVICE_URL", QString());
+    const qsizetype dials = world.ras->dials.size();
+    world.button("cmdStart")->click();
+    EXPECT_EQ(world.ras->dials.size(), dials) << "nothing to dial for";
+    EXPECT_FALSE(window.Running());
+    EXPECT_TRUE(world.button("cmdStart")->isEnabled());
+    const QString why = QStringLiteral("開始できませんでした: ") + RelayLine::service("vintok").problem;
+    EXPECT_TRUE(why.contains(QStringLiteral("SERVICE_URL")));
+    EXPECT_EQ(world.text("lblServerStatus"), why);
+    EXPECT_TRUE(world.logTexts().contains(QStringLiteral("SERVER, ") + why));
+    EXPECT_TRUE(world.service.requestLines().isEmpty());
+}
+
 TEST_F(BridgeCycleTest, StopAndStartAgainBeginsWithLinkAndCountZero)
 {
     frmBridgeRemote& window = open(2);

@@ -3,9 +3,15 @@
 
 #include "RelayLineTestServer.h"
 
+#include <common/ConfigStore.h>
 #include <common/ui/CbasWinAPI.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +117,59 @@ TEST(RelayLineClientFraming, RecordTextIsTimeCommaCard)
 {
     EXPECT_EQ(RelayLine::recordText(QTime(10, 42, 7), 987), QStringLiteral("10:42:07,987"));
     EXPECT_EQ(RelayLine::recordText(QTime(0, 0, 0), 1), QStringLiteral("00:00:00,1"));
+}
+
+TEST(RelayLineSettings, AMissingOrWrongServiceSaysWhyAndWhere)
+{
+    ConfigDirScope config;
+    const QString place = QStringLiteral("設定ファイル ") + ConfigStore::filePath(RelayLine::SettingsKey) +
+                          QStringLiteral(" の [General]");
+    EXPECT_EQ(RelayLine::settingsPlace(), place);
+    struct Row {
+        const char* name;
+        QString address;
+        QString problem;
+    };
+    const Row rows[] = {
+        {"none", QString(), QStringLiteral("中継サービスのアドレス SERVICE_URL が設定されていません（") + place + u'）'},
+        {"not a web address", QStringLiteral("ftp://user:secret@relay.example"),
+         QStringLiteral("中継サービスのアドレス SERVICE_URL が http または https のアドレスではありません（") + place + u'）'},
+        {"a web address", QStringLiteral("http://relay.example:8080"), QString()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(CbasWinAPI::SetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, RelayLine::SettingsKey,
+                                             QStringLiteral("SERVICE_URL"), row.address)
+                        .ok());
+        const RelayLine::Service service = RelayLine::service("vintok");
+        EXPECT_EQ(service.problem, row.problem);
+        EXPECT_EQ(service.url.isValid(), row.problem.isEmpty());
+        EXPECT_FALSE(service.problem.contains(QStringLiteral("secret")));
+    }
+}
+
+TEST(RelayLineSettings, FilesGoToTheSettingsFolderWhereTheProgramsFolderIsNotWritable)
+{
+    ConfigDirScope config;
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    EXPECT_EQ(RelayLine::filesFolder(programs.path()), programs.path());
+    EXPECT_TRUE(QDir(programs.path()).entryList(QDir::Files).isEmpty()) << "the probe is removed";
+
+    // Not writable for anyone, root included: a "folder" below a file.
+    QFile blocker(programs.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString settingsFolder = QFileInfo(ConfigStore::filePath(RelayLine::SettingsKey)).absolutePath();
+    EXPECT_EQ(RelayLine::filesFolder(programs.filePath(QStringLiteral("blocker/bin"))), settingsFolder);
+    EXPECT_TRUE(QFileInfo(settingsFolder).isDir());
+}
+
+TEST(RelayLineSettings, AReplyIsQuotedShortAndOnOneLine)
+{
+    EXPECT_EQ(RelayLine::replyQuote(QStringLiteral("N\r\nG\t")), QStringLiteral("NG"));
+    EXPECT_EQ(RelayLine::replyQuote(QString(200, u'a')), QString(200, u'a'));
+    EXPECT_EQ(RelayLine::replyQuote(QString(20 * 1024 * 1024, u'b')), QString(200, u'b') + QChar(0x2026));
 }
 
 } // namespace

@@ -122,6 +122,7 @@ TEST(IntermediateReadsText, PollReplies)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const auto reply = IntermediateReads::pollReply(row.reply);
+        EXPECT_EQ(reply.countRead, row.reply != QLatin1String("NG"));
         EXPECT_EQ(reply.count, row.count);
         EXPECT_EQ(reply.itemCount, row.items);
         QStringList reads;
@@ -131,6 +132,31 @@ TEST(IntermediateReadsText, PollReplies)
         EXPECT_EQ(reads, row.reads);
         EXPECT_EQ(reply.terminalInfo1, row.info1);
         EXPECT_EQ(reply.terminalInfo2, row.info2);
+    }
+}
+
+TEST(IntermediateReadsText, OnlyAWholeNumberIsACount)
+{
+    struct Row {
+        const char* name;
+        QString reply;
+        bool countRead;
+        qint32 count;
+    };
+    const Row rows[] = {
+        {"digits", " 40 ,a,b", true, 40},
+        {"digits and text", "99999 Service Unavailable,a,b", false, 0},
+        {"digits and a line of HTML", "99999\r\n<html>", false, 0},
+        {"a fraction", "2.5,a,b", false, 0},
+        {"a sign", "-1,a,b", false, 0},
+        {"empty", ",a,b", false, 0},
+        {"past 32 bits", "99999999999,a,b", false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto reply = IntermediateReads::pollReply(row.reply);
+        EXPECT_EQ(reply.countRead, row.countRead);
+        EXPECT_EQ(reply.count, row.count);
     }
 }
 

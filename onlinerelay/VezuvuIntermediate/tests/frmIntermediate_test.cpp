@@ -175,6 +175,153 @@ TEST_F(IntermediateWindowTest, PollRepliesBecomeTimesAndTheNextCount)
     EXPECT_EQ(label("lblOnline2Info0"), QStringLiteral("最終通信時刻: 10:21:40"));
 }
 
+// Runner 11 reads at 10:20 and again at 10:25 with runner 12 between them,
+// as a reading point lists them; every way the list comes again must leave
+// 10:25 as the runner's last record and never send a time older than one
+// already sent for the point.
+const QStringList ReadsABA{"10:20:00,500", "10:21:00,501", "10:25:00,500"};
+const QString PollListABA = QStringLiteral("0,80,Add,000001000500102000,000002000501102100,000003000500102500");
+const QStringList SentABA{"中間情報,11,P2,10:20:00", "中間情報,12,P2,10:21:00", "中間情報,11,P2,10:25:00"};
+
+// Each runner's records at a point in the order sent, which must only move on.
+void expectNoSetBack(const QStringList& records)
+{
+    QHash<QString, QString> last;
+    for (const QString& record : records) {
+        const QStringList fields = record.split(u',');
+        const QString key = fields.value(1) + u',' + fields.value(2);
+        EXPECT_LT(last.value(key), fields.value(3)) << record.toStdString();
+        last.insert(key, fields.value(3));
+    }
+}
+
+TEST_F(IntermediateWindowTest, AReplayedPollListNeverSetsARunnerBack)
+{
+    ASSERT_TRUE(start());
+    join();
+    holdEveryAnswer(service);
+    child<QComboBox>("cboPointList2")->setCurrentText(QStringLiteral("P2"));
+    startPolling();
+    emit window().uploader().Done(1, QStringLiteral("T1"), PollListABA);
+    EXPECT_EQ(sent(), SentABA);
+
+    // 終了 and 開始 before the server has relayed anything back: the whole
+    // list comes again.
+    button("cmdOnline2End")->click();
+    button("cmdOnline2Start")->click();
+    emit window().uploader().Done(1, QStringLiteral("T1"), PollListABA);
+    EXPECT_EQ(sent(), SentABA);
+
+    // Relayed back, then the same again: the recorded times alone hold it.
+    echo();
+    button("cmdOnline2End")->click();
+    button("cmdOnline2Start")->click();
+    emit window().uploader().Done(1, QStringLiteral("T1"), PollListABA);
+    EXPECT_EQ(sent(), SentABA);
+    expectNoSetBack(sent());
+}
+
+TEST_F(IntermediateWindowTest, ARestartedUploaderReplaysThePollListWithoutSetBacks)
+{
+    ASSERT_TRUE(start());
+    // The journal of a program started again holds what the last run sent.
+    join(SentABA);
+    holdEveryAnswer(service);
+    child<QComboBox>("cboPointList2")->setCurrentText(QStringLiteral("P2"));
+    startPolling();
+    emit window().uploader().Done(1, QStringLiteral("T1"), PollListABA);
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(window().History().isEmpty());
+}
+
+TEST_F(IntermediateWindowTest, AReplayedRelayListNeverSetsARunnerBack)
+{
+    ASSERT_TRUE(start());
+    join();
+    child<QComboBox>("cboOnlinePoint")->setCurrentText(QStringLiteral("P2"));
+    for (const QString& record : ReadsABA)
+        window().ProcessRelayRead(record);
+    EXPECT_EQ(sent(), SentABA);
+    // The relay server's InitData after a reconnect, before and after the
+    // records came back.
+    for (const QString& record : ReadsABA)
+        window().ProcessRelayRead(record);
+    echo();
+    for (const QString& record : ReadsABA)
+        window().ProcessRelayRead(record);
+    EXPECT_EQ(sent(), SentABA);
+    expectNoSetBack(sent());
+
+    // A later read still goes.
+    window().ProcessRelayRead(QStringLiteral("10:40:00,500"));
+    EXPECT_EQ(sent().last(), QStringLiteral("中間情報,11,P2,10:40:00"));
+}
+
+// Qt's warnings of the window, as the program's log shows them.
+class WarningLog {
+public:
+    WarningLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&WarningLog::handle); }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            s_lines << text;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(IntermediateWindowTest, APollReplyThatIsNoAnswerKeepsTheCountAndSaysSo)
+{
+    ASSERT_TRUE(start());
+    join();
+    holdEveryAnswer(service);
+    child<QComboBox>("cboPointList2")->setCurrentText(QStringLiteral("P2"));
+    startPolling();
+    emit window().uploader().Done(1, QStringLiteral("T1"),
+                                  QStringLiteral("0,85,Add,000001000500102000,000002000501102100"));
+    ASSERT_EQ(window().ReceivedCount(), 2);
+    const QStringList sentBefore = sent();
+
+    const QString huge = QStringLiteral("<html>") + QString(20 * 1024 * 1024, u'x');
+    struct Row {
+        const char* name;
+        QString reply;
+    };
+    const Row rows[] = {
+        {"a count with text after it", QStringLiteral("99999 Service Unavailable\r\n,80,Add,000003000500102200")},
+        {"plain text", QStringLiteral("Service temporarily unavailable")},
+        {"no count at all", QStringLiteral(",80,Add,000003000500102200")},
+        {"an HTML page", QStringLiteral("<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>")},
+        {"20 MB", huge},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WarningLog log;
+        const QDateTime contactBefore = window().LastContact();
+        now = now.addSecs(20);
+        emit window().uploader().Done(1, QStringLiteral("T1"), row.reply);
+        EXPECT_FALSE(window().Busy());
+        EXPECT_EQ(window().ReceivedCount(), 2);
+        EXPECT_EQ(sent(), sentBefore);
+        EXPECT_EQ(window().LastContact(), contactBefore);
+        const QString shown = label("lblOnline2Info0");
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("受信データが不正なため読み込みません: "))) << shown.toStdString();
+        EXPECT_LE(shown.size(), 240);
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_LE(log.lines().first().size(), 240);
+        EXPECT_FALSE(log.lines().first().contains(u'\n'));
+    }
+
+    // The next good reply carries on from the kept count.
+    emit window().uploader().Done(1, QStringLiteral("T1"), QStringLiteral("2,85,Add,000003000500102200"));
+    EXPECT_EQ(window().ReceivedCount(), 3);
+    EXPECT_EQ(sent().last(), QStringLiteral("中間情報,11,P2,10:22:00"));
+}
+
 TEST_F(IntermediateWindowTest, AFailedTerminalListKeepsTheListAndEnablesFetchingAgain)
 {
     ASSERT_TRUE(start());
@@ -199,6 +346,35 @@ TEST_F(IntermediateWindowTest, StartNeedsATerminalAndAPoint)
     EXPECT_TRUE(button("cmdOnline2Start")->isEnabled());
     EXPECT_FALSE(window().pollTimerActive());
     EXPECT_EQ(requests(), 0);
+    EXPECT_EQ(label("lblOnline2Info0"), QStringLiteral("測定端末ＩＤがありません。「取得」で一覧を読み込んでください"));
+}
+
+TEST_F(IntermediateWindowTest, StartAndFetchSayWhyTheyCannotGo)
+{
+    ASSERT_TRUE(start());
+    // An event without intermediate points.
+    clsVezuvuNetworkSystem* line = m_program->Client()->NetworkSystem();
+    line->RaiseStatusChange(QStringLiteral("リセット"), QString());
+    m_line->finishHandshake();
+    holdEveryAnswer(service);
+    startPolling();
+    EXPECT_FALSE(window().pollTimerActive());
+    EXPECT_EQ(label("lblOnline2Info0"),
+              QStringLiteral("中間ポイントがありません。Option.dat の #INTERMEDIATE の下に中間ポイント名を"
+                             "1行ずつ書いてください"));
+
+    // No relay web service set: neither the list nor a poll is asked for.
+    ASSERT_TRUE(CbasWinAPI::SetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, RelayLine::SettingsKey,
+                                         QStringLiteral("SERVICE_URL"), QString())
+                    .ok());
+    const QString why = RelayLine::service("vintok").problem;
+    EXPECT_TRUE(why.contains(QStringLiteral("SERVICE_URL")));
+    button("cmdTerminalList")->click();
+    EXPECT_EQ(label("lblOnline2Info0"), why);
+    EXPECT_TRUE(button("cmdTerminalList")->isEnabled());
+    EXPECT_FALSE(window().Busy());
+    EXPECT_EQ(requests(), 0);
+    EXPECT_TRUE(service.requestLines().isEmpty());
 }
 
 TEST_F(IntermediateWindowTest, TicksWaitForTheReplyAndTheInterval)
