@@ -454,6 +454,6 @@ void frmPrintOption::cmdOK_Click()
     // Only a confirmed choice changes the printer the program prints on; a
     // cancelled window leaves it as it was.
     if (!m_pickedPrinter.isEmpty())
-        SetPrinterByName(m_pickedPrinter, m_refs.printer);
+        basPrint::SetPrinterByName(m_pickedPrinter, m_refs.printer);
     close();
 }

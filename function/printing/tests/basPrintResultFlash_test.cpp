@@ -434,9 +434,11 @@ TEST_F(basPrintResultFlashToPdfFile, EachPrintIsAPdfFileOfItsOwnNamedAfterTheJob
     for (const QString& name : files()) {
         SCOPED_TRACE(name.toStdString());
         const QString path = QDir(out.path()).filePath(name);
-        const QString text = poppler(QStringLiteral("pdftotext"), path);
-        EXPECT_TRUE(text.contains(QStringLiteral("走者101"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("走者103")));
+        // The font's map may give a radical's code for a kanji: compared as
+        // a reader sees them.
+        const QString text = poppler(QStringLiteral("pdftotext"), path).normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(text.contains(QStringLiteral("(100) 走者100"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("走者102")));
         EXPECT_TRUE(poppler(QStringLiteral("pdfinfo"), path).contains(QStringLiteral("成績速報")));
     }
 }
