@@ -1,7 +1,3 @@
-#include "ScreenManualTimer.h"
-#include "basScreenMain.h"
-#include "frmScreen.h"
-
 #include <function/facade/clsVezuvuStandardFunction.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -13,6 +9,9 @@
 #include <tests/support/ServerProcess.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QListWidget>
 #include <QSysInfo>
 #include <QTcpServer>
@@ -49,21 +48,25 @@ protected:
             m_console->Disconnect();
         m_facade.reset();
         m_console.reset();
-        m_screen.reset();
+        if (m_screen.state() != QProcess::NotRunning) {
+            m_screen.kill();
+            m_screen.waitForFinished(10000);
+        }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The live screen program itself, started beside the tests as an
+    // operator starts it, on the server's address.
     bool startScreen()
     {
-        basScreenMain::Options options;
-        options.screen.contentsFolder = m_contents.path();
-        options.screen.makeTimer = [] { return std::make_unique<ScreenManualTimer>(); };
-        options.showMessage = [](const QString&) {};
-        m_screen = std::make_unique<basScreenMain>(options);
-        if (!m_screen->Main({QStringLiteral("127.0.0.1")}))
+        const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VezuvuScreen"));
+        if (!QFileInfo::exists(program))
             return false;
-        clsNetwork* line = m_screen->client()->NetworkObject();
-        return ServerProcess::waitFor([line] { return line->Connected(); });
+        m_screen.setProgram(program);
+        m_screen.setArguments({QStringLiteral("127.0.0.1")});
+        m_screen.setWorkingDirectory(m_contents.path());
+        m_screen.start();
+        return m_screen.waitForStarted(30000);
     }
 
     // The console as it joins in client mode: every data kind of the line.
@@ -102,7 +105,7 @@ protected:
     clsVezuvuConfigSystem config;
     ServerProcess m_server;
     QTemporaryDir m_contents;
-    std::unique_ptr<basScreenMain> m_screen;
+    QProcess m_screen;
     QWidget m_mainForm;
     std::unique_ptr<clsVezuvuClientSystem> m_console;
     std::unique_ptr<clsVezuvuStandardFunction> m_facade;
@@ -122,7 +125,8 @@ TEST_F(ScreenChoiceEndToEnd, AScreenThatWasRunningBeforeTheConsoleIsOffered)
 {
     ASSERT_TRUE(startScreen());
     ASSERT_TRUE(startConsole());
-    EXPECT_EQ(offeredScreens(), QStringList{screenName()});
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return offeredScreens() == QStringList{screenName()}; }))
+        << offeredScreens().join(u',').toStdString();
 }
 
 } // namespace
