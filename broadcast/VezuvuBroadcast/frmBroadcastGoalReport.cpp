@@ -2,6 +2,7 @@
 
 #include "frmBroadcast.h"
 
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsClassData.h>
 #include <data/main/clsMainData.h>
@@ -122,6 +123,7 @@ void frmBroadcastEventReport::RefreshData()
     const QList<int>& widths = BroadcastGoalReportRows::ColumnTwips();
     for (int column = 0; column < widths.size(); ++column)
         m_grdBroadcast->setColumnWidth(column, px(widths.at(column)));
+    ColumnWidth::WidenToContents(*m_grdBroadcast);
     m_gridShown = true;
     m_grdBroadcast->show();
     // The newest events at the bottom stay in view.

@@ -4,6 +4,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/ui/CbasControl.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
 #include <system/error/clsVezuvuErrorSystem.h>
@@ -126,6 +127,7 @@ void frmBroadcastListView::applyColumnWidths()
         if (m_columnTwips.at(column) > 0)
             m_grdBroadcast->setColumnWidth(column, px(m_columnTwips.at(column)));
     }
+    ColumnWidth::WidenToContents(*m_grdBroadcast);
 }
 
 void frmBroadcastListView::ShowRunnerAt(int gridRow)

@@ -69,7 +69,14 @@ void printInColor(DrawTarget& t, double x, double y, const QString& text, qint32
 PrintDevice& CurrentPrinter()
 {
     // Lives as long as the program, like the platform's printer object.
-    static PrintDevice* const printer = new PrintDevice;
+    static PrintDevice* const printer = [] {
+        auto* device = new PrintDevice;
+        // A computer without a printer prints to PDF files.
+        if (device->DeviceName().isEmpty()
+            && PrinterCatalogue::installed()->defaultPrinterName() == FilePrinterCatalogue::PdfPrinterName)
+            device->selectPrinter(FilePrinterCatalogue::PdfPrinterName);
+        return device;
+    }();
     return *printer;
 }
 

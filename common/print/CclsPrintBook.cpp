@@ -315,6 +315,8 @@ Status CclsPrintBook::Execute(int StartPage, int EndPage)
     if (!isInitialised())
         return Status::failure(QStringLiteral("印刷の準備ができていません"));
     PrintDevice& printer = *m_printer;
+    if (!m_documentName.isEmpty())
+        printer.setDocumentName(m_documentName);
     int placed = 0;
     const int perSheet = m_rowCount * m_colCount;
     const int pageTotal = m_pages.count();

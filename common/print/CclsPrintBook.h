@@ -130,6 +130,10 @@ public:
     float VirtualHeight() const { return m_virtualHeight; }
 
     void setErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
+    // The name the printed job goes by (the print queue's document, a file
+    // printer's file); the program's name when none is given.
+    const QString& DocumentName() const { return m_documentName; }
+    void setDocumentName(const QString& name) { m_documentName = name; }
 
 private:
     void SelectPrinter(const QString& PrinterName);
@@ -144,6 +148,7 @@ private:
 
     PrintDevice* m_printer = nullptr;
     ErrorReporter m_reportError;
+    QString m_documentName;
 
     float m_previewZoomRatio = 0;
     float m_marginTop = 0;

@@ -2,6 +2,7 @@
 
 #include "PrinterCatalogue.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -32,6 +33,7 @@ bool PrintDevice::selectPrinter(const QString& deviceName, PrinterCatalogue& cat
     if (deviceName.isEmpty() || !catalogue.setUpPrinter(*m_printer, deviceName))
         return false;
     m_deviceName = deviceName;
+    m_jobFile = catalogue.jobFile(deviceName);
     usePrintableArea();
     return true;
 }
@@ -40,6 +42,32 @@ QString PrintDevice::DeviceName() const
 {
     // A printer standing in as a file has no print service name of its own.
     return m_deviceName.isEmpty() ? m_printer->printerName() : m_deviceName;
+}
+
+QString PrintDevice::DocumentName() const
+{
+    return m_documentName.isEmpty() ? QCoreApplication::applicationName() : m_documentName;
+}
+
+bool PrintDevice::prepareJob()
+{
+    m_printer->setDocName(DocumentName());
+    if (!m_jobFile)
+        return true;
+    const Result<QString> file = m_jobFile(DocumentName());
+    if (!file) {
+        setFailure(file.error());
+        return false;
+    }
+    m_printer->setOutputFileName(*file);
+    return true;
+}
+
+void PrintDevice::endJob()
+{
+    m_documentName.clear();
+    if (m_jobFile)
+        m_printer->setOutputFileName(QString());
 }
 
 int PrintDevice::PaperSize() const
@@ -137,10 +165,16 @@ QPainter* PrintDevice::activePainter()
         return m_painter.get();
     if (!m_painter)
         m_painter = std::make_unique<QPainter>();
+    if (!prepareJob())
+        return nullptr;
     if (!m_painter->begin(m_printer.get())) {
         const QString name = m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName()
                                                                                : m_printer->printerName();
         setFailure(QStringLiteral("プリンタの準備ができていません：%1").arg(name));
+        // The file reserved for the job holds nothing.
+        if (m_jobFile && !name.isEmpty())
+            QFile::remove(name);
+        endJob();
         return nullptr;
     }
     // The painter starts at the printable corner; one unit is one twip.
@@ -165,9 +199,13 @@ Status PrintDevice::EndDoc()
 {
     const Status before = status();
     clearFailure();
-    if (!isPrinting())
+    if (!isPrinting()) {
+        endJob();
         return before;
-    if (!m_painter->end() || m_printer->printerState() == QPrinter::Error)
+    }
+    const bool ended = m_painter->end() && m_printer->printerState() != QPrinter::Error;
+    endJob();
+    if (!ended)
         return Status::failure(QStringLiteral("印刷を終了できません：%1").arg(m_printer->printerName()));
     return before;
 }
@@ -175,12 +213,15 @@ Status PrintDevice::EndDoc()
 void PrintDevice::KillDoc()
 {
     clearFailure();
-    if (!isPrinting())
+    if (!isPrinting()) {
+        endJob();
         return;
+    }
     const bool aborted = m_printer->abort();
     if (m_painter->isActive())
         m_painter->end();
     // A file printer cannot take a print back, so its half-written file goes.
-    if (!aborted && m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+    if ((!aborted || m_jobFile) && m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
         QFile::remove(m_printer->outputFileName());
+    endJob();
 }

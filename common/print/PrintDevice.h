@@ -1,12 +1,12 @@
 #pragma once
 
 #include "DrawTarget.h"
+#include "PrinterCatalogue.h"
 
 #include <QString>
 
 #include <memory>
 
-class PrinterCatalogue;
 class QPrinter;
 
 // The page of a printer as the device reports it: the whole sheet, the
@@ -52,6 +52,13 @@ public:
     // device that was never selected.
     QString DeviceName() const;
 
+    // The name the next job goes by in the print queue, or the file name a
+    // file printer gives it ("成績速報", "個人ラップ表"); the job's printing
+    // code sets it before its first drawing. A job that names none goes by
+    // the program's name. Each job ends by forgetting it.
+    QString DocumentName() const;
+    void setDocumentName(const QString& name) { m_documentName = name; }
+
     // Windows paper code (9 is A4) of the current paper; 256 for a size
     // without a code.
     int PaperSize() const;
@@ -85,7 +92,16 @@ private:
     // given, which stand in for them.
     void usePrintableArea();
 
+    // Names the job's file on a printer that writes one; false, with the
+    // failure set, when it cannot.
+    bool prepareJob();
+    // The job is over: its name goes, and a file printer's next job gets a
+    // file of its own.
+    void endJob();
+
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     QString m_deviceName;
+    QString m_documentName;
+    PrinterCatalogue::JobFile m_jobFile;
 };

@@ -3,8 +3,19 @@
 #include "CbasPrinter.h"
 #include "PrintDevice.h"
 
+#include <common/CbasGeneral.h>
+#include <common/ConfigStore.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -20,11 +31,16 @@ std::shared_ptr<PrinterCatalogue>& programCatalogue()
 
 PrinterCatalogue::~PrinterCatalogue() = default;
 
+PrinterCatalogue::JobFile PrinterCatalogue::jobFile(const QString&)
+{
+    return {};
+}
+
 std::shared_ptr<PrinterCatalogue> PrinterCatalogue::installed()
 {
     std::shared_ptr<PrinterCatalogue>& catalogue = programCatalogue();
     if (!catalogue)
-        catalogue = std::make_shared<SystemPrinterCatalogue>();
+        catalogue = std::make_shared<FilePrinterCatalogue>(std::make_shared<SystemPrinterCatalogue>());
     return catalogue;
 }
 
@@ -108,4 +124,162 @@ QSize SystemPrinterCatalogue::physicalSize(const QString& printer)
     if (!device)
         return {};
     return QSize(CbasPrinter::GetPhysicalWidth(device), CbasPrinter::GetPhysicalHeight(device));
+}
+
+// The file printer ----------------------------------------------------------
+
+const QString FilePrinterCatalogue::PdfPrinterName = QStringLiteral("PDF ファイル");
+const QString FilePrinterCatalogue::FolderKey = QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu\\Option");
+const QString FilePrinterCatalogue::FolderValue = QStringLiteral("PRINT_PDF_FOLDER");
+
+namespace {
+
+// The papers of the file printer, as a printer driver lists them.
+const QList<int> FilePapers{9, 8, 11, 12, 13, 1};
+
+QPageSize pageOf(int paperCode)
+{
+    return QPageSize(QPageSize::id(paperCode));
+}
+
+QString askForFolder(const QString& proposed)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QString();
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                             QStringLiteral("PDF ファイルの保存先フォルダ"), proposed);
+}
+
+} // namespace
+
+FilePrinterCatalogue::FilePrinterCatalogue(std::shared_ptr<PrinterCatalogue> system, FolderChooser chooser,
+                                           Clock clock)
+    : m_system(std::move(system))
+    , m_chooser(chooser ? std::move(chooser) : FolderChooser(askForFolder))
+    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+{
+}
+
+FilePrinterCatalogue::~FilePrinterCatalogue() = default;
+
+QStringList FilePrinterCatalogue::printerNames()
+{
+    QStringList names = m_system->printerNames();
+    names.removeAll(PdfPrinterName);
+    names << PdfPrinterName;
+    return names;
+}
+
+QString FilePrinterCatalogue::defaultPrinterName()
+{
+    const QString system = m_system->defaultPrinterName();
+    return system.isEmpty() ? PdfPrinterName : system;
+}
+
+bool FilePrinterCatalogue::setUpPrinter(QPrinter& device, const QString& printer)
+{
+    if (!isFilePrinter(printer))
+        return m_system->setUpPrinter(device, printer);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(QString());
+    device.setPageSize(pageOf(m_paper));
+    device.setPageOrientation(m_orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // A file has no edge a printer cannot reach.
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return true;
+}
+
+QList<int> FilePrinterCatalogue::paperCodes(const QString& printer)
+{
+    return isFilePrinter(printer) ? FilePapers : m_system->paperCodes(printer);
+}
+
+QStringList FilePrinterCatalogue::paperNames(const QString& printer)
+{
+    if (!isFilePrinter(printer))
+        return m_system->paperNames(printer);
+    QList<QPageSize> sizes;
+    for (int code : FilePapers)
+        sizes << pageOf(code);
+    return CbasPrinter::PaperNames(sizes);
+}
+
+int FilePrinterCatalogue::paperSize(const QString& printer)
+{
+    return isFilePrinter(printer) ? m_paper : m_system->paperSize(printer);
+}
+
+Status FilePrinterCatalogue::setPaperSize(const QString& printer, int paperCode)
+{
+    if (!isFilePrinter(printer))
+        return m_system->setPaperSize(printer, paperCode);
+    if (!FilePapers.contains(paperCode))
+        return Status::failure(QStringLiteral("この用紙サイズは使用できません：%1").arg(paperCode));
+    m_paper = paperCode;
+    return Status::success();
+}
+
+int FilePrinterCatalogue::orientation(const QString& printer)
+{
+    return isFilePrinter(printer) ? m_orientation : m_system->orientation(printer);
+}
+
+QSize FilePrinterCatalogue::physicalSize(const QString& printer)
+{
+    if (!isFilePrinter(printer))
+        return m_system->physicalSize(printer);
+    const QSizeF sheet = pageOf(m_paper).size(QPageSize::Millimeter);
+    const QSize whole(qRound(sheet.width()), qRound(sheet.height()));
+    return m_orientation == 2 ? whole.transposed() : whole;
+}
+
+PrinterCatalogue::JobFile FilePrinterCatalogue::jobFile(const QString& printer)
+{
+    if (!isFilePrinter(printer))
+        return m_system->jobFile(printer);
+    // The folder is read when each job starts, so a folder chosen in another
+    // program of the computer counts at once.
+    FilePrinterCatalogue files(m_system, m_chooser, m_clock);
+    return [files](const QString& documentName) mutable { return files.newJobFile(documentName); };
+}
+
+Result<QString> FilePrinterCatalogue::folder()
+{
+    const QString remembered = ConfigStore::readValue(FolderKey, FolderValue);
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return Result<QString>::success(remembered);
+    const QString proposed = remembered.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        : remembered;
+    const QString chosen = m_chooser(proposed);
+    if (chosen.isEmpty())
+        return Result<QString>::failure(QStringLiteral("PDF ファイルの保存先フォルダが選ばれていません"));
+    if (!QFileInfo(chosen).isDir())
+        return Result<QString>::failure(QStringLiteral("PDF ファイルの保存先フォルダがありません：%1").arg(chosen));
+    // A store that cannot be written only means the question comes again.
+    (void)ConfigStore::writeValue(FolderKey, FolderValue, chosen);
+    return Result<QString>::success(chosen);
+}
+
+Result<QString> FilePrinterCatalogue::newJobFile(const QString& documentName)
+{
+    const Result<QString> into = folder();
+    if (!into)
+        return into;
+    QString stem = CbasGeneral::MakeValidFileName(documentName.simplified());
+    if (stem.isEmpty())
+        stem = QStringLiteral("印刷");
+    stem += u'_' + m_clock().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QDir dir(*into);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? stem + QStringLiteral(".pdf") : QStringLiteral("%1 (%2).pdf").arg(stem).arg(n);
+        QFile file(dir.filePath(name));
+        // Made here, exclusively: two jobs of the same second never share it.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return Result<QString>::success(file.fileName());
+        if (!file.exists())
+            return Result<QString>::failure(
+                QStringLiteral("PDF ファイルを作成できません：%1\n%2").arg(file.fileName(), file.errorString()));
+    }
+    return Result<QString>::failure(QStringLiteral("PDF ファイルの名前が尽きました：%1").arg(dir.filePath(stem)));
 }

@@ -2,11 +2,13 @@
 
 #include <common/Result.h>
 
+#include <QDateTime>
 #include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class PrintDevice;
@@ -49,6 +51,13 @@ public:
     virtual int orientation(const QString& printer) = 0;
     // The whole sheet of the current paper in whole millimetres.
     virtual QSize physicalSize(const QString& printer) = 0;
+
+    // A printer that writes every job into a file of its own names that file
+    // when the job starts, from the job's document name: the function gives
+    // the path, or says why there is none. Empty for a printer that takes
+    // the job itself.
+    using JobFile = std::function<Result<QString>(const QString& documentName)>;
+    virtual JobFile jobFile(const QString& printer);
 };
 
 // The system's printers, through the print engine. The catalogue asks on a
@@ -78,4 +87,60 @@ private:
     PrintDevice* select(const QString& printer);
 
     std::unique_ptr<PrintDevice> m_device;
+};
+
+// The program's catalogue: the system's printers and, beside them, the
+// "PDF ファイル" printer that stands in for the PDF printer other platforms
+// always have, so that printing works on a computer without any printer.
+// Each job printed on it becomes a PDF file of its own in the folder the
+// operator chose (asked for the first time and remembered in the settings),
+// named after the job and the time it started; no file is ever replaced.
+class FilePrinterCatalogue : public PrinterCatalogue {
+public:
+    static const QString PdfPrinterName;
+    // Where the folder is remembered: the print items of the configuration
+    // store (PRINT / PDF_FOLDER).
+    static const QString FolderKey;
+    static const QString FolderValue;
+
+    // Asks the operator for a folder, proposing one; "" when cancelled.
+    using FolderChooser = std::function<QString(const QString& proposed)>;
+    // Gives the time a job starts, for its file name.
+    using Clock = std::function<QDateTime()>;
+
+    // system: the printers beside the file printer. chooser: the folder
+    // dialog when empty; clock: the computer's when empty.
+    explicit FilePrinterCatalogue(std::shared_ptr<PrinterCatalogue> system, FolderChooser chooser = {},
+                                  Clock clock = {});
+    ~FilePrinterCatalogue() override;
+
+    QStringList printerNames() override;
+    // The system's default printer, else the file printer.
+    QString defaultPrinterName() override;
+    bool setUpPrinter(QPrinter& device, const QString& printer) override;
+    QList<int> paperCodes(const QString& printer) override;
+    QStringList paperNames(const QString& printer) override;
+    int paperSize(const QString& printer) override;
+    Status setPaperSize(const QString& printer, int paperCode) override;
+    int orientation(const QString& printer) override;
+    QSize physicalSize(const QString& printer) override;
+    JobFile jobFile(const QString& printer) override;
+
+    // The folder the files go to: the remembered one while it exists, else
+    // the one the operator chooses now (then remembered); a failure when
+    // none is chosen.
+    Result<QString> folder();
+    // The path of a new job's file in the folder, reserved so that no other
+    // job takes it: "<document>_<yyyyMMdd_HHmmss>.pdf", with " (2)", " (3)"
+    // ... before the extension when that name is taken.
+    Result<QString> newJobFile(const QString& documentName);
+
+private:
+    bool isFilePrinter(const QString& printer) const { return printer == PdfPrinterName; }
+
+    std::shared_ptr<PrinterCatalogue> m_system;
+    FolderChooser m_chooser;
+    Clock m_clock;
+    int m_paper = 9;
+    int m_orientation = 1;
 };

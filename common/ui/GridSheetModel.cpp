@@ -1,6 +1,7 @@
 #include "GridSheetModel.h"
 
 #include "ColorValue.h"
+#include "ColumnWidth.h"
 #include "basCommonGeneral.h"
 
 #include <common/NumberText.h>
@@ -188,6 +189,8 @@ void GridSheetModel::applyTo(QTableView& view) const
     }
     if (headerCols() > 0 && m_sheet.ColWidth(0) > 0)
         view.verticalHeader()->setFixedWidth(basCommonGeneral::TwipsToPixels(m_sheet.ColWidth(0)));
+    // The layouts' widths were made for other fonts: no text is cut.
+    ColumnWidth::WidenToContents(view);
 
     const QModelIndex current = indexOfCell(m_sheet.Row(), m_sheet.Col());
     if (!current.isValid())

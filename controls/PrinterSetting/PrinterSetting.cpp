@@ -4,6 +4,8 @@
 #include "PropertyBag.h"
 
 #include <common/NumberText.h>
+#include <common/print/CbasPrinter.h>
+#include <common/print/PrintDevice.h>
 #include <common/print/PrinterCatalogue.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/basCommonGeneral.h>
@@ -132,8 +134,13 @@ void PrinterSetting::place(QWidget* child, int left, int top, int width, int hei
 
 void PrinterSetting::InitLists()
 {
-    m_currentPrinter = m_catalogue->defaultPrinterName();
+    // The list starts from the printer the program prints on, which the
+    // operator may have chosen in another window; the system's default only
+    // stands in when the catalogue does not list it.
     const QStringList printers = m_catalogue->printerNames();
+    m_currentPrinter = CbasPrinter::CurrentPrinter().DeviceName();
+    if (!printers.contains(m_currentPrinter, Qt::CaseSensitive))
+        m_currentPrinter = m_catalogue->defaultPrinterName();
     for (const QString& name : printers) {
         if (name == m_currentPrinter)
             m_cboPrinter->insertItem(0, name);

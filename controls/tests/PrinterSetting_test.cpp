@@ -3,6 +3,10 @@
 #include <controls/PrinterSetting/PrinterSetting.h>
 #include <controls/PropertyBag.h>
 
+#include <common/print/CbasPrinter.h>
+#include <common/print/PrintDevice.h>
+#include <tests/support/TestFiles.h>
+
 #include <common/ui/basCommonGeneral.h>
 
 #include <QApplication>
@@ -196,14 +200,38 @@ TEST(PrinterSettingWithoutPrinters, TheSystemsCatalogueOnAMachineWithoutPrinters
 {
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         GTEST_SKIP() << "this machine has printers";
+    // The file printer stands in for the missing ones, on A4 upright.
     PrinterSetting setting;
-    EXPECT_EQ(list(setting, "cboPrinter")->count(), 0);
-    EXPECT_EQ(setting.PrinterName(), QString());
-    EXPECT_EQ(setting.PaperSize(), 0);
+    EXPECT_EQ(itemsOf(list(setting, "cboPrinter")), QStringList{QStringLiteral("PDF ファイル")});
+    EXPECT_EQ(setting.PrinterName(), QStringLiteral("PDF ファイル"));
+    EXPECT_EQ(setting.PaperSize(), 9);
+    EXPECT_EQ(setting.Orientation(), 1);
     EXPECT_FLOAT_EQ(setting.ZoomRatio(), 1.0F);
     setting.setUseSeparateSetting(true);
     EXPECT_EQ(setting.layoutHeight(), 1020);
     EXPECT_EQ(setting.width(), px(4290));
+}
+
+TEST(PrinterSettingOfTheProgram, StartsOnTheProgramsPrinterNotTheSystemDefault)
+{
+    TestFiles::TempFolder folder;
+    InstalledPrinterCatalogue catalogue;
+    catalogue->addPdfPrinter(QStringLiteral("Office B"), folder.file(QStringLiteral("b.pdf")));
+    catalogue->addPdfPrinter(QStringLiteral("Laser A"), folder.file(QStringLiteral("a.pdf")));
+    catalogue->defaultName = QStringLiteral("Office B");
+    PrintDevice& current = CbasPrinter::CurrentPrinter();
+    const QString before = current.DeviceName();
+    ASSERT_TRUE(current.selectPrinter(QStringLiteral("Laser A")));
+
+    PrinterSetting setting;
+    EXPECT_EQ(itemsOf(list(setting, "cboPrinter")), QStringList({"Laser A", "Office B"}));
+    EXPECT_EQ(setting.PrinterName(), QStringLiteral("Laser A"));
+
+    // A program's printer the catalogue does not list leaves the default.
+    catalogue->printers.removeAt(1);
+    PrinterSetting without;
+    EXPECT_EQ(without.PrinterName(), QStringLiteral("Office B"));
+    current.selectPrinter(before);
 }
 
 TEST_F(PrinterSettingTest, ZoomLets)

@@ -512,6 +512,7 @@ bool frmResultBoard::printSheet(const ResultSheet& given, bool automatic)
     };
 
     CclsPrintBook book(m_objects.printDevice);
+    book.setDocumentName(QStringLiteral("速報ボード"));
     if (quiet)
         book.setErrorReporter([](const QString&, const QString&) {});
     if (const Status ready = ResultBoardSheet::InitBook(book, m_cboPrinter->PrinterName(), printType); !ready) {

@@ -104,6 +104,7 @@ void frmPrintScoreResult::PrintScoreResult(bool Preview)
     if (!m_objects.mainData || !printerReady())
         return;
     CclsPrintBook book(m_objects.printDevice);
+    book.setDocumentName(QStringLiteral("スコア成績"));
     if (const Status ready = ScorePrint::Init(book, m_cboPrinter->PrinterName()); !ready) {
         raiseError(ready.error());
         return;

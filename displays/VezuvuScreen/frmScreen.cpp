@@ -11,6 +11,7 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/subline/clsVezuvuSubLineSystem.h>
 #include <data/main/clsMainDataEventReceiver.h>
+#include <platform/clock/ProgramClock.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -89,7 +90,7 @@ frmScreen::frmScreen(basCommonClient& client, ScreenEnvironment environment, QWi
     if (!m_environment.makeTimer)
         m_environment.makeTimer = [] { return std::make_unique<QtScreenTimer>(); };
     if (!m_environment.now)
-        m_environment.now = [] { return QDateTime::currentDateTime(); };
+        m_environment.now = [] { return ProgramClock::now(); };
     if (!m_environment.pages)
         m_environment.pages = std::make_shared<ScreenPages>([this]() -> const clsMainData* {
             return m_client.MainDataObject();

@@ -33,7 +33,8 @@ struct ScreenEnvironment {
     QString contentsFolder;
     // The page, caption and clock timers: QTimers.
     std::function<std::unique_ptr<ScreenTimer>()> makeTimer;
-    // The time of day of the clock and the captions: the computer's.
+    // The time of day of the clock and the captions: the computer's, with
+    // the difference a clock synchronisation kept for it.
     std::function<QDateTime()> now;
     // The page kinds' steps: the start lists, results and pictures of the
     // event the client holds.

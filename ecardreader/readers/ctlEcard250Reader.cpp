@@ -5,6 +5,7 @@
 #include <platform/serial/SerialPortNumber.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
+#include <algorithm>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -60,6 +61,13 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     }));
     m_cboComPort->setCurrentIndex(0);
     m_updating = false;
+    // A port's device name must be readable whole: the list takes the width
+    // its longest entry needs in its font, the button and status move along.
+    m_cboComPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int listWidth = std::max(120, m_cboComPort->sizeHint().width());
+    m_cboComPort->setGeometry(0, 0, listWidth, 22);
+    m_cmdConnect->setGeometry(listWidth + 2, 0, 60, 22);
+    m_lblStatus->setGeometry(listWidth + 66, 0, std::max(0, WidthPx - listWidth - 66), 22);
     m_service->setComPort(DefaultComPort);
 
     connect(m_cmdConnect, &QPushButton::clicked, this, &ctlEcard250Reader::onButton);

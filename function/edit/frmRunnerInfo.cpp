@@ -4,6 +4,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/print/PrintFont.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsLapData.h>
 #include <data/main/clsMainData.h>
@@ -315,6 +316,7 @@ bool frmRunnerInfo::fill()
     fillLaps(*mainData);
     m_lblEcardCaution->setVisible(runner.ResultMatrix().IrregularData());
     m_optionModel->refill(*mainData, runner);
+    ColumnWidth::WidenToContents(*m_grdOption);
     return true;
 }
 

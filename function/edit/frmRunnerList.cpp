@@ -2,6 +2,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -151,6 +152,7 @@ void frmRunnerList::DataSet(const QString& text)
 void frmRunnerList::refresh()
 {
     m_model->refill(m_refs.mainData);
+    ColumnWidth::WidenToContents(*m_grdMain);
 }
 
 void frmRunnerList::openRunner(const QModelIndex& index)

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 frmSetClock::frmSetClock(basStandardFunction& refs, QWidget* parent)
     : FunctionWindow(refs, StayOnDisconnect, parent)
 {
@@ -91,6 +93,10 @@ void frmSetClock::apply()
     const bool systemSet = ProgramClock::setTimeOfDay(QTime::fromMSecsSinceStartOfDay(int(msOfDay)), mayChange);
     m_note->setText(QStringLiteral("パソコンの時計は変更できないため、このプログラムの時計だけを合わせました"));
     m_note->setVisible(!systemSet);
+    // A window does not grow by itself for a wrapped text shown in it: the
+    // note would lose its second line.
+    if (QLayout* rows = layout(); rows && rows->hasHeightForWidth())
+        resize(width(), std::max(height(), rows->totalHeightForWidth(width())));
     m_text1->clear();
     showNow();
 }

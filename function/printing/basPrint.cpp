@@ -529,6 +529,8 @@ qint32 PrintResultFlash(const PrintSources& sources, const QString& PrinterName,
                         qint32 EndPage)
 {
     PrintDevice& device = deviceOf(sources);
+    if (!CountOnly)
+        device.setDocumentName(QStringLiteral("成績速報"));
     return runJob(sources, device, [&] {
                return ResultFlash(sources, device)
                    .run(PrinterName, PaperCode, EachClass, LineHeight, CountOnly, StartPage, EndPage);
@@ -539,6 +541,7 @@ qint32 PrintResultFlash(const PrintSources& sources, const QString& PrinterName,
 void PrintPrizeList(const PrintSources& sources, const QString& PrinterName, qint32 PaperCode)
 {
     PrintDevice& device = deviceOf(sources);
+    device.setDocumentName(QStringLiteral("表彰者リスト"));
     runJob(sources, device, [&] {
         clsVezuvuConfigSystem& config = *sources.config;
         const clsMainData& data = *sources.mainData;
@@ -601,6 +604,7 @@ void PrintPrizeList(const PrintSources& sources, const QString& PrinterName, qin
 void PrintNoReturnList(const PrintSources& sources, const QString& PrinterName, qint32 PaperCode)
 {
     PrintDevice& device = deviceOf(sources);
+    device.setDocumentName(QStringLiteral("未帰還者リスト"));
     runJob(sources, device, [&] {
         const clsMainData& data = *sources.mainData;
         ListRun list(device);

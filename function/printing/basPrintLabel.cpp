@@ -246,6 +246,7 @@ Status PrintLabels(const clsMainData& mainData, const clsOpenDatabase& openData,
         device.KillDoc();
         return s;
     };
+    device.setDocumentName(QStringLiteral("ラベル"));
     if (Status s = device.setPaperSize(A4); !s)
         return fail(s);
     if (Status s = device.setOrientation(1); !s)

@@ -744,6 +744,8 @@ qint32 PrintLapList(const PrintSources& sources, bool IsAnalysis, const QString&
                     const LapAnalysisFactory& analysis)
 {
     PrintDevice& device = sources.printer ? *sources.printer : CbasPrinter::CurrentPrinter();
+    if (!CountOnly)
+        device.setDocumentName(IsAnalysis ? QStringLiteral("ラップ解析") : QStringLiteral("ラップ一覧"));
     try {
         if (!sources.config || !sources.mainData)
             throw PrintFailure(QStringLiteral("no configuration or data"));

@@ -194,6 +194,7 @@ void OutputPersonalLap(const EcardPrintSources& sources, qint32 ID, const QStrin
         }
 
         CclsPrintBook book(&device);
+        book.setDocumentName(QStringLiteral("個人ラップ表 %1").arg(ID));
         if (sources.bookErrors)
             book.setErrorReporter(sources.bookErrors);
         if (Status s = book.Init(printerName, paper, orientation, 10, 10, 10, 10, 1); !s)

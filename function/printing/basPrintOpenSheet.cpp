@@ -328,6 +328,7 @@ Status Print(const clsMainData& mainData, const clsOpenDatabase& openData, Print
              PrintType type, const QList<qint32>& classIndexes, bool withGsys)
 {
     PrintDevice& device = printer ? *printer : CbasPrinter::CurrentPrinter();
+    device.setDocumentName(QStringLiteral("受付用紙"));
     CclsPrintPaper paper(&device);
     Status status = paper.Init(paperCode, 1, Margin, Margin, PageWidth, PageHeight);
     if (status) {

@@ -253,6 +253,7 @@ void OutputPenaReport(const EcardPrintSources& sources, qint32 ID, const QString
         if (paper == 0)
             paper = device.PaperSize();
 
+        device.setDocumentName(QStringLiteral("ペナルティレポート %1").arg(ID));
         PenaReport page(device);
         check(page.paper().Init(paper, 1, Margin, Margin, PageWidth, PageHeight));
         drawReport(page, sources, *runner, card);

@@ -188,9 +188,11 @@ frmPrintOption::frmPrintOption(basStandardFunction& refs, QWidget* parent)
     cboPenaReport = new PrinterSetting(page2);
     cboPenaReport->setObjectName(QStringLiteral("cboPenaReport"));
     cboPenaReport->setBackColor(PanelColor);
-    for (PrinterSetting* control : {cboLapPersonal, cboPenaReport})
+    for (PrinterSetting* control : {cboLapPersonal, cboPenaReport}) {
         control->setMinimumSize(basCommonGeneral::TwipsToPixels(control->layoutWidth()),
                                 basCommonGeneral::TwipsToPixels(control->layoutHeight()));
+        connect(control, &PrinterSetting::Changed, this, [this, control] { printerPicked(control); });
+    }
     txtPenaReport = new QLineEdit(page2);
     txtPenaReport->setObjectName(QStringLiteral("txtPenaReport"));
     txtPenaReport->setFixedWidth(60);
@@ -324,6 +326,7 @@ void frmPrintOption::SetColor(Swatch& swatch, qint32 color)
 
 void frmPrintOption::Load()
 {
+    m_loading = true;
     if (!m_refs.config)
         return;
     clsVezuvuConfigSystem& config = *m_refs.config;
@@ -385,6 +388,23 @@ void frmPrintOption::Load()
     const QString lineHeight = Item(QStringLiteral("RESULT_LINEHEIGHT"));
     txtLineHeight->setText(lineHeight.isEmpty() ? QStringLiteral("8") : lineHeight);
     TabOption->setCurrentIndex(0);
+
+    m_shownPrinter[0] = cboLapPersonal->PrinterName();
+    m_shownPrinter[1] = cboPenaReport->PrinterName();
+    m_pickedPrinter.clear();
+    m_loading = false;
+}
+
+void frmPrintOption::printerPicked(PrinterSetting* control)
+{
+    if (m_loading)
+        return;
+    QString& shown = m_shownPrinter[control == cboLapPersonal ? 0 : 1];
+    // Changed also tells of a paper or orientation picked.
+    if (control->PrinterName() == shown)
+        return;
+    shown = control->PrinterName();
+    m_pickedPrinter = shown;
 }
 
 void frmPrintOption::cmdFont_Click(int index)
@@ -431,5 +451,9 @@ void frmPrintOption::cmdOK_Click()
     WriteItem(QStringLiteral("PENA_REPORT_PAPER"), QString::number(cboPenaReport->PaperSize()));
     WriteItem(QStringLiteral("PENA_REPORT_COUNT"), txtPenaReport->text());
     WriteItem(QStringLiteral("RESULT_LINEHEIGHT"), txtLineHeight->text());
+    // Only a confirmed choice changes the printer the program prints on; a
+    // cancelled window leaves it as it was.
+    if (!m_pickedPrinter.isEmpty())
+        basPrint::SetPrinterByName(m_pickedPrinter, m_refs.printer);
     close();
 }

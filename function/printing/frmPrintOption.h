@@ -59,6 +59,9 @@ private:
     };
 
     void Load();
+    // Notes a printer the operator picked in a printer control; it becomes
+    // the program's printer only when the window is confirmed.
+    void printerPicked(PrinterSetting* control);
     void cmdOK_Click();
     void cmdFont_Click(int index);
     void PickColor(Swatch& swatch);
@@ -87,6 +90,11 @@ private:
     QPushButton* cmdCancel = nullptr;
 
     FontChoice m_fonts[6];
+    // What each printer control showed when last looked at, and the printer
+    // picked last since the window was loaded ("" for none).
+    QString m_shownPrinter[2];
+    QString m_pickedPrinter;
+    bool m_loading = false;
     FontChooser m_fontChooser;
     ColorChooser m_colorChooser;
 };

@@ -1,6 +1,7 @@
 #include "FacadeOnServer.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/GridSheetModel.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsRunnerData.h>
@@ -8,6 +9,7 @@
 #include <tests/support/RawLineClient.h>
 
 #include <QTableView>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -78,4 +80,59 @@ TEST_F(GridEndToEnd, AFinishFromAnotherStationReachesTheReportAndTheResults)
     ASSERT_GT(runner->Rank(), 0);
     EXPECT_LE(runner->Rank(), place) << "ties share a rank";
     EXPECT_EQ(resultRow.value(2), QString::number(runner->Rank()));
+}
+
+namespace {
+
+// The cells of the view that it cuts: "row,column: text" for each.
+QStringList cutCells(const QTableView& view)
+{
+    QStringList cut;
+    const QAbstractItemModel* model = view.model();
+    for (int r = 0; model && r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!view.isColumnHidden(c) && !ColumnWidth::ShowsWhole(view, r, c))
+                cut << QStringLiteral("%1,%2: %3").arg(r).arg(c).arg(model->index(r, c).data().toString());
+    return cut;
+}
+
+} // namespace
+
+// The widest IDs, card numbers and times of the sample event, measured in
+// the font each view shows them in.
+TEST_F(GridEndToEnd, NoIdCardNumberOrTimeIsCutInTheSearchResultsClassListAndRunnerWindow)
+{
+    ASSERT_TRUE(join());
+    QStringList ids;
+    qint32 widest = 0;
+    qsizetype widestDigits = 0;
+    for (const auto& runner : mainData().Runners()) {
+        ids << QString::number(runner->ID());
+        const qsizetype digits = QString::number(runner->ID()).size() + QString::number(runner->EcardNum()).size();
+        if (digits > widestDigits) {
+            widestDigits = digits;
+            widest = runner->ID();
+        }
+    }
+    ASSERT_GT(ids.size(), 1);
+
+    m_facade->ShowDetailedDialog(ids.join(u','));
+    QWidget* results = m_mainForm.findChild<QWidget*>(QStringLiteral("frmRunnerList"));
+    ASSERT_NE(results, nullptr);
+    auto* found = results->findChild<QTableView*>(QStringLiteral("grdMain"));
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->model()->rowCount(), ids.size());
+    EXPECT_EQ(cutCells(*found), QStringList()) << "search results";
+
+    ASSERT_TRUE(m_facade->MakeDataGrid(m_view, VEZUVU_GRID_CLASS, QString()).has_value());
+    ASSERT_GT(m_view.model()->rowCount(), 0);
+    EXPECT_EQ(cutCells(m_view), QStringList()) << "class list";
+
+    m_facade->ShowRunnerInfomation(widest);
+    QWidget* runnerWindow = m_mainForm.findChild<QWidget*>(QStringLiteral("frmRunnerInfo"));
+    ASSERT_NE(runnerWindow, nullptr);
+    auto* values = runnerWindow->findChild<QTableView*>(QStringLiteral("grdOption"));
+    ASSERT_NE(values, nullptr);
+    ASSERT_GT(values->model()->rowCount(), 0);
+    EXPECT_EQ(cutCells(*values), QStringList()) << "runner window";
 }

@@ -4,6 +4,7 @@
 #include "RelayTeamModel.h"
 #include "RelayWindowParts.h"
 
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/relay/basRelay.h>
@@ -233,6 +234,7 @@ void frmRelayConfig::ShowTeams()
     m_teamModel->showClass(m_currentClass, *m_relayData, *m_client->MainDataObject());
     m_grdTeam->setColumnWidth(RelayTeamModel::CodeColumn, px(900));
     m_grdTeam->setColumnWidth(RelayTeamModel::TeamNameColumn, px(2400));
+    ColumnWidth::WidenToContents(*m_grdTeam);
     const int rows = m_teamModel->rowCount();
     if (rows > 0)
         m_grdTeam->setCurrentIndex(m_teamModel->index(std::min(previousRow, rows - 1), 0));

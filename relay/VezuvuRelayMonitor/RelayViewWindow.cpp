@@ -2,6 +2,7 @@
 
 #include <broadcast/blockprint/frmBroadcastPrint.h>
 #include <common/ui/CbasControl.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/relay/basRelay.h>
@@ -132,6 +133,7 @@ void RelayViewWindow::showTable(RelayViewText::Table table)
             m_grdBroadcast->setItem(row, column, item);
         }
     }
+    ColumnWidth::WidenToContents(*m_grdBroadcast);
     m_grdBroadcast->show();
 }
 

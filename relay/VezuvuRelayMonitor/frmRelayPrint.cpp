@@ -79,6 +79,7 @@ void frmRelayPrint::PrintDoc(bool IsPreview)
     if (!context().mainData || !printerReady())
         return;
     CclsPrintBook book(context().printDevice);
+    book.setDocumentName(QStringLiteral("リレー成績"));
     const int orientation = m_prtSetting->Orientation();
     if (const Status ready = book.Init(m_prtSetting->PrinterName(), m_prtSetting->PaperSize(), orientation, 10, 10,
                                        10, 10, 1);

@@ -1,5 +1,6 @@
 #include "frmRelayTeamMonitor.h"
 
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/relay/basRelay.h>
@@ -173,6 +174,7 @@ void frmRelayTeamMonitor::RefreshGrid()
     header->resizeSection(RelayTeamGridModel::CodeColumn, px(600));
     for (int leg = 1; leg <= m_model->legCount(); ++leg)
         header->resizeSection(RelayTeamGridModel::FirstLegColumn + leg - 1, px(1350));
+    ColumnWidth::WidenToContents(*m_grdTeam);
     m_grdTeam->show();
     basCommonGeneral::SetWaitCursor(false, this);
 }

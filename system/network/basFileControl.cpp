@@ -4,6 +4,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
+#include <platform/clock/ProgramClock.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -32,7 +33,7 @@ QString pathOf(const QString& folder, const char* name)
 
 QDateTime timeOf(const Clock& now)
 {
-    return now ? now() : QDateTime::currentDateTime();
+    return now ? now() : ProgramClock::now();
 }
 
 QString oneLine(const QString& text)

@@ -3,6 +3,8 @@
 #include "SubLineMessage.h"
 #include "SubLineWaitWindow.h"
 
+#include <platform/clock/ProgramClock.h>
+
 #include <QEventLoop>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -74,7 +76,7 @@ Result<QString> SubLineRequests::RequestData(qint32 index, const QString& comman
     if (!wait->received) {
         const QString description = QStringLiteral("リクエスト相手: %1\r\nリクエスト時刻: %2\r\nリクエスト内容: %3")
                                         .arg(QString::number(index),
-                                             QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), command);
+                                             ProgramClock::now().toString(QStringLiteral("HH:mm:ss")), command);
         SubLineWaitWindow window(description);
         QEventLoop loop;
         QTimer showTimer;

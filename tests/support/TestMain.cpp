@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QByteArray>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each test process gets a configuration folder of its own: what one
+    // writes there for the whole computer (settings, the clock's kept
+    // difference) must not reach tests running beside it. Programs a test
+    // starts inherit the folder, as the programs of one computer share it.
+    QTemporaryDir configDir;
+    if (configDir.isValid())
+        qputenv("VEZUVU_CONFIG_DIR", configDir.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

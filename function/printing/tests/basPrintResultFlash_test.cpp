@@ -1,6 +1,12 @@
 #include "PrintWorld.h"
 
 #include <common/CbasGeneral.h>
+#include <common/print/PrintDevice.h>
+#include <common/print/PrinterCatalogue.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +358,118 @@ TEST_F(basPrintResultFlash, OnA4TheHeadingAndARunnerLineStandAtTheVirtualPagesMi
     };
     EXPECT_TRUE(glyphAt(15 + 49));
     EXPECT_TRUE(glyphAt(15 + 129));
+}
+
+} // namespace
+
+namespace {
+
+// What poppler reads out of a PDF file: its text, or its information
+// (Title, Pages, ...); empty when the tool cannot read the file.
+QString poppler(const QString& tool, const QString& path)
+{
+    QProcess process;
+    process.start(tool, tool == u"pdftotext" ? QStringList{path, QStringLiteral("-")} : QStringList{path});
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The result flash of a computer without any printer: the file printer is
+// all the program has.
+class basPrintResultFlashToPdfFile : public ::testing::Test {
+protected:
+    basPrintResultFlashToPdfFile()
+    {
+        Event e;
+        e.plainClass(QStringLiteral("M21"), 100, 3);
+        world.event(e.classes, e.starts, e.records);
+        catalogue = std::make_shared<FilePrinterCatalogue>(
+            std::make_shared<FakePrinterCatalogue>(),
+            [this](const QString& proposed) {
+                proposals << proposed;
+                return answer;
+            },
+            [] { return QDateTime(QDate(2026, 11, 15), QTime(14, 5, 30)); });
+        PrinterCatalogue::install(catalogue);
+        world.setItem(QStringLiteral("RESULT_PRINTER"), FilePrinterCatalogue::PdfPrinterName);
+    }
+    ~basPrintResultFlashToPdfFile() override { PrinterCatalogue::install(nullptr); }
+
+    qint32 print()
+    {
+        PrintSources sources = world.sources();
+        sources.printer = &device;
+        return basPrint::PrintResultFlash(sources, QString(), -1, QString(), 0, false, 1, 0);
+    }
+    QStringList files() const
+    {
+        return QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    }
+
+    PrintWorld world;
+    TestFiles::TempFolder out;
+    std::shared_ptr<FilePrinterCatalogue> catalogue;
+    QString answer = out.path();
+    QStringList proposals;
+    PrintDevice device;
+};
+
+TEST_F(basPrintResultFlashToPdfFile, EachPrintIsAPdfFileOfItsOwnNamedAfterTheJob)
+{
+    EXPECT_EQ(catalogue->printerNames(), QStringList{FilePrinterCatalogue::PdfPrinterName});
+    EXPECT_EQ(catalogue->defaultPrinterName(), FilePrinterCatalogue::PdfPrinterName);
+
+    ASSERT_EQ(print(), 1);
+    ASSERT_EQ(print(), 1);
+    EXPECT_TRUE(world.shownErrors.isEmpty()) << world.shownErrors.join(u'\n').toStdString();
+
+    // The folder is asked for once and remembered in the settings.
+    EXPECT_EQ(proposals.size(), 1);
+    EXPECT_EQ(world.config.Value(QStringLiteral("PRINT"), QStringLiteral("PDF_FOLDER")), out.path());
+
+    // Two prints of the same second: two files, neither replaced.
+    ASSERT_EQ(files(), QStringList({QStringLiteral("成績速報_20261115_140530 (2).pdf"),
+                                    QStringLiteral("成績速報_20261115_140530.pdf")}));
+    for (const QString& name : files()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = QDir(out.path()).filePath(name);
+        // The font's map may give a radical's code for a kanji: compared as
+        // a reader sees them.
+        const QString text = poppler(QStringLiteral("pdftotext"), path).normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(text.contains(QStringLiteral("(100) 走者100"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("走者102")));
+        EXPECT_TRUE(poppler(QStringLiteral("pdfinfo"), path).contains(QStringLiteral("成績速報")));
+    }
+}
+
+TEST_F(basPrintResultFlashToPdfFile, NoFolderChosenPrintsNothingAndSaysSo)
+{
+    answer.clear();
+    EXPECT_EQ(print(), 0);
+    EXPECT_EQ(proposals.size(), 1);
+    EXPECT_FALSE(world.shownErrors.isEmpty());
+    EXPECT_TRUE(files().isEmpty());
+
+    // Chosen the next time, the flash comes out.
+    answer = out.path();
+    EXPECT_EQ(print(), 1);
+    EXPECT_EQ(files().size(), 1);
+}
+
+// A job sent to a printer of the system goes by its name in the queue.
+TEST_F(basPrintResultFlash, AJobForASystemPrinterCarriesItsName)
+{
+    load(layoutEvent());
+    QTemporaryDir dir;
+    InstalledPrinterCatalogue catalogue;
+    catalogue->addPdfPrinter(QStringLiteral("Finish"), dir.filePath(QStringLiteral("finish.pdf")));
+    ASSERT_EQ(basPrint::PrintResultFlash(world.sources(), QStringLiteral("Finish"), 9, QString(), 8, false, 1, 0), 1);
+    EXPECT_EQ(world.printer.printer().docName(), QStringLiteral("成績速報"));
+    EXPECT_TRUE(poppler(QStringLiteral("pdfinfo"), dir.filePath(QStringLiteral("finish.pdf")))
+                    .contains(QStringLiteral("成績速報")));
+    // The name belongs to that job only.
+    EXPECT_EQ(world.printer.DocumentName(), QCoreApplication::applicationName());
 }
 
 } // namespace

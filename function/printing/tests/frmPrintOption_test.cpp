@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,37 @@ TEST_F(frmPrintOptionWindow, ShowingItAgainKeepsItsChangesAndTheLineClosesIt)
     EXPECT_TRUE(world.item(QStringLiteral("PENA_REPORT_COUNT")).isEmpty());
     // It opens without the line, as the options are no network matter.
     EXPECT_NE(open(), nullptr);
+}
+
+TEST_F(frmPrintOptionWindow, APickedPrinterBecomesTheProgramsOnlyWhenConfirmed)
+{
+    const struct {
+        const char* name;
+        const char* control;
+        const char* button;
+        QString printerAfter;
+    } rows[] = {
+        {"cancelled", "cboPenaReport", "cmdCancel", QStringLiteral("Desk")},
+        {"confirmed", "cboPenaReport", "cmdOK", QStringLiteral("Office")},
+        {"confirmed in the other control", "cboLapPersonal", "cmdOK", QStringLiteral("Office")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.printer.selectPrinter(QStringLiteral("Desk"));
+        ASSERT_NE(open(), nullptr);
+        auto* control = child<QWidget>(QLatin1String(row.control));
+        ASSERT_NE(control, nullptr);
+        auto* printers = control->findChild<QComboBox*>(QStringLiteral("cboPrinter"));
+        ASSERT_NE(printers, nullptr);
+        // The list starts from the program's printer.
+        ASSERT_EQ(printers->currentText(), QStringLiteral("Desk"));
+        QTest::keyClick(printers, Qt::Key_Down);
+        ASSERT_EQ(printers->currentText(), QStringLiteral("Office"));
+        EXPECT_EQ(world.printer.DeviceName(), QStringLiteral("Desk")) << "not while the window is open";
+        click(QLatin1String(row.button));
+        EXPECT_EQ(world.window<frmPrintOption>(), nullptr);
+        EXPECT_EQ(world.printer.DeviceName(), row.printerAfter);
+    }
 }
 
 } // namespace

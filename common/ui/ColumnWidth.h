@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QAbstractItemView;
+class QTableView;
+
+// Column widths that fit their texts in the font a view shows them in. The
+// widths the layouts give in twips were made for another platform's fonts,
+// so a column is widened (never narrowed) to its widest expected text: no
+// ID, card number, time or name is ever cut while half the window stays
+// empty. Every grid of the suite sizes its columns through these calls.
+namespace ColumnWidth {
+
+// Pixels a cell of the view needs to show the text whole, in the view's
+// font (bold when asked), with the margins the view draws around a text.
+// A text of several lines needs its widest line.
+int CellWidth(const QAbstractItemView& view, const QString& text, bool bold = false);
+
+// Widens the column to the widest of the texts and its own header, and
+// returns its width. The texts are those the column is expected to hold
+// (the widest ID of the event, "00:00:00"), or what it holds.
+int WidenColumn(QTableView& view, int column, const QStringList& expected);
+
+// Widens every shown column of the view to its widest text: the model's
+// display texts of every row, bold where the model's font says so, and the
+// header's.
+void WidenToContents(QTableView& view);
+
+// Whether the view shows the cell's display text whole, not elided.
+bool ShowsWhole(const QTableView& view, int row, int column);
+
+} // namespace ColumnWidth
