@@ -4,10 +4,9 @@
 // into an empty model, sort included; then one card read is applied and the
 // model re-sorted, as at the finish of a running event.
 //
-// The event folder comes from tools/make-event. Its journal ends once every
-// runner has a card read or an absence; the rest of the 200,000 records are
-// more of the same kinds (re-reads with laps, results-centre corrections),
-// written here with a fixed seed.
+// The event folder comes from tools/make-event. Once every runner has a card
+// read or an absence, the rest of the 200,000 records are more of the same
+// kinds (re-reads with laps, results-centre corrections).
 
 #include "BenchClient.h"
 #include "BenchEvent.h"
@@ -94,32 +93,13 @@ QStringList cardRead(const Entrant& e, std::mt19937& rng, const QString& result 
             QStringLiteral("ラップ,%1,").arg(e.id) + laps.join(u',')};
 }
 
-void topUpJournal(EventFiles& files)
-{
-    const QVector<Entrant> entrants = entrantsOf(files);
-    std::mt19937 rng(20261115);
-    std::uniform_int_distribution<qsizetype> anyone(0, entrants.size() - 1);
-    std::uniform_real_distribution<double> kind(0, 1);
-    const QString corrections[] = {QStringLiteral("DNF"), QStringLiteral("DNQ"), QStringLiteral("*")};
-    while (files.journal.size() < Records + 1) {
-        const Entrant& e = entrants.at(anyone(rng));
-        if (kind(rng) < 0.85)
-            files.journal += cardRead(e, rng, kind(rng) < 0.06 ? QStringLiteral("ECL") : QString());
-        else
-            files.journal << QStringLiteral("計セン記録変更,%1,%2,*").arg(e.id).arg(corrections[rng() % 3]);
-    }
-    files.journal = files.journal.mid(0, Records + 1);
-}
-
 EventFiles makeEvent()
 {
     QTemporaryDir folder;
     BenchEvent::Make(folder.path(), {QStringLiteral("--runners"), QString::number(Runners), QStringLiteral("--classes"),
                                      QString::number(Classes), QStringLiteral("--records"), QString::number(Records)});
     EventFiles files = BenchClient::ReadFolder(folder.path());
-    std::fprintf(stderr, "make-event wrote %lld journal records; ", qlonglong(files.journal.size()));
-    topUpJournal(files);
-    std::fprintf(stderr, "topped up to %lld\n", qlonglong(files.journal.size()));
+    std::fprintf(stderr, "make-event wrote %lld journal records\n", qlonglong(files.journal.size()));
     return files;
 }
 

@@ -11,7 +11,6 @@
 
 #include <system/network/LineSocket.h>
 #include <system/network/MainLineMessage.h>
-#include <tests/support/LoopbackLine.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 

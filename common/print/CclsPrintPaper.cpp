@@ -9,7 +9,7 @@
 
 namespace {
 
-qint32 wholeColor(float color)
+qint32 paperColor(float color)
 {
     return qint32(NumberText::roundHalfEven(color));
 }
@@ -81,13 +81,13 @@ Status CclsPrintPaper::PrintText(const QString& Expression, const PrintFont& mFo
 
 Status CclsPrintPaper::DrawBox(float Left, float Top, float Width, float Height, float Color, bool Fill)
 {
-    m_printer->Line(mapX(Left), mapY(Top), mapX(Left + Width), mapY(Top + Height), wholeColor(Color),
+    m_printer->Line(mapX(Left), mapY(Top), mapX(Left + Width), mapY(Top + Height), paperColor(Color),
                     Fill ? DrawTarget::LineShape::FilledBox : DrawTarget::LineShape::Box);
     return m_printer->status();
 }
 
 Status CclsPrintPaper::DrawLine(float Left, float Top, float Width, float Height, float Color)
 {
-    m_printer->Line(mapX(Left), mapY(Top), mapX(Left + Width), mapY(Top + Height), wholeColor(Color));
+    m_printer->Line(mapX(Left), mapY(Top), mapX(Left + Width), mapY(Top + Height), paperColor(Color));
     return m_printer->status();
 }

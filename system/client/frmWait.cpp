@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString WindowFont = QStringLiteral("Noto Sans CJK JP");
+const QString WaitFont = QStringLiteral("Noto Sans CJK JP");
 
 // What the information line says while the data library reads each part of
 // the event.
@@ -61,7 +61,7 @@ frmWait::frmWait(clsNetwork* network, clsMainDataEventReceiver* dataReceiver, cl
 
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setFont(QFont(WindowFont, 12));
+    m_label1->setFont(QFont(WaitFont, 12));
     QPalette navy = m_label1->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
     m_label1->setPalette(navy);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LineWait.h"
 #include "TestFiles.h"
 
-#include <system/network/LineClock.h>
 #include <system/network/clsNetworkEventReceiver.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 
@@ -17,18 +17,6 @@
 
 class frmNetworkClient;
 class frmNetworkServer;
-
-namespace LineTest {
-
-// Runs the event loop until done() holds or timeoutMs pass; it wakes for
-// events only, so a test never sleeps. False on time-out.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
-
-// The steady clock every loopback end of a test measures with; it stands
-// still until the test advances it.
-LineClock& clock();
-
-} // namespace LineTest
 
 // Every event one network system object raised, as texts in order:
 // "NetworkConnect:host", "StatusChange:item=value",

@@ -1,6 +1,6 @@
 #include "RawLineClient.h"
 
-#include "LoopbackLine.h"
+#include "LineWait.h"
 
 #include <QTcpSocket>
 

@@ -1,6 +1,6 @@
 #include "ServerProcess.h"
 
-#include "LoopbackLine.h"
+#include "LineWait.h"
 
 #include <system/config/clsVezuvuConfigSystem.h>
 
@@ -11,8 +11,6 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 // The test target names the repository's sample event folder.
 #ifndef VEZUVU_SAMPLE_EVENT
@@ -45,12 +43,21 @@ void ServerProcess::copySampleEvent()
     const QDir sample(QStringLiteral(VEZUVU_SAMPLE_EVENT));
     for (const QString& name : sample.entryList(QDir::Files)) {
         QFile::remove(file(name));
-        ASSERT_TRUE(QFile::copy(sample.filePath(name), file(name))) << name.toStdString();
+        if (!QFile::copy(sample.filePath(name), file(name)) && m_copyFailure.isEmpty())
+            m_copyFailure = name;
     }
 }
 
 bool ServerProcess::start(const QString& password)
 {
+    if (!m_folder.isValid()) {
+        m_why = QStringLiteral("no temporary event folder: ") + m_folder.errorString();
+        return false;
+    }
+    if (!m_copyFailure.isEmpty()) {
+        m_why = QStringLiteral("the sample event's %1 could not be copied").arg(m_copyFailure);
+        return false;
+    }
     const QString program = executable();
     if (program.isEmpty()) {
         m_why = QStringLiteral("VezuvuServer is not built beside the tests");

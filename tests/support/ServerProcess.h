@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TestFiles.h"
-
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,7 +12,8 @@
 // temporary folder first, see ConfigDirScope), which the child shares, so
 // client system objects made afterwards find the server. The child gets a
 // runtime folder of its own, so its one-copy lock never meets another
-// test's server.
+// test's server. It needs no test framework, so benchmarks start the server
+// the same way: whatever goes wrong comes back from start() with why().
 class ServerProcess {
 public:
     ServerProcess();
@@ -29,9 +28,10 @@ public:
     static quint16 freePort();
 
     QString folder() const { return m_folder.path(); }
-    QString file(const QString& name) const { return m_folder.file(name); }
+    QString file(const QString& name) const { return m_folder.filePath(name); }
     // Copies the sample event of the repository into the folder (the test
-    // target defines VEZUVU_SAMPLE_EVENT as its path).
+    // target defines VEZUVU_SAMPLE_EVENT as its path). A file that cannot be
+    // copied makes the next start() fail and names the file.
     void copySampleEvent();
 
     // Starts the server on the folder and waits until it serves; the
@@ -49,9 +49,10 @@ public:
     static bool waitFor(const std::function<bool()>& done, int timeoutMs = 8000);
 
 private:
-    TestFiles::TempFolder m_folder;
+    QTemporaryDir m_folder;
     QTemporaryDir m_runtime;
     QProcess m_process;
     quint16 m_port = 0;
     QString m_why;
+    QString m_copyFailure; // the sample event's file that could not be copied
 };

@@ -14,7 +14,7 @@ using namespace PrintTest;
 
 namespace {
 
-const PrintFont Gothic10{QStringLiteral("ＭＳ ゴシック"), 10};
+const PrintFont BookGothic10{QStringLiteral("ＭＳ ゴシック"), 10};
 
 // A book on an A4 printer writing a PDF. With exact metrics (4 mm
 // unprintable on every side) the geometry is exact; without, the drawing
@@ -31,7 +31,7 @@ protected:
     {
         for (int i = 1; i <= count; ++i) {
             book.NewPage();
-            book.PrintText(QStringLiteral("p%1").arg(i), Gothic10, 10, 10, 50, 10, 0, 0);
+            book.PrintText(QStringLiteral("p%1").arg(i), BookGothic10, 10, 10, 50, 10, 0, 0);
         }
     }
     QStringList printedOnSheet(int sheet) const
@@ -212,7 +212,7 @@ TEST_F(PrintBookTest, TextWidthIsInTheCallersUnitsAndLeavesThePrinterFont)
 {
     ASSERT_TRUE(book.Init(QString(), 9, 1, 10, 10, 10, 10, 1));
     printer.setFont(PrintFont{QStringLiteral("ＭＳ Ｐ明朝"), 20});
-    EXPECT_NEAR(book.TextWidth(Gothic10, QStringLiteral("AB東")), 400 / 56.7, 1e-4);
+    EXPECT_NEAR(book.TextWidth(BookGothic10, QStringLiteral("AB東")), 400 / 56.7, 1e-4);
     EXPECT_EQ(printer.Font().name, QStringLiteral("ＭＳ Ｐ明朝"));
 }
 
@@ -366,7 +366,7 @@ TEST_F(PrintBookTest, APrinterThatIsNotReadyIsReportedAndNothingIsLeft)
     CclsPrintBook brokenBook(&broken);
     brokenBook.setErrorReporter([this](const QString& text, const QString& title) { errors.append(title + ":" + text); });
     ASSERT_TRUE(brokenBook.Init(QString(), 9, 1, 10, 10, 10, 10, 1));
-    brokenBook.PrintText(QStringLiteral("x"), Gothic10, 0, 0, 10, 10, 0, 0);
+    brokenBook.PrintText(QStringLiteral("x"), BookGothic10, 0, 0, 10, 10, 0, 0);
     const Status printed = brokenBook.Execute();
     EXPECT_FALSE(printed);
     EXPECT_FALSE(printed.error().isEmpty());
@@ -403,7 +403,7 @@ TEST_F(PrintBookTest, ADocumentThePrinterRefusesIsShown)
     CclsPrintBook refusedBook(&refusing);
     refusedBook.setErrorReporter([this](const QString& text, const QString& title) { errors.append(title + ":" + text); });
     ASSERT_TRUE(refusedBook.Init(QString(), 9, 1, 10, 10, 10, 10, 1));
-    refusedBook.PrintText(QStringLiteral("p1"), Gothic10, 10, 10, 50, 10, 0, 0);
+    refusedBook.PrintText(QStringLiteral("p1"), BookGothic10, 10, 10, 50, 10, 0, 0);
     EXPECT_FALSE(refusedBook.Execute());
     EXPECT_EQ(errors, QStringList{QStringLiteral("ERROR:Printer Error")});
 }
@@ -451,7 +451,7 @@ TEST_F(PrintBookTest, PreviewShowsThingsWhereThePrinterPutsThem)
     printer.printer().setPageMargins(QMarginsF(6, 9, 6, 6), QPageLayout::Millimeter);
     ASSERT_TRUE(book.Init(QString(), 9, 1, 15, 25, 20, 15, 1));
     book.DrawBox(0, 0, 30, 10, 0, 1, true);
-    book.PrintText(QStringLiteral("東京"), Gothic10, 0, 20, 40, 10, PRINTBOOK_ALIGN_LEFT, PRINTBOOK_VALIGN_TOP);
+    book.PrintText(QStringLiteral("東京"), BookGothic10, 0, 20, 40, 10, PRINTBOOK_ALIGN_LEFT, PRINTBOOK_VALIGN_TOP);
     ASSERT_TRUE(book.Execute());
     const QList<PdfPage> pages = readPdf(pdf);
     ASSERT_EQ(pages.size(), 1);

@@ -9,6 +9,7 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
+#include <tests/support/TestFiles.h>
 
 #include <QAction>
 #include <QApplication>

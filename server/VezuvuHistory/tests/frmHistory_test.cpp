@@ -12,6 +12,7 @@
 #include <tests/support/FakeMainLine.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
+#include <tests/support/TestFiles.h>
 
 #include <QAction>
 #include <QApplication>
