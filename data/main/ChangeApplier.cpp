@@ -119,7 +119,7 @@ void ChangeApplier::markAll()
 
 void ChangeApplier::markResults(const clsRunnerDataPrivate& runner)
 {
-    m_mainData.SetStatusChanged(true);
+    m_mainData.MarkResultsOf(runner);
     if (clsClassDataPrivate* classData = classOf(runner))
         classData->SetRankChanged(true);
 }

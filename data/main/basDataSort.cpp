@@ -181,25 +181,77 @@ void clsMainDataPrivate::SortStartOrders()
     m_startOrderChanged = false;
 }
 
+TimeValue clsMainDataPrivate::kakuteiTimeFor(TimeValue latestGoal) const
+{
+    if (basDataMain::Later(m_serverKakuteiTime, latestGoal) && isRealTimeRefresh(m_refreshType))
+        return m_serverKakuteiTime;
+    return latestGoal;
+}
+
+TimeValue clsMainDataPrivate::scanLatestGoal()
+{
+    TimeValue latest;
+    for (const auto& runner : m_runners) {
+        clsRunnerDataPrivate& r = clsRunnerDataPrivate::get(*runner);
+        const TimeValue goal = r.GoalTime();
+        r.SetCountedGoalTime(goal);
+        if (basDataMain::Later(goal, latest))
+            latest = goal;
+    }
+    return latest;
+}
+
+void clsMainDataPrivate::updateLatestGoal()
+{
+    using basDataMain::Later;
+    bool rescan = false;
+    TimeValue latest = m_latestGoal;
+    for (const qint32 id : m_goalsToCheck) {
+        clsRunnerDataPrivate* r = runner(id);
+        if (!r) {
+            rescan = true;
+            continue;
+        }
+        const TimeValue goal = r->GoalTime();
+        const TimeValue counted = r->CountedGoalTime();
+        r->SetCountedGoalTime(goal);
+        if (Later(goal, latest))
+            latest = goal;
+        // The runner that held the latest goal came in earlier after all:
+        // another runner may hold it now.
+        else if (!Later(m_latestGoal, counted) && Later(counted, goal))
+            rescan = true;
+    }
+    m_latestGoal = rescan ? scanLatestGoal() : latest;
+}
+
 void clsMainDataPrivate::UpdateStatusCounts()
 {
     using basDataMain::Later;
-    using basDataMain::WholeSeconds;
 
-    if (m_statusChanged) {
-        TimeValue latest;
-        for (const auto& runner : m_runners) {
-            const TimeValue goal = runner->GoalTime();
-            if (Later(goal, latest))
-                latest = goal;
-        }
-        m_kakuteiTime = latest;
-        if (Later(m_serverKakuteiTime, latest) && isRealTimeRefresh(m_refreshType))
-            m_kakuteiTime = m_serverKakuteiTime;
+    // Marked for the results of some runners only: their classes are redone,
+    // and every class when the confirmation time moves with them.
+    bool everyClass = m_statusChanged && (m_everyStatusChanged || m_goalsToCheck.empty());
+    std::vector<clsClassDataPrivate*> ownClasses;
+    if (m_statusChanged && !everyClass) {
+        for (const qint32 id : m_goalsToCheck)
+            if (const clsRunnerDataPrivate* r = runner(id))
+                if (clsClassDataPrivate* c = classAt(r->ClassIndex()))
+                    ownClasses.push_back(c);
+        updateLatestGoal();
+        const TimeValue kakutei = kakuteiTimeFor(m_latestGoal);
+        everyClass = Later(kakutei, m_kakuteiTime) || Later(m_kakuteiTime, kakutei);
     }
+    if (everyClass) {
+        m_latestGoal = scanLatestGoal();
+        m_kakuteiTime = kakuteiTimeFor(m_latestGoal);
+    }
+    m_goalsToCheck.clear();
+    for (clsClassDataPrivate* c : ownClasses)
+        c->SetStatusChanged(true);
     for (qint32 ci = 1; ci <= ClassCount(mdcAll); ++ci) {
         clsClassDataPrivate& c = *classAt(ci);
-        if (!c.StatusChanged() && !m_statusChanged)
+        if (!c.StatusChanged() && !everyClass)
             continue;
         c.UpdateKakuteiRecord(m_kakuteiTime);
         for (const auto& runner : c.Runners())
@@ -208,6 +260,7 @@ void clsMainDataPrivate::UpdateStatusCounts()
         c.SetStatusChanged(false);
     }
     m_statusChanged = false;
+    m_everyStatusChanged = false;
 }
 
 void clsMainDataPrivate::RankAllClasses()

@@ -213,6 +213,9 @@ void clsMainDataPrivate::Clear()
     m_startOrderChanged = false;
     m_statusChanged = false;
     m_rankChanged = false;
+    m_everyStatusChanged = false;
+    m_goalsToCheck.clear();
+    m_latestGoal = TimeValue();
 }
 
 bool clsMainDataPrivate::AddClass(const QString& className)

@@ -10,6 +10,8 @@
 #include "clsMainData.h"
 #include "clsRunnerData_p.h"
 
+#include <vector>
+
 class clsVezuvuDataSystemPrivate;
 
 // The main data object as the data system object makes it. Without a data
@@ -64,9 +66,18 @@ public:
     bool StartOrderChanged() const { return m_startOrderChanged; }
     void SetStartOrderChanged(bool value) { m_startOrderChanged = value; }
     bool StatusChanged() const { return m_statusChanged; }
-    void SetStatusChanged(bool value) { m_statusChanged = value; }
+    void SetStatusChanged(bool value) { m_statusChanged = m_everyStatusChanged = value; }
     bool RankChanged() const { return m_rankChanged; }
     void SetRankChanged(bool value) { m_rankChanged = value; }
+    // Sets StatusChanged for the results of one runner. The data sort then
+    // redoes the statuses of the runner's class, and of every class only
+    // when the runner's goal moves the confirmation time they all hang on:
+    // the same result as for every class, at the cost of one.
+    void MarkResultsOf(const clsRunnerDataPrivate& runner)
+    {
+        m_statusChanged = true;
+        m_goalsToCheck.push_back(runner.ID());
+    }
 
     // The data sort: rebuilds what the marks name (start orders, statuses
     // and counts, ranks), raises the queued goal events and, while the line
@@ -97,6 +108,20 @@ public:
 
 private:
     void detachRecords();
+    // The confirmation time the latest goal and the server's announcement
+    // give; latestGoal is the latest goal time of all runners.
+    TimeValue kakuteiTimeFor(TimeValue latestGoal) const;
+    // The latest goal time of all runners, each runner noting the goal time
+    // it was counted with.
+    TimeValue scanLatestGoal();
+    // Brings the latest goal time up to date with the runners whose results
+    // changed.
+    void updateLatestGoal();
 
     clsVezuvuDataSystemPrivate* m_dataSystem = nullptr;
+    // StatusChanged was set for more than the results of some runners.
+    bool m_everyStatusChanged = false;
+    // The runners whose results changed since the last data sort.
+    std::vector<qint32> m_goalsToCheck;
+    TimeValue m_latestGoal;
 };

@@ -48,6 +48,9 @@ public:
     void SetReferRecord(bool value) { m_referRecord = value; }
     void SetPrize(bool value) { m_prize = value; }
     void SetTimeOver(bool value) { m_timeOver = value; }
+    // The goal time the data sort last took into the event's latest goal.
+    TimeValue CountedGoalTime() const { return m_countedGoalTime; }
+    void SetCountedGoalTime(TimeValue value) { m_countedGoalTime = value; }
 
     // The main data object dropped the runner with the whole event: a
     // program that still holds it keeps a record that points nowhere.
@@ -57,4 +60,5 @@ private:
     void pushStartTime();
 
     clsResultMatrixPrivate m_matrix;
+    TimeValue m_countedGoalTime;
 };

@@ -466,23 +466,27 @@ void NetworkRouter::localClientType(qint32 number, const QString& body)
     slot.programType = programType;
     m_slots.acceptPassword(number);
 
-    SendDownstream(number, buildMessage(Command::MachineNum, QString::number(number)));
+    // The station's event goes out whatever its size: the send queue limit
+    // counts only what piles up behind it.
+    const auto sendJoin = [this](qint32 slot, const QString& text) { m_slots.sendJoin(slot, encodeFrame(text)); };
+    sendJoin(number, buildMessage(Command::MachineNum, QString::number(number)));
     if (maskMatches(dataType, VEZUVU_NETWORKDATA))
-        SendDownstream(number, buildMessage(Command::Network, networkTable(number)));
+        sendJoin(number, buildMessage(Command::Network, networkTable(number)));
     const clsFileData& cache = *m_initDataCache;
     if (maskMatches(dataType, VEZUVU_MAINDATA)) {
-        SendDownstream(number, buildMessage(Command::ClassData, cache.ClassListString()));
-        SendDownstream(number, buildMessage(Command::ControlData, cache.ControlDataString()));
-        SendDownstream(number, buildMessage(Command::StartList, cache.StartListString()));
-        SendDownstream(number, buildMessage(Command::SpareData, cache.SpareDataString()));
-        SendDownstream(number, buildMessage(Command::OptionData, cache.OptionDataString()));
+        sendJoin(number, buildMessage(Command::ClassData, cache.ClassListString()));
+        sendJoin(number, buildMessage(Command::ControlData, cache.ControlDataString()));
+        sendJoin(number, buildMessage(Command::StartList, cache.StartListString()));
+        sendJoin(number, buildMessage(Command::SpareData, cache.SpareDataString()));
+        sendJoin(number, buildMessage(Command::OptionData, cache.OptionDataString()));
     }
     if (maskMatches(dataType, VEZUVU_OPENDATA))
-        SendDownstream(number, buildMessage(Command::OpenData, cache.OpenDataString()));
+        sendJoin(number, buildMessage(Command::OpenData, cache.OpenDataString()));
     if (maskMatches(dataType, VEZUVU_MAINDATA))
-        SendDownstream(number, buildMessage(Command::ChangeData, QStringLiteral("0;") + cache.ChangeDataString()
+        sendJoin(number, buildMessage(Command::ChangeData, QStringLiteral("0;") + cache.ChangeDataString()
                                                                      + ListSeparator));
-    SendDownstream(number, buildMessage(Command::InitDataFinish, QString()));
+    sendJoin(number, buildMessage(Command::InitDataFinish, QString()));
+    m_slots.finishJoin(number);
     SendDownstream(VEZUVU_NETWORKDATA, buildMessage(Command::Network, slotEntry(number)));
 }
 

@@ -3,6 +3,9 @@
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -26,11 +29,8 @@ QByteArray toUtf16Le(const QString& text)
 
 QString fromUtf16Le(const char* data, qsizetype byteCount)
 {
-    const auto* p = reinterpret_cast<const uchar*>(data);
     QString text(byteCount / 2, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < byteCount / 2; ++i)
-        out[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+    qFromLittleEndian<char16_t>(data, byteCount / 2, text.data());
     return text;
 }
 
@@ -125,6 +125,23 @@ QList<Message> splitBatch(const QString& text)
 bool ReceiveBuffer::append(const QByteArray& bytes)
 {
     m_bytes.append(bytes);
+    return scanAdded();
+}
+
+bool ReceiveBuffer::readFrom(QIODevice& device)
+{
+    const qint64 waiting = device.bytesAvailable();
+    if (waiting > 0) {
+        const qsizetype held = m_bytes.size();
+        m_bytes.resize(held + qsizetype(waiting));
+        const qint64 read = device.read(m_bytes.data() + held, waiting);
+        m_bytes.resize(held + qsizetype(std::max<qint64>(read, 0)));
+    }
+    return scanAdded();
+}
+
+bool ReceiveBuffer::scanAdded()
+{
     // Code units start at even offsets: the buffer always begins at one,
     // since only whole messages (an even number of bytes) are ever taken.
     const qsizetype whole = m_bytes.size() & ~qsizetype(1);
@@ -144,11 +161,39 @@ QList<Message> ReceiveBuffer::takeBatch()
 {
     if (m_batchEnd == 0)
         return {};
-    const QString text = fromUtf16Le(m_bytes.constData(), m_batchEnd);
+    // Each message is decoded once, straight from the bytes into its own
+    // command and body: a journal of megabytes is not copied again as a
+    // whole text, as pieces and as trimmed pieces on its way.
+    QList<Message> messages;
+    const char* p = m_bytes.constData();
+    const auto unitAt = [p](qsizetype i) { return char16_t(uchar(p[2 * i]) | (uchar(p[2 * i + 1]) << 8)); };
+    const qsizetype units = m_batchEnd / 2;
+    qsizetype begin = 0;
+    for (qsizetype end = 0; end < units; ++end) {
+        if (unitAt(end) != u'|')
+            continue;
+        qsizetype b = begin;
+        qsizetype e = end;
+        begin = end + 1;
+        while (b < e && unitAt(b) == u' ')
+            ++b;
+        while (e > b && unitAt(e - 1) == u' ')
+            --e;
+        qsizetype colon = b;
+        while (colon < e && unitAt(colon) != u':')
+            ++colon;
+        if (colon == e)
+            continue;
+        messages.append({fromUtf16Le(p + 2 * b, 2 * (colon - b)), fromUtf16Le(p + 2 * (colon + 1), 2 * (e - colon - 1))});
+    }
     m_bytes.remove(0, m_batchEnd);
     m_scanned -= m_batchEnd;
     m_batchEnd = 0;
-    return splitBatch(text);
+    // The room a join's journal took is not kept for the small messages
+    // that follow it.
+    if (m_bytes.capacity() > KeptCapacity && m_bytes.size() < KeptCapacity / 2)
+        m_bytes.squeeze();
+    return messages;
 }
 
 void ReceiveBuffer::clear()
@@ -173,6 +218,30 @@ ClientTypeBody parseClientType(const QString& body)
     const QStringList fields = body.split(FieldSeparator);
     return {readNumber(fields.value(0)), declaredText(fields.value(1)), declaredText(fields.value(2)),
             declaredText(fields.value(3)), fields.value(4)};
+}
+
+IndexedView splitIndexedView(QStringView body)
+{
+    IndexedView result;
+    const qsizetype at = body.indexOf(ListSeparator);
+    result.hasSeparator = at >= 0;
+    result.index = readNumber((result.hasSeparator ? body.left(at) : body).toString());
+    if (result.hasSeparator)
+        result.rest = body.mid(at + 1);
+    return result;
+}
+
+QStringList splitList(QStringView text)
+{
+    QStringList items;
+    items.reserve(text.count(ListSeparator) + 1);
+    qsizetype begin = 0;
+    for (qsizetype at = text.indexOf(ListSeparator); at >= 0; at = text.indexOf(ListSeparator, begin)) {
+        items.append(text.sliced(begin, at - begin).toString());
+        begin = at + 1;
+    }
+    items.append(text.sliced(begin).toString());
+    return items;
 }
 
 IndexedBody splitIndexedBody(const QString& body)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QLatin1String>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -130,6 +132,8 @@ public:
     // station sends change batches, answers and notices, never a whole
     // event; far more than the largest of those, far less than a journal.
     static constexpr qsizetype StationLimit = qsizetype(16) * 1024 * 1024;
+    // The room kept between messages once a large one is taken.
+    static constexpr qsizetype KeptCapacity = qsizetype(1) * 1024 * 1024;
 
     explicit ReceiveBuffer(qsizetype limit = SessionLimit) : m_limit(limit) {}
 
@@ -139,6 +143,8 @@ public:
     // Adds received bytes. False when the unterminated tail is now over the
     // limit: the buffer is emptied and the connection is to be dropped.
     bool append(const QByteArray& bytes);
+    // Adds what the device has waiting, read straight into this buffer.
+    bool readFrom(QIODevice& device);
     // Bytes held, taken or not.
     qsizetype size() const { return m_bytes.size(); }
     // True when at least one whole message is held.
@@ -148,6 +154,8 @@ public:
     void clear();
 
 private:
+    bool scanAdded();
+
     QByteArray m_bytes;
     qsizetype m_limit = SessionLimit;
     qsizetype m_scanned = 0;   // bytes already searched for a terminator
@@ -182,6 +190,15 @@ struct IndexedBody {
     bool hasSeparator = false;
 };
 IndexedBody splitIndexedBody(const QString& body);
+// The same, the rest a view into the body; for a journal of megabytes.
+struct IndexedView {
+    qint32 index = 0;
+    QStringView rest;
+    bool hasSeparator = false;
+};
+IndexedView splitIndexedView(QStringView body);
+// The ";"-separated items of a text, each copied once.
+QStringList splitList(QStringView text);
 
 // The first letter of every blank-separated word upper case, the rest lower
 // case: how host names appear in client tables and logs.

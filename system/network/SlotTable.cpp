@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -201,6 +202,8 @@ void SlotTable::takeConnection(QTcpSocket* socket)
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
         linkError(socket);
     });
+    connect(socket, &QTcpSocket::bytesWritten, this,
+            [this, socket](qint64 count) { bytesDrained(socket, count); });
 }
 
 // Receiving -----------------------------------------------------------------
@@ -214,7 +217,7 @@ void SlotTable::readSlot(QTcpSocket* socket)
     emit receiving(number, 0);
     if (!stillThere(number, connection))
         return;
-    if (!m_slots[number].buffer.append(socket->readAll())) {
+    if (!m_slots[number].buffer.readFrom(*socket)) {
         // Before its password a station gets room for a handshake line only;
         // afterwards for the largest event file. More is no station's doing.
         emit overflowed(number);
@@ -286,15 +289,17 @@ void SlotTable::linkError(QTcpSocket* socket)
 
 // Sending and dropping ------------------------------------------------------
 
-void SlotTable::sendBytes(qint32 number, const QByteArray& bytes)
+void SlotTable::sendBytes(qint32 number, const QByteArray& bytes, bool join)
 {
     Slot& slot = m_slots[number];
     QTcpSocket* socket = slot.socket;
     if (!socket || socket->state() != QAbstractSocket::ConnectedState || slot.sendQueueFull)
         return;
-    // Checked before the write, so that a joining station always gets its
-    // event however large; it is the relays piling up behind that count.
-    if (socket->bytesToWrite() > m_sendQueueLimit) {
+    // Checked before the write, and only on what waits beyond the station's
+    // own join: a join of a large event is itself far above the limit, and
+    // the messages behind it must not find the station stalled. It is the
+    // relays piling up behind the join that tell a station stopped reading.
+    if (!join && queuedBeyondJoin(slot, socket->bytesToWrite()) > m_sendQueueLimit) {
         slot.sendQueueFull = true;
         // Dropped from the event loop: the drop tells the other stations,
         // which must not hear of it in the middle of this send.
@@ -303,7 +308,30 @@ void SlotTable::sendBytes(qint32 number, const QByteArray& bytes)
             this, [this, number, connection] { dropForSendQueue(number, connection); }, Qt::QueuedConnection);
         return;
     }
-    socket->write(bytes);
+    const qint64 written = socket->write(bytes);
+    if (written <= 0)
+        return;
+    if (join)
+        slot.joinSpans.emplace_back(slot.queuedBytes, slot.queuedBytes + written);
+    slot.queuedBytes += written;
+}
+
+void SlotTable::bytesDrained(QTcpSocket* socket, qint64 count)
+{
+    const qint32 number = slotOf(socket);
+    if (number == 0)
+        return;
+    Slot& slot = m_slots[number];
+    slot.drainedBytes += count;
+    std::erase_if(slot.joinSpans, [&](const auto& span) { return span.second <= slot.drainedBytes; });
+}
+
+qint64 SlotTable::queuedBeyondJoin(const Slot& slot, qint64 waiting)
+{
+    qint64 join = 0;
+    for (const auto& [begin, end] : slot.joinSpans)
+        join += end - std::max(begin, slot.drainedBytes);
+    return waiting - join;
 }
 
 void SlotTable::dropForSendQueue(qint32 number, quint64 connection)
@@ -327,12 +355,24 @@ void SlotTable::send(qint32 target, const QByteArray& frame)
         for (qint32 i = 1; i <= count; ++i) {
             const Slot& slot = m_slots[i];
             if (slot.occupied() && maskMatches(slot.dataType, target))
-                sendBytes(i, frame);
+                sendBytes(i, frame, false);
         }
         return;
     }
     if (validSlot(target) && target <= m_slotCount)
-        sendBytes(target, frame);
+        sendBytes(target, frame, false);
+}
+
+void SlotTable::sendJoin(qint32 number, const QByteArray& frame)
+{
+    if (validSlot(number) && number <= m_slotCount)
+        sendBytes(number, frame, !m_slots[number].joinFinished);
+}
+
+void SlotTable::finishJoin(qint32 number)
+{
+    if (validSlot(number))
+        m_slots[number].joinFinished = true;
 }
 
 void SlotTable::closeSocket(QTcpSocket* socket)

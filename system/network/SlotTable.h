@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class LineClock;
 class QTcpServer;
@@ -46,6 +48,15 @@ public:
         // Past the send queue limit: nothing more is queued, the drop is on
         // its way.
         bool sendQueueFull = false;
+        // Bytes handed to the socket and bytes it has passed on, counted
+        // from the link's start, and where in that stream the messages of
+        // the station's own join lie: those never count toward the limit.
+        qint64 queuedBytes = 0;
+        qint64 drainedBytes = 0;
+        std::vector<std::pair<qint64, qint64>> joinSpans;
+        // Only the first join of a link goes free: a station that asks to
+        // join again and again without reading counts like any other.
+        bool joinFinished = false;
         QString programName;
         qint32 dataType = 0;
         QString stockDataType;
@@ -112,6 +123,12 @@ public:
     // shares a bit with a target above 100. A failed send is ignored; the
     // link's own close or error event drops the slot.
     void send(qint32 target, const QByteArray& frame);
+    // One message of a station's join (its event files, its journal): a
+    // station gets its event whatever its size, so these bytes never count
+    // toward the send queue limit while they wait.
+    void sendJoin(qint32 slot, const QByteArray& frame);
+    // The join's last message went out; later sends to the slot count.
+    void finishJoin(qint32 slot);
     // Empties and closes one slot; dropped() tells what was in it.
     void drop(qint32 slot);
     // Drops every occupied slot that has been silent too long, and every
@@ -154,7 +171,10 @@ private:
     void dispatchPending(qint32 number, quint64 connection);
     void linkClosed(QTcpSocket* socket);
     void linkError(QTcpSocket* socket);
-    void sendBytes(qint32 number, const QByteArray& bytes);
+    void sendBytes(qint32 number, const QByteArray& bytes, bool join);
+    void bytesDrained(QTcpSocket* socket, qint64 count);
+    // Bytes queued for the slot beyond the messages of its join.
+    static qint64 queuedBeyondJoin(const Slot& slot, qint64 waiting);
     void dropForSendQueue(qint32 number, quint64 connection);
     void closeSocket(QTcpSocket* socket);
     qint64 now() const;

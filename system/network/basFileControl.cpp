@@ -269,42 +269,172 @@ QString LogStamp(const QDateTime& time)
     return time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
 }
 
-ChangeAppend AppendChangeData(const QString& folder, const QString& records)
+namespace {
+
+// The records of one body as they go into the journal: trimmed, blank ones
+// left out. A record the journal cannot take refuses the whole body.
+Status journalLines(const QString& records, QStringList& lines)
 {
-    ChangeAppend result;
-    QStringList lines;
     for (const QString& piece : records.split(MainLine::ListSeparator)) {
         const QString record = CbasGeneral::Trim(piece);
         if (record.isEmpty())
             continue;
-        if (record.contains(u'\r') || record.contains(u'\n') || record.contains(QChar(0))) {
-            result.refused = true;
-            result.status = Status::failure(
-                QStringLiteral("変更データに改行または NUL 文字が含まれているため、記録できません。\n%1")
-                    .arg(oneLine(CbasGeneral::QuoteRecord(record))));
-            return result;
-        }
-        if (record.size() * 2 > MaxChangeRecordBytes) {
-            result.refused = true;
-            result.status = Status::failure(
-                QStringLiteral("変更データが長すぎるため (%1 バイト)、記録できません。\n%2")
-                    .arg(record.size() * 2)
-                    .arg(CbasGeneral::QuoteRecord(record)));
-            return result;
-        }
+        if (record.contains(u'\r') || record.contains(u'\n') || record.contains(QChar(0)))
+            return Status::failure(QStringLiteral("変更データに改行または NUL 文字が含まれているため、記録できません。\n%1")
+                                       .arg(oneLine(CbasGeneral::QuoteRecord(record))));
+        if (record.size() * 2 > MaxChangeRecordBytes)
+            return Status::failure(QStringLiteral("変更データが長すぎるため (%1 バイト)、記録できません。\n%2")
+                                       .arg(record.size() * 2)
+                                       .arg(CbasGeneral::QuoteRecord(record)));
         lines << record;
     }
-    Appender appender;
-    if (Status opened = appender.open(pathOf(folder, ChangeFile), true); !opened) {
-        result.status = opened;
-        return result;
+    return Status::success();
+}
+
+} // namespace
+
+ChangeAppend AppendChangeData(const QString& folder, const QString& records)
+{
+    ChangeJournal journal(folder);
+    return journal.Append({records}).front();
+}
+
+ChangeJournal::ChangeJournal(const QString& folder) : m_folder(folder), m_path(pathOf(folder, ChangeFile)) {}
+
+ChangeJournal::~ChangeJournal()
+{
+    closeFile();
+}
+
+void ChangeJournal::closeFile()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    m_created = false;
+}
+
+Status ChangeJournal::openFile()
+{
+    if (m_fd >= 0) {
+        // Someone may have removed or replaced the file since: appends go to
+        // the file that stands under the name now.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(m_fd, &held) == 0 && held.st_nlink > 0
+            && ::stat(QFile::encodeName(m_path).constData(), &named) == 0 && named.st_ino == held.st_ino
+            && named.st_dev == held.st_dev)
+            return Status::success();
+        closeFile();
     }
-    for (const QString& line : lines)
-        appender.add(line);
-    result.status = appender.commit(true, &result.damaged);
-    if (result.ok())
-        result.stored = appender.unicode() ? records : Cp932::decode(Cp932::encode(records));
-    return result;
+    const QByteArray native = QFile::encodeName(m_path);
+    m_fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (m_fd < 0 && errno == ENOENT) {
+        m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_created = m_fd >= 0;
+    }
+    if (m_fd < 0)
+        return writeFailure(m_path, systemError(errno));
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) {
+        const Status failed = writeFailure(m_path, systemError(errno));
+        closeFile();
+        return failed;
+    }
+    // Only a regular file can be cut back after a failed write.
+    if (!S_ISREG(info.st_mode)) {
+        closeFile();
+        return writeFailure(m_path, QStringLiteral("通常のファイルではありません。"));
+    }
+    return Status::success();
+}
+
+std::vector<ChangeAppend> ChangeJournal::Append(const QStringList& bodies)
+{
+    std::vector<ChangeAppend> results(size_t(bodies.size()));
+    std::vector<QStringList> lines(size_t(bodies.size()));
+    bool anyTaken = false;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        results[size_t(i)].status = journalLines(bodies[i], lines[size_t(i)]);
+        // Only the records themselves can fail here; the file is tried below.
+        results[size_t(i)].refused = !results[size_t(i)].ok();
+        anyTaken = anyTaken || results[size_t(i)].ok();
+    }
+    if (!anyTaken)
+        return results;
+    const auto failAll = [&](const Status& status, bool damaged) {
+        for (ChangeAppend& result : results) {
+            if (result.ok()) {
+                result.status = status;
+                result.damaged = damaged;
+            }
+        }
+        return results;
+    };
+    if (Status opened = openFile(); !opened)
+        return failAll(opened, false);
+
+    const qint64 startSize = sizeOf(m_fd);
+    if (startSize < 0)
+        return failAll(writeFailure(m_path, systemError(errno)), false);
+    // A missing or empty journal is started as UTF-16LE with its header; an
+    // existing one is appended in its own encoding, by its mark.
+    char head[2] = {};
+    const bool unicode = startSize == 0
+                         || (startSize >= 2 && ::pread(m_fd, head, 2, 0) == 2 && uchar(head[0]) == 0xFF
+                             && uchar(head[1]) == 0xFE);
+    QString text;
+    if (startSize == 0)
+        text += JournalHeader + LineEnd;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!results[i].ok())
+            continue;
+        for (const QString& line : lines[i]) {
+            text += line;
+            text += LineEnd;
+        }
+    }
+    QByteArray bytes;
+    if (unicode) {
+        if (startSize == 0)
+            bytes.append("\xFF\xFE", 2);
+        bytes.append(utf16Bytes(text));
+    } else {
+        bytes = Cp932::encode(text);
+    }
+
+    if (bytes.isEmpty())
+        return results; // blank records alone: nothing to write, nothing stored
+    ++m_writes;
+    if (writeAllAt(m_fd, bytes, startSize) && ::fsync(m_fd) == 0) {
+        m_created = false;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!results[i].ok())
+                continue;
+            // What a station replaying the file reads back: a code page 932
+            // journal stores "?" for what it cannot hold.
+            const QString joined = lines[i].join(MainLine::ListSeparator);
+            results[i].stored = unicode ? joined : Cp932::decode(Cp932::encode(joined));
+        }
+        return results;
+    }
+
+    const QString reason = systemError(errno);
+    const bool cut = ::ftruncate(m_fd, off_t(startSize)) == 0 && sizeOf(m_fd) == startSize;
+    if (cut)
+        ::fsync(m_fd);
+    if (cut && m_created) {
+        // A journal this append started is not left half made.
+        closeFile();
+        QFile::remove(m_path);
+    }
+    if (!cut) {
+        closeFile();
+        return failAll(Status::failure(
+                           QStringLiteral("ファイルに書き込めず、書きかけの部分を取り除くこともできませんでした。\n%1\n%2")
+                               .arg(m_path, reason)),
+                       true);
+    }
+    return failAll(writeFailure(m_path, reason), false);
 }
 
 Result<QString> PrepareChangeData(const QString& folder)

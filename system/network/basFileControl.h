@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 #include <optional>
 
 // The server's access to the event folder: reading the event files, adding
@@ -66,8 +67,40 @@ struct ChangeAppend {
 // are on disk when this returns; on a failure nothing of them is left in
 // the file. A record holding CR, LF or NUL would break the journal's lines,
 // and one longer than MaxChangeRecordBytes is no record a station makes:
-// the whole call is refused then.
+// the whole call is refused then. What is stored is the records as they
+// were written: trimmed, blank ones left out, joined by ";".
 ChangeAppend AppendChangeData(const QString& folder, const QString& records);
+
+// Change.dat held open by the server from one append to the next, so that
+// a burst of changes costs one write and one flush rather than an open,
+// write, flush and close each. Each append works as AppendChangeData: the
+// file may be read, or even replaced, by others between appends.
+class ChangeJournal {
+public:
+    explicit ChangeJournal(const QString& folder);
+    ~ChangeJournal();
+    ChangeJournal(const ChangeJournal&) = delete;
+    ChangeJournal& operator=(const ChangeJournal&) = delete;
+
+    const QString& folder() const { return m_folder; }
+    // Appends several bodies of records, each as AppendChangeData takes one,
+    // in one write and one flush; one result per body, in order. A body
+    // refused for what it holds is left out alone; a failed write fails
+    // every body and leaves none of them in the file.
+    std::vector<ChangeAppend> Append(const QStringList& bodies);
+    // How often the file was written and flushed.
+    qint64 writes() const { return m_writes; }
+
+private:
+    Status openFile();
+    void closeFile();
+
+    QString m_folder;
+    QString m_path;
+    int m_fd = -1;
+    bool m_created = false; // made by this object and not yet written whole
+    qint64 m_writes = 0;
+};
 
 // Readies Change.dat for the server's first append. A last line cut short
 // (a crash, a full disk) is ended, so the next record starts a line of its

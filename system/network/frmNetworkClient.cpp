@@ -250,7 +250,7 @@ void frmNetworkClient::KeepAlive()
 void frmNetworkClient::readSocket()
 {
     m_system.RaiseStatusChange(QStringLiteral("データ受信"), QStringLiteral("0"));
-    if (!m_buffer.append(m_socket->readAll())) {
+    if (!m_buffer.readFrom(*m_socket)) {
         m_connected = false;
         closeOwnSocket();
         m_system.RaiseNetworkDisconnect();
@@ -343,8 +343,11 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
     } else if (command == Command::OptionData) {
         m_system.RaiseOptionDataArrival(listOf(body));
     } else if (command == Command::ChangeData) {
-        const IndexedBody change = splitIndexedBody(body);
-        m_system.RaiseChangeDataArrival(change.hasSeparator ? listOf(change.rest) : std::nullopt, change.index);
+        // The journal of a join is megabytes: its records are cut from the
+        // body in place.
+        const IndexedView change = splitIndexedView(body);
+        m_system.RaiseChangeDataArrival(change.hasSeparator ? std::optional(splitList(change.rest)) : std::nullopt,
+                                        change.index);
     } else if (command == Command::InitDataSize) {
         m_system.RaiseStatusChange(QStringLiteral("InitDataSize"), body);
         // What this program says of itself is sent as fields of one message.

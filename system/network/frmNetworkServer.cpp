@@ -222,6 +222,9 @@ void frmNetworkServer::Connect(const QString& hostValue)
         return;
     }
     const QString folder = CbasGeneral::AddPathDelimiter(value.host);
+    // Changes already taken belong to the event being left.
+    flushJournal();
+    m_journal.reset();
 
     const bool restart = m_started;
     if (restart) {
@@ -339,6 +342,8 @@ void frmNetworkServer::DisConnect()
 
 void frmNetworkServer::stopServer(bool announce)
 {
+    flushJournal();
+    m_journal.reset();
     m_table.closeAll();
     m_heldLogins.clear();
     m_heldLoginTimer.stop();
@@ -385,6 +390,8 @@ void frmNetworkServer::CheckSilence()
 
 void frmNetworkServer::SendData(qint32 targetValue, const QString& expression)
 {
+    // Whatever goes out after a change goes out after its relay.
+    flushJournal();
     const QString text = frameText(expression);
     switch (classifyServerTarget(targetValue)) {
     case ServerTarget::Self: {
@@ -402,6 +409,13 @@ void frmNetworkServer::SendData(qint32 targetValue, const QString& expression)
         break;
     }
     m_system.RaiseNetworkCommandSent(targetValue, text);
+}
+
+void frmNetworkServer::sendJoinData(qint32 clientIndex, const QString& expression)
+{
+    const QString text = frameText(expression);
+    m_table.sendJoin(clientIndex, encodeFrame(text));
+    m_system.RaiseNetworkCommandSent(clientIndex, text);
 }
 
 // Dispatching -----------------------------------------------------------------
@@ -452,6 +466,10 @@ bool frmNetworkServer::refuseLongMessage(qint32 clientIndex, const QString& text
 
 void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& command, const QString& body)
 {
+    // Messages are handled in the order they came: changes waiting for the
+    // journal's flush go first.
+    if (command != Command::ChangeData)
+        flushJournal();
     const bool fromSlot = clientIndex != ServerIndex;
     if (fromSlot) {
         if (!m_table.isOccupied(clientIndex))
@@ -567,45 +585,95 @@ void frmNetworkServer::handleChangeData(qint32 clientIndex, const QString& body)
 {
     if (ClientProgramType(clientIndex).contains(NoChangeMarker))
         return;
-    const IndexedBody change = splitIndexedBody(body);
+    IndexedBody change = splitIndexedBody(body);
     if (!change.hasSeparator)
         return;
     if (!m_started) {
         m_system.raiseNetworkError(QStringLiteral("サーバが開始されていないため、変更データを記録できませんでした。"));
         return;
     }
-    // The journal is the event's record: a change goes out only once it is
-    // on disk, so no station ever shows a change that a restart would lose.
-    basFileControl::ChangeAppend journaled;
-    if (m_journalDamaged)
-        journaled.status = Status::failure(
-            QStringLiteral("Change.dat の末尾を修復できなかったため、サーバを再起動するまで記録を止めています。"));
-    else
-        journaled = basFileControl::AppendChangeData(m_folder, change.rest);
-    if (!journaled.ok()) {
-        m_journalDamaged = m_journalDamaged || journaled.damaged;
+    m_unjournaled.append({clientIndex, ClientName(clientIndex), change.index, std::move(change.rest)});
+    // Changes from stations wait for the others that have come in at the
+    // same time, so that one write and one flush take them all; the server
+    // process's own are written at once, as its caller expects.
+    if (clientIndex == ServerIndex) {
+        flushJournal();
+        return;
+    }
+    if (m_journalFlushQueued)
+        return;
+    m_journalFlushQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_journalFlushQueued = false;
+            flushJournal();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmNetworkServer::flushJournal()
+{
+    // A relay or event below may bring a change of the server's own; it
+    // joins the queue and goes out after those before it, as in the file.
+    if (m_flushingJournal)
+        return;
+    m_flushingJournal = true;
+    while (!m_unjournaled.isEmpty()) {
+        const QList<UnjournaledChange> changes = std::exchange(m_unjournaled, {});
+        // The journal is the event's record: a change goes out only once it
+        // is on disk, so no station ever shows a change that a restart would
+        // lose.
+        std::vector<basFileControl::ChangeAppend> results;
+        if (m_journalDamaged) {
+            results.resize(size_t(changes.size()));
+            for (basFileControl::ChangeAppend& result : results)
+                result.status = Status::failure(QStringLiteral(
+                    "Change.dat の末尾を修復できなかったため、サーバを再起動するまで記録を止めています。"));
+        } else {
+            if (!m_journal || m_journal->folder() != m_folder)
+                m_journal = std::make_unique<basFileControl::ChangeJournal>(m_folder);
+            QStringList bodies;
+            bodies.reserve(changes.size());
+            for (const UnjournaledChange& change : changes)
+                bodies << change.records;
+            results = m_journal->Append(bodies);
+        }
+        for (qsizetype i = 0; i < changes.size(); ++i)
+            journaled(changes[i], results[size_t(i)]);
+    }
+    m_flushingJournal = false;
+}
+
+void frmNetworkServer::journaled(const UnjournaledChange& change, const basFileControl::ChangeAppend& result)
+{
+    if (!result.ok()) {
+        m_journalDamaged = m_journalDamaged || result.damaged;
         const QString text = QStringLiteral("%1 (%2) から受け取った変更データを Change.dat に記録できませんでした。"
                                             "この変更はどの端末にも送信していません。\n%3")
-                                 .arg(ClientName(clientIndex))
-                                 .arg(clientIndex)
-                                 .arg(journaled.error());
+                                 .arg(change.clientName)
+                                 .arg(change.clientIndex)
+                                 .arg(result.error());
         // A full disk refuses every change alike, and a station may send bad
         // records between good ones: one window for each kind, the rest
         // counted in it.
-        if (clientIndex != ServerIndex)
-            refuse(clientIndex, QString(Command::ChangeData));
-        m_system.raiseCountedNetworkError(journaled.refused ? QStringLiteral("ChangeData refused")
-                                                            : QStringLiteral("ChangeData not written"),
+        if (change.clientIndex != ServerIndex)
+            refuse(change.clientIndex, QString(Command::ChangeData));
+        m_system.raiseCountedNetworkError(result.refused ? QStringLiteral("ChangeData refused")
+                                                         : QStringLiteral("ChangeData not written"),
                                           text);
         return;
     }
-    // Relayed as the journal gives it back, so the stations that saw the
-    // relay and those that replay the file later hold the same record.
+    // Relayed and cached exactly as the journal holds it, so the stations
+    // that saw the relay and those that replay the file later hold the same
+    // records. Nothing written is nothing to tell.
+    if (result.stored.isEmpty())
+        return;
     SendData(VEZUVU_MAINDATA,
-             buildMessage(Command::ChangeData, QString::number(change.index) + ListSeparator + journaled.stored));
-    m_files->AddChangeData(journaled.stored);
+             buildMessage(Command::ChangeData, QString::number(change.index) + ListSeparator + result.stored));
+    m_files->AddChangeData(result.stored);
     if (maskMatches(m_system.MainDataType(), VEZUVU_MAINDATA))
-        m_system.RaiseChangeDataArrival(journaled.stored.split(ListSeparator), change.index);
+        m_system.RaiseChangeDataArrival(result.stored.split(ListSeparator), change.index);
 }
 
 void frmNetworkServer::handleRelay(qint32 clientIndex, const QString& body)
@@ -733,7 +801,7 @@ void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
         return formatClientEntry({i, ClientName(i), slotAddress(i), s.programName, s.dataType, s.programType});
     };
 
-    SendData(clientIndex, buildMessage(Command::MachineNum, QString::number(clientIndex)));
+    sendJoinData(clientIndex, buildMessage(Command::MachineNum, QString::number(clientIndex)));
     if (maskMatches(dataType, VEZUVU_NETWORKDATA)) {
         QString table = formatServerEntry({ServerIndex, ClientName(ServerIndex), ownAddress(), m_system.ProgramName(),
                                            m_system.MainDataType(), QString()})
@@ -741,21 +809,22 @@ void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
         for (qint32 i = 1; i <= m_table.SlotCount(); ++i)
             if (m_table.isOccupied(i))
                 table += entryOf(i) + ListSeparator;
-        SendData(clientIndex, buildMessage(Command::Network, table));
+        sendJoinData(clientIndex, buildMessage(Command::Network, table));
     }
     if (maskMatches(dataType, VEZUVU_MAINDATA)) {
-        SendData(clientIndex, buildMessage(Command::ClassData, m_files->ClassListString()));
-        SendData(clientIndex, buildMessage(Command::ControlData, m_files->ControlDataString()));
-        SendData(clientIndex, buildMessage(Command::StartList, m_files->StartListString()));
-        SendData(clientIndex, buildMessage(Command::SpareData, m_files->SpareDataString()));
-        SendData(clientIndex, buildMessage(Command::OptionData, m_files->OptionDataString()));
+        sendJoinData(clientIndex, buildMessage(Command::ClassData, m_files->ClassListString()));
+        sendJoinData(clientIndex, buildMessage(Command::ControlData, m_files->ControlDataString()));
+        sendJoinData(clientIndex, buildMessage(Command::StartList, m_files->StartListString()));
+        sendJoinData(clientIndex, buildMessage(Command::SpareData, m_files->SpareDataString()));
+        sendJoinData(clientIndex, buildMessage(Command::OptionData, m_files->OptionDataString()));
     }
     if (maskMatches(dataType, VEZUVU_OPENDATA))
-        SendData(clientIndex, buildMessage(Command::OpenData, m_files->OpenDataString()));
+        sendJoinData(clientIndex, buildMessage(Command::OpenData, m_files->OpenDataString()));
     if (maskMatches(dataType, VEZUVU_MAINDATA))
-        SendData(clientIndex, buildMessage(Command::ChangeData, QStringLiteral("0;") + m_files->ChangeDataString()
+        sendJoinData(clientIndex, buildMessage(Command::ChangeData, QStringLiteral("0;") + m_files->ChangeDataString()
                                                                     + ListSeparator));
-    SendData(clientIndex, buildMessage(Command::InitDataFinish, QString()));
+    sendJoinData(clientIndex, buildMessage(Command::InitDataFinish, QString()));
+    m_table.finishJoin(clientIndex);
     SendData(VEZUVU_NETWORKDATA, buildMessage(Command::Network, entryOf(clientIndex)));
     if (maskMatches(m_system.MainDataType(), VEZUVU_NETWORKDATA))
         m_system.RaiseNetworkConstructionChange();

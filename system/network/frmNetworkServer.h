@@ -82,6 +82,8 @@ public:
 
     // The steady time of the silence check and of request waits.
     void setLineClock(LineClock* clock);
+    // How often the journal was written and flushed since the start.
+    qint64 journalWrites() const { return m_journal ? m_journal->writes() : 0; }
     // Tests fill a smaller send queue than a station's real limit.
     void setSendQueueLimit(qint64 bytes) { m_table.setSendQueueLimit(bytes); }
     // How the operator is asked whether an old .csv start list or same-day
@@ -99,6 +101,16 @@ private:
     void stopServer(bool announce);
     void handleRequest(qint32 clientIndex, const QString& body);
     void handleChangeData(qint32 clientIndex, const QString& body);
+    // A change taken from a station and not yet on disk.
+    struct UnjournaledChange {
+        qint32 clientIndex = 0;
+        QString clientName; // as it was when the change came
+        qint32 index = 0;
+        QString records;
+    };
+    // Writes every change waiting in one append, then relays each in order.
+    void flushJournal();
+    void journaled(const UnjournaledChange& change, const basFileControl::ChangeAppend& result);
     void handleRelay(qint32 clientIndex, const QString& body);
     void handleClientType(qint32 clientIndex, const QString& body);
     void answerLogin(qint32 clientIndex, const QString& body);
@@ -108,6 +120,8 @@ private:
     void refuse(qint32 clientIndex, const QString& what);
     void writeSlotLog(const SlotTable::Slot& slot, const QString& text);
     void writeLimitedLog(const QString& address, const QString& text, bool warn);
+    // A message of a station's join, which the send queue limit leaves alone.
+    void sendJoinData(qint32 clientIndex, const QString& expression);
     QString ownAddress() const;
     QString slotAddress(qint32 index) const;
     QString hostName() const;
@@ -145,4 +159,8 @@ private:
     QList<HeldLogin> m_heldLogins;
     QTimer m_heldLoginTimer;
     QMetaObject::Connection m_clockAdvanced;
+    std::unique_ptr<basFileControl::ChangeJournal> m_journal; // open while serving
+    QList<UnjournaledChange> m_unjournaled;
+    bool m_journalFlushQueued = false;
+    bool m_flushingJournal = false;
 };

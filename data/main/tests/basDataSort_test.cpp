@@ -349,3 +349,67 @@ TEST_F(DataSort, AnnouncesProgressGoalsAndOneRefreshPerPass)
 }
 
 } // namespace
+
+namespace {
+
+// Everything the data sort derives, as text, so that one sort can be held
+// against another.
+QString derived(ChangeWorld& world)
+{
+    const auto seconds = [](TimeValue t) { return QString::number(t.roundedSeconds()); };
+    QStringList out{QStringLiteral("kakutei ") + seconds(world.mainData.KakuteiTime())};
+    for (int ci = 1; ci <= world.mainData.ClassCount(); ++ci) {
+        const clsClassDataPrivate& c = *world.mainData.classAt(ci);
+        QStringList counts;
+        for (int k = mdrPreEntry; k <= mdrGenuinDNS; ++k)
+            counts << QString::number(c.RunnerCount(k));
+        out << c.ClassName() + QStringLiteral(": record ") + seconds(c.KakuteiRecord()) + QStringLiteral(" counts ")
+                   + counts.join(u',') + QStringLiteral(" order ") + idsOf(c.ResultOrder()).join(u',')
+                   + QStringLiteral(" prize ") + seconds(c.CurrentPrizeTime()) + QStringLiteral(" limit ")
+                   + seconds(c.CurrentLimitTime());
+        for (const auto& r : c.Runners())
+            out << QStringLiteral("  %1 status %2 rank %3 prize %4 over %5")
+                       .arg(r->ID())
+                       .arg(int(r->Status()))
+                       .arg(r->Rank())
+                       .arg(r->Prize())
+                       .arg(r->TimeOver());
+    }
+    return out.join(u'\n');
+}
+
+} // namespace
+
+// A card read redoes its own class, and every class only when it moves the
+// confirmation time: either way the model must read as after a sort of
+// every class.
+TEST_F(DataSort, ACardReadDerivesWhatASortOfEveryClassDerives)
+{
+    world.addRunner(1, "M21", hms(10, 0, 0));
+    world.addRunner(2, "M21", hms(10, 5, 0));
+    world.addRunner(3, "M21", hms(10, 10, 0)); // still out throughout
+    world.addRunner(11, "W21", hms(10, 0, 0));
+    world.addRunner(12, "W21", hms(10, 2, 0));
+    world.addRunner(13, "W21", hms(10, 4, 0));
+    world.apply({"自動計時データ,1,,0:40:00,10:40:00", "自動計時データ,11,,0:45:00,10:45:00"});
+    sortAll();
+
+    struct Row {
+        const char* name;
+        QStringList records;
+    } const rows[] = {
+        {"a finish before the latest one", {"自動計時データ,2,,0:38:00,10:43:00"}},
+        {"a finish after every other moves the confirmation time", {"自動計時データ,12,,1:30:00,11:32:00"}},
+        {"a re-read puts the latest finish earlier", {"自動計時データ,12,,0:41:00,10:43:00"}},
+        {"the latest finish disqualified keeps its goal time", {"自動計時データ,11,DNF,,"}},
+        {"finishes in two classes at once", {"自動計時データ,13,,0:50:00,10:54:00", "自動計時データ,2,,0:37:00,10:42:00"}},
+        {"a manual time later than every other", {"手動計時データ,13,,1:00:00,11:50:00"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.apply(row.records);
+        const QString afterCardRead = derived(world);
+        sortAll();
+        EXPECT_EQ(afterCardRead, derived(world));
+    }
+}

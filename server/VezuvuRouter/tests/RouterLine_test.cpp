@@ -163,6 +163,6 @@ TEST_F(RouterLineTest, AStationThatMayNotChangeDataChangesNothingThroughTheRoute
     direct.change(QStringLiteral("欠席,1006;"));
     ASSERT_TRUE(LineTest::waitUntil([&] { return direct.changes() > d; }));
     EXPECT_EQ(direct.line.events.matching(QStringLiteral("ChangeDataArrival:")).mid(d),
-              QStringList{QStringLiteral("ChangeDataArrival:%1:欠席,1006;").arg(direct.line.client().MyClientIndex())});
+              QStringList{QStringLiteral("ChangeDataArrival:%1:欠席,1006").arg(direct.line.client().MyClientIndex())});
     EXPECT_NE(direct.data.MainDataObject().RunnerData(1005)->Result(), QStringLiteral("DNS"));
 }

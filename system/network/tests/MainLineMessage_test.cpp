@@ -1,5 +1,7 @@
 #include <system/network/MainLineMessage.h>
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 using namespace MainLine;
@@ -130,6 +132,25 @@ TEST(MainLineReceiving, PiecesAreTrimmedAndBadPiecesSkipped)
         SCOPED_TRACE(c.name);
         ReceiveBuffer buffer;
         EXPECT_EQ(feed(buffer, utf16(c.batch)), c.expected);
+        EXPECT_EQ(splitBatch(c.batch), c.expected) << "the cut of a decoded text agrees";
+
+        // Read straight from the socket, a byte at a time or all at once.
+        for (const qint64 chunk : {qint64(1), qint64(1) << 20}) {
+            QByteArray bytes = utf16(c.batch);
+            QBuffer device(&bytes);
+            ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+            ReceiveBuffer read;
+            QList<Message> got;
+            while (!device.atEnd()) {
+                QByteArray piece = device.read(chunk);
+                QBuffer step(&piece);
+                ASSERT_TRUE(step.open(QIODevice::ReadOnly));
+                ASSERT_TRUE(read.readFrom(step));
+                got += read.takeBatch();
+            }
+            EXPECT_EQ(got, c.expected);
+            EXPECT_EQ(read.size(), 0);
+        }
     }
 }
 
@@ -187,6 +208,17 @@ TEST(MainLineTexts, IndexedBodies)
     EXPECT_FALSE(bare.hasSeparator);
     EXPECT_EQ(bare.index, 5);
     EXPECT_EQ(splitIndexedBody("4;Message:a;b").rest, "Message:a;b");
+
+    // The journal's records are cut from the body in place, empty ones kept.
+    for (const QString body : {QString("0;;"), QString("5"), QString("4;Message:a;b"), QString("12;r1; r2 ;;")}) {
+        SCOPED_TRACE(body.toStdString());
+        const IndexedBody copied = splitIndexedBody(body);
+        const IndexedView viewed = splitIndexedView(body);
+        EXPECT_EQ(viewed.hasSeparator, copied.hasSeparator);
+        EXPECT_EQ(viewed.index, copied.index);
+        EXPECT_EQ(viewed.rest.toString(), copied.rest);
+        EXPECT_EQ(splitList(viewed.rest), copied.rest.split(u';'));
+    }
 }
 
 TEST(MainLineTexts, ProperCaseHostNames)

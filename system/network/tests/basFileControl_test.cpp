@@ -92,7 +92,7 @@ TEST_F(EventFolder, OnlyAJournalOfCodePage932ChangesWhatItStores)
     const QString record = QString::fromUtf8("ID,101,𠮷田 Café");
     const auto unicode = basFileControl::AppendChangeData(folder(), record + ";");
     ASSERT_TRUE(unicode.ok());
-    EXPECT_EQ(unicode.stored, record + ";");
+    EXPECT_EQ(unicode.stored, record);
 
     TestFiles::writeBytes(file("Change.dat"), TestFiles::cp932("Version,1\r\n"));
     const auto ansi = basFileControl::AppendChangeData(folder(), record);
@@ -101,6 +101,68 @@ TEST_F(EventFolder, OnlyAJournalOfCodePage932ChangesWhatItStores)
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(ansi.stored, read->value().value(1));
     EXPECT_NE(ansi.stored, record);
+}
+
+TEST_F(EventFolder, WhatIsStoredIsWhatTheJournalHolds)
+{
+    struct Row {
+        const char* name;
+        QString records;
+        QString stored;
+    } const rows[] = {
+        {"blanks around records", "  r1,a ;  r2,b ", "r1,a;r2,b"},
+        {"an empty record between two", "r3,c;;r4,d", "r3,c;r4,d"},
+        {"a closing separator", "r5,e;", "r5,e"},
+        {"nothing but blanks", " ; ", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto lines = [&] {
+            QStringList read = basFileControl::ReadChangeData(folder())->value_or(QStringList());
+            while (!read.isEmpty() && read.last().isEmpty())
+                read.removeLast();
+            return read;
+        };
+        const QStringList before = lines();
+        const auto appended = basFileControl::AppendChangeData(folder(), row.records);
+        ASSERT_TRUE(appended.ok());
+        EXPECT_EQ(appended.stored, row.stored);
+        const QStringList added = lines().mid(before.isEmpty() ? 1 : before.size());
+        EXPECT_EQ(added.join(u';'), row.stored);
+    }
+}
+
+TEST_F(EventFolder, AJournalKeptOpenWritesManyBodiesAtOnce)
+{
+    basFileControl::ChangeJournal journal(folder());
+    const auto results = journal.Append({"r1,a", "bad\r\nforged,1", " r2,b ;r3,c", ""});
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_TRUE(results[0].ok());
+    EXPECT_FALSE(results[1].ok()); // refused alone
+    EXPECT_EQ(results[2].stored, "r2,b;r3,c");
+    EXPECT_TRUE(results[3].ok());
+    EXPECT_EQ(journal.writes(), 1);
+    EXPECT_EQ(readBytes(file("Change.dat")), TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\r\nr3,c\r\n"));
+
+    // A file removed while held open is started again under its name.
+    ASSERT_TRUE(QFile::remove(file("Change.dat")));
+    ASSERT_TRUE(journal.Append({"r4,d"}).front().ok());
+    EXPECT_EQ(readBytes(file("Change.dat")), TestFiles::utf16WithMark("Version,1\r\nr4,d\r\n"));
+
+    // A write that fails leaves none of the bodies behind, and the next
+    // append goes on from where the file ended.
+    const QByteArray before = readBytes(file("Change.dat"));
+    {
+        TestFiles::FullDisk disk(before.size() + 5);
+        const auto refused = journal.Append({"r5,e", "r6,f"});
+        for (const auto& result : refused) {
+            EXPECT_FALSE(result.ok());
+            EXPECT_FALSE(result.damaged);
+        }
+        EXPECT_EQ(readBytes(file("Change.dat")), before);
+    }
+    ASSERT_TRUE(journal.Append({"r7,g"}).front().ok());
+    EXPECT_EQ(readBytes(file("Change.dat")), before + utf16("r7,g\r\n"));
 }
 
 TEST_F(EventFolder, ARecordOfMegabytesIsRefusedAndQuotedShort)

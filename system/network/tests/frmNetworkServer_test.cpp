@@ -484,7 +484,7 @@ TEST_F(ServerLine, AChangeIsOnDiskBeforeItIsRelayed)
                              journalWhenRelayed = readBytes(line.file("Change.dat"));
                      });
     station.send("ChangeData:1;r1,a; ;r2,b;");
-    EXPECT_EQ(roundTrip(station), QStringList{"ChangeData:1;r1,a; ;r2,b;"});
+    EXPECT_EQ(roundTrip(station), QStringList{"ChangeData:1;r1,a;r2,b"});
     EXPECT_EQ(journalWhenRelayed, TestFiles::utf16WithMark(
                                       QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\nr1,a\r\nr2,b\r\n")));
     EXPECT_TRUE(line.errors.isEmpty());
@@ -536,6 +536,79 @@ TEST_F(ServerLine, AMessageLongerThanARecordIsRefused)
     EXPECT_EQ(line.errors.size(), 1);
     EXPECT_EQ(line.counted.value(QStringLiteral("Message")), 3);
     EXPECT_EQ(networkLog().count("Refused,1,Rawstation,Message"), 3);
+}
+
+TEST_F(ServerLine, WhatIsRelayedAndCachedIsWhatIsJournaled)
+{
+    start();
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    const auto journalLines = [this] {
+        const QByteArray bytes = readBytes(line.file("Change.dat"));
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    struct Row {
+        const char* name;
+        const char* records;
+    } const rows[] = {
+        {"blanks around records", "  r1,a ;  r2,b  "},
+        {"an empty record between two", "r3,c;;r4,d"},
+        {"a blank record and a closing separator", "r5,e; ;r6,f;"},
+        {"nothing but blanks", " ; ;"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QStringList before = journalLines();
+        const qsizetype seen = station.messages().size();
+        station.send(QStringLiteral("ChangeData:1;") + QString::fromUtf8(row.records));
+        roundTrip(station);
+        const QStringList added = journalLines().mid(before.size());
+        const QStringList relayed = traffic(station, seen);
+        if (added.isEmpty()) {
+            EXPECT_TRUE(relayed.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(relayed, QStringList{QStringLiteral("ChangeData:1;") + added.join(u';')});
+    }
+    // A station that joins now is sent the journal as the file holds it.
+    RawLineClient& late = joinStation(VEZUVU_MAINDATA);
+    EXPECT_TRUE(late.messages().contains(QStringLiteral("ChangeData:0;") + journalLines().join(u';') + u';'));
+}
+
+TEST_F(ServerLine, ChangesThatComeTogetherAreWrittenTogetherAndEachRelayedAfterItsWrite)
+{
+    start();
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    RawLineClient& other = joinStation(VEZUVU_MAINDATA);
+    station.send("ChangeData:1;r0,first");
+    roundTrip(station);
+    const qint64 writes = server().journalWrites();
+
+    QStringList sentOut;
+    QObject::connect(&line.events.receiver(), &clsNetworkEventReceiver::NetworkCommandSent, &line.events,
+                     [&](qint32, const QString& text) {
+                         if (!text.startsWith("ChangeData:") && !text.startsWith("OperationLog:"))
+                             return;
+                         sentOut << text.chopped(1);
+                         // Each relay leaves only once its record is on disk.
+                         const QString record = text.mid(text.indexOf(u';') + 1).chopped(1);
+                         if (text.startsWith("ChangeData:"))
+                             EXPECT_TRUE(readBytes(line.file("Change.dat")).contains(TestFiles::utf16WithMark(record).mid(2)))
+                                 << record.toStdString();
+                     });
+    // Five changes and a log line in one write: one batch for the server.
+    QStringList burst;
+    for (int i = 1; i <= 5; ++i)
+        burst << QStringLiteral("ChangeData:%1;r%2,burst").arg(station.machineNum()).arg(i);
+    burst << QStringLiteral("OperationLog:%1;after the burst").arg(station.machineNum());
+    const qsizetype seen = other.messages().size();
+    station.sendBytes(TestFiles::utf16WithMark(burst.join(u'|') + u'|').mid(2));
+    roundTrip(station);
+    roundTrip(other);
+
+    EXPECT_EQ(server().journalWrites(), writes + 1);
+    EXPECT_EQ(sentOut, burst);
+    EXPECT_EQ(traffic(other, seen), burst);
 }
 
 TEST_F(ServerLine, AJournalThatCannotBeWrittenStopsTheRelay)
@@ -664,6 +737,39 @@ TEST_F(ServerLine, AStationThatStopsReadingIsDroppedPastTheSendQueueLimit)
     // Behind the relays still on their way: a loaded machine needs a while.
     const QString relayed = QStringLiteral("ChangeData:%1;r9,after").arg(sender.machineNum());
     EXPECT_TRUE(LineTest::waitUntil([&] { return other.messagesFrom(seen).contains(relayed); }, 60000));
+}
+
+TEST_F(ServerLine, AStationJoinsAnEventLargerThanTheSendQueueLimitAndIsStillDroppedWhenItStopsReading)
+{
+    // A journal several times the limit: the join queues it whole at once,
+    // and the messages behind it must not take the station for a stalled one.
+    constexpr qint64 limit = 128 * 1024;
+    QString journal = QStringLiteral("Version,1\r\n");
+    QStringList records{QStringLiteral("Version,1")};
+    for (int i = 0; i < 12000; ++i) {
+        records << QStringLiteral("計セン記録変更,%1,DNF,*").arg(100000 + i);
+        journal += records.last() + QStringLiteral("\r\n");
+    }
+    TestFiles::writeBytes(line.file("Change.dat"), TestFiles::utf16WithMark(journal));
+    ASSERT_GT(qint64(journal.size()) * 2, 3 * limit);
+    start();
+    server().setSendQueueLimit(limit);
+
+    RawLineClient& large = joinStation(VEZUVU_MAINDATA);
+    ASSERT_TRUE(large.messages().contains(QStringLiteral("ChangeData:0;") + records.join(u';') + u';'));
+    RawLineClient& sender = joinStation(VEZUVU_MAINDATA);
+    roundTrip(large);
+    EXPECT_FALSE(large.closed());
+    EXPECT_EQ(server().ClientCount(), 2);
+    EXPECT_FALSE(networkLog().contains(QStringLiteral("Overflow")));
+
+    // Once joined, a station that stops reading counts like any other.
+    large.stopReading();
+    const QString payload(512 * 1024, u'x');
+    for (int i = 0; i < 24; ++i)
+        sender.send(QStringLiteral("SendData:%1;Marker:%2").arg(large.machineNum()).arg(payload));
+    ASSERT_TRUE(LineTest::waitUntil([this] { return server().ClientCount() == 1; }, 60000));
+    EXPECT_TRUE(networkLog().contains(QStringLiteral("Overflow,%1,").arg(large.machineNum())));
 }
 
 TEST_F(ServerLine, TheClockSynchronisationBroadcastsTheStartOfASecond)

@@ -122,7 +122,7 @@ TEST(NetworkSend, TheServerJournalsWhatIsSent)
 
     ASSERT_TRUE(LineTest::waitUntil([&] { return station.events.count("StatusChange:OperationLog=") == 1; }));
     EXPECT_EQ(station.events.matching("ChangeDataArrival:1:"),
-              QStringList{QString::fromUtf8("ChangeDataArrival:1:欠席,7;成績,8,10:00:00;")});
+              QStringList{QString::fromUtf8("ChangeDataArrival:1:欠席,7;成績,8,10:00:00")});
     QFile journal(line.file("Change.dat"));
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     EXPECT_EQ(journal.readAll(), TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n欠席,7\r\n成績,8,10:00:00\r\n")));

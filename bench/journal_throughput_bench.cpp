@@ -1,0 +1,154 @@
+// How many change records a second the server program takes into its
+// journal when five stations each send one record a message, every station
+// sending its next record as soon as the relay of its last one is back. A
+// relay leaves the server only once its record is on disk, so every record
+// counted here is flushed. The server runs on a copy of the sample event.
+//
+// Reports records_per_s and, beside it, the rate of this machine's own
+// append-and-flush loop on one open file (disk_appends_per_s), the floor
+// of a server that flushes every record alone.
+
+#include <system/network/LineSocket.h>
+#include <tests/support/LoopbackLine.h>
+#include <tests/support/RawLineClient.h>
+#include <tests/support/ServerProcess.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Stations = 5;
+constexpr int RecordsPerStation = 2000;
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "journal_throughput_bench: %s\n", what);
+    std::exit(1);
+}
+
+// Appends a line of a change record's size to a file of its own and
+// flushes it, as often as it can for a while; appends a second.
+double diskAppendRate(const QString& folder)
+{
+    const QByteArray path = (folder + QStringLiteral("/append-probe")).toLocal8Bit();
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return 0;
+    const QByteArray line(120, 'x');
+    QElapsedTimer clock;
+    clock.start();
+    int count = 0;
+    while (clock.elapsed() < 1000) {
+        if (::write(fd, line.constData(), size_t(line.size())) != line.size() || ::fdatasync(fd) != 0)
+            break;
+        ++count;
+    }
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    ::close(fd);
+    ::unlink(path.constData());
+    return count / seconds;
+}
+
+void BM_JournalAppends(benchmark::State& state)
+{
+    ServerProcess server;
+    server.copySampleEvent();
+    if (!server.start())
+        fail(qPrintable(server.why()));
+
+    std::vector<std::unique_ptr<RawLineClient>> stations;
+    for (int i = 0; i < Stations; ++i) {
+        auto station = std::make_unique<RawLineClient>();
+        if (!station->connectTo(server.port()) || !station->join(4096, QStringLiteral("Bench")))
+            fail("a station did not join");
+        MainLine::setLowDelay(station->findChild<QTcpSocket*>());
+        stations.push_back(std::move(station));
+    }
+
+    // Each station sends its next record once its last one came back.
+    int round = 0;
+    std::vector<int> sent(Stations, 0);
+    int done = 0;
+    QEventLoop loop;
+    const auto sendNext = [&](int i) {
+        RawLineClient& station = *stations[size_t(i)];
+        if (sent[size_t(i)] == RecordsPerStation) {
+            if (++done == Stations)
+                loop.quit();
+            return;
+        }
+        ++sent[size_t(i)];
+        // A kind no data library applies: the server's own model stays as it is.
+        station.send(QStringLiteral("ChangeData:%1;ベンチ記録,%2,%3,%4")
+                         .arg(station.machineNum())
+                         .arg(round)
+                         .arg(i)
+                         .arg(sent[size_t(i)]));
+    };
+    for (int i = 0; i < Stations; ++i) {
+        const QString own = QStringLiteral("ChangeData:%1;ベンチ記録,").arg(stations[size_t(i)]->machineNum());
+        QObject::connect(stations[size_t(i)].get(), &RawLineClient::messageArrived, stations[size_t(i)].get(),
+                         [&, i, own](const QString& message) {
+                             if (message.startsWith(own))
+                                 sendNext(i);
+                         });
+    }
+
+    double rate = 0;
+    for (auto _ : state) {
+        ++round;
+        done = 0;
+        std::fill(sent.begin(), sent.end(), 0);
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+        timeout.start(600000);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < Stations; ++i)
+            sendNext(i);
+        if (loop.exec() != 0) {
+            state.SkipWithError("the relays stopped coming");
+            break;
+        }
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        rate = Stations * RecordsPerStation / seconds;
+    }
+    state.counters["records_per_s"] = rate;
+    state.counters["disk_appends_per_s"] = diskAppendRate(server.folder());
+}
+BENCHMARK(BM_JournalAppends)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The server program and this one share the port through the
+    // configuration store.
+    QTemporaryDir configDir;
+    if (qEnvironmentVariableIsEmpty("VEZUVU_CONFIG_DIR"))
+        qputenv("VEZUVU_CONFIG_DIR", configDir.path().toLocal8Bit());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
