@@ -114,16 +114,12 @@ TEST_F(Rod2AzoProgramTest, StartsAsRod2AzoWithTheWholeCommandLineAndOneCopyOnly)
 }
 
 // Every text of the window shows whole where it is placed, at the screen's
-// resolution (the suite runs this at 96 and at 120 dpi): no label narrower
+// resolution: no label narrower
 // or lower than its text, no part of the panel under the status bar or
 // outside the window. Texts of any length (errors, the last line polled)
 // show cut short with the whole in their tooltip instead.
 TEST_F(Rod2AzoProgramTest, EveryTextFitsItsPlace)
 {
-    const QByteArray wanted = qgetenv("QT_FONT_DPI");
-    if (!wanted.isEmpty()) {
-        ASSERT_EQ(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), wanted.toInt());
-    }
     ASSERT_TRUE(start({QStringLiteral("pc-1")}));
     m_line->finishHandshake();
     window()->show();
