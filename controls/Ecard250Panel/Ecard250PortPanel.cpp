@@ -3,6 +3,7 @@
 #include <common/ui/ColorValue.h>
 #include <common/ui/basCommonGeneral.h>
 #include <controls/PropertyBag.h>
+#include <platform/serial/SerialLineKeeper.h>
 #include <platform/serial/SerialPortNumber.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
@@ -17,6 +18,7 @@ const QString Connecting = QStringLiteral("　 接続中です ...");
 const QString IsConnected = QStringLiteral("○ 接続しました");
 const QString NotConnected = QStringLiteral("× 接続していません");
 const QString CannotConnect = QStringLiteral("× 接続できません");
+const QString LineLost = QStringLiteral("× 回線断 再接続待ち");
 constexpr qint32 Grey = 0x808080;
 constexpr qint32 Blue = 0xFF0000;
 constexpr qint32 Red = 0x0000FF;
@@ -68,12 +70,20 @@ Ecard250PortPanel::Ecard250PortPanel(int portCount, int widthTwips, int statusLe
     connect(m_cboComPort, &QComboBox::currentIndexChanged, this, &Ecard250PortPanel::cboComPort_Click);
     connect(m_cmdMode, &QPushButton::clicked, this, &Ecard250PortPanel::cmdMode_Click);
     connect(&m_port, &QSerialPort::readyRead, this, &Ecard250PortPanel::readPort);
+    m_keeper = new SerialLineKeeper(m_port, [this] {
+        const int number = ComPort();
+        return openPort(SerialPortNumber::deviceFor(number, configuredDevice(number)));
+    }, this);
+    connect(m_keeper, &SerialLineKeeper::lineLost, this, &Ecard250PortPanel::onLineLost);
+    connect(m_keeper, &SerialLineKeeper::lineRegained, this, &Ecard250PortPanel::onLineRegained);
 
     disconnectPort();
 }
 
 Ecard250PortPanel::~Ecard250PortPanel()
 {
+    m_keeper->stop();
+    m_keeper->disconnect(this);
     if (m_port.isOpen())
         m_port.close();
 }
@@ -161,36 +171,60 @@ void Ecard250PortPanel::connectPort()
 
     const int number = ComPort();
     const QString device = SerialPortNumber::deviceFor(number, configuredDevice(number));
-    bool opened = false;
-    if (!device.isEmpty()) {
-        m_port.setPortName(device);
-        m_port.setReadBufferSize(InputBufferSize);
-        opened = m_port.open(m_openMode) && m_port.setBaudRate(QSerialPort::Baud9600)
-            && m_port.setParity(QSerialPort::NoParity) && m_port.setDataBits(QSerialPort::Data8)
-            && m_port.setStopBits(QSerialPort::TwoStop) && m_port.setFlowControl(QSerialPort::NoFlowControl);
-    }
-    if (!opened) {
-        // A port that opened before a later step failed is closed again, or
-        // it would stay busy and every later attempt would fail.
-        if (m_port.isOpen())
-            m_port.close();
+    if (!openPort(device)) {
         disconnectPort();
         showStatus(CannotConnect, Red);
         return;
     }
-    m_device = device;
     m_cboComPort->setEnabled(false);
     m_cmdMode->setText(DisconnectCaption);
     showStatus(IsConnected, Blue);
     m_connected = true;
+    m_keeper->watch();
     portConnected();
     // Bytes that were waiting before the port was opened are read now.
     if (m_port.bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &Ecard250PortPanel::readPort, Qt::QueuedConnection);
 }
 
+bool Ecard250PortPanel::openPort(const QString& device)
+{
+    if (device.isEmpty())
+        return false;
+    m_port.setPortName(device);
+    m_port.setReadBufferSize(InputBufferSize);
+    const bool opened = m_port.open(m_openMode) && m_port.setBaudRate(QSerialPort::Baud9600)
+        && m_port.setParity(QSerialPort::NoParity) && m_port.setDataBits(QSerialPort::Data8)
+        && m_port.setStopBits(QSerialPort::TwoStop) && m_port.setFlowControl(QSerialPort::NoFlowControl);
+    // A port that opened before a later step failed is closed again, or it
+    // would stay busy and every later attempt would fail.
+    if (!opened) {
+        if (m_port.isOpen())
+            m_port.close();
+        return false;
+    }
+    m_device = device;
+    return true;
+}
+
+void Ecard250PortPanel::onLineLost()
+{
+    // Still connected as the operator sees it: the button ends the wait.
+    showStatus(LineLost, Red);
+    portDisconnected();
+}
+
+void Ecard250PortPanel::onLineRegained()
+{
+    showStatus(IsConnected, Blue);
+    portConnected();
+    if (m_port.bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &Ecard250PortPanel::readPort, Qt::QueuedConnection);
+}
+
 void Ecard250PortPanel::disconnectPort()
 {
+    m_keeper->stop();
     m_cboComPort->setEnabled(true);
     m_cmdMode->setText(ConnectCaption);
     showStatus(NotConnected, Red);

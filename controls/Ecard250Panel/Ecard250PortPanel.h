@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class PropertyBag;
+class SerialLineKeeper;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -15,6 +16,10 @@ class QPushButton;
 // and "BackColor", and the unit's serial port (9600 baud, no parity, 8 data
 // bits, 2 stop bits). What the received bytes mean, and the signals the host
 // sees, stay the control's own: it is told through the protected hooks.
+// A line that fails while connected (the unit's cable pulled) shows as lost
+// and the control hears portDisconnected; the port is opened again as soon
+// as the unit is back, and the control hears portConnected, until the
+// operator disconnects.
 class Ecard250PortPanel : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +47,8 @@ public:
     void WriteProperties(PropertyBag& bag) const;
 
     QString statusText() const;
+    // Watches the open line and opens it again after a loss.
+    SerialLineKeeper& lineKeeper() { return *m_keeper; }
 
 protected:
     // portCount entries in the list, widthTwips wide, the status line from
@@ -72,6 +79,9 @@ private:
     void readPort();
     void showStatus(const QString& text, qint32 color);
     void fillPortList();
+    bool openPort(const QString& device);
+    void onLineLost();
+    void onLineRegained();
     void notify(const QString& name);
 
     const int m_portCount;
@@ -85,6 +95,7 @@ private:
     qint32 m_backColor = DefaultBackColor;
     QPointer<PropertyBag> m_bag;
 
+    SerialLineKeeper* m_keeper = nullptr;
     QComboBox* m_cboComPort = nullptr;
     QPushButton* m_cmdMode = nullptr;
     QLabel* m_lblInfo = nullptr;

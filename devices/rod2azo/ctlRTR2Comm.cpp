@@ -1,6 +1,7 @@
 #include "ctlRTR2Comm_p.h"
 
 #include <common/Cp932.h>
+#include <platform/serial/SerialLineKeeper.h>
 #include <platform/serial/SerialPortNumber.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
@@ -19,6 +20,12 @@ const QColor Grey(128, 128, 128);
 const QColor Red(255, 0, 0);
 const QColor Blue(0, 0, 255);
 
+const QString LineLostText = QStringLiteral("× 回線断 再接続待ち");
+// Every text the status line shows, so the link is wide enough for each.
+const QString StatusTexts[] = {QStringLiteral("\u3000 接続中です ..."), QStringLiteral("○ 接続しました"),
+                               QStringLiteral("× 接続できません"), QStringLiteral("× 接続していません"),
+                               LineLostText};
+
 } // namespace
 
 ctlRTR2Comm::ctlRTR2Comm(QWidget* parent)
@@ -27,7 +34,6 @@ ctlRTR2Comm::ctlRTR2Comm(QWidget* parent)
     , m_cmdMode(new QPushButton(this))
     , m_lblInfo(new QLabel(this))
 {
-    setFixedSize(WidthPx, HeightPx);
     setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -39,11 +45,23 @@ ctlRTR2Comm::ctlRTR2Comm(QWidget* parent)
     for (int n = 1; n <= PortCount; ++n)
         m_cboComPort->addItem(QStringLiteral("COM%1").arg(n));
     m_cboComPort->setCurrentIndex(0);
+    // The design width, or more where the font needs it: no status text
+    // and no caption is ever cut.
+    int widest = 0;
+    for (const QString& text : StatusTexts)
+        widest = std::max(widest, m_lblInfo->fontMetrics().horizontalAdvance(text) + 4);
+    m_lblInfo->setMinimumWidth(widest);
+    m_cmdMode->setText(QStringLiteral("接続"));
+    const QSize needed = layout->minimumSize().expandedTo(layout->sizeHint());
+    setFixedSize(std::max(WidthPx, needed.width()), std::max(HeightPx, needed.height()));
     setBackColor(m_backColor);
 
     m_replyTimer.setSingleShot(true);
     connect(&m_replyTimer, &RTR2Timer::timeout, this, &ctlRTR2Comm::onReplyTimeout);
     connect(&m_port, &QSerialPort::readyRead, this, &ctlRTR2Comm::readWaiting);
+    m_keeper = new SerialLineKeeper(m_port, [this] { return openPort(); }, this);
+    connect(m_keeper, &SerialLineKeeper::lineLost, this, &ctlRTR2Comm::onLineLost);
+    connect(m_keeper, &SerialLineKeeper::lineRegained, this, &ctlRTR2Comm::onLineRegained);
     connect(m_cmdMode, &QPushButton::clicked, this, &ctlRTR2Comm::onButton);
     connect(m_cboComPort, &QComboBox::currentIndexChanged, this, &ctlRTR2Comm::onPortSelected);
 
@@ -56,8 +74,73 @@ ctlRTR2Comm::~ctlRTR2Comm()
     m_queue.clear();
     m_current = {};
     m_waiting = false;
+    m_keeper->stop();
+    m_keeper->disconnect(this);
     if (m_port.isOpen())
         m_port.close();
+}
+
+bool ctlRTR2Comm::isLost() const
+{
+    return m_keeper->isLost();
+}
+
+void ctlRTR2Comm::declareLost()
+{
+    m_keeper->markLost();
+}
+
+bool ctlRTR2Comm::openPort()
+{
+    const int number = ComPort();
+    const QString configured = clsVezuvuConfigSystem().Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(number));
+    const QString device = SerialPortNumber::deviceFor(number, configured);
+    if (device.isEmpty())
+        return false;
+    m_port.setPortName(device);
+    m_port.setReadBufferSize(1024);
+    const bool opened = m_port.open(QIODevice::ReadWrite)
+                        && m_port.setBaudRate(1200)
+                        && m_port.setParity(QSerialPort::NoParity)
+                        && m_port.setDataBits(QSerialPort::Data8)
+                        && m_port.setStopBits(QSerialPort::OneStop);
+    if (!opened && m_port.isOpen())
+        m_port.close();
+    return opened;
+}
+
+std::deque<ctlRTR2Comm::Exchange> ctlRTR2Comm::takePending()
+{
+    std::deque<Exchange> pending;
+    if (m_waiting)
+        pending.push_back(std::move(m_current));
+    for (Exchange& exchange : m_queue)
+        pending.push_back(std::move(exchange));
+    m_queue.clear();
+    m_current = {};
+    m_waiting = false;
+    m_replyTimer.stop();
+    ++m_exchangeNumber;
+    return pending;
+}
+
+void ctlRTR2Comm::onLineLost()
+{
+    // The port is closed already; nothing is asked until the reader is back.
+    m_timeoutsInARow = 0;
+    std::deque<Exchange> pending = takePending();
+    showStatus(LineLostText, Red);
+    emit LineLost();
+    for (Exchange& exchange : pending)
+        if (exchange.done)
+            exchange.done(QString());
+}
+
+void ctlRTR2Comm::onLineRegained()
+{
+    m_timeoutsInARow = 0;
+    showStatus(QStringLiteral("○ 接続しました"), Blue);
+    emit LineRegained();
 }
 
 void ctlRTR2Comm::showStatus(const QString& text, const QColor& color)
@@ -129,22 +212,7 @@ void ctlRTR2Comm::Connect()
     showStatus(QStringLiteral("\u3000 接続中です ..."), Grey);
     m_lblInfo->repaint();
 
-    const int number = ComPort();
-    const QString configured = clsVezuvuConfigSystem().Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(number));
-    const QString device = SerialPortNumber::deviceFor(number, configured);
-    bool opened = false;
-    if (!device.isEmpty()) {
-        m_port.setPortName(device);
-        m_port.setReadBufferSize(1024);
-        opened = m_port.open(QIODevice::ReadWrite)
-                 && m_port.setBaudRate(1200)
-                 && m_port.setParity(QSerialPort::NoParity)
-                 && m_port.setDataBits(QSerialPort::Data8)
-                 && m_port.setStopBits(QSerialPort::OneStop);
-        if (!opened && m_port.isOpen())
-            m_port.close();
-    }
-    if (!opened) {
+    if (!openPort()) {
         DisConnect();
         showStatus(QStringLiteral("× 接続できません"), Red);
         return;
@@ -153,6 +221,8 @@ void ctlRTR2Comm::Connect()
     m_cmdMode->setText(QStringLiteral("切断"));
     showStatus(QStringLiteral("○ 接続しました"), Blue);
     m_connected = true;
+    m_timeoutsInARow = 0;
+    m_keeper->watch();
     emit Connected();
 }
 
@@ -161,6 +231,7 @@ void ctlRTR2Comm::DisConnect()
     m_cboComPort->setEnabled(true);
     m_cmdMode->setText(QStringLiteral("接続"));
     showStatus(QStringLiteral("× 接続していません"), Red);
+    m_keeper->stop();
     if (!m_connected)
         return;
     m_connected = false;
@@ -168,21 +239,11 @@ void ctlRTR2Comm::DisConnect()
     // Whatever waits for a reply now gets none; the handlers run after the
     // owner has heard of the disconnection, so none of them sends again
     // believing the link is up.
-    std::deque<Exchange> pending;
-    if (m_waiting)
-        pending.push_back(std::move(m_current));
-    for (Exchange& exchange : m_queue)
-        pending.push_back(std::move(exchange));
-    m_queue.clear();
-    m_current = {};
-    m_waiting = false;
-    m_replyTimer.stop();
-    ++m_exchangeNumber;
-
-    if (m_port.isOpen()) {
+    std::deque<Exchange> pending = takePending();
+    // A lost line has its port closed already; it was connected all the same.
+    if (m_port.isOpen())
         m_port.close();
-        emit DisConnected();
-    }
+    emit DisConnected();
     for (Exchange& exchange : pending)
         if (exchange.done)
             exchange.done(QString());
@@ -261,12 +322,21 @@ void ctlRTR2Comm::onReplyTimeout()
     if (!m_waiting || number != m_exchangeNumber)
         return;
     emit ErrorRaised(QStringLiteral("Timeout Error"));
-    if (m_waiting && number == m_exchangeNumber)
-        finish(QString());
+    if (!m_waiting || number != m_exchangeNumber)
+        return;
+    // A reader that stopped answering (its cable pulled behind an adapter
+    // that stays) is a lost line, not a reason to ask on for ever.
+    if (++m_timeoutsInARow >= LostAfterTimeouts && m_connected) {
+        m_keeper->markLost();
+        return;
+    }
+    finish(QString());
 }
 
 void ctlRTR2Comm::finish(const QString& reply)
 {
+    if (!reply.isEmpty())
+        m_timeoutsInARow = 0;
     m_replyTimer.stop();
     Exchange done = std::move(m_current);
     m_current = {};

@@ -17,20 +17,33 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class SerialLineKeeper;
 
 // The serial link to one Emit RTR2 reader: its port list, connect button and
-// status line, the port, and the command exchanges, one at a time.
+// status line, the port, and the command exchanges, one at a time. A port
+// error, or a run of exchanges the reader leaves unanswered, makes the line
+// lost: the port closes, nothing is sent, and the port is opened again once
+// every retry period until the reader is back (or the operator disconnects);
+// the owner hears LineLost and LineRegained. No wait ever spins.
 class ctlRTR2Comm : public QWidget {
     Q_OBJECT
 public:
     using ReplyHandler = std::function<void(const QString& reply)>;
     static constexpr int PortCount = 15;
     static constexpr int DefaultReplyTimeoutMs = 500;
+    // Unanswered exchanges in a row that make the line lost.
+    static constexpr int LostAfterTimeouts = 5;
 
     explicit ctlRTR2Comm(QWidget* parent = nullptr);
     ~ctlRTR2Comm() override;
 
+    // True from the opening of the port until the operator disconnects, also
+    // while a lost line waits for the reader.
     bool IsConnected() const { return m_connected; }
+    bool isLost() const;
+    // The owner found the reader gone (a greeting unanswered after a loss).
+    void declareLost();
+    SerialLineKeeper& lineKeeper() { return *m_keeper; }
 
     // Writes the command (code page 932, then CR) and hands the reply to
     // done: "+", "-", a 22-character package line, or "" after the time-out.
@@ -71,6 +84,9 @@ signals:
     void ComPortChanged(int newValue);
     void ErrorRaised(const QString& message);
     void propertyChanged(const QString& name);
+    // The line failed, or the port is open again after that.
+    void LineLost();
+    void LineRegained();
 
 private:
     struct Exchange {
@@ -85,12 +101,20 @@ private:
     void readWaiting();
     void onReplyTimeout();
     void finish(const QString& reply);
+    bool openPort();
+    // Ends the waiting and queued exchanges with no reply; their handlers
+    // run after the owner heard why.
+    std::deque<Exchange> takePending();
+    void onLineLost();
+    void onLineRegained();
 
     QComboBox* m_cboComPort = nullptr;
     QPushButton* m_cmdMode = nullptr;
     QLabel* m_lblInfo = nullptr;
 
     QSerialPort m_port;
+    SerialLineKeeper* m_keeper = nullptr;
+    int m_timeoutsInARow = 0;
     RTR2Timer m_replyTimer;
     RTR2ReplyScanner m_scanner;
     std::deque<Exchange> m_queue;

@@ -10,6 +10,7 @@
 #include <common/CclsSplit.h>
 #include <common/NumberText.h>
 #include <common/ui/ColorValue.h>
+#include <common/ui/ElidedLabel.h>
 #include <common/ui/basCommonGeneral.h>
 #include <platform/clock/ProgramClock.h>
 
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 
 #include <vector>
@@ -84,6 +86,14 @@ struct ctlRTR2Control::Data : clsBunchOwner {
     ctlRTR2Control& control;
     // Every package applied, by its serial number as decimal text.
     QHash<QString, std::shared_ptr<clsPackageData>> packages;
+    // The lines of every package applied or sent: a line seen again is the
+    // same finish, whatever number the reader gave it.
+    QSet<QString> lines;
+    // The highest serial number sent or applied. The reader numbers its
+    // lines from 1 again at every greeting, so a new finish takes the next
+    // number after this one instead of the reader's, and never a number the
+    // list already holds.
+    int highestSerial = 0;
     // Bunch n at position n - 1; only ever appended.
     std::vector<std::unique_ptr<clsBunchData>> bunches;
     clsBunchData* shown = nullptr;
@@ -158,14 +168,16 @@ ctlRTR2Control::ctlRTR2Control(QWidget* parent) : QWidget(parent), m_data(std::m
     m_ctlClock->setObjectName(QStringLiteral("ctlClock"));
     place(m_ctlClock, 60, 5280, 1335, 375);
 
-    m_lblError = new QLabel(this);
+    // Errors and lines of any length show cut short, whole in the tooltip.
+    m_lblError = new ElidedLabel(this);
     m_lblError->setObjectName(QStringLiteral("lblError"));
     place(m_lblError, 2940, 5280, 3315, 195);
-    m_lblComm = new QLabel(this);
+    m_lblComm = new ElidedLabel(this);
     m_lblComm->setObjectName(QStringLiteral("lblComm"));
     place(m_lblComm, 2940, 5460, 3315, 195);
 
-    setFixedSize(tw(WidthTwips), tw(HeightTwips));
+    fitTexts();
+    setFixedSize(m_fixedSize);
     setBackColor(m_backColor);
 
     m_cboProgram->addItem(QStringLiteral("Program No.2"));
@@ -194,8 +206,58 @@ void ctlRTR2Control::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The control keeps its design size, whatever the host asks.
-    if (size() != QSize(tw(WidthTwips), tw(HeightTwips)))
-        resize(tw(WidthTwips), tw(HeightTwips));
+    if (size() != m_fixedSize)
+        resize(m_fixedSize);
+}
+
+void ctlRTR2Control::fitTexts()
+{
+    const QFontMetrics metrics(font());
+    const int line = metrics.height();
+    const int gap = tw(60);
+    const auto textWidth = [&metrics](const QString& text) { return metrics.horizontalAdvance(text) + 4; };
+
+    // The reader row takes the width its parts need.
+    m_ctlReader->move(0, 0);
+
+    // The notice ends where the program list starts, and starts as far left
+    // as its text needs.
+    const QRect program = m_cboProgram->geometry();
+    const int noticeRight = program.left() - tw(45);
+    const int noticeLeft = std::max(gap, noticeRight - std::max(textWidth(m_label1->text()), m_label1->width()));
+    const int noticeHeight = std::max(line, m_label1->height());
+    m_label1->setGeometry(noticeLeft, program.center().y() - noticeHeight / 2, noticeRight - noticeLeft,
+                          noticeHeight);
+    const int programTop = std::max(m_label1->y(), m_ctlReader->geometry().bottom() + tw(45));
+    if (programTop > m_label1->y()) {
+        m_label1->move(m_label1->x(), programTop);
+        m_cboProgram->move(m_cboProgram->x(), programTop + (noticeHeight - program.height()) / 2);
+    }
+
+    // "最新Bunch = " and the number reach up to the bunch list.
+    const QRect bunch = m_cboBanch->geometry();
+    const int bunchHeight = std::max(line, m_lblLatestBunch->height());
+    m_lblLatestBunch->setGeometry(gap, bunch.center().y() - bunchHeight / 2, bunch.left() - 2 * gap, bunchHeight);
+
+    // The bottom row: the clock, and beside it the error above the line
+    // last polled, each a whole text line high.
+    const QRect clock = m_ctlClock->geometry();
+    const QFontMetrics clockMetrics(m_ctlClock->font());
+    const int clockHeight = std::max(clock.height(), clockMetrics.height() + tw(90));
+    const int clockWidth = std::max(clock.width(), clockMetrics.horizontalAdvance(QStringLiteral("8888:88")) + tw(180));
+    m_ctlClock->setGeometry(clock.left(), clock.top(), clockWidth, clockHeight);
+    const int statusLeft = std::max(m_lblError->x(), m_ctlClock->geometry().right() + tw(120));
+    const int statusRight = std::max(m_lblError->geometry().right(), m_line2->geometry().right());
+    m_lblError->setGeometry(statusLeft, clock.top(), statusRight - statusLeft + 1, line);
+    m_lblComm->setGeometry(statusLeft, m_lblError->geometry().bottom() + 1, statusRight - statusLeft + 1, line);
+
+    int right = tw(WidthTwips);
+    int bottom = tw(HeightTwips);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        right = std::max(right, child->geometry().right() + 1 + tw(45));
+        bottom = std::max(bottom, child->geometry().bottom() + 1 + tw(30));
+    }
+    m_fixedSize = QSize(right, bottom);
 }
 
 // Data ------------------------------------------------------------------
@@ -203,6 +265,8 @@ void ctlRTR2Control::resizeEvent(QResizeEvent* event)
 void ctlRTR2Control::ClearAllData(bool redraw)
 {
     m_data->packages.clear();
+    m_data->lines.clear();
+    m_data->highestSerial = 0;
     m_data->shown = nullptr;
     m_data->bunches.clear();
     m_busy = true;
@@ -271,10 +335,12 @@ void ctlRTR2Control::applyPackage(bool isActive, const QString& trimmed, const Q
         auto package = std::make_shared<clsPackageData>();
         m_data->packages.insert(key, package);
         package->setSerialNumber(NumberText::leadingWholeNumber(key));
+        m_data->highestSerial = std::max(m_data->highestSerial, package->SerialNumber());
         // The line keeps its own commas: everything after the second one.
         const qsizetype first = trimmed.indexOf(u',');
         const qsizetype second = first < 0 ? -1 : trimmed.indexOf(u',', first + 1);
         const QString line = second < 0 ? QString() : trimmed.mid(second + 1);
+        m_data->lines.insert(line);
         // A line that does not parse stays listed, so a second copy of the
         // record is skipped, and goes into no bunch.
         if (!package->setPackageData(line))
@@ -485,20 +551,19 @@ void ctlRTR2Control::cmdNextBunch_Click()
 
 // Reader ----------------------------------------------------------------
 
-void ctlRTR2Control::onNewPackage(const QString& newValue, int serialNumber)
+void ctlRTR2Control::onNewPackage(const QString& newValue, int)
 {
     m_lblComm->setText(newValue);
-    const QString key = QString::number(serialNumber);
-    if (const auto known = m_data->packages.value(key)) {
-        // Lines polled again after "continue" are not sent twice; a line
-        // under a known number with other text is a reader that was reset or
-        // swapped, which the operator must hear of.
-        if (known->packageLine() != newValue)
-            showError(QStringLiteral("パッケージ %1 は登録済みです。異なる内容 %2 は送信しません")
-                          .arg(key, newValue));
+    // A line already sent or applied is the same finish polled again (a
+    // reader that lost an acknowledgement, or one continued after a
+    // restart): it is not sent twice. Any other line is a new finish; it is
+    // sent under a number no package holds yet, as the reader acknowledges
+    // it only once this returns and then forgets it.
+    if (m_data->lines.contains(newValue))
         return;
-    }
-    emit OutputData(QStringLiteral("Package,") + key + Comma + newValue);
+    const int serial = ++m_data->highestSerial;
+    m_data->lines.insert(newValue);
+    emit OutputData(QStringLiteral("Package,") + QString::number(serial) + Comma + newValue);
 }
 
 void ctlRTR2Control::onConnectButton(bool& cancel)

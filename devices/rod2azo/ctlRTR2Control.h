@@ -128,6 +128,9 @@ private:
     void cmdNextBunch_Click();
     void showError(const QString& message);
     void moveToEdit(int row, int column);
+    // Makes room for every text in the control's font: the design places
+    // were made for a smaller font.
+    void fitTexts();
 
     std::unique_ptr<Data> m_data;
 
@@ -145,6 +148,7 @@ private:
     ctlRTR2Clock* m_ctlClock = nullptr;
     QLabel* m_lblError = nullptr;
     QLabel* m_lblComm = nullptr;
+    QSize m_fixedSize;
     QFrame* m_line1 = nullptr;
     QFrame* m_line2 = nullptr;
 

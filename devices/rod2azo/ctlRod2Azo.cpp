@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 
 namespace {
 
@@ -35,7 +36,6 @@ ctlRod2Azo::ctlRod2Azo(QWidget* parent)
     , m_cboTimer(new QComboBox(this))
     , m_ctlComm(new ctlRTR2Comm(this))
 {
-    setFixedSize(WidthPx, HeightPx);
     setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,6 +49,9 @@ ctlRod2Azo::ctlRod2Azo(QWidget* parent)
         m_cboTimer->addItem(QString::fromLatin1(item.text), item.ms);
     m_cboTimer->setCurrentIndex(0);
     m_loading = false;
+    // The design size, or more where the font needs it.
+    const QSize needed = layout->sizeHint();
+    setFixedSize(std::max(WidthPx, needed.width()), std::max(HeightPx, needed.height()));
     setBackColor(m_backColor);
     m_timRTR2.setInterval(IntervalItems[0].ms);
 
@@ -56,6 +59,8 @@ ctlRod2Azo::ctlRod2Azo(QWidget* parent)
     connect(&m_timRTR2, &RTR2Timer::timeout, this, &ctlRod2Azo::onPollTick);
     connect(m_ctlComm, &ctlRTR2Comm::Connected, this, &ctlRod2Azo::onLinkConnected);
     connect(m_ctlComm, &ctlRTR2Comm::DisConnected, this, &ctlRod2Azo::onLinkDisConnected);
+    connect(m_ctlComm, &ctlRTR2Comm::LineLost, this, &ctlRod2Azo::onLineLost);
+    connect(m_ctlComm, &ctlRTR2Comm::LineRegained, this, &ctlRod2Azo::onLineRegained);
     connect(m_ctlComm, &ctlRTR2Comm::ConnectButtonClicked, this, &ctlRod2Azo::ConnectButtonClicked);
     connect(m_ctlComm, &ctlRTR2Comm::ComPortChanged, this, &ctlRod2Azo::ComPortChanged);
     connect(m_ctlComm, &ctlRTR2Comm::ErrorRaised, this, &ctlRod2Azo::ErrorRaised);
@@ -162,6 +167,7 @@ void ctlRod2Azo::onIntervalSelected(int index)
 
 void ctlRod2Azo::onLinkConnected()
 {
+    m_regreeting = false;
     ++m_session;
     m_state = State::Greeting;
     greet(1);
@@ -176,6 +182,7 @@ void ctlRod2Azo::greet(int attempt)
             return;
         if (reply == QLatin1String("+")) {
             m_state = State::Polling;
+            m_regreeting = false;
             // The last line stays: a reader that sends it again after the
             // new greeting has not moved on, and it was handed on already.
             m_lastPackageNumber = -1;
@@ -184,14 +191,34 @@ void ctlRod2Azo::greet(int attempt)
             emit Connected();
         } else if (attempt < GreetingAttempts) {
             greet(attempt + 1);
+        } else if (m_regreeting) {
+            m_ctlComm->declareLost();
         } else {
             m_ctlComm->DisConnect();
         }
     });
 }
 
+void ctlRod2Azo::onLineLost()
+{
+    // Replies still owed belong to the dead line.
+    ++m_session;
+    m_state = State::Lost;
+    m_timRTR2.stop();
+    emit ErrorRaised(QStringLiteral("通信が切れました。再接続を待っています"));
+}
+
+void ctlRod2Azo::onLineRegained()
+{
+    ++m_session;
+    m_state = State::Greeting;
+    m_regreeting = true;
+    greet(1);
+}
+
 void ctlRod2Azo::onLinkDisConnected()
 {
+    m_regreeting = false;
     ++m_session;
     m_state = State::Disconnected;
     m_timRTR2.stop();
@@ -217,7 +244,6 @@ void ctlRod2Azo::takeReply(const QString& reply)
     // reader to drop a line nobody has read.
     if (!isPackageLine(reply) || reply == m_lastPackageLine)
         return;
-    m_ctlComm->SendCommand(QStringLiteral("+"));
 
     int packageNumber = 0;
     if (reply.size() >= 20 && reply.at(19).isDigit() && reply.at(19).unicode() < 128)
@@ -228,5 +254,12 @@ void ctlRod2Azo::takeReply(const QString& reply)
     m_lastPackageNumber = packageNumber;
     m_lastPackageLine = reply;
     ++m_serialCounter;
+    // The reader deletes a line once it is acknowledged, so the host takes
+    // (and sends) it first: a finish acknowledged and then lost is gone for
+    // good, one sent and not acknowledged only comes again.
+    const quint64 session = m_session;
+    QPointer<ctlRod2Azo> alive(this);
     emit GetNewPackage(reply, m_serialCounter);
+    if (alive && session == m_session)
+        m_ctlComm->SendCommand(QStringLiteral("+"));
 }

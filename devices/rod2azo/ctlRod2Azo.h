@@ -30,8 +30,10 @@ public:
     };
 
     // Disconnected, then greeting once the port is open, then polling once
-    // the reader answered; back to disconnected when the link closes.
-    enum class State { Disconnected, Greeting, Polling };
+    // the reader answered; back to disconnected when the link closes. Lost
+    // while the line has failed and the link waits for the reader to come
+    // back: nothing is polled, and the reader is greeted again once it is.
+    enum class State { Disconnected, Greeting, Polling, Lost };
 
     explicit ctlRod2Azo(QWidget* parent = nullptr);
     ~ctlRod2Azo() override;
@@ -80,6 +82,8 @@ private:
     void onLinkConnected();
     void greet(int attempt);
     void onLinkDisConnected();
+    void onLineLost();
+    void onLineRegained();
     void onIntervalSelected(int index);
     void onPollTick();
     void takeReply(const QString& reply);
@@ -95,6 +99,9 @@ private:
     QString m_lastPackageLine;
     int m_serialCounter = 0;
     bool m_loading = false;
+    // The greeting under way follows a lost line: unanswered, the line is
+    // lost again rather than closed.
+    bool m_regreeting = false;
     // Counts connections, so a greeting reply that arrives after the link
     // closed or opened again is not taken for the current one.
     quint64 m_session = 0;

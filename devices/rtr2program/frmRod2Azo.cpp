@@ -9,6 +9,7 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsRunnerData.h>
 #include <devices/rod2azo/ctlRTR2Control.h>
+#include <devices/rod2azo/ctlRod2Azo.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -23,6 +24,7 @@
 #include <QRandomGenerator>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -59,9 +61,12 @@ frmRod2Azo::frmRod2Azo(basCommonClient& client, QWidget* parent)
     QPalette palette = m_picMain->palette();
     palette.setColor(QPalette::Window, ColorValue::toQColor(0xE0E0E0));
     m_picMain->setPalette(palette);
-    m_picMain->setGeometry(0, 0, tw(6795), tw(5955));
     m_ctlReader = new ctlRTR2Control(m_picMain);
     m_ctlReader->move(tw(180), tw(180));
+    // The design size, or the control's with its margins where the font
+    // made it larger.
+    m_picMain->setGeometry(0, 0, std::max(tw(6795), m_ctlReader->geometry().right() + 1 + tw(45)),
+                           std::max(tw(5955), m_ctlReader->geometry().bottom() + 1 + tw(90)));
     m_picMain->hide();
     setCentralWidget(central);
 
@@ -70,7 +75,10 @@ frmRod2Azo::frmRod2Azo(basCommonClient& client, QWidget* parent)
     statusBar()->addWidget(m_barText, 1);
     statusBar()->setSizeGripEnabled(false);
 
-    setFixedSize(tw(6840), tw(6330));
+    // The panel whole between the menu bar and the status bar: a fixed
+    // height taken from the design would cut the clock at the bottom.
+    const int height = menuBar()->sizeHint().height() + m_picMain->height() + statusBar()->sizeHint().height();
+    setFixedSize(std::max(tw(6840), m_picMain->width()), std::max(tw(6330), height));
 
     connect(m_mnuConnect, &QAction::triggered, this, [this] {
         if (clsVezuvuClientSystem* system = m_client.ClientSystem())
@@ -147,6 +155,11 @@ void frmRod2Azo::networkDisconnect()
 {
     m_mnuConnect->setEnabled(true);
     m_mnuDisconnect->setEnabled(false);
+    // A finish polled now could not reach the server, yet the reader would
+    // forget it once acknowledged: the reader keeps its lines until the
+    // station is back and the operator connects it again.
+    if (m_ctlReader->reader()->IsConnected())
+        m_ctlReader->reader()->DisConnect();
     m_picMain->hide();
     m_barText->setText(QStringLiteral("ネットワークに接続していません"));
 }

@@ -32,6 +32,13 @@ inline qint32 number(const QByteArray& message, int position, int length)
     return qint32(value);
 }
 
+// A package number: unsigned, and a terminal may number from high values
+// (an MTR4 starts near 2^32), so it may wrap.
+inline quint32 packageNumber(const QByteArray& message, int position)
+{
+    return quint32(number(message, position, 4));
+}
+
 // Two-digit years up to 90 are 20xx, later ones 19xx.
 inline int year(int twoDigits)
 {

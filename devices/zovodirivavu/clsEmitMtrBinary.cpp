@@ -5,17 +5,6 @@ namespace {
 constexpr int DataLength = 230;
 constexpr int StatusLength = 55;
 
-// The 32-bit numbers of a message are signed; the terminal keeps its
-// package numbers below 2^31, so a top bit set means a damaged message.
-bool topBitsClear(const QByteArray& message, std::initializer_list<int> topBytes)
-{
-    for (int position : topBytes) {
-        if (uchar(message[position]) & 0x80)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 clsEmitMtrBinary::clsEmitMtrBinary(QObject* parent)
@@ -87,10 +76,10 @@ void clsEmitMtrBinary::finishMessage()
     m_kind = Kind::None;
     if (m_sum != 0 || m_buffer[m_buffer.size() - 1] != 0)
         return;
-    if (kind == Kind::Data) {
-        if (topBitsClear(m_buffer, {19}))
-            emit GotDataMessage(m_buffer);
-    } else if (topBitsClear(m_buffer, {20, 24, 28, 32, 36, 40, 44, 48, 52, 56})) {
+    // Package numbers are unsigned and may use every bit (an MTR4 numbers
+    // from near 2^32), so only the sums judge a message.
+    if (kind == Kind::Data)
+        emit GotDataMessage(m_buffer);
+    else
         emit GotStatusMessage(m_buffer);
-    }
 }

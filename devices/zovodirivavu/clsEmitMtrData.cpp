@@ -27,7 +27,7 @@ void clsEmitMtrData::SetMessageData(const QByteArray& message)
     m_mtrId = MtrFields::number(message, 6, 2);
     m_timeStamp = MtrFields::dateTime(message, 8);
     m_milliSec = MtrFields::number(message, 14, 2);
-    m_packageNumber = MtrFields::number(message, 16, 4);
+    m_packageNumber = MtrFields::packageNumber(message, 16);
     m_cardId = MtrFields::number(message, 20, 3);
     m_productWeek = MtrFields::byteAt(message, 23);
     m_productYear = MtrFields::year(MtrFields::byteAt(message, 24));

@@ -28,7 +28,7 @@ public:
     qint32 MtrId() const { return m_mtrId; }
     TimeValue TimeStampTime() const { return m_timeStamp; }
     qint32 TimeStampMilliSec() const { return m_milliSec; }
-    qint32 PackageNumber() const { return m_packageNumber; }
+    quint32 PackageNumber() const { return m_packageNumber; }
     qint32 CardId() const { return m_cardId; }
     qint32 ProductYear() const { return m_productYear; }
     qint32 ProductWeek() const { return m_productWeek; }
@@ -51,7 +51,7 @@ private:
     qint32 m_mtrId = 0;
     TimeValue m_timeStamp;
     qint32 m_milliSec = 0;
-    qint32 m_packageNumber = 0;
+    quint32 m_packageNumber = 0;
     qint32 m_cardId = 0;
     qint32 m_productYear = 0;
     qint32 m_productWeek = 0;

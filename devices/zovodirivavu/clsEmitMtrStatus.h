@@ -24,12 +24,13 @@ public:
     qint32 CurrentMilliSec() const { return m_milliSec; }
     // As the terminal sends it.
     qint32 BatteryStatus() const { return m_batteryStatus; }
-    qint32 RecentPackageNumber() const { return m_recent; }
-    qint32 OldestPackageNumber() const { return m_oldest; }
-    qint32 CurrentSessionStartNumber() const { return m_currentSession; }
+    // Package numbers are unsigned and may wrap past 2^32 - 1 to 0.
+    quint32 RecentPackageNumber() const { return m_recent; }
+    quint32 OldestPackageNumber() const { return m_oldest; }
+    quint32 CurrentSessionStartNumber() const { return m_currentSession; }
     // Session 1-7, the most recent first; another index throws
     // std::out_of_range.
-    qint32 PreviousSessionStartNumber(int index) const;
+    quint32 PreviousSessionStartNumber(int index) const;
 
 private:
     QByteArray m_message;
@@ -37,8 +38,8 @@ private:
     TimeValue m_currentTime;
     qint32 m_milliSec = 0;
     qint32 m_batteryStatus = 0;
-    qint32 m_recent = 0;
-    qint32 m_oldest = 0;
-    qint32 m_currentSession = 0;
-    std::array<qint32, PreviousSessionCount> m_previous{};
+    quint32 m_recent = 0;
+    quint32 m_oldest = 0;
+    quint32 m_currentSession = 0;
+    std::array<quint32, PreviousSessionCount> m_previous{};
 };

@@ -43,6 +43,14 @@ bool clsEmitReadingBinary::headerFieldsHold(int w) const
 void clsEmitReadingBinary::Read(int value)
 {
     const int b = (value & 0xFF) ^ LineCoding;
+    const TimeValue received = now();
+    const bool afterSilence =
+        m_lastByteTime && (received - *m_lastByteTime).milliseconds() >= SilenceMs;
+    m_lastByteTime = received;
+    if (afterSilence)
+        m_sinceSilence = 0;
+    if (m_sinceSilence < RingSize)
+        ++m_sinceSilence;
     m_ring[m_writePosition] = quint8(b);
     if (m_byteCount < RingSize)
         ++m_byteCount;
@@ -50,7 +58,9 @@ void clsEmitReadingBinary::Read(int value)
 
     // The ring holds 434 bytes, so the byte 217 before b is still there.
     // Compared with 217 and 434 only, so it stops counting at 434.
-    if (m_byteCount > FrameSize && b == RingByte(FrameSize + 1, 1)) {
+    // Copies before a silence belong to an earlier lay of the card: a card
+    // laid again is compared only with what came after the silence.
+    if (m_sinceSilence > FrameSize && b == RingByte(FrameSize + 1, 1)) {
         if (m_repeatRun < RingSize)
             ++m_repeatRun;
     } else {

@@ -10,18 +10,25 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // Cuts the byte stream of an Emit 250 reading unit into card frames. The
 // unit sends every card's 217-byte frame over and over; a frame is taken
 // when two consecutive copies agree, and the same card is taken again only
-// when its copies stop repeating and it comes back 3 seconds or more after
-// it was last taken. The object is never reset: the ring and the sums carry
-// over across reconnects, and so does the 3-second rule.
+// when it comes back 3 seconds or more after it was last taken. The unit
+// sends its copies back to back; a silence on the line means the card was
+// lifted, so copies after it start a new repeat run. The object is never
+// reset: the ring and the sums carry over across reconnects, and so does
+// the 3-second rule.
 class clsEmitReadingBinary : public QObject {
     Q_OBJECT
 public:
     static constexpr int FrameSize = 217;
     static constexpr int RingSize = 2 * FrameSize;
+    // A silence this long between two bytes breaks the repeat run. Shorter
+    // than the 3-second rule, so a card lifted and laid again at once is
+    // still not taken twice.
+    static constexpr qint64 SilenceMs = 1000;
 
     // The clock gives "now" for the read start time and the 3-second rule;
     // by default the program's clock.
@@ -69,4 +76,8 @@ private:
     TimeValue m_readStartTime;
     qint32 m_lastTakenCard = 0;
     TimeValue m_lastTakenTime;
+    // When the byte before was received; none before the first byte.
+    std::optional<TimeValue> m_lastByteTime;
+    // Bytes since the last silence (or creation); stops counting at 434.
+    int m_sinceSilence = 0;
 };

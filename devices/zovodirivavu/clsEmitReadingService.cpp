@@ -53,7 +53,7 @@ EmitMtrDataPtr clsEmitReadingService::PreviousSessionStartData(int index) const
     return mServiceForm->comReader.PreviousSessionStartData(index);
 }
 
-void clsEmitReadingService::RequestHistoryMessage(qint32 packageNumber)
+void clsEmitReadingService::RequestHistoryMessage(quint32 packageNumber)
 {
     mServiceForm->comReader.RequestHistoryMessage(packageNumber);
 }
@@ -105,7 +105,7 @@ TimeValue clsEmitReadingService::LatestClockDiffernce() const
     return mServiceForm->comReader.LatestClockDiffernce();
 }
 
-qint32 clsEmitReadingService::RecentPackageNumber() const
+quint32 clsEmitReadingService::RecentPackageNumber() const
 {
     return mServiceForm->comReader.RecentPackageNumber();
 }

@@ -34,7 +34,7 @@ public:
     // Index 1-7; another index throws std::out_of_range.
     EmitMtrDataPtr PreviousSessionStartData(int index) const;
     // Nothing is sent for a package number of 0 or below.
-    void RequestHistoryMessage(qint32 packageNumber);
+    void RequestHistoryMessage(quint32 packageNumber);
     void RequestStatus();
     // "/SC" with the program's clock, then after the pause "/ST". Commands
     // given meanwhile go out after the "/ST"; the thread is not held.
@@ -47,7 +47,7 @@ public:
     void ClearBuffer();
     TimeValue FirstClockDifference() const;
     TimeValue LatestClockDiffernce() const;
-    qint32 RecentPackageNumber() const;
+    quint32 RecentPackageNumber() const;
     TimeValue LatestStatusTime() const;
     // The COM number; 0 until the host sets one.
     int ComPort() const;

@@ -15,11 +15,19 @@ namespace {
 
 // A time search steps back this many packages while it has not yet found a
 // message from before its start.
-constexpr qint32 BackwardStep = 32;
+constexpr qint64 BackwardStep = 32;
+// More "/GB" requests than this left unanswered are forgotten, oldest first.
+constexpr size_t HistoryAskedBound = 4096;
 
 TimeValue now()
 {
     return EcardText::fromDateTime(ProgramClock::now());
+}
+
+// 0 is never a package: numbers that wrap past 2^32 - 1 go on at 1.
+quint32 afterWrap(quint32 packageNumber)
+{
+    return packageNumber == 0 ? 1 : packageNumber;
 }
 
 QByteArray withNumber(QByteArray command, quint32 value)
@@ -96,6 +104,7 @@ void ctlEmitCardReader::Connect()
     m_hasQueue = true;
     m_queue.clear();
     m_asked.clear();
+    m_historyAsked.clear();
     m_output.clear();
     m_pausing = false;
     emit Connected();
@@ -213,26 +222,53 @@ void ctlEmitCardReader::SyncClock()
     writeCommand(command);
 }
 
-void ctlEmitCardReader::RequestHistoryMessage(qint32 packageNumber)
+void ctlEmitCardReader::RequestHistoryMessage(quint32 packageNumber)
 {
-    if (!mtrConnected() || packageNumber <= 0)
+    if (!mtrConnected() || packageNumber == 0)
         return;
-    writeCommand(withNumber(QByteArrayLiteral("/GB"), quint32(packageNumber)));
+    m_historyAsked.push_back(packageNumber);
+    if (m_historyAsked.size() > HistoryAskedBound)
+        m_historyAsked.pop_front();
+    writeCommand(withNumber(QByteArrayLiteral("/GB"), packageNumber));
+}
+
+bool ctlEmitCardReader::answersOwnRequest(quint32 packageNumber)
+{
+    const auto it = std::find(m_historyAsked.begin(), m_historyAsked.end(), packageNumber);
+    if (it == m_historyAsked.end())
+        return false;
+    m_historyAsked.erase(it);
+    return true;
 }
 
 // --- history requests -------------------------------------------------------
 
-bool ctlEmitCardReader::QueueHistoryRequest(qint64 packageNumber, quint64 search)
+qint64 ctlEmitCardReader::position(quint32 packageNumber) const
 {
-    // Steps of a search are reckoned in 64 bits; a number that does not fit
-    // is no package.
-    if (!m_hasQueue || packageNumber < std::numeric_limits<qint32>::min()
-        || packageNumber > std::numeric_limits<qint32>::max())
+    // A terminal holds far fewer than 2^31 packages, so the signed distance
+    // tells below from above the oldest even across a wrap.
+    const quint32 oldest = m_latestStatus ? m_latestStatus->OldestPackageNumber() : 0;
+    return qint64(qint32(packageNumber - oldest));
+}
+
+bool ctlEmitCardReader::QueueHistoryRequest(quint32 packageNumber, quint64 search)
+{
+    // 0 is no package, also where the numbers wrap past 2^32 - 1.
+    if (!m_hasQueue || packageNumber == 0)
         return false;
-    if (m_latestStatus ? packageNumber < m_latestStatus->OldestPackageNumber() : packageNumber <= 0)
+    if (m_latestStatus && position(packageNumber) < 0)
         return false;
-    m_queue.push_back({qint32(packageNumber), search});
+    m_queue.push_back({packageNumber, search});
     return true;
+}
+
+bool ctlEmitCardReader::queueAtPosition(qint64 at, quint64 search)
+{
+    // Steps of a search are reckoned in 64 bits; one below the oldest, or
+    // beyond what 32 bits number, is no package.
+    if (!m_latestStatus || at < 0 || at > std::numeric_limits<qint32>::max())
+        return false;
+    return QueueHistoryRequest(afterWrap(m_latestStatus->OldestPackageNumber() + quint32(at)), search);
 }
 
 void ctlEmitCardReader::SendNextHistoryRequest()
@@ -246,7 +282,7 @@ void ctlEmitCardReader::SendNextHistoryRequest()
     RequestHistoryMessage(next.package);
 }
 
-bool ctlEmitCardReader::answersSearch(quint64 search, qint32 packageNumber)
+bool ctlEmitCardReader::answersSearch(quint64 search, quint32 packageNumber)
 {
     const auto it = std::find_if(m_asked.begin(), m_asked.end(), [&](const Request& r) {
         return r.search == search && r.package == packageNumber;
@@ -301,7 +337,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
         QueueHistoryRequest(status->CurrentSessionStartNumber());
     for (int i = 1; i <= PreviousSessionCount; ++i) {
         EmitMtrDataPtr& start = m_previousSessionStarts[size_t(i - 1)];
-        const qint32 number = status->PreviousSessionStartNumber(i);
+        const quint32 number = status->PreviousSessionStartNumber(i);
         if (start && start->PackageNumber() == number)
             continue;
         start.reset();
@@ -317,13 +353,17 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     auto data = std::make_shared<clsEmitMtrData>();
     data->SetMessageData(message);
     const EmitMtrDataPtr m = data;
-    const qint32 package = m->PackageNumber();
+    const quint32 package = m->PackageNumber();
+    // An answer to the reader's own request is history even when it keeps
+    // its head sum: otherwise every connect would register again the cards
+    // the terminal read days ago.
+    const bool history = answersOwnRequest(package) || !m->IsRealTime();
 
-    if (!m_newest || m_newest->PackageNumber() < package) {
+    if (!m_newest || qint32(package - m_newest->PackageNumber()) > 0) {
         m_newest = m;
         m_recentPackageNumber = package;
     }
-    if (!m->IsRealTime() && m_latestStatus) {
+    if (history && m_latestStatus) {
         if (package == m_latestStatus->CurrentSessionStartNumber()) {
             m_currentSessionStart = m;
         } else {
@@ -341,7 +381,7 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     if (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime())
         m_anchors.append(m);
 
-    if (m->IsRealTime()) {
+    if (!history) {
         ReadAsReadCardData(m);
         if (!alive)
             return;
@@ -351,7 +391,8 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         // package, would otherwise join the result twice or send the time
         // search off from the wrong package.
         if (m_session.running && answersSearch(m_session.id, package)) {
-            if (package >= m_session.first && package <= m_session.last)
+            const qint64 at = position(package);
+            if (at >= position(m_session.first) && at <= position(m_session.last))
                 m_session.result.append(m);
             if (package == m_session.last) {
                 finishSessionSearch();
@@ -408,23 +449,24 @@ void ctlEmitCardReader::SearchSession(int sessionNumber)
         m_session.last = m_recentPackageNumber;
     } else {
         m_session.first = status.PreviousSessionStartNumber(sessionNumber);
-        m_session.last = qint64(sessionNumber == 1 ? status.CurrentSessionStartNumber()
-                                                   : status.PreviousSessionStartNumber(sessionNumber - 1))
-                         - 1;
+        m_session.last = (sessionNumber == 1 ? status.CurrentSessionStartNumber()
+                                             : status.PreviousSessionStartNumber(sessionNumber - 1))
+                         - 1u;
     }
     // A session that holds no package (none recorded, or a current session
     // with no read yet) has nothing to wait for.
-    if (m_session.first == 0 || m_session.first > m_session.last) {
+    if (m_session.first == 0 || position(m_session.first) > position(m_session.last)) {
         finishSessionSearch();
         return;
     }
     // Only what memory can hold is asked for: below the oldest package the
     // queue refuses anyway, and a damaged status must not make the queue
     // take billions of numbers.
-    const qint64 from = std::max<qint64>(m_session.first, status.OldestPackageNumber());
-    const qint64 to = std::min<qint64>(m_session.last, std::max(m_recentPackageNumber, status.RecentPackageNumber()));
-    for (qint64 package = from; package <= to; ++package)
-        QueueHistoryRequest(qint32(package), m_session.id);
+    const qint64 from = std::max<qint64>(position(m_session.first), 0);
+    const qint64 to = std::min(position(m_session.last),
+                               std::max(position(m_recentPackageNumber), position(status.RecentPackageNumber())));
+    for (qint64 at = from; at <= to; ++at)
+        QueueHistoryRequest(status.OldestPackageNumber() + quint32(at), m_session.id);
     SendNextHistoryRequest();
 }
 
@@ -456,42 +498,43 @@ void ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
 
 void ctlEmitCardReader::stepTimeSearch(const EmitMtrDataPtr& m)
 {
+    // Every step is reckoned as a distance from the oldest package in
+    // memory, so numbers near 2^32 and a wrap to 0 step as any others.
     TimeSearch& s = m_time;
-    const qint64 package = m->PackageNumber();
+    const qint64 package = position(m->PackageNumber());
     const bool beforeStart = m->TimeStampTime() < s.start;
 
     if (!s.lower && !s.lowerIsMarker) {
         if (!beforeStart) {
-            if (package < s.upper->PackageNumber())
+            if (package < position(s.upper->PackageNumber()))
                 s.upper = m;
-            const qint64 upper = s.upper->PackageNumber();
-            if (!QueueHistoryRequest(upper - BackwardStep, s.id)) {
-                const qint64 oldest = m_latestStatus->OldestPackageNumber();
-                if (upper == oldest)
+            const qint64 upper = position(s.upper->PackageNumber());
+            if (!queueAtPosition(upper - BackwardStep, s.id)) {
+                if (upper == 0)
                     s.lowerIsMarker = true;
-                QueueHistoryRequest(oldest, s.id);
+                queueAtPosition(0, s.id);
             }
         } else {
             s.lower = m;
-            const qint64 upper = s.upper->PackageNumber();
+            const qint64 upper = position(s.upper->PackageNumber());
             if (upper == package + 1)
-                QueueHistoryRequest(upper, s.id);
+                queueAtPosition(upper, s.id);
             else
-                QueueHistoryRequest(upper - std::max<qint64>((upper - package) / 2, 1), s.id);
+                queueAtPosition(upper - std::max<qint64>((upper - package) / 2, 1), s.id);
         }
         return;
     }
 
-    if (!s.lowerIsMarker && s.upper->PackageNumber() != qint64(s.lower->PackageNumber()) + 1) {
+    if (!s.lowerIsMarker && position(s.upper->PackageNumber()) != position(s.lower->PackageNumber()) + 1) {
         bool narrowed = false;
-        if (s.lower->PackageNumber() < package && package < s.upper->PackageNumber()) {
+        if (position(s.lower->PackageNumber()) < package && package < position(s.upper->PackageNumber())) {
             (beforeStart ? s.lower : s.upper) = m;
             narrowed = true;
         }
-        const qint64 lower = s.lower->PackageNumber();
-        const qint64 upper = s.upper->PackageNumber();
+        const qint64 lower = position(s.lower->PackageNumber());
+        const qint64 upper = position(s.upper->PackageNumber());
         if (upper == lower + 1) {
-            QueueHistoryRequest(upper, s.id);
+            queueAtPosition(upper, s.id);
             return;
         }
         const qint64 step = std::max<qint64>((package - lower) / 2, 1);
@@ -499,14 +542,14 @@ void ctlEmitCardReader::stepTimeSearch(const EmitMtrDataPtr& m)
             finishTimeSearch();
             return;
         }
-        QueueHistoryRequest(upper - step, s.id);
+        queueAtPosition(upper - step, s.id);
         return;
     }
 
     if (m->TimeStampTime() <= s.end) {
         s.result.append(m);
-        if (package != m_recentPackageNumber) {
-            QueueHistoryRequest(package + 1, s.id);
+        if (m->PackageNumber() != m_recentPackageNumber) {
+            QueueHistoryRequest(afterWrap(m->PackageNumber() + 1u), s.id);
             return;
         }
     }

@@ -22,7 +22,12 @@
 // (latest status, session starts, clock difference, newest package), sends
 // the terminal's commands and searches its memory by session or by time.
 // History requests are paced: one leaves after each message that arrives
-// (and one when a search starts), never a burst.
+// (and one when a search starts), never a burst. A data message that
+// answers one of the reader's own history requests is history, whatever its
+// head sum (an MTR4 keeps the head sum in its answers); only unsolicited
+// messages are real-time reads. Package numbers are unsigned and may wrap,
+// so they are compared by their distance from the oldest package in memory
+// (or from each other), never by their raw values.
 class ctlEmitCardReader : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +42,8 @@ public:
     // Session 0 (current) to 7; another number does nothing.
     void SearchSession(int sessionNumber);
     void SearchTimestamp(TimeValue startDate, TimeValue endDate);
-    // Nothing is sent for a package number of 0 or below.
-    void RequestHistoryMessage(qint32 packageNumber);
+    // Nothing is sent for package number 0.
+    void RequestHistoryMessage(quint32 packageNumber);
     void SyncClock();
     void RequestStatus();
     void ClearBuffer();
@@ -63,7 +68,7 @@ public:
     // and at the latest one.
     TimeValue FirstClockDifference() const { return m_firstClockDifference; }
     TimeValue LatestClockDiffernce() const { return m_latestClockDifference; }
-    qint32 RecentPackageNumber() const { return m_recentPackageNumber; }
+    quint32 RecentPackageNumber() const { return m_recentPackageNumber; }
 
     // Read on the next bytes that arrive; the port keeps the line settings
     // it was opened with until the next Connect.
@@ -88,7 +93,7 @@ signals:
 private:
     // A package number to ask for, and the search that asked (0: none).
     struct Request {
-        qint32 package = 0;
+        quint32 package = 0;
         quint64 search = 0;
     };
     // Bytes for the port, or a pause (waitMs >= 0) that holds the rest back.
@@ -101,11 +106,19 @@ private:
     void writeCommand(const QByteArray& bytes);
     void flushOutput();
     void onPauseOver();
-    bool QueueHistoryRequest(qint64 packageNumber, quint64 search = 0);
+    bool QueueHistoryRequest(quint32 packageNumber, quint64 search = 0);
+    // The package at this distance from the oldest in memory (a status must
+    // be known; a step onto 0 takes the package after it); false when that
+    // lies below the oldest.
+    bool queueAtPosition(qint64 position, quint64 search);
+    // Distance from the oldest package in memory; negative below it.
+    qint64 position(quint32 packageNumber) const;
+    // Takes an answer to a "/GB" this reader sent, if the message is one.
+    bool answersOwnRequest(quint32 packageNumber);
     void SendNextHistoryRequest();
     // True when this message answers a request of that search; the request
     // is then answered and a repeat of the message is not taken again.
-    bool answersSearch(quint64 search, qint32 packageNumber);
+    bool answersSearch(quint64 search, quint32 packageNumber);
     void forgetStaleRequests();
 
     void readWaiting();
@@ -130,7 +143,7 @@ private:
     TimeValue m_latestStatusTime;
     TimeValue m_firstClockDifference;
     TimeValue m_latestClockDifference;
-    qint32 m_recentPackageNumber = 0;
+    quint32 m_recentPackageNumber = 0;
     EmitMtrDataPtr m_currentSessionStart;
     std::array<EmitMtrDataPtr, PreviousSessionCount> m_previousSessionStarts;
     EmitMtrDataPtr m_newest;
@@ -142,6 +155,10 @@ private:
     std::deque<Request> m_queue;
     // Requests of searches that went out and await their answer.
     std::vector<Request> m_asked;
+    // Package numbers of "/GB" requests sent and not answered yet, oldest
+    // first; kept to a bound, as a terminal leaves a request for a package
+    // it no longer holds unanswered.
+    std::deque<quint32> m_historyAsked;
     std::deque<Output> m_output;
     bool m_pausing = false;
     quint64 m_lastSearchId = 0;
@@ -150,8 +167,8 @@ private:
         bool running = false;
         quint64 id = 0;
         EmitMtrDataList result;
-        qint64 first = 0;
-        qint64 last = 0;
+        quint32 first = 0;
+        quint32 last = 0;
     } m_session;
 
     struct TimeSearch {

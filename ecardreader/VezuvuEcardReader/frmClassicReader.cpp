@@ -17,6 +17,7 @@
 #include <system/network/clsNetwork.h>
 
 #include <common/NumberText.h>
+#include <common/ui/ElidedLabel.h>
 #include <common/ui/basCommonGeneral.h>
 
 #include <QApplication>
@@ -124,7 +125,9 @@ QWidget* frmClassicReader::buildPanel()
     readers->addStretch();
     layout->addLayout(readers);
 
-    lblLatestTagInfo = new QLabel(panel);
+    // A card's whole text is far wider than the window: it shows cut short,
+    // whole in its tooltip, and never widens the window.
+    lblLatestTagInfo = new ElidedLabel(panel);
     paint(lblLatestTagInfo, QColor(192, 192, 192));
     layout->addWidget(lblLatestTagInfo);
 

@@ -5,6 +5,7 @@
 #include <common/CbasGeneral.h>
 #include <data/ecard/clsEcardTagData.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -67,12 +68,24 @@ void clsSportIdentTipData::SetControlTime(int index, TimeValue time)
     m_times[size_t(index - 1)] = time;
 }
 
+int clsSportIdentTipData::punchesWithTime() const
+{
+    // The card counts every punch, but only the first 30 come with a time
+    // and a code; the records end at the first empty one.
+    const int counted = std::clamp(CheckCount, 0, PunchCount);
+    int n = 0;
+    while (n < counted && m_codes[size_t(n)] != 0)
+        ++n;
+    return n;
+}
+
 bool clsSportIdentTipData::translatable() const
 {
-    // The read time is the finish, else the last punch; the card holds at
-    // most 50 punches with times.
-    const int least = FinishTime.isZero() ? 1 : 0;
-    return CheckCount >= least && CheckCount <= PunchCount;
+    // The read time is the finish, else the last punch with a time; the
+    // card holds at most 50 punches.
+    if (CheckCount < 0 || CheckCount > PunchCount)
+        return false;
+    return !FinishTime.isZero() || punchesWithTime() > 0;
 }
 
 void clsSportIdentTipData::Parse(const QString& tipBuffer)
@@ -155,8 +168,12 @@ QString clsSportIdentTipData::TranslateText(TimeValue startTime, qint32 finishUn
         return hms(placed ? *placed - startTime : TimeValue());
     };
 
+    // Punches beyond those the card kept a time for are left out: written
+    // as code 0 they would be taken for punches at 00:00, and the last of
+    // them would give the read time.
+    const int punches = punchesWithTime();
     const bool hasFinish = !FinishTime.isZero();
-    const TimeValue last = hasFinish ? FinishTime : ControlTime(CheckCount);
+    const TimeValue last = hasFinish ? FinishTime : ControlTime(punches);
     const auto placedLast = place(last);
     const TimeValue readTime = placedLast.value_or(last) + readingMargin;
 
@@ -165,7 +182,7 @@ QString clsSportIdentTipData::TranslateText(TimeValue startTime, qint32 finishUn
             + CbasGeneral::AlignByteWidth(QString::number(StartNumber), 13, true, false)
             + QStringLiteral("] Card No. (") + QString::number(SINumber)
             + QStringLiteral("), (2003,Week 1), 0, 00:00:00");
-    for (int i = 1; i <= CheckCount; ++i)
+    for (int i = 1; i <= punches; ++i)
         text += QStringLiteral(", ") + QString::number(ControlNum(i)) + QStringLiteral(", ")
                 + sinceStart(ControlTime(i));
     if (hasFinish)

@@ -56,6 +56,8 @@ public:
 private:
     static void checkIndex(int index);
     bool translatable() const;
+    // The punches from the first on that the card holds a code and time for.
+    int punchesWithTime() const;
 
     std::array<qint32, PunchCount> m_codes{};
     std::array<TimeValue, PunchCount> m_times{};

@@ -240,7 +240,7 @@ void ctlEcard250Reader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
     m_service->SearchTimestamp(startDate, endDate);
 }
 
-void ctlEcard250Reader::RequestHistoryMessage(qint32 packageNumber)
+void ctlEcard250Reader::RequestHistoryMessage(quint32 packageNumber)
 {
     m_service->RequestHistoryMessage(packageNumber);
 }

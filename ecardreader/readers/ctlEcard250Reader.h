@@ -58,7 +58,7 @@ public:
     clsZovodIrivavu* ZovodIrivavuObject() const { return m_entry; }
     void SearchSession(int sessionNumber);
     void SearchTimestamp(TimeValue startDate, TimeValue endDate);
-    void RequestHistoryMessage(qint32 packageNumber);
+    void RequestHistoryMessage(quint32 packageNumber);
     void SyncClock();
     void RequestStatus();
     void ReadAsReadCardData(const EmitMtrDataPtr& mtrDataObject);

@@ -323,7 +323,7 @@ void frmVezuvuMtrManager::ShowStatus()
     lblBattery->setText(text(status->BatteryStatus() != 0 ? 484 : 483));
     // A session start shows only when the stored message is the one the
     // status names: an older one belongs to a session since erased.
-    const auto showStart = [](const EmitMtrDataPtr& start, qint32 number, QLabel* numberLabel, QLabel* timeLabel) {
+    const auto showStart = [](const EmitMtrDataPtr& start, quint32 number, QLabel* numberLabel, QLabel* timeLabel) {
         if (!start || start->PackageNumber() != number)
             return;
         numberLabel->setText(QString::number(start->PackageNumber()));

@@ -9,6 +9,8 @@
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
+#include <tests/support/SerialCable.h>
+#include <platform/serial/SerialLineKeeper.h>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -375,6 +377,51 @@ TEST_F(Ecard250ReaderWindow, TakesReadsAsTheUnitSendsThem)
     unit.lay(course2Card(504));
     ASSERT_TRUE(waitUntil([&] { return taken == before + 2; }));
     EXPECT_EQ(beeps, 2);
+}
+
+// The unit's cable pulled while the window reads: the line shows as lost
+// at once, the port is closed (nothing left to wake the program), the read
+// not yet registered stays, and a retry period after the unit is back the
+// window reads again by itself.
+TEST_F(Ecard250ReaderWindow, APulledCableShowsAsLostAndTheUnitIsReadAgainOnceItIsBack)
+{
+    SerialCable cable;
+    world->config.setValue(QStringLiteral("SERIAL"), QStringLiteral("COM7"), cable.path());
+    frmEcard250* window = open();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->statusText(), QStringLiteral("２５０ユニットと通信中 [ポート番号 : 7]"));
+    window->findChild<QCheckBox*>(QStringLiteral("chkAuto"))->click();
+    {
+        Emit250Unit onCable(cable.device());
+        QObject::connect(window, &frmEcard250::cardTaken, &context, [this] { ++taken; });
+        onCable.lay(course2Card(504));
+        ASSERT_TRUE(waitUntil([&] { return taken == 1; }));
+    }
+    ASSERT_EQ(window->pendingCount(), 1);
+
+    cable.pull();
+    ASSERT_TRUE(waitUntil([&] { return window->lineKeeper().isLost(); }));
+    EXPECT_EQ(window->statusText(),
+              QStringLiteral("【エラー】 ２５０ユニットとの通信が切れました。再接続を待っています [ポート番号 : 7]"));
+    EXPECT_TRUE(window->ReadMode());
+    EXPECT_EQ(window->pendingCount(), 1);
+    EXPECT_TRUE(window->lineKeeper().isRetrying());
+    EXPECT_GE(window->lineKeeper().retryInterval(), 1000);
+    // A retry while the unit is still away changes nothing.
+    window->lineKeeper().retryNow();
+    EXPECT_TRUE(window->lineKeeper().isLost());
+    EXPECT_TRUE(window->lineKeeper().isRetrying());
+
+    cable.plugIn();
+    Emit250Unit onCable(cable.device());
+    window->lineKeeper().retryNow();
+    EXPECT_FALSE(window->lineKeeper().isLost());
+    EXPECT_FALSE(window->lineKeeper().isRetrying());
+    EXPECT_EQ(window->statusText(), QStringLiteral("２５０ユニットと通信中 [ポート番号 : 7]"));
+    EXPECT_EQ(cable.device().lineSettings().stopBits, 2);
+    onCable.lay(course1Card(501));
+    ASSERT_TRUE(waitUntil([&] { return taken == 2; }));
+    EXPECT_EQ(window->pendingCount(), 2);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <function/facade/basStandardFunction.h>
 #include <function/timing/EcardSubstitutionRead.h>
+#include <platform/serial/SerialLineKeeper.h>
 #include <platform/serial/SerialPortNumber.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
@@ -33,6 +34,8 @@ namespace {
 
 const QString NotLinked = QStringLiteral("２５０ユニットと通信していません");
 const QString LinkFailed = QStringLiteral("【エラー】 ２５０ユニットと通信できません");
+const QString LinkLost = QStringLiteral("【エラー】 ２５０ユニットとの通信が切れました。再接続を待っています [ポート番号 : %1]");
+const QString Linked = QStringLiteral("２５０ユニットと通信中 [ポート番号 : %1]");
 const QString PortPrompt = QStringLiteral("COMポート番号を入力してください");
 // The numbers a port prompt looks at for devices to list.
 constexpr int PromptedPorts = 16;
@@ -111,6 +114,9 @@ frmEcard250::frmEcard250(basStandardFunction& refs, Ecard250FrameAssembler& fram
 
     m_port = new QSerialPort(this);
     connect(m_port, &QSerialPort::readyRead, this, &frmEcard250::readPort);
+    m_keeper = new SerialLineKeeper(*m_port, [this] { return openPort(); }, this);
+    connect(m_keeper, &SerialLineKeeper::lineLost, this, &frmEcard250::onLineLost);
+    connect(m_keeper, &SerialLineKeeper::lineRegained, this, &frmEcard250::onLineRegained);
 
     connect(m_cmdComPort, &QPushButton::clicked, this, [this] { runHandler([this] { cmdComPort_Click(); }); });
     connect(m_chkAuto, &QCheckBox::clicked, this, &frmEcard250::chkAuto_Click);
@@ -123,6 +129,8 @@ frmEcard250::frmEcard250(basStandardFunction& refs, Ecard250FrameAssembler& fram
 frmEcard250::~frmEcard250()
 {
     // Deleted without closing (the facade went first): the port closes here.
+    m_keeper->stop();
+    m_keeper->disconnect(this);
     if (m_port->isOpen())
         m_port->close();
 }
@@ -169,6 +177,7 @@ void frmEcard250::stopReading()
 {
     m_readMode = false;
     ++m_stops;
+    m_keeper->stop();
     if (m_port->isOpen())
         m_port->close();
     m_pending.clear();
@@ -178,22 +187,40 @@ void frmEcard250::stopReading()
     m_status->setText(NotLinked);
 }
 
-void frmEcard250::startReading()
+bool frmEcard250::openPort()
 {
     const QString configured = m_refs.config
         ? m_refs.config->Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(m_portNumber))
         : QString();
     const QString device = SerialPortNumber::deviceFor(m_portNumber, configured);
-    bool opened = false;
-    if (!device.isEmpty()) {
-        m_port->setPortName(device);
-        opened = m_port->open(QIODevice::ReadOnly) && m_port->setBaudRate(QSerialPort::Baud9600)
-            && m_port->setDataBits(QSerialPort::Data8) && m_port->setParity(QSerialPort::NoParity)
-            && m_port->setStopBits(QSerialPort::TwoStop) && m_port->setFlowControl(QSerialPort::NoFlowControl);
-    }
-    if (!opened) {
-        if (m_port->isOpen())
-            m_port->close();
+    if (device.isEmpty())
+        return false;
+    m_port->setPortName(device);
+    const bool opened = m_port->open(QIODevice::ReadOnly) && m_port->setBaudRate(QSerialPort::Baud9600)
+        && m_port->setDataBits(QSerialPort::Data8) && m_port->setParity(QSerialPort::NoParity)
+        && m_port->setStopBits(QSerialPort::TwoStop) && m_port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!opened && m_port->isOpen())
+        m_port->close();
+    return opened;
+}
+
+void frmEcard250::onLineLost()
+{
+    // The reads taken before the cable went stay for the operator; nothing
+    // more is read until the unit is back.
+    m_status->setText(LinkLost.arg(m_portNumber));
+}
+
+void frmEcard250::onLineRegained()
+{
+    m_status->setText(Linked.arg(m_portNumber));
+    if (m_port->bytesAvailable() > 0)
+        QTimer::singleShot(0, this, &frmEcard250::readPort);
+}
+
+void frmEcard250::startReading()
+{
+    if (!openPort()) {
         ++m_stops;
         m_pending.clear();
         m_lstEcard->clear();
@@ -204,7 +231,8 @@ void frmEcard250::startReading()
         return;
     }
     m_readMode = true;
-    m_status->setText(QStringLiteral("２５０ユニットと通信中 [ポート番号 : %1]").arg(m_portNumber));
+    m_keeper->watch();
+    m_status->setText(Linked.arg(m_portNumber));
     m_lstEcard->show();
     setReadingControls(true);
     m_chkAuto->setEnabled(!m_preRunMode);

@@ -14,6 +14,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSerialPort;
+class SerialLineKeeper;
 class clsEcard250Separate;
 
 // "Ｅカードリーダー（２５０ユニット）": reads Emit cards from one Emit 250
@@ -22,7 +23,9 @@ class clsEcard250Separate;
 // (classes that receive a read become Emit classes), in pre-run mode as a
 // pre-run record. The port is a number (EMIT/250_COMPORT, shared with the
 // reading station); the link is reopened on every reconnection of the main
-// line, and the window closes when the line drops.
+// line, and the window closes when the line drops. A serial line that fails
+// (the unit's cable pulled) shows as lost and is opened again as soon as the
+// unit is back, with the reads not yet registered kept.
 //
 // The frame assembler is borrowed from the facade, which keeps it as long as
 // it lives: a card taken before the window was closed is not taken again
@@ -48,6 +51,8 @@ public:
     QStringList listLines() const;
     QString statusText() const;
     int pendingCount() const { return int(m_pending.size()); }
+    // Watches the unit's serial line while reading.
+    SerialLineKeeper& lineKeeper() const { return *m_keeper; }
 
 signals:
     // A card was taken from the unit (after the beep).
@@ -59,6 +64,10 @@ protected:
 private:
     void startReading();
     void stopReading();
+    // Opens the port of m_portNumber with the unit's line settings.
+    bool openPort();
+    void onLineLost();
+    void onLineRegained();
     // Asks for the port number and stores it; false when the answer is 0.
     bool askPort();
     void readPort();
@@ -80,6 +89,7 @@ private:
     QList<Ecard250PendingRead> m_pending;
 
     QSerialPort* m_port = nullptr;
+    SerialLineKeeper* m_keeper = nullptr;
     QPushButton* m_cmdComPort = nullptr;
     QListWidget* m_lstEcard = nullptr;
     QCheckBox* m_chkAuto = nullptr;

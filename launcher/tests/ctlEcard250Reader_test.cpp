@@ -8,6 +8,8 @@
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
+#include <tests/support/SerialCable.h>
+#include <platform/serial/SerialLineKeeper.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -159,6 +161,47 @@ TEST_F(ctlEcard250ReaderPanel, ConnectAndDisconnect)
     EXPECT_EQ(panel->statusText(), QStringLiteral("× 接続していません"));
     EXPECT_EQ(button()->text(), QStringLiteral("接続"));
     EXPECT_TRUE(list()->isEnabled());
+}
+
+// The unit's cable pulled while connected: the panel shows the line lost
+// and tells its host, closes the port, and once the unit is back a retry
+// opens it again and the next card is read; the button still ends it all.
+TEST_F(ctlEcard250ReaderPanel, APulledCableIsShownLostAndTheUnitIsReadAgainOnceItIsBack)
+{
+    SerialCable cable;
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM5", cable.path()).ok());
+    panel->setComPort(5);
+    panel->Connect();
+    ASSERT_TRUE(panel->isConnected());
+
+    cable.pull();
+    ASSERT_TRUE(waitUntil([&] { return panel->lineKeeper().isLost(); }));
+    EXPECT_EQ(panel->statusText(), QStringLiteral("× 回線断 再接続待ち"));
+    EXPECT_EQ(infoColor(), QColor(Qt::red));
+    EXPECT_EQ(events, (QStringList{"Connected", "Disconnected"}));
+    EXPECT_TRUE(panel->lineKeeper().isRetrying());
+    EXPECT_EQ(button()->text(), QStringLiteral("切断"));
+    panel->lineKeeper().retryNow();
+    EXPECT_TRUE(panel->lineKeeper().isLost()) << "the unit is still away";
+
+    cable.plugIn();
+    Emit250Unit onCable(cable.device());
+    panel->lineKeeper().retryNow();
+    EXPECT_FALSE(panel->lineKeeper().isLost());
+    EXPECT_EQ(panel->statusText(), QStringLiteral("○ 接続しました"));
+    onCable.lay(Emit250FrameBuilder().card(4321).week(7).year(11).slot(1, 0, 0).slot(2, 31, 125));
+    ASSERT_TRUE(waitUntil([&] { return !tags.empty(); }));
+    EXPECT_EQ(tags.front().EcardNo, 4321);
+    EXPECT_EQ(events, (QStringList{"Connected", "Disconnected", "Connected", "Reading 4321", "ReadTag 4321"}));
+
+    // Pulled again, then the operator gives up: no more retries.
+    cable.pull();
+    ASSERT_TRUE(waitUntil([&] { return panel->lineKeeper().isLost(); }));
+    QTest::mouseClick(button(), Qt::LeftButton);
+    EXPECT_FALSE(panel->isConnected());
+    EXPECT_FALSE(panel->lineKeeper().isRetrying());
+    EXPECT_EQ(panel->statusText(), QStringLiteral("× 接続していません"));
+    EXPECT_EQ(events.count("Disconnected"), 2);
 }
 
 TEST_F(ctlEcard250ReaderPanel, APortThatCannotBeOpenedThenALaterAttempt)

@@ -15,6 +15,8 @@ void MtrSimulator::store(MtrMessages::DataMessage message)
 {
     if (m_sessionStarts.empty())
         m_sessionStarts.push_back(message.package);
+    if (!m_memory.contains(message.package))
+        m_order.push_back(message.package);
     m_memory.insert(message.package, message);
 }
 
@@ -22,15 +24,17 @@ void MtrSimulator::storeRange(quint32 first, quint32 last, MtrMessages::Stamp st
 {
     const QDateTime origin(QDate(2000 + start.year, start.month, start.day),
                            QTime(start.hour, start.minute, start.second));
-    for (quint32 n = first; n <= last; ++n) {
-        const QDateTime at = origin.addSecs(qint64(n - first) * 60);
+    for (quint32 n = first;; ++n) {
+        const QDateTime at = origin.addSecs(qint64(quint32(n - first)) * 60);
         MtrMessages::DataMessage m;
         m.package = n;
-        m.card = int(100000 + n);
+        m.card = int(100000 + n % 100000);
         m.stamp = {at.date().year() % 100, at.date().month(), at.date().day(),
                    at.time().hour(), at.time().minute(), at.time().second(), 0};
-        m.slot(1, 31, 60 + int(n)).slot(2, 100, 600);
+        m.slot(1, 31, 60 + int(n % 1000)).slot(2, 100, 600);
         store(m);
+        if (n == last)
+            break;
     }
 }
 
@@ -42,7 +46,10 @@ void MtrSimulator::startSession()
 void MtrSimulator::forgetBelow(quint32 package)
 {
     m_forgottenBelow = package;
-    m_memory.removeIf([package](auto it) { return it.key() < package; });
+    while (!m_order.empty() && qint32(m_order.front() - package) < 0) {
+        m_memory.remove(m_order.front());
+        m_order.pop_front();
+    }
 }
 
 void MtrSimulator::punch(MtrMessages::DataMessage message)
@@ -57,12 +64,12 @@ void MtrSimulator::punch(MtrMessages::DataMessage message)
 
 quint32 MtrSimulator::recentPackage() const
 {
-    return m_memory.isEmpty() ? m_forgottenBelow : m_memory.lastKey();
+    return m_order.empty() ? m_forgottenBelow : m_order.back();
 }
 
 quint32 MtrSimulator::oldestPackage() const
 {
-    return m_memory.isEmpty() ? 0 : m_memory.firstKey();
+    return m_order.empty() ? 0 : m_order.front();
 }
 
 MtrMessages::StatusMessage MtrSimulator::status() const
@@ -101,7 +108,8 @@ void MtrSimulator::answerHistory(quint32 package)
     if (it == m_memory.constEnd())
         return;
     MtrMessages::DataMessage history = it.value();
-    history.headSum = 0;
+    if (!m_historyKeepsHeadSum)
+        history.headSum = 0;
     m_device.write(history.build());
 }
 

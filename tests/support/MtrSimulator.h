@@ -18,9 +18,12 @@ class PseudoTerminal;
 // that talks to it. It keeps numbered packages with their time stamps, the
 // first package of each session and a clock. "/ST" is answered with a status
 // message; "/GB" and a package number (4 bytes, least significant first)
-// with that package as a history message (head sum 0), nothing when it is not
-// in memory; "/SC" and six bytes set the clock; "/CL" starts a new session.
-// A card punched on it is kept and sent at once as a real-time message.
+// with that package as a history message (head sum 0, or the card's own
+// head sum as an MTR4 sends it), nothing when it is not in memory; "/SC" and
+// six bytes set the clock; "/CL" starts a new session. A card punched on it
+// is kept and sent at once as a real-time message. Package numbers are
+// unsigned and follow each other across a wrap from 2^32 - 1 to 0, as an
+// MTR4 that numbers from near 2^32 does.
 class MtrSimulator : public QObject {
     Q_OBJECT
 public:
@@ -29,14 +32,17 @@ public:
     // Puts a package in memory as it is (number, stamp and card taken from
     // message); the first package stored opens the first session.
     void store(MtrMessages::DataMessage message);
-    // Packages from first to last, stamped start + (n - first) minutes.
+    // Packages from first to last (across a wrap), stamped start +
+    // (n - first) minutes.
     void storeRange(quint32 first, quint32 last, MtrMessages::Stamp start);
     // The next package opens a new session; earlier starts move down the list.
     void startSession();
     // Sessions by their first packages, the current one last.
     void setSessionStarts(const std::vector<quint32>& starts) { m_sessionStarts = starts; }
-    // Packages below this number are gone from memory.
+    // The packages stored before this one are gone from memory.
     void forgetBelow(quint32 package);
+    // An MTR4 answers "/GB" with the card's head sum as it was read.
+    void setHistoryKeepsHeadSum(bool on) { m_historyKeepsHeadSum = on; }
 
     // The card is read now: kept under the next number with the clock's
     // stamp and sent as a real-time message.
@@ -71,6 +77,9 @@ private:
     PseudoTerminal& m_device;
     QByteArray m_pending;
     QMap<quint32, MtrMessages::DataMessage> m_memory;
+    // Package numbers in the order they were stored, oldest first.
+    std::deque<quint32> m_order;
+    bool m_historyKeepsHeadSum = false;
     std::vector<quint32> m_sessionStarts;
     quint32 m_forgottenBelow = 0;
     MtrMessages::Stamp m_clock;

@@ -114,8 +114,13 @@ TEST_F(RTR2ControlTest, AFreshControlHoldsOneEmptyBunch)
     EXPECT_FALSE(regular);
     EXPECT_EQ(id, "kept");
     EXPECT_EQ(time, "kept");
+    // 6390 x 5685 twips, or more where the font needs room, whatever the
+    // host asks.
+    const QSize fixed = control.size();
+    EXPECT_GE(fixed.width(), 426);
+    EXPECT_GE(fixed.height(), 379);
     control.resize(10, 10);
-    EXPECT_EQ(control.size(), QSize(426, 379)) << "6390 x 5685 twips whatever the host asks";
+    EXPECT_EQ(control.size(), fixed);
 }
 
 // Each row applies its commands through InputData and RefreshView, then one
@@ -323,22 +328,46 @@ TEST_F(RTR2ControlReaderTest, APolledLineLeavesAsAPackageCommandOnly)
     EXPECT_EQ(control.RecordCount(1), 0) << "nothing applied before the record comes back";
 }
 
-TEST_F(RTR2ControlReaderTest, ALineAlreadyListedIsNotSentAgainAndOtherTextIsShown)
+// After a restart continued from the journal the reader numbers its lines
+// from 1 again: a line the list holds is the same finish and goes out no
+// more, every other line is a new finish and goes out under a number of its
+// own. The reader hears "+" for a line only after the line went out.
+TEST_F(RTR2ControlReaderTest, AfterContinuingOnlyTheSameLinesAreHeldBackAndEachNewOneLeavesBeforeItsAcknowledgement)
 {
     input({package(1, lineA(12, 200, 11)), package(2, lineA(13, 201, 0))});
     ASSERT_TRUE(connectReader());
     events.clear();
+    QList<int> acknowledgedBeforeOutput;
+    QObject::connect(&control, &ctlRTR2Control::OutputData, [&] {
+        // Whatever was written to the reader so far reaches it now.
+        settle();
+        acknowledgedBeforeOutput << simulator.count("+");
+    });
+    const int greetingAcks = simulator.count("+");
     simulator.addLine(lineA(12, 200, 11).toLatin1());
-    simulator.addLine(lineA(77, 250, 0).toLatin1());
+    for (const QString& line : {lineA(77, 250, 0), lineA(78, 251, 0), lineA(79, 252, 0)})
+        simulator.addLine(line.toLatin1());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(poll()) << i;
+    settle();
+    EXPECT_EQ(events, (QStringList{"Out:" + package(3, lineA(77, 250, 0)), "Out:" + package(4, lineA(78, 251, 0)),
+                                   "Out:" + package(5, lineA(79, 252, 0))}));
+    EXPECT_EQ(acknowledgedBeforeOutput, (QList<int>{greetingAcks + 1, greetingAcks + 2, greetingAcks + 3}));
+    EXPECT_EQ(simulator.pendingLines(), 0);
+    EXPECT_FALSE(control.errorText().contains(QStringLiteral("登録済み")));
+
+    // The same finishes polled again after another greeting (their
+    // records on the way back) do not leave twice.
+    control.reader()->DisConnect();
+    ASSERT_TRUE(connectReader());
+    events.clear();
+    simulator.addLine(lineA(78, 251, 0).toLatin1());
+    simulator.addLine(lineA(80, 253, 0).toLatin1());
+    ASSERT_TRUE(poll());
     ASSERT_TRUE(poll());
     settle();
-    EXPECT_EQ(events, QStringList{}) << "a replay after continuing";
-    EXPECT_EQ(control.errorText(), QString());
-    ASSERT_TRUE(poll());
-    settle();
-    EXPECT_EQ(events, QStringList{});
-    EXPECT_EQ(control.errorText(), QStringLiteral("[09:08:07] パッケージ 2 は登録済みです。異なる内容 ") + lineA(77, 250, 0)
-                                       + QStringLiteral(" は送信しません"));
+    EXPECT_EQ(events, QStringList{"Out:" + package(6, lineA(80, 253, 0))});
+    EXPECT_EQ(simulator.pendingLines(), 0);
 }
 
 TEST_F(RTR2ControlReaderTest, ClearWhileTheReaderIsConnectedChangesNothing)

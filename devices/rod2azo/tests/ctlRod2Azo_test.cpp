@@ -5,6 +5,8 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/PseudoTerminal.h>
 #include <tests/support/Rtr2Simulator.h>
+#include <tests/support/SerialCable.h>
+#include <platform/serial/SerialLineKeeper.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -350,6 +352,69 @@ TEST_F(ReaderTest, ACheckErrorIsRecoveredAtTheNextPoll)
     poll();
     EXPECT_EQ(events, (QStringList{"Connected", "Error:Checksum Error", "Error:Timeout Error",
                                    "Package 1:" + packageLine(1, 2)}));
+}
+
+// The reader's cable pulled while polling: the line shows as lost within
+// the event that reported it, polling stops (no exchange, no "Timeout
+// Error" per tick), and once the reader is back a retry opens the port,
+// greets the reader and polls again.
+TEST_F(ReaderTest, APulledCableStopsPollingAndTheReaderIsGreetedAgainOnceBack)
+{
+    SerialCable cable;
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(ComNumber), cable.path()).ok());
+    auto onCable = std::make_unique<Rtr2Simulator>(cable.device());
+    ASSERT_TRUE(connectReader());
+
+    onCable.reset();
+    cable.pull();
+    ASSERT_TRUE(waitUntil([&] { return reader.state() == ctlRod2Azo::State::Lost; }));
+    EXPECT_EQ(reader.link().statusText(), QStringLiteral("× 回線断 再接続待ち"));
+    EXPECT_TRUE(reader.IsConnected()) << "the operator still ends it with the button";
+    EXPECT_FALSE(reader.pollTimer().isActive());
+    EXPECT_TRUE(reader.link().lineKeeper().isRetrying());
+    EXPECT_EQ(events, (QStringList{"Connected", "Error:通信が切れました。再接続を待っています"}));
+    reader.pollTimer().fire();
+    reader.link().lineKeeper().retryNow();
+    settle();
+    EXPECT_EQ(reader.state(), ctlRod2Azo::State::Lost) << "the reader is still away";
+    EXPECT_EQ(events.size(), 2);
+
+    cable.plugIn();
+    onCable = std::make_unique<Rtr2Simulator>(cable.device());
+    reader.link().lineKeeper().retryNow();
+    ASSERT_TRUE(waitUntil([&] { return reader.state() == ctlRod2Azo::State::Polling; }));
+    EXPECT_EQ(reader.link().statusText(), QStringLiteral("○ 接続しました"));
+    EXPECT_EQ(onCable->commands(), (QStringList{"+", "!-9999"}));
+    onCable->addLine(packageLine(1, 2));
+    reader.pollTimer().fire();
+    ASSERT_TRUE(waitUntil([&] { return onCable->pendingLines() == 0; }));
+    EXPECT_EQ(events.last(), "Package 1:" + packageLine(1, 2));
+}
+
+// A reader that stops answering behind an adapter that stays: a run of
+// unanswered polls makes the line lost instead of a "Timeout Error" at every
+// tick for ever; a retry finds it answering again.
+TEST_F(ReaderTest, ARunOfUnansweredPollsMakesTheLineLost)
+{
+    ASSERT_TRUE(connectReader());
+    simulator.silentPolls(ctlRTR2Comm::LostAfterTimeouts);
+    for (int i = 1; i <= ctlRTR2Comm::LostAfterTimeouts; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(reader.state(), ctlRod2Azo::State::Polling);
+        reader.pollTimer().fire();
+        ASSERT_TRUE(waitUntil([&] { return simulator.count("?") == i; }));
+        reader.link().replyTimer().fire();
+    }
+    EXPECT_EQ(reader.state(), ctlRod2Azo::State::Lost);
+    EXPECT_EQ(events.count("Error:Timeout Error"), ctlRTR2Comm::LostAfterTimeouts);
+    EXPECT_EQ(events.last(), "Error:通信が切れました。再接続を待っています");
+    EXPECT_FALSE(reader.pollTimer().isActive());
+
+    reader.link().lineKeeper().retryNow();
+    ASSERT_TRUE(waitUntil([&] { return reader.state() == ctlRod2Azo::State::Polling; }));
+    simulator.addLine(packageLine(1, 2));
+    poll();
+    EXPECT_EQ(events.last(), "Package 1:" + packageLine(1, 2));
 }
 
 TEST_F(ReaderTest, TheIntervalListSetsThePollPeriod)

@@ -5,8 +5,10 @@
 #include <data/main/clsMainData.h>
 #include <data/main/clsRunnerData.h>
 #include <devices/rod2azo/ctlRTR2Comm_p.h>
+#include <devices/rod2azo/ctlRTR2Clock.h>
 #include <devices/rod2azo/ctlRTR2Control.h>
 #include <devices/rod2azo/ctlRod2Azo.h>
+#include <function/tests/MessageBoxAnswers.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
@@ -25,7 +27,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableView>
+#include <QScreen>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +113,49 @@ TEST_F(Rod2AzoProgramTest, StartsAsRod2AzoWithTheWholeCommandLineAndOneCopyOnly)
     EXPECT_TRUE(window()->findChild<QAction*>(QStringLiteral("mnuConnect"))->isEnabled());
 }
 
+// Every text of the window shows whole where it is placed, at the screen's
+// resolution: no label narrower
+// or lower than its text, no part of the panel under the status bar or
+// outside the window. Texts of any length (errors, the last line polled)
+// show cut short with the whole in their tooltip instead.
+TEST_F(Rod2AzoProgramTest, EveryTextFitsItsPlace)
+{
+    ASSERT_TRUE(start({QStringLiteral("pc-1")}));
+    m_line->finishHandshake();
+    window()->show();
+    QApplication::processEvents();
+    for (int n = 2; n <= 12; ++n)
+        control()->InputData(true, QStringLiteral("Package,%1,D00%2 %2       500").arg(n).arg(n, 4, 10, QLatin1Char('0')));
+    control()->RefreshView();
+    control()->reader()->link().DisConnect();
+    QApplication::processEvents();
+    ASSERT_EQ(control()->latestBunchText(), QStringLiteral("最新Bunch = 12"));
+
+    QWidget* central = window()->centralWidget();
+    const QRect panel(central->mapTo(window(), QPoint(0, 0)), central->size());
+    EXPECT_LE(panel.bottom(), window()->statusBar()->geometry().top() - 1);
+    const QList<QLabel*> labels = window()->findChildren<QLabel*>();
+    ASSERT_GE(labels.size(), 6);
+    for (const QLabel* label : labels) {
+        if (!label->isVisibleTo(window()) || label->text().isEmpty() || label->wordWrap())
+            continue;
+        SCOPED_TRACE(label->objectName().toStdString() + " " + label->text().toStdString());
+        const QRect inside = label->contentsRect();
+        const QFontMetrics metrics(label->font());
+        EXPECT_LE(metrics.height(), inside.height());
+        if (label->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), inside.width());
+        // Whole inside its parent and inside the window.
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
+        const QRect onWindow(label->mapTo(window(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(window()->rect().contains(onWindow));
+    }
+    const QWidget* clock = control()->clock();
+    const QRect clockOnPanel(clock->mapTo(central, QPoint(0, 0)), clock->size());
+    EXPECT_TRUE(central->rect().contains(clockOnPanel));
+    EXPECT_TRUE(control()->rect().contains(clock->geometry()));
+}
+
 TEST_F(Rod2AzoProgramTest, ThePortComesFromTheSettingAndGoesBackWhenChosen)
 {
     clsVezuvuConfigSystem config;
@@ -164,6 +213,31 @@ TEST_F(Rod2AzoProgramTest, RecordsGoOutAndComeBackExactly)
     EXPECT_EQ(edit->index(0, 2).data().toString(), QStringLiteral("--------"));
 }
 
+// The station loses the main line while its reader is connected: the reader
+// is let go, so no finish is polled (and acknowledged) that could not reach
+// the server; the reader keeps it until it is connected again.
+TEST_F(Rod2AzoProgramTest, ALostMainLineLetsTheReaderGoBeforeAnyFinishIsAcknowledged)
+{
+    PseudoTerminal device;
+    Rtr2Simulator reader(device);
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue(QStringLiteral("SERIAL"), QStringLiteral("COM6"), device.slavePath()).ok());
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue(QStringLiteral("EMIT"), QStringLiteral("RTR2_COMPORT"), QStringLiteral("6")).ok());
+    ASSERT_TRUE(start({QStringLiteral("pc-1")}));
+    m_line->finishHandshake();
+    control()->reader()->pollTimer().setManual(true);
+    control()->reader()->Connect();
+    ASSERT_TRUE(waitUntil([&] { return control()->reader()->state() == ctlRod2Azo::State::Polling; }));
+
+    m_line->dropLine();
+    EXPECT_FALSE(window()->panelShown());
+    EXPECT_FALSE(control()->reader()->IsConnected());
+    reader.addLine(lineA(1001, 645, 30, 250).toLatin1());
+    control()->reader()->pollTimer().fire();
+    settle();
+    EXPECT_EQ(reader.count("?"), 0);
+    EXPECT_EQ(reader.pendingLines(), 1);
+}
+
 // The program's parts on the real server with the sample event, the
 // control's reader on a simulated RTR2.
 class Rod2AzoEndToEnd : public Rod2AzoProgramTest {
@@ -191,6 +265,14 @@ protected:
     {
         QFile file(m_server.file(QStringLiteral("Change.dat")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The journal as text, whichever of its two encodings it is in.
+    QString journalText() const
+    {
+        const QByteArray bytes = journal();
+        if (bytes.startsWith("\xFF\xFE"))
+            return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        return Cp932::decode(bytes);
     }
 
     ServerProcess m_server;
@@ -241,6 +323,51 @@ TEST_F(Rod2AzoEndToEnd, APolledLineBecomesTheRunnersManualGoalTime)
     settle();
     EXPECT_EQ(journal(), before);
     EXPECT_EQ(control()->latestGrid()->model()->index(0, 0).data().toString(), QStringLiteral("001001"));
+}
+
+// A restart of the program continued from the journal ("はい"), then three
+// new finishes: the reader numbers its lines from 1 again, and each finish
+// still becomes a manual goal time in Change.dat, with nothing left on the
+// reader unsent.
+TEST_F(Rod2AzoEndToEnd, NewFinishesAfterARestartThatContinuesAllReachTheJournal)
+{
+    ASSERT_TRUE(startOnServer());
+    control()->reader()->Connect();
+    ASSERT_TRUE(waitUntil([&] { return control()->reader()->state() == ctlRod2Azo::State::Polling; }));
+    m_reader.addLine(lineA(1001, 645, 30, 250).toLatin1());
+    control()->reader()->pollTimer().fire();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return journalText().contains(QStringLiteral("手動計時データ,001001,,,10:45:30")); }));
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return m_reader.pendingLines() == 0; }));
+    control()->reader()->DisConnect();
+    m_program.reset();
+
+    ASSERT_TRUE(startOnServer());
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return control()->RecordCount(1) == 1; }));
+    MessageBoxAnswers boxes;
+    boxes.answers << QMessageBox::Yes;
+    QPushButton* button = control()->reader()->link().findChild<QPushButton*>();
+    ASSERT_TRUE(button);
+    button->click();
+    ASSERT_TRUE(waitUntil([&] { return control()->reader()->state() == ctlRod2Azo::State::Polling; }));
+    EXPECT_EQ(boxes.shown, QStringList{"接続|前回の処理を継続しますか？ （通常は、はいを選択してください）"});
+
+    const QStringList finishes{lineA(1002, 646, 1, 100), lineA(1003, 647, 2, 200), lineA(1004, 648, 3, 300)};
+    for (const QString& line : finishes)
+        m_reader.addLine(line.toLatin1());
+    for (int i = 0; i < finishes.size(); ++i) {
+        const int polls = m_reader.count("?");
+        control()->reader()->pollTimer().fire();
+        ASSERT_TRUE(waitUntil([&] { return m_reader.count("?") == polls + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return !control()->reader()->link().isBusy(); }));
+    }
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return m_reader.pendingLines() == 0; }));
+    for (const QString& expected : {QStringLiteral("手動計時データ,001002,,,10:46:01"),
+                                    QStringLiteral("手動計時データ,001003,,,10:47:02"),
+                                    QStringLiteral("手動計時データ,001004,,,10:48:03")}) {
+        SCOPED_TRACE(expected.toStdString());
+        EXPECT_TRUE(ServerProcess::waitFor([&] { return journalText().contains(expected); }));
+    }
+    EXPECT_EQ(control()->RecordCount(1), 4);
 }
 
 } // namespace

@@ -52,9 +52,9 @@ public:
     QList<EmitMtrDataList> timeResults;
 };
 
-inline QList<qint32> packagesOf(const EmitMtrDataList& list)
+inline QList<quint32> packagesOf(const EmitMtrDataList& list)
 {
-    QList<qint32> packages;
+    QList<quint32> packages;
     for (const EmitMtrDataPtr& data : list)
         packages << data->PackageNumber();
     return packages;

@@ -43,10 +43,13 @@ TEST(clsEmitMtrBinary, TakesCheckedMessages)
     wrongCheck[232] = char(uchar(wrongCheck[232]) + 1);
     QByteArray statusWithDataLength = s;
     statusWithDataLength[4] = char(230);
-    // The package number does not fit a signed 32-bit number.
+    // Package numbers with their top bit set, as an MTR4 numbers them.
     MtrMessages::DataMessage huge = data;
-    huge.package = 0x80000001u;
+    huge.package = 0xF7DFA7B8u;
     MtrMessages::StatusMessage hugeStatus;
+    hugeStatus.recent = 0xF7DFA7C0u;
+    hugeStatus.oldest = 0xF7DFA7B8u;
+    hugeStatus.currentSession = 0xF7DFA7B8u;
     hugeStatus.previous[6] = 0x90000000u;
     // A card text holding a run of 0xFF that is no message start.
     MtrMessages::DataMessage ffText = data;
@@ -65,7 +68,9 @@ TEST(clsEmitMtrBinary, TakesCheckedMessages)
         {"wrong check byte", wrongCheck, {}},
         {"preamble with 230 and S", statusWithDataLength, {}},
         {"new preamble in mid-message", d.left(100) + s + d, {{'S', s}, {'M', d}}},
-        {"32-bit field with its top bit set", huge.build() + hugeStatus.build() + d, {{'M', d}}},
+        {"32-bit fields with their top bit set",
+         huge.build() + hugeStatus.build() + d,
+         {{'M', huge.build()}, {'S', hugeStatus.build()}, {'M', d}}},
         {"0xFF run in the card text", ffText.build(), {{'M', ffText.build()}}},
     };
     for (const Row& row : rows) {

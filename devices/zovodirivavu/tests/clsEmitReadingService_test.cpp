@@ -177,8 +177,8 @@ TEST_F(ServiceTest, AnMtrSessionFromEndToEnd)
     service->SearchSession(1);
     ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 1; }));
     const EmitMtrDataList result = log.sessionResults.first();
-    QList<qint32> session1;
-    for (qint32 n = 120; n <= 149; ++n)
+    QList<quint32> session1;
+    for (quint32 n = 120; n <= 149; ++n)
         session1 << n;
     ASSERT_EQ(packagesOf(result), session1);
     service->ReadAsReadCardData(result.at(5));

@@ -118,9 +118,11 @@ TEST_F(ReaderTest, CommandBytes)
     reader.RequestHistoryMessage(70000);
     ASSERT_TRUE(deviceGot("/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100")));
     reader.RequestHistoryMessage(0);
-    reader.RequestHistoryMessage(-1);
+    // Package numbers are unsigned: an MTR4 numbers from near 2^32.
+    reader.RequestHistoryMessage(0xF7DFA7B8u);
     reader.ClearBuffer();
-    ASSERT_TRUE(deviceGot("/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100") + "/CL"));
+    ASSERT_TRUE(deviceGot("/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100") + hex("2F4742B8A7DFF7")
+                          + "/CL"));
 
     // The reading unit chosen: the terminal's commands are not sent.
     reader.setHardwareType(mehtReadingUnit);
@@ -133,7 +135,8 @@ TEST_F(ReaderTest, CommandBytes)
     reader.SearchSession(0);
     reader.SearchTimestamp(at(0, 0), at(23, 0));
     settle();
-    EXPECT_EQ(pty->received(), "/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100") + "/CL");
+    EXPECT_EQ(pty->received(), "/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100") + hex("2F4742B8A7DFF7")
+                                   + "/CL");
     EXPECT_EQ(log.names, (QStringList{"Connecting", "Connected"}));
 }
 
@@ -192,6 +195,36 @@ TEST_F(ReaderTest, AReadingUnitCardIsTakenOnceFromTwoCopies)
                                       "GotCardData 4321"}));
     EXPECT_EQ(log.cards.first()->UnitCode(2), 31);
     EXPECT_EQ(log.cards.first()->ReadDate(), EcardText::fromDateTime(PcNow));
+}
+
+// A card lifted and laid again on the unit, unchanged: each lay 4 seconds
+// after the one before is a read of its own; a lay 2 seconds after is not.
+TEST_F(ReaderTest, AnUnchangedCardLaidAgainIsReadAgainAfterThreeSeconds)
+{
+    QDateTime clock = PcNow;
+    ProgramClock::setSystemTimeSource([&clock] { return clock; });
+    reader.setHardwareType(mehtReadingUnit);
+    reader.Connect();
+    Emit250Unit unit(*pty);
+    const Emit250FrameBuilder card = Emit250FrameBuilder().card(4321).slot(1, 0, 0).slot(2, 31, 125);
+
+    struct Lay {
+        int afterSeconds;
+        int cardsAfter;
+    };
+    const Lay lays[] = {{0, 1}, {4, 2}, {4, 3}, {2, 3}, {4, 4}};
+    for (const Lay& lay : lays) {
+        SCOPED_TRACE(lay.afterSeconds);
+        clock = clock.addSecs(lay.afterSeconds);
+        unit.lay(card);
+        if (log.cards.size() < lay.cardsAfter)
+            ASSERT_TRUE(waitUntil([&] { return log.cards.size() == lay.cardsAfter; }));
+        // Every byte of the lay is read before the clock moves on.
+        settle();
+        settle();
+        EXPECT_EQ(log.cards.size(), lay.cardsAfter);
+    }
+    EXPECT_EQ(log.cards.last()->ReadDate(), EcardText::fromDateTime(clock));
 }
 
 // A terminal simulated on the pseudo-terminal.
@@ -290,16 +323,26 @@ struct SearchRow {
     // Start the search when the first answer after the first status
     // arrives, while the status's other requests still wait their turn.
     bool duringStartup;
-    QList<qint32> expected;
+    QList<quint32> expected;
     // Packages that must have been asked for on the way.
     QList<quint32> asked;
 };
 
-QList<qint32> range(qint32 from, qint32 to)
+QList<quint32> range(quint32 from, quint32 to)
 {
-    QList<qint32> list;
-    for (qint32 n = from; n <= to; ++n)
+    QList<quint32> list;
+    for (quint32 n = from;; ++n) {
         list << n;
+        if (n == to)
+            break;
+    }
+    return list;
+}
+
+QList<quint32> shifted(QList<quint32> list, quint32 base)
+{
+    for (quint32& n : list)
+        n += base;
     return list;
 }
 
@@ -323,15 +366,22 @@ TEST_F(ReaderTest, SearchesOfTheMemory)
         {"time starting after the newest package", 10, 100, {10, 50, 90}, -1, at(12, 0), at(13, 0), false,
          {}, {}},
     };
+    // The same layouts numbered as an MTR4 numbers its packages, from near
+    // 2^32, where a number has its top bit set.
+    for (const quint32 base : {0u, 0xF7DFA7B8u - 10u})
     for (const SearchRow& row : rows) {
         SCOPED_TRACE(row.name);
+        SCOPED_TRACE(base);
         pty = std::make_unique<PseudoTerminal>();
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
         MtrSimulator terminal(*pty);
-        terminal.storeRange(row.first, row.last, {26, 5, 3, 10, 0, 0, 0});
-        terminal.setSessionStarts(row.sessions);
+        terminal.storeRange(base + row.first, base + row.last, {26, 5, 3, 10, 0, 0, 0});
+        std::vector<quint32> sessions = row.sessions;
+        for (quint32& start : sessions)
+            start += base;
+        terminal.setSessionStarts(sessions);
         if (row.sessions.front() < row.first)
-            terminal.forgetBelow(row.first);
+            terminal.forgetBelow(base + row.first);
         ctlEmitCardReader fresh;
         fresh.setComPort(ComNumber);
         fresh.setHardwareType(mehtMtr);
@@ -361,12 +411,78 @@ TEST_F(ReaderTest, SearchesOfTheMemory)
         settle();
         const QList<EmitMtrDataList>& results = row.session >= 0 ? events.sessionResults : events.timeResults;
         ASSERT_EQ(results.size(), 1);
-        EXPECT_EQ(packagesOf(results.first()), row.expected);
+        EXPECT_EQ(packagesOf(results.first()), shifted(row.expected, base));
         EXPECT_EQ(events.sessionResults.size() + events.timeResults.size(), 1);
         if (!row.asked.isEmpty()) {
-            EXPECT_EQ(terminal.requestedPackages().mid(0, row.asked.size()), row.asked);
+            EXPECT_EQ(terminal.requestedPackages().mid(0, row.asked.size()), shifted(row.asked, base));
         }
     }
+}
+
+// An MTR4 numbers its packages from near 2^32 and answers "/GB" with the
+// card's head sum as it was read. Connecting asks for the newest package and
+// the session starts: those answers are history, not cards read now. A card
+// read on the terminal afterwards is one read; the stored cards become reads
+// only when the operator reads them.
+TEST_F(MtrTest, AnMtr4HoldingYesterdaysReadsRegistersOnlyNewReadsAndWhatTheOperatorReads)
+{
+    constexpr quint32 First = 0xF7DFA7B8u;
+    mtr.setHistoryKeepsHeadSum(true);
+    mtr.storeRange(First, First + 9, {26, 5, 2, 10, 0, 0, 0});
+    mtr.setSessionStarts({First, First + 5});
+    connectAndSettle(3);
+    settle();
+    EXPECT_EQ(packagesOf(log.messages), (QList<quint32>{First + 9, First + 5, First}));
+    EXPECT_TRUE(log.cards.isEmpty());
+    ASSERT_TRUE(reader.CurrentSessionStartData());
+    EXPECT_EQ(reader.CurrentSessionStartData()->PackageNumber(), First + 5);
+    ASSERT_TRUE(reader.PreviousSessionStartData(1));
+    EXPECT_EQ(reader.PreviousSessionStartData(1)->PackageNumber(), First);
+
+    MtrMessages::DataMessage read;
+    read.card = 765432;
+    read.slot(1, 0, 0).slot(2, 31, 200).slot(3, 250, 800);
+    mtr.punch(read);
+    ASSERT_TRUE(waitUntil([&] { return !log.cards.isEmpty(); }));
+    settle();
+    ASSERT_EQ(log.cards.size(), 1);
+    EXPECT_EQ(log.cards.first()->CardNumber(), 765432);
+    EXPECT_EQ(reader.RecentPackageNumber(), First + 10);
+
+    // The operator searches the previous session and reads what it holds.
+    reader.SearchSession(1);
+    ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 1; }));
+    settle();
+    EXPECT_EQ(packagesOf(log.sessionResults.first()), range(First, First + 4));
+    EXPECT_EQ(log.cards.size(), 1);
+    for (const EmitMtrDataPtr& stored : log.sessionResults.first())
+        reader.ReadAsReadCardData(stored);
+    ASSERT_EQ(log.cards.size(), 6);
+    EXPECT_EQ(log.cards.at(1)->CardNumber(), int(100000 + First % 100000));
+}
+
+// Numbers that wrap from 2^32 - 1 on (0 is never a package): searches by
+// session and by time run across the wrap.
+TEST_F(MtrTest, SearchesRunAcrossAWrapOfThePackageNumbers)
+{
+    constexpr quint32 First = 0xFFFFFFF0u;
+    mtr.storeRange(First, 0xFFFFFFFFu, {26, 5, 3, 10, 0, 0, 0});
+    mtr.storeRange(1, 20, {26, 5, 3, 10, 16, 0, 0});
+    mtr.setSessionStarts({First, 0xFFFFFFF8u});
+    connectAndSettle(3);
+    EXPECT_EQ(reader.RecentPackageNumber(), 20u);
+
+    reader.SearchSession(0);
+    ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 1; }));
+    EXPECT_EQ(packagesOf(log.sessionResults.first()), range(0xFFFFFFF8u, 0xFFFFFFFFu) + range(1, 20));
+    reader.SearchSession(1);
+    ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 2; }));
+    EXPECT_EQ(packagesOf(log.sessionResults.at(1)), range(First, 0xFFFFFFF7u));
+
+    // 10:12 is package First + 12, 10:20 is package 5.
+    reader.SearchTimestamp(at(10, 12), at(10, 20));
+    ASSERT_TRUE(waitUntil([&] { return log.timeResults.size() == 1; }));
+    EXPECT_EQ(packagesOf(log.timeResults.first()), range(First + 12, 0xFFFFFFFFu) + range(1, 5));
 }
 
 TEST_F(MtrTest, AStatusRequestDuringATimeSearchAddsNothingToIt)

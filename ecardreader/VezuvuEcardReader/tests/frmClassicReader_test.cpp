@@ -190,6 +190,40 @@ TEST_F(frmClassicReaderTest, ACardOfNoRunnerOpensTheRegistrationPanelWithTheFocu
     EXPECT_EQ(m_sounds, (QList<SoundKind>{SoundKind::Beep, SoundKind::Error, SoundKind::Exclamation}));
 }
 
+// A card of 50 punches gives a text far wider than any screen: the window
+// keeps its width, every button and the clock stay in it, and the latest
+// card's text shows cut short with the whole of it in its tooltip.
+TEST_F(frmClassicReaderTest, ALongCardTextLeavesTheWindowItsSize)
+{
+    ASSERT_TRUE(start());
+    join();
+    window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    window()->processor()->EmitCardRead(Unknown700);
+    QApplication::processEvents();
+    const QSize before = window()->size();
+
+    QString card = QStringLiteral("26/11/15 10:40:00, Card No. (500), (2019,Week 12), 0, 00:00:00");
+    for (int i = 1; i <= 50; ++i)
+        card += QStringLiteral(", %1, 00:%2:00").arg(30 + i).arg(i % 60, 2, 10, QLatin1Char('0'));
+    card += QStringLiteral(", 250, 00:55:00");
+    for (int read = 0; read < 3; ++read) {
+        window()->processor()->EmitCardRead(card);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(window()->size(), before);
+    EXPECT_EQ(window()->latestTagLabel()->toolTip(), card);
+    EXPECT_EQ(window()->latestTagLabel()->text(), card);
+    EXPECT_LE(window()->latestTagLabel()->geometry().right(), window()->latestTagLabel()->parentWidget()->width());
+    const QRect inside = window()->rect();
+    for (QWidget* kept : std::initializer_list<QWidget*>{window()->searchButton(), window()->setLogButton(),
+                                                          window()->troubleButton(), window()->idButton(),
+                                                          window()->timeLabel()}) {
+        const QRect place(kept->mapTo(window(), QPoint(0, 0)), kept->size());
+        EXPECT_TRUE(inside.contains(place)) << kept->objectName().toStdString();
+    }
+}
+
 TEST_F(frmClassicReaderTest, TheIdEntryLocksAKnownIdAndTheWaitingReadTakesIt)
 {
     ASSERT_TRUE(start());

@@ -166,6 +166,36 @@ TEST_F(clsSportIdentTipDataParse, RefusesWhatIsNoCardOrCannotBeWritten)
     }
 }
 
+// 36 punches and no finish: the card keeps times for the first 30 only, so
+// the read is the 30th punch's time plus the margin, and no punch is made up
+// for the six without a time.
+TEST(clsSportIdentTipDataTranslate, ACardOfMoreThanThirtyPunchesWithoutFinishIsReadAtItsLastTimedPunch)
+{
+    SportIdentCard card;
+    card.number = 4711;
+    for (int i = 1; i <= 36; ++i)
+        card.punches << SportIdentCard::Punch{100 + i, i <= 30 ? 10 * Hour + 60 + (i - 1) * 235 : 0};
+    QTemporaryDir folder;
+    clsSportIdentTipData tip;
+    tip.setDebugLog(SiDebugLog(folder.path()));
+    tip.Parse(frameOf(card));
+    ASSERT_TRUE(tip.IsValid());
+    ASSERT_EQ(tip.CheckCount, 36);
+
+    // Started 10:00:00; the 30th punch at 10:01:00 + 29 × 235 s = 1:54:35.
+    const QString text = tip.TranslateText(at(10, 0, 0), 249, at(0, 0, 10));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("99/12/30 11:54:45, "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(", 130, 01:54:35, 250, 01:54:45"))) << text.toStdString();
+    // The only code 0 is the card's own start entry after the label.
+    EXPECT_EQ(text.count(QStringLiteral(", 0, ")), 1) << text.toStdString();
+
+    const clsEcardTagData record = tip.Translate(at(10, 0, 0), 249, at(0, 0, 10));
+    ASSERT_TRUE(record.IsValid());
+    EXPECT_EQ(record.ControlNum(31), 130);
+    EXPECT_EQ(record.ControlNum(32), 250);
+    EXPECT_EQ(record.ControlTime(32), at(1, 54, 45));
+}
+
 TEST(clsSportIdentTipDataTranslate, WritesTheCardReadTextByteForByte)
 {
     // "SPORTIDENT ", then the start number right-aligned in 13 columns.
@@ -187,11 +217,15 @@ TEST(clsSportIdentTipDataTranslate, WritesTheCardReadTextByteForByte)
         {"without finish", 12345, {{31, 10 * Hour + 300}, {32, 10 * Hour + 750}}, std::nullopt, 3, at(10, 0, 0),
          "99/12/30 10:12:40, " + label
              + " Card No. (12345), (2003,Week 1), 0, 00:00:00, 31, 00:05:00, 32, 00:12:30, 250, 00:12:40"},
+        // Counted punches the card holds no time for are not written.
         {"punch counter above the punches read", 12345, {{31, 10 * Hour + 300}}, 10 * Hour + 1200, 4,
          at(10, 0, 0),
          "99/12/30 10:20:10, " + label
-             + " Card No. (12345), (2003,Week 1), 0, 00:00:00, 31, 00:05:00, 0, 02:00:00, 0, 02:00:00, 249, "
-               "00:20:00, 250, 00:20:10"},
+             + " Card No. (12345), (2003,Week 1), 0, 00:00:00, 31, 00:05:00, 249, 00:20:00, 250, 00:20:10"},
+        {"punch counter above the punches read, no finish", 12345, {{31, 10 * Hour + 300}}, std::nullopt, 4,
+         at(10, 0, 0),
+         "99/12/30 10:05:10, " + label
+             + " Card No. (12345), (2003,Week 1), 0, 00:00:00, 31, 00:05:00, 250, 00:05:10"},
         {"afternoon start on the 12-hour clock", 12345, {{31, 1 * Hour + 300}}, 1 * Hour + 1800, 2, at(13, 0, 0),
          "99/12/30 13:30:10, " + label
              + " Card No. (12345), (2003,Week 1), 0, 00:00:00, 31, 00:05:00, 249, 00:30:00, 250, 00:30:10"},

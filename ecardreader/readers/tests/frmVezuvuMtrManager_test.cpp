@@ -297,6 +297,33 @@ TEST_F(MtrManagerWindowTest, ReadingRaisesOneCardReadPerCheckedRowInListOrder)
     EXPECT_TRUE(window.isNull()) << "the window closes after a read";
 }
 
+// An MTR4 numbers its packages from near 2^32 and answers with the head
+// sum kept: connecting registers none of yesterday's cards; the session
+// search lists them under their numbers, and "読み取り" reads the chosen.
+TEST_F(MtrManagerWindowTest, AnMtr4ListsAndReadsItsCardsAndConnectingReadsNone)
+{
+    constexpr quint32 First = 0xF7DFA7B8u;
+    mtr.setHistoryKeepsHeadSum(true);
+    mtr.storeRange(First, First + 3, {4, 6, 17, 10, 0, 0, 0});
+    connectTerminal();
+    EXPECT_TRUE(cards.isEmpty()) << "the answers at connect are history";
+    openWindow();
+    EXPECT_EQ(label("lblRecentPackage"), QString::number(First + 3));
+    EXPECT_EQ(label("lblCurrentNumber"), QString::number(First));
+    searchCurrentSession();
+    const QStringList listed = rows();
+    ASSERT_EQ(listed.size(), 4);
+    EXPECT_TRUE(listed[0].startsWith(QString::number(First) + QStringLiteral(" (06/17 10:00)"))) << listed[0].toStdString();
+    EXPECT_TRUE(cards.isEmpty());
+    auto* list = child<QListWidget>("lstResult");
+    list->item(0)->setCheckState(Qt::Checked);
+    list->item(2)->setCheckState(Qt::Checked);
+    child<QPushButton>("cmdRead")->click();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0]->CardNumber(), int(100000 + First % 100000));
+    EXPECT_EQ(cards[1]->CardNumber(), int(100000 + (First + 2) % 100000));
+}
+
 TEST_F(MtrManagerWindowTest, EraseAsksTwiceAndTheClockOnce)
 {
     mtr.storeRange(1, 4, {4, 6, 18, 10, 0, 0, 0});

@@ -6,6 +6,8 @@
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
+#include <tests/support/SerialCable.h>
+#include <platform/serial/SerialLineKeeper.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,6 +167,28 @@ TEST_F(ctlEcardOnlineUnit, ConnectsAtNineSixHundredEightNTwo)
     EXPECT_FALSE(control->isConnected());
     EXPECT_EQ(control->statusText(), QStringLiteral("× 接続できません"));
     EXPECT_TRUE(events.isEmpty());
+}
+
+// A reading unit of the relay server whose cable is pulled: the unit shows
+// the line lost and the server hears DisConnected; once the unit is back a
+// retry opens the line again and the next card goes by.
+TEST_F(ctlEcardOnlineUnit, APulledCableIsShownLostAndReadAgainOnceTheUnitIsBack)
+{
+    SerialCable cable;
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM5", cable.path()).ok());
+    connectOn(5);
+    cable.pull();
+    ASSERT_TRUE(waitUntil([&] { return control->lineKeeper().isLost(); }));
+    EXPECT_EQ(events, QStringList{"DisConnected"});
+    EXPECT_EQ(control->statusText(), QStringLiteral("× 回線断 再接続待ち"));
+    EXPECT_TRUE(control->lineKeeper().isRetrying());
+
+    cable.plugIn();
+    Emit250Unit onCable(cable.device());
+    control->lineKeeper().retryNow();
+    EXPECT_EQ(control->statusText(), QStringLiteral("○ 接続しました"));
+    onCable.lay(Emit250FrameBuilder().card(123456), 2);
+    EXPECT_EQ(readings(3), (QStringList{"DisConnected", "Connected", "Reading 123456"}));
 }
 
 TEST_F(ctlEcardOnlineUnit, RaisesEachCardOnceWhileItLies)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line label for texts of any length in a window of fixed size: the
+// text never widens the window; what does not fit ends in an ellipsis, and
+// the whole text is the tooltip.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+
+    // Sets the text and its tooltip.
+    void setFullText(const QString& text);
+    // The text as it shows at the label's present width.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
