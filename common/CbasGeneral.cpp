@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringView>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -442,6 +443,11 @@ QString HtmlText(const QString& text)
         }
     }
     return out;
+}
+
+QString UrlFileName(const QString& name)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(name, QByteArrayLiteral("/")));
 }
 
 void SplitAtFirst(const QString& text, const QString& find, QString& before, QString& after, bool trimBoth)

@@ -10,4 +10,13 @@ namespace CbasGeneral {
 // never shows it as "?".
 QString HtmlText(const QString& text);
 
+// A file name as it stands in an href or a src: percent-encoded, so that
+// "%", "#", "?", ":", blanks and the like name the file instead of steering
+// the link. Other than ASCII letters, digits and "-._~" every character is
+// written as its UTF-8 bytes: a browser takes a link's path in UTF-8
+// whatever the page's charset, and file names are stored in UTF-8. "/"
+// stays, as a name may lead into a subfolder. The result needs no further
+// escaping inside a quoted attribute.
+QString UrlFileName(const QString& name);
+
 } // namespace CbasGeneral

@@ -18,9 +18,11 @@ namespace {
 const QString Emit = QStringLiteral("ＥＭＩＴ");
 const QString LineEnd = QStringLiteral("\r\n");
 
+// A cell of an event file as this editor takes it: the files go to every
+// station ";"-joined in messages that "|" ends, so a value keeps neither.
 QString cellAt(const QStringList& cells, int column)
 {
-    return column >= 0 && column < cells.size() ? cells.at(column) : QString();
+    return column >= 0 && column < cells.size() ? CbasGeneral::CleanFieldValue(cells.at(column)) : QString();
 }
 
 // The punch types as typed by hand; anything unknown punches with e-cards.
@@ -54,7 +56,9 @@ QString firstUnwritableValue(const QString& text)
 
 QString ClassSettingFolder::FileNameOf(const QString& className)
 {
-    return CbasGeneral::MakeValidFileName(CbasGeneral::ToHalfWidth(className).toLower());
+    // The half-width form may bring back the separators a cleaned name
+    // lost, and the key is a value of Class.dat too.
+    return CbasGeneral::CleanFieldValue(CbasGeneral::MakeValidFileName(CbasGeneral::ToHalfWidth(className).toLower()));
 }
 
 qint32 ClassSettingFolder::NumericValue(const QString& text)
@@ -159,7 +163,8 @@ void ClassSettingFolder::ReadClassFile(const std::optional<QStringList>& lines)
     const int first = headings.position(ClassNameColumn) == 0 ? 1 : 0;
     for (int n = first; n < lines->size(); ++n) {
         const QString& line = lines->at(n);
-        const QString name = CbasGeneral::Trim(CbasGeneral::GetField(line, 1, QStringLiteral(",")));
+        const QString name =
+            CbasGeneral::Trim(CbasGeneral::CleanFieldValue(CbasGeneral::GetField(line, 1, QStringLiteral(","))));
         if (name.isEmpty())
             continue;
         const QStringList cells = line.split(u',');
@@ -223,7 +228,7 @@ void ClassSettingFolder::ReadControlFile(const std::optional<QStringList>& lines
             inBlock = true;
             std::optional<qint32> course = line.courseNo;
             if (!course) {
-                const QString name = CbasGeneral::Trim(line.value);
+                const QString name = CbasGeneral::Trim(CbasGeneral::CleanFieldValue(line.value));
                 if (name.isEmpty())
                     continue;
                 const std::shared_ptr<clsClassSettingData> record = GetClassSetting(name);
@@ -312,19 +317,19 @@ QString ClassFileText(const ClassSettingTable& table)
 {
     QString text;
     const int fieldCount = int(table.fieldNames.size());
-    QString heading = field(table.fieldNames, 1);
+    QString heading = CbasGeneral::CleanFieldValue(field(table.fieldNames, 1));
     for (int f = 2; f <= fieldCount; ++f)
         if (writtenToClassFile(f))
-            heading += u',' + QString(field(table.fieldNames, f)).remove(LineEnd);
+            heading += u',' + CbasGeneral::CleanFieldValue(QString(field(table.fieldNames, f)).remove(LineEnd));
     text += heading + LineEnd;
     for (const QStringList& record : table.records) {
-        const QString name = CbasGeneral::Trim(field(record, 1));
+        const QString name = CbasGeneral::Trim(CbasGeneral::CleanFieldValue(field(record, 1)));
         if (name.isEmpty())
             continue;
         QString line = name;
         for (int f = 2; f <= fieldCount; ++f)
             if (writtenToClassFile(f))
-                line += u',' + field(record, f);
+                line += u',' + CbasGeneral::CleanFieldValue(field(record, f));
         text += line + LineEnd;
     }
     return text;
@@ -335,7 +340,7 @@ QString ControlFileText(const ClassSettingTable& table)
     QString text;
     QSet<qint32> doneCourses;
     for (const QStringList& record : table.records) {
-        const QString name = CbasGeneral::Trim(field(record, 1));
+        const QString name = CbasGeneral::Trim(CbasGeneral::CleanFieldValue(field(record, 1)));
         const QString units = field(record, UnitField);
         if (name.isEmpty() || units.isEmpty())
             continue;

@@ -1,6 +1,7 @@
 #include "BroadcastRows.h"
 
 #include <common/CbasGeneral.h>
+#include <common/CsvText.h>
 #include <common/Cp932.h>
 
 #include <QSaveFile>
@@ -36,11 +37,15 @@ QString PrintBlock(const QString& caption, const BroadcastRows& rows, const QLis
 
 QByteArray CsvBytes(const QString& caption, const BroadcastRows& rows)
 {
-    QString text = caption + LineEnd;
+    QString text = CbasGeneral::CsvPlainText(caption) + LineEnd;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const QStringList& cells = row == 0 ? rows.headers : rows.rows.at(row - 1).cells;
-        // Cells go out as they stand: values of the data model hold no ",".
-        text += cells.join(u',') + LineEnd;
+        // The format is unquoted: every cell made safe for a spreadsheet.
+        QStringList safe;
+        safe.reserve(cells.size());
+        for (const QString& cell : cells)
+            safe << CbasGeneral::CsvPlainText(cell);
+        text += safe.join(u',') + LineEnd;
     }
     return Cp932::encode(text);
 }

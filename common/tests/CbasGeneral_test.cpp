@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -655,6 +656,31 @@ TEST(Texts, HtmlTextEscapesMarkupAndWhatCodePage932CannotHold)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(HtmlText(row.text), row.html);
+    }
+}
+
+TEST(Texts, UrlFileNameNamesTheFileItself)
+{
+    struct Row {
+        const char* name;
+        QString file;
+        QString url;
+    };
+    const Row rows[] = {
+        {"plain name", QStringLiteral("result_m21a.htm"), QStringLiteral("result_m21a.htm")},
+        {"percent signs that decode to a climb", QStringLiteral("r_%2e%2e%2fq.htm"),
+         QStringLiteral("r_%252e%252e%252fq.htm")},
+        {"fragment, query and blank", QStringLiteral("a#b?c d.htm"), QStringLiteral("a%23b%3Fc%20d.htm")},
+        {"a colon never reads as a scheme", QStringLiteral("c:x.htm"), QStringLiteral("c%3Ax.htm")},
+        {"markup and backslash", QStringLiteral("<a>&\"'\\.htm"), QStringLiteral("%3Ca%3E%26%22%27%5C.htm")},
+        {"Japanese as UTF-8", QStringLiteral("男子.htm"), QStringLiteral("%E7%94%B7%E5%AD%90.htm")},
+        {"a subfolder stays one", QStringLiteral("sub/x.htm"), QStringLiteral("sub/x.htm")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(UrlFileName(row.file), row.url);
+        // Read back as a browser reads a link: the same name.
+        EXPECT_EQ(QUrl(UrlFileName(row.file)).path(QUrl::FullyDecoded), row.file);
     }
 }
 

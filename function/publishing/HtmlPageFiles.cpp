@@ -145,8 +145,14 @@ QString PageFileKey(const QString& key)
 
 QString ChtmlLink(const QString& target, const QString& text)
 {
-    return QStringLiteral("[<a href=\"") + CbasGeneral::HtmlText(target) + QStringLiteral("\">") + text +
+    return QStringLiteral("[<a href=\"") + CbasGeneral::UrlFileName(target) + QStringLiteral("\">") + text +
            QStringLiteral("</a>]");
+}
+
+QString ChtmlHead(const QString& titleHtml)
+{
+    return QStringLiteral("<html><head>") + PageCharsetMeta + QStringLiteral("<title>") + titleHtml +
+           QStringLiteral("</title></head>");
 }
 
 QString ChtmlIndexPage(int page)
@@ -257,10 +263,8 @@ QString HtmlPageHead()
 {
     return QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\r\n"
                           "<html>\r\n"
-                          "<head>\r\n"
-                          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n"
-                          "</head>\r\n"
-                          "<body>\r\n");
+                          "<head>\r\n") +
+           PageCharsetMeta + QStringLiteral("\r\n</head>\r\n<body>\r\n");
 }
 
 QString HtmlPageFoot()
@@ -292,7 +296,7 @@ void HtmlPageIndex::add(const QString& fileName, const QString& name)
 {
     if (!m_on)
         return;
-    const QString href = CbasGeneral::HtmlText(fileName);
+    const QString href = CbasGeneral::UrlFileName(fileName);
     m_files.write(0, QStringLiteral("・<a href=\"") + href + QStringLiteral("\">") +
                          CbasGeneral::HtmlText(CbasGeneral::ToFullWidth(name)) + QStringLiteral("</a><br>"));
     m_navigation += QStringLiteral("<a href=\"") + href + QStringLiteral("\">") + CbasGeneral::HtmlText(name) +

@@ -79,6 +79,9 @@ QString PageFileKey(const QString& key);
 QString ShapeChtmlLine(const QString& line);
 // A compact page's link in brackets; the text is markup already.
 QString ChtmlLink(const QString& target, const QString& text);
+// A compact page up to its "</head>": the charset of its bytes (a browser
+// left to guess may take another) and the title, markup already.
+QString ChtmlHead(const QString& titleHtml);
 // The compact index page of a number from 1: index.htm, index2.htm, ...
 QString ChtmlIndexPage(int page);
 // A name or club without blanks in a column of w bytes, made safe once it
@@ -123,6 +126,10 @@ const clsRunnerData* PageRunner(const clsMainData& mainData, qint32 id);
 // The message every page writer reports once at the end of a run that met a
 // failure.
 inline const QString PageOutputFailed = QStringLiteral("出力中にエラーが発生しました");
+
+// The declaration of the code page encodePage writes, for every page's head.
+inline const QString PageCharsetMeta =
+    QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">");
 
 // The frame of the plain HTML pages (results and start lists): the head up
 // to "<body>" and the foot, each written as one line.

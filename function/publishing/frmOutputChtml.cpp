@@ -151,7 +151,7 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
         classes.push_back(std::move(classData));
     }
     const int classCount = int(classes.size());
-    const QString title = QStringLiteral("<html><head><title>成績速報</title></head><body>") + options.header;
+    const QString title = ChtmlHead(QStringLiteral("成績速報")) + QStringLiteral("<body>") + options.header;
 
     // Class-list pages.
     for (int i = 1; i <= classCount; ++i) {
@@ -166,9 +166,9 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
                                        QStringLiteral("<br><hr>"));
         }
         const QString stem = PageFileKey(classData.Hankaku());
-        files.write(ShortFile, QStringLiteral("(<a href=\"") + html(CbasGeneral::MakeValidFileName(stem + QStringLiteral("_s1.htm"))) +
+        files.write(ShortFile, QStringLiteral("(<a href=\"") + CbasGeneral::UrlFileName(CbasGeneral::MakeValidFileName(stem + QStringLiteral("_s1.htm"))) +
                                    QStringLiteral("\">簡</a>/<a href=\"") +
-                                   html(CbasGeneral::MakeValidFileName(stem + QStringLiteral("_l1.htm"))) +
+                                   CbasGeneral::UrlFileName(CbasGeneral::MakeValidFileName(stem + QStringLiteral("_l1.htm"))) +
                                    QStringLiteral("\">詳</a>)") +
                                    html(CbasGeneral::Trim(CbasGeneral::AlignByteWidth(classData.ClassName(), 8, false, true))) +
                                    QStringLiteral("<br>"));
@@ -186,8 +186,7 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
         const clsClassData& classData = *classes[size_t(i - 1)];
         const QString stem = PageFileKey(classData.Hankaku());
         const QString classLink = ChtmlLink(ChtmlIndexPage((i - 1) / ClassesPerPage + 1), QStringLiteral("クラス"));
-        const QString head = QStringLiteral("<html><head><title>") + html(classData.ClassName()) +
-                             QStringLiteral("</title></head>");
+        const QString head = ChtmlHead(html(classData.ClassName()));
         const auto pageName = [&](const char* form, int page) {
             return CbasGeneral::MakeValidFileName(stem + QLatin1String(form) + QString::number(page) +
                                                   QStringLiteral(".htm"));
@@ -263,7 +262,7 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
     // The runners not yet returned, written also for an event without
     // classes.
     files.open(ShortFile, QStringLiteral("noret.htm"));
-    files.write(ShortFile, QStringLiteral("<html><head><title>未帰還者情報</title></head>"));
+    files.write(ShortFile, ChtmlHead(QStringLiteral("未帰還者情報")));
     files.write(ShortFile, QStringLiteral("<body>") + ChtmlLink(QStringLiteral("noret.htm"), QStringLiteral("更新")) +
                                updated + QStringLiteral("<br>"));
     if (!options.header.isEmpty())

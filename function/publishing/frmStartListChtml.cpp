@@ -138,7 +138,7 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
     std::erase_if(groups, [](const StartListGroup& group) { return group.ids.empty(); });
     const int listed = int(groups.size());
     const QString firstLine =
-        QStringLiteral("<html><head><title>スタートリスト</title></head><body>") + options.header;
+        ChtmlHead(QStringLiteral("スタートリスト")) + QStringLiteral("<body>") + options.header;
     const auto firstPage = [](const StartListGroup& group) {
         return CbasGeneral::MakeValidFileName(group.fileKey + QStringLiteral("_sl1.htm"));
     };
@@ -158,7 +158,7 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
                                                : QString()));
         }
         const StartListGroup& group = groups[size_t(k - 1)];
-        files.write(0, QStringLiteral("<a href=\"") + html(firstPage(group)) + QStringLiteral("\">") + html(group.name) +
+        files.write(0, QStringLiteral("<a href=\"") + CbasGeneral::UrlFileName(firstPage(group)) + QStringLiteral("\">") + html(group.name) +
                            QStringLiteral("</a><br>"));
         if ((k - 1) % GroupsPerPage == GroupsPerPage - 1 || k == listed) {
             files.write(0, k == listed ? QStringLiteral("</body></html>")
@@ -179,7 +179,7 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
         };
         const std::vector<StartListLine> lines = StartListLines(mainData, group, files);
         const int total = int(lines.size());
-        const QString head = QStringLiteral("<html><head><title>") + html(group.name) + QStringLiteral("</title></head>");
+        const QString head = ChtmlHead(html(group.name));
         for (int j = 1; j <= total; ++j) {
             const int s = (j - 1) / RunnersPerPage + 1;
             if ((j - 1) % RunnersPerPage == 0) {

@@ -45,6 +45,14 @@ TEST(HtmlPagesBrowser, HeadlessChromiumReadsAWrittenPage)
     // never an element.
     EXPECT_TRUE(dom.contains(QStringLiteral("A&amp;B &lt;x&gt;")));
     EXPECT_FALSE(dom.contains(QStringLiteral("<x>")));
+
+    // A compact page is no longer left to the browser's guess.
+    HtmlPageFiles compact(pages.path());
+    frmOutputChtml::WritePages(world.mainData(), {pages.path(), QString()}, compact);
+    ASSERT_EQ(compact.failureCount(), 0);
+    const QString compactDom = headlessChromiumDom(pages.filePath(QStringLiteral("m21a_l1.htm")));
+    EXPECT_TRUE(compactDom.contains(QStringLiteral("<title>男子Ａ</title>"))) << compactDom.left(600).toStdString();
+    EXPECT_TRUE(compactDom.contains(QStringLiteral("山田"))) << compactDom.left(600).toStdString();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <function/publishing/frmOutputHtml.h>
 #include <function/publishing/frmStartListChtml.h>
 #include <function/publishing/frmStartListHtml.h>
+#include <tests/support/PageLinks.h>
 
 #include <QDir>
 #include <QFile>
@@ -311,7 +312,7 @@ TEST_F(HtmlPagesWriters, CompactStartListClassPagesCountListedGroups)
         const QStringList first = pageLines(folder, QStringLiteral("index.htm"));
         ASSERT_FALSE(first.isEmpty());
         if (row.listed == 0) {
-            EXPECT_EQ(first, (QStringList{QStringLiteral("<html><head><title>スタートリスト</title></head><body>"),
+            EXPECT_EQ(first, (QStringList{ChtmlHead(QStringLiteral("スタートリスト")) + QStringLiteral("<body>"),
                                           QStringLiteral("</body></html>")}));
             continue;
         }
@@ -319,7 +320,7 @@ TEST_F(HtmlPagesWriters, CompactStartListClassPagesCountListedGroups)
         if (row.listed == 21) {
             EXPECT_EQ(first.constLast(), QStringLiteral("<hr>[<a href=\"index2.htm\">次へ</a>]</body></html>"));
             const QStringList second = pageLines(folder, QStringLiteral("index2.htm"));
-            EXPECT_EQ(second, (QStringList{QStringLiteral("<html><head><title>スタートリスト</title></head><body>"
+            EXPECT_EQ(second, (QStringList{ChtmlHead(QStringLiteral("スタートリスト")) + QStringLiteral("<body>"
                                                           "[<a href=\"index.htm\">前へ</a>]<hr>"),
                                            QStringLiteral("<a href=\"c21_sl1.htm\">C21</a><br>"),
                                            QStringLiteral("</body></html>")}));
@@ -358,6 +359,66 @@ TEST_F(HtmlPagesWriters, FileNamesFromDataStayInTheFolder)
     }
     // The links name the files as written.
     EXPECT_TRUE(pageLines(folder, QStringLiteral("index.htm")).join(u'\n').contains(QStringLiteral("href=\"_sl1.htm\"")));
+}
+
+TEST_F(HtmlPagesWriters, EveryLinkOfEveryWriterLeadsToItsFile)
+{
+    // Short names that a browser would read as escapes, a fragment, a blank
+    // or bytes of another charset, were they written into a link as they are.
+    world.joinEvent({QStringLiteral("P,0,%2e%2e%2fq"), QStringLiteral("H,0,a#1 b"), QStringLiteral("男子,0,男子 %41")},
+                    {QStringLiteral("1,P,10:00:00,0,N,,20,Club,"), QStringLiteral("2,H,10:01:00,0,N,,20,Club,"),
+                     QStringLiteral("3,男子,10:02:00,0,N,,20,Club,")},
+                    {QStringLiteral("自動計時データ,1,,0:30:00,10:30:00"), QStringLiteral("自動計時データ,2,,0:30:00,10:31:00"),
+                     QStringLiteral("自動計時データ,3,,0:30:00,10:32:00")});
+    struct Row {
+        const char* name;
+        Writer write;
+    } const rows[] = {
+        {"result pages", writer<frmOutputHtml>({{}, QStringLiteral("r_*.htm"), false, true})},
+        {"start-list pages", writer<frmStartListHtml>({{}, QStringLiteral("s *.htm"), true, true, true})},
+        {"compact result pages", writer<frmOutputChtml>({})},
+        {"compact start-list pages", writer<frmStartListChtml>({{}, QString(), true})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = run(row.write);
+        const PageAsRead index = readPage(QDir(folder).filePath(QStringLiteral("index.htm")));
+        // Each of the three classes is linked from the index.
+        EXPECT_GE(index.targets.size(), 3) << index.targets.join(u' ').toStdString();
+        EXPECT_EQ(brokenLinks(folder), QStringList());
+    }
+}
+
+TEST_F(HtmlPagesWriters, EveryPageDeclaresTheCharsetOfItsBytes)
+{
+    world.joinFixture();
+    struct Row {
+        const char* name;
+        Writer write;
+        const char* page;
+        const char* text; // what the page shows once decoded
+    } const rows[] = {
+        {"result pages", writer<frmOutputHtml>({{}, QStringLiteral("result_*.htm"), false, true}), "result_m21a.htm",
+         "山田 一郎"},
+        {"start-list pages", writer<frmStartListHtml>({{}, QStringLiteral("s_*.htm"), true, false, true}), "s_m21a.htm",
+         "山田"},
+        {"compact result pages", writer<frmOutputChtml>({}), "m21a_s1.htm", "男子Ａ"},
+        {"compact start-list pages", writer<frmStartListChtml>({{}, QString(), true}), "m21a_sl1.htm", "男子Ａ"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = run(row.write);
+        const QStringList pages = QDir(folder).entryList({QStringLiteral("*.htm")}, QDir::Files);
+        ASSERT_FALSE(pages.isEmpty());
+        for (const QString& name : pages) {
+            SCOPED_TRACE(name.toStdString());
+            const PageAsRead page = readPage(QDir(folder).filePath(name));
+            EXPECT_FALSE(page.charset.isEmpty());
+            EXPECT_TRUE(page.decoded);
+        }
+        const PageAsRead shown = readPage(QDir(folder).filePath(QString::fromLatin1(row.page)));
+        EXPECT_TRUE(shown.text.contains(QString::fromUtf8(row.text))) << shown.text.toStdString();
+    }
 }
 
 TEST_F(HtmlPagesWriters, AFileThatCannotBeMadeIsPassedOver)

@@ -5,6 +5,7 @@
 #include <tests/support/TestFiles.h>
 
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -155,6 +156,30 @@ TEST_F(FileOutputFiles, AFieldWithAQuoteIsQuotedAndTheRestKeepTheirBytes)
     }
     EXPECT_TRUE(seen);
     EXPECT_EQ(bytes.count('"'), 6);
+}
+
+TEST_F(FileOutputFiles, NoCellOfTheResultCsvIsReadAsAFormula)
+{
+    world.live(QStringLiteral("代走,103,True,=1+2,@SUM(A1)"));
+    world.live(QStringLiteral("代走,105,True,\"x\",-2+3"));
+    const QStringList lines = csvLines(basFileOutput::ResultCsvBytes(mainData()));
+    ASSERT_FALSE(lines.isEmpty());
+    const qsizetype width = csvFields(lines.at(0)).size();
+    static const QRegularExpression value(QStringLiteral("^[+-]?[0-9.:]+$"));
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList fields = csvFields(line);
+        EXPECT_EQ(fields.size(), width);
+        for (const QString& field : fields) {
+            const bool formula = !field.isEmpty() && QStringLiteral("=+-@\t\r").contains(field.front())
+                                 && !value.match(field).hasMatch();
+            EXPECT_FALSE(formula) << field.toStdString();
+        }
+        if (line.startsWith(QStringLiteral("103,")))
+            EXPECT_EQ(fields.mid(2, 2), (QStringList{QStringLiteral("'=1+2"), QStringLiteral("'@SUM(A1)")}));
+        if (line.startsWith(QStringLiteral("105,")))
+            EXPECT_EQ(fields.mid(2, 2), (QStringList{QStringLiteral("\"x\""), QStringLiteral("'-2+3")}));
+    }
 }
 
 TEST_F(FileOutputFiles, TheOwnLapTextOfAnEventWithoutLapsHasItsHeadLines)

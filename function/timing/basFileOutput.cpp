@@ -3,6 +3,7 @@
 #include "basSportIdent.h"
 
 #include <common/CbasGeneral.h>
+#include <common/CsvText.h>
 #include <common/Cp932.h>
 #include <common/NumberText.h>
 #include <common/WholeFile.h>
@@ -84,9 +85,10 @@ QString fitLeft(const QString& text, int width)
 
 // A field holding the separator, a quote or a line break is quoted; every
 // other field keeps its bytes, so files that never held such a value read as
-// before.
-QString csvField(const QString& value)
+// before. A spreadsheet opening the file runs no formula from the data.
+QString csvField(const QString& text)
 {
+    const QString value = CbasGeneral::CsvText(text);
     if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\r') && !value.contains(u'\n'))
         return value;
     QString quoted = value;

@@ -155,6 +155,13 @@ QString esc(const QString& text)
     return ::CbasGeneral::HtmlText(text);
 }
 
+// A file of the set named in a link: names come from the lap data and the
+// caller, and a "%", "#" or "?" in one must not lead the link elsewhere.
+QString url(const QString& fileName)
+{
+    return ::CbasGeneral::UrlFileName(fileName);
+}
+
 struct HtmlEntry {
     QString name;
     qint32 classIndex = 0;
@@ -265,7 +272,7 @@ private:
 
 QString indexLink(const QString& fileName, const QString& text)
 {
-    return QStringLiteral("&nbsp;<a href=\"") + esc(fileName) + QStringLiteral("\" target=\"_blank\">") + text
+    return QStringLiteral("&nbsp;<a href=\"") + url(fileName) + QStringLiteral("\" target=\"_blank\">") + text
         + QStringLiteral("</a>");
 }
 
@@ -343,18 +350,18 @@ bool clsFileControl::OutputHtml(const QString& outputFolderIn, const QString& in
         QString links;
         if (!activeXFile.isEmpty() && !activeXAddress.isEmpty()) {
             run.writePage(activeXFile, html->OutputActiveXPage(activeXAddress));
-            links += QStringLiteral("&nbsp;[<a href=\"") + esc(activeXFile)
+            links += QStringLiteral("&nbsp;[<a href=\"") + url(activeXFile)
                 + QStringLiteral("\" target = \"_blank\">ActiveX使用ページ</a>]");
         }
         if (!lap1File.isEmpty()) {
             if (!SaveLapFile(run.path(lap1File), VN_FILETYPE_VANTREL1, VN_SAVEMODE_NORMAL))
                 throw RunFailure(QStringLiteral("ラップファイルを保存できません: %1").arg(lap1File).toStdString());
-            links += QStringLiteral("&nbsp;[<a href=\"") + esc(lap1File) + QStringLiteral("\">didiva用データ</a>]");
+            links += QStringLiteral("&nbsp;[<a href=\"") + url(lap1File) + QStringLiteral("\">didiva用データ</a>]");
         }
         if (!lap2File.isEmpty()) {
             if (!SaveLapFile(run.path(lap2File), VN_FILETYPE_VANTREL2, VN_SAVEMODE_NORMAL))
                 throw RunFailure(QStringLiteral("ラップファイルを保存できません: %1").arg(lap2File).toStdString());
-            links += QStringLiteral("&nbsp;[<a href=\"") + esc(lap2File) + QStringLiteral("\">didiva２用データ</a>]");
+            links += QStringLiteral("&nbsp;[<a href=\"") + url(lap2File) + QStringLiteral("\">didiva２用データ</a>]");
         }
         if (withIndex && !links.isEmpty())
             block += QStringLiteral("<tr><td nowrap colspan=\"4\" bgcolor=\"#f0f0f0\" align=\"right\" class=\"t-link\">")
@@ -372,7 +379,7 @@ bool clsFileControl::OutputHtml(const QString& outputFolderIn, const QString& in
                     navigation += QStringLiteral("&nbsp;&nbsp;");
                     courseSeen = true;
                 }
-                navigation += QStringLiteral("<a href=\"") + esc(FillPattern(resultFile, entry.fileName))
+                navigation += QStringLiteral("<a href=\"") + url(FillPattern(resultFile, entry.fileName))
                     + QStringLiteral("\">") + esc(entry.name) + QStringLiteral("</a> ");
             }
             navigation += QStringLiteral("<hr>") + CrLf;

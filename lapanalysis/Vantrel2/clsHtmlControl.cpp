@@ -205,7 +205,8 @@ QString clsHtmlControl::OutputActiveXPage(const QString& lapFileUrl)
     const QString folder = esc(root()->ConfigControl()->Value(VN_CONFIG_FOLDER_DATA, ViewerDownloadUrlItem, QString()));
     const QStringList lines{
         QStringLiteral("<html>"),
-        QStringLiteral("<head><title>Vantrel2 ActiveX Page</title></head>"),
+        QStringLiteral("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=x-sjis\">"
+                       "<title>Vantrel2 ActiveX Page</title></head>"),
         QStringLiteral("<body>"),
         QStringLiteral("<object id=\"MSXML3\" ClassID = \"clsid:f5078f32-c551-11d3-89b9-0000f81fe221\""),
         QStringLiteral("codebase = \"") + folder + QStringLiteral("msxml3.cab#version=8,00,7820,0\""),
@@ -687,7 +688,7 @@ QString clsHtmlControl::OutputChart(const std::shared_ptr<_clsAnalyzer>& analyze
         const int mode = *named;
         QString image = chartName;
         image.replace(u'?', QString::number(mode));
-        put(page, {QStringLiteral("<h3>"), QString::fromUtf8(headings[mode]), QStringLiteral("</h3><img src=\""), esc(image), QStringLiteral("\"><br><hr>")});
+        put(page, {QStringLiteral("<h3>"), QString::fromUtf8(headings[mode]), QStringLiteral("</h3><img src=\""), ::CbasGeneral::UrlFileName(image), QStringLiteral("\"><br><hr>")});
     }
     closePage(page);
     return page;

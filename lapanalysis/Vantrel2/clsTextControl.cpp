@@ -7,6 +7,7 @@
 #include "clsVantrel2.h"
 
 #include <common/CbasGeneral.h>
+#include <common/CsvText.h>
 
 #include <stdexcept>
 #include <vector>
@@ -35,11 +36,12 @@ QString fit(const QString& text, int width, bool alignRight)
     return ::CbasGeneral::AlignByteWidth(text, width, alignRight, true);
 }
 
-// Neither CSV reader takes quotes: a separator inside a field becomes its
-// full-width form so that the columns stay where the header says.
+// Neither CSV reader takes quotes: a separator or a quote inside a field
+// becomes its full-width form so that the columns stay where the header
+// says, and a spreadsheet opening the file runs no formula from the data.
 QString field(const QString& text)
 {
-    return ::CbasGeneral::CleanFieldValue(text);
+    return ::CbasGeneral::CsvPlainText(::CbasGeneral::CleanFieldValue(text));
 }
 
 bool hasResultTime(const QString& result)
@@ -187,10 +189,10 @@ QString clsTextControl::OutputCsvSplitsBrowser(const std::shared_ptr<_clsAnalyze
             continue;
         // The viewer reads forename and surname as two fields; it joins them
         // again with a blank.
-        const QString name = field(runner->RunnerName()).trimmed();
+        const QString name = ::CbasGeneral::CleanFieldValue(runner->RunnerName()).trimmed();
         const qsizetype blank = name.indexOf(u' ');
-        const QString forename = blank < 0 ? name : name.left(blank);
-        const QString surname = blank < 0 ? QString() : name.mid(blank + 1);
+        const QString forename = field(blank < 0 ? name : name.left(blank));
+        const QString surname = field(blank < 0 ? QString() : name.mid(blank + 1));
         const QString start = runner->OtherData()->StartTime()->ToString(
             QStringLiteral("h:nn:ss"), false, QStringLiteral("9:00:00"), QStringLiteral("9:00:00"),
             QStringLiteral("9:00:00"));

@@ -292,6 +292,42 @@ TEST(ClassSettingFolderWriting, SampleEventRoundTrip)
     EXPECT_EQ(readFile(dir.file("Control.dat")), control);
 }
 
+TEST(ClassSettingFolderWriting, SeparatorsInValuesNeverReachTheFilesAgain)
+{
+    // Values as a hand-made or imported file may hold them: a ";" or "|"
+    // would split the value on its way to every station.
+    TestFiles::TempFolder dir;
+    TestFiles::writeBytes(dir.file("Class.dat"),
+                          TestFiles::cp932(QStringLiteral("クラス名,ポスト数,距離|登距離\r\nR&D;x,5,3.2|120\r\n")));
+    TestFiles::writeBytes(dir.file("Startlist.dat"),
+                          TestFiles::cp932(QStringLiteral("ID,クラス,名前\r\n1,A|B,山田\r\n2,R&D;x,佐藤\r\n")));
+    TestFiles::writeBytes(dir.file("Control.dat"), TestFiles::cp932(QStringLiteral("**:A|B\r\n00:-1\r\n01:31\r\n\r\n")));
+    ClassSettingFolder folder;
+    folder.Read(dir.path(), {});
+    EXPECT_EQ(describeAll(folder), (QStringList{QStringLiteral("R&D；x|ＥＭＩＴ|5||3|r&d；x|class|距離｜登距離=3.2｜120|0→0→0→0→0→0→"),
+                                                QStringLiteral("A｜B|ＥＭＩＴ|1|||ab|class||→31→")}))
+        << describeAll(folder).join(u'\n').toStdString();
+    ASSERT_TRUE(ClassSettingFiles::Save(dir.path(), folder.Table(), folder.mSpareCards).ok());
+
+    // Values that still hold a separator when they are saved go out cleaned.
+    ClassSettingTable table = exampleTable();
+    table.records[1][0] = QStringLiteral("Op;en");
+    table.records[1][12] = QStringLiteral("4|5");
+    table.fieldNames[12] = QStringLiteral("距;離");
+    const QString classText = ClassSettingFiles::ClassFileText(table);
+    EXPECT_TRUE(classText.contains(QStringLiteral("Op；en,クラス,ＥＭＩＴ,1,,3,,,,,open,4｜5\r\n")));
+    EXPECT_TRUE(classText.startsWith(QStringLiteral("クラス名,")));
+    EXPECT_TRUE(classText.contains(QStringLiteral(",距；離\r\n")));
+    EXPECT_TRUE(ClassSettingFiles::ControlFileText(table).contains(QStringLiteral("**:Op；en\r\n")));
+
+    for (const char* name : {"Class.dat", "Control.dat"}) {
+        SCOPED_TRACE(name);
+        const QString text = Cp932::decode(readFile(dir.file(name)));
+        EXPECT_FALSE(text.contains(u';'));
+        EXPECT_FALSE(text.contains(u'|'));
+    }
+}
+
 TEST(ClassSettingFolderWriting, AFailureLeavesEveryOldFile)
 {
     TestFiles::TempFolder dir;

@@ -1,6 +1,7 @@
 #include "RelayResultFiles.h"
 
 #include <common/CbasGeneral.h>
+#include <common/CsvText.h>
 #include <common/Cp932.h>
 #include <common/HtmlText.h>
 #include <common/NumberText.h>
@@ -35,6 +36,13 @@ const KindInfo Kinds[KindCount] = {
 QString html(const QString& text)
 {
     return CbasGeneral::HtmlText(text);
+}
+
+// A text of the event in the CSV files, which are unquoted: made safe for a
+// spreadsheet. Numbers, times and the files' own marks go in as they are.
+QString csv(const QString& text)
+{
+    return CbasGeneral::CsvPlainText(text);
 }
 
 QString number(qint64 value)
@@ -256,16 +264,16 @@ QString teamCsv(const clsMainData& mainData, const clsRelayClassData& relayClass
     }
     t += CrLf;
     for (const auto& team : teamsOf(relayClass, TeamCsv)) {
-        QStringList fields{team->RelayTeamCode(), team->RelayTeamName(), number(team->TeamRank()), team->TeamResult(),
-                           team->Qualification(), team->Memo()};
+        QStringList fields{csv(team->RelayTeamCode()), csv(team->RelayTeamName()), number(team->TeamRank()), team->TeamResult(),
+                           csv(team->Qualification()), csv(team->Memo())};
         for (int j = 1; j <= n; ++j) {
             const auto runner = legRunner(mainData, *team, j);
             if (!runner) {
                 fields << QStringList(7, QString());
             } else if (!runner->Returned()) {
-                fields << runner->Namae() << runner->ClassName() << QStringList(5, QString());
+                fields << csv(runner->Namae()) << csv(runner->ClassName()) << QStringList(5, QString());
             } else {
-                fields << runner->Namae() << runner->ClassName() << runner->Result() << rankOr(runner->Rank(), {})
+                fields << csv(runner->Namae()) << csv(runner->ClassName()) << runner->Result() << rankOr(runner->Rank(), {})
                        << rankOr(team->RunnerRank(j), {}) << hms(team->SplitTime(j)) << number(team->SplitRank(j));
             }
         }
@@ -295,18 +303,18 @@ QString runnerCsv(const clsMainData& mainData, const clsRelayClassData& relayCla
                 + CrLf;
     for (const auto& team : teamsOf(relayClass, RunnerCsv)) {
         for (int j = 1; j <= n; ++j) {
-            QStringList fields{team->RelayTeamCode(),
-                               team->RelayTeamName(),
+            QStringList fields{csv(team->RelayTeamCode()),
+                               csv(team->RelayTeamName()),
                                team->TeamRank() == 0 ? QString() : number(team->TeamRank()),
                                team->TeamResult(),
-                               team->Qualification(),
-                               team->Memo(),
+                               csv(team->Qualification()),
+                               csv(team->Memo()),
                                number(j)};
             const auto runner = legRunner(mainData, *team, j);
             if (!runner) {
                 fields << QStringList(14, QString());
             } else {
-                fields << number(team->RunnerID(j)) << runner->Namae() << runner->ClassName();
+                fields << number(team->RunnerID(j)) << csv(runner->Namae()) << csv(runner->ClassName());
                 if (runner->Returned())
                     fields << runner->Result() << rankOr(runner->Rank(), {}) << rankOr(team->RunnerRank(j), {})
                            << hms(team->SplitTime(j)) << number(team->SplitRank(j));
@@ -331,10 +339,10 @@ QString orderCsv(const clsMainData& mainData, const clsRelayClassData& relayClas
     }
     t += CrLf;
     for (const auto& team : teamsOf(relayClass, OrderCsv)) {
-        QStringList fields{team->RelayTeamCode(), team->RelayTeamName(), team->Qualification(), team->Memo()};
+        QStringList fields{csv(team->RelayTeamCode()), csv(team->RelayTeamName()), csv(team->Qualification()), csv(team->Memo())};
         for (int j = 1; j <= n; ++j) {
             if (const auto runner = legRunner(mainData, *team, j))
-                fields << runner->Namae() << basCommonData::FormatRunnerField(mainData, *runner, 9)
+                fields << csv(runner->Namae()) << basCommonData::FormatRunnerField(mainData, *runner, 9)
                        << sexText(*runner);
             else
                 fields << QStringList(3, QString());

@@ -3,6 +3,7 @@
 #include <relay/relaylive/clsRelayIntermediData.h>
 
 #include <common/CbasGeneral.h>
+#include <common/CsvText.h>
 #include <common/Cp932.h>
 #include <data/relay/clsRelayClassData.h>
 #include <data/relay/clsRelayTeamData.h>
@@ -235,9 +236,15 @@ QString RankOrderPrintBlock(const QString& caption, const Table& table)
 
 QByteArray CsvBytes(const QString& caption, const Table& table)
 {
-    QString text = caption + LineEnd;
-    for (const QStringList& row : table.rows)
-        text += row.join(u',') + LineEnd;
+    // The format is unquoted: every cell made safe for a spreadsheet.
+    QString text = CbasGeneral::CsvPlainText(caption) + LineEnd;
+    for (const QStringList& row : table.rows) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QString& cell : row)
+            cells << CbasGeneral::CsvPlainText(cell);
+        text += cells.join(u',') + LineEnd;
+    }
     return Cp932::encode(text);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -149,6 +150,37 @@ TEST_F(RelayResultFilesTest, EventTextsAreEscapedOnTheHtmlPages)
     EXPECT_TRUE(text(OrderChtml).contains(QStringLiteral("\r\n0.&lt;b&gt;A&amp;B<br>名前1-名前1-名前1<br><br>\r\n")));
     // The CSV files keep the name as it stands.
     EXPECT_TRUE(text(TeamCsv).contains(QStringLiteral("\r\n0,<b>A&B,1,")));
+}
+
+TEST_F(RelayResultFilesTest, NoCsvCellIsReadAsAFormulaOrOpensAQuote)
+{
+    auto setName = [&](qint32 id, const QString& name) {
+        mainData.runner(id)->SetPinchRunner(true);
+        mainData.runner(id)->SetPinchRunnerNamae(name);
+    };
+    setName(131, QStringLiteral("\"x\""));
+    setName(132, QStringLiteral("=1+2"));
+    setName(133, QStringLiteral("@SUM(A1)"));
+    static const QRegularExpression value(QStringLiteral("^[+-]?[0-9.:]+$"));
+    for (Kind kind : {TeamCsv, RunnerCsv, OrderCsv}) {
+        SCOPED_TRACE(info(kind).suffix);
+        const QString all = text(kind);
+        EXPECT_FALSE(all.contains(u'"'));
+        QStringList rows = all.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const int fields = rows.first().count(u',') + 1;
+        for (const QString& line : rows) {
+            SCOPED_TRACE(line.toStdString());
+            EXPECT_EQ(line.count(u',') + 1, fields);
+            for (const QString& cell : line.split(u',')) {
+                const bool formula = !cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.front())
+                                     && !value.match(cell).hasMatch();
+                EXPECT_FALSE(formula) << cell.toStdString();
+            }
+        }
+        EXPECT_TRUE(all.contains(QStringLiteral(",＂x＂,")));
+        EXPECT_TRUE(all.contains(QStringLiteral(",'=1+2,")));
+        EXPECT_TRUE(all.contains(QStringLiteral(",'@SUM(A1),")));
+    }
 }
 
 TEST_F(RelayResultFilesTest, TheCompactPageShowsARunningTeamsResultSoFar)

@@ -228,6 +228,16 @@ TEST_F(RelayViewTextFixture, PrintBlocksAndCsvAreFixedWidthCodePage932)
     EXPECT_TRUE(bytes.endsWith(",,,,,\r\n,,,,,\r\n,,,,,\r\n"));
 }
 
+TEST(RelayViewTextCsv, NoCellIsReadAsAFormulaOrOpensAQuote)
+{
+    RelayViewText::Table table;
+    table.rows << QStringList{"1", "1:30:00", "01", "\"x\"", "=1+2", "+30:00 [29:00]"}
+               << QStringList{"2", "-0:30", "02", "@SUM(A1)", "", "+0:30"};
+    const QStringList lines = Cp932::decode(RelayViewText::CsvBytes("男子 - 順位情報", table)).split(CrLf);
+    EXPECT_EQ(lines, (QStringList{"男子 - 順位情報", "1,1:30:00,01,＂x＂,'=1+2,'+30:00 [29:00]",
+                                  "2,-0:30,02,'@SUM(A1),,+0:30", ""}));
+}
+
 TEST(RelayViewTextNames, ProposedCsvNamesAndTeamCodes)
 {
     EXPECT_EQ(RelayViewText::CsvFileName("女子 - 2走 - 給水所 - 中間情報"), "女子-2走-給水所-中間情報.csv");

@@ -552,6 +552,30 @@ Status WriteOperationLog(const QString& folder, const QString& body, const Clien
     return appendLog(pathOf(folder, OperationLogFile), lines);
 }
 
+QList<qsizetype> CleanEventFileLines(QStringList& lines, bool keepListSeparator)
+{
+    const auto needsCleaning = [keepListSeparator](QChar c) {
+        return c == MainLine::Terminator || (c == MainLine::ListSeparator && !keepListSeparator) || c.unicode() < 0x20
+               || c.unicode() == 0x7F;
+    };
+    QList<qsizetype> changed;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString& line = lines[n];
+        if (std::none_of(line.cbegin(), line.cend(), needsCleaning))
+            continue;
+        QStringList entries = keepListSeparator ? line.split(MainLine::ListSeparator) : QStringList{line};
+        for (QString& entry : entries) {
+            QStringList fields = entry.split(MainLine::FieldSeparator);
+            for (QString& field : fields)
+                field = CbasGeneral::CleanFieldValue(field);
+            entry = fields.join(MainLine::FieldSeparator);
+        }
+        line = entries.join(MainLine::ListSeparator);
+        changed << n + 1;
+    }
+    return changed;
+}
+
 Lines ReadClassList(const QString& folder)
 {
     return readLines(pathOf(folder, ClassFile), true);

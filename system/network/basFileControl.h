@@ -131,6 +131,15 @@ Lines ReadControlData(const QString& folder);
 Lines ReadSpareData(const QString& folder);
 Lines ReadOptionData(const QString& folder);
 Lines ReadChangeData(const QString& folder);
+// The values of the event files travel ";"-joined in a message that "|"
+// ends, and the change journal's records likewise: every field (the text
+// between ",") of each line is cleaned as a change record's value is, so a
+// ";", "|" or control character inside a value can neither split it nor cut
+// the message short. keepListSeparator keeps ";" (Option.dat divides a line
+// into entries with it). The value: the numbers (from 1) of the lines that
+// were changed, in order.
+QList<qsizetype> CleanEventFileLines(QStringList& lines, bool keepListSeparator = false);
+
 // When only the older .csv name exists, the operator is asked whether to
 // rename it; a declined rename gives nothing, a failed one a failure.
 Lines ReadStartList(const QString& folder, const Question& ask);

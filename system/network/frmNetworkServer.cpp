@@ -301,9 +301,31 @@ bool frmNetworkServer::loadEventFiles()
     // A file that is there but cannot be read is reported and served as no
     // lines, like a missing one; the journal alone must be read, since
     // clients served without it would show an event that lost its results.
-    const auto lines = [this](const basFileControl::Lines& read, const char* file) -> std::optional<QStringList> {
-        if (read.ok())
-            return *read;
+    // A value is sent as it stands in its file, cleaned of what would split
+    // it on the line; the operator learns once which lines to mend.
+    QStringList cleanedLines;
+    const auto clean = [&cleanedLines](std::optional<QStringList>& lines, const char* file, bool keepListSeparator) {
+        if (!lines)
+            return;
+        const QList<qsizetype> changed = basFileControl::CleanEventFileLines(*lines, keepListSeparator);
+        if (changed.isEmpty())
+            return;
+        constexpr qsizetype Named = 10;
+        QStringList numbers;
+        for (qsizetype i = 0; i < std::min(changed.size(), Named); ++i)
+            numbers << QString::number(changed[i]);
+        QString where = QStringLiteral("%1 %2行目").arg(QLatin1String(file), numbers.join(QStringLiteral(", ")));
+        if (changed.size() > Named)
+            where += QStringLiteral(" ほか%1行").arg(changed.size() - Named);
+        cleanedLines << where;
+    };
+    const auto lines = [this, &clean](const basFileControl::Lines& read, const char* file,
+                                      bool keepListSeparator = false) -> std::optional<QStringList> {
+        if (read.ok()) {
+            std::optional<QStringList> value = *read;
+            clean(value, file, keepListSeparator);
+            return value;
+        }
         m_system.raiseNetworkError(
             QStringLiteral("%1 を読み込めませんでした。\n%2").arg(QLatin1String(file), read.error()));
         return std::nullopt;
@@ -319,7 +341,7 @@ bool frmNetworkServer::loadEventFiles()
     m_system.RaiseSpareCardDataArrival(m_files->SpareData());
     m_files->setOpenData(lines(basFileControl::ReadOpenData(m_folder, m_ask), basFileControl::OpenFile));
     m_system.RaiseOpenDataArrival(m_files->OpenData());
-    m_files->setOptionData(lines(basFileControl::ReadOptionData(m_folder), basFileControl::OptionFile));
+    m_files->setOptionData(lines(basFileControl::ReadOptionData(m_folder), basFileControl::OptionFile, true));
     m_system.RaiseOptionDataArrival(m_files->OptionData());
 
     const basFileControl::Lines journal = basFileControl::ReadChangeData(m_folder);
@@ -328,7 +350,14 @@ bool frmNetworkServer::loadEventFiles()
             QStringLiteral("Change.dat を読み込めないため、サーバを開始できません。\n%1").arg(journal.error()));
         return false;
     }
-    m_files->setChangeData(*journal);
+    std::optional<QStringList> records = *journal;
+    clean(records, basFileControl::ChangeFile, false);
+    if (!cleanedLines.isEmpty())
+        m_system.raiseNetworkError(
+            QStringLiteral("次の行の値に「;」「|」または制御文字が含まれていたため、「；」「｜」または空白に置き換えて送ります。"
+                           "ファイルを確認してください。\n")
+            + cleanedLines.join(u'\n'));
+    m_files->setChangeData(records);
     m_system.RaiseChangeDataArrival(m_files->ChangeData(), 0);
     return true;
 }

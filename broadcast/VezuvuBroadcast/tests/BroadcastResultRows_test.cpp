@@ -134,6 +134,17 @@ TEST_F(BroadcastResultRowsTest, TheCsvHoldsEveryCellAsItStands)
     EXPECT_TRUE(bytes.contains(Cp932::encode(",(102),0:50:00,佐藤 二郎       ,大阪ＯＬＣ      , +4:53  [4:53]\r\n")));
 }
 
+TEST(BroadcastCsvFile, NoCellIsReadAsAFormulaOrOpensAQuote)
+{
+    BroadcastRows rows;
+    rows.headers = QStringList{"順位", "名前", "所属", "差"};
+    rows.rows.append({QStringList{"1", "\"x\"", "=1+2", "+4:53"}, {}});
+    rows.rows.append({QStringList{"2", "@SUM(A1)", "-Club", "-0:30"}, {}});
+    const QStringList lines = Cp932::decode(BroadcastText::CsvBytes("=M21 - 成績", rows)).split("\r\n");
+    EXPECT_EQ(lines, (QStringList{"'=M21 - 成績", "順位,名前,所属,差", "1,＂x＂,'=1+2,+4:53", "2,'@SUM(A1),'-Club,-0:30",
+                                  ""}));
+}
+
 TEST(BroadcastCsvFile, TheProposedNameIsAValidFileName)
 {
     struct Row {

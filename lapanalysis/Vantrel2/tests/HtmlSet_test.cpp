@@ -3,6 +3,8 @@
 
 #include "HtmlSetFixture.h"
 
+#include <tests/support/PageLinks.h>
+
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -277,8 +279,9 @@ TEST_F(Vantrel2HtmlSetRun, DataTextsAreEscaped)
     a.officialSite = true;
     ASSERT_TRUE(data.run(a));
     const QString index = data.read("index.htm");
-    EXPECT_TRUE(index.contains("<a href=\"m21_&quot;r&amp;.htm\" target=\"_blank\">成績</a>"));
-    EXPECT_TRUE(data.read("m21_\"r&.htm").contains("<a href=\"w21_&quot;r&amp;.htm\">W21</a>"));
+    // A file name in a link is percent-encoded, which leaves no markup either.
+    EXPECT_TRUE(index.contains("<a href=\"m21_%22r%26.htm\" target=\"_blank\">成績</a>"));
+    EXPECT_TRUE(data.read("m21_\"r&.htm").contains("<a href=\"w21_%22r%26.htm\">W21</a>"));
     // The winner's name is cut to its column, escaped after the cut.
     EXPECT_TRUE(index.contains(">&lt;scrip&nbsp;0:21:00<")) << index.toStdString();
     EXPECT_FALSE(index.contains("<scrip"));
@@ -306,6 +309,49 @@ TEST_F(Vantrel2HtmlSetRun, OfficialSiteLinksOnlyWebAddresses)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(HtmlExport::IsWebAddress(row.site), row.link);
     }
+}
+
+TEST(Vantrel2HtmlSetLinks, EveryLinkLeadsToItsFileAndEveryPageNamesItsCharset)
+{
+    HtmlSetData data;
+    Vantrel2::HtmlExport::hooks().pngWriterAvailable = [] { return true; };
+    QStringList lines = lapFileText().split(CrLf);
+    // A class name a browser would read as escapes, a fragment, a blank and
+    // bytes of another charset, were it written into a link as it is; M35
+    // (no result, so a navigation link without a page) is left out.
+    lines.removeIf([](const QString& line) { return line.contains("M35"); });
+    for (QString& line : lines)
+        line.replace("M21", "M 21%2e%2e%2fq#男");
+    ASSERT_TRUE(data.load(lines.join(CrLf))) << data.root->ErrorComment().toStdString();
+
+    HtmlSetArgs a;
+    a.indexFile = "index.htm";
+    a.resultFile = "*_r.htm";
+    a.analysisFile = "* a.htm";
+    a.legDataFile = "*_l%.htm";
+    a.chartFile = "*_c.htm";
+    a.chartOption = "0,2";
+    a.lap1File = "laps #1.lap";
+    a.lap2File = "laps%20.lxm";
+    a.activeXFile = "viewer 1.htm";
+    a.activeXAddress = "http://example.jp/laps.lxm";
+    a.resultIncludeCourse = true;
+    a.analysisIncludeCourse = true;
+    ASSERT_TRUE(data.run(a)) << data.root->ErrorComment().toStdString();
+
+    const PageAsRead index = readPage(data.file("index.htm"));
+    EXPECT_GE(index.targets.size(), 10) << index.targets.join(u' ').toStdString();
+    EXPECT_EQ(brokenLinks(data.out.path()), QStringList());
+    const QStringList pages = QDir(data.out.path()).entryList({QStringLiteral("*.htm")}, QDir::Files);
+    EXPECT_GE(pages.size(), 10);
+    for (const QString& name : pages) {
+        SCOPED_TRACE(name.toStdString());
+        const PageAsRead page = readPage(data.file(name));
+        EXPECT_FALSE(page.charset.isEmpty());
+        EXPECT_TRUE(page.decoded);
+    }
+    EXPECT_TRUE(readPage(data.file("viewer 1.htm")).decoded);
+    EXPECT_TRUE(readPage(data.file("index.htm")).text.contains(QStringLiteral("春季大会")));
 }
 
 TEST_F(Vantrel2HtmlSetRun, AllArgumentsEmptyWritesNothing)

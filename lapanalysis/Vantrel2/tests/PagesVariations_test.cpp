@@ -221,7 +221,7 @@ TEST(Vantrel2PagesVariations, ChartOptionsPickTheImages)
         const QString page = set.root->HtmlControl()->OutputChart(set.analyzer({"M21"}), "a<b_?.png", row.option);
         const QString body = page.section(QStringLiteral("</head><body>\r\n"), 1);
         QStringList modes;
-        const QRegularExpression image(QStringLiteral("<img src=\"a&lt;b_(\\d)\\.png\"><br><hr>"));
+        const QRegularExpression image(QStringLiteral("<img src=\"a%3Cb_(\\d)\\.png\"><br><hr>"));
         for (auto it = image.globalMatch(body); it.hasNext();)
             modes << it.next().captured(1);
         EXPECT_EQ(modes, row.modes);
@@ -289,6 +289,41 @@ TEST(Vantrel2TextVariations, CsvMarksForMissingStartsAndLaps)
     auto analyzer = set.analyzer({"M21"});
     EXPECT_EQ(text->OutputCsvSplitsBrowser(analyzer), "M21,2\r\nNo,Start,Club,9:00:00,1:00,0:00,1:00\r\n");
     EXPECT_EQ(text->OutputCsvBrenwickMacro(analyzer).split(CrLf).at(1).section(',', 0, 5), "M21,No Start,Club,1,0:02:00,－");
+}
+
+TEST(Vantrel2TextVariations, CsvRowsOfQuotesAndFormulasKeepTheirColumns)
+{
+    Set set;
+    addClass(*set.root, "=M21",  1,
+             {{"Plain Runner", {60, 60}, "0:02:00", "1"},
+              {"\"x\" Quote", {70, 60}, "0:02:10", "2", "\"Club\""},
+              {"=1+2 @SUM(A1)", {80, 60}, "0:02:20", "3", "-Club"}});
+    auto text = set.root->TextControl();
+    auto analyzer = set.analyzer({"=M21"});
+    const QStringList macro = text->OutputCsvBrenwickMacro(analyzer).split(CrLf, Qt::SkipEmptyParts);
+    const QStringList browser = text->OutputCsvSplitsBrowser(analyzer).split(CrLf, Qt::SkipEmptyParts);
+    ASSERT_EQ(macro.size(), 1 + 3);
+    ASSERT_EQ(browser.size(), 1 + 3);
+    static const QRegularExpression value(QStringLiteral("^[+-]?[0-9.:]+$"));
+    for (const QStringList* lines : {&macro, &browser}) {
+        for (qsizetype i = 0; i < lines->size(); ++i) {
+            const QString& line = lines->at(i);
+            SCOPED_TRACE(line.toStdString());
+            // No quote for a spreadsheet to open a quoted cell with.
+            EXPECT_FALSE(line.contains(u'"'));
+            if (i > 0)
+                EXPECT_EQ(line.count(u','), lines->at(1).count(u','));
+            for (const QString& cell : line.split(u',')) {
+                const bool formula = !cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.front())
+                                     && !value.match(cell).hasMatch();
+                EXPECT_FALSE(formula) << cell.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(macro[2].section(u',', 0, 2), QStringLiteral("'=M21,＂x＂ Quote,＂Club＂"));
+    EXPECT_EQ(macro[3].section(u',', 0, 2), QStringLiteral("'=M21,'=1+2 @SUM(A1),'-Club"));
+    EXPECT_EQ(browser[0], QStringLiteral("'=M21,1"));
+    EXPECT_EQ(browser[3].section(u',', 0, 2), QStringLiteral("'=1+2,'@SUM(A1),'-Club"));
 }
 
 TEST(Vantrel2TextVariations, LapReportBlocksOfTwelve)

@@ -123,6 +123,44 @@ TEST_F(ClientJoin, TheWholeEventArrivesTheJournalIsAppliedAndChangesRefresh)
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
+TEST_F(ClientJoin, ValuesWithSeparatorsArriveAsTheyStandInTheFiles)
+{
+    // A ";" and a "|" inside values of the class list and the start list.
+    TestFiles::writeBytes(m_server.file(QStringLiteral("Class.dat")),
+                          TestFiles::cp932(QStringLiteral("クラス名,ポスト数,表彰人数,規定分,パンチ方式,コース番号\r\n"
+                                                          "R&D;x,18,6,120,Ｅカード,1\r\n"
+                                                          "W|21,14,6,120,Ｅカード,2\r\n")));
+    TestFiles::writeBytes(m_server.file(QStringLiteral("Startlist.dat")),
+                          TestFiles::utf16WithMark(QStringLiteral(
+                              "ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属\r\n"
+                              "1001,R&D;x,10:00:00,100001,池田;太郎,いけだ　たろう,30,ＯＬ|Ｃ\r\n"
+                              "1002,W|21,10:01:00,100002,池田　陽菜,いけだ　ひな,29,ＯＬＣ\r\n"
+                              "1003,R&D;x,10:02:00,100003,村上　太郎,むらかみ　たろう,23,ＯＬＣ\r\n")));
+    ASSERT_TRUE(m_server.start());
+    makeClient(m_server.port());
+    m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
+    ASSERT_TRUE(LineTest::waitUntil([this] { return joined(); }));
+    settle();
+
+    const clsMainData* data = m_client->MainDataObject();
+    EXPECT_EQ(data->ClassCount(), 2) << "no class split off";
+    EXPECT_TRUE(data->IsClassExist(QStringLiteral("R&D；x")));
+    EXPECT_TRUE(data->IsClassExist(QStringLiteral("W｜21")));
+    EXPECT_EQ(data->Runners().count(), 3);
+    ASSERT_TRUE(data->IsIDExist(1001));
+    EXPECT_EQ(data->RunnerData(1001)->Namae(), QStringLiteral("池田；太郎"));
+    EXPECT_EQ(data->RunnerData(1001)->Shozoku(), QStringLiteral("ＯＬ｜Ｃ"));
+    EXPECT_EQ(data->RunnerData(1001)->ClassName(), QStringLiteral("R&D；x"));
+    EXPECT_TRUE(absent(1002)) << "the journal after the lists arrives whole";
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+
+    // The operator of the server is told once which lines were changed.
+    ASSERT_EQ(m_server.errors.size(), 1) << m_server.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(m_server.errors.first().contains(QStringLiteral("Class.dat 2, 3行目")))
+        << m_server.errors.first().toStdString();
+    EXPECT_TRUE(m_server.errors.first().contains(QStringLiteral("Startlist.dat 2, 3, 4行目")));
+}
+
 TEST_F(ClientJoin, ABadJournalRecordIsShownAfterTheLoadAndTheClientStaysConnected)
 {
     writeEvent(QStringLiteral("Version,1\r\n欠席,99999999999\r\n欠席,1002\r\n"));

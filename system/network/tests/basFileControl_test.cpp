@@ -397,4 +397,30 @@ TEST_F(EventFolder, AFailedRenameIsReported)
     EXPECT_TRUE(QFile::exists(file("Open.csv")));
 }
 
+TEST(EventFileValues, EachFieldIsCleanedAsAChangeRecordsValue)
+{
+    struct Row {
+        const char* name;
+        QStringList lines;
+        bool keepListSeparator;
+        QStringList cleaned;
+        QList<qsizetype> changed;
+    };
+    const Row rows[] = {
+        {"clean lines stay", {"クラス名,ポスト数", "M21,12", ""}, false, {"クラス名,ポスト数", "M21,12", ""}, {}},
+        {"separators inside values", {"ID,名前", "1,R&D;x,山田|一郎", "2,a\tb"}, false,
+         {"ID,名前", "1,R&D；x,山田｜一郎", "2,a b"}, {2, 3}},
+        {"a journal record keeps its fields", {"Version,1", "エントリー変更,1,10:00:00,A;B,,30,C|D"}, false,
+         {"Version,1", "エントリー変更,1,10:00:00,A；B,,30,C｜D"}, {2}},
+        {"option entries keep their divider", {"#RELAY_TEAM", "1,T|1;2,T2", "3,T3;4"}, true,
+         {"#RELAY_TEAM", "1,T｜1;2,T2", "3,T3;4"}, {2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList lines = row.lines;
+        EXPECT_EQ(basFileControl::CleanEventFileLines(lines, row.keepListSeparator), row.changed);
+        EXPECT_EQ(lines, row.cleaned);
+    }
+}
+
 } // namespace
