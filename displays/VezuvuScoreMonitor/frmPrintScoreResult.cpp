@@ -59,8 +59,10 @@ frmPrintScoreResult::frmPrintScoreResult(ScoreMonitorObjects objects, QWidget* p
     layout->setContentsMargins(px(60), px(60), px(60), px(60));
     layout->addWidget(m_cboPrinter, 1);
     layout->addLayout(buttons);
-    setMinimumSize(px(4695), px(1260));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window's twips are its least size: the printer lists and the
+    // buttons in the font in use may need more.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    setFixedSize(sizeHint().expandedTo(QSize(px(4695), px(1260))));
 
     connect(m_cmdPreview, &QPushButton::clicked, this, [this] { PrintScoreResult(true); });
     connect(m_cmdPrint, &QPushButton::clicked, this, [this] { PrintScoreResult(false); });

@@ -2,6 +2,7 @@
 
 #include <data/text/basCommonData.h>
 #include <function/timing/frmGsysEdit.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -68,6 +69,24 @@ protected:
 };
 
 } // namespace
+
+// The grid and the three buttons below it show whole, however large the
+// screen's font.
+TEST_F(GsysEdit, TheWindowShowsTheGridAndItsButtons)
+{
+    for (const int dpi : WindowFit::Dpis) {
+        SCOPED_TRACE(dpi);
+        WindowFit::ScreenDpi screen(dpi);
+        ASSERT_TRUE(open());
+        EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "");
+        for (const char* name : {"cmdOK", "cmdForce", "cmdCancel"})
+            EXPECT_TRUE(window->findChild<QPushButton*>(QString::fromLatin1(name))->isVisible()) << name;
+        answers = {QMessageBox::Yes};
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(window.isNull());
+    }
+}
 
 TEST_F(GsysEdit, OpensOnTheFirstEmptyGoalNumberWithThreeFilledRowsAbove)
 {

@@ -13,6 +13,7 @@
 #include <system/send/clsNetworkSend.h>
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -67,12 +69,11 @@ frmGsysEdit::frmGsysEdit(basStandardFunction& refs, QWidget* parent)
     setObjectName(QStringLiteral("frmGsysEdit"));
     setWindowTitle(Caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(7590 - 90), px(6120 - 405));
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grdGsys"));
     m_grid->setModel(&m_model);
-    m_grid->setGeometry(px(60), px(60), px(7395), px(5295));
+    m_grid->setMinimumSize(px(7395), px(5295));
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -96,17 +97,32 @@ frmGsysEdit::frmGsysEdit(basStandardFunction& refs, QWidget* parent)
     m_edit->hide();
     m_edit->installEventFilter(this);
 
-    auto button = [this](const QString& text, const char* name, int left) {
+    auto button = [this](const QString& text, const char* name) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(px(left), px(5520), px(1395), px(495));
+        b->setMinimumSize(px(1395), px(495));
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
-    m_ok = button(QStringLiteral("OK"), "cmdOK", 2700);
-    m_force = button(QStringLiteral("適用"), "cmdForce", 4260);
-    m_cancel = button(QStringLiteral("キャンセル"), "cmdCancel", 5820);
+    m_ok = button(QStringLiteral("OK"), "cmdOK");
+    m_force = button(QStringLiteral("適用"), "cmdForce");
+    m_cancel = button(QStringLiteral("キャンセル"), "cmdCancel");
+
+    // The twips of the grid and the buttons are their least sizes; the
+    // window takes what they need in the font in use, and keeps it.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(px(165));
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_force);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(px(60), px(60), px(60), px(60));
+    layout->setSpacing(px(165));
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_ok, &QPushButton::clicked, this, [this] {
         if (m_waiting > 0)

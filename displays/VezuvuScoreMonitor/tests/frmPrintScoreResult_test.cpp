@@ -6,6 +6,7 @@
 #include <controls/PrinterSetting/PrinterSetting.h>
 #include <tests/support/FakePrinterCatalogue.h>
 #include <tests/support/PrintTestSupport.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QLabel>
@@ -68,6 +69,25 @@ protected:
     QPointer<frmPrintScoreResult> m_dialog;
     bool previewShown = false;
 };
+
+// Ctrl+P opens the dialog at a size that shows the printer lists and both
+// buttons, however large the screen's font.
+TEST_F(frmPrintScoreResultTest, TheDialogShowsEveryControlItHolds)
+{
+    for (const int dpi : WindowFit::Dpis) {
+        SCOPED_TRACE(dpi);
+        WindowFit::ScreenDpi screen(dpi);
+        frmPrintScoreResult* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(WindowFit::Faults(*dialog).join(u'\n').toStdString(), "");
+        auto* printers = dialog->cboPrinter()->findChild<QWidget*>(QStringLiteral("cboPrinter"));
+        ASSERT_NE(printers, nullptr);
+        EXPECT_TRUE(printers->isVisible());
+        EXPECT_GE(dialog->width(), dialog->cboPrinter()->width() + dialog->cmdPrint()->width());
+        dialog->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 TEST_F(frmPrintScoreResultTest, PrintingPutsEachClassOnAPageAndTheDialogStaysOpen)
 {
