@@ -337,8 +337,9 @@ TEST_F(frmRelayTeamMonitorTest, AClassWithoutFinishedTeamsHidesTheGridUntilTheFi
     view->cmdFile()->click();
     view->cmdPrint()->click();
     EXPECT_EQ(opened, (QStringList{"file MR", "print MR"}));
-    EXPECT_EQ(view->grdTeam()->columnWidth(1), TwipsToPixels(2400));
-    EXPECT_EQ(view->grdTeam()->columnWidth(3), TwipsToPixels(1350));
+    // The twips are the least width: a column grows to its widest text.
+    EXPECT_GE(view->grdTeam()->columnWidth(1), TwipsToPixels(2400));
+    EXPECT_GE(view->grdTeam()->columnWidth(3), TwipsToPixels(1350));
 
     // WR has no finished team.
     view->tabClass()->setCurrentIndex(1);

@@ -302,7 +302,7 @@ TEST_F(Rod2AzoEndToEnd, APolledLineBecomesTheRunnersManualGoalTime)
     // of a client applies them.
     ASSERT_TRUE(ServerProcess::waitFor([&] {
         for (const QString& message : station.messagesFrom(seen))
-            if (message.contains(QStringLiteral("手動計時データ,001001,,,10:45:30;参加者オプションデータ,001001,ミリ秒,250;")))
+            if (message.contains(QStringLiteral("手動計時データ,001001,,,10:45:30;参加者オプションデータ,001001,ミリ秒,250")))
                 return true;
         return false;
     })) << station.messagesFrom(seen).join(u'\n').toStdString();

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,7 +120,9 @@ TEST(ReadmeSettings, EveryNamedSettingIsReadByTheCode)
         EXPECT_TRUE(checked.contains(QString::fromLatin1(expected))) << expected;
 }
 
-// Each section the README names in Vezuvu.ini is one that exists there.
+// Each section the README names is one that exists in its file: the suite's
+// settings lie under [Option] of Vezuvu.ini, the online relay's under
+// [General] of Ondrel2.ini, which the text names just before.
 TEST(ReadmeSettings, EveryNamedSectionIsOption)
 {
     const QString readme = readText(SourceTree + QStringLiteral("/README.md"));
@@ -126,8 +130,11 @@ TEST(ReadmeSettings, EveryNamedSectionIsOption)
     auto matches = section.globalMatch(readme);
     int sections = 0;
     while (matches.hasNext()) {
-        const QString name = matches.next().captured(1);
-        EXPECT_EQ(name.toStdString(), "Option");
+        const QRegularExpressionMatch match = matches.next();
+        const QString name = match.captured(1);
+        const QString before = readme.mid(std::max<qsizetype>(0, match.capturedStart() - 200), 200);
+        const bool relayFile = before.contains(QStringLiteral("Ondrel2.ini"));
+        EXPECT_EQ(name.toStdString(), relayFile ? "General" : "Option") << before.toStdString();
         ++sections;
     }
     EXPECT_GT(sections, 0);
