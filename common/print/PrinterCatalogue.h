@@ -98,8 +98,8 @@ private:
 class FilePrinterCatalogue : public PrinterCatalogue {
 public:
     static const QString PdfPrinterName;
-    // Where the folder is remembered: the print items of the configuration
-    // store (PRINT / PDF_FOLDER).
+    // Where the folder is remembered: PRINT_PDF_FOLDER under [Option] of
+    // the suite's settings.
     static const QString FolderKey;
     static const QString FolderValue;
 
