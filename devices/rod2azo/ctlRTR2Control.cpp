@@ -222,9 +222,14 @@ void ctlRTR2Control::fitTexts()
 
     // The notice ends where the program list starts, and starts as far left
     // as its text needs.
+    // Where larger fonts need more room than the row leaves, the program
+    // list, last in its row, moves right and the control grows with it.
+    const int noticeWidth = std::max(textWidth(m_label1->text()), m_label1->width());
+    if (gap + noticeWidth + tw(45) > m_cboProgram->x())
+        m_cboProgram->move(gap + noticeWidth + tw(45), m_cboProgram->y());
     const QRect program = m_cboProgram->geometry();
     const int noticeRight = program.left() - tw(45);
-    const int noticeLeft = std::max(gap, noticeRight - std::max(textWidth(m_label1->text()), m_label1->width()));
+    const int noticeLeft = std::max(gap, noticeRight - noticeWidth);
     const int noticeHeight = std::max(line, m_label1->height());
     m_label1->setGeometry(noticeLeft, program.center().y() - noticeHeight / 2, noticeRight - noticeLeft,
                           noticeHeight);

@@ -21,6 +21,7 @@
 #include <tests/support/Rtr2Simulator.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -118,8 +119,14 @@ TEST_F(Rod2AzoProgramTest, StartsAsRod2AzoWithTheWholeCommandLineAndOneCopyOnly)
 // or lower than its text, no part of the panel under the status bar or
 // outside the window. Texts of any length (errors, the last line polled)
 // show cut short with the whole in their tooltip instead.
-TEST_F(Rod2AzoProgramTest, EveryTextFitsItsPlace)
+// At 96 dpi and with the larger fonts of 120 dpi.
+class Rod2AzoTextsTest : public Rod2AzoProgramTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, Rod2AzoTextsTest, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(Rod2AzoTextsTest, EveryTextFitsItsPlace)
 {
+    WindowFit::ScreenDpi screen(GetParam());
     ASSERT_TRUE(start({QStringLiteral("pc-1")}));
     m_line->finishHandshake();
     window()->show();
