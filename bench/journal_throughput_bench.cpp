@@ -8,6 +8,8 @@
 // append-and-flush loop on one open file (disk_appends_per_s), the floor
 // of a server that flushes every record alone.
 
+#include "BenchMain.h"
+
 #include <system/network/LineSocket.h>
 #include <tests/support/LoopbackLine.h>
 #include <tests/support/RawLineClient.h>
@@ -145,10 +147,5 @@ int main(int argc, char** argv)
     QTemporaryDir configDir;
     if (qEnvironmentVariableIsEmpty("VEZUVU_CONFIG_DIR"))
         qputenv("VEZUVU_CONFIG_DIR", configDir.path().toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunSelectedBenchmarks(argc, argv);
 }
