@@ -3,6 +3,8 @@
 #include "CbasGeneral.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace EventFolder {
 
@@ -43,6 +45,25 @@ QStringList FindEventFolders(const QString& parentFolder)
             found << path;
     }
     return found;
+}
+
+QString DialogFolder(const QString& configuredFolder)
+{
+    if (!configuredFolder.isEmpty() && QFileInfo(configuredFolder).isDir())
+        return CbasGeneral::AddPathDelimiter(configuredFolder);
+    return CbasGeneral::AddPathDelimiter(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString NewEventParent(const QString& configuredFolder)
+{
+    // The folder last used may have been moved away since; the folder that
+    // held it is still where the operator keeps events.
+    if (!configuredFolder.isEmpty()) {
+        const QString parent = SearchFolder(configuredFolder, QString());
+        if (QFileInfo(parent).isDir())
+            return parent;
+    }
+    return DialogFolder(QString());
 }
 
 } // namespace EventFolder

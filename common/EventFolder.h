@@ -26,5 +26,13 @@ QString SearchFolder(const QString& configuredFolder, const QString& defaultFold
 // The event folders directly inside the folder, each as its path with "/",
 // in name order. "." and ".." are never listed, nor plain files.
 QStringList FindEventFolders(const QString& parentFolder);
+// Where a file dialog for an event opens: the folder last used (absolute, as
+// ConfiguredFolder gives it) while it exists, else the user's documents. The
+// program's own folder is no place for events: an installed program's
+// folder cannot even be written.
+QString DialogFolder(const QString& configuredFolder);
+// Where a new event folder is proposed: beside the folder last used while
+// the folder above it exists, else in the user's documents. Ends in "/".
+QString NewEventParent(const QString& configuredFolder);
 
 } // namespace EventFolder

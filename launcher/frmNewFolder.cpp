@@ -4,6 +4,7 @@
 #include "frmLaunch.h"
 
 #include <common/CbasGeneral.h>
+#include <common/EventFolder.h>
 #include <common/Cp932.h>
 #include <common/NumberText.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -270,9 +271,13 @@ void frmNewFolder::cmdTaikaiNext_Click()
         box.exec();
         return;
     }
-    // The event name only names the folder: nothing of it may climb out of
-    // Data/ or hide the folder.
-    QString folder = ParentForm->ProgramFolder() + QStringLiteral("Data/") + date.toString(QStringLiteral("yyyyMMdd"));
+    // Beside the event last used, else in the user's documents. The event
+    // name only names the folder: nothing of it may climb out of there or
+    // hide the folder.
+    const QString lastUsed = EventFolder::ConfiguredFolder(
+        ParentForm->ConfigSystem().Value(QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER")),
+        ParentForm->ProgramFolder());
+    QString folder = EventFolder::NewEventParent(lastUsed) + date.toString(QStringLiteral("yyyyMMdd"));
     const QString name = CbasGeneral::MakeValidFileName(m_txtName->text());
     if (!m_txtName->text().isEmpty() && !name.isEmpty())
         folder += QStringLiteral(" - ") + name;

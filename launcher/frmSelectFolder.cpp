@@ -7,13 +7,11 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -109,13 +107,7 @@ QString frmSelectFolder::searchFolder() const
 
 QString frmSelectFolder::dialogFolder() const
 {
-    // The folder last used, else the user's documents: the program's own
-    // folder is no place for events (an installed program's folder cannot
-    // even be written).
-    const QString configured = configuredFolder();
-    if (!configured.isEmpty() && QFileInfo(configured).isDir())
-        return CbasGeneral::AddPathDelimiter(configured);
-    return CbasGeneral::AddPathDelimiter(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return EventFolder::DialogFolder(configuredFolder());
 }
 
 QString frmSelectFolder::folderOf(int itemData) const

@@ -156,6 +156,9 @@ TEST_F(LaunchMenu, CancellingTheFolderChoiceStartsNothing)
 TEST_F(LaunchMenu, ANewFolderAskedForIsMadeByTheWizardAndThenStarted)
 {
     QDir().mkpath(m_folder.path(QStringLiteral("Data")));
+    // The last event was kept in Data/ and has since been taken away: the
+    // new one is proposed beside where it was.
+    m_folder.configure(QStringLiteral("./Data/Old/"));
     ModalSteps steps;
     steps.then<frmSelectFolder>([](frmSelectFolder* choice) {
         ASSERT_EQ(choice->cboDataFolder()->currentText(), QStringLiteral("新規作成"));

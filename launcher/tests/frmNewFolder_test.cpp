@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@ public:
     void SetUp() override
     {
         QDir().mkpath(m_folder.path(QStringLiteral("Data")));
+        // The operator's events so far are kept in Data/.
+        m_folder.configure(QStringLiteral("./Data/Before/"));
         m_folder.window().SelectedItem = QStringLiteral("stale");
         m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
     }
@@ -116,6 +119,21 @@ TEST_F(NewFolderWizard, AnEventNameCannotLeadTheFolderOutOfData)
     EXPECT_EQ(m_wizard->txtFolder()->text(), m_folder.path(QStringLiteral("Data/20050519/")));
 }
 
+// With no event used before, or its folder gone, the new folder is proposed
+// in the user's documents, never in the program's folder.
+TEST_F(NewFolderWizard, WithNoFolderToGoBesideTheNewOneGoesToTheUsersDocuments)
+{
+    const QString documents =
+        CbasGeneral::AddPathDelimiter(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    for (const QString& lastUsed : {QString(), QStringLiteral("./Gone/Cup/")}) {
+        SCOPED_TRACE(lastUsed.toStdString());
+        m_folder.configure(lastUsed);
+        m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
+        fillEvent(QStringLiteral("練習会"), false);
+        EXPECT_EQ(m_wizard->txtFolder()->text(), documents + QStringLiteral("20050519 - 練習会/"));
+    }
+}
+
 TEST_F(NewFolderWizard, AnInvalidOrMissingDateIsAskedForAgain)
 {
     struct Row {
@@ -189,7 +207,7 @@ TEST_F(NewFolderWizard, AnExistingFolderIsEmptiedOnlyWhenTheOperatorAgrees)
     EXPECT_FALSE(QFile::exists(made() + QStringLiteral("Change.dat")));
     EXPECT_EQ(m_wizard->currentPage(), 3);
     EXPECT_EQ(m_folder.window().SelectedItem, QString());
-    EXPECT_EQ(m_folder.configured(), QString());
+    EXPECT_EQ(m_folder.configured(), QStringLiteral("./Data/Before/"));
 
     ModalSteps agreed;
     agreed.answer(QMessageBox::Ok);
