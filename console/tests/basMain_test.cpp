@@ -14,7 +14,9 @@
 #include <function/facade/clsVezuvuStandardFunction.h>
 #include <system/client/clsStandardNetwork.h>
 #include <system/client/frmLogin.h>
+#include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <platform/clock/ProgramClock.h>
@@ -25,6 +27,11 @@
 #include <tests/support/TestFiles.h>
 
 #include <QCoreApplication>
+#include <QAction>
+#include <QTemporaryDir>
+#include <QSysInfo>
+#include <QListWidget>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -375,6 +382,93 @@ TEST_F(basMainTest, InClientModeOneConsolesCheckListConfirmationReachesTheOther)
     const QString text = bytes.startsWith("\xFF\xFE") ? QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2))
                                                        : QStringDecoder("windows-31j")(bytes);
     EXPECT_TRUE(text.contains(QStringLiteral("確認事項確認"))) << text.right(200).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
+}
+
+// ツール → 電光速報制御ツール in the console as started in client mode offers
+// the live screen running on the line, whether it joined before or after.
+TEST_F(basMainTest, InClientModeTheScreenChoiceOffersTheRunningScreen)
+{
+    // The screen's own listening port, free on this machine.
+    quint16 screenPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        screenPort = probe.serverPort();
+    }
+    clsVezuvuConfigSystem config;
+    ASSERT_TRUE(config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_SUB_1"), QString::number(screenPort)));
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+
+    QTemporaryDir screenFolder;
+    QProcess screen;
+    const auto stopScreen = qScopeGuard([&screen] {
+        screen.kill();
+        screen.waitForFinished(10000);
+    });
+    const auto startScreen = [&] {
+        screen.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VezuvuScreen")));
+        screen.setArguments({QStringLiteral("127.0.0.1")});
+        screen.setWorkingDirectory(screenFolder.path());
+        screen.start();
+        return screen.waitForStarted(30000);
+    };
+
+    basMain program(options());
+    ASSERT_TRUE(program.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
+    QStringList errors;
+    recordErrors(program, errors);
+    ASSERT_TRUE(ServerProcess::waitFor([&] {
+        return program.network()->Connected() && !program.startUpWindow()->isVisible();
+    })) << errors.join(u',').toStdString();
+
+    QAction* entry = program.mainForm()->menuEntry(QStringLiteral("ツール(&T)/電光速報制御ツール(&S)"));
+    ASSERT_NE(entry, nullptr);
+    const auto offered = [&] {
+        entry->trigger();
+        QStringList names;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != u"frmScreenSelect" || !window->isVisible()
+                || window->parentWidget() != program.mainForm())
+                continue;
+            if (auto* list = window->findChild<QListWidget*>(QStringLiteral("lstScreen"))) {
+                for (int i = 0; i < list->count(); ++i)
+                    names << list->item(i)->text();
+            }
+        }
+        return names;
+    };
+    EXPECT_TRUE(offered().isEmpty());
+
+    ASSERT_TRUE(startScreen());
+    const QString name = MainLine::properCase(QSysInfo::machineHostName());
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered() == QStringList{name}; })) << offered().join(u',').toStdString();
+
+    // A console started while the screen already runs offers it too.
+    TestFiles::TempFolder otherLock;
+    basMain::Options otherOptions = options();
+    otherOptions.lockFolder = otherLock.path();
+    basMain second(otherOptions);
+    ASSERT_TRUE(second.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
+    recordErrors(second, errors);
+    ASSERT_TRUE(ServerProcess::waitFor([&] {
+        return second.network()->Connected() && !second.startUpWindow()->isVisible();
+    })) << errors.join(u',').toStdString();
+    QAction* secondEntry = second.mainForm()->menuEntry(QStringLiteral("ツール(&T)/電光速報制御ツール(&S)"));
+    ASSERT_NE(secondEntry, nullptr);
+    EXPECT_TRUE(ServerProcess::waitFor([&] {
+        secondEntry->trigger();
+        QListWidget* list = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* found = window->findChild<QListWidget*>(QStringLiteral("lstScreen"));
+            if (found && window->objectName() == u"frmScreenSelect" && window->isVisible()
+                && window->parentWidget() == second.mainForm())
+                list = found;
+        }
+        return list && list->count() == 1 && list->item(0)->text() == name;
+    }));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
 }
 
