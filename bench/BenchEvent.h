@@ -1,6 +1,7 @@
 #pragma once
 
 #include <common/CbasGeneral.h>
+#include <tests/support/SourceTree.h>
 
 #include <QProcess>
 #include <QString>
@@ -18,7 +19,7 @@ namespace BenchEvent {
 inline void Make(const QString& folder, const QStringList& options)
 {
     const int rc =
-        QProcess::execute(QStringLiteral(VEZUVU_SOURCE_DIR "/tools/make-event"), QStringList{folder} + options);
+        QProcess::execute(SourceTree::path(QStringLiteral("tools/make-event")), QStringList{folder} + options);
     if (rc != 0) {
         std::fprintf(stderr, "tools/make-event failed (%d)\n", rc);
         std::exit(1);

@@ -25,6 +25,7 @@
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/SourceTree.h>
 
 #include <QCoreApplication>
 #include <QAction>
@@ -74,7 +75,7 @@ protected:
     }
     QString copySampleEvent()
     {
-        const QDir sample(QStringLiteral(VEZUVU_SAMPLE_EVENT));
+        const QDir sample(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT)));
         for (const QString& name : sample.entryList(QDir::Files))
             EXPECT_TRUE(QFile::copy(sample.filePath(name), m_event.file(name))) << name.toStdString();
         return m_event.path();

@@ -7,6 +7,7 @@
 #include <data/main/clsRunnerData.h>
 
 #include <common/CbasGeneral.h>
+#include <tests/support/SourceTree.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ QStringList lines(const QString& path)
 TEST(EcardStationMadeEvent, ReaderLogsFitTheEventsCourses)
 {
     QTemporaryDir folder;
-    ASSERT_EQ(QProcess::execute(QStringLiteral(VEZUVU_SOURCE_DIR "/tools/make-event"),
+    ASSERT_EQ(QProcess::execute(SourceTree::path(QStringLiteral("tools/make-event")),
                                 {folder.path(), "--runners", "80", "--classes", "4", "--records", "120", "--seed",
                                  "3", "--reader-logs"}),
               0);

@@ -7,6 +7,7 @@
 #include <function/publishing/frmStartListChtml.h>
 #include <function/publishing/frmStartListHtml.h>
 #include <tests/support/PageLinks.h>
+#include <tests/support/SourceTree.h>
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ QString dump(const QString& folder)
 // the golden file instead (to be read through before it is committed).
 void expectGolden(const QString& folder, const char* golden)
 {
-    const QString path = QStringLiteral(VEZUVU_HTML_GOLDEN "/") + QString::fromLatin1(golden) + QStringLiteral(".txt");
+    const QString path = SourceTree::path(QStringLiteral(VEZUVU_HTML_GOLDEN "/")) + QString::fromLatin1(golden) + QStringLiteral(".txt");
     const QString actual = dump(folder);
     for (const auto& [name, bytes] : filesIn(folder)) {
         SCOPED_TRACE(name.toStdString());

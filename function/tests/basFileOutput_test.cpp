@@ -3,6 +3,7 @@
 #include <common/Cp932.h>
 #include <function/timing/basFileOutput.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/SourceTree.h>
 
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -19,7 +20,7 @@ namespace {
 // (to be read through before it is committed).
 void expectGolden(const QByteArray& bytes, const char* golden)
 {
-    const QString path = QStringLiteral(VEZUVU_FILE_OUTPUT_GOLDEN "/") + QString::fromLatin1(golden);
+    const QString path = SourceTree::path(QStringLiteral(VEZUVU_FILE_OUTPUT_GOLDEN "/")) + QString::fromLatin1(golden);
     const QString text = Cp932::decode(bytes);
     if (qEnvironmentVariableIsSet("VEZUVU_UPDATE_GOLDEN")) {
         QFile file(path);

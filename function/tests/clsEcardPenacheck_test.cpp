@@ -7,6 +7,7 @@
 #include <timing/clsEcardPenacheck.h>
 
 #include <common/CbasGeneral.h>
+#include <tests/support/SourceTree.h>
 
 #include <QRandomGenerator>
 
@@ -332,7 +333,7 @@ TEST(SampleEventReads, AgreeWithTheirLaps)
     EcardWorld world;
     clsEcardControl control(*world.networkEvents, *world.dataEvents, world.mainData(), &world.errors, &world.events);
     auto lines = [](const char* name) {
-        const auto read = CbasGeneral::ReadTextLines(QStringLiteral(VEZUVU_SAMPLE_EVENT "/") + name, true);
+        const auto read = CbasGeneral::ReadTextLines(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT "/")) + name, true);
         EXPECT_TRUE(read.ok() && read.value().has_value()) << name;
         return read.ok() ? read.value() : std::nullopt;
     };

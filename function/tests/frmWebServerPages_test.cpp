@@ -2,6 +2,7 @@
 
 #include <common/Cp932.h>
 #include <system/history/clsHistoryChangeData.h>
+#include <tests/support/SourceTree.h>
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ TEST_F(WebServerPagesTest, EveryPageAndIndexAsWritten)
     };
     for (const auto& [path, file] : pages) {
         SCOPED_TRACE(path);
-        QFile golden(QStringLiteral(VEZUVU_WEB_PAGES "/") + QString::fromUtf8(file) + QStringLiteral(".htm"));
+        QFile golden(SourceTree::path(QStringLiteral(VEZUVU_WEB_PAGES "/")) + QString::fromUtf8(file) + QStringLiteral(".htm"));
         ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
         QString expected = QString::fromUtf8(golden.readAll()).replace(QStringLiteral("@VERSION@"), version);
         // The empty path is served as the counts page but refreshes itself.

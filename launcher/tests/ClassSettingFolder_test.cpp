@@ -2,6 +2,7 @@
 
 #include <common/Cp932.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/SourceTree.h>
 
 #include <QDir>
 #include <QFile>
@@ -275,8 +276,8 @@ TEST(ClassSettingFolderWriting, TwoAlternativesAndPositionsPastFifty)
 TEST(ClassSettingFolderWriting, SampleEventRoundTrip)
 {
     TestFiles::TempFolder dir;
-    for (const QString& name : QDir(QStringLiteral(VEZUVU_SAMPLE_EVENT)).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VEZUVU_SAMPLE_EVENT "/") + name, dir.file(name)));
+    for (const QString& name : QDir(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT))).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT "/")) + name, dir.file(name)));
     ClassSettingFolder first;
     first.Read(dir.path(), {});
     ASSERT_GT(first.mClassList.count(), 3);

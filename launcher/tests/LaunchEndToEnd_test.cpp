@@ -14,6 +14,8 @@
 #include <tests/support/ServerProcess.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -33,7 +35,7 @@ QStringList recordedArguments(const QString& path)
 TEST(LaunchEndToEnd, ARealStartKeepsTheFolderOneArgument)
 {
     LaunchTestFolder folder;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VEZUVU_LAUNCH_STUB), folder.path(QStringLiteral("VezuvuMain"))));
+    ASSERT_TRUE(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VEZUVU_LAUNCH_STUB)), folder.path(QStringLiteral("VezuvuMain"))));
     const QString event = folder.makeEvent(QStringLiteral("Data/My Race -c y; \"q\" $(x)"));
     folder.configure(event);
     QTemporaryDir records;

@@ -1,4 +1,5 @@
 #include <platform/lha/LhaArchive.h>
+#include <tests/support/SourceTree.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -85,7 +86,7 @@ TEST(LhaArchiveReader, ReadsALh5ArchiveWithAJapaneseName)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto result = LhaArchive::extractFiles(VEZUVU_LHA_TESTDATA "/lh5-japanese.lzh", dir.path());
+    const auto result = LhaArchive::extractFiles(SourceTree::path(QStringLiteral(VEZUVU_LHA_TESTDATA "/lh5-japanese.lzh")), dir.path());
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     ASSERT_EQ(result.written, QStringList{"春季練習会.lxm"});
     const QByteArray text = readAll(dir.filePath("春季練習会.lxm"));

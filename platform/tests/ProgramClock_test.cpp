@@ -2,6 +2,8 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
@@ -83,7 +85,7 @@ QString probe(const QString& wall, const QString& syncTo = QString())
     QStringList args{wall};
     if (!syncTo.isEmpty())
         args << syncTo;
-    process.start(QStringLiteral(VEZUVU_CLOCK_PROBE), args);
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VEZUVU_CLOCK_PROBE)), args);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QStringLiteral("probe failed");
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();

@@ -3,6 +3,7 @@
 #include <common/CbasGeneral.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <tests/support/FakeMainLine.h>
+#include <tests/support/SourceTree.h>
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,7 @@ namespace RelayEventFiles {
 
 inline QStringList lines(const QString& name)
 {
-    const auto read = CbasGeneral::ReadTextLines(QStringLiteral(VEZUVU_RELAY_EVENT "/") + name, false);
+    const auto read = CbasGeneral::ReadTextLines(SourceTree::path(QStringLiteral(VEZUVU_RELAY_EVENT "/")) + name, false);
     if (!read.ok() || !read.value()) {
         ADD_FAILURE() << "cannot read " << name.toStdString();
         return {};

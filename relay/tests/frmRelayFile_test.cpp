@@ -7,6 +7,7 @@
 #include <common/CbasGeneral.h>
 #include <data/main/clsMainData.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <tests/support/SourceTree.h>
 
 #include <QAction>
 #include <QApplication>
@@ -84,7 +85,7 @@ TEST_F(frmRelayFileTest, EveryKindOfEveryClassMatchesItsGoldenFile)
                             "mr_order.csv", "mr_order_c.htm", "wr.htm",       "wr_c.htm",
                             "wr.csv",       "wr_r.csv",       "wr_order.csv", "wr_order_c.htm"};
     EXPECT_EQ(askedNames(), names);
-    const QString golden = QStringLiteral(VEZUVU_RELAY_RESULTS "/");
+    const QString golden = SourceTree::path(QStringLiteral(VEZUVU_RELAY_RESULTS "/"));
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray written = fileBytes(world.output.file(name));

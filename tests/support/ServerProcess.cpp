@@ -3,6 +3,7 @@
 #include "LineWait.h"
 
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <tests/support/SourceTree.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +41,7 @@ QString ServerProcess::executable()
 
 void ServerProcess::copySampleEvent()
 {
-    const QDir sample(QStringLiteral(VEZUVU_SAMPLE_EVENT));
+    const QDir sample(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT)));
     for (const QString& name : sample.entryList(QDir::Files)) {
         QFile::remove(file(name));
         if (!QFile::copy(sample.filePath(name), file(name)) && m_copyFailure.isEmpty())

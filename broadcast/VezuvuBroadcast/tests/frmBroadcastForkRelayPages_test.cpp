@@ -4,6 +4,7 @@
 #include <broadcast/VezuvuBroadcast/frmBroadcastForkRelay.h>
 #include <broadcast/VezuvuBroadcast/frmBroadcastForkRelayPages.h>
 #include <common/Cp932.h>
+#include <tests/support/SourceTree.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ namespace {
 
 QString goldenPath(const QString& name)
 {
-    return QDir(QStringLiteral(VEZUVU_FORKRELAY_GOLDEN)).filePath(name);
+    return QDir(SourceTree::path(QStringLiteral(VEZUVU_FORKRELAY_GOLDEN))).filePath(name);
 }
 
 // Compares with the golden file; VEZUVU_UPDATE_GOLDEN=1 writes it instead.

@@ -1,5 +1,7 @@
 #include <VezuvuPrograms.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -12,8 +14,14 @@ namespace {
 
 struct Program {
     const char* name;
-    const char* path;
+    // The program's file name in the folder the tests are built into.
+    const char* file;
 };
+
+QString built(const char* file)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(file));
+}
 
 const Program Programs[] = {VEZUVU_PROGRAMS};
 
@@ -55,7 +63,7 @@ Outcome run(const QString& path, const QStringList& arguments, bool offscreen = 
 
 TEST(ProgramStartPrograms, TheStartRoutineGivesQtsOwnButtonsJapaneseTexts)
 {
-    const Outcome probe = run(QStringLiteral(VEZUVU_PROGRAM_START_PROBE),
+    const Outcome probe = run(built(VEZUVU_PROGRAM_START_PROBE),
                           {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("pc-a,secret")}, true);
     ASSERT_EQ(probe.code, 0) << probe.err.toStdString();
     const QStringList lines = probe.out.split(u'\n');
@@ -73,7 +81,7 @@ class EveryProgram : public ::testing::TestWithParam<Program> {};
 TEST_P(EveryProgram, AnswersHelpAndRefusesUnknownSwitches)
 {
     const QString name = QString::fromUtf8(GetParam().name);
-    const QString path = QString::fromUtf8(GetParam().path);
+    const QString path = built(GetParam().file);
     const Outcome help = run(path, {QStringLiteral("--help")});
     EXPECT_EQ(help.code, 0) << help.err.toStdString();
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("使い方: ") + name)) << help.out.toStdString();

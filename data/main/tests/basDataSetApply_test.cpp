@@ -2,6 +2,7 @@
 
 #include <data/main/clsGsysData.h>
 #include <data/main/clsLaneData.h>
+#include <tests/support/SourceTree.h>
 
 #include <QRegularExpression>
 
@@ -813,7 +814,7 @@ TEST(ChangeJournalApplier, HeldLinesAreForgottenOnResetAndDisconnect)
 
 QStringList sampleEventLines(const QString& fileName)
 {
-    const auto lines = CbasGeneral::ReadTextLines(QStringLiteral(VEZUVU_SAMPLE_EVENT "/") + fileName, false);
+    const auto lines = CbasGeneral::ReadTextLines(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT "/")) + fileName, false);
     if (!lines || !*lines) {
         ADD_FAILURE() << "cannot read " << fileName.toStdString();
         return {};

@@ -1,6 +1,7 @@
 #include "ChangeTestSupport.h"
 
 #include <data/main/clsOpenDatabase.h>
+#include <tests/support/SourceTree.h>
 
 #include <QRegularExpression>
 
@@ -130,7 +131,7 @@ TEST_F(DataSystem, JoiningClientBuildsTheEventFromWhatTheLineBrings)
 TEST_F(DataSystem, SampleEventLoadsWithoutAComplaint)
 {
     auto lines = [](const char* name) {
-        const auto read = CbasGeneral::ReadTextLines(QStringLiteral(VEZUVU_SAMPLE_EVENT "/") + name, true);
+        const auto read = CbasGeneral::ReadTextLines(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT "/")) + name, true);
         EXPECT_TRUE(read.ok() && read.value().has_value()) << name;
         return read.ok() ? read.value() : std::nullopt;
     };

@@ -4,6 +4,7 @@
 #include <common/CbasGeneral.h>
 #include <data/main/clsMainData_p.h>
 #include <data/text/basCommonData.h>
+#include <tests/support/SourceTree.h>
 
 #include <QFile>
 #include <QImage>
@@ -43,7 +44,7 @@ int differingPixels(const QImage& a, const QImage& b)
 // writes the golden picture instead (to be looked at before it is committed).
 void expectGoldenPicture(const QImage& form, const char* golden)
 {
-    const QString path = QStringLiteral(VEZUVU_SCREEN_GOLDEN "/") + QString::fromLatin1(golden);
+    const QString path = SourceTree::path(QStringLiteral(VEZUVU_SCREEN_GOLDEN "/")) + QString::fromLatin1(golden);
     const QImage picture = form.convertToFormat(QImage::Format_RGB32);
     if (qEnvironmentVariableIsSet("VEZUVU_UPDATE_GOLDEN")) {
         ASSERT_TRUE(picture.save(path, "PNG"));

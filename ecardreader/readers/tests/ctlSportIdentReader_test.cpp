@@ -13,6 +13,7 @@
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
 #include <tests/support/SportIdentStation.h>
+#include <tests/support/SourceTree.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -220,7 +221,7 @@ TEST_F(ctlSportIdentReaderLine, AcknowledgesACardItCannotUseAndStaysConnected)
 
 QStringList sampleLines(const QString& name)
 {
-    const auto read = CbasGeneral::ReadTextLines(QStringLiteral(VEZUVU_SOURCE_DIR "/examples/sample-event/") + name, true);
+    const auto read = CbasGeneral::ReadTextLines(SourceTree::path(QStringLiteral("examples/sample-event/")) + name, true);
     if (!read || !read.value())
         return {};
     return *read.value();

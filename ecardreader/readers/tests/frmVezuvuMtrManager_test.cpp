@@ -12,6 +12,7 @@
 #include <tests/support/PseudoTerminal.h>
 
 #include <common/CbasGeneral.h>
+#include <tests/support/SourceTree.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -406,7 +407,7 @@ TEST_F(MtrManagerWindowTest, EnglishTextsOnANonJapaneseSystem)
 TEST_F(MtrManagerWindowTest, ASessionOfTheTerminalFeedsTheStationWithASampleRunnersReads)
 {
     const auto lines = [](const QString& name) {
-        const auto read = CbasGeneral::ReadTextLines(QStringLiteral(VEZUVU_SOURCE_DIR "/examples/sample-event/") + name,
+        const auto read = CbasGeneral::ReadTextLines(SourceTree::path(QStringLiteral("examples/sample-event/")) + name,
                                                      true);
         return read && read.value() ? *read.value() : QStringList();
     };

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <tests/support/SourceTree.h>
 
 // The IOF XML files the library writes, checked by xmllint against the
 // federation's own 2.0.3 DTD. The DTD lies beside the project as CI lays it
@@ -12,7 +13,7 @@ namespace IofValidation {
 
 inline QString dtdPath()
 {
-    return QStringLiteral(VEZUVU_SOURCE_DIR "/../shared/iof/IOFdata.dtd");
+    return SourceTree::path(QStringLiteral("../shared/iof/IOFdata.dtd"));
 }
 
 // Empty when the file is valid; otherwise what went wrong, xmllint's

@@ -8,6 +8,7 @@
 #include <system/network/frmNetworkClient.h>
 #include <system/network/frmNetworkServer.h>
 #include <tests/support/LoopbackLine.h>
+#include <tests/support/SourceTree.h>
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ class RouterLineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QDir sample(QStringLiteral(VEZUVU_SAMPLE_EVENT));
+        const QDir sample(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT)));
         for (const QString& name : sample.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(sample.filePath(name), server.file(name)));
         server.setPassword(Password);

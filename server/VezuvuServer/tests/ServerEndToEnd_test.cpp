@@ -12,6 +12,7 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/LoopbackLine.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/SourceTree.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,7 +98,7 @@ class ServerEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        copyFolder(QStringLiteral(VEZUVU_SAMPLE_EVENT), m_event.path());
+        copyFolder(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT)), m_event.path());
         m_initialJournal = journal();
         m_port = freePort();
         ASSERT_NE(m_port, 0);

@@ -1,4 +1,5 @@
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <tests/support/SourceTree.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString SourceTree = QStringLiteral(VEZUVU_SOURCE_TREE);
+const QString Tree = QDir::cleanPath(SourceTree::path(QStringLiteral(".")));
 
 QString readText(const QString& path)
 {
@@ -49,7 +50,7 @@ void collectLiterals(const QDir& folder, QList<QSet<QString>>& files)
 QList<QSet<QString>> sourceLiterals()
 {
     QList<QSet<QString>> files;
-    collectLiterals(QDir(SourceTree), files);
+    collectLiterals(QDir(Tree), files);
     return files;
 }
 
@@ -93,7 +94,7 @@ bool codeReads(const QList<QSet<QString>>& files, const QString& name)
 // under [Option].
 TEST(ReadmeSettings, EveryNamedSettingIsReadByTheCode)
 {
-    const QString readme = readText(SourceTree + QStringLiteral("/README.md"));
+    const QString readme = readText(Tree + QStringLiteral("/README.md"));
     ASSERT_FALSE(readme.isEmpty());
     static const QRegularExpression named(
         QStringLiteral(R"(`([A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+(?:<n>)?)`(?:\)?\s+under\s+`\[([^\]]*)\]`)?)"));
@@ -125,7 +126,7 @@ TEST(ReadmeSettings, EveryNamedSettingIsReadByTheCode)
 // [General] of Ondrel2.ini, which the text names just before.
 TEST(ReadmeSettings, EveryNamedSectionIsOption)
 {
-    const QString readme = readText(SourceTree + QStringLiteral("/README.md"));
+    const QString readme = readText(Tree + QStringLiteral("/README.md"));
     static const QRegularExpression section(QStringLiteral(R"(`\[([^\]`]*)\]`)"));
     auto matches = section.globalMatch(readme);
     int sections = 0;
