@@ -386,48 +386,36 @@ TEST_F(basMainTest, InClientModeOneConsolesCheckListConfirmationReachesTheOther)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
 }
 
-// ツール → 電光速報制御ツール in the console as started in client mode offers
-// the live screen running on the line, whether it joined before or after.
-TEST_F(basMainTest, InClientModeTheScreenChoiceOffersTheRunningScreen)
-{
-    // The screen's own listening port, free on this machine.
-    quint16 screenPort = 0;
+// ツール → 電光速報制御ツール offers the live screens running on the line: the
+// screen program itself, beside a console started as an operator starts it.
+class ScreenChoiceInConsole : public basMainTest {
+protected:
+    ScreenChoiceInConsole()
     {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        screenPort = probe.serverPort();
+        // The screen's own listening port, free on this machine.
+        clsVezuvuConfigSystem config;
+        EXPECT_TRUE(config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_SUB_1"),
+                                    QString::number(ServerProcess::freePort())));
     }
-    clsVezuvuConfigSystem config;
-    ASSERT_TRUE(config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_SUB_1"), QString::number(screenPort)));
-    ServerProcess server;
-    server.copySampleEvent();
-    ASSERT_TRUE(server.start()) << server.why().toStdString();
-
-    QTemporaryDir screenFolder;
-    QProcess screen;
-    const auto stopScreen = qScopeGuard([&screen] {
-        screen.kill();
-        screen.waitForFinished(10000);
-    });
-    const auto startScreen = [&] {
-        screen.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VezuvuScreen")));
-        screen.setArguments({QStringLiteral("127.0.0.1")});
-        screen.setWorkingDirectory(screenFolder.path());
-        screen.start();
-        return screen.waitForStarted(30000);
-    };
-
-    basMain program(options());
-    ASSERT_TRUE(program.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
-    QStringList errors;
-    recordErrors(program, errors);
-    ASSERT_TRUE(ServerProcess::waitFor([&] {
-        return program.network()->Connected() && !program.startUpWindow()->isVisible();
-    })) << errors.join(u',').toStdString();
-
-    QAction* entry = program.mainForm()->menuEntry(QStringLiteral("ツール(&T)/電光速報制御ツール(&S)"));
-    ASSERT_NE(entry, nullptr);
-    const auto offered = [&] {
+    ~ScreenChoiceInConsole() override
+    {
+        m_screen.kill();
+        m_screen.waitForFinished(10000);
+    }
+    bool startScreen()
+    {
+        m_screen.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VezuvuScreen")));
+        m_screen.setArguments({QStringLiteral("127.0.0.1")});
+        m_screen.setWorkingDirectory(m_screenFolder.path());
+        m_screen.start();
+        return m_screen.waitForStarted(30000);
+    }
+    // The console's list after choosing the menu entry, as it shows it.
+    static QStringList offered(basMain& program)
+    {
+        QAction* entry = program.mainForm()->menuEntry(QStringLiteral("ツール(&T)/電光速報制御ツール(&S)"));
+        if (!entry)
+            return {QStringLiteral("(no menu entry)")};
         entry->trigger();
         QStringList names;
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -440,12 +428,34 @@ TEST_F(basMainTest, InClientModeTheScreenChoiceOffersTheRunningScreen)
             }
         }
         return names;
-    };
-    EXPECT_TRUE(offered().isEmpty());
+    }
+    static bool joined(basMain& program)
+    {
+        return ServerProcess::waitFor(
+            [&] { return program.network()->Connected() && !program.startUpWindow()->isVisible(); });
+    }
+    // The screen introduces itself on the line by its computer's name.
+    static QString screenName() { return MainLine::properCase(QSysInfo::machineHostName()); }
+
+    QTemporaryDir m_screenFolder;
+    QProcess m_screen;
+};
+
+TEST_F(ScreenChoiceInConsole, AClientConsoleOffersTheScreenWhetherItJoinedBeforeOrAfter)
+{
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    basMain program(options());
+    ASSERT_TRUE(program.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
+    QStringList errors;
+    recordErrors(program, errors);
+    ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
+    EXPECT_TRUE(offered(program).isEmpty());
 
     ASSERT_TRUE(startScreen());
-    const QString name = MainLine::properCase(QSysInfo::machineHostName());
-    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered() == QStringList{name}; })) << offered().join(u',').toStdString();
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered(program) == QStringList{screenName()}; }))
+        << offered(program).join(u',').toStdString();
 
     // A console started while the screen already runs offers it too.
     TestFiles::TempFolder otherLock;
@@ -454,22 +464,29 @@ TEST_F(basMainTest, InClientModeTheScreenChoiceOffersTheRunningScreen)
     basMain second(otherOptions);
     ASSERT_TRUE(second.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
     recordErrors(second, errors);
-    ASSERT_TRUE(ServerProcess::waitFor([&] {
-        return second.network()->Connected() && !second.startUpWindow()->isVisible();
-    })) << errors.join(u',').toStdString();
-    QAction* secondEntry = second.mainForm()->menuEntry(QStringLiteral("ツール(&T)/電光速報制御ツール(&S)"));
-    ASSERT_NE(secondEntry, nullptr);
-    EXPECT_TRUE(ServerProcess::waitFor([&] {
-        secondEntry->trigger();
-        QListWidget* list = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* found = window->findChild<QListWidget*>(QStringLiteral("lstScreen"));
-            if (found && window->objectName() == u"frmScreenSelect" && window->isVisible()
-                && window->parentWidget() == second.mainForm())
-                list = found;
-        }
-        return list && list->count() == 1 && list->item(0)->text() == name;
-    }));
+    ASSERT_TRUE(joined(second)) << errors.join(u',').toStdString();
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered(second) == QStringList{screenName()}; }))
+        << offered(second).join(u',').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
+}
+
+// 通常モード: the console serves the event itself and the screen joins it.
+TEST_F(ScreenChoiceInConsole, AServingConsoleOffersTheScreenThatJoinedIt)
+{
+    const quint16 port = ServerProcess::freePort();
+    ASSERT_NE(port, 0);
+    clsVezuvuConfigSystem config;
+    ASSERT_TRUE(config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_MAIN"), QString::number(port)));
+    basMain program(options(port));
+    ASSERT_TRUE(program.Main({QStringLiteral("-s"), copySampleEvent()}));
+    QStringList errors;
+    recordErrors(program, errors);
+    ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
+    EXPECT_TRUE(offered(program).isEmpty());
+
+    ASSERT_TRUE(startScreen());
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered(program) == QStringList{screenName()}; }))
+        << offered(program).join(u',').toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
 }
 
