@@ -8,6 +8,7 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/PrintTestSupport.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/SourceTree.h>
 
 #include <QImage>
 
@@ -32,7 +33,7 @@ protected:
     void SetUp() override
     {
         root = clsVantrel2::create();
-        ASSERT_TRUE(root->FileControl()->LoadLapFile(VANTREL2_TESTDATA "/sample.lxm"));
+        ASSERT_TRUE(root->FileControl()->LoadLapFile(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/sample.lxm"))));
         analyzer = root->NewAnalyzer();
         analyzer->AddClass(QStringLiteral("M21A"));
         analyzer->Execute();

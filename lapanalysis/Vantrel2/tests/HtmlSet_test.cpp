@@ -4,6 +4,7 @@
 #include "HtmlSetFixture.h"
 
 #include <tests/support/PageLinks.h>
+#include <tests/support/SourceTree.h>
 
 #include <QFile>
 #include <QImage>
@@ -18,7 +19,7 @@ namespace {
 
 QString golden(const QString& name)
 {
-    QFile file(QStringLiteral(VANTREL2_TESTDATA "/pages/") + name);
+    QFile file(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/pages/")) + name);
     if (qEnvironmentVariableIsSet("VANTREL2_WRITE_GOLDEN"))
         return QString();
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(missing golden file)");
@@ -28,7 +29,7 @@ void writeGoldenIfAsked(const QString& name, const QString& text)
 {
     if (!qEnvironmentVariableIsSet("VANTREL2_WRITE_GOLDEN"))
         return;
-    QFile file(QStringLiteral(VANTREL2_TESTDATA "/pages/") + name);
+    QFile file(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/pages/")) + name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(text.toUtf8());
 }

@@ -6,6 +6,7 @@
 #include "PagesFixture.h"
 
 #include <lapanalysis/Vantrel2/clsHtmlControl.h>
+#include <tests/support/SourceTree.h>
 
 #include <QFile>
 
@@ -20,13 +21,13 @@ namespace {
 
 QString golden(const QString& name)
 {
-    QFile file(QStringLiteral(VANTREL2_TESTDATA "/pages/") + name);
+    QFile file(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/pages/")) + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(missing golden file)");
 }
 
 void writeGolden(const QString& name, const QString& text)
 {
-    QFile file(QStringLiteral(VANTREL2_TESTDATA "/pages/") + name);
+    QFile file(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/pages/")) + name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(text.toUtf8());
 }

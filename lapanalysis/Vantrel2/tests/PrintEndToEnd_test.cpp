@@ -9,6 +9,7 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/PrintTestSupport.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/SourceTree.h>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(PrintEndToEnd, TwoAnalysesAndAResultListInOneBook)
     auto ui = std::make_shared<Vantrel2RecordingUi>();
     VantrelContext::instance().setUi(ui);
     auto root = clsVantrel2::create();
-    ASSERT_TRUE(root->FileControl()->LoadLapFile(VANTREL2_TESTDATA "/sample.lxm"));
+    ASSERT_TRUE(root->FileControl()->LoadLapFile(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/sample.lxm"))));
 
     const QString pdf = folder.file(QStringLiteral("analysis.pdf"));
     PrintTest::TestPrinter printer(pdf);

@@ -3,6 +3,7 @@
 #include <lapanalysis/Vantrel2/Vantrel2.h>
 
 #include <tests/support/TestFiles.h>
+#include <tests/support/SourceTree.h>
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -170,7 +171,7 @@ TEST(Vantrel2Load, ALapFileTravelsThroughAnArchive)
     ASSERT_NE(root, nullptr) << error.toStdString();
     auto heard = std::make_shared<ProgressHeard>();
     root->FileControl()->AddReceiver(heard);
-    ASSERT_TRUE(root->FileControl()->LoadLapFile(VANTREL2_TESTDATA "/sample.lxm"));
+    ASSERT_TRUE(root->FileControl()->LoadLapFile(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/sample.lxm"))));
     EXPECT_EQ(heard->last, 100);
     const QString archive = folder.file("spring.lzh");
     ASSERT_TRUE(root->FileControl()->SaveLapFile(archive));

@@ -15,6 +15,7 @@
 
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/SourceTree.h>
 
 #include <QDate>
 #include <QFile>
@@ -150,7 +151,7 @@ TEST_F(IofResultListTest, TwoClassesMatchTheGoldenFile)
                       QString(), QStringLiteral("女"), QStringLiteral("京都OLC")});
 
     saved();
-    const QByteArray golden = readAll(QStringLiteral(VANTREL2_TESTDATA "/iof_result_list.xml"));
+    const QByteArray golden = readAll(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/iof_result_list.xml")));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(QString::fromUtf8(m_bytes), QString::fromUtf8(golden));
     EXPECT_TRUE(m_bytes.startsWith("<?xml version=\"1.0\"?>\n<ResultList"));

@@ -13,6 +13,7 @@
 #include <platform/lha/LhaArchive.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/SourceTree.h>
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override { m_files->SetUserInterface(nullptr); }
 
-    QString fixture() const { return QStringLiteral(VANTREL2_TESTDATA "/sample.lxm"); }
+    QString fixture() const { return SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/sample.lxm")); }
     bool loadText(const QString& xml, int loadMode = VN_LOADMODE_NORMAL)
     {
         return m_api->LoadLapFile("text.lxm", VN_FILETYPE_AUTODETECT, loadMode, xml);
