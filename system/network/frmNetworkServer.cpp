@@ -57,6 +57,9 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     , m_locks(std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); }))
     , m_files(std::make_unique<clsFileData>())
     , m_ask(askWithMessageBox)
+    , m_journalWriter([this] {
+        QMetaObject::invokeMethod(this, [this] { journalWritten(); }, Qt::QueuedConnection);
+    })
 {
     setObjectName(QStringLiteral("サーバ"));
     connect(&m_table, &SlotTable::acceptFailed, this, [this](const QString& error) {
@@ -103,6 +106,8 @@ frmNetworkServer::~frmNetworkServer()
     m_refreshClock.stop();
     if (m_started)
         stopServer(true);
+    // Nothing taken is left unwritten, whatever state the line is in.
+    flushJournal();
 }
 
 void frmNetworkServer::setLineClock(LineClock* clock)
@@ -629,6 +634,13 @@ void frmNetworkServer::handleChangeData(qint32 clientIndex, const QString& body)
         flushJournal();
         return;
     }
+    // While a write is under way this one joins the next at once; else it
+    // waits for the others read at the same time, so that one write and one
+    // flush take them all.
+    if (!m_journalWriter.idle()) {
+        startJournalWrite();
+        return;
+    }
     if (m_journalFlushQueued)
         return;
     m_journalFlushQueued = true;
@@ -636,9 +648,46 @@ void frmNetworkServer::handleChangeData(qint32 clientIndex, const QString& body)
         this,
         [this] {
             m_journalFlushQueued = false;
-            flushJournal();
+            startJournalWrite();
         },
         Qt::QueuedConnection);
+}
+
+void frmNetworkServer::startJournalWrite()
+{
+    if (m_unjournaled.isEmpty())
+        return;
+    if (m_journalWriter.idle() && (!m_journal || m_journal->folder() != m_folder)) {
+        m_journal = std::make_unique<basFileControl::ChangeJournal>(m_folder);
+        m_journalWriter.forgetDamage();
+    }
+    for (const UnjournaledChange& change : std::as_const(m_unjournaled))
+        m_journalWriter.hand(change.records);
+    m_journaling.append(std::exchange(m_unjournaled, {}));
+    m_journalWriter.start(m_journal.get(), m_journalDamaged);
+}
+
+void frmNetworkServer::takeJournalResults()
+{
+    const JournalWriter::Results results = m_journalWriter.takeResults();
+    for (const basFileControl::ChangeAppend& result : results) {
+        if (m_journaling.isEmpty())
+            break;
+        const UnjournaledChange change = m_journaling.takeFirst();
+        journaled(change, result);
+    }
+}
+
+void frmNetworkServer::journalWritten()
+{
+    // A flush under way relays them itself.
+    if (m_flushingJournal)
+        return;
+    m_flushingJournal = true;
+    takeJournalResults();
+    m_flushingJournal = false;
+    // Changes of the server's own that the relays brought.
+    startJournalWrite();
 }
 
 void frmNetworkServer::flushJournal()
@@ -648,28 +697,12 @@ void frmNetworkServer::flushJournal()
     if (m_flushingJournal)
         return;
     m_flushingJournal = true;
-    while (!m_unjournaled.isEmpty()) {
-        const QList<UnjournaledChange> changes = std::exchange(m_unjournaled, {});
-        // The journal is the event's record: a change goes out only once it
-        // is on disk, so no station ever shows a change that a restart would
-        // lose.
-        std::vector<basFileControl::ChangeAppend> results;
-        if (m_journalDamaged) {
-            results.resize(size_t(changes.size()));
-            for (basFileControl::ChangeAppend& result : results)
-                result.status = Status::failure(QStringLiteral(
-                    "Change.dat の末尾を修復できなかったため、サーバを再起動するまで記録を止めています。"));
-        } else {
-            if (!m_journal || m_journal->folder() != m_folder)
-                m_journal = std::make_unique<basFileControl::ChangeJournal>(m_folder);
-            QStringList bodies;
-            bodies.reserve(changes.size());
-            for (const UnjournaledChange& change : changes)
-                bodies << change.records;
-            results = m_journal->Append(bodies);
-        }
-        for (qsizetype i = 0; i < changes.size(); ++i)
-            journaled(changes[i], results[size_t(i)]);
+    // The journal is the event's record: a change goes out only once it is
+    // on disk, so no station ever shows a change that a restart would lose.
+    while (!m_unjournaled.isEmpty() || !m_journaling.isEmpty()) {
+        startJournalWrite();
+        m_journalWriter.waitIdle();
+        takeJournalResults();
     }
     m_flushingJournal = false;
 }

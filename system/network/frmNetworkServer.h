@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JournalWriter.h"
 #include "MainLineMessage.h"
 #include "PasswordBackoff.h"
 #include "RefusalLog.h"
@@ -108,8 +109,16 @@ private:
         qint32 index = 0;
         QString records;
     };
-    // Writes every change waiting in one append, then relays each in order.
+    // Writes every change taken (those the journal's thread holds first)
+    // and relays each in order, before it returns.
     void flushJournal();
+    // Hands the changes taken to the journal's thread, which writes them
+    // behind the write under way, if any.
+    void startJournalWrite();
+    // Relays the changes the journal's thread has written so far.
+    void takeJournalResults();
+    // The journal's thread wrote: relay what it wrote, unless a flush does.
+    void journalWritten();
     void journaled(const UnjournaledChange& change, const basFileControl::ChangeAppend& result);
     void handleRelay(qint32 clientIndex, const QString& body);
     void handleClientType(qint32 clientIndex, const QString& body);
@@ -163,4 +172,8 @@ private:
     QList<UnjournaledChange> m_unjournaled;
     bool m_journalFlushQueued = false;
     bool m_flushingJournal = false;
+    // Changes handed to the journal's thread, in order, until relayed.
+    QList<UnjournaledChange> m_journaling;
+    // Last, so that its thread is gone before the journal.
+    JournalWriter m_journalWriter;
 };

@@ -69,6 +69,8 @@ void RawLineClient::readAll()
         const auto high = uchar(m_received[m_decoded + 1]);
         const QChar c(char16_t(low | (high << 8)));
         if (c == u'|') {
+            if (m_tail.startsWith(QStringLiteral("MachineNum:")))
+                m_machineNum = m_tail.mid(11).toInt();
             m_messages << m_tail;
             m_tail.clear();
             emit messageArrived(m_messages.last());
@@ -115,8 +117,5 @@ bool RawLineClient::join(qint32 mask, const QString& programName, const QString&
 
 qint32 RawLineClient::machineNum() const
 {
-    for (qsizetype i = m_messages.size() - 1; i >= 0; --i)
-        if (m_messages[i].startsWith(QStringLiteral("MachineNum:")))
-            return m_messages[i].mid(11).toInt();
-    return 0;
+    return m_machineNum;
 }

@@ -60,5 +60,8 @@ private:
     QByteArray m_received;
     qsizetype m_decoded = 0; // bytes of m_received already turned into text
     QString m_tail;          // text after the last "|"
+    // The last number the server gave, kept as it comes: a station of a
+    // benchmark asks for it with every record it sends.
+    qint32 m_machineNum = 0;
     QStringList m_messages;
 };

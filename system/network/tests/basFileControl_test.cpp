@@ -1,3 +1,4 @@
+#include <system/network/JournalWriter.h>
 #include <system/network/basFileControl.h>
 
 #include <tests/support/TestFiles.h>
@@ -6,6 +7,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -163,6 +166,62 @@ TEST_F(EventFolder, AJournalKeptOpenWritesManyBodiesAtOnce)
     }
     ASSERT_TRUE(journal.Append({"r7,g"}).front().ok());
     EXPECT_EQ(readBytes(file("Change.dat")), before + utf16("r7,g\r\n"));
+}
+
+// The writer on its thread: bodies handed while it writes join the next
+// write, and every body gets its result in the order it was handed.
+TEST_F(EventFolder, TheJournalWriterWritesInTheOrderHandedAndSaysWhenItWrote)
+{
+    basFileControl::ChangeJournal journal(folder());
+    std::atomic<int> told = 0;
+    JournalWriter writer([&told] { ++told; });
+    writer.hand("r1,a");
+    writer.hand("bad\r\nforged,1");
+    writer.start(&journal, false);
+    for (int i = 2; i <= 40; ++i) {
+        writer.hand(QStringLiteral("r%1,b").arg(i));
+        writer.start(&journal, false);
+    }
+    writer.waitIdle();
+    const JournalWriter::Results results = writer.takeResults();
+    ASSERT_EQ(results.size(), 41u);
+    EXPECT_TRUE(results[0].ok());
+    EXPECT_FALSE(results[1].ok()); // refused alone
+    QStringList expected{"Version,1", "r1,a"};
+    for (size_t i = 2; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].stored, QStringLiteral("r%1,b").arg(i)) << i;
+        expected << QStringLiteral("r%1,b").arg(i);
+    }
+    EXPECT_EQ(readBytes(file("Change.dat")), TestFiles::utf16WithMark(expected.join("\r\n") + "\r\n"));
+    EXPECT_GE(told.load(), 1);
+    EXPECT_EQ(told.load(), int(journal.writes()));
+    EXPECT_TRUE(writer.takeResults().empty());
+}
+
+// A journal whose end is unknown is not written to again until a new one
+// is opened: each body fails with the server's message and the file stays.
+TEST_F(EventFolder, TheJournalWriterLeavesADamagedJournalAlone)
+{
+    basFileControl::ChangeJournal journal(folder());
+    JournalWriter writer({});
+    writer.hand("r1,a");
+    writer.start(&journal, true);
+    writer.waitIdle();
+    writer.hand("r2,b");
+    writer.start(&journal, false); // the damage found before still holds
+    writer.waitIdle();
+    const JournalWriter::Results refused = writer.takeResults();
+    ASSERT_EQ(refused.size(), 2u);
+    for (const auto& result : refused)
+        EXPECT_EQ(result.error(), JournalWriter::damagedResult().error());
+    EXPECT_FALSE(QFile::exists(file("Change.dat")));
+
+    writer.forgetDamage();
+    writer.hand("r3,c");
+    writer.start(&journal, false);
+    writer.waitIdle();
+    EXPECT_TRUE(writer.takeResults().front().ok());
+    EXPECT_EQ(readBytes(file("Change.dat")), TestFiles::utf16WithMark("Version,1\r\nr3,c\r\n"));
 }
 
 TEST_F(EventFolder, ARecordOfMegabytesIsRefusedAndQuotedShort)
