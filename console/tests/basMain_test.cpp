@@ -80,6 +80,12 @@ protected:
             EXPECT_TRUE(QFile::copy(sample.filePath(name), m_event.file(name))) << name.toStdString();
         return m_event.path();
     }
+    // On the line with the event loaded and the start-up window gone.
+    static bool joined(basMain& program)
+    {
+        return ServerProcess::waitFor(
+            [&] { return program.network()->Connected() && !program.startUpWindow()->isVisible(); });
+    }
     static void recordErrors(basMain& program, QStringList& shown)
     {
         program.errorSystem()->setWindowPresenter([&shown](QWidget* window, bool, QWidget*) {
@@ -289,9 +295,7 @@ TEST_F(basMainTest, InClientModeTheConsoleJoinsTheServer)
     // An error collected while the event loads is shown, and a client stays
     // on the line.
     program.errorSystem()->RaiseError(QStringLiteral("クラスデータが壊れています"), VEZUVU_ERROR_MAINDATA);
-    ASSERT_TRUE(ServerProcess::waitFor([&] {
-        return program.network()->Connected() && !program.startUpWindow()->isVisible();
-    })) << errors.join(u',').toStdString();
+    ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
     EXPECT_GT(program.mainData()->RunnerCount(mdrGenuinAll), 0);
     EXPECT_FALSE(program.mainForm()->mainArea()->isHidden());
     EXPECT_EQ(errors, QStringList{QStringLiteral("frmErrorView")});
@@ -308,9 +312,7 @@ TEST_F(basMainTest, InClientModeTheInformationPanelCountsTheEventAndFollowsAFini
     ASSERT_TRUE(program.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
     QStringList errors;
     recordErrors(program, errors);
-    ASSERT_TRUE(ServerProcess::waitFor([&] {
-        return program.network()->Connected() && !program.startUpWindow()->isVisible();
-    })) << errors.join(u',').toStdString();
+    ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
     frmMain* window = program.mainForm();
     const clsMainData& data = *program.mainData();
     const auto shown = [window](int row) { return window->infoValue(row)->text(); };
@@ -428,11 +430,6 @@ protected:
             }
         }
         return names;
-    }
-    static bool joined(basMain& program)
-    {
-        return ServerProcess::waitFor(
-            [&] { return program.network()->Connected() && !program.startUpWindow()->isVisible(); });
     }
     // The screen introduces itself on the line by its computer's name.
     static QString screenName() { return MainLine::properCase(QSysInfo::machineHostName()); }
