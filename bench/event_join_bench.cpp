@@ -47,6 +47,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <random>
@@ -250,6 +251,10 @@ struct LineClient {
 // join of the file costs at the least.
 double readAndSplit(const QString& path, qsizetype records)
 {
+    // Every read starts from a heap that has handed its free memory back, as
+    // a program that reads the file once does: a heap left warm by a larger
+    // read before takes the page faults, most of the cost, out of it.
+    ::malloc_trim(0);
     QElapsedTimer clock;
     clock.start();
     QFile file(path);
@@ -294,6 +299,7 @@ void BM_JoinOverLine(benchmark::State& state)
     std::vector<double> joins;
     for (auto _ : state) {
         auto client = std::make_unique<LineClient>(event.server.port());
+        ::malloc_trim(0); // as for the baseline
         QElapsedTimer clock;
         clock.start();
         const bool joined = client->join(runners);
