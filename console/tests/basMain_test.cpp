@@ -16,29 +16,27 @@
 #include <system/client/frmLogin.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
-#include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <platform/clock/ProgramClock.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/RawLineClient.h>
+#include <tests/support/ScreenProcess.h>
 #include <tests/support/ServerProcess.h>
-#include <tests/support/TestFiles.h>
 #include <tests/support/SourceTree.h>
+#include <tests/support/TestFiles.h>
 
-#include <QCoreApplication>
 #include <QAction>
-#include <QTemporaryDir>
-#include <QSysInfo>
-#include <QListWidget>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QHostAddress>
 #include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
@@ -392,26 +390,6 @@ TEST_F(basMainTest, InClientModeOneConsolesCheckListConfirmationReachesTheOther)
 // screen program itself, beside a console started as an operator starts it.
 class ScreenChoiceInConsole : public basMainTest {
 protected:
-    ScreenChoiceInConsole()
-    {
-        // The screen's own listening port, free on this machine.
-        clsVezuvuConfigSystem config;
-        EXPECT_TRUE(config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_SUB_1"),
-                                    QString::number(ServerProcess::freePort())));
-    }
-    ~ScreenChoiceInConsole() override
-    {
-        m_screen.kill();
-        m_screen.waitForFinished(10000);
-    }
-    bool startScreen()
-    {
-        m_screen.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VezuvuScreen")));
-        m_screen.setArguments({QStringLiteral("127.0.0.1")});
-        m_screen.setWorkingDirectory(m_screenFolder.path());
-        m_screen.start();
-        return m_screen.waitForStarted(30000);
-    }
     // The console's list after choosing the menu entry, as it shows it.
     static QStringList offered(basMain& program)
     {
@@ -431,11 +409,7 @@ protected:
         }
         return names;
     }
-    // The screen introduces itself on the line by its computer's name.
-    static QString screenName() { return MainLine::properCase(QSysInfo::machineHostName()); }
-
-    QTemporaryDir m_screenFolder;
-    QProcess m_screen;
+    ScreenProcess m_screen;
 };
 
 TEST_F(ScreenChoiceInConsole, AClientConsoleOffersTheScreenWhetherItJoinedBeforeOrAfter)
@@ -450,8 +424,8 @@ TEST_F(ScreenChoiceInConsole, AClientConsoleOffersTheScreenWhetherItJoinedBefore
     ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
     EXPECT_TRUE(offered(program).isEmpty());
 
-    ASSERT_TRUE(startScreen());
-    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered(program) == QStringList{screenName()}; }))
+    ASSERT_TRUE(m_screen.start());
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered(program) == QStringList{ScreenProcess::name()}; }))
         << offered(program).join(u',').toStdString();
 
     // A console started while the screen already runs offers it too.
@@ -462,7 +436,7 @@ TEST_F(ScreenChoiceInConsole, AClientConsoleOffersTheScreenWhetherItJoinedBefore
     ASSERT_TRUE(second.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
     recordErrors(second, errors);
     ASSERT_TRUE(joined(second)) << errors.join(u',').toStdString();
-    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered(second) == QStringList{screenName()}; }))
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered(second) == QStringList{ScreenProcess::name()}; }))
         << offered(second).join(u',').toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
 }
@@ -481,8 +455,8 @@ TEST_F(ScreenChoiceInConsole, AServingConsoleOffersTheScreenThatJoinedIt)
     ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
     EXPECT_TRUE(offered(program).isEmpty());
 
-    ASSERT_TRUE(startScreen());
-    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered(program) == QStringList{screenName()}; }))
+    ASSERT_TRUE(m_screen.start());
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return offered(program) == QStringList{ScreenProcess::name()}; }))
         << offered(program).join(u',').toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
 }

@@ -20,6 +20,22 @@
 
 namespace basBridgeEnd {
 
+ProgramUsage Usage(BridgeEnd::Role role)
+{
+    const bool serverSide = role == BridgeEnd::ServerSideRole;
+    ProgramUsage usage = ProgramUsage::mainLineClient(
+        QStringLiteral("ネットワークブリッジ（%1側）: この側のサーバにつなぎ、中間のブリッジへ変更を中継します。")
+            .arg(serverSide ? QStringLiteral("サーバ") : QStringLiteral("クライアント")));
+    usage.settings += QList<ProgramUsage::Line>{
+        serverSide
+            ? ProgramUsage::Line{QStringLiteral("BRIDGE_SERVER_PORT"),
+                                 QStringLiteral("中間のブリッジのサーバ側ポート（既定 1115）。")}
+            : ProgramUsage::Line{QStringLiteral("BRIDGE_CLIENT_PORT"),
+                                 QStringLiteral("中間のブリッジのクライアント側ポート（既定 1116）。")},
+        {QStringLiteral("BRIDGE_SECRET"), QStringLiteral("ブリッジ間の共有パスワード。空なら大会のパスワードを使います。")}};
+    return usage;
+}
+
 int Main(BridgeEnd::Role role, const QStringList& arguments, const Options& options)
 {
     // A second copy ends at once, without a word.

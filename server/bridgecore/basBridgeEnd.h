@@ -2,6 +2,7 @@
 
 #include "BridgeEnd.h"
 
+#include <common/ui/ProgramStart.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 
 #include <QString>
@@ -22,6 +23,9 @@ struct Options {
     // How a start-up failure is told: a message box when empty.
     std::function<void(const QString& text)> refuse;
 };
+
+// How the end's program is called, as its answer to "--help" shows it.
+ProgramUsage Usage(BridgeEnd::Role role);
 
 // Runs the program with the arguments after its name; the exit code.
 int Main(BridgeEnd::Role role, const QStringList& arguments, const Options& options = {});

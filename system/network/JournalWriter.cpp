@@ -85,12 +85,6 @@ bool JournalWriter::idle() const
     return !m_running;
 }
 
-bool JournalWriter::hasQueued() const
-{
-    const std::lock_guard lock(m_mutex);
-    return !m_queued.isEmpty();
-}
-
 JournalWriter::Results JournalWriter::takeResults()
 {
     const std::lock_guard lock(m_mutex);

@@ -41,7 +41,6 @@ public:
     // Waits until everything queued is written (or failed).
     void waitIdle();
     bool idle() const;
-    bool hasQueued() const;
     // The results of the writes done so far, in the order of the bodies.
     Results takeResults();
 

@@ -13,7 +13,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
-// The test target names the repository's sample event folder.
+// The test target names the sample event's folder within the source tree.
 #ifndef VEZUVU_SAMPLE_EVENT
 #error "VEZUVU_SAMPLE_EVENT must name the sample event folder"
 #endif

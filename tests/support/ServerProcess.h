@@ -30,7 +30,8 @@ public:
     QString folder() const { return m_folder.path(); }
     QString file(const QString& name) const { return m_folder.filePath(name); }
     // Copies the sample event of the repository into the folder (the test
-    // target defines VEZUVU_SAMPLE_EVENT as its path). A file that cannot be
+    // target defines VEZUVU_SAMPLE_EVENT as its folder within the source
+    // tree). A file that cannot be
     // copied makes the next start() fail and names the file.
     void copySampleEvent();
 

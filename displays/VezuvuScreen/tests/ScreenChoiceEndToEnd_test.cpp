@@ -1,21 +1,14 @@
 #include <function/facade/clsVezuvuStandardFunction.h>
 #include <system/client/clsVezuvuClientSystem.h>
-#include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
-#include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/ScreenProcess.h>
 #include <tests/support/ServerProcess.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QListWidget>
-#include <QSysInfo>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -24,13 +17,6 @@
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // The road from a running live screen to the console's screen choice
 // (ツール → 電光速報制御ツール): the real server, the screen program on its
 // main line, and a console client with its function library.
@@ -38,7 +24,6 @@ class ScreenChoiceEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_SUB_1"), QString::number(freePort()));
         m_server.copySampleEvent();
         ASSERT_TRUE(m_server.start()) << m_server.why().toStdString();
     }
@@ -48,25 +33,7 @@ protected:
             m_console->Disconnect();
         m_facade.reset();
         m_console.reset();
-        if (m_screen.state() != QProcess::NotRunning) {
-            m_screen.kill();
-            m_screen.waitForFinished(10000);
-        }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // The live screen program itself, started beside the tests as an
-    // operator starts it, on the server's address.
-    bool startScreen()
-    {
-        const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VezuvuScreen"));
-        if (!QFileInfo::exists(program))
-            return false;
-        m_screen.setProgram(program);
-        m_screen.setArguments({QStringLiteral("127.0.0.1")});
-        m_screen.setWorkingDirectory(m_contents.path());
-        m_screen.start();
-        return m_screen.waitForStarted(30000);
     }
 
     // The console as it joins in client mode: every data kind of the line.
@@ -88,9 +55,6 @@ protected:
         return ServerProcess::waitFor([this] { return m_console->NetworkObject()->Connected(); });
     }
 
-    // The screen introduces itself on the line by its computer's name.
-    static QString screenName() { return MainLine::properCase(QSysInfo::machineHostName()); }
-
     QStringList offeredScreens()
     {
         m_facade->ShowScreenController(QString());
@@ -102,10 +66,8 @@ protected:
     }
 
     ConfigDirScope m_configDir;
-    clsVezuvuConfigSystem config;
     ServerProcess m_server;
-    QTemporaryDir m_contents;
-    QProcess m_screen;
+    ScreenProcess m_screen;
     QWidget m_mainForm;
     std::unique_ptr<clsVezuvuClientSystem> m_console;
     std::unique_ptr<clsVezuvuStandardFunction> m_facade;
@@ -115,17 +77,17 @@ TEST_F(ScreenChoiceEndToEnd, AScreenThatJoinsAfterTheConsoleIsOffered)
 {
     ASSERT_TRUE(startConsole());
     EXPECT_TRUE(offeredScreens().isEmpty());
-    ASSERT_TRUE(startScreen());
-    const QString name = screenName();
+    ASSERT_TRUE(m_screen.start());
+    const QString name = ScreenProcess::name();
     EXPECT_TRUE(ServerProcess::waitFor([&] { return offeredScreens() == QStringList{name}; }))
         << offeredScreens().join(u',').toStdString();
 }
 
 TEST_F(ScreenChoiceEndToEnd, AScreenThatWasRunningBeforeTheConsoleIsOffered)
 {
-    ASSERT_TRUE(startScreen());
+    ASSERT_TRUE(m_screen.start());
     ASSERT_TRUE(startConsole());
-    EXPECT_TRUE(ServerProcess::waitFor([&] { return offeredScreens() == QStringList{screenName()}; }))
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return offeredScreens() == QStringList{ScreenProcess::name()}; }))
         << offeredScreens().join(u',').toStdString();
 }
 
