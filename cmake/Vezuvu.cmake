@@ -91,6 +91,9 @@ function(vezuvu_add_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} VezuvuTestSupport GTest::gtest GTest::gmock)
   vezuvu_reuse_pch(${name} VezuvuPchTest)
+  if(VEZUVU_UNITY STREQUAL "tests")
+    set_property(TARGET ${name} PROPERTY UNITY_BUILD ON)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

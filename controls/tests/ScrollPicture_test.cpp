@@ -19,6 +19,9 @@
 
 #include <limits>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace ScrollPictureTests {
+
 namespace {
 
 int px(int twips)
@@ -191,3 +194,5 @@ TEST_F(ScrollPictureTest, ABookPageShownInTheCanvasScrollsToItsFarCorner)
 }
 
 } // namespace
+
+} // namespace ScrollPictureTests

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace StationLineTests {
+
 namespace {
 
 // Activated at 10:00:00: positions 1 and 2 at 10:05:00 and 10:12:30,
@@ -153,3 +156,5 @@ TEST_F(EcardStationLineTest, TheRecordsOfARegisteredReadGiveTheRunnersResult)
 }
 
 } // namespace
+
+} // namespace StationLineTests

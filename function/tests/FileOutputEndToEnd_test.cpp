@@ -16,12 +16,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class FileOutputEndToEnd : public FacadeOnServer {
 protected:
     FileOutputEndToEnd() : FacadeOnServer(QStringLiteral("FileOutputTest")) {}
@@ -52,7 +46,7 @@ protected:
     }
     QString csvLineOf(const QString& path, qint32 id)
     {
-        const QStringList lines = Cp932::decode(readBytes(path)).split(QStringLiteral("\r\n"));
+        const QStringList lines = Cp932::decode(TestFiles::readBytes(path)).split(QStringLiteral("\r\n"));
         for (const QString& line : lines)
             if (line.startsWith(QString::number(id) + u','))
                 return line;
@@ -85,7 +79,7 @@ TEST_F(FileOutputEndToEnd, TheExportsShowACardReadSentThroughTheServer)
     m_facade->references().lapLibraryFolder = m_noLibrary.path();
     const QString text = m_files.file(QStringLiteral("event.lap"));
     m_facade->SaveLapFile(text);
-    const QString lapText = Cp932::decode(readBytes(text));
+    const QString lapText = Cp932::decode(TestFiles::readBytes(text));
     EXPECT_TRUE(lapText.startsWith(QStringLiteral("$LAPFILE Ver=2\r\n$LAPFILE Rev=2\r\n$名称=サンプル大会\r\n")));
     EXPECT_TRUE(lapText.contains(runner.Namae() + u',' + runner.Shozoku() + u',')) << lapText.toStdString();
     EXPECT_TRUE(lapText.contains(QStringLiteral(",0:12:00,0:18:00,0:12:10")));

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace GsysEndToEndTests {
+
 namespace {
 
 QStringList journal(const QString& path)
@@ -167,3 +170,5 @@ TEST(GsysEndToEnd, GoalTimesTypedAndReadReachTheJournalAndTheModel)
     client.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+} // namespace GsysEndToEndTests

@@ -10,12 +10,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class GsysFiles : public GsysWorld {
 protected:
     QString file(const QString& name) const { return folder.file(name); }
@@ -48,8 +42,8 @@ TEST_F(GsysFiles, StartListHoldsRunnersInIdOrderThenTheSameDaySlots)
                                             "200\r\nW21A\r\n佐藤花        \r\n"
                                             "9001\r\nH21\r\n              \r\n"
                                             "9001\r\nH21\r\n当日参加者    \r\n");
-    EXPECT_EQ(Cp932::decode(readBytes(path)), expected);
-    EXPECT_EQ(readBytes(path), Cp932::encode(expected));
+    EXPECT_EQ(Cp932::decode(TestFiles::readBytes(path)), expected);
+    EXPECT_EQ(TestFiles::readBytes(path), Cp932::encode(expected));
     EXPECT_EQ(setting("OUTPUT"), path);
     EXPECT_TRUE(world.shownErrors.isEmpty());
 }
@@ -62,7 +56,7 @@ TEST_F(GsysFiles, AStartListThatCannotBeWrittenLeavesTheOldFileAndSaysSo)
         TestFiles::FullDisk disk(16);
         facade.SaveGsysStartList(path);
     }
-    EXPECT_EQ(readBytes(path), QByteArray("old list\r\n"));
+    EXPECT_EQ(TestFiles::readBytes(path), QByteArray("old list\r\n"));
     ASSERT_EQ(world.shownErrors.size(), 1);
     EXPECT_TRUE(world.shownErrors.at(0).contains(QStringLiteral("ＧＳＹＳスタートリスト出力中にエラーが発生しました")));
     EXPECT_TRUE(world.shownErrors.at(0).contains(path));

@@ -21,19 +21,12 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <tests/support/KeyTyping.h>
+
+// One namespace a file: a unity build compiles several test files as one.
+namespace frmClassSettingTests {
 
 namespace {
-
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        const int key = c.unicode() < 0x80 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -389,3 +382,5 @@ TEST_F(frmClassSettingWindow, SpareLinesThatAreNoNumberAreNamedOnOpening)
 }
 
 } // namespace
+
+} // namespace frmClassSettingTests

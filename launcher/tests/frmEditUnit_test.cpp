@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace frmEditUnitTests {
+
 namespace {
 
 // Types text one key event per character, as a keyboard with an input
@@ -231,3 +234,5 @@ TEST_F(frmEditUnitOwner, RefusedUnits)
 }
 
 } // namespace
+
+} // namespace frmEditUnitTests

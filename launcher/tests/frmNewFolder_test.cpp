@@ -12,14 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <tests/support/TestFiles.h>
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The wizard on a program folder with Data/, today being 2005/1/10.
 class NewFolderWizard : public ::testing::Test {
@@ -71,7 +66,7 @@ TEST_F(NewFolderWizard, AStandardEventGetsItsJournalAndBecomesTheConfiguredFolde
 
     m_wizard->cmdFinish_Click();
     // A comma of the terrain cannot split the record.
-    EXPECT_EQ(readBytes(made() + QStringLiteral("Change.dat")),
+    EXPECT_EQ(TestFiles::readBytes(made() + QStringLiteral("Change.dat")),
               QByteArray("\xFF\xFE", 2)
                   + TestFiles::utf16WithMark(QStringLiteral("Version,1\r\n大会データ,練習会,2005/05/19,山，森\r\n")).mid(2));
     EXPECT_FALSE(QFile::exists(made() + QStringLiteral("Class.dat")));
@@ -95,9 +90,9 @@ TEST_F(NewFolderWizard, TheEasyModeWritesTheClassesAndOneSlotAMinute)
     m_wizard->cmdFinish_Click();
 
     EXPECT_EQ(m_wizard->txtTopStart(1)->currentText(), QStringLiteral("09:30:00"));
-    EXPECT_EQ(readBytes(made() + QStringLiteral("Class.dat")),
+    EXPECT_EQ(TestFiles::readBytes(made() + QStringLiteral("Class.dat")),
               TestFiles::cp932(QStringLiteral("クラス名,ポスト数\r\nLong,12\r\nShort,0\r\nW，A｜B,7\r\n")));
-    EXPECT_EQ(readBytes(made() + QStringLiteral("Open.dat")),
+    EXPECT_EQ(TestFiles::readBytes(made() + QStringLiteral("Open.dat")),
               TestFiles::cp932(QStringLiteral("ＩＤ,クラス,スタート時間\r\n"
                                               "1000,Long,10:00:00\r\n1001,Long,10:01:00\r\n1002,Long,10:02:00\r\n"
                                               "1003,Long,10:03:00\r\n1004,Long,10:04:00\r\n1005,Long,10:05:00\r\n"
@@ -203,7 +198,7 @@ TEST_F(NewFolderWizard, AnExistingFolderIsEmptiedOnlyWhenTheOperatorAgrees)
     ASSERT_EQ(cancelled.seen.size(), 1);
     EXPECT_TRUE(cancelled.seen[0].endsWith(
         QStringLiteral("すでにフォルダが存在します。\r\nこのフォルダの中にあるファイルは全て消去されます。よろしいですか？")));
-    EXPECT_EQ(readBytes(made() + QStringLiteral("Old.dat")), "old");
+    EXPECT_EQ(TestFiles::readBytes(made() + QStringLiteral("Old.dat")), "old");
     EXPECT_FALSE(QFile::exists(made() + QStringLiteral("Change.dat")));
     EXPECT_EQ(m_wizard->currentPage(), 3);
     EXPECT_EQ(m_folder.window().SelectedItem, QString());
@@ -213,7 +208,7 @@ TEST_F(NewFolderWizard, AnExistingFolderIsEmptiedOnlyWhenTheOperatorAgrees)
     agreed.answer(QMessageBox::Ok);
     m_wizard->cmdFinish_Click();
     EXPECT_FALSE(QFile::exists(made() + QStringLiteral("Old.dat")));
-    EXPECT_EQ(readBytes(made() + QStringLiteral("Keep/Inner.dat")), "inner");
+    EXPECT_EQ(TestFiles::readBytes(made() + QStringLiteral("Keep/Inner.dat")), "inner");
     EXPECT_TRUE(QFile::exists(made() + QStringLiteral("Change.dat")));
     EXPECT_EQ(m_folder.window().SelectedItem, made());
 }

@@ -7,14 +7,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <tests/support/TestFiles.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeAll(const QString& path, const QByteArray& bytes)
 {
@@ -89,7 +84,7 @@ TEST(LhaArchiveReader, ReadsALh5ArchiveWithAJapaneseName)
     const auto result = LhaArchive::extractFiles(SourceTree::path(QStringLiteral(VEZUVU_LHA_TESTDATA "/lh5-japanese.lzh")), dir.path());
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     ASSERT_EQ(result.written, QStringList{"春季練習会.lxm"});
-    const QByteArray text = readAll(dir.filePath("春季練習会.lxm"));
+    const QByteArray text = TestFiles::readBytes(dir.filePath("春季練習会.lxm"));
     EXPECT_EQ(text.size(), 1397);
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><vantrel"));
     EXPECT_TRUE(text.endsWith("</vantrel>"));
@@ -131,7 +126,7 @@ TEST(LhaArchiveReader, ConfinesOrSkipsHostileEntries)
     EXPECT_EQ(result.written, (QStringList{"up.lap", "deep.lap", "kept.lap", "plain.lxm"}));
     EXPECT_EQ(filesBelow(dir.path()), (QStringList{"hostile.lzh", "work/inner/deep.lap", "work/inner/kept.lap",
                                                    "work/inner/plain.lxm", "work/inner/up.lap"}));
-    EXPECT_EQ(readAll(dir.filePath("work/inner/kept.lap")), "kept");
+    EXPECT_EQ(TestFiles::readBytes(dir.filePath("work/inner/kept.lap")), "kept");
 }
 
 TEST(LhaArchiveReader, SkipsAMemberThatFailsItsCrc)
@@ -140,7 +135,7 @@ TEST(LhaArchiveReader, SkipsAMemberThatFailsItsCrc)
     ASSERT_TRUE(dir.isValid());
     const QString archive = dir.filePath("bad.lzh");
     ASSERT_TRUE(LhaArchive::writeArchive(archive, {stored("good.lap", "good data"), stored("bad.lap", "bad data")}));
-    QByteArray bytes = readAll(archive);
+    QByteArray bytes = TestFiles::readBytes(archive);
     const qsizetype at = bytes.lastIndexOf("bad data");
     ASSERT_GT(at, 0);
     bytes[at] = 'B';
@@ -190,7 +185,7 @@ TEST(LhaArchiveAdd, LeavesADamagedArchiveOrAMissingFileAlone)
     const QString file = dir.filePath("a.lxm");
     writeAll(file, "new");
     ASSERT_TRUE(LhaArchive::writeArchive(archive, {stored("b.lap", QByteArray(300, 'b'))}));
-    const QByteArray whole = readAll(archive);
+    const QByteArray whole = TestFiles::readBytes(archive);
 
     struct Case {
         const char* name;
@@ -208,7 +203,7 @@ TEST(LhaArchiveAdd, LeavesADamagedArchiveOrAMissingFileAlone)
         QString error;
         EXPECT_FALSE(LhaArchive::addFile(archive, row.filePath, &error));
         EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(readAll(archive), row.archiveBytes);
+        EXPECT_EQ(TestFiles::readBytes(archive), row.archiveBytes);
     }
 }
 

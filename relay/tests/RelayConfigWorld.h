@@ -24,12 +24,7 @@
 
 #include <memory>
 #include <ostream>
-
-// Failing comparisons of texts print them readably.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include <tests/support/QtPrinters.h>
 
 // The relay configuration program started as it starts, on a fake main
 // line that serves the relay test event. Message boxes and the error and

@@ -7,12 +7,7 @@
 
 #include <memory>
 #include <ostream>
-
-// Failing comparisons of texts print them as they read.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include <tests/support/QtPrinters.h>
 
 // The relay model's fixture with the program's intermediate times and the
 // race order model over them. Runners start at 10:00:00, so a pass at a

@@ -16,11 +16,7 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QtPrinters.h"
 
 // The system objects of a client program whose main line is a fake: the
 // test raises the line's events as the client end raises them on arrival,

@@ -12,6 +12,12 @@
 
 namespace TestFiles {
 
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 FullDisk::FullDisk(qint64 maxBytes)
 {
     rlimit limit {};
@@ -49,6 +55,11 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray utf16(const QString& text)
+{
+    return utf16WithMark(text).mid(2);
 }
 
 QByteArray utf16WithMark(const QString& text)

@@ -9,6 +9,12 @@ namespace TestFiles {
 // Writes bytes to a file, creating folders on the way; fails the test on error.
 void writeBytes(const QString& path, const QByteArray& bytes);
 
+// The bytes of a file, empty when it cannot be read.
+QByteArray readBytes(const QString& path);
+
+// UTF-16LE without a mark, the form of the main line's messages.
+QByteArray utf16(const QString& text);
+
 // UTF-16LE with the byte-order mark, the form the event files are written in.
 QByteArray utf16WithMark(const QString& text);
 

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace BroadcastIntermediateRowsTests {
+
 namespace {
 
 using BroadcastIntermediateRows::Column;
@@ -127,3 +130,5 @@ TEST_F(BroadcastIntermediateTest, ThePrintedListIsSixtyTwoColumnsWithoutGaps)
 }
 
 } // namespace
+
+} // namespace BroadcastIntermediateRowsTests

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace BroadcastResultRowsTests {
+
 namespace {
 
 using BroadcastResultRows::Column;
@@ -186,3 +189,5 @@ TEST(BroadcastCsvFile, WritingReplacesWholeOrReportsTheFailure)
 }
 
 } // namespace
+
+} // namespace BroadcastResultRowsTests

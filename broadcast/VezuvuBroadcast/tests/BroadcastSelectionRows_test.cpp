@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace BroadcastSelectionRowsTests {
+
 namespace {
 
 using namespace BroadcastSelectionRows;
@@ -164,3 +167,5 @@ TEST_F(BroadcastSelectionRowsTest, ThePrintBlockPrintsTheHeaderAndEveryRow)
 }
 
 } // namespace
+
+} // namespace BroadcastSelectionRowsTests

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace BroadcastStartlistRowsTests {
+
 namespace {
 
 using BroadcastStartlistRows::Column;
@@ -108,3 +111,5 @@ TEST_F(BroadcastStartlistTest, ThePrintedListIsTheCaptionAndSixtySixColumnLines)
 }
 
 } // namespace
+
+} // namespace BroadcastStartlistRowsTests

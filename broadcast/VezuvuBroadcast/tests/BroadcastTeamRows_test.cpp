@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace BroadcastTeamRowsTests {
+
 namespace {
 
 using namespace BroadcastTeamRows;
@@ -294,3 +297,5 @@ TEST_F(BroadcastTeamScoring, TheGridAndItsPrintBlock)
 }
 
 } // namespace
+
+} // namespace BroadcastTeamRowsTests

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace frmBroadcastCountDownEndToEndTests {
+
 namespace {
 
 // The commentary program on the real server with the sample event, a
@@ -87,3 +90,5 @@ TEST_F(CountDownEndToEnd, TheLastRunnersInMakeTheWinCertain)
 }
 
 } // namespace
+
+} // namespace frmBroadcastCountDownEndToEndTests

@@ -9,6 +9,9 @@
 #include <QTableView>
 #include <QTest>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace frmBroadcastCountDownTests {
+
 namespace {
 
 using Column = BroadcastCountDownRows::Column;
@@ -144,3 +147,5 @@ TEST_F(frmBroadcastCountDownTest, TheWindowCountsDownEachSecondAndFollowsTheClas
 }
 
 } // namespace
+
+} // namespace frmBroadcastCountDownTests

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace frmBroadcastEstimateTests {
+
 namespace {
 
 using Command = RecordedPicture::Command;
@@ -261,3 +264,5 @@ TEST_F(frmBroadcastEstimateTest, AReconnectionRefillsTheListAndADisconnectionClo
 }
 
 } // namespace
+
+} // namespace frmBroadcastEstimateTests

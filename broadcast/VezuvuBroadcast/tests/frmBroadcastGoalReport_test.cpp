@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace frmBroadcastGoalReportTests {
+
 namespace {
 
 using BroadcastGoalReportRows::Column;
@@ -172,3 +175,5 @@ TEST_F(BroadcastGoalReportTest, TheNewestRowIsInView)
 }
 
 } // namespace
+
+} // namespace frmBroadcastGoalReportTests

@@ -10,6 +10,9 @@
 #include <QTableView>
 #include <QTest>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace frmBroadcastSeedTests {
+
 namespace {
 
 using Column = BroadcastSeedRows::Column;
@@ -201,3 +204,5 @@ TEST_F(frmBroadcastSeedTest, ADoubleClickOpensTheRunnerAndTheDisconnectionCloses
 }
 
 } // namespace
+
+} // namespace frmBroadcastSeedTests

@@ -13,12 +13,7 @@
 
 #include <memory>
 #include <ostream>
-
-// Failing comparisons of texts print the texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include <tests/support/QtPrinters.h>
 
 // The main line as the applier sees it: up unless the test says otherwise.
 struct FakeNetwork : FakeMainLine {

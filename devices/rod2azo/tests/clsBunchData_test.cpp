@@ -7,11 +7,7 @@
 
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include <tests/support/QtPrinters.h>
 
 namespace {
 

@@ -18,11 +18,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include <tests/support/QtPrinters.h>
 
 namespace {
 

@@ -18,6 +18,9 @@
 
 #include <memory>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace clsEmitReadingServiceTests {
+
 namespace {
 
 constexpr int ComNumber = 2;
@@ -193,3 +196,5 @@ TEST_F(ServiceTest, AnMtrSessionFromEndToEnd)
 }
 
 } // namespace
+
+} // namespace clsEmitReadingServiceTests

@@ -7,14 +7,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QStringList& texts, std::ostream* os)
-{
-    *os << "{\n";
-    for (const QString& text : texts)
-        *os << "  \"" << text.toStdString() << "\"\n";
-    *os << "}";
-}
+#include <tests/support/QtPrinters.h>
 
 namespace {
 

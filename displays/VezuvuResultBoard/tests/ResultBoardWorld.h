@@ -23,18 +23,7 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* os)
-{
-    *os << "{\n";
-    for (const QString& text : texts)
-        *os << "  \"" << text.toStdString() << "\"\n";
-    *os << "}";
-}
+#include <tests/support/QtPrinters.h>
 
 // A small event in the files' own forms: two individual classes and two
 // relay classes. MR has the point 給水所; team 103 runs open (never ranked).

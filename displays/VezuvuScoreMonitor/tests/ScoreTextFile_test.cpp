@@ -9,12 +9,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 ScoreRow row(const QString& rank, const QString& idText, const QString& name, const QString& club,
              const QString& result, const QString& goalTime)
 {
@@ -104,10 +98,10 @@ TEST(ScoreTextFile, TheFileIsReplacedWholeOrLeftAsItWas)
         ASSERT_FALSE(written);
         EXPECT_TRUE(written.error().startsWith(path)) << written.error().toStdString();
     }
-    EXPECT_EQ(readAll(path), "old contents");
+    EXPECT_EQ(TestFiles::readBytes(path), "old contents");
 
     ASSERT_TRUE(ScoreTextFile::Write(path, classes));
-    EXPECT_EQ(readAll(path), ScoreTextFile::Bytes(classes));
+    EXPECT_EQ(TestFiles::readBytes(path), ScoreTextFile::Bytes(classes));
 
     const Status nowhere = ScoreTextFile::Write(folder.file(QStringLiteral("missing/Result.txt")), classes);
     EXPECT_FALSE(nowhere);

@@ -15,14 +15,9 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <tests/support/TestFiles.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The main window of the program on a fake main line.
 class frmScoreMonitorTest : public ::testing::Test {
@@ -166,7 +161,7 @@ TEST_F(frmScoreMonitorTest, CtrlSWritesTheScoreTextWhileConnected)
     const QString expected = QStringLiteral("* M21\r\n")
                              + ScoreTextFile::EntryLine({1, "1", "(001)", "山田太郎", "東京ＯＬクラブ", "30", "        "})
                              + QStringLiteral("\r\n\r\n* W21\r\n\r\n");
-    EXPECT_EQ(readAll(world.savePath), Cp932::encode(expected));
+    EXPECT_EQ(TestFiles::readBytes(world.savePath), Cp932::encode(expected));
 
     // A cancelled dialog writes nothing.
     QFile::remove(world.savePath);

@@ -19,6 +19,9 @@ void PrintTo(const ScreenDrawnText& text, std::ostream* out)
          << text.text.toStdString() << "\"";
 }
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace ScreenPagesTests {
+
 namespace {
 
 // The number of pixels of two pictures that differ by more than a glyph's
@@ -669,3 +672,5 @@ TEST_F(ScreenPagesTest, AMissingDefinitionFileShowsMainForTwelveSeconds)
 }
 
 } // namespace
+
+} // namespace ScreenPagesTests

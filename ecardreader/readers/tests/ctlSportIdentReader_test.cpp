@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace ctlSportIdentReaderTests {
+
 namespace {
 
 constexpr int Hour = 3600;
@@ -269,3 +272,5 @@ TEST_F(ctlSportIdentReaderLine, InsertedCardPassesTheCourseCheck)
 }
 
 } // namespace
+
+} // namespace ctlSportIdentReaderTests

@@ -7,14 +7,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <tests/support/TestFiles.h>
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -64,7 +59,7 @@ TEST(LabelPaperFile, AppendingAndRewritingKeepEveryLine)
     const QString path = dir.filePath(QStringLiteral("Label.dat"));
     ASSERT_TRUE(LabelPresetFile::Append(path, QStringLiteral("一,3,7,64.0,33.9,20.5,7.0,36.4,11.0")).ok());
     ASSERT_TRUE(LabelPresetFile::Append(path, QStringLiteral("二,1,1,1.0,1.0,0.0,0.0,0.0,0.0")).ok());
-    EXPECT_EQ(readBytes(path), Cp932::encode(QStringLiteral("一,3,7,64.0,33.9,20.5,7.0,36.4,11.0\r\n"
+    EXPECT_EQ(TestFiles::readBytes(path), Cp932::encode(QStringLiteral("一,3,7,64.0,33.9,20.5,7.0,36.4,11.0\r\n"
                                                             "二,1,1,1.0,1.0,0.0,0.0,0.0,0.0\r\n")));
 
     QByteArray many;
@@ -76,9 +71,9 @@ TEST(LabelPaperFile, AppendingAndRewritingKeepEveryLine)
     ASSERT_EQ(contents.beyond.size(), 20);
     contents.presets.removeAt(4);
     ASSERT_TRUE(LabelPresetFile::Rewrite(path, contents.presets, contents.beyond).ok());
-    const QList<QByteArray> lines = readBytes(path).split('\n');
+    const QList<QByteArray> lines = TestFiles::readBytes(path).split('\n');
     ASSERT_EQ(lines.size(), 120); // 119 lines and the empty rest after the last line end
-    EXPECT_FALSE(readBytes(path).contains("P5,"));
+    EXPECT_FALSE(TestFiles::readBytes(path).contains("P5,"));
     EXPECT_EQ(lines.at(0), "P1,3,7,64,33.9,20.5,7,36.4,11\r");
     EXPECT_EQ(lines.at(118), "P120,3,7,64,33.9,20.5,7,36.4,11\r");
 }

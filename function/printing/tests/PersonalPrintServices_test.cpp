@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace PersonalPrintServicesTests {
+
 namespace {
 
 // A recording printer that counts the documents it sends and can refuse to
@@ -258,3 +261,5 @@ TEST_F(PersonalPrintServices, ALaterRequestReplacesTheRunnerAndCancelPrintsNothi
     facade.PrintPenaReport(1);
     EXPECT_EQ(pick(), nullptr);
 }
+
+} // namespace PersonalPrintServicesTests

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace basPrintListsTests {
+
 namespace {
 
 using PrintTest::DrawnText;
@@ -203,3 +206,5 @@ TEST_F(basPrintNoReturnList, AFailedSheetFeedCancelsTheListAndTellsOnce)
 }
 
 } // namespace
+
+} // namespace basPrintListsTests

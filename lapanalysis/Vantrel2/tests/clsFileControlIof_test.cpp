@@ -28,6 +28,9 @@
 
 using namespace Vantrel2;
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace clsFileControlIofTests {
+
 namespace {
 
 TimeValue ms(int m, int s)
@@ -38,12 +41,6 @@ TimeValue ms(int m, int s)
 TimeValue day(int y, int m, int d)
 {
     return TimeValue::fromSeconds(QDate(1899, 12, 30).daysTo(QDate(y, m, d)) * 86400);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The document without the line breaks and indentation between elements.
@@ -113,7 +110,7 @@ protected:
         const QString path = m_folder.file(name);
         EXPECT_TRUE(m_files->SaveLapFile(path, VN_FILETYPE_IOF_XML_20_RESULT, VN_SAVEMODE_NORMAL));
         EXPECT_EQ(IofValidation::errors(path), QString());
-        m_bytes = readAll(path);
+        m_bytes = TestFiles::readBytes(path);
         return compact(m_bytes);
     }
 
@@ -151,7 +148,7 @@ TEST_F(IofResultListTest, TwoClassesMatchTheGoldenFile)
                       QString(), QStringLiteral("女"), QStringLiteral("京都OLC")});
 
     saved();
-    const QByteArray golden = readAll(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/iof_result_list.xml")));
+    const QByteArray golden = TestFiles::readBytes(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/iof_result_list.xml")));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(QString::fromUtf8(m_bytes), QString::fromUtf8(golden));
     EXPECT_TRUE(m_bytes.startsWith("<?xml version=\"1.0\"?>\n<ResultList"));
@@ -318,8 +315,10 @@ TEST_F(IofResultListTest, AFailedSaveLeavesNoFile)
     // By extension, when no type is given.
     const QString byName = m_folder.file(QStringLiteral("by name.xml"));
     ASSERT_TRUE(m_files->SaveLapFile(byName, VN_FILETYPE_AUTODETECT, VN_SAVEMODE_NORMAL));
-    EXPECT_TRUE(readAll(byName).contains("<ResultList"));
+    EXPECT_TRUE(TestFiles::readBytes(byName).contains("<ResultList"));
     EXPECT_EQ(IofValidation::errors(byName), QString());
 }
 
 } // namespace
+
+} // namespace clsFileControlIofTests

@@ -22,6 +22,9 @@
 
 using namespace Vantrel2;
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace clsFileControlTextTests {
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -29,12 +32,6 @@ const QString CrLf = QStringLiteral("\r\n");
 TimeValue hms(int h, int m, int s)
 {
     return TimeValue::fromHms(h, m, s);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class FileControlTextLocale {
@@ -187,7 +184,7 @@ TEST_F(FileControlTextTest, WritesRevisionFourAndReadsItBack)
         "M21,103,鈴木,大阪OLC,,M,10:30:00,1:31:00,1,00:01:00,00:02:00,00:03:00,00:04:00,00:05:00,00:06:00,00:07:00,"
         "00:08:00,00:09:00,00:10:00,00:11:00,00:12:00,00:13:00",
     };
-    EXPECT_EQ(readAll(path), TestFiles::cp932(expected.join(CrLf) + CrLf));
+    EXPECT_EQ(TestFiles::readBytes(path), TestFiles::cp932(expected.join(CrLf) + CrLf));
 
     const QStringList w21Before = dumps("W21");
     const QStringList m21Before = dumps("M21");
@@ -423,7 +420,7 @@ TEST_F(FileControlTextTest, SeparatorsInsideValuesSurviveARoundTrip)
 
     const QString path = m_folder.file("separators.lap");
     ASSERT_TRUE(m_api->SaveLapFile(path, VN_FILETYPE_VANTREL1));
-    const QString text = Cp932::decode(readAll(path));
+    const QString text = Cp932::decode(TestFiles::readBytes(path));
     EXPECT_FALSE(text.contains("$距離:M:21")) << "a class named with a colon gets no key lines";
     EXPECT_TRUE(text.contains("$登距離:Aクラス=50"));
     EXPECT_TRUE(text.contains("$登距離:W%1=70")) << "a class name is written as it stands";
@@ -487,3 +484,5 @@ TEST_F(FileControlTextTest, ImportOnlyListFillsInClubAndSex)
 }
 
 } // namespace
+
+} // namespace clsFileControlTextTests

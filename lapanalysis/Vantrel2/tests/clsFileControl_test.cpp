@@ -29,12 +29,6 @@ namespace {
 const QString DetectFailed = QStringLiteral("ファイルタイプ判別に失敗しました\r\nclsFileControl.DetectFileType");
 const QString XmlFailedPrefix = QStringLiteral("ファイルを開けません\r\nclsFileControl.LoadVantrel2\r\n");
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TimeValue hms(int h, int m, int s)
 {
     return TimeValue::fromHms(h, m, s);
@@ -290,7 +284,7 @@ TEST_F(FileControlTest, XmlLapFileRoundTripsARichDataSet)
         SCOPED_TRACE(row.name);
         const QString path = m_folder.file(QString(row.name) + ".lxm");
         ASSERT_TRUE(m_api->SaveLapFile(path, VN_FILETYPE_AUTODETECT, row.saveMode));
-        const QString text = QString::fromUtf8(readAll(path));
+        const QString text = QString::fromUtf8(TestFiles::readBytes(path));
         EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><vantrel version=\"2.13\" filedate=\""));
         EXPECT_TRUE(text.contains("type=\"application/x-vantrel2\"><meta><file type=\"create\" application=\"Vezuvu\" "
                                   "date=\"2026/05/01 08:00:00\" username=\"作成者\"/><file type=\"last-update\""));
@@ -440,10 +434,10 @@ TEST_F(FileControlTest, SavesByExtensionAndFilterIndex)
         EXPECT_EQ(QFile::exists(path), row.ok);
         if (row.ok) {
             const QByteArray start = row.fileName.endsWith(".lap") ? "$LAPFILE Ver=2\r\n" : "<?xml";
-            EXPECT_TRUE(readAll(path).startsWith(start));
+            EXPECT_TRUE(TestFiles::readBytes(path).startsWith(start));
         }
         if (row.ok && row.type == VN_FILETYPE_AUTODETECT && row.fileName.endsWith(".xml")) {
-            EXPECT_TRUE(readAll(path).contains("<ResultList status=\"complete\">"));
+            EXPECT_TRUE(TestFiles::readBytes(path).contains("<ResultList status=\"complete\">"));
         }
     }
     const std::pair<int, VnLapFileTypeConst> modes[] = {
@@ -468,8 +462,8 @@ TEST_F(FileControlTest, SavingToAnArchivePacksTheWorkFileOnlyWhenAllWent)
     ASSERT_TRUE(packed.ok);
     ASSERT_EQ(packed.members.size(), 1u);
     EXPECT_EQ(packed.members[0].rawName, "a.lxm");
-    EXPECT_EQ(packed.members[0].data, readAll(QDir(work).filePath("a.lxm")));
-    const QByteArray before = readAll(archive);
+    EXPECT_EQ(packed.members[0].data, TestFiles::readBytes(QDir(work).filePath("a.lxm")));
+    const QByteArray before = TestFiles::readBytes(archive);
 
     // The write fails (the work file's place is taken by a folder), for
     // either writer: nothing is packed and the archive stays as it was.
@@ -478,7 +472,7 @@ TEST_F(FileControlTest, SavingToAnArchivePacksTheWorkFileOnlyWhenAllWent)
     ASSERT_TRUE(QDir(work).mkpath("a.lap"));
     EXPECT_FALSE(m_api->SaveLapFile(archive));
     EXPECT_FALSE(m_api->SaveLapFile(archive, VN_FILETYPE_VANTREL1));
-    EXPECT_EQ(readAll(archive), before);
+    EXPECT_EQ(TestFiles::readBytes(archive), before);
     ASSERT_TRUE(QDir(work).rmdir("a.lxm"));
     ASSERT_TRUE(QDir(work).rmdir("a.lap"));
 
@@ -487,14 +481,14 @@ TEST_F(FileControlTest, SavingToAnArchivePacksTheWorkFileOnlyWhenAllWent)
     const QString damaged = m_folder.file("damaged.lzh");
     TestFiles::writeBytes(damaged, before.left(before.size() / 2));
     EXPECT_FALSE(m_api->SaveLapFile(damaged));
-    EXPECT_EQ(readAll(damaged), before.left(before.size() / 2));
+    EXPECT_EQ(TestFiles::readBytes(damaged), before.left(before.size() / 2));
     EXPECT_FALSE(m_api->SaveLapFile(m_folder.file("none/a.lzh")));
     EXPECT_FALSE(QFile::exists(m_folder.file("none/a.lzh")));
 }
 
 TEST_F(FileControlTest, ArchivesGiveOneLapFileSilentlyOrThroughTheChooser)
 {
-    const QByteArray lap = readAll(fixture());
+    const QByteArray lap = TestFiles::readBytes(fixture());
     auto member = [&lap](const char* name) {
         LhaArchive::Member m;
         m.rawName = name;

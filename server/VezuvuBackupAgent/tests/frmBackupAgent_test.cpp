@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+// One namespace a file: a unity build compiles several test files as one.
+namespace frmBackupAgentTests {
+
 namespace {
 
 const QDateTime FixedTime(QDate(2026, 10, 3), QTime(9, 15, 12));
@@ -205,3 +208,5 @@ TEST(BackupAgentStart, SecondCopyEndsWithoutAWord)
 }
 
 } // namespace
+
+} // namespace frmBackupAgentTests

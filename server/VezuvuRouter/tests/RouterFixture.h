@@ -13,12 +13,7 @@
 
 #include <memory>
 #include <ostream>
-
-// Failures show the texts, not their code units.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include <tests/support/QtPrinters.h>
 
 // A router between a fake upstream server and raw stations on loopback
 // ports, with a clock that stands still until the test moves it. What the

@@ -19,6 +19,9 @@
 // Two real event servers in temporary folders, the middle bridge and both
 // ends, all on loopback in this process, each end on its own main line as
 // the programs are.
+// One namespace a file: a unity build compiles several test files as one.
+namespace BridgeSyncTests {
+
 namespace {
 
 const QString Password = QStringLiteral("pw");
@@ -323,3 +326,5 @@ TEST_F(BridgeSync, ASourceReopenedOnAShorterJournalIsReportedNotSkipped)
 }
 
 } // namespace
+
+} // namespace BridgeSyncTests

@@ -3,20 +3,13 @@
 #include <QBuffer>
 
 #include <gtest/gtest.h>
+#include <tests/support/TestFiles.h>
 
 using namespace MainLine;
 
 namespace {
 
-QByteArray utf16(const QString& text)
-{
-    QByteArray out;
-    for (QChar c : text) {
-        out.append(char(c.unicode() & 0xFF));
-        out.append(char(c.unicode() >> 8));
-    }
-    return out;
-}
+using TestFiles::utf16;
 
 QList<Message> feed(ReceiveBuffer& buffer, const QByteArray& bytes)
 {

@@ -16,12 +16,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A server on an event folder whose journal a test spoils, and the stations
 // that join it.
 class ServerJournal : public ::testing::Test {
@@ -157,7 +151,7 @@ TEST_F(ServerJournal, AFullDiskRefusesChangesOnceAndTheNextIsALineOfItsOwn)
     RawLineClient& station = join();
     ASSERT_TRUE(sendChange(station, "r1,a"));
     {
-        TestFiles::FullDisk disk(readBytes(journal()).size() + 5);
+        TestFiles::FullDisk disk(TestFiles::readBytes(journal()).size() + 5);
         for (int i = 0; i < 20; ++i)
             EXPECT_FALSE(sendChange(station, QString::fromUtf8("満満満満満満,%1").arg(i)));
         // One window; the rest are counted into the same list.
@@ -173,7 +167,7 @@ TEST_F(ServerJournal, AFullDiskRefusesChangesOnceAndTheNextIsALineOfItsOwn)
     // open; once the operator has closed it, the next failure opens one.
     line.errors.clear();
     {
-        TestFiles::FullDisk disk(readBytes(journal()).size() + 1);
+        TestFiles::FullDisk disk(TestFiles::readBytes(journal()).size() + 1);
         EXPECT_FALSE(sendChange(stations.back().operator*(), "r9,z"));
         EXPECT_TRUE(line.errors.isEmpty());
         line.closeErrorWindows();

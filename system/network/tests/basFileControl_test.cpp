@@ -12,10 +12,7 @@
 
 namespace {
 
-QByteArray utf16(const QString& text)
-{
-    return TestFiles::utf16WithMark(text).mid(2);
-}
+using TestFiles::utf16;
 
 QByteArray readBytes(const QString& path)
 {

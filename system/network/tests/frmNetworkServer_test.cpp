@@ -22,12 +22,6 @@ namespace {
 
 const QString Journal = QString::fromUtf8("Version,1;成績,1,\"10:00:00\"");
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A server on a small event folder and the stations of one test, which speak
 // the line in bytes.
 class ServerLine : public ::testing::Test {
@@ -95,7 +89,7 @@ protected:
         return kept;
     }
 
-    QString networkLog() const { return QString::fromLocal8Bit(readBytes(line.file("Network.log"))); }
+    QString networkLog() const { return QString::fromLocal8Bit(TestFiles::readBytes(line.file("Network.log"))); }
 
     QString serverEntry() const
     {
@@ -171,7 +165,7 @@ TEST_F(ServerLine, AnIndependentStationSeesItsChangesJournaledAndRelayed)
     for (QChar c : relayed + u'|')
         expected.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     EXPECT_TRUE(station.received().mid(before.size()).contains(expected));
-    EXPECT_EQ(readBytes(line.file("Change.dat")),
+    EXPECT_EQ(TestFiles::readBytes(line.file("Change.dat")),
               TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\n成績,1,10:00:00\r\n欠席,7\r\n")));
 
     ASSERT_TRUE(LineTest::waitUntil([&] { return library.events.count("ChangeDataArrival:2:") == 1; }));
@@ -224,7 +218,7 @@ TEST_F(ServerLine, BeforeItsPasswordASlotMayOnlyIntroduceItself)
     EXPECT_FALSE(server().syncClockActive());
     EXPECT_FALSE(QFile::exists(line.file("Message.log")));
     EXPECT_FALSE(QFile::exists(line.file("Operation.log")));
-    EXPECT_EQ(readBytes(line.file("Change.dat")),
+    EXPECT_EQ(TestFiles::readBytes(line.file("Change.dat")),
               TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\n")));
     EXPECT_EQ(networkLog().count("Refused,1,Early,"), 7);
 
@@ -251,7 +245,7 @@ TEST_F(ServerLine, AStrangersFloodIsCutOffAndLoggedAtAFixedRate)
     // The station that logged in is served as before.
     member.send(QString::fromUtf8("ChangeData:1;欠席,7"));
     EXPECT_EQ(roundTrip(member), QStringList{QString::fromUtf8("ChangeData:1;欠席,7")});
-    EXPECT_TRUE(readBytes(line.file("Change.dat")).endsWith(TestFiles::utf16WithMark(QString::fromUtf8("欠席,7\r\n")).mid(2)));
+    EXPECT_TRUE(TestFiles::readBytes(line.file("Change.dat")).endsWith(TestFiles::utf16WithMark(QString::fromUtf8("欠席,7\r\n")).mid(2)));
 
     // Each link was refused its budget and one more, then let go; the log
     // took one window's worth of lines and counts the rest.
@@ -407,7 +401,7 @@ TEST_F(ServerLine, RelayedCommandsThatSteerAStationAreDropped)
     roundTrip(target);
     EXPECT_TRUE(traffic(target, fromTarget).isEmpty());
     EXPECT_EQ(networkLog().count("Refused,1,Rawstation,SendData"), 2 * int(std::size(steering)) + 1);
-    EXPECT_EQ(readBytes(line.file("Change.dat")),
+    EXPECT_EQ(TestFiles::readBytes(line.file("Change.dat")),
               TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\n")));
     EXPECT_FALSE(server().syncClockActive());
     EXPECT_EQ(server().RefreshType(), QString::fromUtf8("通常"));
@@ -469,7 +463,7 @@ TEST_F(ServerLine, NoChangeStationsChangeNothingAndGetNoHandle)
     viewer.send("RequestData:41;GetLockHandle");
     viewer.send("RequestData:42;TryLockID;0,100");
     EXPECT_EQ(roundTrip(viewer), (QStringList{"RequestAnswer:41;0", "RequestAnswer:42;False,0"}));
-    EXPECT_EQ(readBytes(line.file("Change.dat")),
+    EXPECT_EQ(TestFiles::readBytes(line.file("Change.dat")),
               TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\n")));
 }
 
@@ -481,7 +475,7 @@ TEST_F(ServerLine, AChangeIsOnDiskBeforeItIsRelayed)
     QObject::connect(&line.events.receiver(), &clsNetworkEventReceiver::NetworkCommandSent, &line.events,
                      [&](qint32, const QString& text) {
                          if (text.startsWith("ChangeData:1;"))
-                             journalWhenRelayed = readBytes(line.file("Change.dat"));
+                             journalWhenRelayed = TestFiles::readBytes(line.file("Change.dat"));
                      });
     station.send("ChangeData:1;r1,a; ;r2,b;");
     EXPECT_EQ(roundTrip(station), QStringList{"ChangeData:1;r1,a;r2,b"});
@@ -493,7 +487,7 @@ TEST_F(ServerLine, AChangeIsOnDiskBeforeItIsRelayed)
     station.send(QStringLiteral("ChangeData:1;r3\r\nforged,1"));
     EXPECT_TRUE(roundTrip(station).isEmpty());
     EXPECT_EQ(line.errors.size(), 1);
-    EXPECT_EQ(readBytes(line.file("Change.dat")), journalWhenRelayed);
+    EXPECT_EQ(TestFiles::readBytes(line.file("Change.dat")), journalWhenRelayed);
 }
 
 TEST_F(ServerLine, BadRecordsBetweenGoodOnesOpenOneWindowThatCounts)
@@ -532,7 +526,7 @@ TEST_F(ServerLine, AMessageLongerThanARecordIsRefused)
     EXPECT_EQ(traffic(reader, fromReader), QStringList{QStringLiteral("Message:PC1,me;") + fits});
     EXPECT_EQ(traffic(sender, fromSender), QStringList{QStringLiteral("Message:PC1,me;") + fits});
     EXPECT_EQ(line.events.count("MessageArrival:"), 1);
-    EXPECT_LT(readBytes(line.file("Message.log")).size(), 40 * 1024);
+    EXPECT_LT(TestFiles::readBytes(line.file("Message.log")).size(), 40 * 1024);
     EXPECT_EQ(line.errors.size(), 1);
     EXPECT_EQ(line.counted.value(QStringLiteral("Message")), 3);
     EXPECT_EQ(networkLog().count("Refused,1,Rawstation,Message"), 3);
@@ -543,7 +537,7 @@ TEST_F(ServerLine, WhatIsRelayedAndCachedIsWhatIsJournaled)
     start();
     RawLineClient& station = joinStation(VEZUVU_MAINDATA);
     const auto journalLines = [this] {
-        const QByteArray bytes = readBytes(line.file("Change.dat"));
+        const QByteArray bytes = TestFiles::readBytes(line.file("Change.dat"));
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     };
@@ -593,7 +587,7 @@ TEST_F(ServerLine, ChangesThatComeTogetherAreWrittenTogetherAndEachRelayedAfterI
                          // Each relay leaves only once its record is on disk.
                          const QString record = text.mid(text.indexOf(u';') + 1).chopped(1);
                          if (text.startsWith("ChangeData:"))
-                             EXPECT_TRUE(readBytes(line.file("Change.dat")).contains(TestFiles::utf16WithMark(record).mid(2)))
+                             EXPECT_TRUE(TestFiles::readBytes(line.file("Change.dat")).contains(TestFiles::utf16WithMark(record).mid(2)))
                                  << record.toStdString();
                      });
     // Five changes and a log line in one write: one batch for the server.
@@ -818,7 +812,7 @@ TEST_F(ServerLine, ARestartServesNoOneUntilItsQuestionsAreAnswered)
 {
     start("old");
     RawLineClient& member = joinStation(VEZUVU_MAINDATA, "Raw", QString(), "old");
-    const QByteArray journal = readBytes(line.file("Change.dat"));
+    const QByteArray journal = TestFiles::readBytes(line.file("Change.dat"));
     ASSERT_TRUE(QFile::remove(line.file("Startlist.dat")));
     TestFiles::writeBytes(line.file("Startlist.csv"), TestFiles::cp932("ID,Name\r\n1,A\r\n"));
 
@@ -841,7 +835,7 @@ TEST_F(ServerLine, ARestartServesNoOneUntilItsQuestionsAreAnswered)
     // its line was closed as a stopped server's would be.
     EXPECT_TRUE(memberCut);
     EXPECT_FALSE(member.messages().contains(QString::fromUtf8("ChangeData:1;欠席,7")));
-    EXPECT_EQ(readBytes(line.file("Change.dat")), journal);
+    EXPECT_EQ(TestFiles::readBytes(line.file("Change.dat")), journal);
     EXPECT_EQ(line.events.count("ChangeDataArrival:1:"), 0);
     EXPECT_TRUE(line.errors.isEmpty()) << line.errors.join('\n').toStdString();
 

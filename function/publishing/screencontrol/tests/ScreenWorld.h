@@ -10,11 +10,7 @@
 #include <QTcpServer>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include <tests/support/QtPrinters.h>
 
 // A fake screen on a free loopback port, and a configuration whose sub-line
 // port points at it.
