@@ -27,6 +27,13 @@ public:
     constexpr qint64 milliseconds() const { return m_ms; }
     double days() const { return double(m_ms) / double(MsPerDay); }
     constexpr bool isZero() const { return m_ms == 0; }
+    // The time of day of a date and time: its part within its day, never
+    // negative (a value before the origin counts back from the next day).
+    constexpr TimeValue timeOfDay() const
+    {
+        const qint64 ms = m_ms % MsPerDay;
+        return TimeValue(ms < 0 ? ms + MsPerDay : ms);
+    }
 
     // Nearest whole second, halves away from zero, so -0.5 s and 0.5 s mirror.
     qint64 roundedSeconds() const;

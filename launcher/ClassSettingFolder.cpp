@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString Emit = QStringLiteral("ＥＭＩＴ");
 const QString LineEnd = QStringLiteral("\r\n");
 
 // A cell of an event file as this editor takes it: the files go to every
@@ -33,7 +32,7 @@ QString normalPunchType(const QString& cell)
         return QStringLiteral("ＳＩ");
     if (key == u"CC")
         return QStringLiteral("ＣＣ");
-    return Emit;
+    return EmitPunchType;
 }
 
 // The first value of the text that code page 932 cannot hold: the cell
@@ -76,7 +75,7 @@ ClassSettingTable ClassSettingFolder::Table() const
         if (record->IsLane) {
             // A lane keeps its name and file name; its other fields stay at
             // their defaults.
-            fields << QStringLiteral("レーン") << Emit;
+            fields << QStringLiteral("レーン") << EmitPunchType;
             for (int f = 4; f <= 10; ++f)
                 fields << QString();
             fields << record->Hankaku << QString();
@@ -259,7 +258,7 @@ void ClassSettingFolder::ReadControlFile(const std::optional<QStringList>& lines
             else
                 record->AddUnit(line.entry.position == 51 ? clsClassSettingData::FinishPosition : line.entry.position,
                                 line.entry.value);
-            record->PunchType = Emit;
+            record->PunchType = EmitPunchType;
         }
     }
 }

@@ -15,6 +15,9 @@
 
 struct ClassSettingTable;
 
+// The punch type a class has unless its settings name another.
+inline const QString EmitPunchType = QStringLiteral("ＥＭＩＴ");
+
 // The class settings of one event folder: the class list built from
 // Class.dat, Startlist.dat, Open.dat and Control.dat, the user fields of
 // Class.dat and the spare cards of Spare.dat; and the writers that put the

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int TwipsPerPixel = 15;
-const QString Emit = QStringLiteral("ＥＭＩＴ");
 const QString Caption = QStringLiteral("クラス設定");
 
 struct FixedFormat {
@@ -136,8 +135,8 @@ void frmClassSetting::FillClassGrid()
         format->setVisible(fixed.shown);
     }
     grdClass->FieldFormat(fRowType)->setDefaultValue(QStringLiteral("クラス"));
-    grdClass->FieldFormat(fPunchType)->setChoises(QStringList{Emit, QStringLiteral("ＳＩ"), QStringLiteral("ＣＣ")});
-    grdClass->FieldFormat(fPunchType)->setDefaultValue(Emit);
+    grdClass->FieldFormat(fPunchType)->setChoises(QStringList{EmitPunchType, QStringLiteral("ＳＩ"), QStringLiteral("ＣＣ")});
+    grdClass->FieldFormat(fPunchType)->setDefaultValue(EmitPunchType);
     grdClass->FieldFormat(fUnitText)->setUnderLine(true);
     grdClass->FieldFormat(fUnitText)->setForeColor(0xC00000);
     for (int k = 1; k <= userCount; ++k) {
@@ -280,7 +279,7 @@ void frmClassSetting::grdClass_Click(int RecordIndex, int FieldIndex)
 {
     if (FieldIndex != fUnitText || RecordIndex < 1 || RecordIndex > grdClass->RecordCount())
         return;
-    if (grdClass->MatrixValue(RecordIndex, fPunchType) != Emit)
+    if (grdClass->MatrixValue(RecordIndex, fPunchType) != EmitPunchType)
         return;
     // A record without a class name is written nowhere.
     if (CbasGeneral::Trim(grdClass->MatrixValue(RecordIndex, fClassName)).isEmpty())
@@ -343,7 +342,7 @@ void frmClassSetting::fUnit_ReadData(const QString& UnitData)
         record = m_currentRecord;
     if (record < 1 || record > grdClass->RecordCount())
         return;
-    if (grdClass->MatrixValue(record, fPunchType) != Emit)
+    if (grdClass->MatrixValue(record, fPunchType) != EmitPunchType)
         return;
     if (CbasGeneral::Trim(grdClass->MatrixValue(record, fClassName)).isEmpty())
         return;

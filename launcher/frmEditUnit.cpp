@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
+constexpr int UnitTwipsPerPixel = 15;
 
 QTableWidgetItem* fixedItem(const QString& text)
 {
@@ -135,7 +135,7 @@ void frmEditUnit::load(const QString& value)
     const qsizetype u = elements.size() - 1;
     m_grdUnit->clear();
     m_grdUnit->setColumnCount(2);
-    m_grdUnit->setColumnWidth(1, 1200 / TwipsPerPixel);
+    m_grdUnit->setColumnWidth(1, 1200 / UnitTwipsPerPixel);
     if (value.isEmpty()) {
         m_optStartYes->setChecked(true);
         m_optFinishYes->setChecked(true);

@@ -121,6 +121,10 @@ TEST(TimeConversions, SecondsAndMinutesOfTheTimeOfDay)
     EXPECT_EQ(TimeToSeconds(TimeValue::fromHms(26, 0, 5)), 7205);
     // Day fractions that are not exact in binary still land on the second.
     EXPECT_EQ(TimeValue::fromDays(10.0 / 24) + TimeValue::fromDays(50.0 / 1440), TimeValue::fromHms(10, 50, 0));
+    // The time of day of a date and time, before the origin too.
+    EXPECT_EQ(TimeValue::fromDays(45000.5).timeOfDay(), TimeValue::fromHms(12, 0, 0));
+    EXPECT_EQ(TimeValue::fromDays(-0.25).timeOfDay(), TimeValue::fromHms(18, 0, 0));
+    EXPECT_EQ(TimeValue::fromHms(24, 0, 0).timeOfDay(), TimeValue());
 }
 
 TEST(TimeConversions, MinuteSecondCountsTotalMinutes)

@@ -12,15 +12,6 @@
 
 namespace {
 
-// The time of day of a date-time value.
-TimeValue timeOfDay(TimeValue value)
-{
-    qint64 ms = value.milliseconds() % TimeValue::MsPerDay;
-    if (ms < 0)
-        ms += TimeValue::MsPerDay;
-    return TimeValue::fromMilliseconds(ms);
-}
-
 QString hex(qint64 value)
 {
     return QString::number(quint32(value), 16).toUpper();
@@ -231,7 +222,7 @@ void clsEcardTagData::SetRegnlyFormat(const QString& value)
             failed = true;
         if (i == n) {
             ReadingUnitPosIndex = n;
-            ActivateTime = timeOfDay(ReadTime) - m_times[i - 1];
+            ActivateTime = ReadTime.timeOfDay() - m_times[i - 1];
         }
     }
     m_valid = !failed;
@@ -259,7 +250,7 @@ void clsEcardTagData::ReadData(const QByteArray& frame, TimeValue readTime)
         m_times[i - 1] = TimeValue::fromSeconds(byte(3 * i + 10) * 256 + byte(3 * i + 9));
         if (code != 0) {
             ReadingUnitPosIndex = i;
-            ActivateTime = timeOfDay(ReadTime) - m_times[i - 1];
+            ActivateTime = ReadTime.timeOfDay() - m_times[i - 1];
         }
     }
     // A unit that wrote its record without a time left nothing behind it:

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString ResultDns = QStringLiteral("DNS");
+const QString TeamResultDns = QStringLiteral("DNS");
 const QString ResultDisq = QStringLiteral("DISQ");
 
 } // namespace
@@ -96,13 +96,13 @@ void clsRelayTeamData::CalcTeamRankPoint()
             }
         } else {
             disqualified = true;
-            if (leg == 1 && result == ResultDns)
+            if (leg == 1 && result == TeamResultDns)
                 didNotStart = true;
         }
     }
 
     if (didNotStart) {
-        m_teamResult = ResultDns;
+        m_teamResult = TeamResultDns;
         m_teamPoint = 0;
     } else if (disqualified) {
         m_teamResult = ResultDisq;

@@ -13,8 +13,8 @@
 namespace {
 
 // 3780 x 435 twips at 15 twips a pixel.
-constexpr int WidthPx = 252;
-constexpr int HeightPx = 29;
+constexpr int CommWidthPx = 252;
+constexpr int CommHeightPx = 29;
 
 const QColor Grey(128, 128, 128);
 const QColor Red(255, 0, 0);
@@ -53,7 +53,7 @@ ctlRTR2Comm::ctlRTR2Comm(QWidget* parent)
     m_lblInfo->setMinimumWidth(widest);
     m_cmdMode->setText(QStringLiteral("接続"));
     const QSize needed = layout->minimumSize().expandedTo(layout->sizeHint());
-    setFixedSize(std::max(WidthPx, needed.width()), std::max(HeightPx, needed.height()));
+    setFixedSize(std::max(CommWidthPx, needed.width()), std::max(CommHeightPx, needed.height()));
     setBackColor(m_backColor);
 
     m_replyTimer.setSingleShot(true);

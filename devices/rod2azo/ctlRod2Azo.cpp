@@ -10,8 +10,8 @@
 namespace {
 
 // 5790 x 435 twips at 15 twips a pixel.
-constexpr int WidthPx = 386;
-constexpr int HeightPx = 29;
+constexpr int PanelWidthPx = 386;
+constexpr int PanelHeightPx = 29;
 constexpr int GreetingAttempts = 2;
 
 struct IntervalItem {
@@ -51,7 +51,7 @@ ctlRod2Azo::ctlRod2Azo(QWidget* parent)
     m_loading = false;
     // The design size, or more where the font needs it.
     const QSize needed = layout->sizeHint();
-    setFixedSize(std::max(WidthPx, needed.width()), std::max(HeightPx, needed.height()));
+    setFixedSize(std::max(PanelWidthPx, needed.width()), std::max(PanelHeightPx, needed.height()));
     setBackColor(m_backColor);
     m_timRTR2.setInterval(IntervalItems[0].ms);
 

@@ -14,14 +14,6 @@
 
 namespace {
 
-TimeValue timeOfDay(TimeValue value)
-{
-    qint64 ms = value.milliseconds() % TimeValue::MsPerDay;
-    if (ms < 0)
-        ms += TimeValue::MsPerDay;
-    return TimeValue::fromMilliseconds(ms);
-}
-
 QString hex(qint64 value)
 {
     return QString::number(quint32(value), 16).toUpper();
@@ -122,7 +114,7 @@ QString clsEmitCardData::ObjectId() const
     if (ms % TimeValue::MsPerDay < 0)
         --day;
     return QStringLiteral("CARD_E") + QString::number(m_cardNumber) + u'_' + hex(day - 25000)
-        + hex(CbasGeneral::TimeToSeconds(timeOfDay(m_readDate))) + u'_'
+        + hex(CbasGeneral::TimeToSeconds(m_readDate.timeOfDay())) + u'_'
         + QString::number(CbasGeneral::TimeToSeconds(m_times[m_punchCount - 1]));
 }
 
@@ -204,7 +196,7 @@ void clsEmitCardData::SetVezuvuFormat(const QString& text)
             failed = true;
     }
     if (!slotFields.isEmpty() && slotFields.size() <= SlotCount)
-        m_activateTime = timeOfDay(m_readDate) - m_times[slotFields.size() - 1];
+        m_activateTime = m_readDate.timeOfDay() - m_times[slotFields.size() - 1];
     else
         failed = true;
     m_valid = !failed;
@@ -296,7 +288,7 @@ void clsEmitCardData::SetBinaryData(const QByteArray& packageData, TimeValue tim
     }
     m_punchCount = tag.ReadingUnitPosIndex;
     if (m_punchCount > 0)
-        m_activateTime = timeOfDay(m_readDate) - m_times[m_punchCount - 1];
+        m_activateTime = m_readDate.timeOfDay() - m_times[m_punchCount - 1];
     m_system = tag.EmitSystem;
     for (int k = 1; k <= DisplayCount; ++k)
         m_display[k - 1] = tag.Display(k);

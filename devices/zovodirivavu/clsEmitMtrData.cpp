@@ -4,14 +4,6 @@
 
 namespace {
 
-TimeValue timeOfDay(TimeValue value)
-{
-    qint64 ms = value.milliseconds() % TimeValue::MsPerDay;
-    if (ms < 0)
-        ms += TimeValue::MsPerDay;
-    return TimeValue::fromMilliseconds(ms);
-}
-
 void checkIndex(int index, int count)
 {
     if (index < 1 || index > count)
@@ -44,7 +36,7 @@ void clsEmitMtrData::SetMessageData(const QByteArray& message)
             m_times[i - 1] = TimeValue::fromSeconds(t);
             if (code != 0 && (i == SlotCount || m_codes[i] == 0)) {
                 m_punchCount = i;
-                m_activateTime = timeOfDay(m_timeStamp) - m_times[i - 1];
+                m_activateTime = m_timeStamp.timeOfDay() - m_times[i - 1];
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "ctlEcard250Reader.h"
+#include <common/ui/ColorValue.h>
 
 #include <controls/PropertyBag.h>
 #include <devices/zovodirivavu/clsZovodIrivavu.h>
@@ -21,18 +22,13 @@ constexpr int px(int twips)
     return twips / 15;
 }
 
-constexpr int WidthPx = px(4650);
-constexpr int HeightPx = px(645);
+constexpr int Ecard250WidthPx = px(4650);
+constexpr int Ecard250HeightPx = px(645);
 constexpr int OptionTop = 24;
 
-constexpr qint32 Grey = 0x808080;
-constexpr qint32 Blue = 0xFF0000;
-constexpr qint32 Red = 0x0000FF;
-
-QColor fromWindowsColor(qint32 value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
+constexpr qint32 StatusGrey = 0x808080;
+constexpr qint32 StatusBlue = 0xFF0000;
+constexpr qint32 StatusRed = 0x0000FF;
 
 } // namespace
 
@@ -49,8 +45,8 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     m_optHardware[1] = new QRadioButton(this);
     m_cboComPort->setGeometry(0, 0, 120, 22);
     m_cmdConnect->setGeometry(122, 0, 60, 22);
-    m_lblStatus->setGeometry(186, 0, WidthPx - 186, 22);
-    setFixedSize(WidthPx, HeightPx);
+    m_lblStatus->setGeometry(186, 0, Ecard250WidthPx - 186, 22);
+    setFixedSize(Ecard250WidthPx, Ecard250HeightPx);
 
     // Each number with the device it opens, so the operator can tell the
     // reader's cable from the other adapters.
@@ -67,7 +63,7 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     const int listWidth = std::max(120, m_cboComPort->sizeHint().width());
     m_cboComPort->setGeometry(0, 0, listWidth, 22);
     m_cmdConnect->setGeometry(listWidth + 2, 0, 60, 22);
-    m_lblStatus->setGeometry(listWidth + 66, 0, std::max(0, WidthPx - listWidth - 66), 22);
+    m_lblStatus->setGeometry(listWidth + 66, 0, std::max(0, Ecard250WidthPx - listWidth - 66), 22);
     m_service->setComPort(DefaultComPort);
 
     connect(m_cmdConnect, &QPushButton::clicked, this, &ctlEcard250Reader::onButton);
@@ -80,25 +76,25 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
         emit Connecting();
         m_cmdConnect->setEnabled(false);
         setChoicesEnabled(false);
-        showState(QStringLiteral("　 接続中です ..."), Grey);
+        showState(QStringLiteral("　 接続中です ..."), StatusGrey);
     });
     connect(service, &clsEmitReadingService::Connected, this, [this] {
         m_cmdConnect->setEnabled(true);
         showButtonCaption();
-        showState(QStringLiteral("○ 接続しました"), Blue);
+        showState(QStringLiteral("○ 接続しました"), StatusBlue);
         emit Connected();
     });
     connect(service, &clsEmitReadingService::ConnectFailed, this, [this] {
         m_cmdConnect->setEnabled(true);
         setChoicesEnabled(true);
-        showState(QStringLiteral("× 接続できません"), Red);
+        showState(QStringLiteral("× 接続できません"), StatusRed);
         emit ConnectFailed();
     });
     connect(service, &clsEmitReadingService::Disconnected, this, [this] {
         m_cmdConnect->setEnabled(true);
         showButtonCaption();
         setChoicesEnabled(true);
-        showState(QStringLiteral("× 接続していません"), Red);
+        showState(QStringLiteral("× 接続していません"), StatusRed);
         emit Disconnected();
     });
     connect(service, &clsEmitReadingService::GotMtrDataMessage, this, &ctlEcard250Reader::GotMtrDataMessage);
@@ -112,7 +108,7 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     // The disconnected state, without telling the host.
     showButtonCaption();
     setChoicesEnabled(true);
-    showState(QStringLiteral("× 接続していません"), Red);
+    showState(QStringLiteral("× 接続していません"), StatusRed);
     setBackColor(DefaultBackColor);
     setReadingUnitString(m_readingUnitString);
     setMtrString(m_mtrString);
@@ -131,8 +127,8 @@ ctlEcard250Reader::~ctlEcard250Reader()
 void ctlEcard250Reader::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (event->size() != QSize(WidthPx, HeightPx))
-        resize(WidthPx, HeightPx);
+    if (event->size() != QSize(Ecard250WidthPx, Ecard250HeightPx))
+        resize(Ecard250WidthPx, Ecard250HeightPx);
 }
 
 void ctlEcard250Reader::Connect()
@@ -189,7 +185,7 @@ void ctlEcard250Reader::setBackColor(qint32 color)
     for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_optHardware[0]),
                             static_cast<QWidget*>(m_optHardware[1])}) {
         QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, fromWindowsColor(color));
+        palette.setColor(QPalette::Window, ColorValue::toQColor(color));
         widget->setPalette(palette);
         widget->setAutoFillBackground(true);
     }
@@ -279,7 +275,7 @@ void ctlEcard250Reader::showState(const QString& text, qint32 color)
 {
     m_lblStatus->setText(text);
     QPalette palette = m_lblStatus->palette();
-    palette.setColor(QPalette::WindowText, fromWindowsColor(color));
+    palette.setColor(QPalette::WindowText, ColorValue::toQColor(color));
     m_lblStatus->setPalette(palette);
     // "Connecting" must show before the port is opened, which may take a
     // while on a busy adapter.

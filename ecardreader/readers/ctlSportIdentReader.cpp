@@ -1,6 +1,7 @@
 #include "ctlSportIdentReader.h"
 
 #include "clsSportIdentTipData.h"
+#include <common/ui/ColorValue.h>
 
 #include <controls/PropertyBag.h>
 #include <platform/serial/SerialPortNumber.h>
@@ -14,13 +15,8 @@
 namespace {
 
 // Twips at 15 a pixel: 3780 × 435.
-constexpr int WidthPx = 3780 / 15;
-constexpr int HeightPx = 435 / 15;
-
-QColor fromWindowsColor(qint32 value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
+constexpr int SportIdentWidthPx = 3780 / 15;
+constexpr int SportIdentHeightPx = 435 / 15;
 
 } // namespace
 
@@ -31,10 +27,10 @@ ctlSportIdentReader::ctlSportIdentReader(QWidget* parent)
     , m_lblStatus(new QLabel(this))
 {
     setAutoFillBackground(true);
-    m_cboComPort->setGeometry(0, 2, 70, HeightPx - 4);
-    m_cmdConnect->setGeometry(72, 2, 50, HeightPx - 4);
-    m_lblStatus->setGeometry(126, 0, WidthPx - 126, HeightPx);
-    setFixedSize(WidthPx, HeightPx);
+    m_cboComPort->setGeometry(0, 2, 70, SportIdentHeightPx - 4);
+    m_cmdConnect->setGeometry(72, 2, 50, SportIdentHeightPx - 4);
+    m_lblStatus->setGeometry(126, 0, SportIdentWidthPx - 126, SportIdentHeightPx);
+    setFixedSize(SportIdentWidthPx, SportIdentHeightPx);
 
     // Each number with the device it opens, so the operator can tell the
     // station's cable from the other adapters.
@@ -59,8 +55,8 @@ ctlSportIdentReader::ctlSportIdentReader(QWidget* parent)
 void ctlSportIdentReader::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (event->size() != QSize(WidthPx, HeightPx))
-        resize(WidthPx, HeightPx);
+    if (event->size() != QSize(SportIdentWidthPx, SportIdentHeightPx))
+        resize(SportIdentWidthPx, SportIdentHeightPx);
 }
 
 void ctlSportIdentReader::showLink()
@@ -112,7 +108,7 @@ void ctlSportIdentReader::setBackColor(qint32 color)
 {
     m_backColor = color;
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, fromWindowsColor(color));
+    palette.setColor(QPalette::Window, ColorValue::toQColor(color));
     setPalette(palette);
     report(QStringLiteral("BackColor"));
 }

@@ -14,6 +14,17 @@ class QImage;
 
 namespace Vantrel2::basVantrelCommon {
 
+// The line end of every text the library reads and writes.
+inline const QString CrLf = QStringLiteral("\r\n");
+// Times in the cells of the lap tables other programs export.
+inline const QString CellPattern = QStringLiteral("hh\\:nn\\:ss");
+// The split grid and the printed splits: a time in its compact form, and the
+// marks of a leg without data, a skipped control and a disqualified runner.
+inline const QString CompactTimeFormat = QStringLiteral("hh:nn:ss");
+inline const QString NoData = QStringLiteral("－");
+inline const QString Skipped = QStringLiteral("↓");
+inline const QString Disqualified = QStringLiteral("×");
+
 // 128 (the Shift-JIS character set) in a Japanese locale, else 1.
 int CharsetByLocale();
 // Every output with a Japanese and an English wording chooses by this; it

@@ -2,6 +2,7 @@
 
 #include "VantrelContext.h"
 #include "clsVantrel2.h"
+#include "basVantrelCommon.h"
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
@@ -18,7 +19,7 @@ namespace Vantrel2 {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using basVantrelCommon::CrLf;
 
 QString detectionFailure()
 {

@@ -34,7 +34,7 @@ namespace HtmlExport {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using basVantrelCommon::CrLf;
 
 // Numeric references for what the charset cannot hold; canHold tells.
 template <typename CanHold>

@@ -19,7 +19,7 @@ namespace Vantrel2 {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using basVantrelCommon::CrLf;
 
 bool isOneOf(const QString& text, std::initializer_list<const char16_t*> names)
 {

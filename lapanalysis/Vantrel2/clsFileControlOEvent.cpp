@@ -9,6 +9,7 @@
 #include "clsLapData.h"
 #include "clsTimeValue.h"
 #include "clsVantrel2.h"
+#include "basVantrelCommon.h"
 
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
@@ -17,8 +18,8 @@ namespace Vantrel2 {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-const QString CellPattern = QStringLiteral("hh\\:nn\\:ss");
+using basVantrelCommon::CrLf;
+using basVantrelCommon::CellPattern;
 const QString ClosingMark = QStringLiteral("Created with OEvent");
 constexpr int FirstSplitField = 5;
 constexpr int LastSplitField = 23;

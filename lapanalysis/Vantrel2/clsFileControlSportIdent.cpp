@@ -11,6 +11,7 @@
 #include "clsLapData.h"
 #include "clsTimeValue.h"
 #include "clsVantrel2.h"
+#include "basVantrelCommon.h"
 
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
@@ -22,8 +23,8 @@ namespace Vantrel2 {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-const QString CellPattern = QStringLiteral("hh\\:nn\\:ss");
+using basVantrelCommon::CrLf;
+using basVantrelCommon::CellPattern;
 constexpr int MaxControlLines = 4;
 constexpr int MaxTokens = 50;
 constexpr int FieldWidth = 8;

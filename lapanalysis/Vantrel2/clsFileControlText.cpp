@@ -25,8 +25,8 @@ namespace Vantrel2 {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-const QString CellPattern = QStringLiteral("hh\\:nn\\:ss");
+using basVantrelCommon::CrLf;
+using basVantrelCommon::CellPattern;
 const QString Unnamed = QStringLiteral("名称未設定");
 
 // The file has no quoting: a separator inside a value would shift every

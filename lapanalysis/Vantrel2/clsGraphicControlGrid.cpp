@@ -10,10 +10,10 @@ namespace Vantrel2 {
 
 namespace {
 
-const QString CompactTimeFormat = QStringLiteral("hh:nn:ss");
-const QString NoData = QStringLiteral("－");
-const QString Skipped = QStringLiteral("↓");
-const QString Disqualified = QStringLiteral("×");
+using basVantrelCommon::CompactTimeFormat;
+using basVantrelCommon::NoData;
+using basVantrelCommon::Skipped;
+using basVantrelCommon::Disqualified;
 
 QString fitRight(const QString& text, int width)
 {

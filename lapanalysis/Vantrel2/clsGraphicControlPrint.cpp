@@ -30,10 +30,10 @@ constexpr qint32 LightGrey = 0xCCCCCC;
 
 // The printed time modes of the value objects, the same everywhere the
 // analysis is printed.
-const QString CompactTimeFormat = QStringLiteral("hh:nn:ss");
-const QString NoData = QStringLiteral("－");
-const QString Skipped = QStringLiteral("↓");
-const QString Disqualified = QStringLiteral("×");
+using basVantrelCommon::CompactTimeFormat;
+using basVantrelCommon::NoData;
+using basVantrelCommon::Skipped;
+using basVantrelCommon::Disqualified;
 
 struct StyleSpec {
     const char* face;

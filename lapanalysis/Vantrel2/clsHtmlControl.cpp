@@ -25,7 +25,7 @@ const QString clsHtmlControl::CreditSentence =
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using basVantrelCommon::CrLf;
 const QString JapaneseStyle = QStringLiteral("font-family: 'ＭＳ ゴシック'; font-size: 10pt;");
 constexpr qint32 TitleColor = 3158176;
 constexpr qint32 SectionColor = 16768409;

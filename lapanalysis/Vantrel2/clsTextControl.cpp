@@ -16,7 +16,7 @@ namespace Vantrel2 {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using basVantrelCommon::CrLf;
 // Runners side by side in one block of the lap report.
 constexpr int BlockColumns = 12;
 

@@ -93,14 +93,6 @@ CellTime readCell(const QString& text)
     return {false, TimeValue()};
 }
 
-TimeValue timeOfDay(TimeValue value)
-{
-    qint64 ms = value.milliseconds() % TimeValue::MsPerDay;
-    if (ms < 0)
-        ms += TimeValue::MsPerDay;
-    return TimeValue::fromMilliseconds(ms);
-}
-
 // Whether the previous runner of a leg has still not handed over by the
 // change-over ban: no result yet, or a goal after the ban; and the hand-over
 // link is still there (a restart cuts it). A result with goal time 0 counts
@@ -404,13 +396,13 @@ void frmRestart::cmdDelay_Click()
             const CellTime cell = readCell(m_grdRestart->MatrixValue(row, field));
             if (!cell.valid || cell.value.isZero())
                 continue;
-            const TimeValue moved = timeOfDay(cell.value) + shift;
+            const TimeValue moved = cell.value.timeOfDay() + shift;
             if (moved < TimeValue()) {
                 m_grdRestart->ChangeSelection(row, field);
                 showMessage(QStringLiteral("0:00:00より前になる時刻があるため、時刻を変更できません。"));
                 return;
             }
-            changes.push_back({row, field, CbasGeneral::FormatTime(timeOfDay(moved), ClockPattern)});
+            changes.push_back({row, field, CbasGeneral::FormatTime(moved.timeOfDay(), ClockPattern)});
         }
     }
     for (const Change& change : changes)
@@ -465,7 +457,7 @@ void frmRestart::cmdSearch_Click()
                            .arg(className, legText);
             continue;
         }
-        const QString restartText = CbasGeneral::FormatTime(timeOfDay(restart.value), ClockPattern);
+        const QString restartText = CbasGeneral::FormatTime(restart.value.timeOfDay(), ClockPattern);
         const auto relayClass = relay->RelayClass(className);
         for (const auto& team : relayClass->Teams()) {
             const qint32 previousID = team->RunnerID(leg - 1);

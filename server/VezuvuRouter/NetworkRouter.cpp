@@ -13,7 +13,6 @@ namespace {
 using namespace MainLine;
 
 const QString RouterProgramName = QStringLiteral("Router");
-const QString NoChangeMarker = QStringLiteral("<NOCHANGE>");
 
 // The lock requests whose answers hand out or use a lock handle.
 const QString GetLockHandleRequest = QStringLiteral("GetLockHandle");
@@ -506,7 +505,7 @@ void NetworkRouter::localRequest(qint32 number, const QString& body)
     // so it cannot tell them apart: the router keeps to the server's rules
     // for each station. A station that may not change data gets no handle,
     // and a handle acts only for the station it was given to.
-    const bool noChange = slot.programType.contains(NoChangeMarker);
+    const bool noChange = slot.programType.contains(MainLine::NoChangeMarker);
     const qint32 handle = readNumber(CbasGeneral::GetField(arguments, 1, Comma));
     const bool ownsHandle = slot.lockHandles.contains(handle);
     if (request == GetLockHandleRequest && noChange) {
@@ -529,7 +528,7 @@ void NetworkRouter::localRequest(qint32 number, const QString& body)
 
 void NetworkRouter::localChangeData(qint32 number, const QString& body)
 {
-    if (m_slots.slot(number).programType.contains(NoChangeMarker))
+    if (m_slots.slot(number).programType.contains(MainLine::NoChangeMarker))
         return;
     const IndexedBody change = splitIndexedBody(body);
     if (!change.hasSeparator)

@@ -8,8 +8,8 @@
 namespace {
 
 const QString RefreshKey = QStringLiteral("HISTORY_CHANGEDATA_REFRESH");
-const QString StatusKey = QStringLiteral("HISTORY_CHANGEDATA_STATUS");
-const QString NewKey = QStringLiteral("HISTORY_CHANGEDATA_NEW");
+const QString ChangeDataStatusKey = QStringLiteral("HISTORY_CHANGEDATA_STATUS");
+const QString ChangeDataNewKey = QStringLiteral("HISTORY_CHANGEDATA_NEW");
 
 } // namespace
 
@@ -26,7 +26,7 @@ void clsHistoryChangeData::InitHistory()
 {
     m_historyID = std::make_shared<QStringList>();
     m_historyExpression = std::make_shared<QStringList>();
-    m_objects.raise(StatusKey, QStringLiteral("START"));
+    m_objects.raise(ChangeDataStatusKey, QStringLiteral("START"));
 }
 
 void clsHistoryChangeData::statusChange(const QString& item, const QString& value)
@@ -37,7 +37,7 @@ void clsHistoryChangeData::statusChange(const QString& item, const QString& valu
 
 void clsHistoryChangeData::networkDisconnect()
 {
-    m_objects.raise(StatusKey, QStringLiteral("FINISH"));
+    m_objects.raise(ChangeDataStatusKey, QStringLiteral("FINISH"));
 }
 
 void clsHistoryChangeData::recordNotice(const QString& body)
@@ -67,7 +67,7 @@ void clsHistoryChangeData::recordNotice(const QString& body)
         const QString line = m_objects.stamp() + MainLine::FieldSeparator + station + MainLine::FieldSeparator + comment;
         m_historyExpression->append(line);
         m_historyID->append(idText);
-        m_objects.raise(NewKey, comment);
+        m_objects.raise(ChangeDataNewKey, comment);
     }
     m_objects.raise(RefreshKey, QStringLiteral("FINISH"));
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-const QString StatusKey = QStringLiteral("HISTORY_NETWORK_STATUS");
-const QString NewKey = QStringLiteral("HISTORY_NETWORK_NEW");
+const QString NetworkStatusKey = QStringLiteral("HISTORY_NETWORK_STATUS");
+const QString NetworkNewKey = QStringLiteral("HISTORY_NETWORK_NEW");
 
 // The server entry and slots 1 to 100.
 constexpr int LastSlot = 100;
@@ -27,7 +27,7 @@ clsHistoryNetwork::clsHistoryNetwork(HistoryObjects objects, QObject* parent)
 void clsHistoryNetwork::InitHistory()
 {
     m_historyData = std::make_shared<QStringList>();
-    m_objects.raise(StatusKey, QStringLiteral("START"));
+    m_objects.raise(NetworkStatusKey, QStringLiteral("START"));
     addLine(m_objects.stamp() + QStringLiteral(",【開始】"));
     m_ownJoinListed = false;
     if (!m_objects.network)
@@ -63,7 +63,7 @@ void clsHistoryNetwork::statusChange(const QString& item, const QString& value)
 void clsHistoryNetwork::networkDisconnect()
 {
     addLine(m_objects.stamp() + QStringLiteral(",【停止】"));
-    m_objects.raise(StatusKey, QStringLiteral("FINISH"));
+    m_objects.raise(NetworkStatusKey, QStringLiteral("FINISH"));
 }
 
 QString clsHistoryNetwork::joinLine(qint32 shownNumber, qint32 slot) const
@@ -83,5 +83,5 @@ QString clsHistoryNetwork::joinLine(qint32 shownNumber, qint32 slot) const
 void clsHistoryNetwork::addLine(const QString& line)
 {
     m_historyData->append(line);
-    m_objects.raise(NewKey, line);
+    m_objects.raise(NetworkNewKey, line);
 }

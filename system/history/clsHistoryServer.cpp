@@ -13,7 +13,7 @@
 namespace {
 
 // The server entry and slots 1 to 100.
-constexpr int LastSlot = 100;
+constexpr int LastServerSlot = 100;
 
 } // namespace
 
@@ -43,7 +43,7 @@ QString clsHistoryServer::Answer(const QString& command) const
         // Every slot's name, empty ones kept, so that the asker can match the
         // slot numbers in the lines that follow.
         QStringList names;
-        for (int i = 0; i <= LastSlot; ++i)
+        for (int i = 0; i <= LastServerSlot; ++i)
             names << (m_objects.network ? m_objects.network->ClientName(i == 0 ? MainLine::ServerIndex : i) : QString());
         QString answer = names.join(MainLine::FieldSeparator);
         for (const QString& line : *m_networkHistory.HistoryData())

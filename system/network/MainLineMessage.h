@@ -38,6 +38,10 @@ inline constexpr QChar Terminator = u'|';
 inline constexpr QChar ListSeparator = u';';
 inline constexpr QChar FieldSeparator = u',';
 
+// A program type holding this may not change the event: its change records
+// and its requests for a lock are refused.
+inline constexpr QLatin1String NoChangeMarker("<NOCHANGE>");
+
 // The command words, compared exactly and case-sensitively.
 namespace Command {
 inline constexpr QLatin1String Connect("Connect");

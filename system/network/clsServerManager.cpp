@@ -6,7 +6,6 @@
 
 namespace {
 
-const QString NoChangeMarker = QStringLiteral("<NOCHANGE>");
 
 const QString GetLockHandleCommand = QStringLiteral("GetLockHandle");
 const QString LockIDCommand = QStringLiteral("LockID");
@@ -48,7 +47,7 @@ QString clsServerManager::goalKey(qint32 goalNum)
 qint32 clsServerManager::GetLockHandle(qint32 requester)
 {
     requester = requesterIndex(requester);
-    if (m_programTypeOf && m_programTypeOf(requester).contains(NoChangeMarker))
+    if (m_programTypeOf && m_programTypeOf(requester).contains(MainLine::NoChangeMarker))
         return 0;
     for (qint32 h = 1; h <= HandleCount; ++h) {
         if (m_handles[h].owner == 0) {

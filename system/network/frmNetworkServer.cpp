@@ -21,7 +21,6 @@ namespace {
 
 using namespace MainLine;
 
-const QString NoChangeMarker = QStringLiteral("<NOCHANGE>");
 const QString RefreshTypeRequest = QStringLiteral("RefreshType");
 const QString RealTimeRefresh = QStringLiteral("リアルタイム");
 
@@ -617,7 +616,7 @@ void frmNetworkServer::handleRequest(qint32 clientIndex, const QString& body)
 
 void frmNetworkServer::handleChangeData(qint32 clientIndex, const QString& body)
 {
-    if (ClientProgramType(clientIndex).contains(NoChangeMarker))
+    if (ClientProgramType(clientIndex).contains(MainLine::NoChangeMarker))
         return;
     IndexedBody change = splitIndexedBody(body);
     if (!change.hasSeparator)

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString Receiving = QStringLiteral("データ受信");
+const QString ServerReceiving = QStringLiteral("データ受信");
 const QString OutOfRange = QStringLiteral("インデックスが有効範囲にありません。");
 
 bool isSlotIndex(qint32 index)
@@ -142,7 +142,7 @@ void frmSubLineServer::slotReadyRead(qint32 index)
 {
     Slot& slot = m_slots[index];
     const quint64 generation = slot.generation;
-    m_system.RaiseStatusChange(Receiving, QStringLiteral("0"));
+    m_system.RaiseStatusChange(ServerReceiving, QStringLiteral("0"));
     if (!holds(index, generation))
         return;
     if (!slot.buffer.append(slot.socket->readAll())) {
@@ -155,7 +155,7 @@ void frmSubLineServer::slotReadyRead(qint32 index)
         CloseClient(index);
         return;
     }
-    m_system.RaiseStatusChange(Receiving, QString::number(slot.buffer.size()));
+    m_system.RaiseStatusChange(ServerReceiving, QString::number(slot.buffer.size()));
     if (!holds(index, generation) || !slot.buffer.hasBatch())
         return;
     const QList<MainLine::Message> batch = slot.buffer.takeBatch();
