@@ -117,6 +117,21 @@ public:
         m_index.clear();
     }
 
+    // The items at the given positions (1 to count), in that order and under
+    // their keys, each position at most once: the orders the data sort builds
+    // from a class's runners, without working out a key anew each time.
+    Collection pick(const std::vector<int>& positions) const
+    {
+        Collection picked;
+        picked.m_nodes.reserve(positions.size());
+        for (const int position : positions) {
+            checkPosition(position);
+            const Node& node = *m_nodes[size_t(position) - 1];
+            picked.m_nodes.push_back(std::make_unique<Node>(node));
+        }
+        return picked;
+    }
+
     // Iteration over the items in order.
     class const_iterator {
     public:
@@ -148,10 +163,12 @@ private:
         return node;
     }
     // The index is in use while it holds keys; it is built when a keyed item
-    // joins a collection past IndexThreshold items.
+    // joins, or a key is looked up in, a collection past IndexThreshold items.
     Node* lookup(const QString& key) const { return key.isEmpty() ? nullptr : lookupFolded(key.toCaseFolded()); }
     Node* lookupFolded(const QString& folded) const
     {
+        if (m_index.isEmpty() && count() > IndexThreshold)
+            buildIndex();
         if (!m_index.isEmpty()) {
             auto it = m_index.constFind(folded);
             return it == m_index.constEnd() ? nullptr : it.value();
@@ -174,15 +191,21 @@ private:
         m_nodes.insert(m_nodes.begin() + index, std::move(node));
         if (key.isEmpty())
             return;
-        if (!m_index.isEmpty()) {
+        if (!m_index.isEmpty())
             m_index.insert(folded, added);
-        } else if (count() > IndexThreshold) {
-            for (const auto& n : m_nodes)
-                if (!n->key.isEmpty())
-                    m_index.insert(n->folded, n.get());
-        }
+        else if (count() > IndexThreshold)
+            buildIndex();
+    }
+    void buildIndex() const
+    {
+        m_index.reserve(qsizetype(m_nodes.size()));
+        for (const auto& n : m_nodes)
+            if (!n->key.isEmpty())
+                m_index.insert(n->folded, n.get());
     }
 
     std::vector<std::unique_ptr<Node>> m_nodes;
-    QHash<QString, Node*> m_index;
+    // Built on the first lookup by key once the collection is large enough,
+    // so an order that is only walked never pays for one.
+    mutable QHash<QString, Node*> m_index;
 };

@@ -87,4 +87,31 @@ TEST(Collection, KeysWorkTheSameBeforeAndAfterTheCollectionGrowsLarge)
     EXPECT_EQ(c.item("KEY1"), 7);
 }
 
+// An order picked from a collection holds the items under the same keys, so
+// it answers by key, refuses a key it holds and grows like any other, small
+// or large.
+TEST(Collection, PickedOrdersKeepTheirKeys)
+{
+    for (const int size : {3, 20}) {
+        SCOPED_TRACE(size);
+        Collection<int> all;
+        for (int i = 1; i <= size; ++i)
+            all.add(i * 10, QStringLiteral("Id%1").arg(i));
+        std::vector<int> positions;
+        for (int p = size; p >= 1; p -= 2)
+            positions.push_back(p);
+        Collection<int> picked = all.pick(positions);
+        ASSERT_EQ(picked.count(), int(positions.size()));
+        EXPECT_EQ(picked.item(1), size * 10);
+        EXPECT_EQ(picked.keyAt(1), QStringLiteral("Id%1").arg(size));
+        EXPECT_EQ(picked.positionOf(QStringLiteral("ID%1").arg(size - 2)), 2);
+        EXPECT_FALSE(picked.contains(QStringLiteral("Id%1").arg(size - 1)));
+        EXPECT_THROW(picked.add(0, QStringLiteral("id%1").arg(size)), CollectionError);
+        picked.add(0, QStringLiteral("Id%1").arg(size - 1));
+        EXPECT_EQ(picked.item(QStringLiteral("id%1").arg(size - 1)), 0);
+        EXPECT_EQ(all.count(), size);
+        EXPECT_THROW(all.pick({size + 1}), CollectionError);
+    }
+}
+
 } // namespace

@@ -28,11 +28,13 @@ constexpr qint64 NoStartKey = 100000;
 // Disqualified runners sort after every time, in the order of their codes.
 constexpr qint64 DisqualifiedKeyScale = 100000;
 
-// A runner of a class with its sort key, in class order.
+// A runner of a class with its sort key, in class order, and its position
+// among the class's runners.
 template<typename Key>
 struct SortEntry {
     Key key;
     const std::shared_ptr<clsRunnerData>* runner;
+    int position;
 };
 
 // Ascending by key, equal keys with the runner added later first: the order
@@ -44,13 +46,16 @@ void sortLatestFirst(std::vector<SortEntry<Key>>& entries)
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
 }
 
+// The class's runners in the order of the entries, under the keys they have
+// in the class.
 template<typename Key>
-RunnerCollection collect(const std::vector<SortEntry<Key>>& entries)
+RunnerCollection collect(const RunnerCollection& runners, const std::vector<SortEntry<Key>>& entries)
 {
-    RunnerCollection order;
+    std::vector<int> positions;
+    positions.reserve(entries.size());
     for (const auto& e : entries)
-        order.add(*e.runner, QString::number((*e.runner)->ID()));
-    return order;
+        positions.push_back(e.position);
+    return runners.pick(positions);
 }
 
 // Seconds of the time of day a result text reads as; nothing for a text that
@@ -167,12 +172,13 @@ void clsMainDataPrivate::SortStartOrders()
             continue;
         std::vector<SortEntry<qint64>> entries;
         entries.reserve(size_t(c.Runners().count()));
+        int position = 0;
         for (const auto& runner : c.Runners()) {
             const qint64 seconds = CbasGeneral::TimeToSeconds(runner->StartTime());
-            entries.push_back({seconds == 0 ? NoStartKey : seconds, &runner});
+            entries.push_back({seconds == 0 ? NoStartKey : seconds, &runner, ++position});
         }
         sortLatestFirst(entries);
-        c.SetStartOrder(collect(entries));
+        c.SetStartOrder(collect(c.Runners(), entries));
         countEntryTypes(c);
         c.SetStartOrderChanged(false);
     }
@@ -281,7 +287,11 @@ void clsMainDataPrivate::RankClass(qint32 classIndex)
     // its time (or code), then its start: the earlier start first.
     std::vector<SortEntry<qint64>> ranked;
     std::vector<SortEntry<std::pair<qint64, qint64>>> ordered;
+    ranked.reserve(size_t(c.Runners().count()));
+    ordered.reserve(size_t(c.Runners().count()));
+    int position = 0;
     for (const auto& runner : c.Runners()) {
+        ++position;
         clsRunnerDataPrivate& r = clsRunnerDataPrivate::get(*runner);
         const rdStatusTypeConst status = r.Status();
         qint64 key = 0;
@@ -302,9 +312,9 @@ void clsMainDataPrivate::RankClass(qint32 classIndex)
             else if (!seconds)
                 r.SetRank(0); // a result such as 45'10" is no time to rank by
             else
-                ranked.push_back({key, &runner});
+                ranked.push_back({key, &runner, position});
         }
-        ordered.push_back({{key, basDataMain::WholeSeconds(r.StartTime())}, &runner});
+        ordered.push_back({{key, basDataMain::WholeSeconds(r.StartTime())}, &runner, position});
     }
     sortLatestFirst(ranked);
     sortLatestFirst(ordered);
@@ -345,6 +355,6 @@ void clsMainDataPrivate::RankClass(qint32 classIndex)
         else
             r.SetPrize(r.Rank() <= c.PrizeCount() && time <= prizeTime && time <= limitTime);
     }
-    c.SetResultOrder(collect(ordered));
+    c.SetResultOrder(collect(c.Runners(), ordered));
     c.SetRankChanged(false);
 }
