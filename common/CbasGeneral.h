@@ -154,6 +154,9 @@ int CompareText(const QString& a, const QString& b);
 // tokens show the time of day, a negative value the time of day of its
 // magnitude; the date tokens show the calendar date of the day count.
 QString FormatTime(TimeValue value, const QString& pattern);
+// The pattern most windows and lists show a time in: hours, minutes and
+// seconds, two digits each.
+inline const QString HmsPattern = QStringLiteral("hh:nn:ss");
 // Normalises a typed time (a race time when isRecord, else a time of day)
 // and renders it with the pattern; a text that reads as no time comes back
 // as it stood.

@@ -25,7 +25,8 @@
 
 namespace {
 
-const QString MainKey = QStringLiteral("MAIN");
+using ConsoleSettings::MainKey;
+
 // Class list, operation history, result list and start list.
 constexpr int DefaultGridTypes[] = {0, 1, 5, 2};
 constexpr int DefaultActiveView = 2;

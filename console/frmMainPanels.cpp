@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QTableView>
 
+using basCommonGeneral::TwipsRect;
 using basCommonGeneral::TwipsToPixels;
 
 namespace {
@@ -38,11 +39,6 @@ constexpr int NoteCommand = 1059;
 constexpr int ButtonPitch = 1140;
 constexpr int ButtonSize = 675;
 constexpr int InfoRowHeight = 300;
-
-void placeTwips(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 QLabel* iconLabel(QWidget* parent, QStyle::StandardPixmap which, const QString& name)
 {
@@ -66,17 +62,17 @@ void frmMain::buildShortCutPanel(QWidget* client)
         const int top = 180 + i * ButtonPitch;
         auto* shadow = new ShapeWidget(ShapeWidget::Circle, m_picLeftButton);
         shadow->setObjectName(QStringLiteral("shpButtonShadow_%1").arg(i));
-        placeTwips(shadow, 255, top + 30, ButtonSize, ButtonSize);
+        shadow->setGeometry(TwipsRect(255, top + 30, ButtonSize, ButtonSize));
         auto* face = new ShapeWidget(ShapeWidget::Circle, m_picLeftButton);
         face->setObjectName(QStringLiteral("shpButton_%1").arg(i));
-        placeTwips(face, 225, top, ButtonSize, ButtonSize);
+        face->setGeometry(TwipsRect(225, top, ButtonSize, ButtonSize));
         auto* label = new QLabel(m_picLeftButton);
         label->setObjectName(QStringLiteral("lblButton_%1").arg(i));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        placeTwips(label, 0, top + ButtonSize + 60, LayoutGeometry::ShortCutPanelWidth, 255);
+        label->setGeometry(TwipsRect(0, top + ButtonSize + 60, LayoutGeometry::ShortCutPanelWidth, 255));
         auto* click = new QWidget(m_picLeftButton);
         click->setObjectName(QStringLiteral("imgButton_%1").arg(i));
-        placeTwips(click, 225, top, ButtonSize + 30, ButtonSize + 30);
+        click->setGeometry(TwipsRect(225, top, ButtonSize + 30, ButtonSize + 30));
         for (QWidget* part : {static_cast<QWidget*>(label), click}) {
             part->setMouseTracking(true);
             part->installEventFilter(this);
@@ -102,11 +98,11 @@ void frmMain::buildInfoPanel(QWidget* client)
     const auto row = [this](int index, const QString& title, const QString& name) {
         const int top = 120 + index * InfoRowHeight;
         auto* caption = new QLabel(title, m_picPanelInfo);
-        placeTwips(caption, 120, top, 1680, InfoRowHeight);
+        caption->setGeometry(TwipsRect(120, top, 1680, InfoRowHeight));
         auto* value = new QLabel(m_picPanelInfo);
         value->setObjectName(name);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        placeTwips(value, 1800, top, 975, InfoRowHeight);
+        value->setGeometry(TwipsRect(1800, top, 975, InfoRowHeight));
         return value;
     };
     m_lblNowTime = row(0, QStringLiteral("現在時刻"), QStringLiteral("lblNowTime"));
@@ -115,15 +111,15 @@ void frmMain::buildInfoPanel(QWidget* client)
 
     const int noticeTop = 120 + (clsPanelControl::InfoRowCount + 1) * InfoRowHeight + 120;
     m_imgSystemNote = iconLabel(m_picPanelInfo, QStyle::SP_MessageBoxInformation, QStringLiteral("imgSystemNote"));
-    placeTwips(m_imgSystemNote, 120, noticeTop, 240, 240);
+    m_imgSystemNote->setGeometry(TwipsRect(120, noticeTop, 240, 240));
     m_lblSystemNote = new QLabel(QStringLiteral("システム注意情報があります"), m_picPanelInfo);
     m_lblSystemNote->setObjectName(QStringLiteral("lblSystemNote"));
-    placeTwips(m_lblSystemNote, 420, noticeTop, 2400, 240);
+    m_lblSystemNote->setGeometry(TwipsRect(420, noticeTop, 2400, 240));
     m_imgEcardCaution = iconLabel(m_picPanelInfo, QStyle::SP_MessageBoxWarning, QStringLiteral("imgEcardCaution"));
-    placeTwips(m_imgEcardCaution, 120, noticeTop + InfoRowHeight, 240, 240);
+    m_imgEcardCaution->setGeometry(TwipsRect(120, noticeTop + InfoRowHeight, 240, 240));
     m_lblEcardCaution = new QLabel(QStringLiteral("Ｅカード注意情報があります"), m_picPanelInfo);
     m_lblEcardCaution->setObjectName(QStringLiteral("lblEcardCaution"));
-    placeTwips(m_lblEcardCaution, 420, noticeTop + InfoRowHeight, 2400, 240);
+    m_lblEcardCaution->setGeometry(TwipsRect(420, noticeTop + InfoRowHeight, 2400, 240));
     for (QLabel* notice : {m_lblSystemNote, m_lblEcardCaution}) {
         notice->setCursor(Qt::PointingHandCursor);
         notice->installEventFilter(this);
@@ -132,10 +128,10 @@ void frmMain::buildInfoPanel(QWidget* client)
 
     m_txtSearch[1] = new QLineEdit(m_picPanelInfo);
     m_txtSearch[1]->setObjectName(QStringLiteral("txtSearch_1"));
-    placeTwips(m_txtSearch[1], 120, 6000, 1860, 330);
+    m_txtSearch[1]->setGeometry(TwipsRect(120, 6000, 1860, 330));
     m_cmbSearch[1] = new QPushButton(QStringLiteral("検索"), m_picPanelInfo);
     m_cmbSearch[1]->setObjectName(QStringLiteral("cmbSearch_1"));
-    placeTwips(m_cmbSearch[1], 2040, 6000, 735, 330);
+    m_cmbSearch[1]->setGeometry(TwipsRect(2040, 6000, 735, 330));
 
     m_imgLogo = new QLabel(QStringLiteral("Vezuvu"), m_picPanelInfo);
     m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
@@ -145,7 +141,7 @@ void frmMain::buildInfoPanel(QWidget* client)
     logoFont.setItalic(true);
     logoFont.setPointSize(16);
     m_imgLogo->setFont(logoFont);
-    placeTwips(m_imgLogo, 0, 6600, LayoutGeometry::InfoPanelWidth, 540);
+    m_imgLogo->setGeometry(TwipsRect(0, 6600, LayoutGeometry::InfoPanelWidth, 540));
     m_picPanelInfo->hide();
 }
 
@@ -289,7 +285,7 @@ void frmMain::fitToWindow()
     m_layout->MainPanelResize();
     const int h = basCommonGeneral::PixelsToTwips(m_client->height());
     const int panelWidth = basCommonGeneral::PixelsToTwips(m_picLeftButton->width());
-    placeTwips(m_cboMenuType, 60, h - 480, panelWidth - 120, 330);
+    m_cboMenuType->setGeometry(TwipsRect(60, h - 480, panelWidth - 120, 330));
     if (!m_txtSearch[1]->isHidden()) {
         m_imgLogo->move(0, TwipsToPixels(h - 1155));
         m_txtSearch[1]->move(m_txtSearch[1]->x(), TwipsToPixels(h - 495));
@@ -299,7 +295,7 @@ void frmMain::fitToWindow()
     }
     if (m_client->height() > 0) {
         const int infoWidth = basCommonGeneral::PixelsToTwips(m_picPanelInfo->width());
-        placeTwips(m_picCheckList, 30, 30, infoWidth - 60, h - 90);
+        m_picCheckList->setGeometry(TwipsRect(30, 30, infoWidth - 60, h - 90));
     }
 }
 

@@ -31,6 +31,7 @@
 #include <QToolButton>
 
 using basCommonGeneral::PixelsToTwips;
+using basCommonGeneral::TwipsRect;
 using basCommonGeneral::TwipsToPixels;
 
 namespace {
@@ -41,11 +42,6 @@ constexpr int SearchCommand = 1053;
 const QString CheckListKey = QStringLiteral("確認事項確認");
 const QString EcardAdvice = QStringLiteral(
     "間違っている場合は一度全てのプログラムを終了して、Vezuvu起動メニューのクラス・Ｅカード設定で設定をやり直してください。");
-
-void placeTwips(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 // The desktop's work area: the screen without the task bar, in pixels.
 void GetWorkArea(qint32& left, qint32& top, qint32& width, qint32& height)
@@ -121,7 +117,7 @@ void frmMain::buildCheckList()
             bold.setBold(true);
             line->setFont(bold);
         }
-        placeTwips(line, 60, top, width - 120, height);
+        line->setGeometry(TwipsRect(60, top, width - 120, height));
         return line;
     };
     label(QStringLiteral("チェックリスト"), 60, 300, true);
@@ -134,7 +130,7 @@ void frmMain::buildCheckList()
     m_lblCheckTime->setObjectName(QStringLiteral("lblCheckTime"));
     m_cmdSetClock = new QPushButton(QStringLiteral("時計の設定"), m_picCheckList);
     m_cmdSetClock->setObjectName(QStringLiteral("cmdSetClock"));
-    placeTwips(m_cmdSetClock, 1380, 2430, 1200, 330);
+    m_cmdSetClock->setGeometry(TwipsRect(1380, 2430, 1200, 330));
     connect(m_cmdSetClock, &QPushButton::clicked, this, [this] {
         if (m_execute)
             m_execute->Execute(SetClockCommand);
@@ -147,7 +143,7 @@ void frmMain::buildCheckList()
     confirm->setObjectName(QStringLiteral("imgCheckConfirm"));
     confirm->setText(QStringLiteral("確認"));
     confirm->setAutoRaise(true);
-    placeTwips(confirm, width - 660, 30, 600, 330);
+    confirm->setGeometry(TwipsRect(width - 660, 30, 600, 330));
     connect(confirm, &QToolButton::clicked, this, &frmMain::ConfirmCheckList);
     m_imgCheckConfirm = confirm;
     m_picCheckList->hide();

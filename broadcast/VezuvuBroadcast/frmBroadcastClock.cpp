@@ -9,10 +9,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 } // namespace
 
@@ -20,7 +17,7 @@ frmBroadcastClock::frmBroadcastClock(QWidget* parent) : frmBroadcastView(parent)
 {
     setObjectName(WindowKind());
     setWindowTitle(QStringLiteral("時計"));
-    resize(px(4185), px(1125));
+    resize(TwipsToPixels(4185), TwipsToPixels(1125));
 
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label1"));
@@ -30,7 +27,7 @@ frmBroadcastClock::frmBroadcastClock(QWidget* parent) : frmBroadcastView(parent)
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     m_label->setPalette(palette);
-    m_label->setGeometry(px(120), px(120), px(3975), px(915));
+    m_label->setGeometry(TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(3975), TwipsToPixels(915));
 
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &frmBroadcastClock::Timer1_Timer);
@@ -50,7 +47,7 @@ QString frmBroadcastClock::Text() const
 
 QSize frmBroadcastClock::sizeHint() const
 {
-    return QSize(px(4185), px(1125));
+    return QSize(TwipsToPixels(4185), TwipsToPixels(1125));
 }
 
 bool frmBroadcastClock::event(QEvent* event)
@@ -64,5 +61,5 @@ bool frmBroadcastClock::event(QEvent* event)
 void frmBroadcastClock::HoldFrameSize(QWidget* view, QSize twips)
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
-        frame->setFixedSize(px(twips.width()), px(twips.height()));
+        frame->setFixedSize(TwipsToPixels(twips.width()), TwipsToPixels(twips.height()));
 }

@@ -12,10 +12,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 } // namespace
 
@@ -23,18 +20,18 @@ frmBroadcastClubView::frmBroadcastClubView(const BroadcastViewContext& context, 
                                            const QColor& headerColour, QWidget* parent)
     : frmBroadcastListView(context, parent)
 {
-    classList()->setGeometry(px(60), px(60), px(1935), px(300));
+    classList()->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(1935), TwipsToPixels(300));
     m_cboType = new QComboBox(this);
     m_cboType->setObjectName(QStringLiteral("cboType"));
     m_cboType->setEditable(false);
-    m_cboType->setGeometry(px(2040), px(60), px(typeWidthTwips), px(300));
+    m_cboType->setGeometry(TwipsToPixels(2040), TwipsToPixels(60), TwipsToPixels(typeWidthTwips), TwipsToPixels(300));
     // The buttons follow the second list.
     const int buttons = 2040 + typeWidthTwips + 105;
     if (auto* save = findChild<QToolButton*>(QStringLiteral("cmdSave")))
-        save->setGeometry(px(buttons), px(60), px(435), px(315));
+        save->setGeometry(TwipsToPixels(buttons), TwipsToPixels(60), TwipsToPixels(435), TwipsToPixels(315));
     if (auto* print = findChild<QToolButton*>(QStringLiteral("cmdPrint")))
-        print->setGeometry(px(buttons + 480), px(60), px(435), px(315));
-    grid()->setGeometry(px(60), px(420), px(6015), px(2955));
+        print->setGeometry(TwipsToPixels(buttons + 480), TwipsToPixels(60), TwipsToPixels(435), TwipsToPixels(315));
+    grid()->setGeometry(TwipsToPixels(60), TwipsToPixels(420), TwipsToPixels(6015), TwipsToPixels(2955));
     grid()->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(192, 192, 192);"
                                          " selection-background-color: white; selection-color: palette(button-text); }"
                                          "QHeaderView::section { background-color: rgb(%1, %2, %3); }")
@@ -44,7 +41,7 @@ frmBroadcastClubView::frmBroadcastClubView(const BroadcastViewContext& context, 
     model().setHeaderColour(headerColour);
     m_chkNumeric = new QCheckBox(QStringLiteral("所属末尾の数字を無視"), this);
     m_chkNumeric->setObjectName(QStringLiteral("chkNumeric"));
-    m_chkNumeric->setGeometry(px(120), px(3420), px(2115), px(315));
+    m_chkNumeric->setGeometry(TwipsToPixels(120), TwipsToPixels(3420), TwipsToPixels(2115), TwipsToPixels(315));
     m_chkNumeric->setChecked(true);
     connect(m_cboType, &QComboBox::activated, this, &frmBroadcastClubView::RefreshData);
     resize(sizeHint());
@@ -57,7 +54,7 @@ bool frmBroadcastClubView::ChoicesMade() const
 
 QSize frmBroadcastClubView::sizeHint() const
 {
-    return QSize(px(7200), px(3750));
+    return QSize(TwipsToPixels(7200), TwipsToPixels(3750));
 }
 
 void frmBroadcastClubView::resizeEvent(QResizeEvent* event)
@@ -65,6 +62,6 @@ void frmBroadcastClubView::resizeEvent(QResizeEvent* event)
     frmBroadcastListView::resizeEvent(event);
     if (isMinimized())
         return;
-    grid()->resize(std::max(0, width() - px(120)), std::max(0, height() - px(780)));
-    m_chkNumeric->move(m_chkNumeric->x(), std::max(0, height() - px(330)));
+    grid()->resize(std::max(0, width() - TwipsToPixels(120)), std::max(0, height() - TwipsToPixels(780)));
+    m_chkNumeric->move(m_chkNumeric->x(), std::max(0, height() - TwipsToPixels(330)));
 }

@@ -12,10 +12,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 } // namespace
 
@@ -24,7 +21,7 @@ frmBroadcastCountDown::frmBroadcastCountDown(const BroadcastViewContext& context
 {
     setObjectName(WindowKind());
     setWindowTitle(QStringLiteral("優勝カウントダウン"));
-    resize(px(4500), px(4065));
+    resize(TwipsToPixels(4500), TwipsToPixels(4065));
 
     m_grdBroadcast = new QTableView(this);
     m_grdBroadcast->setObjectName(QStringLiteral("grdBroadcast"));
@@ -35,7 +32,7 @@ frmBroadcastCountDown::frmBroadcastCountDown(const BroadcastViewContext& context
     m_grdBroadcast->verticalHeader()->hide();
     m_grdBroadcast->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(192, 192, 192); }"
                                                  "QHeaderView::section { background-color: rgb(192, 192, 255); }"));
-    m_grdBroadcast->setGeometry(px(60), px(60), px(3375), px(3915));
+    m_grdBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(3375), TwipsToPixels(3915));
 
     m_timCountDown.setInterval(1000);
     connect(&m_timCountDown, &QTimer::timeout, this, &frmBroadcastCountDown::RefreshData);
@@ -57,7 +54,7 @@ void frmBroadcastCountDown::applyColumnWidths()
 {
     const int widths[BroadcastCountDownRows::ColumnCount] = {1200, 1500, 1200};
     for (int column = 0; column < BroadcastCountDownRows::ColumnCount; ++column)
-        m_grdBroadcast->setColumnWidth(column, px(widths[column]));
+        m_grdBroadcast->setColumnWidth(column, TwipsToPixels(widths[column]));
 }
 
 void frmBroadcastCountDown::RefreshData()
@@ -83,7 +80,7 @@ void frmBroadcastCountDown::ShowRunnerAt(int gridRow)
 
 QSize frmBroadcastCountDown::sizeHint() const
 {
-    return QSize(px(4500), px(4065));
+    return QSize(TwipsToPixels(4500), TwipsToPixels(4065));
 }
 
 void frmBroadcastCountDown::resizeEvent(QResizeEvent* event)
@@ -91,5 +88,5 @@ void frmBroadcastCountDown::resizeEvent(QResizeEvent* event)
     frmBroadcastView::resizeEvent(event);
     if (isMinimized())
         return;
-    m_grdBroadcast->resize(std::max(0, width() - px(120)), std::max(0, height() - px(120)));
+    m_grdBroadcast->resize(std::max(0, width() - TwipsToPixels(120)), std::max(0, height() - TwipsToPixels(120)));
 }

@@ -21,10 +21,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 int twips(int pixels)
 {
@@ -40,20 +37,20 @@ frmBroadcastEstimate::frmBroadcastEstimate(const BroadcastViewContext& context, 
 {
     setObjectName(WindowKind());
     setWindowTitle(QStringLiteral("成績予測"));
-    resize(px(7200), px(6435));
+    resize(TwipsToPixels(7200), TwipsToPixels(6435));
 
     m_cboClass = new QComboBox(this);
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
     m_cboClass->setEditable(false);
-    m_cboClass->setGeometry(px(60), px(60), px(2535), px(300));
+    m_cboClass->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(2535), TwipsToPixels(300));
 
     m_label1 = new QLabel(QStringLiteral("[F5] 画面更新"), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->move(px(2820), px(120));
+    m_label1->move(TwipsToPixels(2820), TwipsToPixels(120));
 
     m_picMain = new ScrollPicture(this);
     m_picMain->setObjectName(QStringLiteral("picMain"));
-    m_picMain->setGeometry(px(60), px(420), px(5235), px(5895));
+    m_picMain->setGeometry(TwipsToPixels(60), TwipsToPixels(420), TwipsToPixels(5235), TwipsToPixels(5895));
     m_picMain->hide();
     m_backColor = m_picMain->PictureBoxObject()->palette().color(QPalette::Window);
     m_picture.setScaleWidth(BroadcastEstimateChart::PictureWidth);
@@ -143,7 +140,7 @@ void frmBroadcastEstimate::picture_Paint(QPainter* painter, const QRect& exposed
     painter->fillRect(exposed, m_backColor);
     // Painted in twips, through the one conversion every window uses, and
     // only what reaches into the exposed part.
-    const double scale = px(14400) / 14400.0;
+    const double scale = TwipsToPixels(14400) / 14400.0;
     painter->scale(scale, scale);
     painter->setRenderHint(QPainter::TextAntialiasing);
     const QRectF area(twips(exposed.left()), twips(exposed.top()), twips(exposed.width()),
@@ -168,10 +165,10 @@ void frmBroadcastEstimate::resizeEvent(QResizeEvent* event)
     frmBroadcastView::resizeEvent(event);
     if (isMinimized())
         return;
-    m_picMain->resize(std::max(0, width() - px(120)), std::max(0, height() - px(480)));
+    m_picMain->resize(std::max(0, width() - TwipsToPixels(120)), std::max(0, height() - TwipsToPixels(480)));
 }
 
 QSize frmBroadcastEstimate::sizeHint() const
 {
-    return QSize(px(7200), px(6435));
+    return QSize(TwipsToPixels(7200), TwipsToPixels(6435));
 }

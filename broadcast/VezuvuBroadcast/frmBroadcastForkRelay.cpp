@@ -21,10 +21,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 } // namespace
 
@@ -33,28 +30,28 @@ frmBroadcastForkRelay::frmBroadcastForkRelay(const BroadcastViewContext& context
 {
     setObjectName(WindowKind());
     setWindowTitle(QStringLiteral("フォークリレー"));
-    resize(px(9900), px(6720));
+    resize(TwipsToPixels(9900), TwipsToPixels(6720));
 
     m_cmdFile = new QToolButton(this);
     m_cmdFile->setObjectName(QStringLiteral("cmdFile"));
     m_cmdFile->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    m_cmdFile->setGeometry(px(60), px(60), px(375), px(315));
+    m_cmdFile->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(375), TwipsToPixels(315));
     m_label1 = new QLabel(QStringLiteral("印刷用"), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->move(px(480), px(135));
+    m_label1->move(TwipsToPixels(480), TwipsToPixels(135));
 
     m_command1 = new QToolButton(this);
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    m_command1->setGeometry(px(1380), px(60), px(375), px(315));
+    m_command1->setGeometry(TwipsToPixels(1380), TwipsToPixels(60), TwipsToPixels(375), TwipsToPixels(315));
     m_label2 = new QLabel(QStringLiteral("ウェブ用"), this);
     m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->move(px(1800), px(135));
+    m_label2->move(TwipsToPixels(1800), TwipsToPixels(135));
 
     m_tabClass = new QTabBar(this);
     m_tabClass->setObjectName(QStringLiteral("tabClass"));
     m_tabClass->setExpanding(false);
-    m_tabClass->setGeometry(px(0), px(420), px(6795), m_tabClass->sizeHint().height());
+    m_tabClass->setGeometry(TwipsToPixels(0), TwipsToPixels(420), TwipsToPixels(6795), m_tabClass->sizeHint().height());
 
     m_grdBroadcast = new QTableView(this);
     m_grdBroadcast->setObjectName(QStringLiteral("grdBroadcast"));
@@ -63,9 +60,9 @@ frmBroadcastForkRelay::frmBroadcastForkRelay(const BroadcastViewContext& context
     m_grdBroadcast->verticalHeader()->hide();
     m_grdBroadcast->verticalHeader()->setMinimumSectionSize(1);
     m_grdBroadcast->horizontalHeader()->setMinimumSectionSize(1);
-    m_grdBroadcast->horizontalHeader()->setFixedHeight(px(ForkRelayGrid::HeadingHeight));
+    m_grdBroadcast->horizontalHeader()->setFixedHeight(TwipsToPixels(ForkRelayGrid::HeadingHeight));
     m_grdBroadcast->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: #9999cc; }"));
-    m_grdBroadcast->move(px(1080), px(1200));
+    m_grdBroadcast->move(TwipsToPixels(1080), TwipsToPixels(1200));
     m_grdBroadcast->hide();
 
     connect(m_cmdFile, &QToolButton::clicked, this, &frmBroadcastForkRelay::OutputPrintHtml);
@@ -129,12 +126,12 @@ void frmBroadcastForkRelay::layoutGrid()
 {
     const ForkRelayGrid& grid = m_model.grid();
     for (int column = 0; column < grid.columnWidths.size(); ++column)
-        m_grdBroadcast->setColumnWidth(column, std::max(1, px(grid.columnWidths.at(column))));
+        m_grdBroadcast->setColumnWidth(column, std::max(1, TwipsToPixels(grid.columnWidths.at(column))));
     QHeaderView* rows = m_grdBroadcast->verticalHeader();
-    rows->setDefaultSectionSize(px(ForkRelayGrid::LineHeight));
+    rows->setDefaultSectionSize(TwipsToPixels(ForkRelayGrid::LineHeight));
     for (int row = 0; row < grid.rowHeights.size(); ++row) {
         if (grid.rowHeights.at(row) != ForkRelayGrid::LineHeight)
-            rows->resizeSection(row, std::max(1, px(grid.rowHeights.at(row))));
+            rows->resizeSection(row, std::max(1, TwipsToPixels(grid.rowHeights.at(row))));
     }
 }
 
@@ -203,14 +200,16 @@ QString frmBroadcastForkRelay::SelectedClass() const
 
 QSize frmBroadcastForkRelay::sizeHint() const
 {
-    return QSize(px(9900), px(6720));
+    return QSize(TwipsToPixels(9900), TwipsToPixels(6720));
 }
 
 void frmBroadcastForkRelay::resizeEvent(QResizeEvent* event)
 {
     frmBroadcastView::resizeEvent(event);
-    if (isMinimized() || height() <= px(900))
+    if (isMinimized() || height() <= TwipsToPixels(900))
         return;
-    m_grdBroadcast->setGeometry(px(120), px(750), std::max(0, width() - px(240)), height() - px(870));
-    m_tabClass->setGeometry(px(60), px(420), std::max(0, width() - px(120)), m_tabClass->sizeHint().height());
+    m_grdBroadcast->setGeometry(TwipsToPixels(120), TwipsToPixels(750), std::max(0, width() - TwipsToPixels(240)),
+                                height() - TwipsToPixels(870));
+    m_tabClass->setGeometry(TwipsToPixels(60), TwipsToPixels(420), std::max(0, width() - TwipsToPixels(120)),
+                            m_tabClass->sizeHint().height());
 }

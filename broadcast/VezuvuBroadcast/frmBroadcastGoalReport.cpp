@@ -16,10 +16,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 constexpr int HeightTwips = 3195;
 
@@ -43,12 +40,12 @@ frmBroadcastEventReport::frmBroadcastEventReport(const BroadcastViewContext& con
     : frmBroadcastView(parent), m_context(context), m_kind(std::move(kind)), m_model(m_kind.fixedColour, this)
 {
     setWindowTitle(m_kind.caption);
-    resize(px(m_kind.widthTwips), px(HeightTwips));
+    resize(TwipsToPixels(m_kind.widthTwips), TwipsToPixels(HeightTwips));
 
     m_cboClass = new QComboBox(this);
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
     m_cboClass->setEditable(false);
-    m_cboClass->setGeometry(px(60), px(60), px(2535), px(300));
+    m_cboClass->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(2535), TwipsToPixels(300));
 
     m_grdBroadcast = new QTableView(this);
     m_grdBroadcast->setObjectName(QStringLiteral("grdBroadcast"));
@@ -64,7 +61,7 @@ frmBroadcastEventReport::frmBroadcastEventReport(const BroadcastViewContext& con
             .arg(fixed.red())
             .arg(fixed.green())
             .arg(fixed.blue()));
-    m_grdBroadcast->setGeometry(px(60), px(420), px(4575), px(2715));
+    m_grdBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(420), TwipsToPixels(4575), TwipsToPixels(2715));
     m_grdBroadcast->hide();
 
     connect(m_cboClass, &QComboBox::activated, this, &frmBroadcastEventReport::cboClass_Click);
@@ -78,7 +75,7 @@ frmBroadcastEventReport::frmBroadcastEventReport(const BroadcastViewContext& con
 
 QSize frmBroadcastEventReport::sizeHint() const
 {
-    return QSize(px(m_kind.widthTwips), px(HeightTwips));
+    return QSize(TwipsToPixels(m_kind.widthTwips), TwipsToPixels(HeightTwips));
 }
 
 void frmBroadcastEventReport::SetupView()
@@ -88,7 +85,7 @@ void frmBroadcastEventReport::SetupView()
     m_model.setRows(empty);
     const QList<int>& widths = BroadcastGoalReportRows::ColumnTwips();
     for (int column = 0; column < widths.size(); ++column)
-        m_grdBroadcast->setColumnWidth(column, px(widths.at(column)));
+        m_grdBroadcast->setColumnWidth(column, TwipsToPixels(widths.at(column)));
 
     m_cboClass->clear();
     m_cboClass->addItem(QStringLiteral("全てのクラス"), 0);
@@ -122,7 +119,7 @@ void frmBroadcastEventReport::RefreshData()
                                                    classIndex, m_counters));
     const QList<int>& widths = BroadcastGoalReportRows::ColumnTwips();
     for (int column = 0; column < widths.size(); ++column)
-        m_grdBroadcast->setColumnWidth(column, px(widths.at(column)));
+        m_grdBroadcast->setColumnWidth(column, TwipsToPixels(widths.at(column)));
     ColumnWidth::WidenToContents(*m_grdBroadcast);
     m_gridShown = true;
     m_grdBroadcast->show();
@@ -149,7 +146,7 @@ void frmBroadcastEventReport::resizeEvent(QResizeEvent* event)
     frmBroadcastView::resizeEvent(event);
     if (isMinimized())
         return;
-    m_grdBroadcast->resize(std::max(0, width() - px(120)), std::max(0, height() - px(480)));
+    m_grdBroadcast->resize(std::max(0, width() - TwipsToPixels(120)), std::max(0, height() - TwipsToPixels(480)));
 }
 
 frmBroadcastGoalReport::frmBroadcastGoalReport(const BroadcastViewContext& context, QWidget* parent)

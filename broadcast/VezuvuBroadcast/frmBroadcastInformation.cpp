@@ -21,10 +21,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 // The runner of a decimal ID text, or null.
 const clsRunnerData* runnerOf(const clsMainData& mainData, const QString& idText)
@@ -43,17 +40,17 @@ frmBroadcastInformation::frmBroadcastInformation(const BroadcastViewContext& con
 {
     setObjectName(WindowKind());
     setWindowTitle(QStringLiteral("総合レポート"));
-    resize(px(6870), px(3195));
+    resize(TwipsToPixels(6870), TwipsToPixels(3195));
 
     m_chkIntermediate = new QCheckBox(QStringLiteral("中間通過"), this);
     m_chkIntermediate->setObjectName(QStringLiteral("chkIntermediate"));
     m_chkIntermediate->setChecked(true);
-    m_chkIntermediate->setGeometry(px(60), px(120), px(1095), px(255));
+    m_chkIntermediate->setGeometry(TwipsToPixels(60), TwipsToPixels(120), TwipsToPixels(1095), TwipsToPixels(255));
 
     m_chkFinish = new QCheckBox(QStringLiteral("フィニッシュ"), this);
     m_chkFinish->setObjectName(QStringLiteral("chkFinish"));
     m_chkFinish->setChecked(true);
-    m_chkFinish->setGeometry(px(1320), px(120), px(1275), px(255));
+    m_chkFinish->setGeometry(TwipsToPixels(1320), TwipsToPixels(120), TwipsToPixels(1275), TwipsToPixels(255));
 
     m_lstBroadcast = new QListWidget(this);
     m_lstBroadcast->setObjectName(QStringLiteral("lstBroadcast"));
@@ -62,7 +59,7 @@ frmBroadcastInformation::frmBroadcastInformation(const BroadcastViewContext& con
     font.setPointSize(12);
     font.setStyleHint(QFont::Monospace);
     m_lstBroadcast->setFont(font);
-    m_lstBroadcast->setGeometry(px(60), px(480), px(3975), px(2220));
+    m_lstBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(480), TwipsToPixels(3975), TwipsToPixels(2220));
     m_lineHeight = measureLineHeight();
     m_lstBroadcast->clear();
 
@@ -80,7 +77,7 @@ frmBroadcastInformation::frmBroadcastInformation(const BroadcastViewContext& con
 
 QSize frmBroadcastInformation::sizeHint() const
 {
-    return QSize(px(6870), px(3195));
+    return QSize(TwipsToPixels(6870), TwipsToPixels(3195));
 }
 
 QStringList frmBroadcastInformation::Lines() const
@@ -150,13 +147,14 @@ void frmBroadcastInformation::resizeEvent(QResizeEvent* event)
     if (isMinimized() || m_resizing)
         return;
     m_resizing = true;
-    m_lstBroadcast->setGeometry(px(60), px(480), std::max(0, width() - px(120)), std::max(0, height() - px(540)));
+    m_lstBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(480), std::max(0, width() - TwipsToPixels(120)),
+                                std::max(0, height() - TwipsToPixels(540)));
     // The list holds whole lines: its height is snapped down to them from
     // the line height, with no wait for the window system to settle it.
     const int frame = 2 * m_lstBroadcast->frameWidth();
     const int lines = std::max(1, (m_lstBroadcast->height() - frame) / m_lineHeight);
     m_lstBroadcast->resize(m_lstBroadcast->width(), lines * m_lineHeight + frame);
-    const int wanted = m_lstBroadcast->height() + px(540);
+    const int wanted = m_lstBroadcast->height() + TwipsToPixels(540);
     if (wanted != height()) {
         // The child window around the view is what the commentator sizes.
         if (auto* frameWindow = qobject_cast<QMdiSubWindow*>(parentWidget()))

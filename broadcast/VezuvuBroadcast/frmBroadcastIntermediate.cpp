@@ -13,10 +13,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 } // namespace
 
@@ -25,15 +22,17 @@ frmBroadcastIntermediate::frmBroadcastIntermediate(const BroadcastViewContext& c
 {
     setObjectName(WindowKind());
     setWindowTitle(InitialCaption());
-    resize(px(4500), px(4380));
+    resize(TwipsToPixels(4500), TwipsToPixels(4380));
     m_cboClass = findChild<QComboBox*>(QStringLiteral("cboClass"));
-    m_cboClass->setGeometry(px(60), px(60), px(1575), px(300));
+    m_cboClass->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(1575), TwipsToPixels(300));
     m_cboPoint = new QComboBox(this);
     m_cboPoint->setObjectName(QStringLiteral("cboPoint"));
     m_cboPoint->setEditable(false);
-    m_cboPoint->setGeometry(px(1680), px(60), px(1395), px(300));
-    findChild<QToolButton*>(QStringLiteral("cmdSave"))->setGeometry(px(3180), px(60), px(435), px(315));
-    findChild<QToolButton*>(QStringLiteral("cmdPrint"))->setGeometry(px(3660), px(60), px(435), px(315));
+    m_cboPoint->setGeometry(TwipsToPixels(1680), TwipsToPixels(60), TwipsToPixels(1395), TwipsToPixels(300));
+    findChild<QToolButton*>(QStringLiteral("cmdSave"))
+        ->setGeometry(TwipsToPixels(3180), TwipsToPixels(60), TwipsToPixels(435), TwipsToPixels(315));
+    findChild<QToolButton*>(QStringLiteral("cmdPrint"))
+        ->setGeometry(TwipsToPixels(3660), TwipsToPixels(60), TwipsToPixels(435), TwipsToPixels(315));
     connect(m_cboPoint, &QComboBox::activated, this, &frmBroadcastIntermediate::cboPoint_Click);
     if (context.privateEvent) {
         connect(context.privateEvent, &clsPrivateEventReceiver::PrivateEvent, this,
@@ -44,7 +43,7 @@ frmBroadcastIntermediate::frmBroadcastIntermediate(const BroadcastViewContext& c
 
 QSize frmBroadcastIntermediate::sizeHint() const
 {
-    return QSize(px(4500), px(4380));
+    return QSize(TwipsToPixels(4500), TwipsToPixels(4380));
 }
 
 QString frmBroadcastIntermediate::CaptionSuffix() const

@@ -19,32 +19,29 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 } // namespace
 
 frmBroadcastListView::frmBroadcastListView(const BroadcastViewContext& context, QWidget* parent)
     : frmBroadcastView(parent), m_context(context), m_model(this)
 {
-    resize(px(4200), px(4380));
+    resize(TwipsToPixels(4200), TwipsToPixels(4380));
 
     m_cboClass = new QComboBox(this);
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
     m_cboClass->setEditable(false);
-    m_cboClass->setGeometry(px(60), px(60), px(2535), px(300));
+    m_cboClass->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(2535), TwipsToPixels(300));
 
     m_cmdSave = new QToolButton(this);
     m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
     m_cmdSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    m_cmdSave->setGeometry(px(2700), px(60), px(435), px(315));
+    m_cmdSave->setGeometry(TwipsToPixels(2700), TwipsToPixels(60), TwipsToPixels(435), TwipsToPixels(315));
 
     m_cmdPrint = new QToolButton(this);
     m_cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     m_cmdPrint->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    m_cmdPrint->setGeometry(px(3180), px(60), px(435), px(315));
+    m_cmdPrint->setGeometry(TwipsToPixels(3180), TwipsToPixels(60), TwipsToPixels(435), TwipsToPixels(315));
 
     m_grdBroadcast = new QTableView(this);
     m_grdBroadcast->setObjectName(QStringLiteral("grdBroadcast"));
@@ -54,7 +51,7 @@ frmBroadcastListView::frmBroadcastListView(const BroadcastViewContext& context, 
     m_grdBroadcast->verticalHeader()->hide();
     m_grdBroadcast->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(192, 192, 192); }"
                                                  "QHeaderView::section { background-color: rgb(192, 192, 255); }"));
-    m_grdBroadcast->setGeometry(px(60), px(420), px(3375), px(3915));
+    m_grdBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(420), TwipsToPixels(3375), TwipsToPixels(3915));
     m_grdBroadcast->hide();
 
     connect(m_cboClass, &QComboBox::activated, this, &frmBroadcastListView::choose);
@@ -125,7 +122,7 @@ void frmBroadcastListView::applyColumnWidths()
 {
     for (int column = 0; column < m_columnTwips.size(); ++column) {
         if (m_columnTwips.at(column) > 0)
-            m_grdBroadcast->setColumnWidth(column, px(m_columnTwips.at(column)));
+            m_grdBroadcast->setColumnWidth(column, TwipsToPixels(m_columnTwips.at(column)));
     }
     ColumnWidth::WidenToContents(*m_grdBroadcast);
 }
@@ -168,7 +165,7 @@ void frmBroadcastListView::SaveCsv()
 
 QSize frmBroadcastListView::sizeHint() const
 {
-    return QSize(px(4200), px(4380));
+    return QSize(TwipsToPixels(4200), TwipsToPixels(4380));
 }
 
 void frmBroadcastListView::resizeEvent(QResizeEvent* event)
@@ -178,5 +175,5 @@ void frmBroadcastListView::resizeEvent(QResizeEvent* event)
         return;
     // A window made smaller than the margins leaves an empty grid, not a
     // negative one.
-    m_grdBroadcast->resize(std::max(0, width() - px(120)), std::max(0, height() - px(480)));
+    m_grdBroadcast->resize(std::max(0, width() - TwipsToPixels(120)), std::max(0, height() - TwipsToPixels(480)));
 }

@@ -17,10 +17,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 QFont gothic(int points, bool bold = false)
 {
@@ -34,7 +31,7 @@ QLabel* label(QWidget* parent, const char* name, int left, int top)
 {
     auto* text = new QLabel(parent);
     text->setObjectName(QString::fromLatin1(name));
-    text->move(px(left), px(top));
+    text->move(TwipsToPixels(left), TwipsToPixels(top));
     return text;
 }
 
@@ -57,7 +54,7 @@ frmBroadcastRunnerReport::frmBroadcastRunnerReport(const BroadcastViewContext& c
 {
     setObjectName(WindowKind());
     setWindowTitle(QStringLiteral("個人タイムレポート"));
-    resize(px(3360), px(1980));
+    resize(TwipsToPixels(3360), TwipsToPixels(1980));
 
     auto* caption = label(this, "Label1", 120, 120);
     caption->setText(QStringLiteral("ID"));
@@ -66,12 +63,12 @@ frmBroadcastRunnerReport::frmBroadcastRunnerReport(const BroadcastViewContext& c
     m_txtID = new QLineEdit(this);
     m_txtID->setObjectName(QStringLiteral("txtID"));
     m_txtID->setFont(gothic(12));
-    m_txtID->setGeometry(px(480), px(60), px(1155), px(345));
+    m_txtID->setGeometry(TwipsToPixels(480), TwipsToPixels(60), TwipsToPixels(1155), TwipsToPixels(345));
     m_txtID->installEventFilter(this);
 
     m_picInfo = new QFrame(this);
     m_picInfo->setObjectName(QStringLiteral("picInfo"));
-    m_picInfo->setGeometry(px(60), px(480), px(3255), px(1455));
+    m_picInfo->setGeometry(TwipsToPixels(60), TwipsToPixels(480), TwipsToPixels(3255), TwipsToPixels(1455));
     m_picInfo->setAutoFillBackground(true);
     QPalette panel = m_picInfo->palette();
     panel.setColor(QPalette::Window, QColor(0xe0, 0xe0, 0xe0));
@@ -84,7 +81,7 @@ frmBroadcastRunnerReport::frmBroadcastRunnerReport(const BroadcastViewContext& c
     ::setTextColour(m_lblClub, QColor(0x80, 0x80, 0x80));
     // Right-aligned at its right edge.
     m_lblStart = label(m_picInfo, "lblStart", 1380, 540);
-    m_lblStart->setFixedWidth(px(1200));
+    m_lblStart->setFixedWidth(TwipsToPixels(1200));
     m_lblStart->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ::setTextColour(m_lblStart, QColor(0x80, 0x80, 0x80));
     m_lblTime = label(m_picInfo, "lblTime", 180, 840);
@@ -92,17 +89,17 @@ frmBroadcastRunnerReport::frmBroadcastRunnerReport(const BroadcastViewContext& c
     m_lblRank = label(m_picInfo, "lblRank", 300, 1140);
     m_lblRank->setFont(gothic(9, true));
     for (QLabel* text : {m_lblName, m_lblClub, m_lblTime, m_lblRank})
-        text->setMinimumWidth(px(2100));
+        text->setMinimumWidth(TwipsToPixels(2100));
 
     m_cmdView = new QPushButton(QStringLiteral("詳細"), m_picInfo);
     m_cmdView->setObjectName(QStringLiteral("cmdView"));
-    m_cmdView->setGeometry(px(2520), px(60), px(615), px(375));
+    m_cmdView->setGeometry(TwipsToPixels(2520), TwipsToPixels(60), TwipsToPixels(615), TwipsToPixels(375));
 
     m_cmdStop = new QPushButton(Stop, m_picInfo);
     m_cmdStop->setObjectName(QStringLiteral("cmdStop"));
     m_cmdStop->setDefault(true);
     m_cmdStop->setFont(gothic(12));
-    m_cmdStop->setGeometry(px(2340), px(900), px(795), px(435));
+    m_cmdStop->setGeometry(TwipsToPixels(2340), TwipsToPixels(900), TwipsToPixels(795), TwipsToPixels(435));
     setStopButton(Stop, QColor(0xc0, 0xff, 0xc0));
 
     m_timCountDown.setInterval(1000);
@@ -205,7 +202,7 @@ void frmBroadcastRunnerReport::setTextColour(const QColor& colour)
 
 QSize frmBroadcastRunnerReport::sizeHint() const
 {
-    return QSize(px(3360), px(1980));
+    return QSize(TwipsToPixels(3360), TwipsToPixels(1980));
 }
 
 bool frmBroadcastRunnerReport::event(QEvent* event)

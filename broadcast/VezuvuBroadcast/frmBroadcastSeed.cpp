@@ -13,10 +13,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 const QString Caption = QStringLiteral("シード情報");
 const QString CaptionSuffix = QStringLiteral(" - シード情報");
@@ -28,12 +25,12 @@ frmBroadcastSeed::frmBroadcastSeed(const BroadcastViewContext& context, QWidget*
 {
     setObjectName(WindowKind());
     setWindowTitle(Caption);
-    resize(px(9000), px(3195));
+    resize(TwipsToPixels(9000), TwipsToPixels(3195));
 
     m_cboClass = new QComboBox(this);
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
     m_cboClass->setEditable(false);
-    m_cboClass->setGeometry(px(60), px(60), px(2535), px(300));
+    m_cboClass->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(2535), TwipsToPixels(300));
 
     m_model.setUpdateInPlace(true);
     m_model.setHeaderColour(QColor(255, 192, 192));
@@ -50,7 +47,7 @@ frmBroadcastSeed::frmBroadcastSeed(const BroadcastViewContext& context, QWidget*
     m_grdBroadcast->setStyleSheet(QStringLiteral(
         "QTableView { background-color: white; selection-background-color: white; selection-color: palette(button-text); }"
         "QHeaderView::section { background-color: rgb(255, 192, 192); }"));
-    m_grdBroadcast->setGeometry(px(60), px(420), px(4575), px(2715));
+    m_grdBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(420), TwipsToPixels(4575), TwipsToPixels(2715));
     m_grdBroadcast->hide();
 
     m_timer.setInterval(1000);
@@ -74,7 +71,7 @@ void frmBroadcastSeed::SetupView()
     m_model.setRows(empty);
     const int widths[BroadcastSeedRows::ColumnCount] = {750, 1500, 1050, 1050, 1050, 1200, 600, 600, 900};
     for (int column = 0; column < BroadcastSeedRows::ColumnCount; ++column)
-        m_grdBroadcast->setColumnWidth(column, px(widths[column]));
+        m_grdBroadcast->setColumnWidth(column, TwipsToPixels(widths[column]));
     m_cboClass->clear();
     if (m_context.mainData) {
         const clsMainData& mainData = *m_context.mainData;
@@ -145,7 +142,7 @@ void frmBroadcastSeed::setGridShown(bool shown)
 
 QSize frmBroadcastSeed::sizeHint() const
 {
-    return QSize(px(9000), px(3195));
+    return QSize(TwipsToPixels(9000), TwipsToPixels(3195));
 }
 
 void frmBroadcastSeed::resizeEvent(QResizeEvent* event)
@@ -153,5 +150,5 @@ void frmBroadcastSeed::resizeEvent(QResizeEvent* event)
     frmBroadcastView::resizeEvent(event);
     if (isMinimized())
         return;
-    m_grdBroadcast->resize(std::max(0, width() - px(120)), std::max(0, height() - px(480)));
+    m_grdBroadcast->resize(std::max(0, width() - TwipsToPixels(120)), std::max(0, height() - TwipsToPixels(480)));
 }

@@ -14,10 +14,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 QFont pointFont(const QString& family, int points)
 {
@@ -33,22 +30,22 @@ frmBroadcastTimeWatcher::frmBroadcastTimeWatcher(const BroadcastViewContext& con
 {
     setObjectName(WindowKind());
     setWindowTitle(QStringLiteral("タイム計算"));
-    resize(px(5400), px(6075));
+    resize(TwipsToPixels(5400), TwipsToPixels(6075));
 
     m_txtID = new QLineEdit(this);
     m_txtID->setObjectName(QStringLiteral("txtID"));
     m_txtID->setFont(pointFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
-    m_txtID->setGeometry(px(60), px(60), px(1155), px(345));
+    m_txtID->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(1155), TwipsToPixels(345));
 
     m_cmdCalc = new QPushButton(QStringLiteral("計算"), this);
     m_cmdCalc->setObjectName(QStringLiteral("cmdCalc"));
     m_cmdCalc->setDefault(true);
-    m_cmdCalc->setGeometry(px(1320), px(60), px(735), px(360));
+    m_cmdCalc->setGeometry(TwipsToPixels(1320), TwipsToPixels(60), TwipsToPixels(735), TwipsToPixels(360));
 
     m_lstBroadcast = new QListWidget(this);
     m_lstBroadcast->setObjectName(QStringLiteral("lstBroadcast"));
     m_lstBroadcast->setFont(pointFont(QStringLiteral("ＭＳ ゴシック"), 12));
-    m_lstBroadcast->setGeometry(px(60), px(480), px(2955), px(2220));
+    m_lstBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(480), TwipsToPixels(2955), TwipsToPixels(2220));
 
     connect(m_cmdCalc, &QPushButton::clicked, this, &frmBroadcastTimeWatcher::cmdCalc_Click);
     // A child window is no dialog: Enter in the ID field presses the
@@ -81,7 +78,7 @@ QStringList frmBroadcastTimeWatcher::Lines() const
 
 QSize frmBroadcastTimeWatcher::sizeHint() const
 {
-    return QSize(px(5400), px(6075));
+    return QSize(TwipsToPixels(5400), TwipsToPixels(6075));
 }
 
 void frmBroadcastTimeWatcher::resizeEvent(QResizeEvent* event)
@@ -89,6 +86,6 @@ void frmBroadcastTimeWatcher::resizeEvent(QResizeEvent* event)
     frmBroadcastView::resizeEvent(event);
     if (isMinimized())
         return;
-    m_lstBroadcast->setGeometry(px(60), m_lstBroadcast->y(), std::max(0, width() - px(120)),
-                                std::max(0, height() - m_lstBroadcast->y() - px(60)));
+    m_lstBroadcast->setGeometry(TwipsToPixels(60), m_lstBroadcast->y(), std::max(0, width() - TwipsToPixels(120)),
+                                std::max(0, height() - m_lstBroadcast->y() - TwipsToPixels(60)));
 }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRect>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QValidator>
@@ -38,6 +39,11 @@ int PixelsToTwips(int pixels)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
     return qRound(pixels * 1440.0 / dpi);
+}
+
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QObject;
+class QRect;
 class QWidget;
 
 // Helpers that act on the host program's main window from inside a library,
@@ -21,6 +22,9 @@ QString ExecutableName();
 int TwipsToPixels(int twips);
 // Screen pixels as twips, the other way of the same conversion.
 int PixelsToTwips(int pixels);
+// A place given in twips as screen pixels, each of its four values
+// converted on its own.
+QRect TwipsRect(int left, int top, int width, int height);
 
 // Repaints the main window now.
 void RefreshMainForm(QWidget* mainForm);

@@ -10,6 +10,9 @@ class clsVezuvuConfigSystem;
 // when that number is not 0. An empty value gives the default.
 namespace ConsoleSettings {
 
+// The key the console's own settings are stored under.
+inline const QString MainKey = QStringLiteral("MAIN");
+
 int number(const clsVezuvuConfigSystem& config, const QString& key, const QString& item, int defaultValue);
 bool flag(const clsVezuvuConfigSystem& config, const QString& key, const QString& item, bool defaultValue);
 // A switch as it is stored: "-1" on, "0" off.

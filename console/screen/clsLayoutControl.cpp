@@ -21,7 +21,8 @@ using LayoutGeometry::Rect;
 
 namespace {
 
-const QString MainKey = QStringLiteral("MAIN");
+using ConsoleSettings::MainKey;
+
 constexpr qint32 TitledHeaderColor = 0x00D0D0D0;
 // Without titles each view keeps its own header colour, so the views stay
 // told apart.

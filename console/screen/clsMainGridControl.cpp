@@ -1,6 +1,7 @@
 #include "clsMainGridControl.h"
 
 #include <console/commands/ConsoleFunction.h>
+#include <console/commands/ConsoleSettings.h>
 #include <console/commands/clsOptionControl.h>
 
 #include <common/ui/ColorValue.h>
@@ -20,7 +21,8 @@
 
 namespace {
 
-const QString MainKey = QStringLiteral("MAIN");
+using ConsoleSettings::MainKey;
+
 const QString RefreshEvent = QStringLiteral("MAINFORM_REFRESH");
 
 struct TypeRow {

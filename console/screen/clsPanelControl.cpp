@@ -5,6 +5,7 @@
 #include <common/CbasGeneral.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/basCommonGeneral.h>
+#include <console/commands/ConsoleSettings.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -19,7 +20,8 @@
 
 namespace {
 
-const QString MainKey = QStringLiteral("MAIN");
+using ConsoleSettings::MainKey;
+
 const QString NoTime = QStringLiteral("--:--:--");
 constexpr qint32 NewNoticeColor = 0x004000FF;
 constexpr qint32 SeenNoticeColor = 0x00A00000;

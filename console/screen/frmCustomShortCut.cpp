@@ -1,6 +1,7 @@
 #include "frmCustomShortCut.h"
 
 #include <common/ui/basCommonGeneral.h>
+#include <console/commands/ConsoleSettings.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
 #include <QCloseEvent>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QString MainKey = QStringLiteral("MAIN");
+using ConsoleSettings::MainKey;
 
 struct FunctionRow {
     int code;

@@ -17,10 +17,7 @@ namespace {
 
 const QString NoPrinterText = QStringLiteral("プリンタが見つかりません");
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 QPushButton* button(const QString& name, const QString& text, const char* color, QWidget* parent)
 {
@@ -56,13 +53,13 @@ frmPrintScoreResult::frmPrintScoreResult(ScoreMonitorObjects objects, QWidget* p
     buttons->addWidget(m_cmdPreview);
     buttons->addWidget(m_cmdPrint);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(px(60), px(60), px(60), px(60));
+    layout->setContentsMargins(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(60));
     layout->addWidget(m_cboPrinter, 1);
     layout->addLayout(buttons);
     // The window's twips are its least size: the printer lists and the
     // buttons in the font in use may need more.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    setFixedSize(sizeHint().expandedTo(QSize(px(4695), px(1260))));
+    setFixedSize(sizeHint().expandedTo(QSize(TwipsToPixels(4695), TwipsToPixels(1260))));
 
     connect(m_cmdPreview, &QPushButton::clicked, this, [this] { PrintScoreResult(true); });
     connect(m_cmdPrint, &QPushButton::clicked, this, [this] { PrintScoreResult(false); });

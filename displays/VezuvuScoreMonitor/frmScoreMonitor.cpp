@@ -27,10 +27,7 @@ namespace {
 const QString ScoreRefreshEvent = QStringLiteral("SCORE_REFRESH");
 const QString TextWriteError = QStringLiteral("成績テキスト出力中にエラーが発生しました");
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 } // namespace
 
@@ -51,7 +48,7 @@ frmScoreMonitor::frmScoreMonitor(QWidget* parent) : QMainWindow(parent)
 
     m_lstClass = new QListWidget(m_picMain);
     m_lstClass->setObjectName(QStringLiteral("lstClass"));
-    m_lstClass->setFixedWidth(px(2175));
+    m_lstClass->setFixedWidth(TwipsToPixels(2175));
     m_model = new ScoreGridModel(this);
     m_grdMain = new QTableView(m_picMain);
     m_grdMain->setObjectName(QStringLiteral("grdMain"));
@@ -61,10 +58,10 @@ frmScoreMonitor::frmScoreMonitor(QWidget* parent) : QMainWindow(parent)
     m_grdMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grdMain->verticalHeader()->hide();
     for (int column = 0; column < ScoreGridModel::ColumnCount; ++column)
-        m_grdMain->setColumnWidth(column, px(ScoreGridModel::ColumnWidth(column)));
+        m_grdMain->setColumnWidth(column, TwipsToPixels(ScoreGridModel::ColumnWidth(column)));
     auto* layout = new QHBoxLayout(m_picMain);
-    layout->setContentsMargins(px(60), px(60), px(60), px(60));
-    layout->setSpacing(px(60));
+    layout->setContentsMargins(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(60));
+    layout->setSpacing(TwipsToPixels(60));
     layout->addWidget(m_lstClass);
     layout->addWidget(m_grdMain, 1);
 
@@ -77,7 +74,7 @@ frmScoreMonitor::frmScoreMonitor(QWidget* parent) : QMainWindow(parent)
     m_dlgSave->setObjectName(QStringLiteral("dlgSave"));
 
     buildMenus();
-    setFixedSize(px(8430), px(5610));
+    setFixedSize(TwipsToPixels(8430), TwipsToPixels(5610));
 
     connect(m_lstClass, &QListWidget::currentRowChanged, this, [this] { RefreshGrid(); });
     connect(m_lstClass, &QListWidget::itemClicked, this, [this] { RefreshGrid(); });

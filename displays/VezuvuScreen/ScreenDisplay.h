@@ -18,4 +18,7 @@ public:
     // is placed in composition pixels. A window without one ignores both.
     virtual void NavigateBrowser(const QString& path) {}
     virtual void PlaceBrowser(const QRect& area) {}
+    // Where the browser waits, outside the composition, while no page shows
+    // it.
+    static inline const QRect ParkedBrowser{1499, -1, 816, 612};
 };

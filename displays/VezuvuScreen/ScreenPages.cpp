@@ -47,7 +47,6 @@ const QString NoStarters = QStringLiteral("まだありません");
 
 const QRect HalfPageArea(0, 0, 360, 529);
 const QRect BrowserBeside(400, 160, 360, 270);
-const QRect ParkedBrowser(1499, -1, 816, 612);
 
 QString fitted(const QString& text, int columns)
 {
@@ -263,7 +262,7 @@ qint32 ScreenPages::showList(ScreenRotation& rotation, ListKind kind)
     }
     if (answer == 2 && !first) {
         if (kind == ListKind::ResultWithHtml)
-            rotation.display().PlaceBrowser(ParkedBrowser);
+            rotation.display().PlaceBrowser(ScreenDisplay::ParkedBrowser);
         return 2;
     }
 

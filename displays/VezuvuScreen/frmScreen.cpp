@@ -28,7 +28,6 @@
 namespace {
 
 const QString WindowCaption = QStringLiteral("電光速報ウインドウ - Vezuvu for Windows");
-const QRect ParkedBrowser(1499, -1, 816, 612);
 const QRect CoveringBrowser(-1, -1, 816, 612);
 
 } // namespace

@@ -95,6 +95,10 @@ protected:
     // on focus.
     void prepareTextBox(QLineEdit* box, bool keyFilter);
 
+    // The list windows end their lists with this row: choosing it starts a
+    // new entry.
+    static inline const QString NewEntry = QStringLiteral("新規入力");
+
     // The list windows gather entries and send them together. Closing with
     // entries pending asks whether to register them; Cancel keeps the window
     // open, and so does beforeRegister (it may ask more) when it gives

@@ -16,12 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString NewEntry = QStringLiteral("新規入力");
-
-} // namespace
-
 frmAbsent::frmAbsent(basStandardFunction& refs, QWidget* parent)
     : RunnerChangeWindow(refs, ActivationCheck::CloseWithoutHandle, parent)
 {

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("クラス・Ｅカード番号変更");
+const QString ChangeClassCaption = QStringLiteral("クラス・Ｅカード番号変更");
 
 } // namespace
 
@@ -23,7 +23,7 @@ frmChangeClass::frmChangeClass(basStandardFunction& refs, QWidget* parent)
     : RunnerChangeWindow(refs, ActivationCheck::CloseWithoutHandle, parent)
 {
     setObjectName(QStringLiteral("frmChangeClass"));
-    setWindowTitle(Caption);
+    setWindowTitle(ChangeClassCaption);
 
     auto* lblTitle = new QLabel(QStringLiteral("ID番号"), this);
     m_picData = new QWidget(this);
@@ -155,7 +155,7 @@ void frmChangeClass::commitStep()
         IdChanged();
         message(QMessageBox::Warning,
                 QStringLiteral("他の端末でこの参加者のクラスまたはＥカード番号が変更されました。内容を確認して、もう一度変更してください。"),
-                Caption);
+                ChangeClassCaption);
         return;
     }
 

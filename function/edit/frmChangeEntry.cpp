@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("申込事項修正");
+const QString ChangeEntryCaption = QStringLiteral("申込事項修正");
 
 QString timeText(TimeValue value)
 {
@@ -42,7 +42,7 @@ frmChangeEntry::frmChangeEntry(basStandardFunction& refs, QWidget* parent)
     : RunnerChangeWindow(refs, ActivationCheck::StayWithoutHandle, parent)
 {
     setObjectName(QStringLiteral("frmChangeEntry"));
-    setWindowTitle(Caption);
+    setWindowTitle(ChangeEntryCaption);
 
     m_lblTitle = new QLabel(QStringLiteral("ID番号"), this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -193,11 +193,11 @@ void frmChangeEntry::commitStep()
         return;
     const std::optional<QString> start = startText(m_txtStart->text());
     if (!start) {
-        message(QMessageBox::Critical, QStringLiteral("スタート時間が正しくありません"), Caption);
+        message(QMessageBox::Critical, QStringLiteral("スタート時間が正しくありません"), ChangeEntryCaption);
         return;
     }
     m_txtStart->setText(*start);
-    if (!commitLock(*id, Caption) || closeHeld())
+    if (!commitLock(*id, ChangeEntryCaption) || closeHeld())
         return;
 
     // The lock orders the stations, not the reading: another station may
@@ -209,7 +209,7 @@ void frmChangeEntry::commitStep()
         IdChanged();
         message(QMessageBox::Warning,
                 QStringLiteral("他の端末でこの参加者の申込事項が変更されました。内容を確認して、もう一度変更してください。"),
-                Caption);
+                ChangeEntryCaption);
         return;
     }
 

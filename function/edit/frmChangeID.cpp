@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("ＩＤ変更");
+const QString ChangeIdCaption = QStringLiteral("ＩＤ変更");
 
 } // namespace
 
@@ -20,7 +20,7 @@ frmChangeID::frmChangeID(basStandardFunction& refs, QWidget* parent)
     : RunnerChangeWindow(refs, ActivationCheck::CloseWithoutHandle, parent)
 {
     setObjectName(QStringLiteral("frmChangeID"));
-    setWindowTitle(Caption);
+    setWindowTitle(ChangeIdCaption);
 
     auto* lblTitle = new QLabel(QStringLiteral("ID番号"), this);
     auto* arrow = new QLabel(QStringLiteral("→"), this);
@@ -104,7 +104,7 @@ bool frmChangeID::lockForChange(qint32 id, QWidget* focusTo)
         return true;
     if (closeHeld())
         return false;
-    return commitLock(id, Caption, focusTo);
+    return commitLock(id, ChangeIdCaption, focusTo);
 }
 
 void frmChangeID::commit()

@@ -23,8 +23,7 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("記録変更");
-const QString NewEntry = QStringLiteral("新規入力");
+const QString EditResultCaption = QStringLiteral("記録変更");
 
 } // namespace
 
@@ -32,7 +31,7 @@ frmEditResult::frmEditResult(basStandardFunction& refs, QWidget* parent)
     : RunnerChangeWindow(refs, ActivationCheck::CloseWithoutHandle, parent)
 {
     setObjectName(QStringLiteral("frmEditResult"));
-    setWindowTitle(Caption);
+    setWindowTitle(EditResultCaption);
 
     m_lstData = new QListWidget(this);
     m_lstData->setObjectName(QStringLiteral("lstData"));
@@ -251,7 +250,7 @@ void frmEditResult::referClick()
 void frmEditResult::addStep()
 {
     if (!ResultEditRecords::isAcceptedValue(m_panel->valueText())) {
-        message(QMessageBox::Critical, QStringLiteral("記録が不正です。確認してください。"), Caption);
+        message(QMessageBox::Critical, QStringLiteral("記録が不正です。確認してください。"), EditResultCaption);
         return;
     }
     if (!m_edited)
@@ -262,7 +261,7 @@ void frmEditResult::addStep()
     const bool adding = newEntrySelected();
     const int row = m_lstData->currentRow();
     if (adding || m_entries.at(row).id != *id) {
-        if (!commitLock(*id, Caption) || closeHeld())
+        if (!commitLock(*id, EditResultCaption) || closeHeld())
             return;
         if (!adding)
             m_lock.unlock(m_entries.at(row).id);
@@ -340,7 +339,7 @@ void frmEditResult::clearList()
 void frmEditResult::okStep()
 {
     if (m_edited) {
-        if (message(QMessageBox::Warning, QStringLiteral("現在入力中のデータは破棄されますがよろしいですか？"), Caption,
+        if (message(QMessageBox::Warning, QStringLiteral("現在入力中のデータは破棄されますがよろしいですか？"), EditResultCaption,
                     QMessageBox::Ok | QMessageBox::Cancel)
             != QMessageBox::Ok)
             return;
@@ -359,14 +358,14 @@ bool frmEditResult::QueryUnload()
     const auto confirmDroppingTyped = [this] {
         if (!m_edited)
             return true;
-        if (message(QMessageBox::Warning, QStringLiteral("現在入力中のデータは破棄されますがよろしいですか？"), Caption,
+        if (message(QMessageBox::Warning, QStringLiteral("現在入力中のデータは破棄されますがよろしいですか？"), EditResultCaption,
                     QMessageBox::Ok | QMessageBox::Cancel)
             != QMessageBox::Ok)
             return false;
         m_edited = false;
         return true;
     };
-    return closeWithPending(!m_entries.isEmpty(), QMessageBox::Question, Caption, [this] { RegisterData(); },
+    return closeWithPending(!m_entries.isEmpty(), QMessageBox::Question, EditResultCaption, [this] { RegisterData(); },
                             [this] { clearList(); }, confirmDroppingTyped);
 }
 

@@ -20,7 +20,8 @@
 
 namespace {
 
-const QString Hms = QStringLiteral("hh:nn:ss");
+using CbasGeneral::HmsPattern;
+
 const char* const StepProperty = "diskStep";
 
 std::shared_ptr<clsGsysData> gsysOf(const basStandardFunction& refs)
@@ -136,7 +137,7 @@ void frmPenaCheck::txtCCnum_Change()
     const qint32 n = NumberText::leadingWholeNumber(m_txtCCnum->text());
     const std::shared_ptr<clsGsysData> gsys = gsysOf(m_refs);
     if (gsys && isGoal(n))
-        m_lblInfo->setText(QStringLiteral("ゴール時刻 ") + CbasGeneral::FormatTime(gsys->GoalTime(n), Hms)
+        m_lblInfo->setText(QStringLiteral("ゴール時刻 ") + CbasGeneral::FormatTime(gsys->GoalTime(n), HmsPattern)
                            + QStringLiteral(" までペナチェック済"));
     else
         m_lblInfo->clear();
@@ -182,7 +183,7 @@ void frmPenaCheck::apply()
     const std::shared_ptr<clsGsysData> gsys = gsysOf(m_refs);
     // Any number that names no goal clears the penalty-check time.
     const TimeValue time = gsys && isGoal(n) ? gsys->GoalTime(n) : TimeValue();
-    clsNetworkSend(m_refs.network).SendKeyData(QStringLiteral("ペナチェック"), CbasGeneral::FormatTime(time, Hms));
+    clsNetworkSend(m_refs.network).SendKeyData(QStringLiteral("ペナチェック"), CbasGeneral::FormatTime(time, HmsPattern));
     basCommonGeneral::SetWaitCursor(false, m_refs.mainForm);
     close();
 }

@@ -21,8 +21,7 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("代走申告入力");
-const QString NewEntry = QStringLiteral("新規入力");
+const QString PinchRunnerCaption = QStringLiteral("代走申告入力");
 
 } // namespace
 
@@ -30,7 +29,7 @@ frmPinchRunner::frmPinchRunner(basStandardFunction& refs, QWidget* parent)
     : RunnerChangeWindow(refs, ActivationCheck::CloseWithoutHandle, parent)
 {
     setObjectName(QStringLiteral("frmPinchRunner"));
-    setWindowTitle(Caption);
+    setWindowTitle(PinchRunnerCaption);
 
     m_lstData = new QListWidget(this);
     m_lstData->setObjectName(QStringLiteral("lstData"));
@@ -253,8 +252,8 @@ void frmPinchRunner::okStep()
 
 bool frmPinchRunner::QueryUnload()
 {
-    return closeWithPending(!m_declarations.isEmpty(), QMessageBox::Question, Caption, [this] { RegisterData(); },
-                            [this] { clearList(); });
+    return closeWithPending(!m_declarations.isEmpty(), QMessageBox::Question, PinchRunnerCaption,
+                            [this] { RegisterData(); }, [this] { clearList(); });
 }
 
 void frmPinchRunner::NetworkError()

@@ -20,11 +20,12 @@
 
 namespace {
 
+using CbasGeneral::HmsPattern;
+
 const QString RealTime = QStringLiteral("リアルタイム");
 const QString Normal = QStringLiteral("通常");
-const QString Hms = QStringLiteral("hh:nn:ss");
 
-enum Box { BoxName, BoxDate, BoxTerrain, BoxUrl, BoxKeyword };
+enum PropertyBox { BoxName, BoxDate, BoxTerrain, BoxUrl, BoxKeyword };
 
 } // namespace
 
@@ -156,8 +157,8 @@ void frmProperty::accept()
         const std::optional<int> delay = comboSeconds(m_cboRefreshYuyo, QStringLiteral("確定遅延猶予"));
         if (!delay)
             return;
-        mode = RealTime + u',' + CbasGeneral::FormatTime(TimeValue::fromSeconds(*interval), Hms) + u','
-            + CbasGeneral::FormatTime(TimeValue::fromSeconds(*delay), Hms);
+        mode = RealTime + u',' + CbasGeneral::FormatTime(TimeValue::fromSeconds(*interval), HmsPattern) + u','
+            + CbasGeneral::FormatTime(TimeValue::fromSeconds(*delay), HmsPattern);
     }
 
     clsNetworkSend send(m_refs.network);

@@ -17,7 +17,8 @@
 
 namespace {
 
-const QString Hms = QStringLiteral("hh:nn:ss");
+using CbasGeneral::HmsPattern;
+
 const QString HMs = QStringLiteral("h:nn:ss");
 
 QString timeText(TimeValue value, const QString& pattern)
@@ -63,25 +64,26 @@ void RunnerDetailModel::refill(const clsMainData* mainData, qint32 id)
         put(5, QStringLiteral("競技時間"), field(11));
         editable(6, QStringLiteral("MODIFY"), QStringLiteral("記録加算"), field(19));
         put(7, QStringLiteral("記録"), field(10));
-        editable(9, QStringLiteral("AUTO_GOAL"), QStringLiteral("自動計時ゴール時刻"), timeText(matrix.AutoGoalTime(), Hms));
+        editable(9, QStringLiteral("AUTO_GOAL"), QStringLiteral("自動計時ゴール時刻"),
+                 timeText(matrix.AutoGoalTime(), HmsPattern));
         editable(10, QStringLiteral("AUTO_RECORD"), QStringLiteral("自動計時競技時間"),
                  timeText(matrix.AutoRecordTime(), HMs));
         editable(11, QStringLiteral("AUTO_RESULT"), QStringLiteral("自動計時記録"), resultText(matrix.AutoResult()));
         editable(12, QStringLiteral("MANUAL_GOAL"), QStringLiteral("手動計時ゴール時刻"),
-                 timeText(matrix.ManualGoalTime(), Hms));
+                 timeText(matrix.ManualGoalTime(), HmsPattern));
         editable(13, QStringLiteral("MANUAL_RECORD"), QStringLiteral("手動計時競技時間"),
                  timeText(matrix.ManualRecordTime(), HMs));
         editable(14, QStringLiteral("MANUAL_RESULT"), QStringLiteral("手動計時記録"), matrix.ManualResult());
         editable(15, QStringLiteral("KSEN_GOAL"), QStringLiteral("計セン修正ゴール時刻"),
-                 timeText(matrix.KsenGoalTime(), Hms));
+                 timeText(matrix.KsenGoalTime(), HmsPattern));
         editable(16, QStringLiteral("KSEN_RECORD"), QStringLiteral("計セン修正競技時間"),
-                 timeText(matrix.KsenRecordTime(), Hms));
+                 timeText(matrix.KsenRecordTime(), HmsPattern));
         editable(17, QStringLiteral("KSEN_RESULT"), QStringLiteral("計セン修正記録"), resultText(matrix.KsenResult()));
         clsEcardTagData card;
         card.SetRegnlyFormat(runner.EcardLog());
         if (card.IsValid()) {
-            put(19, QStringLiteral("アクティベート時刻"), timeText(card.ActivateTime, Hms));
-            put(20, QStringLiteral("読み取り時刻"), timeText(card.ReadTime, Hms));
+            put(19, QStringLiteral("アクティベート時刻"), timeText(card.ActivateTime, HmsPattern));
+            put(20, QStringLiteral("読み取り時刻"), timeText(card.ReadTime, HmsPattern));
             put(21, QStringLiteral("Ｅカード番号"), QString::number(card.EcardNo));
         }
     }

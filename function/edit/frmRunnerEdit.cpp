@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("記録変更");
+const QString RunnerEditCaption = QStringLiteral("記録変更");
 const QString Dns = QStringLiteral("DNS");
 const QString NotChangeable = QStringLiteral("変更できません");
 
@@ -37,7 +37,7 @@ frmRunnerEdit::frmRunnerEdit(basStandardFunction& refs, QWidget* parent)
     , m_lock(refs)
 {
     setObjectName(QStringLiteral("frmRunnerEdit"));
-    setWindowTitle(Caption);
+    setWindowTitle(RunnerEditCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     m_lblInfo = new QLabel(this);
@@ -318,7 +318,7 @@ bool frmRunnerEdit::eventFilter(QObject* watched, QEvent* event)
 int frmRunnerEdit::message(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
                            QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, Caption, text, buttons, this);
+    QMessageBox box(icon, RunnerEditCaption, text, buttons, this);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return box.exec();

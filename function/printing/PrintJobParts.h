@@ -27,6 +27,9 @@ inline void check(const Status& status)
         throw PrintFailure(status.error());
 }
 
+// The colour of the jobs' text and lines.
+inline constexpr qint32 Black = 0;
+
 // The device's sheets: a sheet is begun only when something is drawn on
 // it, so a page range or the break after the last page leaves no empty one.
 class Sheets {

@@ -13,6 +13,9 @@
 // Small pieces the print windows of this folder share; not for use outside it.
 namespace PrintWindowParts {
 
+// The grey of the windows' panels, which the controls on them take too.
+inline constexpr qint32 PanelColor = 0xE0E0E0;
+
 // Puts a widget where the window layout gives it, in twips.
 inline void place(QWidget* widget, int left, int top, int width, int height)
 {

@@ -93,6 +93,7 @@ qint32 Color(const clsVezuvuConfigSystem& config, const QString& item)
 namespace basPrint {
 namespace {
 
+using PrintJobParts::Black;
 using PrintJobParts::check;
 using PrintJobParts::PrintFailed;
 using PrintJobParts::PrintFailure;
@@ -119,7 +120,6 @@ const QString FontStem = QStringLiteral("RESULT_FONT_");
 constexpr float VirtualWidth = 180;
 constexpr float VirtualHeight = 267;
 constexpr float Margin = 15;
-constexpr qint32 Black = 0;
 
 // The winner's time of a class: the first ranked runner's, when his result
 // is a time. Pinch runners and reference records stand in the order at

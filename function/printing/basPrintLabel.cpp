@@ -19,9 +19,9 @@
 namespace basPrintLabel {
 namespace {
 
-constexpr qint32 Black = 0;
 constexpr int A4 = 9;
 
+using PrintJobParts::Black;
 using PrintJobParts::font;
 
 std::shared_ptr<clsClassData> classOf(const clsMainData& mainData, qint32 classIndex)

@@ -22,12 +22,12 @@
 namespace basPrintLap {
 namespace {
 
+using PrintJobParts::Black;
 using PrintJobParts::check;
 using PrintJobParts::PrintFailed;
 using PrintJobParts::PrintFailure;
 using PrintJobParts::Sheets;
 
-constexpr qint32 Black = 0;
 constexpr qint32 ColumnLine = 0x606060;
 constexpr qint32 RowLine = 0xCCCCCC;
 const QString NoTimeText = QStringLiteral("-:--");

@@ -24,8 +24,8 @@ constexpr float RowHeight = 7;
 constexpr float HeadingHeight = 8;
 constexpr float FooterTop = 259;
 constexpr int RuleWidth = 4;
-constexpr qint32 Black = 0;
 
+using PrintJobParts::Black;
 using PrintJobParts::font;
 
 const PrintFont FontA = font("ＭＳ Ｐゴシック", 14);

@@ -24,23 +24,15 @@
 namespace basPrintLap {
 namespace {
 
+using PrintJobParts::Black;
+using PrintJobParts::check;
 using PrintJobParts::PrintFailed;
-
-struct ReportFailure : std::runtime_error {
-    explicit ReportFailure(const QString& why) : std::runtime_error(why.toStdString()) {}
-};
-
-void check(const Status& status)
-{
-    if (!status)
-        throw ReportFailure(status.error());
-}
+using PrintJobParts::PrintFailure;
 
 // The virtual page, fitted into the paper inside margins of 10 mm.
 constexpr float PageWidth = 157;
 constexpr float PageHeight = 225;
 constexpr float Margin = 10;
-constexpr qint32 Black = 0;
 
 // A mispunch text wider than this many columns is shortened, to the longer
 // width below, so that it still reads as a list of classes.
@@ -221,7 +213,7 @@ void OutputPenaReport(const EcardPrintSources& sources, qint32 ID, const QString
     PrintDevice& device = print.printer ? *print.printer : CbasPrinter::CurrentPrinter();
     try {
         if (!print.config || !print.mainData || !sources.ecardSettings)
-            throw ReportFailure(QStringLiteral("no configuration, data or e-card settings"));
+            throw PrintFailure(QStringLiteral("no configuration, data or e-card settings"));
         const clsMainData& data = *print.mainData;
         if (!data.IsIDExist(ID))
             return;

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr qint32 PanelColor = 0xE0E0E0;
+using PrintWindowParts::PanelColor;
 
 struct FontKind {
     const char* caption;

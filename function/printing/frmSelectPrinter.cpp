@@ -20,9 +20,9 @@
 namespace {
 
 using PrintJobParts::PrintFailed;
-constexpr qint32 PanelColor = 0xE0E0E0;
 
 using PrintWindowParts::button;
+using PrintWindowParts::PanelColor;
 using PrintWindowParts::place;
 
 } // namespace

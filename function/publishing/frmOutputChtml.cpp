@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("携帯用成績ＨＴＭＬ出力");
+const QString OutputChtmlCaption = QStringLiteral("携帯用成績ＨＴＭＬ出力");
 const QString Key = QStringLiteral("CHTML");
 const QString FolderItem = QStringLiteral("RESULT_FOLDER");
 const QString OptionItem = QStringLiteral("RESULT_OPTION");
@@ -33,15 +33,12 @@ constexpr int NamedNoReturnMost = 40;
 constexpr int ShortFile = 0;
 constexpr int LongFile = 1;
 
-QString html(const QString& text)
-{
-    return CbasGeneral::HtmlText(text);
-}
+using CbasGeneral::HtmlText;
 
 } // namespace
 
 frmOutputChtml::frmOutputChtml(basStandardFunction& refs, QWidget* parent)
-    : PageOutputWindow(refs, Caption, parent)
+    : PageOutputWindow(refs, OutputChtmlCaption, parent)
 {
     setObjectName(QStringLiteral("frmOutputChtml"));
     addPanel(6735, 1695);
@@ -170,7 +167,7 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
                                    QStringLiteral("\">簡</a>/<a href=\"") +
                                    CbasGeneral::UrlFileName(CbasGeneral::MakeValidFileName(stem + QStringLiteral("_l1.htm"))) +
                                    QStringLiteral("\">詳</a>)") +
-                                   html(CbasGeneral::Trim(CbasGeneral::AlignByteWidth(classData.ClassName(), 8, false, true))) +
+                                   HtmlText(CbasGeneral::Trim(CbasGeneral::AlignByteWidth(classData.ClassName(), 8, false, true))) +
                                    QStringLiteral("<br>"));
         if ((i - 1) % ClassesPerPage == ClassesPerPage - 1 || i == classCount) {
             files.write(ShortFile, i == classCount ? QStringLiteral("</body></html>")
@@ -186,7 +183,7 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
         const clsClassData& classData = *classes[size_t(i - 1)];
         const QString stem = PageFileKey(classData.Hankaku());
         const QString classLink = ChtmlLink(ChtmlIndexPage((i - 1) / ClassesPerPage + 1), QStringLiteral("クラス"));
-        const QString head = ChtmlHead(html(classData.ClassName()));
+        const QString head = ChtmlHead(HtmlText(classData.ClassName()));
         const auto pageName = [&](const char* form, int page) {
             return CbasGeneral::MakeValidFileName(stem + QLatin1String(form) + QString::number(page) +
                                                   QStringLiteral(".htm"));
@@ -240,14 +237,14 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
                     capacityMarked = true;
                 }
                 using basCommonData::FormatRunnerField;
-                const QString lead =
-                    basCommonData::StatusMark(mainData, *runner, 1) + html(FormatRunnerField(mainData, *runner, 22));
+                const QString lead = basCommonData::StatusMark(mainData, *runner, 1) +
+                                     HtmlText(FormatRunnerField(mainData, *runner, 22));
                 files.write(ShortFile, ShapeChtmlLine(lead + ChtmlColumn(runner->Namae(), 6) +
-                                                      html(FormatRunnerField(mainData, *runner, 24)) +
+                                                      HtmlText(FormatRunnerField(mainData, *runner, 24)) +
                                                       QStringLiteral("<br>")));
                 files.write(LongFile, ShapeChtmlLine(lead + u' ' + ChtmlColumn(runner->Namae(), 10) +
                                                      QStringLiteral("<br>") +
-                                                     html(FormatRunnerField(mainData, *runner, 25)) + u' ' +
+                                                     HtmlText(FormatRunnerField(mainData, *runner, 25)) + u' ' +
                                                      ChtmlColumn(runner->Shozoku(), 6) + QStringLiteral("<br>")));
             } else {
                 files.fail(QStringLiteral("選手がいません: ") + QString::number(order.item(r)->ID()));
@@ -282,8 +279,8 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
             if (runner->Status() != rdsNoRet)
                 continue;
             files.write(ShortFile, u'(' + QStringLiteral("%1").arg(runner->ID(), 3, 10, QChar(u'0')) +
-                                       QStringLiteral(")<br>") + html(runner->ClassName()) + u' ' +
-                                       html(runner->Namae()) + QStringLiteral("<br>"));
+                                       QStringLiteral(")<br>") + HtmlText(runner->ClassName()) + u' ' +
+                                       HtmlText(runner->Namae()) + QStringLiteral("<br>"));
         }
         files.write(ShortFile, QStringLiteral("</body></html>"));
     }

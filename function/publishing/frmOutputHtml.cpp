@@ -19,40 +19,37 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("成績ＨＴＭＬ出力");
+const QString OutputHtmlCaption = QStringLiteral("成績ＨＴＭＬ出力");
 
-QString html(const QString& text)
-{
-    return CbasGeneral::HtmlText(text);
-}
+using CbasGeneral::HtmlText;
 
-QString tableRow(const clsMainData& mainData, const clsRunnerData& runner)
+QString resultTableRow(const clsMainData& mainData, const clsRunnerData& runner)
 {
     using basCommonData::FormatRunnerField;
-    return QStringLiteral("<tr><td align=\"right\">") + html(FormatRunnerField(mainData, runner, 0).trimmed()) +
+    return QStringLiteral("<tr><td align=\"right\">") + HtmlText(FormatRunnerField(mainData, runner, 0).trimmed()) +
            QStringLiteral("</td>\r\n<td>") + basCommonData::StatusMark(mainData, runner, 5) +
            QStringLiteral("</td>\r\n<td>") + FormatRunnerField(mainData, runner, 2) +
-           QStringLiteral("</td>\r\n<td>") + html(runner.Namae()) +
-           QStringLiteral("</td>\r\n<td align=\"right\">　") + html(FormatRunnerField(mainData, runner, 5)) +
+           QStringLiteral("</td>\r\n<td>") + HtmlText(runner.Namae()) +
+           QStringLiteral("</td>\r\n<td align=\"right\">　") + HtmlText(FormatRunnerField(mainData, runner, 5)) +
            QStringLiteral("</td>\r\n<td align=\"right\">　　") + FormatRunnerField(mainData, runner, 6) +
-           QStringLiteral("</td>\r\n<td>") + html(FormatRunnerField(mainData, runner, 7)) +
+           QStringLiteral("</td>\r\n<td>") + HtmlText(FormatRunnerField(mainData, runner, 7)) +
            QStringLiteral("</td></tr>\r\n");
 }
 
-QString preLine(const clsMainData& mainData, const clsRunnerData& runner)
+QString resultPreLine(const clsMainData& mainData, const clsRunnerData& runner)
 {
     using basCommonData::FormatRunnerField;
-    return html(FormatRunnerField(mainData, runner, 0)) + basCommonData::StatusMark(mainData, runner, 5) +
+    return HtmlText(FormatRunnerField(mainData, runner, 0)) + basCommonData::StatusMark(mainData, runner, 5) +
            FormatRunnerField(mainData, runner, 2) + u' ' +
-           html(CbasGeneral::AlignByteWidth(runner.Namae(), 17, false, true)) +
-           html(FormatRunnerField(mainData, runner, 23)) + QStringLiteral("  ") + FormatRunnerField(mainData, runner, 6) +
-           u' ' + html(CbasGeneral::AlignByteWidth(runner.Shozoku(), 16, false, false));
+           HtmlText(CbasGeneral::AlignByteWidth(runner.Namae(), 17, false, true)) +
+           HtmlText(FormatRunnerField(mainData, runner, 23)) + QStringLiteral("  ") + FormatRunnerField(mainData, runner, 6) +
+           u' ' + HtmlText(CbasGeneral::AlignByteWidth(runner.Shozoku(), 16, false, false));
 }
 
 } // namespace
 
 frmOutputHtml::frmOutputHtml(basStandardFunction& refs, QWidget* parent)
-    : PageOutputWindow(refs, Caption, parent)
+    : PageOutputWindow(refs, OutputHtmlCaption, parent)
 {
     setObjectName(QStringLiteral("frmOutputHtml"));
     addPanel(6795, 2415);
@@ -170,7 +167,7 @@ void frmOutputHtml::WritePages(const clsMainData& mainData, const Options& optio
                                    : QStringLiteral("<tr><td colspan=7 align=center>-------  ここまで通過  -------</td></tr>\r\n"));
                 passingWritten = true;
             }
-            files.write(0, options.preformatted ? preLine(mainData, *runner) : tableRow(mainData, *runner));
+            files.write(0, options.preformatted ? resultPreLine(mainData, *runner) : resultTableRow(mainData, *runner));
         }
         files.write(0, options.preformatted ? QStringLiteral("</pre>") : QStringLiteral("</table>"));
         files.write(0, HtmlPageFoot());

@@ -19,19 +19,16 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("携帯用スタートリストＨＴＭＬ出力");
+const QString StartListChtmlCaption = QStringLiteral("携帯用スタートリストＨＴＭＬ出力");
 constexpr int GroupsPerPage = 20;
 constexpr int RunnersPerPage = 60;
 
-QString html(const QString& text)
-{
-    return CbasGeneral::HtmlText(text);
-}
+using CbasGeneral::HtmlText;
 
 } // namespace
 
 frmStartListChtml::frmStartListChtml(basStandardFunction& refs, QWidget* parent)
-    : PageOutputWindow(refs, Caption, parent)
+    : PageOutputWindow(refs, StartListChtmlCaption, parent)
 {
     // The window keeps its remembered values while the facade lives: closing
     // only hides it.
@@ -158,7 +155,7 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
                                                : QString()));
         }
         const StartListGroup& group = groups[size_t(k - 1)];
-        files.write(0, QStringLiteral("<a href=\"") + CbasGeneral::UrlFileName(firstPage(group)) + QStringLiteral("\">") + html(group.name) +
+        files.write(0, QStringLiteral("<a href=\"") + CbasGeneral::UrlFileName(firstPage(group)) + QStringLiteral("\">") + HtmlText(group.name) +
                            QStringLiteral("</a><br>"));
         if ((k - 1) % GroupsPerPage == GroupsPerPage - 1 || k == listed) {
             files.write(0, k == listed ? QStringLiteral("</body></html>")
@@ -179,7 +176,7 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
         };
         const std::vector<StartListLine> lines = StartListLines(mainData, group, files);
         const int total = int(lines.size());
-        const QString head = ChtmlHead(html(group.name));
+        const QString head = ChtmlHead(HtmlText(group.name));
         for (int j = 1; j <= total; ++j) {
             const int s = (j - 1) / RunnersPerPage + 1;
             if ((j - 1) % RunnersPerPage == 0) {
@@ -193,7 +190,7 @@ void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& o
                 files.write(0, vacant);
             const clsRunnerData& runner = *lines[size_t(j - 1)].runner;
             QString line = ShapeChtmlLine(ChtmlColumn(runner.Namae(), 6) +
-                                          html(basCommonData::FormatRunnerField(mainData, runner, 26)) +
+                                          HtmlText(basCommonData::FormatRunnerField(mainData, runner, 26)) +
                                           ChtmlColumn(runner.Shozoku(), 6) + QStringLiteral("<br>"));
             if (!runner.Seed().isEmpty())
                 line = QStringLiteral("<font color=red>") + line + QStringLiteral("</font>");

@@ -18,47 +18,44 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("スタートリストＨＴＭＬ出力");
+const QString StartListHtmlCaption = QStringLiteral("スタートリストＨＴＭＬ出力");
 
-QString html(const QString& text)
-{
-    return CbasGeneral::HtmlText(text);
-}
+using CbasGeneral::HtmlText;
 
-QString tableRow(const clsMainData& mainData, const clsRunnerData& runner)
+QString startListTableRow(const clsMainData& mainData, const clsRunnerData& runner)
 {
     using basCommonData::FormatRunnerField;
     const QString start = FormatRunnerField(mainData, runner, 28);
     const QString id = FormatRunnerField(mainData, runner, 2);
     const QString age = FormatRunnerField(mainData, runner, 6);
-    const QString club = html(FormatRunnerField(mainData, runner, 7));
+    const QString club = HtmlText(FormatRunnerField(mainData, runner, 7));
     if (runner.Seed().isEmpty())
         return QStringLiteral("<tr><td>") + start + QStringLiteral("&nbsp;</td>\r\n<td>") + id +
-               QStringLiteral("</td>\r\n<td>") + html(runner.Namae()) +
+               QStringLiteral("</td>\r\n<td>") + HtmlText(runner.Namae()) +
                QStringLiteral("</td>\r\n<td align=\"right\">　　") + age + QStringLiteral("</td>\r\n<td>") + club +
                QStringLiteral("</td></tr>\r\n");
     return QStringLiteral("<tr><td><b>") + start + QStringLiteral("&nbsp;</b></td>\r\n<td><b>") + id +
-           QStringLiteral("</b></td>\r\n<td><b>") + html(runner.Namae()) +
+           QStringLiteral("</b></td>\r\n<td><b>") + HtmlText(runner.Namae()) +
            QStringLiteral("</b></td>\r\n<td align=\"right\"><b>　　") + age + QStringLiteral("</b></td>\r\n<td><b>(") +
-           html(runner.Seed()) + QStringLiteral(")&nbsp;") + club + QStringLiteral("</b></td></tr>\r\n");
+           HtmlText(runner.Seed()) + QStringLiteral(")&nbsp;") + club + QStringLiteral("</b></td></tr>\r\n");
 }
 
-QString preLine(const clsMainData& mainData, const clsRunnerData& runner)
+QString startListPreLine(const clsMainData& mainData, const clsRunnerData& runner)
 {
     using basCommonData::FormatRunnerField;
     QString line = CbasGeneral::FormatTime(runner.StartTime(), QStringLiteral("hh:nn:ss")) + QStringLiteral("   ") +
                    FormatRunnerField(mainData, runner, 2) + u' ' +
-                   html(CbasGeneral::AlignByteWidth(runner.Namae(), 17, false, true)) + u' ' +
+                   HtmlText(CbasGeneral::AlignByteWidth(runner.Namae(), 17, false, true)) + u' ' +
                    FormatRunnerField(mainData, runner, 6) + u' ';
     if (!runner.Seed().isEmpty())
-        line += u'(' + html(runner.Seed()) + QStringLiteral(") ");
-    return line + html(CbasGeneral::AlignByteWidth(runner.Shozoku(), 16, false, false));
+        line += u'(' + HtmlText(runner.Seed()) + QStringLiteral(") ");
+    return line + HtmlText(CbasGeneral::AlignByteWidth(runner.Shozoku(), 16, false, false));
 }
 
 } // namespace
 
 frmStartListHtml::frmStartListHtml(basStandardFunction& refs, QWidget* parent)
-    : PageOutputWindow(refs, Caption, parent)
+    : PageOutputWindow(refs, StartListHtmlCaption, parent)
 {
     setObjectName(QStringLiteral("frmStartListHtml"));
     place(new QLabel(QStringLiteral("出力フォルダ"), this), "Label1_0", 120, 120, 2000, 195);
@@ -157,7 +154,8 @@ void frmStartListHtml::WritePages(const clsMainData& mainData, const Options& op
         for (const StartListLine& line : lines) {
             if (line.vacantBefore)
                 files.write(0, vacant);
-            files.write(0, options.preformatted ? preLine(mainData, *line.runner) : tableRow(mainData, *line.runner));
+            files.write(0, options.preformatted ? startListPreLine(mainData, *line.runner)
+                                                : startListTableRow(mainData, *line.runner));
         }
         files.write(0, options.preformatted ? QStringLiteral("</pre>") : QStringLiteral("</table>"));
         files.write(0, HtmlPageFoot());

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString TimeFormat = QStringLiteral("hh:nn:ss");
+using CbasGeneral::HmsPattern;
 
 // The caution mark of a cell: red (colour 255) bold text.
 QVariant markRole(bool marked, int role)
@@ -134,9 +134,9 @@ void EcardLatenessModel::refresh()
         c[ColConfirm] = matrix.IrregularPermission() ? QStringLiteral("済")
                         : irregular                  ? QStringLiteral("未確認")
                                                      : QString();
-        c[ColStart] = CbasGeneral::FormatTime(runner->StartTime(), TimeFormat);
+        c[ColStart] = CbasGeneral::FormatTime(runner->StartTime(), HmsPattern);
         const TimeValue activate = matrix.AutoGoalTime() - matrix.AutoRecordTime();
-        c[ColActivate] = unknown ? QStringLiteral("記録異常") : CbasGeneral::FormatTime(activate, TimeFormat);
+        c[ColActivate] = unknown ? QStringLiteral("記録異常") : CbasGeneral::FormatTime(activate, HmsPattern);
         c[ColDifference] = unknown ? QStringLiteral("記録異常")
                                    : CbasGeneral::Trim(basCommonData::FormatElapsedTime(
                                          activate - runner->StartTime(), false));

@@ -15,9 +15,10 @@
 
 namespace {
 
+using CbasGeneral::HmsPattern;
+
 const QString FileFault = QStringLiteral("ファイル異常");
 const QString UnknownCard = QStringLiteral("未登録カード");
-const QString TimeFormat = QStringLiteral("hh:nn:ss");
 constexpr TimeValue NoLeg = TimeValue::fromMilliseconds(-2 * TimeValue::MsPerDay);
 
 TimeValue timeOfDay(TimeValue value)
@@ -61,7 +62,7 @@ TimeValue clsEcardPenacheck::LapData(int index) const
 QString clsEcardPenacheck::LapText(TimeValue leg)
 {
     if (leg >= TimeValue())
-        return CbasGeneral::FormatTime(leg, TimeFormat);
+        return CbasGeneral::FormatTime(leg, HmsPattern);
     return QString::number(qint64(NumberText::roundHalfEven(leg.days())));
 }
 
@@ -74,8 +75,8 @@ QString clsEcardPenacheck::AutoTimingFields(qint32 runnerId) const
 {
     return QStringLiteral("%1,%2,%3,%4")
         .arg(runnerId)
-        .arg(PenaCheck == u"OK" ? QString() : PenaCheck, CbasGeneral::FormatTime(ResultTime, TimeFormat),
-             CbasGeneral::FormatTime(GoalTime, TimeFormat));
+        .arg(PenaCheck == u"OK" ? QString() : PenaCheck, CbasGeneral::FormatTime(ResultTime, HmsPattern),
+             CbasGeneral::FormatTime(GoalTime, HmsPattern));
 }
 
 QString clsEcardPenacheck::LapFields() const

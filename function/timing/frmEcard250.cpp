@@ -40,11 +40,7 @@ const QString PortPrompt = QStringLiteral("COMポート番号を入力してく�
 // The numbers a port prompt looks at for devices to list.
 constexpr int PromptedPorts = 16;
 
-QRect twips(int left, int top, int width, int height)
-{
-    using basCommonGeneral::TwipsToPixels;
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
+using basCommonGeneral::TwipsRect;
 
 QPushButton* colouredButton(QWidget* parent, const QString& name, const QString& text, const QColor& colour,
                             const QRect& place)
@@ -69,35 +65,35 @@ frmEcard250::frmEcard250(basStandardFunction& refs, Ecard250FrameAssembler& fram
     setWindowTitle(QStringLiteral("Ｅカード２５０ユニット読み取りツール"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint
                    | Qt::WindowMinimizeButtonHint);
-    setFixedSize(twips(0, 0, 7200, 5160).size());
+    setFixedSize(TwipsRect(0, 0, 7200, 5160).size());
 
     auto* imgEmit = new QLabel(this);
     imgEmit->setObjectName(QStringLiteral("imgEmit"));
-    imgEmit->setGeometry(twips(120, 120, 960, 960));
+    imgEmit->setGeometry(TwipsRect(120, 120, 960, 960));
     imgEmit->setFrameShape(QFrame::Box);
 
     m_cmdComPort = new QPushButton(QStringLiteral("ポート設定"), this);
     m_cmdComPort->setObjectName(QStringLiteral("cmdComPort"));
-    m_cmdComPort->setGeometry(twips(5640, 120, 1440, 375));
+    m_cmdComPort->setGeometry(TwipsRect(5640, 120, 1440, 375));
 
     m_lstEcard = new QListWidget(this);
     m_lstEcard->setObjectName(QStringLiteral("lstEcard"));
-    m_lstEcard->setGeometry(twips(120, 1200, 6960, 2880));
+    m_lstEcard->setGeometry(TwipsRect(120, 1200, 6960, 2880));
     const QFont fixed = PrintFontTable::fixedPitchScreenFont();
     m_lstEcard->setFont(fixed);
     m_lstEcard->hide();
 
     m_chkAuto = new QCheckBox(QStringLiteral("データ自動入力"), this);
     m_chkAuto->setObjectName(QStringLiteral("chkAuto"));
-    m_chkAuto->setGeometry(twips(120, 4200, 2400, 375));
+    m_chkAuto->setGeometry(TwipsRect(120, 4200, 2400, 375));
     m_chkAuto->setChecked(true);
     m_chkAuto->hide();
 
     m_cmdOK = colouredButton(this, QStringLiteral("cmdOK"), QStringLiteral("入力"), QColor(0x80, 0xFF, 0x80),
-                             twips(4200, 4200, 1380, 375));
+                             TwipsRect(4200, 4200, 1380, 375));
     m_cmdOK->setDefault(true);
     m_cmdCancel = colouredButton(this, QStringLiteral("cmdCancel"), QStringLiteral("破棄"), QColor(0xFF, 0xC0, 0xC0),
-                                 twips(5700, 4200, 1380, 375));
+                                 TwipsRect(5700, 4200, 1380, 375));
     for (QPushButton* button : {m_cmdOK, m_cmdCancel}) {
         button->setEnabled(false);
         button->hide();

@@ -22,11 +22,7 @@
 
 namespace {
 
-QRect twips(int left, int top, int width, int height)
-{
-    using basCommonGeneral::TwipsToPixels;
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
+using basCommonGeneral::TwipsRect;
 
 QFont buttonFont()
 {
@@ -61,7 +57,7 @@ frmEcardCaution::frmEcardCaution(basStandardFunction& refs, QWidget* parent)
     setObjectName(QStringLiteral("frmEcardCaution"));
     setWindowTitle(QStringLiteral("Ｅカード注意情報"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    setFixedSize(twips(0, 0, 9915, 6555).size());
+    setFixedSize(TwipsRect(0, 0, 9915, 6555).size());
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
@@ -69,28 +65,28 @@ frmEcardCaution::frmEcardCaution(basStandardFunction& refs, QWidget* parent)
 
     auto* label1 = new QLabel(QStringLiteral("遅刻情報"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setGeometry(twips(240, 240, 1155, 195));
+    label1->setGeometry(TwipsRect(240, 240, 1155, 195));
     QFont bold = label1->font();
     bold.setPointSize(9);
     bold.setBold(true);
     label1->setFont(bold);
     auto* label2 = new QLabel(QStringLiteral("予備Ｅカード情報"), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(twips(240, 3420, 1455, 195));
+    label2->setGeometry(TwipsRect(240, 3420, 1455, 195));
     label2->setFont(bold);
     label2->hide();
 
     m_lateness = new EcardLatenessModel(*refs.mainData, this);
     // The spare-card grid sits below the lateness grid rather than over its
     // lower rows, so that every lateness row can be scrolled to.
-    m_grdChikoku = grid(this, QStringLiteral("grdChikoku"), twips(480, 480, 9075, 3120));
+    m_grdChikoku = grid(this, QStringLiteral("grdChikoku"), TwipsRect(480, 480, 9075, 3120));
     m_grdChikoku->setModel(m_lateness);
     setWidths(m_grdChikoku, {{EcardLatenessModel::ColEcard, 720}, {EcardLatenessModel::ColId, 720},
                              {EcardLatenessModel::ColClass, 900}, {EcardLatenessModel::ColName, 1050},
                              {EcardLatenessModel::ColModify, 900}, {EcardLatenessModel::ColIrregular, 1050},
                              {EcardLatenessModel::ColConfirm, 720}});
     m_spare = new SpareCardModel(*refs.mainData, *refs.ecardControl, this);
-    m_grdYobi = grid(this, QStringLiteral("grdYobi"), twips(480, 3720, 9075, 1395));
+    m_grdYobi = grid(this, QStringLiteral("grdYobi"), TwipsRect(480, 3720, 9075, 1395));
     m_grdYobi->setModel(m_spare);
     setWidths(m_grdYobi, {{SpareCardModel::ColEcard, 720}, {SpareCardModel::ColName, 1050},
                           {SpareCardModel::ColRefer, 1050}, {SpareCardModel::ColLog, 2340}});
@@ -101,7 +97,7 @@ frmEcardCaution::frmEcardCaution(basStandardFunction& refs, QWidget* parent)
                                   "遅刻の可能性を表す？マークが表示されることがあります。その場合、「？マークを表示しない」ボタンをクリックしてください。"),
                               this);
     label3->setObjectName(QStringLiteral("Label3"));
-    label3->setGeometry(twips(480, 5280, 9075, 435));
+    label3->setGeometry(TwipsRect(480, 5280, 9075, 435));
     label3->setWordWrap(true);
     QPalette teal = label3->palette();
     teal.setColor(QPalette::WindowText, QColor(0x00, 0x80, 0x80));
@@ -114,9 +110,9 @@ frmEcardCaution::frmEcardCaution(basStandardFunction& refs, QWidget* parent)
         made->setFont(buttonFont());
         return made;
     };
-    auto* command2 = button(QStringLiteral("Command2"), QStringLiteral("全て確認済にする"), twips(600, 5820, 2595, 555));
-    m_command3 = button(QStringLiteral("Command3"), QStringLiteral("遅刻情報を無視する"), twips(3480, 5820, 2775, 555));
-    auto* command1 = button(QStringLiteral("Command1"), QStringLiteral("閉じる"), twips(7920, 5820, 1515, 555));
+    auto* command2 = button(QStringLiteral("Command2"), QStringLiteral("全て確認済にする"), TwipsRect(600, 5820, 2595, 555));
+    m_command3 = button(QStringLiteral("Command3"), QStringLiteral("遅刻情報を無視する"), TwipsRect(3480, 5820, 2775, 555));
+    auto* command1 = button(QStringLiteral("Command1"), QStringLiteral("閉じる"), TwipsRect(7920, 5820, 1515, 555));
     command1->setDefault(true);
 
     connect(command1, &QPushButton::clicked, this, &QWidget::close);

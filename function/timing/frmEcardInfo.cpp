@@ -25,12 +25,8 @@
 
 namespace {
 
+using basCommonGeneral::TwipsRect;
 using basCommonGeneral::TwipsToPixels;
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 // The records of one card: code, card time and time of day, and for each
 // e-card class the course positions the code stands for.
@@ -127,7 +123,7 @@ frmEcardInfo::frmEcardInfo(basStandardFunction& refs, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     // Below the margins of the layout the grid would have no size at all.
     setMinimumSize(TwipsToPixels(465 + 1500), TwipsToPixels(1320 + 1500));
-    resize(twips(0, 0, 8985, 5355).size());
+    resize(TwipsRect(0, 0, 8985, 5355).size());
 
     m_shape1 = new QFrame(this);
     m_shape1->setObjectName(QStringLiteral("Shape1"));
@@ -135,19 +131,19 @@ frmEcardInfo::frmEcardInfo(basStandardFunction& refs, QWidget* parent)
     QPalette grey = m_shape1->palette();
     grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     m_shape1->setPalette(grey);
-    m_shape1->setGeometry(twips(60, 60, 4515, 4695));
+    m_shape1->setGeometry(TwipsRect(60, 60, 4515, 4695));
 
     m_lblInfo = new QLabel(this);
     m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
     m_lblInfo->move(TwipsToPixels(180), TwipsToPixels(180));
     m_grdEcard = new QTableView(this);
     m_grdEcard->setObjectName(QStringLiteral("grdEcard"));
-    m_grdEcard->setGeometry(twips(180, 480, 4275, 3495));
+    m_grdEcard->setGeometry(TwipsRect(180, 480, 4275, 3495));
     m_grdEcard->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grdEcard->verticalHeader()->hide();
     m_txtAbnormal = new QPlainTextEdit(this);
     m_txtAbnormal->setObjectName(QStringLiteral("txtAbnormal"));
-    m_txtAbnormal->setGeometry(twips(240, 540, 4155, 3375));
+    m_txtAbnormal->setGeometry(TwipsRect(240, 540, 4155, 3375));
     m_txtAbnormal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtAbnormal->hide();
 
@@ -155,11 +151,11 @@ frmEcardInfo::frmEcardInfo(basStandardFunction& refs, QWidget* parent)
     font.setPointSize(12);
     m_command2 = new QPushButton(QStringLiteral("ラベル確認"), this);
     m_command2->setObjectName(QStringLiteral("Command2"));
-    m_command2->setGeometry(twips(360, 4080, 1635, 555));
+    m_command2->setGeometry(TwipsRect(360, 4080, 1635, 555));
     m_command2->setFont(font);
     m_command1 = new QPushButton(QStringLiteral("OK"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
-    m_command1->setGeometry(twips(2580, 4080, 1455, 555));
+    m_command1->setGeometry(TwipsRect(2580, 4080, 1455, 555));
     m_command1->setFont(font);
     m_command1->setDefault(true);
     QPalette green = m_command1->palette();

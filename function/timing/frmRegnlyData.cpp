@@ -7,11 +7,7 @@
 
 namespace {
 
-QRect twips(int left, int top, int width, int height)
-{
-    using basCommonGeneral::TwipsToPixels;
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
+using basCommonGeneral::TwipsRect;
 
 } // namespace
 
@@ -21,7 +17,7 @@ frmRegnlyData::frmRegnlyData(basStandardFunction& refs, QWidget* parent)
     setObjectName(QStringLiteral("frmRegnlyData"));
     setWindowTitle(QStringLiteral("Ｅカード読み取りログ"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    setFixedSize(twips(0, 0, 4950, 2730).size());
+    setFixedSize(TwipsRect(0, 0, 4950, 2730).size());
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
@@ -29,11 +25,11 @@ frmRegnlyData::frmRegnlyData(basStandardFunction& refs, QWidget* parent)
 
     m_text1 = new QPlainTextEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setGeometry(twips(240, 180, 4455, 1695));
+    m_text1->setGeometry(TwipsRect(240, 180, 4455, 1695));
     m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* command1 = new QPushButton(QStringLiteral("閉じる"), this);
     command1->setObjectName(QStringLiteral("Command1"));
-    command1->setGeometry(twips(1800, 1980, 1215, 555));
+    command1->setGeometry(TwipsRect(1800, 1980, 1215, 555));
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSize(12);
     command1->setFont(font);

@@ -13,6 +13,14 @@ namespace RelayWindowParts {
 
 inline const QString ButtonFont = QStringLiteral("ＭＳ Ｐゴシック");
 
+// The name cell of a leg that has no runner yet.
+inline const QString Unregistered = QStringLiteral("<未登録>");
+
+// Colours of the team grids as 0x00BBGGRR.
+inline constexpr qint32 Pink = 0xFFC0FF;
+inline constexpr qint32 White = 0xFFFFFF;
+inline constexpr qint32 Grey = 0x808080;
+
 inline void setBackground(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();

@@ -41,11 +41,7 @@ const QString EntryCodeOption = QStringLiteral("エントリーコード");
 const QString EntryTag = QStringLiteral("【エントリー入力】 (");
 const QString AbsentTag = QStringLiteral("【欠場登録】 ");
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    using basCommonGeneral::TwipsToPixels;
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
+using basCommonGeneral::TwipsRect;
 
 QFont boxFont()
 {
@@ -94,43 +90,43 @@ frmEntryCode::frmEntryCode(const Objects& objects, QWidget* parent)
     setObjectName(QStringLiteral("frmEntryCode"));
     setWindowTitle(QStringLiteral("エントリーコード入力"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsRect(0, 0, 8760, 4800).size());
+    setFixedSize(TwipsRect(0, 0, 8760, 4800).size());
     setBackground(this, QColor(224, 224, 224));
 
     // The leading box, then the member boxes in a row to its right, each
     // with its name label above it and the age label just above the box.
-    m_txtData[0] = codeBox(this, QStringLiteral("txtData0"), twipsRect(240, 720, 1440, 480));
-    m_lblData[0] = label(this, QStringLiteral("lblData0"), twipsRect(240, 240, 1800, 360));
+    m_txtData[0] = codeBox(this, QStringLiteral("txtData0"), TwipsRect(240, 720, 1440, 480));
+    m_lblData[0] = label(this, QStringLiteral("lblData0"), TwipsRect(240, 240, 1800, 360));
     QPalette highlight = m_lblData[0]->palette();
     highlight.setColor(QPalette::WindowText, highlight.color(QPalette::Highlight));
     m_lblData[0]->setPalette(highlight);
     for (int i = 1; i <= MemberBoxes; ++i) {
         const int left = 2160 + (i - 1) * 1560;
-        m_lblData[i] = label(this, QStringLiteral("lblData%1").arg(i), twipsRect(left, 240, 1440, 240));
-        m_lblAge[i] = label(this, QStringLiteral("lblAge%1").arg(i), twipsRect(left, 480, 1440, 240), Qt::AlignRight);
-        m_txtData[i] = codeBox(this, QStringLiteral("txtData%1").arg(i), twipsRect(left, 720, 1440, 480));
+        m_lblData[i] = label(this, QStringLiteral("lblData%1").arg(i), TwipsRect(left, 240, 1440, 240));
+        m_lblAge[i] = label(this, QStringLiteral("lblAge%1").arg(i), TwipsRect(left, 480, 1440, 240), Qt::AlignRight);
+        m_txtData[i] = codeBox(this, QStringLiteral("txtData%1").arg(i), TwipsRect(left, 720, 1440, 480));
         m_lblData[i]->hide();
         m_lblAge[i]->hide();
         m_txtData[i]->hide();
     }
     m_chkFreshmen = new QCheckBox(QStringLiteral("新人チーム"), this);
     m_chkFreshmen->setObjectName(QStringLiteral("chkFreshmen"));
-    m_chkFreshmen->setGeometry(twipsRect(6960, 720, 1560, 300));
+    m_chkFreshmen->setGeometry(TwipsRect(6960, 720, 1560, 300));
     m_chkFreshmen->hide();
     m_cmdEnter = RelayWindowParts::button(this, "cmdEnter", QStringLiteral("入力"));
-    m_cmdEnter->setGeometry(twipsRect(6960, 1080, 1440, 435));
+    m_cmdEnter->setGeometry(TwipsRect(6960, 1080, 1440, 435));
     m_cmdEnter->hide();
 
     m_lstHistory = new QListWidget(this);
     m_lstHistory->setObjectName(QStringLiteral("lstHistory"));
-    m_lstHistory->setGeometry(twipsRect(240, 1680, 8280, 1800));
+    m_lstHistory->setGeometry(TwipsRect(240, 1680, 8280, 1800));
 
     auto* absentCaption = new QLabel(QStringLiteral("欠場登録"), this);
-    absentCaption->setGeometry(twipsRect(4440, 4020, 960, 360));
-    m_lblAbsent = label(this, QStringLiteral("lblAbsent"), twipsRect(5520, 3600, 2760, 360));
-    m_txtAbsent = codeBox(this, QStringLiteral("txtAbsent"), twipsRect(5520, 3960, 1440, 480));
+    absentCaption->setGeometry(TwipsRect(4440, 4020, 960, 360));
+    m_lblAbsent = label(this, QStringLiteral("lblAbsent"), TwipsRect(5520, 3600, 2760, 360));
+    m_txtAbsent = codeBox(this, QStringLiteral("txtAbsent"), TwipsRect(5520, 3960, 1440, 480));
     m_cmdAbsent = RelayWindowParts::button(this, "cmdAbsent", QStringLiteral("入力"));
-    m_cmdAbsent->setGeometry(twipsRect(7080, 3990, 1200, 435));
+    m_cmdAbsent->setGeometry(TwipsRect(7080, 3990, 1200, 435));
     m_cmdAbsent->hide();
 
     // Return on a focused button presses it, as the operator's last key

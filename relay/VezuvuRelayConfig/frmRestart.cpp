@@ -40,11 +40,7 @@ enum RestartField { ClassField = 1, LegField = 2, TouchBanField = 3, RestartTime
 const QString Title = QStringLiteral("リスタート処理");
 const QString ClockPattern = QStringLiteral("hh:nn:ss");
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    using basCommonGeneral::TwipsToPixels;
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
+using basCommonGeneral::TwipsRect;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& place, const QColor& colour)
 {
@@ -111,44 +107,44 @@ frmRestart::frmRestart(const Objects& objects, QWidget* parent)
     setObjectName(QStringLiteral("frmRestart"));
     setWindowTitle(Title);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsRect(0, 0, 9090, 5790).size());
+    setFixedSize(TwipsRect(0, 0, 9090, 5790).size());
     setBackground(this, QColor(224, 224, 224));
 
     const QColor lightGreen(192, 255, 192);
     m_grdRestart = new EditableMatrix(this);
     m_grdRestart->setObjectName(QStringLiteral("grdRestart"));
-    m_grdRestart->setGeometry(twipsRect(120, 120, 3855, 4935));
+    m_grdRestart->setGeometry(TwipsRect(120, 120, 3855, 4935));
 
-    m_cmdSearch = button(this, "cmdSearch", QStringLiteral("リスタート該当者検索"), twipsRect(4140, 120, 2535, 435),
+    m_cmdSearch = button(this, "cmdSearch", QStringLiteral("リスタート該当者検索"), TwipsRect(4140, 120, 2535, 435),
                          lightGreen);
     m_lstSearch = new QListWidget(this);
     m_lstSearch->setObjectName(QStringLiteral("lstSearch"));
-    m_lstSearch->setGeometry(twipsRect(4140, 600, 4815, 2055));
-    m_cmdExecute = button(this, "cmdExecute", QStringLiteral("リスタート処理実行"), twipsRect(4140, 2700, 2535, 435),
+    m_lstSearch->setGeometry(TwipsRect(4140, 600, 4815, 2055));
+    m_cmdExecute = button(this, "cmdExecute", QStringLiteral("リスタート処理実行"), TwipsRect(4140, 2700, 2535, 435),
                           lightGreen);
 
     m_fraIkkatsu = new QGroupBox(QStringLiteral("一括変更"), this);
     m_fraIkkatsu->setObjectName(QStringLiteral("fraIkkatsu"));
-    m_fraIkkatsu->setGeometry(twipsRect(4140, 3240, 4815, 1215));
+    m_fraIkkatsu->setGeometry(TwipsRect(4140, 3240, 4815, 1215));
     m_txtFrom = new QLineEdit(m_fraIkkatsu);
     m_txtFrom->setObjectName(QStringLiteral("txtFrom"));
-    m_txtFrom->setGeometry(twipsRect(120, 300, 1035, 315));
-    label(m_fraIkkatsu, QStringLiteral("を"), twipsRect(1200, 330, 255, 255));
+    m_txtFrom->setGeometry(TwipsRect(120, 300, 1035, 315));
+    label(m_fraIkkatsu, QStringLiteral("を"), TwipsRect(1200, 330, 255, 255));
     m_txtTo = new QLineEdit(m_fraIkkatsu);
     m_txtTo->setObjectName(QStringLiteral("txtTo"));
-    m_txtTo->setGeometry(twipsRect(1500, 300, 1035, 315));
-    label(m_fraIkkatsu, QStringLiteral("へ"), twipsRect(2580, 330, 255, 255));
-    m_cmdReplace = button(m_fraIkkatsu, "cmdReplace", QStringLiteral("変更"), twipsRect(3000, 255, 1095, 375), QColor());
-    label(m_fraIkkatsu, QStringLiteral("全て"), twipsRect(120, 780, 495, 255));
+    m_txtTo->setGeometry(TwipsRect(1500, 300, 1035, 315));
+    label(m_fraIkkatsu, QStringLiteral("へ"), TwipsRect(2580, 330, 255, 255));
+    m_cmdReplace = button(m_fraIkkatsu, "cmdReplace", QStringLiteral("変更"), TwipsRect(3000, 255, 1095, 375), QColor());
+    label(m_fraIkkatsu, QStringLiteral("全て"), TwipsRect(120, 780, 495, 255));
     m_txtDelay = new QLineEdit(m_fraIkkatsu);
     m_txtDelay->setObjectName(QStringLiteral("txtDelay"));
-    m_txtDelay->setGeometry(twipsRect(660, 750, 615, 315));
-    label(m_fraIkkatsu, QStringLiteral("分"), twipsRect(1320, 780, 255, 255));
-    m_cmdDelay = button(m_fraIkkatsu, "cmdDelay", QStringLiteral("遅らせる"), twipsRect(3000, 705, 1095, 375), QColor());
+    m_txtDelay->setGeometry(TwipsRect(660, 750, 615, 315));
+    label(m_fraIkkatsu, QStringLiteral("分"), TwipsRect(1320, 780, 255, 255));
+    m_cmdDelay = button(m_fraIkkatsu, "cmdDelay", QStringLiteral("遅らせる"), TwipsRect(3000, 705, 1095, 375), QColor());
 
     m_lblCaution = label(this,
                          QStringLiteral("リスタート設定が変更されています。リスタート処理を行う場合は適用ボタンをクリックしてください。"),
-                         twipsRect(4140, 4500, 4815, 555));
+                         TwipsRect(4140, 4500, 4815, 555));
     m_lblCaution->setObjectName(QStringLiteral("lblCaution"));
     m_lblCaution->setWordWrap(true);
     QPalette blue = m_lblCaution->palette();
@@ -156,10 +152,10 @@ frmRestart::frmRestart(const Objects& objects, QWidget* parent)
     m_lblCaution->setPalette(blue);
     m_lblCaution->hide();
 
-    m_cmdChange = button(this, "cmdChange", QStringLiteral("適用"), twipsRect(120, 5160, 1215, 435), QColor(255, 224, 192));
-    m_cmdReset = button(this, "cmdReset", QStringLiteral("リセット"), twipsRect(1440, 5160, 1215, 435),
+    m_cmdChange = button(this, "cmdChange", QStringLiteral("適用"), TwipsRect(120, 5160, 1215, 435), QColor(255, 224, 192));
+    m_cmdReset = button(this, "cmdReset", QStringLiteral("リセット"), TwipsRect(1440, 5160, 1215, 435),
                         QColor(255, 192, 192));
-    m_cmdClose = button(this, "cmdClose", QStringLiteral("閉じる"), twipsRect(7740, 5160, 1215, 435), QColor());
+    m_cmdClose = button(this, "cmdClose", QStringLiteral("閉じる"), TwipsRect(7740, 5160, 1215, 435), QColor());
 
     connect(m_cmdSearch, &QPushButton::clicked, this, &frmRestart::cmdSearch_Click);
     connect(m_cmdExecute, &QPushButton::clicked, this, &frmRestart::cmdExecute_Click);

@@ -19,22 +19,14 @@
 
 namespace {
 
+using basCommonGeneral::TwipsRect;
+using RelayWindowParts::Grey;
+using RelayWindowParts::Pink;
 using RelayWindowParts::setBackground;
+using RelayWindowParts::Unregistered;
+using RelayWindowParts::White;
 
-enum RunnerField { LegField = 1, IDField = 2, NameField = 3, FieldCount = 3 };
-
-const QString Unregistered = QStringLiteral("<未登録>");
-
-// Colours of the grid as 0x00BBGGRR.
-constexpr qint32 Pink = 0xFFC0FF;
-constexpr qint32 White = 0xFFFFFF;
-constexpr qint32 Grey = 0x808080;
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    using basCommonGeneral::TwipsToPixels;
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
+enum TeamField { TeamLegField = 1, TeamIDField = 2, TeamNameField = 3, TeamFieldCount = 3 };
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
@@ -52,26 +44,26 @@ frmTeamConfig::frmTeamConfig(const Objects& objects, QWidget* parent)
     setObjectName(QStringLiteral("frmTeamConfig"));
     setWindowTitle(QStringLiteral("チーム設定"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsRect(0, 0, 3540, 4020).size());
+    setFixedSize(TwipsRect(0, 0, 3540, 4020).size());
 
     auto* ground = new QFrame(this);
-    ground->setGeometry(twipsRect(60, 60, 3435, 3915));
+    ground->setGeometry(TwipsRect(60, 60, 3435, 3915));
     setBackground(ground, QColor(224, 224, 224));
 
     auto* caption = new QLabel(QStringLiteral("ＩＤ設定"), this);
-    caption->move(twipsRect(240, 240, 0, 0).topLeft());
+    caption->move(TwipsRect(240, 240, 0, 0).topLeft());
 
     m_grid = new EditableMatrix(this);
     m_grid->setObjectName(QStringLiteral("grdRunnerID"));
-    m_grid->setGeometry(twipsRect(420, 540, 2715, 2565));
+    m_grid->setGeometry(TwipsRect(420, 540, 2715, 2565));
     m_grid->setBackColorFixed(Pink);
     m_grid->setBackColor(White);
     m_grid->setGridColor(Grey);
     m_grid->setRecordIncreaseMode(emiManual);
 
-    m_ok = button(this, "cmdOK", QStringLiteral("ＯＫ"), twipsRect(360, 3360, 1335, 435));
+    m_ok = button(this, "cmdOK", QStringLiteral("ＯＫ"), TwipsRect(360, 3360, 1335, 435));
     setBackground(m_ok, QColor(192, 255, 255));
-    m_cancel = button(this, "cmdCancel", QStringLiteral("キャンセル"), twipsRect(1800, 3360, 1335, 435));
+    m_cancel = button(this, "cmdCancel", QStringLiteral("キャンセル"), TwipsRect(1800, 3360, 1335, 435));
 
     connect(m_ok, &QPushButton::clicked, this, &frmTeamConfig::cmdOK_Click);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
@@ -90,7 +82,7 @@ void frmTeamConfig::SetTeam(const std::shared_ptr<clsRelayTeamData>& team)
     m_legs = relayClass ? relayClass->RunnerCount() : 0;
     setWindowTitle(m_team->RelayTeamCode() + u' ' + m_team->RelayTeamName() + QStringLiteral(" - チーム設定"));
 
-    m_grid->setFieldCount(FieldCount);
+    m_grid->setFieldCount(TeamFieldCount);
     // The grid keeps one record at least; a class without legs leaves it
     // empty and sends no leg.
     m_grid->setRecordCount(m_legs);
@@ -102,24 +94,24 @@ void frmTeamConfig::SetTeam(const std::shared_ptr<clsRelayTeamData>& team)
         f->setEditType(editType);
         return f;
     };
-    const auto leg = format(LegField, QStringLiteral("走順"), 600, emeNone);
+    const auto leg = format(TeamLegField, QStringLiteral("走順"), 600, emeNone);
     leg->setSkipFocus(true);
     leg->setBackColor(Pink);
-    const auto id = format(IDField, QStringLiteral("ＩＤ"), 750, emeTextBox);
+    const auto id = format(TeamIDField, QStringLiteral("ＩＤ"), 750, emeTextBox);
     id->setTextFormat(emtNumeric);
     id->setIMEMode(emiOff);
-    const auto name = format(NameField, QStringLiteral("名前"), 1050, emeNone);
+    const auto name = format(TeamNameField, QStringLiteral("名前"), 1050, emeNone);
     name->setSkipFocus(true);
     name->setForeColor(Grey);
 
     for (int i = 1; i <= m_legs; ++i) {
         const qint32 runnerID = m_team->RunnerID(i);
-        m_grid->setMatrixValue(i, LegField, QString::number(i) + QStringLiteral("走"));
-        m_grid->setMatrixValue(i, IDField, QString::number(runnerID));
-        m_grid->setMatrixValue(i, NameField, runnerName(runnerID));
+        m_grid->setMatrixValue(i, TeamLegField, QString::number(i) + QStringLiteral("走"));
+        m_grid->setMatrixValue(i, TeamIDField, QString::number(runnerID));
+        m_grid->setMatrixValue(i, TeamNameField, runnerName(runnerID));
     }
     if (m_legs > 0)
-        m_grid->ChangeSelection(1, IDField);
+        m_grid->ChangeSelection(1, TeamIDField);
 }
 
 QString frmTeamConfig::runnerName(qint32 id) const
@@ -137,16 +129,16 @@ void frmTeamConfig::grdRunnerID_MatrixValidityCheck(int, int, QString& value, bo
 
 void frmTeamConfig::grdRunnerID_MatrixValueChanged(int recordIndex, int fieldIndex, const QString& value)
 {
-    if (fieldIndex != IDField)
+    if (fieldIndex != TeamIDField)
         return;
-    m_grid->setMatrixValue(recordIndex, NameField, runnerName(NumberText::leadingWholeNumber(value)));
+    m_grid->setMatrixValue(recordIndex, TeamNameField, runnerName(NumberText::leadingWholeNumber(value)));
 }
 
 QString frmTeamConfig::ChangeRecord() const
 {
     QStringList values{QStringLiteral("リレー"), QStringLiteral("ＩＤ変更"), m_team->RelayTeamCode()};
     for (int i = 1; i <= m_legs; ++i)
-        values << m_grid->MatrixValue(i, IDField);
+        values << m_grid->MatrixValue(i, TeamIDField);
     // Every value is cleaned before the fields are joined: the sender
     // cleans only inside what it is given, and a ";" or "|" in a cell would
     // end the record or the message.

@@ -23,32 +23,27 @@
 
 namespace {
 
+using basCommonGeneral::TwipsRect;
+using RelayWindowParts::Grey;
+using RelayWindowParts::Pink;
 using RelayWindowParts::setBackground;
+using RelayWindowParts::Unregistered;
+using RelayWindowParts::White;
 
-enum RunnerField { LegField = 1, NameField = 2, AgeField = 3, SexField = 4, RunnerFieldCount = 4 };
+enum RunnerField { RunnerLegField = 1, RunnerNameField = 2, AgeField = 3, SexField = 4, RunnerFieldCount = 4 };
 enum OptionField { KeyField = 1, ValueField = 2, OptionFieldCount = 2 };
 
-const QString Unregistered = QStringLiteral("<未登録>");
 const QString SexKey = QStringLiteral("性別");
 const QString QualificationKey = QStringLiteral("資格");
 const QString MemoKey = QStringLiteral("備考");
 
-// Colours of the grids as 0x00BBGGRR.
-constexpr qint32 Pink = 0xFFC0FF;
+// The fixed cells of the option grid as 0x00BBGGRR.
 constexpr qint32 LightGreen = 0xC0FFC0;
-constexpr qint32 White = 0xFFFFFF;
-constexpr qint32 Grey = 0x808080;
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    using basCommonGeneral::TwipsToPixels;
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top)
 {
     auto* made = new QLabel(text, parent);
-    made->move(twipsRect(left, top, 0, 0).topLeft());
+    made->move(TwipsRect(left, top, 0, 0).topLeft());
     return made;
 }
 
@@ -79,10 +74,10 @@ frmTeamOrder::frmTeamOrder(const Objects& objects, QWidget* parent)
     setObjectName(QStringLiteral("frmTeamOrder"));
     setWindowTitle(QStringLiteral("オーダー変更"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsRect(0, 0, 11760, 6735).size());
+    setFixedSize(TwipsRect(0, 0, 11760, 6735).size());
 
     auto* ground = new QFrame(this);
-    ground->setGeometry(twipsRect(60, 60, 11655, 6615));
+    ground->setGeometry(TwipsRect(60, 60, 11655, 6615));
     setBackground(ground, QColor(224, 224, 224));
 
     label(this, QStringLiteral("ＩＤ設定"), 240, 240);
@@ -92,27 +87,27 @@ frmTeamOrder::frmTeamOrder(const Objects& objects, QWidget* parent)
 
     m_grdRunnerID = new EditableMatrix(this);
     m_grdRunnerID->setObjectName(QStringLiteral("grdRunnerID"));
-    m_grdRunnerID->setGeometry(twipsRect(420, 480, 4155, 2325));
+    m_grdRunnerID->setGeometry(TwipsRect(420, 480, 4155, 2325));
     m_grdRunnerID->setBackColorFixed(Pink);
     m_grdRunnerID->setBackColor(White);
     m_grdRunnerID->setGridColor(Grey);
     m_grdRunnerID->setRecordIncreaseMode(emiManual);
 
-    m_lstSearch = list(this, "lstSearch", twipsRect(420, 3420, 4155, 2430));
-    m_lstMember = list(this, "lstMember", twipsRect(5040, 480, 2415, 6030));
+    m_lstSearch = list(this, "lstSearch", TwipsRect(420, 3420, 4155, 2430));
+    m_lstMember = list(this, "lstMember", TwipsRect(5040, 480, 2415, 6030));
 
     m_grdOption = new EditableMatrix(this);
     m_grdOption->setObjectName(QStringLiteral("grdOption"));
-    m_grdOption->setGeometry(twipsRect(8100, 480, 3315, 6015));
+    m_grdOption->setGeometry(TwipsRect(8100, 480, 3315, 6015));
     m_grdOption->setBackColorFixed(LightGreen);
     m_grdOption->setBackColor(White);
     m_grdOption->setRecordIncreaseMode(emiManual);
 
     m_cmdOK = RelayWindowParts::button(this, "cmdOK", QStringLiteral("ＯＫ"));
-    m_cmdOK->setGeometry(twipsRect(1080, 6060, 1335, 435));
+    m_cmdOK->setGeometry(TwipsRect(1080, 6060, 1335, 435));
     setBackground(m_cmdOK, QColor(192, 255, 255));
     m_cmdCancel = RelayWindowParts::button(this, "cmdCancel", QStringLiteral("キャンセル"));
-    m_cmdCancel->setGeometry(twipsRect(2520, 6060, 1335, 435));
+    m_cmdCancel->setGeometry(TwipsRect(2520, 6060, 1335, 435));
     setBackground(m_cmdCancel, QColor(255, 192, 192));
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmTeamOrder::cmdOK_Click);
@@ -145,10 +140,10 @@ void frmTeamOrder::SetTeam(const std::shared_ptr<clsRelayTeamData>& team)
         f->setEditType(editType);
         return f;
     };
-    const auto leg = format(m_grdRunnerID, LegField, QStringLiteral("走順"), 600, emeNone);
+    const auto leg = format(m_grdRunnerID, RunnerLegField, QStringLiteral("走順"), 600, emeNone);
     leg->setSkipFocus(true);
     leg->setBackColor(Pink);
-    format(m_grdRunnerID, NameField, QStringLiteral("名前"), 2070, emeTextBox)->setIMEMode(emiOn);
+    format(m_grdRunnerID, RunnerNameField, QStringLiteral("名前"), 2070, emeTextBox)->setIMEMode(emiOn);
     const auto age = format(m_grdRunnerID, AgeField, QStringLiteral("年齢"), 540, emeTextBox);
     age->setTextFormat(emtNumeric | emtOmitZero);
     age->setIMEMode(emiOff);
@@ -157,20 +152,20 @@ void frmTeamOrder::SetTeam(const std::shared_ptr<clsRelayTeamData>& team)
 
     clsMainData* mainData = m_objects.mainData;
     for (int i = 1; i <= m_legs; ++i) {
-        m_grdRunnerID->setMatrixValue(i, LegField, QString::number(i) + QStringLiteral("走"));
+        m_grdRunnerID->setMatrixValue(i, RunnerLegField, QString::number(i) + QStringLiteral("走"));
         const qint32 id = m_team->RunnerID(i);
         if (!mainData || !mainData->IsIDExist(id)) {
-            m_grdRunnerID->setMatrixValue(i, NameField, Unregistered);
+            m_grdRunnerID->setMatrixValue(i, RunnerNameField, Unregistered);
             continue;
         }
         const auto runner = mainData->RunnerData(id);
-        m_grdRunnerID->setMatrixValue(i, NameField, runner->Namae());
+        m_grdRunnerID->setMatrixValue(i, RunnerNameField, runner->Namae());
         m_grdRunnerID->setMatrixValue(i, AgeField, QString::number(runner->Age()));
         m_grdRunnerID->setMatrixValue(i, SexField,
                                       CbasGeneral::GetCollectionItem(SexKey, runner->OptionDataValue(), QString()));
     }
     if (m_legs > 0)
-        m_grdRunnerID->ChangeSelection(1, NameField);
+        m_grdRunnerID->ChangeSelection(1, RunnerNameField);
 
     m_lstMember->clear();
     if (m_objects.relayData) {
@@ -237,7 +232,7 @@ void frmTeamOrder::chooseLine(const QString& line)
     };
     const int record = m_grdRunnerID->RecordIndex();
     if (record > 0) {
-        m_grdRunnerID->setMatrixValue(record, NameField, part(0));
+        m_grdRunnerID->setMatrixValue(record, RunnerNameField, part(0));
         m_grdRunnerID->setMatrixValue(record, AgeField, part(1));
         m_grdRunnerID->setMatrixValue(record, SexField, part(2));
     }
@@ -262,7 +257,7 @@ void frmTeamOrder::addRunnerRecords(clsNetworkSend& sender, QStringList& relativ
         sender.AddKeyData(QStringLiteral("エントリー変更"),
                           clsNetworkSend::JoinValues(
                               {idText, CbasGeneral::FormatTime(runner->StartListStartTime(), QStringLiteral("hh:nn:ss")),
-                               m_grdRunnerID->MatrixValue(i, NameField), runner->Furigana(),
+                               m_grdRunnerID->MatrixValue(i, RunnerNameField), runner->Furigana(),
                                m_grdRunnerID->MatrixValue(i, AgeField), runner->Shozoku()}));
         sender.AddKeyData(QStringLiteral("参加者オプションデータ"),
                           idText + QStringLiteral(",OPTION,性別,性別,")

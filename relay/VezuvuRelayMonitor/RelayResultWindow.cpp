@@ -24,10 +24,7 @@ namespace {
 const QString OptionKey = QStringLiteral("RELAY");
 const QString TrueText = QStringLiteral("True");
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 struct CheckItem {
     const char* name;
@@ -98,10 +95,10 @@ RelayResultWindow::RelayResultWindow(RelayResultContext context, Defaults defaul
     m_bottom = new QHBoxLayout;
     m_bottom->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(px(120), px(120), px(120), px(120));
+    layout->setContentsMargins(TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(120));
     layout->addLayout(top, 1);
     layout->addLayout(m_bottom);
-    resize(px(7305), px(5475));
+    resize(TwipsToPixels(7305), TwipsToPixels(5475));
 
     // Loading: every relay class, ticked, then the stored options.
     if (m_context.relayData) {

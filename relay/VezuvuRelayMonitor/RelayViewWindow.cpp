@@ -24,10 +24,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 const QString IntermediateEvent = QStringLiteral("INTERMEDIATE");
 
@@ -56,8 +53,8 @@ RelayViewWindow::RelayViewWindow(RelayMonitorObjects objects, const QString& for
     m_grdBroadcast->setWordWrap(false);
     m_grdBroadcast->hide();
 
-    m_cboClass->move(px(60), px(60));
-    m_cboClass->resize(px(1440), m_cboClass->sizeHint().height());
+    m_cboClass->move(TwipsToPixels(60), TwipsToPixels(60));
+    m_cboClass->resize(TwipsToPixels(1440), m_cboClass->sizeHint().height());
 
     connect(m_cmdSave, &QPushButton::clicked, this, &RelayViewWindow::cmdSave_Click);
     connect(m_cmdPrint, &QPushButton::clicked, this, &RelayViewWindow::cmdPrint_Click);
@@ -110,7 +107,7 @@ void RelayViewWindow::hideTable()
     m_grdBroadcast->setRowCount(0);
     m_grdBroadcast->setColumnCount(RelayViewText::ColumnCount);
     for (int column = 0; column < m_columnWidths.size(); ++column)
-        m_grdBroadcast->setColumnWidth(column, px(m_columnWidths[column]));
+        m_grdBroadcast->setColumnWidth(column, TwipsToPixels(m_columnWidths[column]));
     m_table = RelayViewText::Table();
 }
 
@@ -210,5 +207,6 @@ void RelayViewWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (isMinimized())
         return;
-    m_grdBroadcast->setGeometry(px(60), px(420), std::max(0, width() - px(120)), std::max(0, height() - px(480)));
+    m_grdBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(420), std::max(0, width() - TwipsToPixels(120)),
+                                std::max(0, height() - TwipsToPixels(480)));
 }

@@ -11,10 +11,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 const QString GoalPoint = QStringLiteral("ゴール");
 
@@ -28,20 +25,20 @@ frmRelayIntermediate::frmRelayIntermediate(RelayMonitorObjects objects, QWidget*
     m_cboOrder->setObjectName(QStringLiteral("cboOrder"));
     m_cboPoint = new QComboBox(this);
     m_cboPoint->setObjectName(QStringLiteral("cboPoint"));
-    m_cboOrder->move(px(1560), px(60));
-    m_cboOrder->resize(px(960), m_cboOrder->sizeHint().height());
-    m_cboPoint->move(px(2580), px(60));
-    m_cboPoint->resize(px(1380), m_cboPoint->sizeHint().height());
-    m_cboClass->resize(px(1440), m_cboClass->height());
-    m_cmdSave->setGeometry(px(4020), px(60), px(420), px(330));
-    m_cmdPrint->setGeometry(px(4500), px(60), px(420), px(330));
+    m_cboOrder->move(TwipsToPixels(1560), TwipsToPixels(60));
+    m_cboOrder->resize(TwipsToPixels(960), m_cboOrder->sizeHint().height());
+    m_cboPoint->move(TwipsToPixels(2580), TwipsToPixels(60));
+    m_cboPoint->resize(TwipsToPixels(1380), m_cboPoint->sizeHint().height());
+    m_cboClass->resize(TwipsToPixels(1440), m_cboClass->height());
+    m_cmdSave->setGeometry(TwipsToPixels(4020), TwipsToPixels(60), TwipsToPixels(420), TwipsToPixels(330));
+    m_cmdPrint->setGeometry(TwipsToPixels(4500), TwipsToPixels(60), TwipsToPixels(420), TwipsToPixels(330));
 
     connect(m_cboClass, &QComboBox::currentIndexChanged, this, &frmRelayIntermediate::cboClass_Click);
     connect(m_cboOrder, &QComboBox::currentIndexChanged, this, &frmRelayIntermediate::RefreshData);
     connect(m_cboPoint, &QComboBox::currentIndexChanged, this, &frmRelayIntermediate::RefreshData);
 
     // Load.
-    resize(px(6600), px(4800));
+    resize(TwipsToPixels(6600), TwipsToPixels(4800));
     MakeClassList();
 }
 

@@ -11,10 +11,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 } // namespace
 
@@ -22,13 +19,13 @@ frmRelayRankOrder::frmRelayRankOrder(RelayMonitorObjects objects, QWidget* paren
     : RelayViewWindow(std::move(objects), QStringLiteral("frmRelayRankOrder"), QStringLiteral("順位情報"),
                       {450, 990, 630, 2100, 510, 1200}, parent)
 {
-    m_cboClass->resize(px(2220), m_cboClass->height());
-    m_cmdSave->setGeometry(px(2340), px(60), px(420), px(330));
-    m_cmdPrint->setGeometry(px(2820), px(60), px(420), px(330));
+    m_cboClass->resize(TwipsToPixels(2220), m_cboClass->height());
+    m_cmdSave->setGeometry(TwipsToPixels(2340), TwipsToPixels(60), TwipsToPixels(420), TwipsToPixels(330));
+    m_cmdPrint->setGeometry(TwipsToPixels(2820), TwipsToPixels(60), TwipsToPixels(420), TwipsToPixels(330));
     connect(m_cboClass, &QComboBox::currentIndexChanged, this, &frmRelayRankOrder::cboClass_Click);
 
     // Load.
-    resize(px(5100), px(6000));
+    resize(TwipsToPixels(5100), TwipsToPixels(6000));
     MakeClassList();
 }
 

@@ -17,10 +17,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 } // namespace
 
@@ -50,7 +47,7 @@ frmRelaySpeaker::frmRelaySpeaker(RelayMonitorObjects objects, QWidget* parent)
         m_lstMain->setCurrentRow(m_lstMain->count() - 1);
         m_lstMain->scrollToBottom();
     }
-    resize(px(9000), px(3000));
+    resize(TwipsToPixels(9000), TwipsToPixels(3000));
 }
 
 frmRelaySpeaker::~frmRelaySpeaker() = default;
@@ -94,6 +91,6 @@ void frmRelaySpeaker::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (isMinimized())
         return;
-    const int margin = px(60);
+    const int margin = TwipsToPixels(60);
     m_lstMain->setGeometry(margin, margin, std::max(0, width() - 2 * margin), std::max(0, height() - 2 * margin));
 }

@@ -21,10 +21,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 struct ColumnSpec {
     const char16_t* header;
@@ -63,7 +60,7 @@ frmRelayTeamInfo::frmRelayTeamInfo(RelayMonitorObjects objects, QWidget* parent)
     if (m_objects.privateEvents)
         connect(m_objects.privateEvents, &clsPrivateEventReceiver::PrivateEvent, this,
                 &frmRelayTeamInfo::privateEvent);
-    resize(px(7200), px(3000));
+    resize(TwipsToPixels(7200), TwipsToPixels(3000));
 }
 
 frmRelayTeamInfo::~frmRelayTeamInfo() = default;
@@ -93,7 +90,7 @@ void frmRelayTeamInfo::RefreshGrid()
     for (int column = 0; column < ColumnCount; ++column) {
         m_grdMain->setHorizontalHeaderItem(column,
                                            new QTableWidgetItem(QString::fromUtf16(Columns[column].header)));
-        m_grdMain->setColumnWidth(column, px(Columns[column].width));
+        m_grdMain->setColumnWidth(column, TwipsToPixels(Columns[column].width));
     }
     // The team is looked up again: the relay configuration may have removed
     // it or made it afresh since the window opened.

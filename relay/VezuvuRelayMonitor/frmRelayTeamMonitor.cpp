@@ -19,10 +19,7 @@
 
 namespace {
 
-int px(int twips)
-{
-    return basCommonGeneral::TwipsToPixels(twips);
-}
+using basCommonGeneral::TwipsToPixels;
 
 } // namespace
 
@@ -51,12 +48,12 @@ frmRelayTeamMonitor::frmRelayTeamMonitor(RelayMonitorObjects objects, QWidget* p
     m_cmdFile->setEnabled(false);
     m_cmdPrint->setEnabled(false);
 
-    int left = px(60);
+    int left = TwipsToPixels(60);
     for (QWidget* control : std::initializer_list<QWidget*>{m_cmdFile, m_cmdPrint, m_chkNoRefresh, m_chkDetail,
                                                             m_chkPatternName, m_optPattern, m_optOrder}) {
         control->adjustSize();
-        control->move(left, px(60));
-        left += control->width() + px(90);
+        control->move(left, TwipsToPixels(60));
+        left += control->width() + TwipsToPixels(90);
     }
 
     m_tabClass = new QTabBar(this);
@@ -95,7 +92,7 @@ frmRelayTeamMonitor::frmRelayTeamMonitor(RelayMonitorObjects objects, QWidget* p
     if (m_objects.privateEvents)
         connect(m_objects.privateEvents, &clsPrivateEventReceiver::PrivateEvent, this,
                 &frmRelayTeamMonitor::privateEvent);
-    resize(px(9900), px(6000));
+    resize(TwipsToPixels(9900), TwipsToPixels(6000));
     MakeClassTabs();
 }
 
@@ -169,11 +166,11 @@ void frmRelayTeamMonitor::RefreshGrid()
     m_model->build(m_currentClass, relay, *m_objects.mainData, options);
 
     QHeaderView* header = m_grdTeam->horizontalHeader();
-    header->resizeSection(RelayTeamGridModel::RankColumn, px(600));
-    header->resizeSection(RelayTeamGridModel::TeamNameColumn, px(2400));
-    header->resizeSection(RelayTeamGridModel::CodeColumn, px(600));
+    header->resizeSection(RelayTeamGridModel::RankColumn, TwipsToPixels(600));
+    header->resizeSection(RelayTeamGridModel::TeamNameColumn, TwipsToPixels(2400));
+    header->resizeSection(RelayTeamGridModel::CodeColumn, TwipsToPixels(600));
     for (int leg = 1; leg <= m_model->legCount(); ++leg)
-        header->resizeSection(RelayTeamGridModel::FirstLegColumn + leg - 1, px(1350));
+        header->resizeSection(RelayTeamGridModel::FirstLegColumn + leg - 1, TwipsToPixels(1350));
     ColumnWidth::WidenToContents(*m_grdTeam);
     m_grdTeam->show();
     basCommonGeneral::SetWaitCursor(false, this);
@@ -215,8 +212,9 @@ void frmRelayTeamMonitor::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const int innerWidth = width();
     const int innerHeight = height();
-    if (isMinimized() || innerHeight <= px(900))
+    if (isMinimized() || innerHeight <= TwipsToPixels(900))
         return;
-    m_grdTeam->setGeometry(px(120), px(750), innerWidth - px(240), innerHeight - px(870));
-    m_tabClass->setGeometry(px(60), px(420), innerWidth - px(120), px(330));
+    m_grdTeam->setGeometry(TwipsToPixels(120), TwipsToPixels(750), innerWidth - TwipsToPixels(240),
+                           innerHeight - TwipsToPixels(870));
+    m_tabClass->setGeometry(TwipsToPixels(60), TwipsToPixels(420), innerWidth - TwipsToPixels(120), TwipsToPixels(330));
 }
