@@ -115,6 +115,7 @@ public:
     {
         m_nodes.clear();
         m_index.clear();
+        m_indexOwed = false;
     }
 
     // The items at the given positions (1 to count), in that order and under
@@ -129,6 +130,7 @@ public:
             const Node& node = *m_nodes[size_t(position) - 1];
             picked.m_nodes.push_back(std::make_unique<Node>(node));
         }
+        picked.m_indexOwed = picked.count() > IndexThreshold;
         return picked;
     }
 
@@ -163,12 +165,15 @@ private:
         return node;
     }
     // The index is in use while it holds keys; it is built when a keyed item
-    // joins, or a key is looked up in, a collection past IndexThreshold items.
+    // joins a collection past IndexThreshold items, or when a picked order
+    // that large is first looked up.
     Node* lookup(const QString& key) const { return key.isEmpty() ? nullptr : lookupFolded(key.toCaseFolded()); }
     Node* lookupFolded(const QString& folded) const
     {
-        if (m_index.isEmpty() && count() > IndexThreshold)
+        if (m_indexOwed) {
+            m_indexOwed = false;
             buildIndex();
+        }
         if (!m_index.isEmpty()) {
             auto it = m_index.constFind(folded);
             return it == m_index.constEnd() ? nullptr : it.value();
@@ -205,7 +210,8 @@ private:
     }
 
     std::vector<std::unique_ptr<Node>> m_nodes;
-    // Built on the first lookup by key once the collection is large enough,
-    // so an order that is only walked never pays for one.
     mutable QHash<QString, Node*> m_index;
+    // A picked order builds its index on its first lookup by key, so an
+    // order that is only walked never pays for one.
+    mutable bool m_indexOwed = false;
 };
