@@ -58,16 +58,6 @@ RunnerCollection collect(const RunnerCollection& runners, const std::vector<Sort
     return runners.pick(positions);
 }
 
-// Seconds of the time of day a result text reads as; nothing for a text that
-// is no time.
-std::optional<qint64> resultSeconds(const clsRunnerData& runner)
-{
-    const auto time = CbasGeneral::ReadDateTime(CbasGeneral::ToHalfWidth(runner.Result()));
-    if (!time)
-        return std::nullopt;
-    return CbasGeneral::TimeToSeconds(*time);
-}
-
 qint64 floorDiv(qint64 a, qint64 b)
 {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
@@ -302,10 +292,10 @@ void clsMainDataPrivate::RankClass(qint32 classIndex)
             continue;
         }
         if (status == rdsDISQ) {
-            key = qint64(basDataMain::ResultCode(r.Result())) * DisqualifiedKeyScale;
+            key = qint64(r.matrix().ResultCode()) * DisqualifiedKeyScale;
             r.SetRank(-2);
         } else {
-            const std::optional<qint64> seconds = resultSeconds(r);
+            const std::optional<qint64> seconds = r.matrix().ResultSeconds();
             key = seconds.value_or(0);
             if (r.PinchRunner() || r.ReferRecord())
                 r.SetRank(-1);

@@ -28,6 +28,13 @@ enum Level {
     NoLevel = 10,
 };
 
+// What of Result() clsResultMatrix keeps worked out.
+enum ResultRead : qint8 {
+    SecondsRead = 1,
+    ReadsAsTime = 2,
+    CodeRead = 4,
+};
+
 const TimeValue EightOClock = TimeValue::fromHms(8, 0, 0);
 
 // A typed addition: up to two characters of number are minutes, anything
@@ -220,8 +227,30 @@ void clsResultMatrixPrivate::resolveFrom(int level)
         Resolve();
 }
 
+std::optional<qint64> clsResultMatrixPrivate::ResultSeconds() const
+{
+    if (!(m_resultRead & SecondsRead)) {
+        const auto time = CbasGeneral::ReadDateTime(CbasGeneral::ToHalfWidth(Result()));
+        m_resultSeconds = time ? CbasGeneral::TimeToSeconds(*time) : 0;
+        m_resultRead |= time ? SecondsRead | ReadsAsTime : SecondsRead;
+    }
+    if (!(m_resultRead & ReadsAsTime))
+        return std::nullopt;
+    return m_resultSeconds;
+}
+
+qint32 clsResultMatrixPrivate::ResultCode() const
+{
+    if (!(m_resultRead & CodeRead)) {
+        m_resultCode = basDataMain::ResultCode(Result());
+        m_resultRead |= CodeRead;
+    }
+    return m_resultCode;
+}
+
 void clsResultMatrixPrivate::Resolve()
 {
+    m_resultRead = 0;
     m_result.clear();
     m_goalTime = TimeValue();
     m_recordTime = TimeValue();

@@ -68,4 +68,9 @@ protected:
     rdStatusTypeConst m_status = rdsNoRet;
     bool m_startTimeSet = false;
     bool m_irregularPermission = false;
+    // What Result() reads as, worked out once per result: the data sort
+    // ranks a whole class by it after every card read.
+    mutable qint8 m_resultRead = 0; // ResultRead flags
+    mutable qint32 m_resultCode = 0;
+    mutable qint64 m_resultSeconds = 0;
 };

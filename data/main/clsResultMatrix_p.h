@@ -4,6 +4,8 @@
 
 #include "clsResultMatrix.h"
 
+#include <optional>
+
 // The result matrix as the data library holds it: every matrix of a runner
 // is one of these, so the library may write the values it stores.
 class clsResultMatrixPrivate final : public clsResultMatrix {
@@ -16,7 +18,11 @@ public:
 
     // Neither re-resolves: both only change what the getters return.
     void SetIrregularPermission(bool value) { m_irregularPermission = value; }
-    void SetModifyTime(TimeValue value) { m_modifyTime = value; }
+    void SetModifyTime(TimeValue value)
+    {
+        m_modifyTime = value;
+        m_resultRead = 0;
+    }
 
     // Each stores its value and re-resolves when the value's priority level
     // is at or above the one the present result came from.
@@ -36,6 +42,12 @@ public:
 
     void Resolve();
     void StatusFromResult();
+
+    // The seconds of the time of day Result() reads as (full-width digits
+    // too); nothing for a result that is no time.
+    std::optional<qint64> ResultSeconds() const;
+    // basDataMain::ResultCode of Result().
+    qint32 ResultCode() const;
 
     int ResolvedSource() const { return m_resolvedSource; }
     TimeValue StartTime() const { return m_startTime; }

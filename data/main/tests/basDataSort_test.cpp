@@ -116,6 +116,35 @@ TEST_F(DataSort, DisqualifiedRunnersFollowEveryTimeInCodeOrder)
     EXPECT_FALSE(world.runner(1).TimeOver());
 }
 
+// Each result is read once for the sort and kept: every way a result can
+// change later must be seen by the next sort.
+TEST_F(DataSort, TheOrderFollowsEveryLaterChangeOfAResult)
+{
+    runnerWith(1, "0:46:00");
+    runnerWith(2, "0:45:10");
+    runnerWith(3, "P3");
+    runnerWith(4, "P5");
+    sortAll();
+    ASSERT_EQ(idsOf(m21().ResultOrder()), QStringList({"2", "1", "3", "4"}));
+
+    struct Row {
+        const char* name;
+        QStringList records;
+        QStringList order;
+    } const rows[] = {
+        {"an addition by the results centre", {"参加者オプションデータ,2,RESULT,MODIFY,,0:02:00"}, {"1", "2", "3", "4"}},
+        {"the addition taken back", {"参加者オプションデータ,2,RESULT,MODIFY,,0:00:00"}, {"2", "1", "3", "4"}},
+        {"a new disqualification code", {"参加者オプションデータ,4,RESULT,KSEN_RESULT,,P1"}, {"2", "1", "4", "3"}},
+        {"a time typed over a code", {"参加者オプションデータ,3,RESULT,KSEN_RESULT,,0:40:00"}, {"3", "2", "1", "4"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.apply(row.records);
+        sortAll();
+        EXPECT_EQ(idsOf(m21().ResultOrder()), row.order);
+    }
+}
+
 TEST_F(DataSort, SubstituteAndReferenceRecordsArePlacedButNotRanked)
 {
     runnerWith(1, "0:50:00");
