@@ -857,6 +857,11 @@ int TimeToMinutes(TimeValue value)
 
 namespace {
 
+bool startsWithAsciiDigit(QStringView t)
+{
+    return !t.isEmpty() && t.front() >= u'0' && t.front() <= u'9';
+}
+
 // A text of ASCII digits and colons only, read without the expressions
 // below (the lists read thousands of result times a refresh). The outer
 // optional is empty for any other text; then the expressions decide.
@@ -893,8 +898,13 @@ std::optional<std::optional<TimeValue>> readPlainTime(QStringView t)
 
 std::optional<TimeValue> ReadDateTime(const QString& text)
 {
-    if (const auto plain = readPlainTime(QStringView(text).trimmed()))
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (const auto plain = readPlainTime(trimmed))
         return *plain;
+    // Both forms below begin with an ASCII digit; codes such as "DNF" are
+    // read thousands of times a replay and need not reach the expressions.
+    if (!startsWithAsciiDigit(trimmed))
+        return std::nullopt;
     static const QRegularExpression timeRe(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
     static const QRegularExpression dateRe(
         QStringLiteral("^(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})(?:\\s+(\\d{1,2}:\\d{1,2}(?::\\d{1,2})?))?$"));
@@ -1005,18 +1015,21 @@ QString ParseTimeText(const QString& text, bool isRecord, const QString& formatT
         return renderTimeText(t, formatText);
     }
 
-    static const QRegularExpression mss(QStringLiteral("^\\d:\\d\\d$"));
-    static const QRegularExpression mmss(QStringLiteral("^\\d\\d:\\d\\d$"));
-    static const QRegularExpression hmmss(QStringLiteral("^(\\d{1,2}):(\\d\\d)'(\\d\\d)\"$"));
-    static const QRegularExpression mmmss(QStringLiteral("^(\\d\\d\\d):(\\d\\d)$"));
-    if (mss.match(bare).hasMatch()) {
-        t = QStringLiteral("00:0") + bare;
-    } else if (mmss.match(bare).hasMatch()) {
-        t = QStringLiteral("00:") + bare;
-    } else if (auto m = hmmss.match(bare); m.hasMatch()) {
-        t = m.captured(1).rightJustified(2, u'0') + u':' + m.captured(2) + u':' + m.captured(3);
-    } else if (auto m = mmmss.match(bare); m.hasMatch()) {
-        return FormatTime(TimeValue::fromHms(0, m.captured(1).toInt(), m.captured(2).toInt()), formatText);
+    // Every form below begins with an ASCII digit.
+    if (startsWithAsciiDigit(bare)) {
+        static const QRegularExpression mss(QStringLiteral("^\\d:\\d\\d$"));
+        static const QRegularExpression mmss(QStringLiteral("^\\d\\d:\\d\\d$"));
+        static const QRegularExpression hmmss(QStringLiteral("^(\\d{1,2}):(\\d\\d)'(\\d\\d)\"$"));
+        static const QRegularExpression mmmss(QStringLiteral("^(\\d\\d\\d):(\\d\\d)$"));
+        if (mss.match(bare).hasMatch()) {
+            t = QStringLiteral("00:0") + bare;
+        } else if (mmss.match(bare).hasMatch()) {
+            t = QStringLiteral("00:") + bare;
+        } else if (auto m = hmmss.match(bare); m.hasMatch()) {
+            t = m.captured(1).rightJustified(2, u'0') + u':' + m.captured(2) + u':' + m.captured(3);
+        } else if (auto m = mmmss.match(bare); m.hasMatch()) {
+            return FormatTime(TimeValue::fromHms(0, m.captured(1).toInt(), m.captured(2).toInt()), formatText);
+        }
     }
     if (t.size() == 8 && t.contains(u':'))
         return renderFieldText(t, formatText);
