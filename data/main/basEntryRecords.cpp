@@ -8,11 +8,6 @@
 
 namespace {
 
-QString idKey(qint32 id)
-{
-    return QString::number(id);
-}
-
 // The entry window sends the start as typed. An empty field is a runner
 // without a start time; a text that is no time leaves the start as it was,
 // so a slip of the keyboard cannot wipe it.
@@ -83,22 +78,6 @@ void applyClassEcardChange(ChangeApplier& applier, const ChangeRecord& record)
     applier.markAll();
 }
 
-// Laps are filed by runner ID: they go with the runner to its new ID, in
-// place of anything a removed runner left under that ID.
-void moveLapRecord(clsMainDataPrivate& mainData, qint32 oldId, qint32 newId)
-{
-    auto& laps = mainData.laps();
-    const auto* found = laps.find(idKey(oldId));
-    if (!found)
-        return;
-    const std::shared_ptr<clsLapData> lap = *found;
-    laps.remove(idKey(oldId));
-    if (laps.contains(idKey(newId)))
-        laps.remove(idKey(newId));
-    clsLapDataPrivate::get(*lap).SetID(newId);
-    laps.add(lap, idKey(newId));
-}
-
 void applyIdChange(ChangeApplier& applier, const ChangeRecord& record)
 {
     clsMainDataPrivate& mainData = applier.mainData();
@@ -117,9 +96,7 @@ void applyIdChange(ChangeApplier& applier, const ChangeRecord& record)
     mainData.RemoveEcardIndex(*oldId, runner->EcardNum());
     if (classData)
         classData->RemoveRunner(*runner);
-    mainData.runners().remove(idKey(*oldId));
-    runner->SetID(*newId);
-    mainData.runners().add(shared, idKey(*newId));
+    mainData.RekeyRunner(*oldId, *newId);
     if (classData)
         classData->AddRunner(shared);
     // A runner that never stood in a lane is not put in a nameless one.
@@ -127,7 +104,9 @@ void applyIdChange(ChangeApplier& applier, const ChangeRecord& record)
         mainData.SetRunnerLane(*newId, laneName);
     mainData.AddEcardIndex(*newId, runner->EcardNum());
 
-    moveLapRecord(mainData, *oldId, *newId);
+    // Laps are filed by runner ID: they go with the runner to its new ID, in
+    // place of anything a removed runner left under that ID.
+    mainData.RekeyLapData(*oldId, *newId);
     // The previous relay leg hands its goal time on to the runner by ID.
     for (const std::shared_ptr<clsRunnerData>& other : mainData.Runners())
         if (other->NextRunnerID() == *oldId)
@@ -150,7 +129,7 @@ void applyIdDelete(ChangeApplier& applier, const ChangeRecord& record)
     mainData.RemoveEcardIndex(id, runner->EcardNum());
     if (clsClassDataPrivate* classData = applier.classOf(*runner))
         classData->RemoveRunner(*runner);
-    mainData.runners().remove(idKey(id));
+    mainData.RemoveRunnerRecord(id);
     applier.setChanged();
     applier.markAll();
 }

@@ -91,17 +91,12 @@ void applyAutoTiming(ChangeApplier& applier, const ChangeRecord& record)
         applier.setChanged();
         return;
     }
-    clsResultMatrixPrivate& matrix = runner->matrix();
-    if (!record.field(2).isEmpty()) {
-        matrix.SetAutoResult(timingResult(record.field(2)));
-        if (record.field(2) == u"ERROR")
-            applier.note(QString::number(*id)
-                         + QStringLiteral("はＥカードデータに異常があります。ペナレポートなどで確認してください。"));
-    }
-    if (const std::optional<TimeValue> recordTime = record.time(3))
-        matrix.SetAutoRecordTime(*recordTime);
-    if (const std::optional<TimeValue> goalTime = record.time(4))
-        matrix.SetAutoGoalTime(*goalTime);
+    const QString resultText = record.field(2);
+    const QString result = timingResult(resultText);
+    runner->matrix().SetAutoTiming(resultText.isEmpty() ? nullptr : &result, record.time(3), record.time(4));
+    if (resultText == u"ERROR")
+        applier.note(QString::number(*id)
+                     + QStringLiteral("はＥカードデータに異常があります。ペナレポートなどで確認してください。"));
     if (freeStart(*runner)) {
         if (clsClassDataPrivate* classData = applier.classOf(*runner))
             classData->SetStartOrderChanged(true);

@@ -8,6 +8,7 @@
 #include <common/CbasGeneral.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -200,9 +201,13 @@ void clsMainDataPrivate::Clear()
     m_classes.clear();
     m_classKeys.clear();
     m_runners = RunnerCollection();
+    m_runnerIds.clear();
+    m_runnerIdsStale = false;
     m_ecardIndex = Collection<std::shared_ptr<Collection<qint32>>>();
     m_lanes = Collection<std::shared_ptr<clsLaneData>>();
     m_laps = Collection<std::shared_ptr<clsLapData>>();
+    m_lapIds.clear();
+    m_lapIdsStale = false;
     m_gsysData = std::make_shared<clsGsysDataPrivate>();
     m_addRunnerClassName.clear();
     m_addRunnerClassIndex = 0;
@@ -250,6 +255,8 @@ void clsMainDataPrivate::AddRunner(qint32 id, const QString& className, TimeValu
     runner->SetEntry(id, className, m_addRunnerClassIndex, startTime, ecardNum, cleanName(namae), cleanName(furigana),
                      age, cleanName(shozoku), entryType);
     m_runners.add(runner, key);
+    if (!m_runnerIdsStale)
+        m_runnerIds.insert(id, runner.get());
     classData->AddRunner(runner);
     if (ecardNum != 0)
         AddEcardIndex(id, ecardNum);
@@ -323,19 +330,97 @@ void clsMainDataPrivate::RemoveRunnerFromLane(qint32 id, const QString& laneName
 
 std::shared_ptr<clsLapData> clsMainDataPrivate::AddLapData(qint32 id)
 {
-    const QString key = idKey(id);
-    if (const auto* lap = m_laps.find(key))
-        return *lap;
-    auto lap = std::make_shared<clsLapDataPrivate>(this);
-    lap->SetID(id);
-    m_laps.add(lap, key);
+    indexLapIds();
+    if (const auto found = m_lapIds.constFind(id); found != m_lapIds.constEnd())
+        return *found;
+    std::shared_ptr<clsLapData> lap = std::make_shared<clsLapDataPrivate>(this);
+    clsLapDataPrivate::get(*lap).SetID(id);
+    m_laps.add(lap, idKey(id));
+    m_lapIds.insert(id, lap);
     return lap;
 }
 
 clsRunnerDataPrivate* clsMainDataPrivate::runner(qint32 id) const
 {
-    const auto* found = m_runners.find(idKey(id));
-    return found ? &clsRunnerDataPrivate::get(**found) : nullptr;
+    indexRunnerIds();
+    return m_runnerIds.value(id, nullptr);
+}
+
+namespace {
+
+// The ID a key of the runner or lap collections stands for: only the text
+// idKey makes of it.
+std::optional<qint32> keyId(const QString& key)
+{
+    bool ok = false;
+    const qint32 id = key.toInt(&ok);
+    if (!ok || idKey(id) != key)
+        return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+void clsMainDataPrivate::indexRunnerIds() const
+{
+    if (!m_runnerIdsStale)
+        return;
+    m_runnerIds.clear();
+    m_runnerIds.reserve(m_runners.count());
+    for (int position = 1; position <= m_runners.count(); ++position)
+        if (const std::optional<qint32> id = keyId(m_runners.keyAt(position)))
+            m_runnerIds.insert(*id, &clsRunnerDataPrivate::get(*m_runners.item(position)));
+    m_runnerIdsStale = false;
+}
+
+void clsMainDataPrivate::indexLapIds() const
+{
+    if (!m_lapIdsStale)
+        return;
+    m_lapIds.clear();
+    m_lapIds.reserve(m_laps.count());
+    for (int position = 1; position <= m_laps.count(); ++position)
+        if (const std::optional<qint32> id = keyId(m_laps.keyAt(position)))
+            m_lapIds.insert(*id, m_laps.item(position));
+    m_lapIdsStale = false;
+}
+
+void clsMainDataPrivate::RekeyRunner(qint32 oldId, qint32 newId)
+{
+    const std::shared_ptr<clsRunnerData>* found = m_runners.find(idKey(oldId));
+    if (!found)
+        return;
+    const std::shared_ptr<clsRunnerData> runner = *found;
+    m_runners.remove(idKey(oldId));
+    clsRunnerDataPrivate::get(*runner).SetID(newId);
+    m_runners.add(runner, idKey(newId));
+    if (!m_runnerIdsStale) {
+        m_runnerIds.remove(oldId);
+        m_runnerIds.insert(newId, &clsRunnerDataPrivate::get(*runner));
+    }
+}
+
+void clsMainDataPrivate::RemoveRunnerRecord(qint32 id)
+{
+    m_runners.remove(idKey(id));
+    m_runnerIds.remove(id);
+}
+
+void clsMainDataPrivate::RekeyLapData(qint32 oldId, qint32 newId)
+{
+    const std::shared_ptr<clsLapData>* found = m_laps.find(idKey(oldId));
+    if (!found)
+        return;
+    const std::shared_ptr<clsLapData> lap = *found;
+    m_laps.remove(idKey(oldId));
+    if (m_laps.contains(idKey(newId)))
+        m_laps.remove(idKey(newId));
+    clsLapDataPrivate::get(*lap).SetID(newId);
+    m_laps.add(lap, idKey(newId));
+    if (!m_lapIdsStale) {
+        m_lapIds.remove(oldId);
+        m_lapIds.insert(newId, lap);
+    }
 }
 
 clsClassDataPrivate* clsMainDataPrivate::classAt(qint32 classIndex) const

@@ -10,6 +10,8 @@
 #include "clsMainData.h"
 #include "clsRunnerData_p.h"
 
+#include <QHash>
+
 #include <vector>
 
 class clsVezuvuDataSystemPrivate;
@@ -94,10 +96,24 @@ public:
     clsClassDataPrivate* classAt(qint32 classIndex) const;
     clsLaneDataPrivate* lane(const QString& laneName) const;
     clsGsysDataPrivate& gsysData() const { return clsGsysDataPrivate::get(*m_gsysData); }
-    // The applier re-keys and removes runners and lap records and extends the
-    // option lists in place.
-    RunnerCollection& runners() { return m_runners; }
-    Collection<std::shared_ptr<clsLapData>>& laps() { return m_laps; }
+    // The applier re-keys and removes runners and lap records through these,
+    // which keep the lookups by ID in step.
+    void RekeyRunner(qint32 oldId, qint32 newId);
+    void RemoveRunnerRecord(qint32 id);
+    // The lap record goes to the new ID, in place of any filed there.
+    void RekeyLapData(qint32 oldId, qint32 newId);
+    // Anything else that changes the collections in place; the lookups by ID
+    // are then made again on their next use.
+    RunnerCollection& runners()
+    {
+        m_runnerIdsStale = true;
+        return m_runners;
+    }
+    Collection<std::shared_ptr<clsLapData>>& laps()
+    {
+        m_lapIdsStale = true;
+        return m_laps;
+    }
     Collection<QString>& runnerOptionList() { return m_runnerOptionList; }
     Collection<QString>& runnerOptionCaptionList() { return m_runnerOptionCaptionList; }
     Collection<QString>& classOptionList() { return m_classOptionList; }
@@ -124,4 +140,16 @@ private:
     // The runners whose results changed since the last data sort.
     std::vector<qint32> m_goalsToCheck;
     TimeValue m_latestGoal;
+
+private:
+    void indexRunnerIds() const;
+    void indexLapIds() const;
+
+    // Runners and lap records by their IDs as numbers: the replay of a
+    // journal looks one up for nearly every record, and the keyed lookup
+    // makes and folds the ID's text each time.
+    mutable QHash<qint32, clsRunnerDataPrivate*> m_runnerIds;
+    mutable QHash<qint32, std::shared_ptr<clsLapData>> m_lapIds;
+    mutable bool m_runnerIdsStale = false;
+    mutable bool m_lapIdsStale = false;
 };

@@ -6,6 +6,7 @@
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 
+#include <algorithm>
 #include <cmath>
 
 using basDataMain::FormatHms;
@@ -207,6 +208,26 @@ void clsResultMatrixPrivate::SetAutoGoalTime(TimeValue value)
 {
     m_autoGoalTime = value;
     resolveFrom(AutoGoalLevel);
+}
+
+void clsResultMatrixPrivate::SetAutoTiming(const QString* result, std::optional<TimeValue> record,
+                                           std::optional<TimeValue> goal)
+{
+    int level = NoLevel;
+    if (result) {
+        m_autoResult = *result;
+        level = AutoResultLevel;
+    }
+    if (record) {
+        m_autoRecordTime = *record;
+        level = std::min(level, int(AutoRecordLevel));
+    }
+    if (goal) {
+        m_autoGoalTime = *goal;
+        level = std::min(level, int(AutoGoalLevel));
+    }
+    if (level != NoLevel)
+        resolveFrom(level);
 }
 
 void clsResultMatrixPrivate::SetStartTime(TimeValue value)

@@ -35,6 +35,10 @@ public:
     void SetManualGoalTime(TimeValue value);
     void SetAutoRecordTime(TimeValue value);
     void SetAutoGoalTime(TimeValue value);
+    // The automatic values of one timing record, each only when given, with
+    // one resolution for the lot: the same result as setting them one by
+    // one, since a value below the level the result comes from is never read.
+    void SetAutoTiming(const QString* result, std::optional<TimeValue> record, std::optional<TimeValue> goal);
 
     // The first start time only stores (the runner's entry set-up, before any
     // result); every later one re-resolves.

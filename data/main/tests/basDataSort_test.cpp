@@ -377,10 +377,6 @@ TEST_F(DataSort, AnnouncesProgressGoalsAndOneRefreshPerPass)
     receiver->Release();
 }
 
-} // namespace
-
-namespace {
-
 // Everything the data sort derives, as text, so that one sort can be held
 // against another.
 QString derived(ChangeWorld& world)
@@ -406,8 +402,6 @@ QString derived(ChangeWorld& world)
     }
     return out.join(u'\n');
 }
-
-} // namespace
 
 // A card read redoes its own class, and every class only when it moves the
 // confirmation time: either way the model must read as after a sort of
@@ -442,3 +436,5 @@ TEST_F(DataSort, ACardReadDerivesWhatASortOfEveryClassDerives)
         EXPECT_EQ(afterCardRead, derived(world));
     }
 }
+
+} // namespace

@@ -67,6 +67,16 @@ TEST(EntryRecords, AnIdTakenOverFromADeletedRunnerShowsOnlyTheNewRunnersLaps)
     ASSERT_TRUE(world.mainData.IsLapDataExist(1002));
     EXPECT_EQ(world.runner(1002).LapData()->LapTime(1), hms(0, 5, 0));
     EXPECT_EQ(world.mainData.LapDataSet().count(), 1);
+
+    // Later records find the runner and its laps under the new ID only.
+    world.apply({"ラップ,1002,0:06:00", "ラップ,1001,0:07:00"});
+    EXPECT_EQ(world.mainData.LapDataSet().count(), 1);
+    EXPECT_EQ(world.runner(1002).LapData()->LapTime(1), hms(0, 6, 0));
+    world.apply({"自動計時データ,1001,,0:40:00,10:40:00"});
+    EXPECT_EQ(world.runner(1002).Result(), "") << "the old ID is nobody's";
+    world.apply({"自動計時データ,1002,,0:41:00,10:41:00"});
+    EXPECT_EQ(world.runner(1002).Result(), "00:41:00");
+    EXPECT_TRUE(world.takeErrors().isEmpty());
 }
 
 } // namespace

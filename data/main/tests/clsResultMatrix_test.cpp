@@ -160,6 +160,55 @@ TEST(ResultMatrix, LaterValuesReResolveOnlyWhenTheyCanChangeTheResult)
     }
 }
 
+// A card read's three automatic values are stored with one resolution: from
+// every earlier state the matrix must end as if they had come one by one.
+TEST(ResultMatrix, AutomaticTimingAtOnceEndsAsItsValuesOneByOne)
+{
+    using Step = std::function<void(clsResultMatrixPrivate&)>;
+    const std::vector<std::pair<const char*, Step>> before = {
+        {"nothing", [](auto&) {}},
+        {"no start time", [](auto& m) { m = clsResultMatrixPrivate(); }},
+        {"a manual goal", [](auto& m) { m.SetManualGoalTime(hms(10, 40, 0)); }},
+        {"a manual result", [](auto& m) { m.SetManualResult("0:39:00"); }},
+        {"a results-centre code", [](auto& m) { m.SetKsenResult("DNF"); }},
+        {"an earlier read", [](auto& m) { m.SetAutoTiming(nullptr, hms(0, 50, 0), hms(10, 50, 0)); }},
+        {"an earlier code", [](auto& m) { m.SetAutoResult("MP"); }},
+        {"an addition", [](auto& m) { m.SetAutoGoalTime(hms(10, 30, 0)); m.SetModifyTime(hms(0, 1, 0)); }},
+    };
+    const QString code = QStringLiteral("MP");
+    const QString time = QStringLiteral("0:44:00");
+    const QString empty;
+    struct Read {
+        const char* name;
+        const QString* result;
+        std::optional<TimeValue> record, goal;
+    };
+    const Read reads[] = {
+        {"record and goal", nullptr, hms(0, 45, 0), hms(10, 45, 0)},
+        {"goal only", nullptr, std::nullopt, hms(10, 46, 0)},
+        {"a code with both", &code, hms(0, 45, 0), hms(10, 45, 0)},
+        {"a cleared code", &empty, hms(0, 45, 0), std::nullopt},
+        {"a time as the result", &time, std::nullopt, std::nullopt},
+        {"nothing", nullptr, std::nullopt, std::nullopt},
+    };
+    for (const auto& [stateName, setUp] : before) {
+        for (const Read& read : reads) {
+            SCOPED_TRACE(std::string(stateName) + " / " + read.name);
+            clsResultMatrixPrivate oneByOne = startedAt(hms(10, 0, 0));
+            setUp(oneByOne);
+            clsResultMatrixPrivate atOnce = oneByOne;
+            if (read.result)
+                oneByOne.SetAutoResult(*read.result);
+            if (read.record)
+                oneByOne.SetAutoRecordTime(*read.record);
+            if (read.goal)
+                oneByOne.SetAutoGoalTime(*read.goal);
+            atOnce.SetAutoTiming(read.result, read.record, read.goal);
+            EXPECT_EQ(snapshot(atOnce), snapshot(oneByOne));
+        }
+    }
+}
+
 TEST(ResultMatrix, TheFirstStartTimeOnlyStores)
 {
     clsResultMatrixPrivate m;
