@@ -31,6 +31,10 @@ endfunction()
 function(vezuvu_reuse_pch target host)
   if(VEZUVU_PCH AND TARGET ${host})
     target_precompile_headers(${target} REUSE_FROM ${host})
+    # Most targets declare no Qt object, and their moc output file is then
+    # empty: loading the headers for it would take seconds.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 

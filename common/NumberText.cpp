@@ -88,6 +88,22 @@ double toDouble(const QString& digits)
 
 double leadingNumber(const QString& text)
 {
+    // IDs, card numbers and counts, most of what a journal holds, are plain
+    // digits: read them without building the text strtod takes. Fifteen
+    // digits or fewer are exact in a double, as strtod would give them.
+    if (!text.isEmpty() && text.size() <= 15) {
+        qint64 value = 0;
+        bool plain = true;
+        for (const QChar c : text) {
+            if (!isDigit(c)) {
+                plain = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (plain)
+            return double(value);
+    }
     Scan s = scanNumber(text, 0, true);
     if (!s.anyDigit)
         return 0.0;

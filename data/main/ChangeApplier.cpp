@@ -56,8 +56,46 @@ ChangeRecord::ChangeRecord(const QString& text) : m_text(text)
         return;
     }
     m_key = m_text.left(comma);
-    m_remainder = m_text.mid(comma + 1);
-    m_fields = m_remainder.split(u',');
+    m_fieldStarts.push_back(comma + 1);
+    for (qsizetype next = m_text.indexOf(u',', comma + 1); next >= 0; next = m_text.indexOf(u',', next + 1))
+        m_fieldStarts.push_back(next + 1);
+}
+
+QStringView ChangeRecord::fieldView(int k) const
+{
+    if (k < 1 || k > fieldCount())
+        return {};
+    const qsizetype start = m_fieldStarts[size_t(k - 1)];
+    const qsizetype end = k < fieldCount() ? m_fieldStarts[size_t(k)] - 1 : m_text.size();
+    return QStringView(m_text).sliced(start, end - start);
+}
+
+qint32 ChangeRecord::number(int k) const
+{
+    // IDs and counts: plain digits that always fit, read in place.
+    const QStringView v = fieldView(k);
+    if (!v.isEmpty() && v.size() <= 9) {
+        qint32 value = 0;
+        bool plain = true;
+        for (const QChar c : v) {
+            if (c < u'0' || c > u'9') {
+                plain = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (plain)
+            return value;
+    }
+    return ChangeValue::wholeNumber(v.toString());
+}
+
+std::optional<TimeValue> ChangeRecord::time(int k) const
+{
+    const QStringView v = fieldView(k);
+    if (const std::optional<std::optional<TimeValue>> plain = basDataMain::ReadPlainTime(v))
+        return *plain;
+    return ChangeValue::time(v.toString());
 }
 
 ChangeApplier::ChangeApplier(clsVezuvuDataSystemPrivate& system)

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 class clsClassDataPrivate;
 class clsMainDataPrivate;
@@ -54,19 +55,23 @@ public:
 
     const QString& text() const { return m_text; }
     const QString& key() const { return m_key; }
-    const QString& remainder() const { return m_remainder; }
-    int fieldCount() const { return int(m_fields.size()); }
-    // Empty when the record has fewer fields.
-    QString field(int k) const { return ChangeValue::item(m_fields, k); }
-    qint32 number(int k) const { return ChangeValue::wholeNumber(field(k)); }
-    std::optional<TimeValue> time(int k) const { return ChangeValue::time(field(k)); }
-    bool flag(int k) const { return field(k) == u"True"; }
+    QString remainder() const { return m_fieldStarts.empty() ? QString() : m_text.sliced(m_fieldStarts.front()); }
+    int fieldCount() const { return int(m_fieldStarts.size()); }
+    // Empty when the record has fewer fields. The view reads the record's
+    // own text: a replay takes apart hundreds of thousands of records, most
+    // of them laps of twenty fields, and copies only the fields it keeps.
+    QStringView fieldView(int k) const;
+    QString field(int k) const { return fieldView(k).toString(); }
+    qint32 number(int k) const;
+    std::optional<TimeValue> time(int k) const;
+    bool flag(int k) const { return fieldView(k) == u"True"; }
 
 private:
     QString m_text;
     QString m_key;
-    QString m_remainder;
-    QStringList m_fields;
+    // Where each field of the remainder begins in the text; a field ends at
+    // the "," before the next one.
+    std::vector<qsizetype> m_fieldStarts;
 };
 
 // The state of one batch: the objects the records change, the changed flag

@@ -16,7 +16,7 @@ namespace {
 // (every lap of every card), and the width conversion and the general date
 // reader cost most of a replay. Nothing when the text has any other form;
 // the general reading then decides, and gives the same value for this form.
-std::optional<std::optional<TimeValue>> readPlainTime(const QString& text)
+std::optional<std::optional<TimeValue>> readPlainTime(QStringView text)
 {
     int parts[3] = {0, 0, 0};
     int part = 0;
@@ -48,6 +48,17 @@ std::optional<TimeValue> ReadTimeText(const QString& text)
     if (const std::optional<std::optional<TimeValue>> plain = readPlainTime(text))
         return *plain;
     return CbasGeneral::ReadDateTime(CbasGeneral::ToHalfWidth(text));
+}
+
+std::optional<std::optional<TimeValue>> ReadPlainTime(QStringView text)
+{
+    return readPlainTime(text);
+}
+
+bool IsPlainTime(const QString& text)
+{
+    const std::optional<std::optional<TimeValue>> plain = readPlainTime(text);
+    return plain && *plain;
 }
 
 QString FormatHms(TimeValue value)

@@ -68,7 +68,7 @@ TimeValue typedTime(const QString& text)
 
 clsLapDataPrivate& lapRecord(ChangeApplier& applier, qint32 id)
 {
-    return clsLapDataPrivate::get(*applier.mainData().AddLapData(id));
+    return applier.mainData().LapRecord(id);
 }
 
 void queueGoalEvent(ChangeApplier& applier, int eventType, qint32 id)
@@ -487,10 +487,10 @@ TimeValue lapValue(const ChangeRecord& record, int k)
 void applyLap(ChangeApplier& applier, const ChangeRecord& record)
 {
     clsRunnerDataPrivate* runner = applier.runnerOf(record);
-    if (!runner || record.field(2).isEmpty())
+    if (!runner || record.fieldView(2).isEmpty())
         return;
     clsLapDataPrivate& lap = lapRecord(applier, runner->ID());
-    for (int k = 2; k <= record.fieldCount() && !record.field(k).isEmpty(); ++k) {
+    for (int k = 2; k <= record.fieldCount() && !record.fieldView(k).isEmpty(); ++k) {
         applier.step([&] {
             const TimeValue value = lapValue(record, k);
             lap.SetLapTime(k - 1, isSet(value) ? value : clsLapData::MarkNoTime);

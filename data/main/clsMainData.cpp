@@ -330,14 +330,23 @@ void clsMainDataPrivate::RemoveRunnerFromLane(qint32 id, const QString& laneName
 
 std::shared_ptr<clsLapData> clsMainDataPrivate::AddLapData(qint32 id)
 {
+    return lapSlot(id);
+}
+
+clsLapDataPrivate& clsMainDataPrivate::LapRecord(qint32 id)
+{
+    return clsLapDataPrivate::get(*lapSlot(id));
+}
+
+const std::shared_ptr<clsLapData>& clsMainDataPrivate::lapSlot(qint32 id)
+{
     indexLapIds();
     if (const auto found = m_lapIds.constFind(id); found != m_lapIds.constEnd())
         return *found;
     std::shared_ptr<clsLapData> lap = std::make_shared<clsLapDataPrivate>(this);
     clsLapDataPrivate::get(*lap).SetID(id);
     m_laps.add(lap, idKey(id));
-    m_lapIds.insert(id, lap);
-    return lap;
+    return *m_lapIds.insert(id, std::move(lap));
 }
 
 clsRunnerDataPrivate* clsMainDataPrivate::runner(qint32 id) const

@@ -54,6 +54,8 @@ public:
     void RemoveRunnerFromLane(qint32 id, const QString& laneName);
     // The filed lap record of the ID, made and filed when missing.
     std::shared_ptr<clsLapData> AddLapData(qint32 id);
+    // The same, for writing to it at once.
+    clsLapDataPrivate& LapRecord(qint32 id);
     void SetCheckListChecked(bool value) { m_checkListChecked = value; }
     void SetRefreshType(const QString& value) { m_refreshType = value; }
     void SetIgnoreEcardCautionMark(bool value) { m_ignoreEcardCautionMark = value; }
@@ -142,6 +144,7 @@ private:
     TimeValue m_latestGoal;
 
 private:
+    const std::shared_ptr<clsLapData>& lapSlot(qint32 id);
     void indexRunnerIds() const;
     void indexLapIds() const;
 

@@ -328,6 +328,12 @@ void clsResultMatrixPrivate::StatusFromResult()
         m_status = rdsNoRet;
         return;
     }
+    // A result that reads as a time is a finish; nearly every result is one,
+    // written by Solve in plain digits.
+    if (basDataMain::IsPlainTime(m_result)) {
+        m_status = rdsReturn;
+        return;
+    }
     const qint32 code = basDataMain::GetResultCode(m_result);
     if (code == 99)
         m_status = rdsDNS;
