@@ -17,6 +17,9 @@ namespace {
 // and replace unpaired surrogates, and the line must pass text unchanged.
 QByteArray toUtf16Le(const QString& text)
 {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+#else
     QByteArray bytes;
     bytes.resize(text.size() * 2);
     char* out = bytes.data();
@@ -25,6 +28,7 @@ QByteArray toUtf16Le(const QString& text)
         *out++ = char(c.unicode() >> 8);
     }
     return bytes;
+#endif
 }
 
 QString fromUtf16Le(const char* data, qsizetype byteCount)
@@ -48,13 +52,13 @@ QString buildMessage(const QString& command, const QString& body)
     return command + u':' + body;
 }
 
-QString frameText(const QString& expression)
+QString frameText(QString expression)
 {
-    QString text = expression;
-    if (text.endsWith(Terminator))
-        text.chop(1);
-    text += Terminator;
-    return text;
+    // One terminator ends a frame: a text that has it already goes as it is,
+    // so a join message of tens of megabytes is not copied again here.
+    if (!expression.endsWith(Terminator))
+        expression += Terminator;
+    return expression;
 }
 
 QByteArray encodeFrame(const QString& expression)
@@ -307,6 +311,14 @@ QString bodyWithoutPassword(const QString& command, const QString& body)
 
 QString withoutPassword(const QString& messageText)
 {
+    // Only two commands carry a password; every other message, a journal of
+    // tens of megabytes among them, is shown as it is without a copy.
+    const qsizetype firstColon = messageText.indexOf(u':');
+    if (firstColon < 0)
+        return messageText;
+    const QString command = trimBlanks(messageText.left(firstColon));
+    if (command != Command::ClientType && command != Command::ReConnect)
+        return messageText;
     QString text = messageText;
     const bool terminated = text.endsWith(Terminator);
     if (terminated)
@@ -315,7 +327,6 @@ QString withoutPassword(const QString& messageText)
     if (colon < 0)
         return messageText;
     const QString lead = text.left(colon);
-    const QString command = trimBlanks(lead);
     const QString body = text.mid(colon + 1);
     const QString cleaned = bodyWithoutPassword(command, body);
     if (cleaned == body)

@@ -100,7 +100,7 @@ QString buildMessage(const QString& command, const QString& body);
 
 // The text as it goes out: one trailing "|" removed, then "|" appended, so a
 // caller may pass a message with or without its terminator.
-QString frameText(const QString& expression);
+QString frameText(QString expression);
 // The UTF-16LE bytes of frameText.
 QByteArray encodeFrame(const QString& expression);
 // What a client sends for a target: the framed text itself to the server

@@ -444,9 +444,9 @@ void frmNetworkServer::SendData(qint32 targetValue, const QString& expression)
     m_system.RaiseNetworkCommandSent(targetValue, text);
 }
 
-void frmNetworkServer::sendJoinData(qint32 clientIndex, const QString& expression)
+void frmNetworkServer::sendJoinData(qint32 clientIndex, QString expression)
 {
-    const QString text = frameText(expression);
+    const QString text = frameText(std::move(expression));
     m_table.sendJoin(clientIndex, encodeFrame(text));
     m_system.RaiseNetworkCommandSent(clientIndex, text);
 }
@@ -881,9 +881,19 @@ void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
     }
     if (maskMatches(dataType, VEZUVU_OPENDATA))
         sendJoinData(clientIndex, buildMessage(Command::OpenData, m_files->OpenDataString()));
-    if (maskMatches(dataType, VEZUVU_MAINDATA))
-        sendJoinData(clientIndex, buildMessage(Command::ChangeData, QStringLiteral("0;") + m_files->ChangeDataString()
-                                                                    + ListSeparator));
+    if (maskMatches(dataType, VEZUVU_MAINDATA)) {
+        // The journal of a large event is tens of megabytes: its message is
+        // made in one piece, with room for the terminator the frame adds.
+        const QString journal = m_files->ChangeDataString();
+        QString message;
+        message.reserve(Command::ChangeData.size() + journal.size() + 8);
+        message += Command::ChangeData;
+        message += u':';
+        message += u"0;";
+        message += journal;
+        message += ListSeparator;
+        sendJoinData(clientIndex, std::move(message));
+    }
     sendJoinData(clientIndex, buildMessage(Command::InitDataFinish, QString()));
     m_table.finishJoin(clientIndex);
     SendData(VEZUVU_NETWORKDATA, buildMessage(Command::Network, entryOf(clientIndex)));

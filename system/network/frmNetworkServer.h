@@ -130,7 +130,7 @@ private:
     void writeSlotLog(const SlotTable::Slot& slot, const QString& text);
     void writeLimitedLog(const QString& address, const QString& text, bool warn);
     // A message of a station's join, which the send queue limit leaves alone.
-    void sendJoinData(qint32 clientIndex, const QString& expression);
+    void sendJoinData(qint32 clientIndex, QString expression);
     QString ownAddress() const;
     QString slotAddress(qint32 index) const;
     QString hostName() const;
