@@ -132,10 +132,17 @@ bool ReceiveBuffer::append(const QByteArray& bytes)
     return scanAdded();
 }
 
+void ReceiveBuffer::expect(qsizetype bytes)
+{
+    m_expected = std::clamp<qsizetype>(bytes, 0, m_limit);
+}
+
 bool ReceiveBuffer::readFrom(QIODevice& device)
 {
     const qint64 waiting = device.bytesAvailable();
     if (waiting > 0) {
+        if (m_expected > 0 && m_bytes.capacity() < m_expected)
+            m_bytes.reserve(m_expected + KeptCapacity);
         const qsizetype held = m_bytes.size();
         m_bytes.resize(held + qsizetype(waiting));
         const qint64 read = device.read(m_bytes.data() + held, waiting);
@@ -190,18 +197,21 @@ QList<Message> ReceiveBuffer::takeBatch()
             continue;
         messages.append({fromUtf16Le(p + 2 * b, 2 * (colon - b)), fromUtf16Le(p + 2 * (colon + 1), 2 * (e - colon - 1))});
     }
+    if (m_batchEnd >= m_expected / 2)
+        m_expected = 0;
     m_bytes.remove(0, m_batchEnd);
     m_scanned -= m_batchEnd;
     m_batchEnd = 0;
     // The room a join's journal took is not kept for the small messages
     // that follow it.
-    if (m_bytes.capacity() > KeptCapacity && m_bytes.size() < KeptCapacity / 2)
+    if (m_expected == 0 && m_bytes.capacity() > KeptCapacity && m_bytes.size() < KeptCapacity / 2)
         m_bytes.squeeze();
     return messages;
 }
 
 void ReceiveBuffer::clear()
 {
+    m_expected = 0;
     m_bytes.clear();
     m_scanned = 0;
     m_batchEnd = 0;

@@ -149,8 +149,15 @@ public:
     bool append(const QByteArray& bytes);
     // Adds what the device has waiting, read straight into this buffer.
     bool readFrom(QIODevice& device);
+    // Makes room for a message of about this many bytes the peer announced
+    // (a join's journal), kept until a message that large has been taken:
+    // growing to tens of megabytes piece by piece copies what is held again
+    // at every step. Never more than the limit.
+    void expect(qsizetype bytes);
     // Bytes held, taken or not.
     qsizetype size() const { return m_bytes.size(); }
+    // Bytes of room held.
+    qsizetype capacity() const { return m_bytes.capacity(); }
     // True when at least one whole message is held.
     bool hasBatch() const { return m_batchEnd > 0; }
     // Every whole message held, in order; the unterminated tail stays.
@@ -164,6 +171,7 @@ private:
     qsizetype m_limit = SessionLimit;
     qsizetype m_scanned = 0;   // bytes already searched for a terminator
     qsizetype m_batchEnd = 0;  // bytes up to and including the last terminator
+    qsizetype m_expected = 0;  // the announced message not yet taken
 };
 
 // Texts in bodies ------------------------------------------------------

@@ -14,6 +14,8 @@
 #include <QTime>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 
 using namespace MainLine;
@@ -350,6 +352,8 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
                                         change.index);
     } else if (command == Command::InitDataSize) {
         m_system.RaiseStatusChange(QStringLiteral("InitDataSize"), body);
+        // The journal's size in bytes: its message comes in one piece.
+        m_buffer.expect(qsizetype(std::max(readNumber(body), 0)) + 64);
         // What this program says of itself is sent as fields of one message.
         const QStringList fields{QString::number(m_system.MainDataType()),
                                  CbasGeneral::CleanFieldValue(m_system.ProgramName()),

@@ -147,6 +147,33 @@ TEST(MainLineReceiving, PiecesAreTrimmedAndBadPiecesSkipped)
     }
 }
 
+// A join announces its journal's size; the journal then comes whole however
+// the socket hands it over, and its room is not kept after it.
+TEST(MainLineReceiving, AnAnnouncedMessageComesWholeAndItsRoomIsGivenBack)
+{
+    const QString body = QStringLiteral("0;") + QString(3 * ReceiveBuffer::KeptCapacity, u'x');
+    const QString batch = QStringLiteral("MachineNum:1|StartList:a,b|ChangeData:") + body + QStringLiteral("|InitDataFinish:|");
+    QByteArray bytes = utf16(batch);
+    QBuffer device(&bytes);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    ReceiveBuffer buffer;
+    buffer.expect(body.size() * 2 + 64);
+    QList<Message> got;
+    while (!device.atEnd()) {
+        QByteArray piece = device.read(64 * 1024);
+        QBuffer step(&piece);
+        ASSERT_TRUE(step.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(buffer.readFrom(step));
+        got += buffer.takeBatch();
+    }
+    ASSERT_EQ(got.size(), 4);
+    EXPECT_EQ(got[1], (Message{"StartList", "a,b"}));
+    EXPECT_EQ(got[2].command, "ChangeData");
+    EXPECT_EQ(got[2].body, body);
+    EXPECT_EQ(got[3], (Message{"InitDataFinish", ""}));
+    EXPECT_LE(buffer.capacity(), ReceiveBuffer::KeptCapacity);
+}
+
 TEST(MainLineReceiving, AnUnendedTailOverTheLimitIsRefused)
 {
     ReceiveBuffer buffer(ReceiveBuffer::LoginLimit);
