@@ -368,45 +368,59 @@ std::optional<qint32> keyId(const QString& key)
     return id;
 }
 
+// Makes a lookup by ID of a collection keyed by idKey again, once it was
+// changed in place.
+template<typename Item, typename Index, typename ValueOf>
+void indexIds(const Collection<Item>& items, Index& index, bool& stale, ValueOf valueOf)
+{
+    if (!stale)
+        return;
+    index.clear();
+    index.reserve(items.count());
+    for (int position = 1; position <= items.count(); ++position)
+        if (const std::optional<qint32> id = keyId(items.keyAt(position)))
+            index.insert(*id, valueOf(items.item(position)));
+    stale = false;
+}
+
+// Files an item of a collection keyed by idKey under a new ID, and its
+// lookup by ID with it; renumber gives the item its ID and the lookup's value.
+template<typename Item, typename Index, typename Renumber>
+void rekeyId(Collection<Item>& items, Index& index, bool stale, qint32 oldId, qint32 newId, Renumber renumber)
+{
+    const Item* found = items.find(idKey(oldId));
+    if (!found)
+        return;
+    const Item item = *found;
+    items.remove(idKey(oldId));
+    auto value = renumber(item, newId);
+    items.add(item, idKey(newId));
+    if (!stale) {
+        index.remove(oldId);
+        index.insert(newId, value);
+    }
+}
+
 } // namespace
 
 void clsMainDataPrivate::indexRunnerIds() const
 {
-    if (!m_runnerIdsStale)
-        return;
-    m_runnerIds.clear();
-    m_runnerIds.reserve(m_runners.count());
-    for (int position = 1; position <= m_runners.count(); ++position)
-        if (const std::optional<qint32> id = keyId(m_runners.keyAt(position)))
-            m_runnerIds.insert(*id, &clsRunnerDataPrivate::get(*m_runners.item(position)));
-    m_runnerIdsStale = false;
+    indexIds(m_runners, m_runnerIds, m_runnerIdsStale,
+             [](const std::shared_ptr<clsRunnerData>& r) { return &clsRunnerDataPrivate::get(*r); });
 }
 
 void clsMainDataPrivate::indexLapIds() const
 {
-    if (!m_lapIdsStale)
-        return;
-    m_lapIds.clear();
-    m_lapIds.reserve(m_laps.count());
-    for (int position = 1; position <= m_laps.count(); ++position)
-        if (const std::optional<qint32> id = keyId(m_laps.keyAt(position)))
-            m_lapIds.insert(*id, m_laps.item(position));
-    m_lapIdsStale = false;
+    indexIds(m_laps, m_lapIds, m_lapIdsStale, [](const std::shared_ptr<clsLapData>& lap) { return lap; });
 }
 
 void clsMainDataPrivate::RekeyRunner(qint32 oldId, qint32 newId)
 {
-    const std::shared_ptr<clsRunnerData>* found = m_runners.find(idKey(oldId));
-    if (!found)
-        return;
-    const std::shared_ptr<clsRunnerData> runner = *found;
-    m_runners.remove(idKey(oldId));
-    clsRunnerDataPrivate::get(*runner).SetID(newId);
-    m_runners.add(runner, idKey(newId));
-    if (!m_runnerIdsStale) {
-        m_runnerIds.remove(oldId);
-        m_runnerIds.insert(newId, &clsRunnerDataPrivate::get(*runner));
-    }
+    const auto renumber = [](const std::shared_ptr<clsRunnerData>& r, qint32 id) {
+        clsRunnerDataPrivate::get(*r).SetID(id);
+        return &clsRunnerDataPrivate::get(*r);
+    };
+    rekeyId(m_runners, m_runnerIds, m_runnerIdsStale, oldId, newId, renumber);
 }
 
 void clsMainDataPrivate::RemoveRunnerRecord(qint32 id)
@@ -417,19 +431,14 @@ void clsMainDataPrivate::RemoveRunnerRecord(qint32 id)
 
 void clsMainDataPrivate::RekeyLapData(qint32 oldId, qint32 newId)
 {
-    const std::shared_ptr<clsLapData>* found = m_laps.find(idKey(oldId));
-    if (!found)
-        return;
-    const std::shared_ptr<clsLapData> lap = *found;
-    m_laps.remove(idKey(oldId));
-    if (m_laps.contains(idKey(newId)))
+    if (oldId != newId && m_laps.contains(idKey(oldId)) && m_laps.contains(idKey(newId))) {
         m_laps.remove(idKey(newId));
-    clsLapDataPrivate::get(*lap).SetID(newId);
-    m_laps.add(lap, idKey(newId));
-    if (!m_lapIdsStale) {
-        m_lapIds.remove(oldId);
-        m_lapIds.insert(newId, lap);
+        m_lapIds.remove(newId);
     }
+    rekeyId(m_laps, m_lapIds, m_lapIdsStale, oldId, newId, [](const std::shared_ptr<clsLapData>& lap, qint32 id) {
+        clsLapDataPrivate::get(*lap).SetID(id);
+        return lap;
+    });
 }
 
 clsClassDataPrivate* clsMainDataPrivate::classAt(qint32 classIndex) const

@@ -152,7 +152,8 @@ TEST(MainLineReceiving, PiecesAreTrimmedAndBadPiecesSkipped)
 TEST(MainLineReceiving, AnAnnouncedMessageComesWholeAndItsRoomIsGivenBack)
 {
     const QString body = QStringLiteral("0;") + QString(3 * ReceiveBuffer::KeptCapacity, u'x');
-    const QString batch = QStringLiteral("MachineNum:1|StartList:a,b|ChangeData:") + body + QStringLiteral("|InitDataFinish:|");
+    const QString batch =
+        QStringLiteral("MachineNum:1|StartList:a,b|ChangeData:") + body + QStringLiteral("|InitDataFinish:|");
     QByteArray bytes = utf16(batch);
     QBuffer device(&bytes);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
