@@ -203,9 +203,10 @@ QList<Message> ReceiveBuffer::takeBatch()
     m_scanned -= m_batchEnd;
     m_batchEnd = 0;
     // The room a join's journal took is not kept for the small messages
-    // that follow it.
-    if (m_expected == 0 && m_bytes.capacity() > KeptCapacity && m_bytes.size() < KeptCapacity / 2)
-        m_bytes.squeeze();
+    // that follow it. Taking from the front leaves that room before the
+    // bytes, which squeeze() keeps: what is left moves to a block of its own.
+    if (m_expected == 0 && capacity() > KeptCapacity && m_bytes.size() < KeptCapacity / 2)
+        m_bytes = QByteArray(m_bytes.constData(), m_bytes.size());
     return messages;
 }
 

@@ -156,8 +156,9 @@ public:
     void expect(qsizetype bytes);
     // Bytes held, taken or not.
     qsizetype size() const { return m_bytes.size(); }
-    // Bytes of room held.
-    qsizetype capacity() const { return m_bytes.capacity(); }
+    // Bytes of room held, with the room before the held bytes that taking
+    // messages leaves.
+    qsizetype capacity() const { return const_cast<QByteArray&>(m_bytes).data_ptr().allocatedCapacity(); }
     // True when at least one whole message is held.
     bool hasBatch() const { return m_batchEnd > 0; }
     // Every whole message held, in order; the unterminated tail stays.

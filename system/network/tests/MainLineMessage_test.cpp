@@ -151,9 +151,11 @@ TEST(MainLineReceiving, PiecesAreTrimmedAndBadPiecesSkipped)
 // the socket hands it over, and its room is not kept after it.
 TEST(MainLineReceiving, AnAnnouncedMessageComesWholeAndItsRoomIsGivenBack)
 {
+    // The messages before the journal take a third of the spare room.
+    const QString startList(ReceiveBuffer::KeptCapacity / 6, u'a');
     const QString body = QStringLiteral("0;") + QString(3 * ReceiveBuffer::KeptCapacity, u'x');
-    const QString batch =
-        QStringLiteral("MachineNum:1|StartList:a,b|ChangeData:") + body + QStringLiteral("|InitDataFinish:|");
+    const QString batch = QStringLiteral("MachineNum:1|StartList:") + startList + QStringLiteral("|ChangeData:") + body
+                          + QStringLiteral("|InitDataFinish:|Pend");
     QByteArray bytes = utf16(batch);
     QBuffer device(&bytes);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
@@ -168,10 +170,11 @@ TEST(MainLineReceiving, AnAnnouncedMessageComesWholeAndItsRoomIsGivenBack)
         got += buffer.takeBatch();
     }
     ASSERT_EQ(got.size(), 4);
-    EXPECT_EQ(got[1], (Message{"StartList", "a,b"}));
+    EXPECT_EQ(got[1], (Message{"StartList", startList}));
     EXPECT_EQ(got[2].command, "ChangeData");
     EXPECT_EQ(got[2].body, body);
     EXPECT_EQ(got[3], (Message{"InitDataFinish", ""}));
+    EXPECT_EQ(buffer.size(), 8) << "the start of the next message waits";
     EXPECT_LE(buffer.capacity(), ReceiveBuffer::KeptCapacity);
 }
 
