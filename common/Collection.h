@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+#include <common/TextHash.h>
+
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -22,12 +24,15 @@ public:
 // A small collection (the option values of one runner, the runners of one
 // e-card) is searched in order instead: a hash table costs about 2 kB even
 // for one key, which an event of 10,000 runners would pay many times over.
-template<typename T>
+template<typename T, typename KeyHash = TextHash>
 class Collection {
     struct Node {
         T value;
         QString key;
         QString folded;
+        size_t hash = 0;
+        // The next node in the index whose key has the same hash.
+        Node* sameHash = nullptr;
     };
     // Keyed collections larger than this keep a hash index of their keys.
     static constexpr int IndexThreshold = 8;
@@ -100,8 +105,8 @@ public:
     {
         checkPosition(position);
         auto& node = m_nodes[position - 1];
-        if (!node->key.isEmpty())
-            m_index.remove(node->folded);
+        if (!node->key.isEmpty() && !m_index.isEmpty())
+            dropFromIndex(node.get());
         m_nodes.erase(m_nodes.begin() + (position - 1));
     }
     void remove(const QString& key)
@@ -129,6 +134,7 @@ public:
             checkPosition(position);
             const Node& node = *m_nodes[size_t(position) - 1];
             picked.m_nodes.push_back(std::make_unique<Node>(node));
+            picked.m_nodes.back()->sameHash = nullptr;
         }
         picked.m_indexOwed = picked.count() > IndexThreshold;
         return picked;
@@ -167,37 +173,47 @@ private:
     // The index is in use while it holds keys; it is built when a keyed item
     // joins a collection past IndexThreshold items, or when a picked order
     // that large is first looked up.
-    Node* lookup(const QString& key) const { return key.isEmpty() ? nullptr : lookupFolded(key.toCaseFolded()); }
-    Node* lookupFolded(const QString& folded) const
+    Node* lookup(const QString& key) const
+    {
+        if (key.isEmpty())
+            return nullptr;
+        const QString folded = key.toCaseFolded();
+        return lookupFolded(folded, KeyHash()(folded));
+    }
+    Node* lookupFolded(const QString& folded, size_t hash) const
     {
         if (m_indexOwed) {
             m_indexOwed = false;
             buildIndex();
         }
         if (!m_index.isEmpty()) {
-            auto it = m_index.constFind(folded);
-            return it == m_index.constEnd() ? nullptr : it.value();
+            for (Node* node = m_index.value(hash); node; node = node->sameHash)
+                if (node->folded == folded)
+                    return node;
+            return nullptr;
         }
         for (const auto& node : m_nodes)
-            if (!node->key.isEmpty() && node->folded == folded)
+            if (node->hash == hash && !node->key.isEmpty() && node->folded == folded)
                 return node.get();
         return nullptr;
     }
     void insertAt(int index, T item, const QString& key)
     {
         QString folded;
+        size_t hash = 0;
         if (!key.isEmpty()) {
             folded = key.toCaseFolded();
-            if (lookupFolded(folded))
+            hash = KeyHash()(folded);
+            if (lookupFolded(folded, hash))
                 throw CollectionError("collection already holds key " + key.toStdString());
         }
-        auto node = std::make_unique<Node>(Node{std::move(item), key, folded});
+        auto node = std::make_unique<Node>(Node{std::move(item), key, folded, hash});
         Node* added = node.get();
         m_nodes.insert(m_nodes.begin() + index, std::move(node));
         if (key.isEmpty())
             return;
         if (!m_index.isEmpty())
-            m_index.insert(folded, added);
+            fileInIndex(added);
         else if (count() > IndexThreshold)
             buildIndex();
     }
@@ -206,11 +222,38 @@ private:
         m_index.reserve(qsizetype(m_nodes.size()));
         for (const auto& n : m_nodes)
             if (!n->key.isEmpty())
-                m_index.insert(n->folded, n.get());
+                fileInIndex(n.get());
+    }
+    void fileInIndex(Node* node) const
+    {
+        Node*& first = m_index[node->hash];
+        node->sameHash = first;
+        first = node;
+    }
+    void dropFromIndex(Node* node)
+    {
+        auto it = m_index.find(node->hash);
+        if (it == m_index.end())
+            return;
+        if (*it == node) {
+            if (node->sameHash)
+                *it = node->sameHash;
+            else
+                m_index.erase(it);
+            return;
+        }
+        for (Node* before = *it; before->sameHash; before = before->sameHash)
+            if (before->sameHash == node) {
+                before->sameHash = node->sameHash;
+                return;
+            }
     }
 
     std::vector<std::unique_ptr<Node>> m_nodes;
-    mutable QHash<QString, Node*> m_index;
+    // Filed by the hash of the folded key, kept in each node, so neither a
+    // growing index nor a removal hashes a key again; keys of one hash are
+    // chained through their nodes.
+    mutable QHash<size_t, Node*> m_index;
     // A picked order builds its index on its first lookup by key, so an
     // order that is only walked never pays for one.
     mutable bool m_indexOwed = false;

@@ -66,9 +66,15 @@ TEST(Collection, RemoveFreesTheKeyAndCopiesAreDeep)
     EXPECT_FALSE(c.contains("k"));
 }
 
-TEST(Collection, KeysWorkTheSameBeforeAndAfterTheCollectionGrowsLarge)
+// Every key filed under one hash: the index holds them all in one chain.
+struct OneHashForAll {
+    size_t operator()(QStringView) const { return 42; }
+};
+
+template<typename Keyed>
+void keysWorkBeforeAndAfterGrowingLarge()
 {
-    Collection<int> c;
+    Keyed c;
     for (int i = 1; i <= 20; ++i) {
         c.add(i, QStringLiteral("Key%1").arg(i));
         SCOPED_TRACE(i);
@@ -79,12 +85,33 @@ TEST(Collection, KeysWorkTheSameBeforeAndAfterTheCollectionGrowsLarge)
     }
     c.addBefore(1, 0);
     EXPECT_EQ(c.positionOf("key20"), 21);
-    for (int i = 20; i >= 1; --i)
-        c.remove(QStringLiteral("key%1").arg(i));
+    // From the middle of the chain first, then its ends.
+    std::vector<int> order;
+    for (int i = 3; i <= 18; ++i)
+        order.push_back(i);
+    for (const int i : {20, 1, 2, 19})
+        order.push_back(i);
+    for (size_t k = 0; k < order.size(); ++k) {
+        c.remove(QStringLiteral("key%1").arg(order[k]));
+        SCOPED_TRACE(order[k]);
+        for (size_t later = k + 1; later < order.size(); ++later)
+            ASSERT_EQ(c.item(QStringLiteral("Key%1").arg(order[later])), order[later]);
+        ASSERT_FALSE(c.contains(QStringLiteral("key%1").arg(order[k])));
+    }
     EXPECT_EQ(c.count(), 1);
     EXPECT_FALSE(c.contains("key1"));
     c.add(7, "key1");
     EXPECT_EQ(c.item("KEY1"), 7);
+}
+
+TEST(Collection, KeysWorkTheSameBeforeAndAfterTheCollectionGrowsLarge)
+{
+    keysWorkBeforeAndAfterGrowingLarge<Collection<int>>();
+}
+
+TEST(Collection, KeysOfOneHashAreToldApart)
+{
+    keysWorkBeforeAndAfterGrowingLarge<Collection<int, OneHashForAll>>();
 }
 
 // An order picked from a collection holds the items under the same keys, so

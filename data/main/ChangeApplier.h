@@ -3,6 +3,7 @@
 // Library-internal: what the kinds of change records share while one batch
 // of records is applied to the data model.
 
+#include <common/TextHash.h>
 #include <common/TimeValue.h>
 
 #include <QHash>
@@ -11,6 +12,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -151,7 +153,20 @@ namespace basDataSet {
 
 // Applies one kind of record; the frame has already taken it apart.
 using ChangeKind = void (*)(ChangeApplier& applier, const ChangeRecord& record);
-using ChangeKinds = QHash<QString, ChangeKind>;
+class ChangeKinds {
+public:
+    void insert(const QString& key, ChangeKind kind) { m_kinds[key] = kind; }
+    // The kind under a key, nullptr for a key no kind has.
+    ChangeKind value(const QString& key) const
+    {
+        const auto it = m_kinds.find(key);
+        return it == m_kinds.end() ? nullptr : it->second;
+    }
+
+private:
+    // Looked up once for every record of a journal.
+    std::unordered_map<QString, ChangeKind, TextHash> m_kinds;
+};
 
 // The kinds by key, each group from its own file.
 void addEventKinds(ChangeKinds& kinds);
