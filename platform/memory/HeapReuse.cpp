@@ -20,4 +20,11 @@ void KeepLargeFreedBlocks()
 #endif
 }
 
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace HeapReuse

@@ -10,4 +10,10 @@ namespace HeapReuse {
 // Once per process; later calls do nothing.
 void KeepLargeFreedBlocks();
 
+// Hands the heap's free pages back to the system. A client's join of a large
+// event frees several times the model's size at once (the journal's message,
+// its text and its records), in pieces between the model's own blocks that
+// the heap would otherwise keep for the rest of the day.
+void ReturnFreedMemory();
+
 } // namespace HeapReuse

@@ -7,6 +7,7 @@
 
 #include <common/CbasGeneral.h>
 #include <platform/clock/ProgramClock.h>
+#include <platform/memory/HeapReuse.h>
 
 #include <QHostAddress>
 #include <QSysInfo>
@@ -361,6 +362,7 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
                                  CbasGeneral::CleanFieldValue(m_system.ProgramType()), m_password};
         SendData(ServerIndex, buildMessage(Command::ClientType, fields.join(FieldSeparator)));
     } else if (command == Command::InitDataFinish) {
+        HeapReuse::ReturnFreedMemory();
         m_connected = true;
         m_system.RaiseNetworkConnect();
         SendData(ServerIndex, buildMessage(Command::ConnectingProcessFinished, QString()));
