@@ -1,5 +1,6 @@
 #include "NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,24 +87,24 @@ double toDouble(const QString& digits)
 
 } // namespace
 
+std::optional<qint64> plainDigits(QStringView text, qsizetype maxDigits)
+{
+    if (text.isEmpty() || text.size() > std::min<qsizetype>(maxDigits, 18))
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (!isDigit(c))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
 double leadingNumber(const QString& text)
 {
-    // IDs, card numbers and counts, most of what a journal holds, are plain
-    // digits: read them without building the text strtod takes. Fifteen
-    // digits or fewer are exact in a double, as strtod would give them.
-    if (!text.isEmpty() && text.size() <= 15) {
-        qint64 value = 0;
-        bool plain = true;
-        for (const QChar c : text) {
-            if (!isDigit(c)) {
-                plain = false;
-                break;
-            }
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (plain)
-            return double(value);
-    }
+    // Fifteen digits or fewer are exact in a double, as strtod gives them.
+    if (const std::optional<qint64> plain = plainDigits(text, 15))
+        return double(*plain);
     Scan s = scanNumber(text, 0, true);
     if (!s.anyDigit)
         return 0.0;

@@ -15,6 +15,11 @@ namespace NumberText {
 // " 1 2" is 12, "abc" is 0, "-3.5e1x" is -35).
 double leadingNumber(const QString& text);
 
+// The text as a whole number when it is nothing but ASCII digits, at most
+// maxDigits of them: IDs, card numbers and counts, most of what a journal
+// holds, read without building the text a full reading takes.
+std::optional<qint64> plainDigits(QStringView text, qsizetype maxDigits);
+
 // The whole text (leading and trailing blanks allowed) as a number with
 // optional sign, decimal point and exponent; nothing when any other
 // character is there or the text is empty.

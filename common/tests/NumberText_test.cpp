@@ -19,6 +19,31 @@ TEST(NumberText, LeadingNumber)
     }
 }
 
+// Only ASCII digits, and no more than asked for, count as a plain number;
+// anything else is left to the full reading.
+TEST(NumberText, PlainDigits)
+{
+    struct Case {
+        QString text;
+        qsizetype maxDigits;
+        std::optional<qint64> expected;
+    } const cases[] = {
+        {"0012", 9, 12},
+        {"123456789", 9, 123456789},
+        {"1234567890", 9, std::nullopt},
+        {"", 9, std::nullopt},
+        {"12a", 9, std::nullopt},
+        {" 12", 9, std::nullopt},
+        {"-3", 9, std::nullopt},
+        {QStringLiteral("１２"), 9, std::nullopt},
+        {"999999999999999999999", 30, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(NumberText::plainDigits(c.text, c.maxDigits), c.expected);
+    }
+}
+
 TEST(NumberText, WholeTextAsNumber)
 {
     EXPECT_EQ(NumberText::readNumber(" 12 "), 12.0);

@@ -74,19 +74,8 @@ qint32 ChangeRecord::number(int k) const
 {
     // IDs and counts: plain digits that always fit, read in place.
     const QStringView v = fieldView(k);
-    if (!v.isEmpty() && v.size() <= 9) {
-        qint32 value = 0;
-        bool plain = true;
-        for (const QChar c : v) {
-            if (c < u'0' || c > u'9') {
-                plain = false;
-                break;
-            }
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (plain)
-            return value;
-    }
+    if (const std::optional<qint64> plain = NumberText::plainDigits(v, 9))
+        return qint32(*plain);
     return ChangeValue::wholeNumber(v.toString());
 }
 

@@ -9,14 +9,10 @@
 
 namespace basDataMain {
 
-namespace {
-
-// A time written the way the journal writes every time, "h:mm" or
-// "h:mm:ss" in ASCII digits, read directly: a replay reads millions of them
-// (every lap of every card), and the width conversion and the general date
-// reader cost most of a replay. Nothing when the text has any other form;
-// the general reading then decides, and gives the same value for this form.
-std::optional<std::optional<TimeValue>> readPlainTime(QStringView text)
+// A replay reads millions of these (every lap of every card), and the width
+// conversion and the general date reader cost most of a replay. The general
+// reading gives the same value for this form.
+std::optional<std::optional<TimeValue>> ReadPlainTime(QStringView text)
 {
     int parts[3] = {0, 0, 0};
     int part = 0;
@@ -41,23 +37,16 @@ std::optional<std::optional<TimeValue>> readPlainTime(QStringView text)
     return std::optional<TimeValue>(TimeValue::fromHms(parts[0], parts[1], parts[2]));
 }
 
-} // namespace
-
 std::optional<TimeValue> ReadTimeText(const QString& text)
 {
-    if (const std::optional<std::optional<TimeValue>> plain = readPlainTime(text))
+    if (const std::optional<std::optional<TimeValue>> plain = ReadPlainTime(text))
         return *plain;
     return CbasGeneral::ReadDateTime(CbasGeneral::ToHalfWidth(text));
 }
 
-std::optional<std::optional<TimeValue>> ReadPlainTime(QStringView text)
-{
-    return readPlainTime(text);
-}
-
 bool IsPlainTime(const QString& text)
 {
-    const std::optional<std::optional<TimeValue>> plain = readPlainTime(text);
+    const std::optional<std::optional<TimeValue>> plain = ReadPlainTime(text);
     return plain && *plain;
 }
 
