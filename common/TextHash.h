@@ -14,6 +14,9 @@
 // multiplies and shifts; its start comes from Qt's per-process seed, so the
 // collisions stay out of reach of anyone who cannot read the seed.
 struct TextHash {
+    // Tables keyed by QString are searched with a view, without a copy.
+    using is_transparent = void;
+
     size_t operator()(QStringView text) const
     {
         static const quint64 seed = quint64(QHashSeed::globalSeed()) | 1;

@@ -52,10 +52,10 @@ ChangeRecord::ChangeRecord(const QString& text) : m_text(text)
 {
     const qsizetype comma = m_text.indexOf(u',');
     if (comma < 0) {
-        m_key = m_text;
+        m_keyEnd = m_text.size();
         return;
     }
-    m_key = m_text.left(comma);
+    m_keyEnd = comma;
     m_fieldStarts.push_back(comma + 1);
     for (qsizetype next = m_text.indexOf(u',', comma + 1); next >= 0; next = m_text.indexOf(u',', next + 1))
         m_fieldStarts.push_back(next + 1);
@@ -65,8 +65,8 @@ QStringView ChangeRecord::fieldView(int k) const
 {
     if (k < 1 || k > fieldCount())
         return {};
-    const qsizetype start = m_fieldStarts[size_t(k - 1)];
-    const qsizetype end = k < fieldCount() ? m_fieldStarts[size_t(k)] - 1 : m_text.size();
+    const qsizetype start = m_fieldStarts[k - 1];
+    const qsizetype end = k < fieldCount() ? m_fieldStarts[k] - 1 : m_text.size();
     return QStringView(m_text).sliced(start, end - start);
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <stdexcept>
@@ -56,7 +57,8 @@ public:
     explicit ChangeRecord(const QString& text);
 
     const QString& text() const { return m_text; }
-    const QString& key() const { return m_key; }
+    QStringView keyView() const { return QStringView(m_text).left(m_keyEnd); }
+    QString key() const { return keyView().toString(); }
     QString remainder() const { return m_fieldStarts.empty() ? QString() : m_text.sliced(m_fieldStarts.front()); }
     int fieldCount() const { return int(m_fieldStarts.size()); }
     // Empty when the record has fewer fields. The view reads the record's
@@ -70,10 +72,11 @@ public:
 
 private:
     QString m_text;
-    QString m_key;
+    qsizetype m_keyEnd = 0;
     // Where each field of the remainder begins in the text; a field ends at
-    // the "," before the next one.
-    std::vector<qsizetype> m_fieldStarts;
+    // the "," before the next one. Held in place for a lap's twenty-odd
+    // fields: a replay takes apart hundreds of thousands of records.
+    QVarLengthArray<qsizetype, 32> m_fieldStarts;
 };
 
 // The state of one batch: the objects the records change, the changed flag
@@ -157,7 +160,7 @@ class ChangeKinds {
 public:
     void insert(const QString& key, ChangeKind kind) { m_kinds[key] = kind; }
     // The kind under a key, nullptr for a key no kind has.
-    ChangeKind value(const QString& key) const
+    ChangeKind value(QStringView key) const
     {
         const auto it = m_kinds.find(key);
         return it == m_kinds.end() ? nullptr : it->second;
@@ -165,7 +168,7 @@ public:
 
 private:
     // Looked up once for every record of a journal.
-    std::unordered_map<QString, ChangeKind, TextHash> m_kinds;
+    std::unordered_map<QString, ChangeKind, TextHash, std::equal_to<>> m_kinds;
 };
 
 // The kinds by key, each group from its own file.

@@ -69,7 +69,7 @@ const basDataSet::ChangeKinds& changeKinds()
 void applyRecord(ChangeApplier& applier, const QString& text)
 {
     const ChangeRecord record(text);
-    const basDataSet::ChangeKind kind = changeKinds().value(record.key());
+    const basDataSet::ChangeKind kind = changeKinds().value(record.keyView());
     if (!kind) {
         applier.system().RaiseExtraChangeDataArrival(record.key(), record.remainder());
         return;
