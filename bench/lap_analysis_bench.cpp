@@ -131,7 +131,7 @@ int orlundSweeps(const _clsAnalyzer& analyzer)
             if (r->ModifiedLapTime(leg)->Value() == 0.0)
                 profiles.push_back(double(general->LegLength(leg)) * r->MissTimeTotal()->Value());
             else
-                profiles.push_back(miss == VN_TIME_SKIP ? 0.0 : miss);
+                profiles.push_back(miss == double(VN_TIME_SKIP) ? 0.0 : miss);
         }
     }
     return OrlundMap::compute(profiles, runners, legs).sweeps;

@@ -36,7 +36,7 @@ struct Event : BenchClient {
                          .arg(families.at(i % families.size()))
                          .arg(i)
                          .arg(readings.at(i % readings.size()));
-        join({classes, start});
+        join({classes, start, {}, {}, {}});
     }
 };
 

@@ -50,7 +50,7 @@ struct Event : BenchEcardStation {
             text += QStringLiteral(", 250, 00:45:00");
             reads << text;
         }
-        join({classes, QStringList{QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前")}, courses});
+        join({classes, QStringList{QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前")}, courses, {}, {}});
     }
 
     QStringList reads;

@@ -98,6 +98,12 @@ function(vezuvu_add_test name)
   if(VEZUVU_UNITY STREQUAL "tests")
     set_property(TARGET ${name} PROPERTY UNITY_BUILD ON)
   endif()
+  if(NOT VEZUVU_UNITY STREQUAL "off" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Batched, every test source is an included file to GCC, so a fixture in
+    # an anonymous namespace with its tests after the namespace reads to it
+    # as a header's type leaking out.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

@@ -390,8 +390,9 @@ TEST_F(PrinterSettingTest, LayoutThroughTheSwitches)
             EXPECT_EQ(list(*setting, "cboRowCount")->width(), px(row.rowWidth));
             EXPECT_EQ(setting->findChild<QLabel*>("lblSeparate")->y(), px(row.height - 300 + 60));
         }
-        if (row.size)
+        if (row.size) {
             EXPECT_EQ(list(*setting, "cboPaperSize")->width(), px(row.orientation ? 1995 : 2895));
+        }
     }
 
     setting->setControlVerticalInterval(400);

@@ -244,8 +244,9 @@ TEST_F(SetLogWindowTest, ReadingSendsTheLogLinesAndOneMessageInRowOrder)
         EXPECT_GT(at1002, at1001) << change.toStdString();
         EXPECT_FALSE(change.contains("Ｅカードリーダー")) << "a recalled read is in the log already";
         EXPECT_EQ(debugLines().size(), before + 1) << "the run's tick count";
-        if (row.disq)
+        if (row.disq) {
             EXPECT_EQ(config.Value("EMIT", "DISQ_EXPRESSION"), "1");
+        }
 
         // Clicking the progress list ends the window after a run that sent.
         closeProgress(window);

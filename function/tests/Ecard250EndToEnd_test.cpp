@@ -87,8 +87,9 @@ TEST_F(Ecard250EndToEnd, AReadBecomesTheRunnersResultAndLaps)
     })) << added.join(u'\n').toStdString();
     const QString key = QString::number(id) + u',';
     ASSERT_EQ(added.size(), records) << added.join(u'\n').toStdString();
-    if (!emitClass)
+    if (!emitClass) {
         EXPECT_EQ(added.takeFirst(), QStringLiteral("クラス情報,W21A,,14,,,,,,ＥＭＩＴ"));
+    }
     added.prepend(QString());
     EXPECT_EQ(added[1], QStringLiteral("ラップ,") + key
                             + QStringLiteral("00:03:00,00:03:00,00:03:00,00:03:00,00:03:00,00:03:00,00:03:00,00:03:00,"

@@ -176,10 +176,12 @@ TEST_F(FileOutputFiles, NoCellOfTheResultCsvIsReadAsAFormula)
                                  && !value.match(field).hasMatch();
             EXPECT_FALSE(formula) << field.toStdString();
         }
-        if (line.startsWith(QStringLiteral("103,")))
+        if (line.startsWith(QStringLiteral("103,"))) {
             EXPECT_EQ(fields.mid(2, 2), (QStringList{QStringLiteral("'=1+2"), QStringLiteral("'@SUM(A1)")}));
-        if (line.startsWith(QStringLiteral("105,")))
+        }
+        if (line.startsWith(QStringLiteral("105,"))) {
             EXPECT_EQ(fields.mid(2, 2), (QStringList{QStringLiteral("\"x\""), QStringLiteral("'-2+3")}));
+        }
     }
 }
 

@@ -161,8 +161,9 @@ TEST_F(basMakeGridLapSheet, OptionsThatNameNothingLeaveNoRows)
         ASSERT_TRUE(keys.has_value());
         EXPECT_TRUE(keys->isEmpty());
         EXPECT_EQ(sheet.Rows(), row.rows);
-        if (row.cols >= 0)
+        if (row.cols >= 0) {
             EXPECT_EQ(sheet.Cols(), row.cols);
+        }
         if (row.rows == 0) {
             EXPECT_EQ(sheet.FixedRows(), 0);
             EXPECT_EQ(sheet.FixedCols(), 0);

@@ -551,8 +551,9 @@ TEST_F(Facade, CompanionProgramsStartBesideThisOneWithThePasswordOnlyInTheEnviro
         EXPECT_EQ(started, row.expected);
         for (const ProgramLaunch& l : started)
             EXPECT_FALSE(l.arguments.join(u' ').contains(secret));
-        if (row.item)
+        if (row.item) {
             EXPECT_EQ(tool(row.item), row.storedAfter);
+        }
     }
 
     fail = true;

@@ -109,8 +109,9 @@ TEST_F(GsysEdit, OpensOnTheFirstEmptyGoalNumberWithThreeFilledRowsAbove)
         QAbstractItemModelTester tester(&window->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
         EXPECT_EQ(goal(), row.current);
         EXPECT_EQ(column(), int(Col::ColID));
-        if (row.top > 0)
+        if (row.top > 0) {
             EXPECT_EQ(window->topGoal(), row.top);
+        }
         EXPECT_TRUE(edit->isVisible());
         EXPECT_EQ(edit->text(), cell(row.current, Col::ColID));
         if (row.filled > 0) {

@@ -38,11 +38,6 @@ QString lineB(int startNo)
 {
     return QStringLiteral("B00") + num(startNo, 6) + QStringLiteral("      .000200");
 }
-QString lineC(int minutes, int seconds, int ms = 960)
-{
-    return QStringLiteral("C00      ") + num(minutes, 3, u' ') + u':' + num(seconds, 2) + u'.' + num(ms, 3)
-           + QStringLiteral("400");
-}
 QString lineD(int bunch)
 {
     return QStringLiteral("D00") + num(bunch, 4) + u' ' + num(bunch, 4) + QStringLiteral("       500");
@@ -242,8 +237,9 @@ TEST_F(RTR2ControlTest, TheLatestGridKeepsTheNewestFifteenRowsInView)
         const QTableView* grid = control.latestGrid();
         EXPECT_EQ(control.gridRows(grid), row.rows);
         EXPECT_EQ(control.gridTopRow(grid), row.topRow);
-        if (row.records > 13)
+        if (row.records > 13) {
             EXPECT_EQ(control.gridCurrentRow(grid), row.rows - 1);
+        }
     }
 }
 

@@ -150,8 +150,9 @@ TEST_P(Rod2AzoTextsTest, EveryTextFitsItsPlace)
         const QRect inside = label->contentsRect();
         const QFontMetrics metrics(label->font());
         EXPECT_LE(metrics.height(), inside.height());
-        if (label->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+        if (label->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) {
             EXPECT_LE(metrics.horizontalAdvance(label->text()), inside.width());
+        }
         // Whole inside its parent and inside the window.
         EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
         const QRect onWindow(label->mapTo(window(), QPoint(0, 0)), label->size());

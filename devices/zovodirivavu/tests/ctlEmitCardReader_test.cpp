@@ -213,8 +213,9 @@ TEST_F(ReaderTest, AnUnchangedCardLaidAgainIsReadAgainAfterThreeSeconds)
         SCOPED_TRACE(lay.afterSeconds);
         clock = clock.addSecs(lay.afterSeconds);
         unit.lay(card);
-        if (log.cards.size() < lay.cardsAfter)
+        if (log.cards.size() < lay.cardsAfter) {
             ASSERT_TRUE(waitUntil([&] { return log.cards.size() == lay.cardsAfter; }));
+        }
         // Every byte of the lay is read before the clock moves on.
         settle();
         settle();

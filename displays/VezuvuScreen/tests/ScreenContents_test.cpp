@@ -66,8 +66,9 @@ TEST(VezuvuScreenContentsTest, NamesFromCommandsStayInsideTheFolder)
         SCOPED_TRACE(row.name);
         const std::optional<QString> path = contents.resolve(row.fileName);
         EXPECT_EQ(path.has_value(), row.inside);
-        if (path)
+        if (path) {
             EXPECT_TRUE(path->startsWith(contents.folder()));
+        }
     }
     EXPECT_EQ(contents.resolve(QStringLiteral("x.htm")), contents.folder() + QStringLiteral("x.htm"));
 }

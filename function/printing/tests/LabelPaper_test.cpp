@@ -137,8 +137,9 @@ TEST(LabelPaperCheck, CountsSizesAndOverlaps)
         LabelPaper paper;
         paper.values = row.values;
         EXPECT_EQ(paper.isValid(), row.valid);
-        if (row.valid)
+        if (row.valid) {
             EXPECT_EQ(paper.overlapMessages(), row.messages);
+        }
     }
     LabelPaper standard;
     EXPECT_EQ(standard.horizontalGap(), 0);

@@ -15,11 +15,6 @@ using namespace Vantrel2PagesFixture;
 
 namespace {
 
-double mmss(int m, int s)
-{
-    return (m * 60 + s) / 86400.0;
-}
-
 // A class made through the data set's own calls: laps in seconds (-1 a
 // skipped control, 0 no data), a result text and a rank.
 struct RunnerRow {
@@ -225,8 +220,9 @@ TEST(Vantrel2PagesVariations, ChartOptionsPickTheImages)
         for (auto it = image.globalMatch(body); it.hasNext();)
             modes << it.next().captured(1);
         EXPECT_EQ(modes, row.modes);
-        if (row.modes.isEmpty())
+        if (row.modes.isEmpty()) {
             EXPECT_TRUE(body.startsWith("<br><i><a href=")) << body.toStdString();
+        }
     }
 }
 
@@ -311,8 +307,9 @@ TEST(Vantrel2TextVariations, CsvRowsOfQuotesAndFormulasKeepTheirColumns)
             SCOPED_TRACE(line.toStdString());
             // No quote for a spreadsheet to open a quoted cell with.
             EXPECT_FALSE(line.contains(u'"'));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(line.count(u','), lines->at(1).count(u','));
+            }
             for (const QString& cell : line.split(u',')) {
                 const bool formula = !cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.front())
                                      && !value.match(cell).hasMatch();

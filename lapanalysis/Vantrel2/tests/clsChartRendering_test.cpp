@@ -95,10 +95,12 @@ TEST_F(ChartRenderingTest, LayersAreDrawnBottomToTop)
     // Pens: grid 1, automatic runners 2, the underlay its own width; the
     // frame spans the area at (52, 50).
     for (const auto& call : picture->calls) {
-        if (phase(call) == "underlay")
+        if (phase(call) == "underlay") {
             EXPECT_EQ(call.width, 6);
-        if (phase(call) == "runner 1" && call.kind == "line")
+        }
+        if (phase(call) == "runner 1" && call.kind == "line") {
             EXPECT_EQ(call.width, 2);
+        }
     }
     const auto& frame = picture->calls.back();
     EXPECT_FLOAT_EQ(frame.x1, 52);

@@ -234,7 +234,7 @@ TEST(MainLineTexts, IndexedBodies)
     EXPECT_EQ(splitIndexedBody("4;Message:a;b").rest, "Message:a;b");
 
     // The journal's records are cut from the body in place, empty ones kept.
-    for (const QString body : {QString("0;;"), QString("5"), QString("4;Message:a;b"), QString("12;r1; r2 ;;")}) {
+    for (const QString& body : {QString("0;;"), QString("5"), QString("4;Message:a;b"), QString("12;r1; r2 ;;")}) {
         SCOPED_TRACE(body.toStdString());
         const IndexedBody copied = splitIndexedBody(body);
         const IndexedView viewed = splitIndexedView(body);

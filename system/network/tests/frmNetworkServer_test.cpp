@@ -586,9 +586,10 @@ TEST_F(ServerLine, ChangesThatComeTogetherAreWrittenTogetherAndEachRelayedAfterI
                          sentOut << text.chopped(1);
                          // Each relay leaves only once its record is on disk.
                          const QString record = text.mid(text.indexOf(u';') + 1).chopped(1);
-                         if (text.startsWith("ChangeData:"))
+                         if (text.startsWith("ChangeData:")) {
                              EXPECT_TRUE(TestFiles::readBytes(line.file("Change.dat")).contains(TestFiles::utf16WithMark(record).mid(2)))
                                  << record.toStdString();
+                         }
                      });
     // Five changes and a log line in one write: one batch for the server.
     QStringList burst;
