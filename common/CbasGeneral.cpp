@@ -862,10 +862,9 @@ bool startsWithAsciiDigit(QStringView t)
     return !t.isEmpty() && t.front() >= u'0' && t.front() <= u'9';
 }
 
-// A text of ASCII digits and colons only, read without the expressions
-// below (the lists read thousands of result times a refresh). The outer
-// optional is empty for any other text; then the expressions decide.
-std::optional<std::optional<TimeValue>> readPlainTime(QStringView t)
+} // namespace
+
+std::optional<std::optional<TimeValue>> ReadPlainTime(QStringView t)
 {
     int fields[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
@@ -894,12 +893,11 @@ std::optional<std::optional<TimeValue>> readPlainTime(QStringView t)
     return std::optional<TimeValue>(TimeValue::fromHms(fields[0], fields[1], fields[2]));
 }
 
-} // namespace
-
 std::optional<TimeValue> ReadDateTime(const QString& text)
 {
     const QStringView trimmed = QStringView(text).trimmed();
-    if (const auto plain = readPlainTime(trimmed))
+    // The lists read thousands of result times a refresh.
+    if (const auto plain = ReadPlainTime(trimmed))
         return *plain;
     // Both forms below begin with an ASCII digit; codes such as "DNF" are
     // read thousands of times a replay and need not reach the expressions.

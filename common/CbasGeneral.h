@@ -171,6 +171,11 @@ QString FormatMinuteSecond(TimeValue value, const QString& separator);
 TimeValue TextToDate(const QString& text, TimeValue fallback);
 // The same reading, without a fallback.
 std::optional<TimeValue> ReadDateTime(const QString& text);
+// A text of ASCII digits and colons only ("h:mm", "h:mm:ss", the form the
+// journal and the lists write every time in), read without the general
+// reading: the outer value is empty for a text of any other character, else
+// it holds what ReadDateTime gives for it. A replay reads millions of them.
+std::optional<std::optional<TimeValue>> ReadPlainTime(QStringView text);
 
 // Collections ------------------------------------------------------------
 

@@ -175,6 +175,11 @@ TEST(ReadDateTime, PlainTimesAndEveryOtherShape)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReadDateTime(QString::fromUtf8(c.text)), c.expected);
+        // The plain reading, which the data model calls alone, gives the
+        // same wherever it gives anything.
+        if (const auto plain = ReadPlainTime(QString::fromUtf8(c.text).trimmed())) {
+            EXPECT_EQ(*plain, c.expected) << "read as plain";
+        }
     }
 }
 

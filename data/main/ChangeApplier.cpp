@@ -82,7 +82,7 @@ qint32 ChangeRecord::number(int k) const
 std::optional<TimeValue> ChangeRecord::time(int k) const
 {
     const QStringView v = fieldView(k);
-    if (const std::optional<std::optional<TimeValue>> plain = basDataMain::ReadPlainTime(v))
+    if (const std::optional<std::optional<TimeValue>> plain = CbasGeneral::ReadPlainTime(v))
         return *plain;
     return ChangeValue::time(v.toString());
 }

@@ -9,44 +9,18 @@
 
 namespace basDataMain {
 
-// A replay reads millions of these (every lap of every card), and the width
-// conversion and the general date reader cost most of a replay. The general
-// reading gives the same value for this form.
-std::optional<std::optional<TimeValue>> ReadPlainTime(QStringView text)
-{
-    int parts[3] = {0, 0, 0};
-    int part = 0;
-    int digits = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9') {
-            if (++digits > 2)
-                return std::nullopt;
-            parts[part] = parts[part] * 10 + (u - u'0');
-        } else if (u == u':' && digits > 0 && part < 2) {
-            ++part;
-            digits = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (part == 0 || digits == 0)
-        return std::nullopt;
-    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
-        return std::optional<TimeValue>();
-    return std::optional<TimeValue>(TimeValue::fromHms(parts[0], parts[1], parts[2]));
-}
-
 std::optional<TimeValue> ReadTimeText(const QString& text)
 {
-    if (const std::optional<std::optional<TimeValue>> plain = ReadPlainTime(text))
+    // A replay reads millions of times, nearly all in the journal's plain
+    // form; the width conversion would cost most of it.
+    if (const std::optional<std::optional<TimeValue>> plain = CbasGeneral::ReadPlainTime(text))
         return *plain;
     return CbasGeneral::ReadDateTime(CbasGeneral::ToHalfWidth(text));
 }
 
 bool IsPlainTime(const QString& text)
 {
-    const std::optional<std::optional<TimeValue>> plain = ReadPlainTime(text);
+    const std::optional<std::optional<TimeValue>> plain = CbasGeneral::ReadPlainTime(text);
     return plain && *plain;
 }
 

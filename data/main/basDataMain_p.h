@@ -14,10 +14,6 @@ namespace basDataMain {
 // The one test of "a valid date or time text" (h:mm, h:mm:ss, hh:nn:ss,
 // dates), full-width digits allowed.
 std::optional<TimeValue> ReadTimeText(const QString& text);
-// A time in the plain form the journal writes ("h:mm" or "h:mm:ss", ASCII
-// digits), read directly: empty for any other form, which ReadTimeText
-// then reads; an empty inner value for a plain form out of range.
-std::optional<std::optional<TimeValue>> ReadPlainTime(QStringView text);
 // The text is a time in the plain form the journal writes ("h:mm" or
 // "h:mm:ss", ASCII digits) and reads as one.
 bool IsPlainTime(const QString& text);

@@ -251,7 +251,7 @@ void clsResultMatrixPrivate::resolveFrom(int level)
 std::optional<qint64> clsResultMatrixPrivate::ResultSeconds() const
 {
     if (!(m_resultRead & SecondsRead)) {
-        const auto time = CbasGeneral::ReadDateTime(CbasGeneral::ToHalfWidth(Result()));
+        const std::optional<TimeValue> time = ReadTimeText(Result());
         m_resultSeconds = time ? CbasGeneral::TimeToSeconds(*time) : 0;
         m_resultRead |= time ? SecondsRead | ReadsAsTime : SecondsRead;
     }
