@@ -1,8 +1,14 @@
 // How many change records a second the server program takes into its
-// journal when five stations each send one record a message, every station
-// sending its next record as soon as the relay of its last one is back. A
-// relay leaves the server only once its record is on disk, so every record
-// counted here is flushed. The server runs on a copy of the sample event.
+// journal when five stations each send one record a message. A relay leaves
+// the server only once its record is on disk, so every record counted here
+// is flushed, and a run ends when every station has had every record back.
+// The server runs on a copy of the sample event.
+//
+// Two ways of sending are timed: stations that send as the client library
+// does, each record as it is made without waiting for anything
+// (as_stations_send), and stations that each send their next record only
+// once the relay of their last one is back (each_awaiting_its_relay), where
+// the rate is bound by the round trip as much as by the server.
 //
 // Reports records_per_s and, beside it, the rate of this machine's own
 // append-and-flush loop on one open file (disk_appends_per_s), the floor
@@ -66,7 +72,7 @@ double diskAppendRate(const QString& folder)
     return count / seconds;
 }
 
-void BM_JournalAppends(benchmark::State& state)
+void BM_JournalAppends(benchmark::State& state, int window)
 {
     ServerProcess server;
     server.copySampleEvent();
@@ -82,32 +88,36 @@ void BM_JournalAppends(benchmark::State& state)
         stations.push_back(std::move(station));
     }
 
-    // Each station sends its next record once its last one came back.
+    // A station keeps at most `window` records unanswered.
     int round = 0;
     std::vector<int> sent(Stations, 0);
+    std::vector<int> back(Stations, 0);
     int done = 0;
     QEventLoop loop;
-    const auto sendNext = [&](int i) {
+    const auto sendMore = [&](int i) {
         RawLineClient& station = *stations[size_t(i)];
-        if (sent[size_t(i)] == RecordsPerStation) {
-            if (++done == Stations)
-                loop.quit();
-            return;
+        while (sent[size_t(i)] < RecordsPerStation && sent[size_t(i)] - back[size_t(i)] < window) {
+            ++sent[size_t(i)];
+            // A kind no data library applies: the server's own model stays as it is.
+            station.send(QStringLiteral("ChangeData:%1;ベンチ記録,%2,%3,%4")
+                             .arg(station.machineNum())
+                             .arg(round)
+                             .arg(i)
+                             .arg(sent[size_t(i)]));
         }
-        ++sent[size_t(i)];
-        // A kind no data library applies: the server's own model stays as it is.
-        station.send(QStringLiteral("ChangeData:%1;ベンチ記録,%2,%3,%4")
-                         .arg(station.machineNum())
-                         .arg(round)
-                         .arg(i)
-                         .arg(sent[size_t(i)]));
     };
     for (int i = 0; i < Stations; ++i) {
         const QString own = QStringLiteral("ChangeData:%1;ベンチ記録,").arg(stations[size_t(i)]->machineNum());
         QObject::connect(stations[size_t(i)].get(), &RawLineClient::messageArrived, stations[size_t(i)].get(),
                          [&, i, own](const QString& message) {
-                             if (message.startsWith(own))
-                                 sendNext(i);
+                             if (!message.startsWith(own))
+                                 return;
+                             if (++back[size_t(i)] == RecordsPerStation) {
+                                 if (++done == Stations)
+                                     loop.quit();
+                                 return;
+                             }
+                             sendMore(i);
                          });
     }
 
@@ -116,6 +126,7 @@ void BM_JournalAppends(benchmark::State& state)
         ++round;
         done = 0;
         std::fill(sent.begin(), sent.end(), 0);
+        std::fill(back.begin(), back.end(), 0);
         QTimer timeout;
         timeout.setSingleShot(true);
         QObject::connect(&timeout, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
@@ -123,7 +134,7 @@ void BM_JournalAppends(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < Stations; ++i)
-            sendNext(i);
+            sendMore(i);
         if (loop.exec() != 0) {
             state.SkipWithError("the relays stopped coming");
             break;
@@ -135,7 +146,14 @@ void BM_JournalAppends(benchmark::State& state)
     state.counters["records_per_s"] = rate;
     state.counters["disk_appends_per_s"] = diskAppendRate(server.folder());
 }
-BENCHMARK(BM_JournalAppends)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_JournalAppends, as_stations_send, RecordsPerStation)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_JournalAppends, each_awaiting_its_relay, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
