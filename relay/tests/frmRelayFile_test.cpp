@@ -134,6 +134,39 @@ TEST_F(frmRelayFileTest, ThreeClassesGiveTheirDialogsClassByClassInKindOrderThen
     EXPECT_FALSE(m_window);
 }
 
+TEST_F(frmRelayFileTest, AClassWhoseNameMeetsAnothersAsAFileGetsAFileOfItsOwn)
+{
+    // "M:R" is "mr" once made a file name, as "MR" is.
+    QStringList options = RelayEventFiles::lines(QStringLiteral("Option.dat"));
+    options.insert(options.indexOf(QStringLiteral("WR,2,10:05:00")) + 1, QStringLiteral("M:R,1,10:10:00"));
+    const qsizetype lastTeam = std::find_if(options.begin(), options.end(),
+                                            [](const QString& l) { return l.startsWith(QStringLiteral("202,")); })
+                               - options.begin();
+    options.insert(lastTeam + 1, QStringLiteral("301,M:R,予備組,ＯＬＣレオ,正規,,1901,,,"));
+    world.program.reset();
+    world.open(options);
+    world.live({RelayResultWorld::finish(1901, QStringLiteral("0:30:00"))});
+    world.relayRefresh();
+
+    frmRelayFile* window = openWindow();
+    ASSERT_EQ(ticked(*window->lstClass()), (QStringList{"MR", "WR", "M:R"}));
+    tickOnly(*window, {RelayResultFiles::TeamHtml, RelayResultFiles::OrderChtml});
+    QTest::mouseClick(window->cmdOK(), Qt::LeftButton);
+
+    EXPECT_EQ(askedNames(), (QStringList{"mr.htm", "mr_order_c.htm", "wr.htm", "wr_order_c.htm", "mr_2.htm",
+                                         "mr_2_order_c.htm"}));
+    for (const char* name : {"mr_2.htm", "mr_2_order_c.htm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(world.written(QString::fromLatin1(name)).contains(QStringLiteral("予備組")));
+    }
+    for (const char* name : {"mr.htm", "mr_order_c.htm"}) {
+        SCOPED_TRACE(name);
+        const QString page = world.written(QString::fromLatin1(name));
+        EXPECT_FALSE(page.isEmpty());
+        EXPECT_FALSE(page.contains(QStringLiteral("予備組"))) << "the first class's file is its own";
+    }
+}
+
 TEST_F(frmRelayFileTest, CancelledDialogsWriteNothingButTheLogLineIsStillSent)
 {
     world.answer = [](const QString&) { return QString(); };
