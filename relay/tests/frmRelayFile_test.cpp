@@ -57,6 +57,21 @@ protected:
                + CbasGeneral::FormatTime(world.program->client()->MainDataObject()->KakuteiTime(), "hh時nn分")
                + QStringLiteral("現在");
     }
+    // The event again with a third class of that name after WR, whose one
+    // team 予備組 runs 1901 (no other team holds it) to a result.
+    void openWithThirdClass(const QString& name)
+    {
+        QStringList options = RelayEventFiles::lines(QStringLiteral("Option.dat"));
+        options.insert(options.indexOf(QStringLiteral("WR,2,10:05:00")) + 1, name + QStringLiteral(",1,10:10:00"));
+        const qsizetype lastTeam = std::find_if(options.begin(), options.end(),
+                                                [](const QString& l) { return l.startsWith(QStringLiteral("202,")); })
+                                   - options.begin();
+        options.insert(lastTeam + 1, QStringLiteral("301,") + name + QStringLiteral(",予備組,ＯＬＣレオ,正規,,1901,,,"));
+        world.program.reset();
+        world.open(options);
+        world.live({RelayResultWorld::finish(1901, QStringLiteral("0:30:00"))});
+        world.relayRefresh();
+    }
     QStringList askedNames() const
     {
         QStringList names;
@@ -104,16 +119,7 @@ TEST_F(frmRelayFileTest, EveryKindOfEveryClassMatchesItsGoldenFile)
 TEST_F(frmRelayFileTest, ThreeClassesGiveTheirDialogsClassByClassInKindOrderThenOneLogLine)
 {
     // A third class XR whose one team runs the runner no team holds.
-    QStringList options = RelayEventFiles::lines(QStringLiteral("Option.dat"));
-    options.insert(options.indexOf(QStringLiteral("WR,2,10:05:00")) + 1, QStringLiteral("XR,1,10:10:00"));
-    const qsizetype lastTeam = std::find_if(options.begin(), options.end(),
-                                            [](const QString& l) { return l.startsWith(QStringLiteral("202,")); })
-                               - options.begin();
-    options.insert(lastTeam + 1, QStringLiteral("301,XR,予備組,ＯＬＣレオ,正規,,1901,,,"));
-    world.program.reset();
-    world.open(options);
-    world.live({RelayResultWorld::finish(1901, QStringLiteral("0:30:00"))});
-    world.relayRefresh();
+    openWithThirdClass(QStringLiteral("XR"));
 
     frmRelayFile* window = openWindow();
     EXPECT_EQ(ticked(*window->lstClass()), (QStringList{"MR", "WR", "XR"}));
@@ -137,16 +143,7 @@ TEST_F(frmRelayFileTest, ThreeClassesGiveTheirDialogsClassByClassInKindOrderThen
 TEST_F(frmRelayFileTest, AClassWhoseNameMeetsAnothersAsAFileGetsAFileOfItsOwn)
 {
     // "M:R" is "mr" once made a file name, as "MR" is.
-    QStringList options = RelayEventFiles::lines(QStringLiteral("Option.dat"));
-    options.insert(options.indexOf(QStringLiteral("WR,2,10:05:00")) + 1, QStringLiteral("M:R,1,10:10:00"));
-    const qsizetype lastTeam = std::find_if(options.begin(), options.end(),
-                                            [](const QString& l) { return l.startsWith(QStringLiteral("202,")); })
-                               - options.begin();
-    options.insert(lastTeam + 1, QStringLiteral("301,M:R,予備組,ＯＬＣレオ,正規,,1901,,,"));
-    world.program.reset();
-    world.open(options);
-    world.live({RelayResultWorld::finish(1901, QStringLiteral("0:30:00"))});
-    world.relayRefresh();
+    openWithThirdClass(QStringLiteral("M:R"));
 
     frmRelayFile* window = openWindow();
     ASSERT_EQ(ticked(*window->lstClass()), (QStringList{"MR", "WR", "M:R"}));

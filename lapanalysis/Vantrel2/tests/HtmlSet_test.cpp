@@ -316,11 +316,9 @@ TEST(Vantrel2HtmlSetLinks, EveryLinkLeadsToItsFileAndEveryPageNamesItsCharset)
 {
     HtmlSetData data;
     Vantrel2::HtmlExport::hooks().pngWriterAvailable = [] { return true; };
-    QStringList lines = lapFileText().split(CrLf);
     // A class name a browser would read as escapes, a fragment, a blank and
-    // bytes of another charset, were it written into a link as it is; M35
-    // (no result, so a navigation link without a page) is left out.
-    lines.removeIf([](const QString& line) { return line.contains("M35"); });
+    // bytes of another charset, were it written into a link as it is.
+    QStringList lines = lapFileLinesWithoutM35();
     for (QString& line : lines)
         line.replace("M21", "M 21%2e%2e%2fq#男");
     ASSERT_TRUE(data.load(lines.join(CrLf))) << data.root->ErrorComment().toStdString();
@@ -359,9 +357,7 @@ TEST(Vantrel2HtmlSetLinks, ClassesWhoseFileNamesMeetEachKeepTheirPages)
 {
     HtmlSetData data;
     // "Ｍ２１" is "m21" as a file name, as M21 is.
-    QStringList lines = lapFileText().split(CrLf);
-    // M35 has no result: a navigation link without a page.
-    lines.removeIf([](const QString& line) { return line.contains("M35"); });
+    QStringList lines = lapFileLinesWithoutM35();
     for (QString& line : lines)
         line.replace("W21", QStringLiteral("Ｍ２１"));
     ASSERT_TRUE(data.load(lines.join(CrLf))) << data.root->ErrorComment().toStdString();

@@ -75,6 +75,18 @@ protected:
         QObject::connect(m_receiver.get(), &clsMainDataEventReceiver::MainDataRefresh, [this] { ++m_refreshes; });
     }
     bool joined() const { return m_client->NetworkObject()->Connected() && m_connects > 0; }
+    // Starts the server on the event written and joins it with the right
+    // password; true once the client holds the event.
+    bool startAndJoin()
+    {
+        if (!m_server.start())
+            return false;
+        makeClient(m_server.port());
+        m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
+        const bool done = LineTest::waitUntil([this] { return joined(); });
+        settle();
+        return done;
+    }
     bool absent(qint32 id) const
     {
         const clsMainData* data = m_client->MainDataObject();
@@ -136,11 +148,7 @@ TEST_F(ClientJoin, ValuesWithSeparatorsArriveAsTheyStandInTheFiles)
                               "1001,R&D;x,10:00:00,100001,池田;太郎,いけだ　たろう,30,ＯＬ|Ｃ\r\n"
                               "1002,W|21,10:01:00,100002,池田　陽菜,いけだ　ひな,29,ＯＬＣ\r\n"
                               "1003,R&D;x,10:02:00,100003,村上　太郎,むらかみ　たろう,23,ＯＬＣ\r\n")));
-    ASSERT_TRUE(m_server.start());
-    makeClient(m_server.port());
-    m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
-    ASSERT_TRUE(LineTest::waitUntil([this] { return joined(); }));
-    settle();
+    ASSERT_TRUE(startAndJoin());
 
     const clsMainData* data = m_client->MainDataObject();
     EXPECT_EQ(data->ClassCount(), 2) << "no class split off";
@@ -176,11 +184,7 @@ TEST_F(ClientJoin, ALineBreakAloneInsideALineIsPartOfItsValue)
                               "1001,M21A,10:00:00,100001,池田\n太郎,いけだ　たろう,30,ＯＬＣ\r\n"
                               "1002,M21A,10:01:00,100002,池田　陽菜,いけだ　ひな,29,Ｏ\rＬＣ\r\n"
                               "1003,M21A,10:02:00,100003,村上　太郎,むらかみ　たろう,23,ＯＬＣ\r\r\n")));
-    ASSERT_TRUE(m_server.start());
-    makeClient(m_server.port());
-    m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
-    ASSERT_TRUE(LineTest::waitUntil([this] { return joined(); }));
-    settle();
+    ASSERT_TRUE(startAndJoin());
 
     const clsMainData* data = m_client->MainDataObject();
     struct ClassRow {
