@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringView>
 #include <QUrl>
 
@@ -169,6 +170,50 @@ QString MakeValidFileName(const QString& name)
     return clean;
 }
 
+QStringList MakeValidFileNames(const QStringList& names, const QStringList& endings)
+{
+    const QStringList ends = endings.isEmpty() ? QStringList{QString()} : endings;
+    // The files a stem stands for, as a file system or a browser that folds
+    // case and width would see them.
+    const auto files = [&ends](const QString& stem) {
+        const QString folded = HalfWidthKana(ToHalfWidth(stem)).toCaseFolded();
+        QStringList made;
+        for (const QString& end : ends)
+            made << folded + HalfWidthKana(ToHalfWidth(end)).toCaseFolded();
+        return made;
+    };
+    const auto meets = [](const QStringList& files, const QSet<QString>& set) {
+        return std::any_of(files.cbegin(), files.cend(), [&set](const QString& file) { return set.contains(file); });
+    };
+    QStringList clean;
+    clean.reserve(names.size());
+    QSet<QString> asCleaned;
+    for (const QString& name : names) {
+        clean << MakeValidFileName(name);
+        for (const QString& file : files(clean.back()))
+            asCleaned.insert(file);
+    }
+    // A suffixed stem must not take the file of a name that has it already
+    // ("ab_2" of its own).
+    QSet<QString> taken;
+    for (QString& name : clean) {
+        QStringList made = files(name);
+        if (meets(made, taken)) {
+            for (int n = 2;; ++n) {
+                const QString candidate = name + u'_' + QString::number(n);
+                made = files(candidate);
+                if (!meets(made, taken) && !meets(made, asCleaned)) {
+                    name = candidate;
+                    break;
+                }
+            }
+        }
+        for (const QString& file : std::as_const(made))
+            taken.insert(file);
+    }
+    return clean;
+}
+
 QString FileInFolder(const QString& folder, const QString& name)
 {
     const QString clean = MakeValidFileName(name);
@@ -201,11 +246,19 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
     } else {
         text = Cp932::decode(bytes);
     }
-    text.replace(QStringLiteral("\r\r\n"), QStringLiteral("\n"));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // A line ends at CR LF (CR CR LF counting as one end); an LF or CR
+    // alone inside a line is part of its value, so that a name pasted with a
+    // line break in it can neither add a phantom line nor scatter a runner's
+    // fields over lines of garbage. The reader of the line cleans it like
+    // any other control character. Only a file with no CR LF at all, one
+    // saved by an editor that ends lines with LF alone, is cut at each LF.
+    const QString lineEnd = QStringLiteral("\r\n");
+    text.replace(QStringLiteral("\r\r\n"), lineEnd);
     if (removeQuotes)
         text.remove(u'"');
-    return R::success(text.split(u'\n'));
+    if (!text.contains(lineEnd))
+        return R::success(text.split(u'\n'));
+    return R::success(text.split(lineEnd));
 }
 
 Status AppendUnicodeLine(QIODevice& file, const QString& text)
@@ -940,11 +993,11 @@ TimeValue TextToDate(const QString& text, TimeValue fallback)
 namespace {
 
 // Renders a text as a number of days or as a date or time; a text that is
-// neither comes back unchanged.
+// neither, or a number of days beyond any date, comes back unchanged.
 QString renderTimeText(const QString& text, const QString& formatText)
 {
     if (auto number = NumberText::readNumber(text))
-        return FormatTime(TimeValue::fromDays(*number), formatText);
+        return TimeValue::isTime(*number) ? FormatTime(TimeValue::fromDays(*number), formatText) : text;
     if (auto value = ReadDateTime(text))
         return FormatTime(*value, formatText);
     return text;

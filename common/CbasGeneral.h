@@ -48,14 +48,26 @@ QString GetFolderName(const QString& path);
 // whatever folder it is joined to. Never give it a folder the operator chose:
 // that is kept as chosen (see FileInFolder).
 QString MakeValidFileName(const QString& name);
+// The file names of a set of data-built names that share one folder (the
+// classes of a page run), in the order given: each cleaned as
+// MakeValidFileName cleans it, and where names would meet (alike once
+// cleaned, or apart only in letter case or character width, which file
+// systems and browsers may fold), the second and later get "_2", "_3", ...
+// behind, so every name keeps a file of its own. The same names in the same
+// order always give the same file names. When each name is the stem of
+// several files (a class's ".htm" and "_c.htm"), endings lists what follows
+// the stem in each, and no file of one stem meets a file of another.
+QStringList MakeValidFileNames(const QStringList& names, const QStringList& endings = {});
 // The data-built name, cleaned, inside the folder as the operator chose it;
 // empty when nothing of the name is left.
 QString FileInFolder(const QString& folder, const QString& name);
 
 // The lines of an event-folder text file, UTF-16LE with its mark or code
 // page 932. Nothing (no list at all) for a missing file; a failure for a file
-// that exists but cannot be read. A file ending in a line end gives an empty
-// last line; an empty file gives an empty list.
+// that exists but cannot be read. Lines end at CR LF (or CR CR LF); an LF or
+// CR alone stays in its line, except in a file that has no CR LF at all,
+// whose lines end at LF. A file ending in a line end gives an empty last
+// line; an empty file gives an empty list.
 Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes);
 // Writes the text and CR LF as UTF-16LE at the end of an open file (or any
 // device open for writing), the way lines are added to the event files that

@@ -39,7 +39,7 @@ QString CsvText(const QString& text)
     }
 }
 
-QString CsvPlainText(const QString& text)
+QString CsvCellText(const QString& text)
 {
     QString out = text;
     for (QChar& c : out) {
@@ -50,7 +50,12 @@ QString CsvPlainText(const QString& text)
         else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = u' ';
     }
-    return CsvText(out);
+    return out;
+}
+
+QString CsvPlainText(const QString& text)
+{
+    return CsvText(CsvCellText(text));
 }
 
 } // namespace CbasGeneral

@@ -9,9 +9,12 @@ namespace CbasGeneral {
 // front. A number or a time ("-3", "+1.5", "-0:05:00") stays as it is.
 QString CsvText(const QString& text);
 
-// A text cell of a CSV format that has no quoting: "," and '"' become "，"
-// and "＂" (a '"' would open a quoted cell in a spreadsheet and shift the
-// columns after it), control characters a blank; then as CsvText.
+// A text cell of a CSV format that has no quoting, kept whole: "," and '"'
+// become "，" and "＂" (a '"' would open a quoted cell in a spreadsheet and
+// shift the columns after it), control characters a blank.
+QString CsvCellText(const QString& text);
+// A text cell of such a format that a spreadsheet opens: as CsvCellText,
+// then as CsvText.
 QString CsvPlainText(const QString& text);
 
 } // namespace CbasGeneral

@@ -21,7 +21,14 @@ public:
     {
         return fromSeconds(h * 3600 + m * 60 + s);
     }
-    // A day fraction, rounded to the nearest millisecond.
+    // The span of a time value, as far as a date can go: 0100/01/01
+    // 00:00:00 to 9999/12/31 23:59:59.999. A day count outside it (a number
+    // of twelve digits typed into a time field, 1e300) is no time.
+    static constexpr qint64 MinMilliseconds = -657435 * MsPerDay + 1;
+    static constexpr qint64 MaxMilliseconds = 2958466 * MsPerDay - 1;
+    static bool isTime(double days);
+    // A day fraction, rounded to the nearest millisecond; 0 (no value) for a
+    // day count that is no time (not finite, or outside the span above).
     static TimeValue fromDays(double days);
 
     constexpr qint64 milliseconds() const { return m_ms; }
@@ -35,7 +42,8 @@ public:
         return TimeValue(ms < 0 ? ms + MsPerDay : ms);
     }
 
-    // Nearest whole second, halves away from zero, so -0.5 s and 0.5 s mirror.
+    // Nearest whole second, halves away from zero, so -0.5 s and 0.5 s
+    // mirror; defined for every value a time can hold.
     qint64 roundedSeconds() const;
     TimeValue roundedToSecond() const { return fromSeconds(roundedSeconds()); }
     // Whole seconds towards zero: what a stop-watch shows.

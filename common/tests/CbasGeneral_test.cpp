@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 using namespace CbasGeneral;
@@ -59,6 +60,91 @@ TEST(ParseTimeText, NormalisesTypedTimes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ParseTimeText(QString::fromUtf8(c.text), c.isRecord, Hms), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(ParseTimeText, ANumberBeyondAnyDateIsNoTimeAndStaysAsTyped)
+{
+    // The last day a time can fall on is 9999/12/31, day 2958465.
+    const TimeCase cases[] = {
+        {"seven digits, a day count within the span", "2958465", true, "00:00:00"},
+        {"seven digits, past the last day", "2958466", true, "2958466"},
+        {"twelve digits", "222222222222", true, "222222222222"},
+        {"twelve digits as a time of day", "222222222222", false, "222222222222"},
+        {"full-width twelve digits", "２２２２２２２２２２２２", true, "222222222222"},
+        {"twenty digits", "99999999999999999999", true, "99999999999999999999"},
+        {"exponent", "1e300", true, "1e300"},
+        {"exponent as a time of day", "1e300", false, "1e300"},
+        {"negative exponent beyond", "-1e300", true, "-1e300"},
+        {"negative day count beyond", "-700000", true, "-700000"},
+        {"negative day count within", "-0.25", true, "06:00:00"},
+        {"tiny exponent", "1e-300", true, "00:00:00"},
+        {"fraction of a day", "0.5", false, "12:00:00"},
+        {"infinity", "inf", true, "inf"},
+        {"not a number", "nan", true, "nan"},
+        {"huge with a bracket", "222222222222 (B)", true, "222222222222"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(ParseTimeText(text, c.isRecord, Hms), QString::fromUtf8(c.expected));
+        EXPECT_EQ(ParseTimeText(text, c.isRecord, "h:nn:ss").isEmpty(), text.isEmpty());
+    }
+    const QString many(300, u'9');
+    EXPECT_EQ(ParseTimeText(many, true, Hms), many);
+    EXPECT_EQ(ParseTimeText(many, false, Hms), many);
+    EXPECT_FALSE(ReadDateTime(ParseTimeText("222222222222", true, Hms))) << "no time: a typed time of 0";
+}
+
+TEST(TimeValue, EveryDayCountAndEveryValueIsSafe)
+{
+    struct Case {
+        const char* name;
+        double days;
+        bool time;
+    } const cases[] = {
+        {"origin", 0, true},
+        {"first moment", -657434.99999, true},
+        {"before the first day", -657435.5, false},
+        {"last day", 2958465.99998, true},
+        {"after the last day", 2958466.0, false},
+        {"twelve digits", 222222222222.0, false},
+        {"largest double", std::numeric_limits<double>::max(), false},
+        {"lowest double", std::numeric_limits<double>::lowest(), false},
+        {"1e300", 1e300, false},
+        {"infinity", std::numeric_limits<double>::infinity(), false},
+        {"minus infinity", -std::numeric_limits<double>::infinity(), false},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), false},
+        {"2^63 milliseconds", 9223372036854775808.0 / 86400000.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TimeValue::isTime(c.days), c.time);
+        const TimeValue value = TimeValue::fromDays(c.days);
+        if (!c.time)
+            EXPECT_EQ(value, TimeValue());
+        (void)FormatTime(value, "yyyy/mm/dd hh:nn:ss");
+    }
+    struct Rounding {
+        qint64 ms;
+        qint64 seconds;
+    } const roundings[] = {
+        {0, 0},
+        {499, 0},
+        {500, 1},
+        {-500, -1},
+        {-1499, -1},
+        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() / 1000 + 1},
+        {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min() / 1000 - 1},
+        {std::numeric_limits<qint64>::min() + 1, std::numeric_limits<qint64>::min() / 1000 - 1},
+    };
+    for (const Rounding& r : roundings) {
+        SCOPED_TRACE(r.ms);
+        const TimeValue value = TimeValue::fromMilliseconds(r.ms);
+        EXPECT_EQ(value.roundedSeconds(), r.seconds);
+        (void)FormatTime(value, "yyyy/mm/dd hh:nn:ss");
+        (void)TimeToSeconds(value);
+        (void)TimeToMinutes(value);
     }
 }
 
@@ -361,6 +447,34 @@ TEST(Paths, MakeValidFileNameCleansOneNameBuiltFromData)
     }
 }
 
+TEST(Paths, MakeValidFileNamesGivesEveryNameAFileOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        QStringList names;
+        QStringList expected;
+    } const cases[] = {
+        {"apart", {"M21", "W21"}, {"M21", "W21"}},
+        {"alike once cleaned", {"ab", "a?b", "a/b"}, {"ab", "ab_2", "ab_3"}},
+        {"letter case", {"M21A", "m21a"}, {"M21A", "m21a_2"}},
+        {"character width", {QString::fromUtf8("Ｍ２１"), "M21", QString::fromUtf8("ｍ21")},
+         {QString::fromUtf8("Ｍ２１"), "M21_2", QString::fromUtf8("ｍ21_3")}},
+        {"kana width", {QString::fromUtf8("ガ"), QString::fromUtf8("ｶﾞ")}, {QString::fromUtf8("ガ"), QString::fromUtf8("ｶﾞ_2")}},
+        {"a suffix taken by a name of its own", {"ab", "a:b", "ab_2"}, {"ab", "ab_3", "ab_2"}},
+        {"a suffix taken in another case", {"ab", "AB", "Ab_2"}, {"ab", "AB_3", "Ab_2"}},
+        {"nothing left of two", {"??", "::"}, {"", "_2"}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList made = MakeValidFileNames(c.names);
+        EXPECT_EQ(made, c.expected);
+        EXPECT_EQ(MakeValidFileNames(c.names), made) << "the same names give the same files";
+    }
+    // Stems of several files each: a class "m_c" and the compact page of "m".
+    EXPECT_EQ(MakeValidFileNames({"m", "m_c", "M"}, {".htm", "_c.htm"}), QStringList({"m", "m_c_2", "M_2"}));
+}
+
 // The folder comes from the operator's dialog and is kept as chosen; only
 // the name from the event data is cleaned, and it lands inside the folder.
 TEST(Paths, FileInFolderKeepsTheChosenFolderAndConfinesTheName)
@@ -409,6 +523,15 @@ TEST(Files, ReadTextLinesInBothEncodingsAndAllLineEnds)
         {"cp932 without mark", TestFiles::cp932(QString::fromUtf8("クラス,ｱ\r\n東京")),
          {QString::fromUtf8("クラス,ｱ"), QString::fromUtf8("東京")}},
         {"bare LF", QByteArray("a\nb\n"), {"a", "b", ""}},
+        // An LF or CR alone in a file of CR LF lines belongs to its line.
+        {"class line with an LF inside", TestFiles::cp932("L\nF2,6,3,90\r\nM21,5\r\n"), {"L\nF2,6,3,90", "M21,5", ""}},
+        {"runner line with an LF inside",
+         TestFiles::utf16WithMark(QString::fromUtf8("1001,M21,10:00:00,100001,山田\n太郎,ＯＬＣ\r\n")),
+         {QString::fromUtf8("1001,M21,10:00:00,100001,山田\n太郎,ＯＬＣ"), ""}},
+        {"runner line with a CR inside", TestFiles::cp932("1001,M21\r,10:00:00\r\n"), {"1001,M21\r,10:00:00", ""}},
+        {"CR before CR CR LF", QByteArray("a\r\r\r\nb\r\n"), {"a\r", "b", ""}},
+        {"LF before CR LF", QByteArray("a\n\r\nb"), {"a\n", "b"}},
+        {"quotes around an LF", QByteArray("\"a\nb\"\r\n"), {"\"a\nb\"", ""}},
         {"no line end at the end", QByteArray("a\r\nb"), {"a", "b"}},
         {"empty file", QByteArray(), {}},
         {"mark only", QByteArray("\xFF\xFE", 2), {""}},

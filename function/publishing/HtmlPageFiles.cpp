@@ -143,6 +143,15 @@ QString PageFileKey(const QString& key)
     return clean;
 }
 
+QStringList PageFileKeys(const QStringList& keys)
+{
+    QStringList made;
+    made.reserve(keys.size());
+    for (const QString& key : keys)
+        made << PageFileKey(key);
+    return CbasGeneral::MakeValidFileNames(made);
+}
+
 QString ChtmlLink(const QString& target, const QString& text)
 {
     return QStringLiteral("[<a href=\"") + CbasGeneral::UrlFileName(target) + QStringLiteral("\">") + text +
@@ -209,7 +218,7 @@ std::vector<StartListGroup> StartListGroups(const clsMainData& mainData, bool by
                 continue;
             StartListGroup group;
             group.name = classData->ClassName();
-            group.fileKey = PageFileKey(classData->Hankaku());
+            group.fileKey = classData->Hankaku();
             group.ids.reserve(size_t(classData->StartOrder().count()));
             for (const auto& runner : classData->StartOrder())
                 group.ids.push_back(runner->ID());
@@ -221,13 +230,19 @@ std::vector<StartListGroup> StartListGroups(const clsMainData& mainData, bool by
             const auto lane = mainData.StartLaneData(i);
             StartListGroup group;
             group.name = lane->LaneName();
-            group.fileKey = PageFileKey(lane->Hankaku());
+            group.fileKey = lane->Hankaku();
             group.ids.reserve(size_t(lane->StartOrder().count()));
             for (const qint32 id : lane->StartOrder())
                 group.ids.push_back(id);
             groups.push_back(std::move(group));
         }
     }
+    QStringList keys;
+    for (const StartListGroup& group : groups)
+        keys << group.fileKey;
+    keys = PageFileKeys(keys);
+    for (size_t i = 0; i < groups.size(); ++i)
+        groups[i].fileKey = keys[qsizetype(i)];
     return groups;
 }
 

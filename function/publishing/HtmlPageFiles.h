@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -72,6 +73,10 @@ private:
 // the event name: "/" and "\" become "_", so no name climbs out of the folder
 // or into another.
 QString PageFileKey(const QString& key);
+// The keys of the classes or lanes of one page run, in their order, one file
+// for each: two that would share a file (alike once cleaned, or apart only in
+// letter case or width) are told apart by a suffix.
+QStringList PageFileKeys(const QStringList& keys);
 
 // A compact page's runner line made to keep its columns in a browser that
 // folds blanks: pairs of blanks become one full-width blank (taken from the
@@ -103,7 +108,7 @@ inline bool IsVacantGap(int gap, int interval)
 // differ from the classes. The runner IDs stand in start order.
 struct StartListGroup {
     QString name;
-    QString fileKey;
+    QString fileKey; // of this group alone among the groups of the run
     std::vector<qint32> ids;
 };
 std::vector<StartListGroup> StartListGroups(const clsMainData& mainData, bool byClass);

@@ -138,6 +138,7 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
                                 ? QString()
                                 : CbasGeneral::FormatTime(mainData.KakuteiTime(), QStringLiteral("hh:nn"));
     std::vector<std::shared_ptr<clsClassData>> classes;
+    QStringList stems;
     const int count = mainData.ClassCount(mdcAll);
     for (int i = 1; i <= count; ++i) {
         auto classData = mainData.ClassData(i);
@@ -145,8 +146,10 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
             files.fail(QStringLiteral("クラスがありません"));
             continue;
         }
+        stems << classData->Hankaku();
         classes.push_back(std::move(classData));
     }
+    stems = PageFileKeys(stems);
     const int classCount = int(classes.size());
     const QString title = ChtmlHead(QStringLiteral("成績速報")) + QStringLiteral("<body>") + options.header;
 
@@ -162,7 +165,7 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
                                        ChtmlLink(ChtmlIndexPage(p), QStringLiteral("更新")) + updated +
                                        QStringLiteral("<br><hr>"));
         }
-        const QString stem = PageFileKey(classData.Hankaku());
+        const QString& stem = stems[i - 1];
         files.write(ShortFile, QStringLiteral("(<a href=\"") + CbasGeneral::UrlFileName(CbasGeneral::MakeValidFileName(stem + QStringLiteral("_s1.htm"))) +
                                    QStringLiteral("\">簡</a>/<a href=\"") +
                                    CbasGeneral::UrlFileName(CbasGeneral::MakeValidFileName(stem + QStringLiteral("_l1.htm"))) +
@@ -181,7 +184,7 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
     // Class pages, a short and a long form.
     for (int i = 1; i <= classCount; ++i) {
         const clsClassData& classData = *classes[size_t(i - 1)];
-        const QString stem = PageFileKey(classData.Hankaku());
+        const QString& stem = stems[i - 1];
         const QString classLink = ChtmlLink(ChtmlIndexPage((i - 1) / ClassesPerPage + 1), QStringLiteral("クラス"));
         const QString head = ChtmlHead(HtmlText(classData.ClassName()));
         const auto pageName = [&](const char* form, int page) {

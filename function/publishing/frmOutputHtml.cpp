@@ -128,6 +128,7 @@ void frmOutputHtml::WritePages(const clsMainData& mainData, const Options& optio
         QString fileName;
     };
     std::vector<Page> pages;
+    QStringList keys;
     const int count = mainData.ClassCount(mdcAll);
     for (int i = 1; i <= count; ++i) {
         auto classData = mainData.ClassData(i);
@@ -137,9 +138,12 @@ void frmOutputHtml::WritePages(const clsMainData& mainData, const Options& optio
         }
         if (classData->ResultOrder().isEmpty())
             continue;
-        QString fileName = HtmlPageFileName(options.pattern, PageFileKey(classData->Hankaku()));
-        pages.push_back(Page{std::move(classData), std::move(fileName)});
+        keys << classData->Hankaku();
+        pages.push_back(Page{std::move(classData), QString()});
     }
+    keys = PageFileKeys(keys);
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i].fileName = HtmlPageFileName(options.pattern, keys[qsizetype(i)]);
 
     HtmlPageIndex index(files, options.index);
     for (const Page& page : pages)

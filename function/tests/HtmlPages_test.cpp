@@ -1,5 +1,6 @@
 #include "HtmlPagesWorld.h"
 
+#include <common/CbasGeneral.h>
 #include <common/Cp932.h>
 #include <function/publishing/HtmlPageFiles.h>
 #include <function/publishing/frmOutputChtml.h>
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -387,6 +390,74 @@ TEST_F(HtmlPagesWriters, EveryLinkOfEveryWriterLeadsToItsFile)
         // Each of the three classes is linked from the index.
         EXPECT_GE(index.targets.size(), 3) << index.targets.join(u' ').toStdString();
         EXPECT_EQ(brokenLinks(folder), QStringList());
+    }
+}
+
+TEST_F(HtmlPagesWriters, ClassesWhoseNamesMeetAsFilesEachKeepTheirPages)
+{
+    // Four classes whose half-width names make one file name once cleaned,
+    // or differ only in letter case or width: one finished runner each.
+    const QString classes[] = {QStringLiteral("一組"), QStringLiteral("二組"), QStringLiteral("三組"),
+                               QStringLiteral("四組")};
+    const QString runners[] = {QStringLiteral("走者一"), QStringLiteral("走者二"), QStringLiteral("走者三"),
+                               QStringLiteral("走者四")};
+    world.joinEvent({classes[0] + QStringLiteral(",0,ab"), classes[1] + QStringLiteral(",0,a?b"),
+                     classes[2] + QStringLiteral(",0,AB"), classes[3] + QStringLiteral(",0,ａｂ")},
+                    {QStringLiteral("1,一組,10:00:00,0,走者一,,20,Club,"), QStringLiteral("2,二組,10:01:00,0,走者二,,20,Club,"),
+                     QStringLiteral("3,三組,10:02:00,0,走者三,,20,Club,"), QStringLiteral("4,四組,10:03:00,0,走者四,,20,Club,")},
+                    {QStringLiteral("自動計時データ,1,,0:30:00,10:30:00"), QStringLiteral("自動計時データ,2,,0:30:00,10:31:00"),
+                     QStringLiteral("自動計時データ,3,,0:30:00,10:32:00"), QStringLiteral("自動計時データ,4,,0:30:00,10:33:00")});
+    struct Row {
+        const char* name;
+        Writer write;
+    } const rows[] = {
+        {"result pages", writer<frmOutputHtml>({{}, QStringLiteral("result_*.htm"), false, true})},
+        {"start-list pages", writer<frmStartListHtml>({{}, QStringLiteral("startlist_*.htm"), false, true, true})},
+        {"compact result pages", writer<frmOutputChtml>({})},
+        {"compact start-list pages", writer<frmStartListChtml>({{}, QString(), true})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = run(row.write);
+        EXPECT_EQ(brokenLinks(folder), QStringList());
+        // The pages a reader reaches from the index, as a browser that folds
+        // letter case and width in file names would open them.
+        QStringList reached;
+        QStringList queue{QStringLiteral("index.htm")};
+        QSet<QString> folded;
+        while (!queue.isEmpty()) {
+            const QString name = queue.takeFirst();
+            if (reached.contains(name))
+                continue;
+            reached << name;
+            const PageAsRead page = readPage(QDir(folder).filePath(name));
+            for (const QString& target : page.targets)
+                if (const auto file = linkedFile(QDir(folder).filePath(name), target))
+                    queue << QFileInfo(*file).fileName();
+        }
+        QStringList written = QDir(folder).entryList({QStringLiteral("*.htm")}, QDir::Files);
+        for (const QString& name : written) {
+            SCOPED_TRACE(name.toStdString());
+            const QString key = CbasGeneral::ToHalfWidth(name).toLower();
+            EXPECT_FALSE(folded.contains(key)) << "two files a folding system would take for one";
+            folded.insert(key);
+        }
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(runners[i].toStdString());
+            // The runner stands on a page of its own class, and of no other.
+            bool found = false;
+            for (const QString& name : reached) {
+                const QString text = readPage(QDir(folder).filePath(name)).text;
+                if (!text.contains(runners[i]))
+                    continue;
+                found = true;
+                EXPECT_TRUE(text.contains(classes[i])) << name.toStdString();
+                for (int j = 0; j < 4; ++j)
+                    if (j != i)
+                        EXPECT_FALSE(text.contains(runners[j])) << name.toStdString();
+            }
+            EXPECT_TRUE(found);
+        }
     }
 }
 

@@ -203,6 +203,9 @@ public:
             throw RunFailure(QStringLiteral("ファイルを書き込めません: %1").arg(target).toStdString());
     }
 
+    // The classes (and courses) of the run, each with a file name of its
+    // own: two whose names would meet as files ("ab" and "a?b", or names
+    // apart only in case or width) must not write one page.
     std::vector<HtmlEntry> entries(bool withCourses) const
     {
         std::vector<HtmlEntry> list;
@@ -211,14 +214,20 @@ public:
                 const auto classData = m_root.ClassData(i);
                 list.push_back({classData->ClassName(), i, 0, classData->FileName(), classData->LapCount()});
             }
-            return list;
+        } else {
+            for (const QString& item : m_root.ClassAndCourseList()) {
+                HtmlEntry entry;
+                m_root.SeparateClassAndCourseValue(item, entry.name, entry.classIndex, entry.courseNum,
+                                                   entry.fileName, entry.runnerCount);
+                list.push_back(entry);
+            }
         }
-        for (const QString& item : m_root.ClassAndCourseList()) {
-            HtmlEntry entry;
-            m_root.SeparateClassAndCourseValue(item, entry.name, entry.classIndex, entry.courseNum, entry.fileName,
-                                               entry.runnerCount);
-            list.push_back(entry);
-        }
+        QStringList names;
+        for (const HtmlEntry& entry : list)
+            names << entry.fileName;
+        names = ::CbasGeneral::MakeValidFileNames(names);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i].fileName = names[qsizetype(i)];
         return list;
     }
 
@@ -420,7 +429,9 @@ bool clsFileControl::OutputHtml(const QString& outputFolderIn, const QString& in
                 if (!legDataFile.isEmpty() || !chartFile.isEmpty())
                     analyzer->ExtraAnalyze();
                 if (analyzer->ControlCount() != 0 && analyzer->Count() > 0) {
-                    const QString dataSetFile = analyzer->DataSetFileName();
+                    // The entry's own name: the data set's may be another
+                    // class's too.
+                    const QString& dataSetFile = entry.fileName;
                     bool wrote = false;
                     if (!analysisFile.isEmpty() && (!entry.isCourse() || analysisIncludeCourse)) {
                         const QString name = FillPattern(analysisFile, dataSetFile);

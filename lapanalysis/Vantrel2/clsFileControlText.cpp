@@ -14,6 +14,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
+#include <common/CsvText.h>
 #include <common/NumberText.h>
 
 #include <QSaveFile>
@@ -30,15 +31,19 @@ using basVantrelCommon::CellPattern;
 const QString Unnamed = QStringLiteral("名称未設定");
 
 // The file has no quoting: a separator inside a value would shift every
-// later field on reading, so it is written in its full-width form.
-QString rowField(QString text)
+// later field on reading, and a line break would end the row, so a value is
+// kept whole as every unquoted CSV cell of the system is. The spreadsheet's
+// formula guard (CsvPlainText) is left out: the file is read back by the
+// analysis, which would keep the guard's "'" as part of a name.
+QString rowField(const QString& text)
 {
-    return text.replace(u',', u'，');
+    return ::CbasGeneral::CsvCellText(text);
 }
 
-QString keyValue(QString text)
+// A key line's value ends at its "=" too.
+QString keyValue(const QString& text)
 {
-    return text.replace(u'=', u'＝').replace(u',', u'，');
+    return rowField(text).replace(u'=', u'＝');
 }
 
 // The class of a key line is named between two colons and its value

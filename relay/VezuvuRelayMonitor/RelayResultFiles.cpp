@@ -23,6 +23,9 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Nbsp = QStringLiteral("&nbsp;");
 const QString EmptyCell = QStringLiteral("<td>&nbsp;</td>");
+// Every page names the code page its bytes are in: a browser left to guess
+// may take another and garble every name.
+const QString CharsetMeta = QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=x-sjis\">");
 
 const KindInfo Kinds[KindCount] = {
     {"chkHtml", "チーム成績HTML", ".htm", "成績ＨＴＭＬファイル", "HTML ドキュメント (*.htm)|*.htm", true},
@@ -115,7 +118,7 @@ QString teamHtml(const clsMainData& mainData, const clsRelayClassData& relayClas
     QString t;
     t += QStringLiteral("<html>") + CrLf + QStringLiteral("<head>") + CrLf;
     t += QStringLiteral("<title>") + className + QStringLiteral(" - ") + event + QStringLiteral(" - Results</title>") + CrLf;
-    t += QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=x-sjis\">") + CrLf;
+    t += CharsetMeta + CrLf;
     t += QStringLiteral("</head>") + CrLf + QStringLiteral("<body>") + CrLf;
 
     t += QStringLiteral("上段＝氏名<br>") + CrLf;
@@ -229,8 +232,8 @@ QString teamHtml(const clsMainData& mainData, const clsRelayClassData& relayClas
 QString teamChtml(const clsMainData& mainData, const clsRelayClassData& relayClass)
 {
     const int n = legCount(relayClass);
-    QString t = QStringLiteral("<html><head><title>") + html(relayClass.RelayClassName())
-                + QStringLiteral("</title></head><body>") + CrLf;
+    QString t = QStringLiteral("<html><head>") + CharsetMeta + QStringLiteral("<title>")
+                + html(relayClass.RelayClassName()) + QStringLiteral("</title></head><body>") + CrLf;
     for (const auto& team : teamsOf(relayClass, TeamChtml)) {
         const bool lastLegRanked = n >= 1 && team->SplitRank(n) > 0;
         QString line = !lastLegRanked || team->TeamRank() <= 0 ? QStringLiteral("-- ")
@@ -355,7 +358,7 @@ QString orderCsv(const clsMainData& mainData, const clsRelayClassData& relayClas
 QString orderChtml(const clsMainData& mainData, const clsRelayClassData& relayClass)
 {
     const int n = legCount(relayClass);
-    QString t = QStringLiteral("<html><body>") + CrLf;
+    QString t = QStringLiteral("<html><head>") + CharsetMeta + QStringLiteral("</head><body>") + CrLf;
     for (const auto& team : teamsOf(relayClass, OrderChtml)) {
         t += html(team->RelayTeamCode()) + QStringLiteral(".") + html(team->RelayTeamName()) + QStringLiteral("<br>");
         for (int j = 1; j <= n; ++j) {
@@ -376,9 +379,20 @@ const KindInfo& info(Kind kind)
     return Kinds[qBound(0, int(kind), KindCount - 1)];
 }
 
+QStringList DefaultFileStems(const QStringList& classNames)
+{
+    QStringList lower;
+    for (const QString& name : classNames)
+        lower << name.toLower();
+    QStringList suffixes;
+    for (const KindInfo& kind : Kinds)
+        suffixes << QString::fromUtf8(kind.suffix);
+    return CbasGeneral::MakeValidFileNames(lower, suffixes);
+}
+
 QString DefaultFileName(const QString& className, Kind kind)
 {
-    return CbasGeneral::MakeValidFileName(className.toLower()) + QString::fromUtf8(info(kind).suffix);
+    return DefaultFileStems({className}).constFirst() + QString::fromUtf8(info(kind).suffix);
 }
 
 bool HasTeams(const clsRelayClassData& relayClass, Kind kind)

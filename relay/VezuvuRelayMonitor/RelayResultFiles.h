@@ -31,6 +31,11 @@ const KindInfo& info(Kind kind);
 // The name proposed in the save dialog: the class name in lower case, made
 // a file name of its own, then the kind's suffix.
 QString DefaultFileName(const QString& className, Kind kind);
+// The names of every class of the event before the kind's suffix, in class
+// order: classes whose proposed files would meet in any kind ("MR" and
+// "mr", "a?b" and "ab") are told apart by a suffix, so that taking every
+// proposal writes each class's file apart.
+QStringList DefaultFileStems(const QStringList& classNames);
 
 // False when the class has no team for the kind: no dialog, no file.
 bool HasTeams(const clsRelayClassData& relayClass, Kind kind);

@@ -85,6 +85,8 @@ public:
     RelayResultOptions options() const;
     // The ticked classes in list order.
     QList<std::shared_ptr<clsRelayClassData>> tickedClasses() const;
+    // Every class of the list, in its order.
+    const QList<std::shared_ptr<clsRelayClassData>>& classes() const { return m_classes; }
 
     QListWidget* lstClass() const { return m_lstClass; }
 

@@ -69,13 +69,20 @@ void frmRelayFile::cmdOK_Click()
 {
     const RelayResultOptions chosen = options();
     if (context().mainData) {
+        // Proposed over every class, ticked or not, so a class's name stays
+        // the same from one output to the next.
+        QStringList names;
+        for (const auto& relayClass : classes())
+            names << relayClass->RelayClassName();
+        const QStringList stems = RelayResultFiles::DefaultFileStems(names);
         for (const auto& relayClass : tickedClasses()) {
+            const QString stem = stems.value(classes().indexOf(relayClass));
             for (int k = 0; k < RelayResultFiles::KindCount; ++k) {
                 const auto kind = RelayResultFiles::Kind(k);
                 if (!m_kinds[k]->isChecked() || !RelayResultFiles::HasTeams(*relayClass, kind))
                     continue;
                 const QString path =
-                    chooseFile(RelayResultFiles::DefaultFileName(relayClass->RelayClassName(), kind), kind);
+                    chooseFile(stem + QString::fromUtf8(RelayResultFiles::info(kind).suffix), kind);
                 if (path.isEmpty())
                     continue;
                 // The file is made right after its dialog, from the data as

@@ -1,5 +1,6 @@
 #include <relay/VezuvuRelayMonitor/RelayResultFiles.h>
 
+#include <common/CbasGeneral.h>
 #include <common/Cp932.h>
 #include <data/relay/tests/RelayTestSupport.h>
 #include <tests/support/TestFiles.h>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -75,6 +77,39 @@ TEST(RelayResultFileNames, DefaultNamesAreTheLowerCaseClassWithoutSeparators)
     EXPECT_FALSE(cleaned.contains(u'\\'));
     EXPECT_FALSE(cleaned.contains(QStringLiteral("..")));
     EXPECT_TRUE(cleaned.endsWith(QStringLiteral(".csv")));
+}
+
+TEST(RelayResultFileNames, ClassesWhoseNamesWouldMeetGetFilesOfTheirOwn)
+{
+    const QStringList classes{"MR", "mr", "a?b", "ab", QString::fromUtf8("ＭＲ"), "mr_c", "W"};
+    const QStringList stems = DefaultFileStems(classes);
+    ASSERT_EQ(stems.size(), classes.size());
+    EXPECT_EQ(stems.first(), QStringLiteral("mr")) << "the first keeps the plain name";
+    EXPECT_EQ(stems.last(), QStringLiteral("w"));
+    EXPECT_EQ(DefaultFileStems(classes), stems) << "the same classes, the same names";
+    // No two files of any kinds meet, even where case and width are folded.
+    QSet<QString> files;
+    for (const QString& stem : stems) {
+        for (int k = 0; k < KindCount; ++k) {
+            const QString file = stem + QString::fromUtf8(info(Kind(k)).suffix);
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_FALSE(files.contains(CbasGeneral::ToHalfWidth(file).toLower()));
+            files.insert(CbasGeneral::ToHalfWidth(file).toLower());
+        }
+    }
+}
+
+TEST_F(RelayResultFilesTest, EveryPageNamesItsCharset)
+{
+    const QString meta = QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=x-sjis\">");
+    for (Kind kind : {TeamHtml, TeamChtml, OrderChtml}) {
+        SCOPED_TRACE(info(kind).suffix);
+        const QString page = text(kind);
+        const qsizetype at = page.indexOf(meta);
+        EXPECT_GE(at, 0);
+        EXPECT_LT(at, page.indexOf(QStringLiteral("</head>")));
+        EXPECT_LT(page.indexOf(QStringLiteral("<head>")), at);
+    }
 }
 
 TEST_F(RelayResultFilesTest, EveryCsvLineHasAsManyFieldsAsItsHeader)
@@ -186,7 +221,8 @@ TEST_F(RelayResultFilesTest, NoCsvCellIsReadAsAFormulaOrOpensAQuote)
 TEST_F(RelayResultFilesTest, TheCompactPageShowsARunningTeamsResultSoFar)
 {
     const QStringList page = lines(TeamChtml);
-    EXPECT_EQ(page.at(0), QStringLiteral("<html><head><title>R3</title></head><body>"));
+    EXPECT_EQ(page.at(0), QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                         "charset=x-sjis\"><title>R3</title></head><body>"));
     EXPECT_EQ(page.at(1), QStringLiteral("1 &lt;b&gt;A&amp;B<br>&nbsp;&nbsp;&nbsp;&nbsp;2:05:00<br>"
                                          "&nbsp;&nbsp;<font color=\"#808080\">(名前131-名前132-名前133)</font><br>"));
     // Still out on leg 2: no rank, its time so far, not "DISQ".

@@ -57,6 +57,21 @@ protected:
                + CbasGeneral::FormatTime(world.program->client()->MainDataObject()->KakuteiTime(), "hh時nn分")
                + QStringLiteral("現在");
     }
+    // The event again with a third class of that name after WR, whose one
+    // team 予備組 runs 1901 (no other team holds it) to a result.
+    void openWithThirdClass(const QString& name)
+    {
+        QStringList options = RelayEventFiles::lines(QStringLiteral("Option.dat"));
+        options.insert(options.indexOf(QStringLiteral("WR,2,10:05:00")) + 1, name + QStringLiteral(",1,10:10:00"));
+        const qsizetype lastTeam = std::find_if(options.begin(), options.end(),
+                                                [](const QString& l) { return l.startsWith(QStringLiteral("202,")); })
+                                   - options.begin();
+        options.insert(lastTeam + 1, QStringLiteral("301,") + name + QStringLiteral(",予備組,ＯＬＣレオ,正規,,1901,,,"));
+        world.program.reset();
+        world.open(options);
+        world.live({RelayResultWorld::finish(1901, QStringLiteral("0:30:00"))});
+        world.relayRefresh();
+    }
     QStringList askedNames() const
     {
         QStringList names;
@@ -104,16 +119,7 @@ TEST_F(frmRelayFileTest, EveryKindOfEveryClassMatchesItsGoldenFile)
 TEST_F(frmRelayFileTest, ThreeClassesGiveTheirDialogsClassByClassInKindOrderThenOneLogLine)
 {
     // A third class XR whose one team runs the runner no team holds.
-    QStringList options = RelayEventFiles::lines(QStringLiteral("Option.dat"));
-    options.insert(options.indexOf(QStringLiteral("WR,2,10:05:00")) + 1, QStringLiteral("XR,1,10:10:00"));
-    const qsizetype lastTeam = std::find_if(options.begin(), options.end(),
-                                            [](const QString& l) { return l.startsWith(QStringLiteral("202,")); })
-                               - options.begin();
-    options.insert(lastTeam + 1, QStringLiteral("301,XR,予備組,ＯＬＣレオ,正規,,1901,,,"));
-    world.program.reset();
-    world.open(options);
-    world.live({RelayResultWorld::finish(1901, QStringLiteral("0:30:00"))});
-    world.relayRefresh();
+    openWithThirdClass(QStringLiteral("XR"));
 
     frmRelayFile* window = openWindow();
     EXPECT_EQ(ticked(*window->lstClass()), (QStringList{"MR", "WR", "XR"}));
@@ -132,6 +138,30 @@ TEST_F(frmRelayFileTest, ThreeClassesGiveTheirDialogsClassByClassInKindOrderThen
     EXPECT_TRUE(world.written(QStringLiteral("xr.htm")).contains(QStringLiteral("予備組")));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(m_window);
+}
+
+TEST_F(frmRelayFileTest, AClassWhoseNameMeetsAnothersAsAFileGetsAFileOfItsOwn)
+{
+    // "M:R" is "mr" once made a file name, as "MR" is.
+    openWithThirdClass(QStringLiteral("M:R"));
+
+    frmRelayFile* window = openWindow();
+    ASSERT_EQ(ticked(*window->lstClass()), (QStringList{"MR", "WR", "M:R"}));
+    tickOnly(*window, {RelayResultFiles::TeamHtml, RelayResultFiles::OrderChtml});
+    QTest::mouseClick(window->cmdOK(), Qt::LeftButton);
+
+    EXPECT_EQ(askedNames(), (QStringList{"mr.htm", "mr_order_c.htm", "wr.htm", "wr_order_c.htm", "mr_2.htm",
+                                         "mr_2_order_c.htm"}));
+    for (const char* name : {"mr_2.htm", "mr_2_order_c.htm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(world.written(QString::fromLatin1(name)).contains(QStringLiteral("予備組")));
+    }
+    for (const char* name : {"mr.htm", "mr_order_c.htm"}) {
+        SCOPED_TRACE(name);
+        const QString page = world.written(QString::fromLatin1(name));
+        EXPECT_FALSE(page.isEmpty());
+        EXPECT_FALSE(page.contains(QStringLiteral("予備組"))) << "the first class's file is its own";
+    }
 }
 
 TEST_F(frmRelayFileTest, CancelledDialogsWriteNothingButTheLogLineIsStillSent)

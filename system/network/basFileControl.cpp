@@ -232,6 +232,25 @@ qint64 cutCharacterBytes(int fd, qint64 size, bool unicode)
     return 0;
 }
 
+// The line end a journal's records are appended with: CR LF, as this
+// system writes, unless its header line ends with an LF alone (a journal
+// saved by an editor that ends lines so). A reader takes an LF alone for the
+// line end only in a file without any CR LF, so such a journal must not get
+// one.
+QString journalLineEnd(int fd, bool unicode)
+{
+    char head[256] = {};
+    const ssize_t read = ::pread(fd, head, sizeof head, 0);
+    const int unit = unicode ? 2 : 1;
+    for (ssize_t at = unicode ? 2 : 0; at + unit <= read; at += unit) {
+        if (head[at] != '\n' || (unicode && head[at + 1] != 0))
+            continue;
+        const bool afterCr = at >= (unicode ? 4 : 1) && head[at - unit] == '\r' && (!unicode || head[at - 1] == 0);
+        return afterCr ? LineEnd : QStringLiteral("\n");
+    }
+    return LineEnd;
+}
+
 Status appendLog(const QString& path, const QStringList& lines)
 {
     Appender appender;
@@ -276,12 +295,20 @@ namespace {
 Status journalLines(const QString& records, QStringList& lines)
 {
     for (const QString& piece : records.split(MainLine::ListSeparator)) {
-        const QString record = CbasGeneral::Trim(piece);
+        QString record = CbasGeneral::Trim(piece);
         if (record.isEmpty())
             continue;
         if (record.contains(u'\r') || record.contains(u'\n') || record.contains(QChar(0)))
             return Status::failure(QStringLiteral("変更データに改行または NUL 文字が含まれているため、記録できません。\n%1")
                                        .arg(oneLine(CbasGeneral::QuoteRecord(record))));
+        // Cleaned as loading the journal cleans its lines: what is relayed
+        // and cached now is what a station joining after a restart replays,
+        // and a restart finds nothing to mend.
+        if (CleanEventFileLine(record, false)) {
+            record = CbasGeneral::Trim(record);
+            if (record.isEmpty())
+                continue;
+        }
         if (record.size() * 2 > MaxChangeRecordBytes)
             return Status::failure(QStringLiteral("変更データが長すぎるため (%1 バイト)、記録できません。\n%2")
                                        .arg(record.size() * 2)
@@ -382,15 +409,16 @@ std::vector<ChangeAppend> ChangeJournal::Append(const QStringList& bodies)
     const bool unicode = startSize == 0
                          || (startSize >= 2 && ::pread(m_fd, head, 2, 0) == 2 && uchar(head[0]) == 0xFF
                              && uchar(head[1]) == 0xFE);
+    const QString lineEnd = startSize == 0 ? LineEnd : journalLineEnd(m_fd, unicode);
     QString text;
     if (startSize == 0)
-        text += JournalHeader + LineEnd;
+        text += JournalHeader + lineEnd;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!results[i].ok())
             continue;
         for (const QString& line : lines[i]) {
             text += line;
-            text += LineEnd;
+            text += lineEnd;
         }
     }
     QByteArray bytes;
@@ -507,7 +535,8 @@ Result<QString> PrepareChangeData(const QString& folder)
     const bool ended = size >= (unicode ? 4 : 1) && ::pread(fd, tail, size_t(unit), off_t(size - unit)) == unit
                        && tail[0] == '\n' && (!unicode || tail[1] == 0);
     if (!ended && size > (unicode ? 2 : 0)) {
-        const QByteArray lineEnd = unicode ? utf16Bytes(LineEnd) : LineEnd.toLatin1();
+        const QString end = journalLineEnd(fd, unicode);
+        const QByteArray lineEnd = unicode ? utf16Bytes(end) : end.toLatin1();
         if (!writeAllAt(fd, lineEnd, size) || ::fsync(fd) != 0) {
             const int error = errno;
             ::ftruncate(fd, off_t(size));
@@ -552,27 +581,31 @@ Status WriteOperationLog(const QString& folder, const QString& body, const Clien
     return appendLog(pathOf(folder, OperationLogFile), lines);
 }
 
-QList<qsizetype> CleanEventFileLines(QStringList& lines, bool keepListSeparator)
+bool CleanEventFileLine(QString& line, bool keepListSeparator)
 {
     const auto needsCleaning = [keepListSeparator](QChar c) {
         return c == MainLine::Terminator || (c == MainLine::ListSeparator && !keepListSeparator) || c.unicode() < 0x20
                || c.unicode() == 0x7F;
     };
-    QList<qsizetype> changed;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        QString& line = lines[n];
-        if (std::none_of(line.cbegin(), line.cend(), needsCleaning))
-            continue;
-        QStringList entries = keepListSeparator ? line.split(MainLine::ListSeparator) : QStringList{line};
-        for (QString& entry : entries) {
-            QStringList fields = entry.split(MainLine::FieldSeparator);
-            for (QString& field : fields)
-                field = CbasGeneral::CleanFieldValue(field);
-            entry = fields.join(MainLine::FieldSeparator);
-        }
-        line = entries.join(MainLine::ListSeparator);
-        changed << n + 1;
+    if (std::none_of(line.cbegin(), line.cend(), needsCleaning))
+        return false;
+    QStringList entries = keepListSeparator ? line.split(MainLine::ListSeparator) : QStringList{line};
+    for (QString& entry : entries) {
+        QStringList fields = entry.split(MainLine::FieldSeparator);
+        for (QString& field : fields)
+            field = CbasGeneral::CleanFieldValue(field);
+        entry = fields.join(MainLine::FieldSeparator);
     }
+    line = entries.join(MainLine::ListSeparator);
+    return true;
+}
+
+QList<qsizetype> CleanEventFileLines(QStringList& lines, bool keepListSeparator)
+{
+    QList<qsizetype> changed;
+    for (qsizetype n = 0; n < lines.size(); ++n)
+        if (CleanEventFileLine(lines[n], keepListSeparator))
+            changed << n + 1;
     return changed;
 }
 

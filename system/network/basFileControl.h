@@ -67,8 +67,10 @@ struct ChangeAppend {
 // are on disk when this returns; on a failure nothing of them is left in
 // the file. A record holding CR, LF or NUL would break the journal's lines,
 // and one longer than MaxChangeRecordBytes is no record a station makes:
-// the whole call is refused then. What is stored is the records as they
-// were written: trimmed, blank ones left out, joined by ";".
+// the whole call is refused then. Any other control character is made a
+// blank, as loading the journal would (CleanEventFileLine). What is stored
+// is the records as they were written: cleaned, trimmed, blank ones left
+// out, joined by ";".
 ChangeAppend AppendChangeData(const QString& folder, const QString& records);
 
 // Change.dat held open by the server from one append to the next, so that
@@ -139,6 +141,8 @@ Lines ReadChangeData(const QString& folder);
 // into entries with it). The value: the numbers (from 1) of the lines that
 // were changed, in order.
 QList<qsizetype> CleanEventFileLines(QStringList& lines, bool keepListSeparator = false);
+// One line cleaned so; true when it changed.
+bool CleanEventFileLine(QString& line, bool keepListSeparator = false);
 
 // When only the older .csv name exists, the operator is asked whether to
 // rename it; a declined rename gives nothing, a failed one a failure.

@@ -289,6 +289,10 @@ TEST(ResultMatrix, NewKsenValueTestClassifiesWithoutChangingTheMatrix)
         {"minutes subtracted", "", "-3", nvtResult, "", None, None, TimeValue() - hms(0, 3, 0), "00:42:00"},
         {"a longer addition is a typed time", "", "130", nvtResult, "", None, None, hms(0, 1, 30), "00:46:30"},
         {"an unreadable addition is nothing", "", "x1", nvtResult, "", None, None, None, "00:45:00"},
+        // A number beyond any date is no time: kept as the result text.
+        {"twelve digits", "222222222222", "", nvtResult, "222222222222", None, None, None, "222222222222"},
+        {"an exponent", "1e300", "", nvtResult, "1E300", None, None, None, "1E300"},
+        {"past the last day", "2958466", "", nvtResult, "2958466", None, None, None, "2958466"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

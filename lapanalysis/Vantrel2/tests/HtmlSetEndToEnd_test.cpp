@@ -30,10 +30,8 @@ QStringList captures(const QString& text, const QString& pattern)
 TEST(Vantrel2HtmlSetEndToEnd, TwoClassesOnOneCourseReadBackInTheBrowser)
 {
     HtmlSetData data;
-    QStringList lines = lapFileText().split(CrLf);
     // Only the two classes of course 1.
-    lines.removeIf([](const QString& line) { return line.contains("M35"); });
-    ASSERT_TRUE(data.load(lines.join(CrLf))) << data.root->ErrorComment().toStdString();
+    ASSERT_TRUE(data.load(lapFileLinesWithoutM35().join(CrLf))) << data.root->ErrorComment().toStdString();
 
     HtmlSetArgs a;
     a.indexFile = "index.htm";

@@ -54,6 +54,15 @@ inline QString lapFileText()
         + CrLf;
 }
 
+// The lines of lapFileText without M35, whose one runner has no result (its
+// navigation link would lead to no page).
+inline QStringList lapFileLinesWithoutM35()
+{
+    QStringList lines = lapFileText().split(CrLf);
+    lines.removeIf([](const QString& line) { return line.contains("M35"); });
+    return lines;
+}
+
 // The arguments of one run, named; every file argument empty at first.
 struct HtmlSetArgs {
     QString indexFile;

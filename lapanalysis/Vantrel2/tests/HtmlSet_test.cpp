@@ -316,11 +316,9 @@ TEST(Vantrel2HtmlSetLinks, EveryLinkLeadsToItsFileAndEveryPageNamesItsCharset)
 {
     HtmlSetData data;
     Vantrel2::HtmlExport::hooks().pngWriterAvailable = [] { return true; };
-    QStringList lines = lapFileText().split(CrLf);
     // A class name a browser would read as escapes, a fragment, a blank and
-    // bytes of another charset, were it written into a link as it is; M35
-    // (no result, so a navigation link without a page) is left out.
-    lines.removeIf([](const QString& line) { return line.contains("M35"); });
+    // bytes of another charset, were it written into a link as it is.
+    QStringList lines = lapFileLinesWithoutM35();
     for (QString& line : lines)
         line.replace("M21", "M 21%2e%2e%2fq#男");
     ASSERT_TRUE(data.load(lines.join(CrLf))) << data.root->ErrorComment().toStdString();
@@ -353,6 +351,43 @@ TEST(Vantrel2HtmlSetLinks, EveryLinkLeadsToItsFileAndEveryPageNamesItsCharset)
     }
     EXPECT_TRUE(readPage(data.file("viewer 1.htm")).decoded);
     EXPECT_TRUE(readPage(data.file("index.htm")).text.contains(QStringLiteral("春季大会")));
+}
+
+TEST(Vantrel2HtmlSetLinks, ClassesWhoseFileNamesMeetEachKeepTheirPages)
+{
+    HtmlSetData data;
+    // "Ｍ２１" is "m21" as a file name, as M21 is.
+    QStringList lines = lapFileLinesWithoutM35();
+    for (QString& line : lines)
+        line.replace("W21", QStringLiteral("Ｍ２１"));
+    ASSERT_TRUE(data.load(lines.join(CrLf))) << data.root->ErrorComment().toStdString();
+    HtmlSetArgs a;
+    a.indexFile = "index.htm";
+    a.resultFile = "*_r.htm";
+    a.analysisFile = "*_a.htm";
+    a.legDataFile = "*_l.htm";
+    ASSERT_TRUE(data.run(a)) << data.root->ErrorComment().toStdString();
+    EXPECT_EQ(brokenLinks(data.out.path()), QStringList());
+
+    // Names as every form shows them: some cut them short, some drop blanks.
+    const QString runners[] = {QStringLiteral("山田"), QStringLiteral("John")};
+    for (const char* form : {"_r.htm", "_a.htm", "_l.htm"}) {
+        SCOPED_TRACE(form);
+        // One page of each class of the form, each with its own runners.
+        QStringList found[2];
+        for (const QString& name : data.written()) {
+            if (!name.endsWith(QLatin1String(form)))
+                continue;
+            const QString page = readPage(data.file(name)).text;
+            for (int i = 0; i < 2; ++i)
+                if (page.contains(runners[i]) && !page.contains(runners[1 - i]))
+                    found[i] << name;
+        }
+        EXPECT_EQ(found[0].size(), 1) << found[0].join(' ').toStdString();
+        EXPECT_EQ(found[1].size(), 1) << found[1].join(' ').toStdString();
+        if (!found[0].isEmpty() && !found[1].isEmpty())
+            EXPECT_NE(found[0].first().toLower(), found[1].first().toLower());
+    }
 }
 
 TEST_F(Vantrel2HtmlSetRun, AllArgumentsEmptyWritesNothing)

@@ -435,6 +435,29 @@ TEST_F(FileControlTextTest, SeparatorsInsideValuesSurviveARoundTrip)
     EXPECT_EQ(classNamed("W%1")->Climb(), 70);
 }
 
+TEST_F(FileControlTextTest, LineBreaksAndControlsInsideValuesStayInTheirRow)
+{
+    event()->SetEventName("春\r\n秋");
+    auto m = m_root->AddClass("M21");
+    m->SetControlCount(1);
+    auto runner = addRecord("M21", "山田\r\n太郎", "A\tB\"C\"", "男\n");
+    runner->setLapTime(1, hms(0, 1, 0));
+    runner->setLapTime(2, hms(0, 2, 0));
+    addRecord("M21", "佐藤", "-club")->setLapTime(1, hms(0, 3, 0));
+
+    const QString path = m_folder.file("controls.lap");
+    ASSERT_TRUE(m_api->SaveLapFile(path, VN_FILETYPE_VANTREL1));
+    const QString text = Cp932::decode(TestFiles::readBytes(path));
+    EXPECT_EQ(text.count("\r\n"), text.count('\n')) << "every line break is a line end";
+    EXPECT_EQ(text.count("\r\n"), text.count('\r'));
+    ASSERT_TRUE(m_api->LoadLapFile(path));
+    EXPECT_EQ(event()->EventName(), "春  秋");
+    ASSERT_EQ(m_root->ClassCount(), 1);
+    EXPECT_EQ(dumps("M21"), (QStringList{plain("佐藤", "-club", "0:03:00 D"),
+                                         QStringList{"山田  太郎", "A B＂C＂", "", "男", "", "", "", "0:01:00 0:02:00"}
+                                             .join('|')}));
+}
+
 TEST_F(FileControlTextTest, ImportOnlyListFillsInClubAndSex)
 {
     FileControlTextLocale locale(QLocale::Japanese);

@@ -75,6 +75,18 @@ protected:
         QObject::connect(m_receiver.get(), &clsMainDataEventReceiver::MainDataRefresh, [this] { ++m_refreshes; });
     }
     bool joined() const { return m_client->NetworkObject()->Connected() && m_connects > 0; }
+    // Starts the server on the event written and joins it with the right
+    // password; true once the client holds the event.
+    bool startAndJoin()
+    {
+        if (!m_server.start())
+            return false;
+        makeClient(m_server.port());
+        m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
+        const bool done = LineTest::waitUntil([this] { return joined(); });
+        settle();
+        return done;
+    }
     bool absent(qint32 id) const
     {
         const clsMainData* data = m_client->MainDataObject();
@@ -136,11 +148,7 @@ TEST_F(ClientJoin, ValuesWithSeparatorsArriveAsTheyStandInTheFiles)
                               "1001,R&D;x,10:00:00,100001,池田;太郎,いけだ　たろう,30,ＯＬ|Ｃ\r\n"
                               "1002,W|21,10:01:00,100002,池田　陽菜,いけだ　ひな,29,ＯＬＣ\r\n"
                               "1003,R&D;x,10:02:00,100003,村上　太郎,むらかみ　たろう,23,ＯＬＣ\r\n")));
-    ASSERT_TRUE(m_server.start());
-    makeClient(m_server.port());
-    m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
-    ASSERT_TRUE(LineTest::waitUntil([this] { return joined(); }));
-    settle();
+    ASSERT_TRUE(startAndJoin());
 
     const clsMainData* data = m_client->MainDataObject();
     EXPECT_EQ(data->ClassCount(), 2) << "no class split off";
@@ -159,6 +167,67 @@ TEST_F(ClientJoin, ValuesWithSeparatorsArriveAsTheyStandInTheFiles)
     EXPECT_TRUE(m_server.errors.first().contains(QStringLiteral("Class.dat 2, 3行目")))
         << m_server.errors.first().toStdString();
     EXPECT_TRUE(m_server.errors.first().contains(QStringLiteral("Startlist.dat 2, 3, 4行目")));
+}
+
+TEST_F(ClientJoin, ALineBreakAloneInsideALineIsPartOfItsValue)
+{
+    // Lines end at CR LF; an LF or a CR alone is a control character of the
+    // value it stands in, made a blank like any other.
+    TestFiles::writeBytes(m_server.file(QStringLiteral("Class.dat")),
+                          TestFiles::cp932(QStringLiteral("クラス名,ポスト数,表彰人数,規定分,パンチ方式,コース番号\r\n"
+                                                          "L\nF2,6,3,90,Ｅカード,1\r\n"
+                                                          "M21A,18,6,120,Ｅカード,1\r\n"
+                                                          "W\r21A,14,6,120,Ｅカード,2\r\n")));
+    TestFiles::writeBytes(m_server.file(QStringLiteral("Startlist.dat")),
+                          TestFiles::utf16WithMark(QStringLiteral(
+                              "ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属\r\n"
+                              "1001,M21A,10:00:00,100001,池田\n太郎,いけだ　たろう,30,ＯＬＣ\r\n"
+                              "1002,M21A,10:01:00,100002,池田　陽菜,いけだ　ひな,29,Ｏ\rＬＣ\r\n"
+                              "1003,M21A,10:02:00,100003,村上　太郎,むらかみ　たろう,23,ＯＬＣ\r\r\n")));
+    ASSERT_TRUE(startAndJoin());
+
+    const clsMainData* data = m_client->MainDataObject();
+    struct ClassRow {
+        const char* line;
+        QString name;
+    } const classRows[] = {{"LF inside the name", QStringLiteral("L F2")},
+                           {"plain", QStringLiteral("M21A")},
+                           {"CR inside the name", QStringLiteral("W 21A")}};
+    EXPECT_EQ(data->ClassCount(), 3) << "no phantom class";
+    for (const ClassRow& row : classRows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_TRUE(data->IsClassExist(row.name));
+    }
+    EXPECT_FALSE(data->IsClassExist(QStringLiteral("F2")));
+
+    struct RunnerRow {
+        const char* line;
+        qint32 id;
+        QString name;
+        QString club;
+        TimeValue start;
+    } const runnerRows[] = {
+        {"LF inside the name", 1001, QStringLiteral("池田 太郎"), QStringLiteral("ＯＬＣ"), TimeValue::fromHms(10, 0, 0)},
+        {"CR inside the club", 1002, QStringLiteral("池田 陽菜"), QStringLiteral("Ｏ ＬＣ"), TimeValue::fromHms(10, 1, 0)},
+        {"ended by CR CR LF", 1003, QStringLiteral("村上 太郎"), QStringLiteral("ＯＬＣ"), TimeValue::fromHms(10, 2, 0)},
+    };
+    EXPECT_EQ(data->Runners().count(), 3);
+    for (const RunnerRow& row : runnerRows) {
+        SCOPED_TRACE(row.line);
+        ASSERT_TRUE(data->IsIDExist(row.id));
+        const auto runner = data->RunnerData(row.id);
+        EXPECT_EQ(runner->Namae(), row.name);
+        EXPECT_EQ(runner->ClassName(), QStringLiteral("M21A"));
+        EXPECT_EQ(runner->StartListStartTime(), row.start);
+        EXPECT_EQ(runner->Shozoku(), row.club);
+    }
+
+    // The operator of the server is told which lines held them.
+    ASSERT_EQ(m_server.errors.size(), 1) << m_server.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(m_server.errors.first().contains(QStringLiteral("Class.dat 2, 4行目")))
+        << m_server.errors.first().toStdString();
+    EXPECT_TRUE(m_server.errors.first().contains(QStringLiteral("Startlist.dat 2, 3行目")))
+        << m_server.errors.first().toStdString();
 }
 
 TEST_F(ClientJoin, ABadJournalRecordIsShownAfterTheLoadAndTheClientStaysConnected)

@@ -195,6 +195,43 @@ TEST_F(ServerJournal, ACodePage932JournalRelaysWhatItWillGiveBack)
     EXPECT_EQ(replayAfterRestart(), QStringList{relayed});
 }
 
+TEST_F(ServerJournal, AControlCharacterIsSavedAsEveryStationWillReplayIt)
+{
+    TestFiles::writeBytes(journal(), TestFiles::utf16WithMark("Version,1\r\n"));
+    ASSERT_TRUE(line.start());
+    RawLineClient& sender = join();
+    RawLineClient& watcher = join();
+    struct Row {
+        const char* name;
+        QString sent;
+        QString kept; // what every station holds, then and after a restart
+    } const rows[] = {
+        {"a tab in a name", QString::fromUtf8("名前変更,1001,山田\t太郎"), QString::fromUtf8("名前変更,1001,山田 太郎")},
+        {"a tab in the key field", QStringLiteral("欠席,10\t01"), QStringLiteral("欠席,10 01")},
+        {"0x01", QStringLiteral("NAME,1,a") + QChar(1) + u'b', QStringLiteral("NAME,1,a b")},
+        {"0x1F", QStringLiteral("NAME,2,") + QChar(0x1F) + u'c', QStringLiteral("NAME,2, c")},
+        {"DEL", QStringLiteral("NAME,3,d") + QChar(0x7F), QStringLiteral("NAME,3,d")},
+        {"escape and tab", QStringLiteral("NAME,4,\x1b[2J\te"), QStringLiteral("NAME,4, [2J e")},
+    };
+    QStringList kept;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype seen = watcher.messages().size();
+        ASSERT_TRUE(sendChange(sender, row.sent));
+        ASSERT_TRUE(watcher.waitForMessage(QStringLiteral("ChangeData:"), seen));
+        QString relayed;
+        for (const QString& message : watcher.messagesFrom(seen))
+            if (message.startsWith(QStringLiteral("ChangeData:")))
+                relayed = message.section(u';', 1);
+        EXPECT_EQ(relayed, row.kept);
+        kept << row.kept;
+    }
+    EXPECT_EQ(replay(join()), kept);
+    line.errors.clear();
+    EXPECT_EQ(replayAfterRestart(), kept);
+    EXPECT_TRUE(line.errors.isEmpty()) << "nothing to mend: " << line.errors.join('\n').toStdString();
+}
+
 TEST_F(ServerJournal, AHugeRecordIsRefusedAndReportedShort)
 {
     ASSERT_TRUE(line.start());

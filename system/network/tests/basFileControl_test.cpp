@@ -255,6 +255,11 @@ TEST_F(EventFolder, TheJournalsTailIsMendedBeforeTheFirstAppend)
          TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1\r\n")), true},
         {"code page 932 ending on a bare line feed", TestFiles::cp932("Version,1\n"), TestFiles::cp932("Version,1\n"),
          false},
+        // Its lines end with LF alone: the cut line is ended so too.
+        {"lines ended by a bare line feed, cut in a line", TestFiles::cp932("Version,1\nr1,a"),
+         TestFiles::cp932("Version,1\nr1,a\n"), true},
+        {"UTF-16 lines ended by a bare line feed, cut in a line", TestFiles::utf16WithMark("Version,1\nr1,a"),
+         TestFiles::utf16WithMark("Version,1\nr1,a\n"), true},
         {"code page 932 cut after a lead byte",
          TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1,山")) + TestFiles::cp932(QString::fromUtf8("田")).left(1),
          TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1,山\r\n")), true},
