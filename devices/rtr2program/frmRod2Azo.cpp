@@ -76,9 +76,11 @@ frmRod2Azo::frmRod2Azo(basCommonClient& client, QWidget* parent)
     statusBar()->setSizeGripEnabled(false);
 
     // The panel whole between the menu bar and the status bar: a fixed
-    // height taken from the design would cut the clock at the bottom.
-    const int height = menuBar()->sizeHint().height() + m_picMain->height() + statusBar()->sizeHint().height();
-    setFixedSize(std::max(tw(6840), m_picMain->width()), std::max(tw(6330), height));
+    // height taken from the design would cut the clock at the bottom. The
+    // window's own layout says how much the bars around the panel take.
+    central->setMinimumSize(m_picMain->size());
+    const QSize need = minimumSizeHint();
+    setFixedSize(std::max(tw(6840), need.width()), std::max(tw(6330), need.height()));
 
     connect(m_mnuConnect, &QAction::triggered, this, [this] {
         if (clsVezuvuClientSystem* system = m_client.ClientSystem())
