@@ -462,17 +462,17 @@ void PrinterSetting::ArrangeControls()
     }
     // A list a text line of its own font high at least (the zoom list's
     // fixed-pitch face stands taller than the others).
-    int listBottom = 0;
+    int taller = 0;
     for (QComboBox* list : {m_cboPrinter, m_cboPaperSize, m_cboOrientation, m_cboZoomRatio, m_cboColCount,
                             m_cboRowCount}) {
         list->resize(list->width(), std::max(px(ListHeight), QFontMetrics(list->font()).height()));
         if (!list->isHidden())
-            listBottom = std::max(listBottom, list->geometry().bottom() + 1);
+            taller = std::max(taller, list->height() - px(ListHeight));
     }
 
     const QSize before = sizeHint();
     m_layoutWidth = ControlWidth;
-    m_layoutHeight = std::max(int(std::lround(y - interval + ListHeight)), basCommonGeneral::PixelsToTwips(listBottom));
+    m_layoutHeight = int(std::lround(y - interval + ListHeight)) + basCommonGeneral::PixelsToTwips(taller);
     resize(px(m_layoutWidth), px(m_layoutHeight));
     if (sizeHint() != before)
         updateGeometry();

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
 #include <QFontMetrics>
@@ -35,6 +36,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -159,7 +161,10 @@ void frmIntermediate::buildWindow()
     // The window opens wide enough for the line's longest own state.
     m_barText->setMinimumWidth(m_barText->fontMetrics().horizontalAdvance(QStringLiteral("ネットワークに接続していません")) + 4);
     statusBar()->addWidget(m_barText, 1);
-    setMinimumWidth(statusBar()->sizeHint().width());
+    // The window's own layout knows the panel, not the status line: a
+    // spacer as wide as the line keeps the window from growing narrower.
+    QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
+    outer->addSpacerItem(new QSpacerItem(statusBar()->sizeHint().width(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
     connect(m_mnuConnect, &QAction::triggered, this, [this] {
         if (clsVezuvuClientSystem* system = m_client.ClientSystem())
