@@ -11,6 +11,7 @@
 #include <console/screen/clsPanelControl.h>
 #include <console/screen/clsShortCutControl.h>
 
+#include <common/ui/ElidedLabel.h>
 #include <common/ui/basCommonGeneral.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 using basCommonGeneral::TwipsRect;
 using basCommonGeneral::TwipsToPixels;
@@ -66,10 +70,13 @@ void frmMain::buildShortCutPanel(QWidget* client)
         auto* face = new ShapeWidget(ShapeWidget::Circle, m_picLeftButton);
         face->setObjectName(QStringLiteral("shpButton_%1").arg(i));
         face->setGeometry(TwipsRect(225, top, ButtonSize, ButtonSize));
-        auto* label = new QLabel(m_picLeftButton);
+        // A caption wider than the panel ends in an ellipsis, whole in its
+        // tooltip; it is a text line high at least.
+        auto* label = new ElidedLabel(m_picLeftButton);
         label->setObjectName(QStringLiteral("lblButton_%1").arg(i));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setGeometry(TwipsRect(0, top + ButtonSize + 60, LayoutGeometry::ShortCutPanelWidth, 255));
+        const QRect place = TwipsRect(0, top + ButtonSize + 60, LayoutGeometry::ShortCutPanelWidth, 255);
+        label->setGeometry(place.x(), place.y(), place.width(), std::max(place.height(), label->fontMetrics().height()));
         auto* click = new QWidget(m_picLeftButton);
         click->setObjectName(QStringLiteral("imgButton_%1").arg(i));
         click->setGeometry(TwipsRect(225, top, ButtonSize + 30, ButtonSize + 30));
@@ -94,33 +101,53 @@ void frmMain::buildInfoPanel(QWidget* client)
     m_picPanelInfo->setMouseTracking(true);
     m_picPanelInfo->installEventFilter(this);
     m_picPanelInfo->setAutoFillBackground(true);
-    m_picPanelInfo->resize(TwipsToPixels(LayoutGeometry::InfoPanelWidth), TwipsToPixels(7500));
-    const auto row = [this](int index, const QString& title, const QString& name) {
-        const int top = 120 + index * InfoRowHeight;
+    // The captions' column is as wide as its longest caption and the values'
+    // as a time of day, in the panel's font; the panel grows past its
+    // design width only where they need it.
+    const QFontMetrics metrics(m_picPanelInfo->font());
+    QStringList titles{QStringLiteral("現在時刻")};
+    for (int r = 0; r < clsPanelControl::InfoRowCount; ++r)
+        titles << clsPanelControl::InfoRowTitle(r);
+    int captionWidth = TwipsToPixels(1680);
+    for (const QString& title : titles)
+        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(title) + 4);
+    const int valueWidth = std::max({TwipsToPixels(975), metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 4,
+                                     metrics.horizontalAdvance(QStringLiteral("--:--:--")) + 4});
+    const int margin = TwipsToPixels(120);
+    const int panelWidth =
+        std::max(TwipsToPixels(LayoutGeometry::InfoPanelWidth), margin + captionWidth + valueWidth + margin);
+    m_picPanelInfo->setMinimumWidth(panelWidth);
+    m_picPanelInfo->resize(panelWidth, TwipsToPixels(7500));
+    const auto row = [&](int index, const QString& title, const QString& name) {
+        const int top = TwipsToPixels(120 + index * InfoRowHeight);
+        const int height = TwipsToPixels(InfoRowHeight);
         auto* caption = new QLabel(title, m_picPanelInfo);
-        caption->setGeometry(TwipsRect(120, top, 1680, InfoRowHeight));
+        caption->setGeometry(margin, top, captionWidth, height);
         auto* value = new QLabel(m_picPanelInfo);
         value->setObjectName(name);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setGeometry(TwipsRect(1800, top, 975, InfoRowHeight));
+        value->setGeometry(margin + captionWidth, top, valueWidth, height);
         return value;
     };
-    m_lblNowTime = row(0, QStringLiteral("現在時刻"), QStringLiteral("lblNowTime"));
+    m_lblNowTime = row(0, titles[0], QStringLiteral("lblNowTime"));
     for (int r = 0; r < clsPanelControl::InfoRowCount; ++r)
-        m_infoValues[size_t(r)] = row(r + 1, clsPanelControl::InfoRowTitle(r), QStringLiteral("lblInfoValue_%1").arg(r));
+        m_infoValues[size_t(r)] = row(r + 1, titles[r + 1], QStringLiteral("lblInfoValue_%1").arg(r));
 
     const int noticeTop = 120 + (clsPanelControl::InfoRowCount + 1) * InfoRowHeight + 120;
     m_imgSystemNote = iconLabel(m_picPanelInfo, QStyle::SP_MessageBoxInformation, QStringLiteral("imgSystemNote"));
     m_imgSystemNote->setGeometry(TwipsRect(120, noticeTop, 240, 240));
     m_lblSystemNote = new QLabel(QStringLiteral("システム注意情報があります"), m_picPanelInfo);
     m_lblSystemNote->setObjectName(QStringLiteral("lblSystemNote"));
-    m_lblSystemNote->setGeometry(TwipsRect(420, noticeTop, 2400, 240));
     m_imgEcardCaution = iconLabel(m_picPanelInfo, QStyle::SP_MessageBoxWarning, QStringLiteral("imgEcardCaution"));
     m_imgEcardCaution->setGeometry(TwipsRect(120, noticeTop + InfoRowHeight, 240, 240));
     m_lblEcardCaution = new QLabel(QStringLiteral("Ｅカード注意情報があります"), m_picPanelInfo);
     m_lblEcardCaution->setObjectName(QStringLiteral("lblEcardCaution"));
-    m_lblEcardCaution->setGeometry(TwipsRect(420, noticeTop + InfoRowHeight, 2400, 240));
+    int noticeRow = 0;
     for (QLabel* notice : {m_lblSystemNote, m_lblEcardCaution}) {
+        const QRect place = TwipsRect(420, noticeTop + noticeRow++ * InfoRowHeight, 2400, 240);
+        notice->setGeometry(place.x(), place.y(),
+                            std::max(place.width(), metrics.horizontalAdvance(notice->text()) + 4),
+                            std::max(place.height(), metrics.height()));
         notice->setCursor(Qt::PointingHandCursor);
         notice->installEventFilter(this);
         notice->hide();
@@ -141,7 +168,7 @@ void frmMain::buildInfoPanel(QWidget* client)
     logoFont.setItalic(true);
     logoFont.setPointSize(16);
     m_imgLogo->setFont(logoFont);
-    m_imgLogo->setGeometry(TwipsRect(0, 6600, LayoutGeometry::InfoPanelWidth, 540));
+    m_imgLogo->setGeometry(0, TwipsToPixels(6600), panelWidth, TwipsToPixels(540));
     m_picPanelInfo->hide();
 }
 

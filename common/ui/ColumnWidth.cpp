@@ -2,12 +2,13 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ColumnWidth {
 
@@ -20,13 +21,20 @@ int textMargins(const QAbstractItemView& view)
     return 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 1;
 }
 
-int widestLine(const QFontMetrics& metrics, const QString& text)
+// A view draws a text at its fractional width and cuts it short where the
+// room is less than that: a pixel is rounded up, never down.
+int lineWidth(const QFontMetricsF& metrics, const QString& line)
+{
+    return int(std::ceil(metrics.horizontalAdvance(line)));
+}
+
+int widestLine(const QFontMetricsF& metrics, const QString& text)
 {
     if (!text.contains(u'\n'))
-        return metrics.horizontalAdvance(text);
+        return lineWidth(metrics, text);
     int widest = 0;
     for (const QString& line : text.split(u'\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest = std::max(widest, lineWidth(metrics, line));
     return widest;
 }
 
@@ -36,6 +44,22 @@ QFont cellFont(const QAbstractItemView& view, const QModelIndex& index)
     return own.canConvert<QFont>() ? own.value<QFont>().resolve(view.font()) : view.font();
 }
 
+// The width a column's header needs: the header's own measure, and its
+// text whole in the header's font inside the margins it draws the text in.
+int headerWidth(const QTableView& view, int column)
+{
+    const QHeaderView* header = view.horizontalHeader();
+    int width = header->sectionSizeHint(column);
+    const QAbstractItemModel* model = view.model();
+    const QString text = model ? model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    if (text.isEmpty())
+        return width;
+    const QVariant own = model->headerData(column, Qt::Horizontal, Qt::FontRole);
+    const QFont font = own.canConvert<QFont>() ? own.value<QFont>().resolve(header->font()) : header->font();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return std::max(width, widestLine(QFontMetricsF(font), text) + 2 * margin);
+}
+
 } // namespace
 
 int CellWidth(const QAbstractItemView& view, const QString& text, bool bold)
@@ -43,7 +67,7 @@ int CellWidth(const QAbstractItemView& view, const QString& text, bool bold)
     QFont font = view.font();
     if (bold)
         font.setBold(true);
-    return widestLine(QFontMetrics(font), text) + textMargins(view);
+    return widestLine(QFontMetricsF(font), text) + textMargins(view);
 }
 
 int WidenColumn(QTableView& view, int column, const QStringList& expected)
@@ -51,8 +75,8 @@ int WidenColumn(QTableView& view, int column, const QStringList& expected)
     int width = view.columnWidth(column);
     for (const QString& text : expected)
         width = std::max(width, CellWidth(view, text));
-    if (view.horizontalHeader()->isVisible())
-        width = std::max(width, view.horizontalHeader()->sectionSizeHint(column));
+    if (!view.horizontalHeader()->isHidden())
+        width = std::max(width, headerWidth(view, column));
     if (width != view.columnWidth(column))
         view.setColumnWidth(column, width);
     return width;
@@ -78,10 +102,10 @@ void WidenToContents(QTableView& view)
             if (text.isEmpty() || qsizetype(width - margins) >= text.size() * widestChar)
                 continue;
             const QFont font = cellFont(view, index);
-            width = std::max(width, widestLine(QFontMetrics(font), text) + margins);
+            width = std::max(width, widestLine(QFontMetricsF(font), text) + margins);
         }
-        if (view.horizontalHeader()->isVisible())
-            width = std::max(width, view.horizontalHeader()->sectionSizeHint(c));
+        if (!view.horizontalHeader()->isHidden())
+            width = std::max(width, headerWidth(view, c));
         if (width != view.columnWidth(c))
             view.setColumnWidth(c, width);
     }
@@ -93,10 +117,10 @@ bool ShowsWhole(const QTableView& view, int row, int column)
     if (!index.isValid())
         return false;
     const QString text = index.data(Qt::DisplayRole).toString();
-    const QFontMetrics metrics(cellFont(view, index));
+    const QFontMetricsF metrics(cellFont(view, index));
     const int room = view.columnWidth(column) - textMargins(view);
     for (const QString& line : text.split(u'\n'))
-        if (metrics.horizontalAdvance(line) > room)
+        if (lineWidth(metrics, line) > room)
             return false;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "clsMainGridControl.h"
 #include "clsPanelControl.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/basCommonGeneral.h>
 #include <console/commands/ConsoleSettings.h>
@@ -16,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+
+#include <algorithm>
 
 using LayoutGeometry::Rect;
 
@@ -193,8 +196,14 @@ void clsLayoutControl::MainPanelResize()
     const int controlBarHeight = m_widgets.picControlBar
                                      ? basCommonGeneral::PixelsToTwips(m_widgets.picControlBar->height())
                                      : LayoutGeometry::ControlBarHeight;
-    m_frame = LayoutGeometry::fitPanels(w, h, kinds, LayoutGeometry::ShortCutPanelWidth,
-                                        LayoutGeometry::InfoPanelWidth, controlBarHeight);
+    // The information panel may be wider than designed where its texts
+    // need it.
+    const int infoWidth = m_widgets.picPanelInfo
+                              ? std::max(LayoutGeometry::InfoPanelWidth,
+                                         basCommonGeneral::PixelsToTwips(m_widgets.picPanelInfo->minimumWidth()))
+                              : LayoutGeometry::InfoPanelWidth;
+    m_frame = LayoutGeometry::fitPanels(w, h, kinds, LayoutGeometry::ShortCutPanelWidth, infoWidth,
+                                        controlBarHeight);
 
     // The docked panels stand at the client area's edges, as tall as it.
     if (kinds.left == 1 && m_frame.leftPanel)
@@ -215,6 +224,14 @@ void clsLayoutControl::MainPanelResize()
     placeLeftWidth(m_widgets.cboItemType, fit.itemLeft, fit.itemWidth);
     placeLeftWidth(m_widgets.txtSearch, fit.searchLeft, fit.searchWidth);
     placeLeftWidth(m_widgets.cmbSearch, fit.buttonLeft, -1);
+    // The lists and the button as wide as their texts in the font in use,
+    // the controls after them moved along.
+    QList<QWidget*> bar;
+    for (QWidget* control : std::initializer_list<QWidget*>{m_widgets.cboKeyValue, m_widgets.cboItemType,
+                                                            m_widgets.txtSearch, m_widgets.cmbSearch})
+        if (control)
+            bar << control;
+    CaptionFit::FitRow(bar);
     MainGridResize();
 }
 
@@ -242,11 +259,17 @@ void clsLayoutControl::MainGridResize()
         if (p.titleLabels[v] && m_widgets.lblGridTitle[v]) {
             QLabel* label = m_widgets.lblGridTitle[v];
             label->adjustSize();
-            // The label fits between its place and the grid's top edge.
+            // The label fits between its place and the grid's top edge; a
+            // font taller than that room lifts it towards the bar's top.
             const int height = LayoutGeometry::TitleHeight - (p.titleLabels[v]->top - p.titleBars[v]->top);
-            label->setGeometry(basCommonGeneral::TwipsToPixels(p.titleLabels[v]->left),
-                               basCommonGeneral::TwipsToPixels(p.titleLabels[v]->top), label->width(),
-                               basCommonGeneral::TwipsToPixels(height));
+            const int lineHeight =
+                std::max(basCommonGeneral::TwipsToPixels(height), label->fontMetrics().height());
+            const int barTop = basCommonGeneral::TwipsToPixels(p.titleBars[v]->top);
+            const int top = std::max(barTop, std::min(basCommonGeneral::TwipsToPixels(p.titleLabels[v]->top),
+                                                      barTop + basCommonGeneral::TwipsToPixels(LayoutGeometry::TitleHeight) -
+                                                          lineHeight));
+            label->setGeometry(basCommonGeneral::TwipsToPixels(p.titleLabels[v]->left), top, label->width(),
+                               lineHeight);
         }
         if (p.titleBars[v])
             place(m_widgets.shpGridTitle[v], *p.titleBars[v]);

@@ -19,6 +19,8 @@
 #include <QSignalBlocker>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 using ConsoleSettings::MainKey;
@@ -343,8 +345,11 @@ void clsMainGridControl::RefreshGridTitle(int view)
     }
     if (!m_views[view].item.isEmpty())
         title += QStringLiteral(" - ") + m_views[view].item;
-    if (QLabel* label = m_widgets.lblGridTitle[view])
+    if (QLabel* label = m_widgets.lblGridTitle[view]) {
         label->setText(title);
+        // As wide as the title in the label's font.
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
 }
 
 void clsMainGridControl::SetGridStyle(int view)

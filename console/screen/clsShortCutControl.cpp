@@ -66,8 +66,11 @@ void clsShortCutControl::RefreshButtons()
 void clsShortCutControl::SetButton(int index, const QString& title, int code, const QString& comment, bool visible)
 {
     m_buttons[size_t(index)] = ShortCutTable::Item{code, title, comment};
-    if (QLabel* label = m_widgets.lblButton[index])
+    if (QLabel* label = m_widgets.lblButton[index]) {
         label->setText(title);
+        // The panel may show the caption cut short: it is whole here.
+        label->setToolTip(title);
+    }
     for (QWidget* part : {static_cast<QWidget*>(m_widgets.imgButton[index]),
                           static_cast<QWidget*>(m_widgets.shpButton[index]),
                           static_cast<QWidget*>(m_widgets.shpButtonShadow[index]),

@@ -2,6 +2,7 @@
 
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/WindowFit.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -139,6 +140,17 @@ TEST_F(frmCustomShortCutTest, CancelWritesNothingAndTheNextOpeningStartsFromTheS
     open();
     EXPECT_EQ(m_editor.titleBox()->text(), QStringLiteral("題"));
     EXPECT_EQ(m_editor.functionList(0)->currentText(), QStringLiteral("当日申込"));
+}
+
+// The shortcut editor at both screen densities.
+class frmCustomShortCutFit : public WindowFit::AtParamDpi, public frmCustomShortCutTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmCustomShortCutFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmCustomShortCutFit, EveryTextShowsWhole)
+{
+    m_editor.show();
+    EXPECT_EQ(WindowFit::Faults(m_editor).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -150,12 +150,15 @@ TEST_F(frmMainPanelsTest, TheInformationPanelMovesBetweenTheSidesWithItsLogo)
             EXPECT_EQ(m_window.logo()->isVisible(), step.logo);
             EXPECT_EQ(m_window.infoPanel()->x() == 0, step.infoAtLeft);
         }
-        // The main area stands between the panels.
+        // The main area stands between the panels. The information panel
+        // is at least as wide as designed, wider where its captions need.
+        const int infoWidth = m_window.infoPanel()->width();
+        EXPECT_GE(infoWidth, TwipsToPixels(LayoutGeometry::InfoPanelWidth));
         const int left = step.left == 1   ? TwipsToPixels(LayoutGeometry::ShortCutPanelWidth)
-                         : step.left == 2 ? TwipsToPixels(LayoutGeometry::InfoPanelWidth)
+                         : step.left == 2 ? infoWidth
                                           : 0;
         EXPECT_EQ(m_window.mainArea()->x(), left);
-        const int right = step.right == 1 ? TwipsToPixels(LayoutGeometry::InfoPanelWidth) : 0;
+        const int right = step.right == 1 ? infoWidth : 0;
         EXPECT_NEAR(m_window.mainArea()->geometry().right() + 1, clientWidth() - right, 1);
     }
 }

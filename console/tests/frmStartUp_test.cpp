@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include <gtest/gtest.h>
+#include <tests/support/WindowFit.h>
 
 namespace {
 
@@ -168,6 +169,21 @@ TEST_F(frmStartUpTest, TheVersionAndItsShadowCanBeHidden)
     EXPECT_TRUE(m_window->findChild<QLabel*>(QStringLiteral("lblVersion_0"))->isHidden());
     EXPECT_TRUE(m_window->findChild<QLabel*>(QStringLiteral("lblVersion_1"))->isHidden());
     EXPECT_FALSE(m_window->findChild<QLabel*>(QStringLiteral("lblProgramType_0"))->isHidden());
+}
+
+// The start-up window at both screen densities.
+class frmStartUpFit : public WindowFit::AtParamDpi, public frmStartUpTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmStartUpFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmStartUpFit, EveryTextShowsWhole)
+{
+    // The program type and the version are drawn twice, the second as the
+    // first's shadow.
+    EXPECT_EQ(WindowFit::Faults(*m_window, {QStringLiteral("lblProgramType_1"), QStringLiteral("lblVersion_1")})
+                  .join(u'\n')
+                  .toStdString(),
+              "");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -82,8 +83,10 @@ PrinterSetting::PrinterSetting(QWidget* parent, std::unique_ptr<PrinterCatalogue
     m_cboZoomRatio->setEditable(true);
     m_cboZoomRatio->setInsertPolicy(QComboBox::NoInsert);
     m_cboZoomRatio->setCompleter(nullptr);
-    QFont gothic(QStringLiteral("Noto Sans Mono CJK JP"));
-    gothic.setPointSize(9);
+    // A fixed-pitch face at the size of the control's own font, so that it
+    // grows with the screen's fonts as the rest does.
+    QFont gothic = font();
+    gothic.setFamily(QStringLiteral("Noto Sans Mono CJK JP"));
     m_cboZoomRatio->setFont(gothic);
     m_cboZoomRatio->installEventFilter(this);
 
@@ -445,9 +448,31 @@ void PrinterSetting::ArrangeControls()
             child->hide();
     }
 
+    // A label a text line high at least, in the middle of its list's row
+    // where the design's place would leave it lower than the list.
+    const QFontMetrics metrics(font());
+    for (QLabel* label : {m_lblPrinter, m_lblPaperSize, m_lblZoomRatio, m_lblSeparate, m_lblColCount, m_lblRowCount}) {
+        const int height = std::max(label->height(), metrics.height());
+        // Every label was just placed 60 twips below its row's top.
+        const int rowTop = label->y() - px(60);
+        const int top = px(60) + height <= px(ListHeight) ? label->y()
+                                                          : rowTop + std::max(0, (px(ListHeight) - height) / 2);
+        label->setGeometry(label->x(), top, std::max(label->width(), metrics.horizontalAdvance(label->text())),
+                           height);
+    }
+    // A list a text line of its own font high at least (the zoom list's
+    // fixed-pitch face stands taller than the others).
+    int taller = 0;
+    for (QComboBox* list : {m_cboPrinter, m_cboPaperSize, m_cboOrientation, m_cboZoomRatio, m_cboColCount,
+                            m_cboRowCount}) {
+        list->resize(list->width(), std::max(px(ListHeight), QFontMetrics(list->font()).height()));
+        if (!list->isHidden())
+            taller = std::max(taller, list->height() - px(ListHeight));
+    }
+
     const QSize before = sizeHint();
     m_layoutWidth = ControlWidth;
-    m_layoutHeight = int(std::lround(y - interval + ListHeight));
+    m_layoutHeight = int(std::lround(y - interval + ListHeight)) + basCommonGeneral::PixelsToTwips(taller);
     resize(px(m_layoutWidth), px(m_layoutHeight));
     if (sizeHint() != before)
         updateGeometry();

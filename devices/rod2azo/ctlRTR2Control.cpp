@@ -9,6 +9,7 @@
 #include <common/CbasGeneral.h>
 #include <common/CclsSplit.h>
 #include <common/NumberText.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/ElidedLabel.h>
 #include <common/ui/basCommonGeneral.h>
@@ -176,12 +177,12 @@ ctlRTR2Control::ctlRTR2Control(QWidget* parent) : QWidget(parent), m_data(std::m
     m_lblComm->setObjectName(QStringLiteral("lblComm"));
     place(m_lblComm, 2940, 5460, 3315, 195);
 
+    m_cboProgram->addItem(QStringLiteral("Program No.2"));
+    m_cboProgram->setCurrentIndex(0);
+
     fitTexts();
     setFixedSize(m_fixedSize);
     setBackColor(m_backColor);
-
-    m_cboProgram->addItem(QStringLiteral("Program No.2"));
-    m_cboProgram->setCurrentIndex(0);
 
     connect(m_cboBanch, &QComboBox::currentIndexChanged, this, &ctlRTR2Control::onBunchChosen);
     connect(m_cmdNeedEdit, &QPushButton::clicked, this, &ctlRTR2Control::cmdNeedEdit_Click);
@@ -224,6 +225,16 @@ void ctlRTR2Control::fitTexts()
     // as its text needs.
     // Where larger fonts need more room than the row leaves, the program
     // list, last in its row, moves right and the control grows with it.
+    // The program list as wide as its entries need in the font in use, and
+    // the bunch row's buttons as wide as their captions.
+    m_cboProgram->resize(std::max(m_cboProgram->width(), CaptionFit::ComboWidth(*m_cboProgram)), m_cboProgram->height());
+    CaptionFit::FitRow({m_cboBanch, m_cmdNextBunch, m_cmdNeedEdit});
+    // Header and rows a text line high at least.
+    for (QTableView* grid : {m_grdLatest, m_grdEdit}) {
+        const int lineHeight = QFontMetrics(grid->font()).height() + 2;
+        grid->horizontalHeader()->setFixedHeight(std::max(tw(225), lineHeight));
+        grid->verticalHeader()->setDefaultSectionSize(std::max(tw(225), lineHeight));
+    }
     const int noticeWidth = std::max(textWidth(m_label1->text()), m_label1->width());
     if (gap + noticeWidth + tw(45) > m_cboProgram->x())
         m_cboProgram->move(gap + noticeWidth + tw(45), m_cboProgram->y());

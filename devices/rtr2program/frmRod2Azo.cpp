@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRandomGenerator>
@@ -76,7 +77,13 @@ frmRod2Azo::frmRod2Azo(basCommonClient& client, QWidget* parent)
     statusBar()->setSizeGripEnabled(false);
 
     // The panel whole between the menu bar and the status bar: a fixed
-    // height taken from the design would cut the clock at the bottom.
+    // height taken from the design would cut the clock at the bottom. The
+    // status line is measured with the kind of text it shows: Japanese
+    // glyphs stand taller than Latin ones.
+    m_barText->setText(QStringLiteral("ネットワークに接続していません"));
+    // The bars measure themselves once their layouts have taken the texts.
+    QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(menuBar(), QEvent::LayoutRequest);
     const int height = menuBar()->sizeHint().height() + m_picMain->height() + statusBar()->sizeHint().height();
     setFixedSize(std::max(tw(6840), m_picMain->width()), std::max(tw(6330), height));
 

@@ -1,5 +1,6 @@
 #include "ctlEcard250Reader.h"
 #include <common/ui/ColorValue.h>
+#include <common/ui/ElidedComboBox.h>
 
 #include <controls/PropertyBag.h>
 #include <devices/zovodirivavu/clsZovodIrivavu.h>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -26,6 +29,10 @@ constexpr int Ecard250WidthPx = px(4650);
 constexpr int Ecard250HeightPx = px(645);
 constexpr int OptionTop = 24;
 
+// Every text the status line shows: it keeps room for the longest.
+const char16_t* const StatusTexts[] = {u"　 接続中です ...", u"○ 接続しました", u"× 接続できません",
+                                       u"× 接続していません"};
+
 constexpr qint32 StatusGrey = 0x808080;
 constexpr qint32 StatusBlue = 0xFF0000;
 constexpr qint32 StatusRed = 0x0000FF;
@@ -36,17 +43,18 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     : QWidget(parent)
     , m_entry(new clsZovodIrivavu(this))
     , m_service(m_entry->ReadingServiceObject())
-    , m_cboComPort(new QComboBox(this))
+    , m_cboComPort(new ElidedComboBox(this))
     , m_cmdConnect(new QPushButton(this))
     , m_lblStatus(new QLabel(this))
 {
     setAutoFillBackground(true);
     m_optHardware[0] = new QRadioButton(this);
     m_optHardware[1] = new QRadioButton(this);
-    m_cboComPort->setGeometry(0, 0, 120, 22);
-    m_cmdConnect->setGeometry(122, 0, 60, 22);
-    m_lblStatus->setGeometry(186, 0, Ecard250WidthPx - 186, 22);
-    setFixedSize(Ecard250WidthPx, Ecard250HeightPx);
+    m_cboComPort->setObjectName(QStringLiteral("cboComPort"));
+    m_cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_optHardware[0]->setObjectName(QStringLiteral("optHardware0"));
+    m_optHardware[1]->setObjectName(QStringLiteral("optHardware1"));
 
     // Each number with the device it opens, so the operator can tell the
     // reader's cable from the other adapters.
@@ -57,13 +65,6 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     }));
     m_cboComPort->setCurrentIndex(0);
     m_updating = false;
-    // A port's device name must be readable whole: the list takes the width
-    // its longest entry needs in its font, the button and status move along.
-    m_cboComPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    const int listWidth = std::max(120, m_cboComPort->sizeHint().width());
-    m_cboComPort->setGeometry(0, 0, listWidth, 22);
-    m_cmdConnect->setGeometry(listWidth + 2, 0, 60, 22);
-    m_lblStatus->setGeometry(listWidth + 66, 0, std::max(0, Ecard250WidthPx - listWidth - 66), 22);
     m_service->setComPort(DefaultComPort);
 
     connect(m_cmdConnect, &QPushButton::clicked, this, &ctlEcard250Reader::onButton);
@@ -127,8 +128,53 @@ ctlEcard250Reader::~ctlEcard250Reader()
 void ctlEcard250Reader::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (event->size() != QSize(Ecard250WidthPx, Ecard250HeightPx))
-        resize(Ecard250WidthPx, Ecard250HeightPx);
+    if (event->size() != m_fixedSize)
+        resize(m_fixedSize);
+}
+
+void ctlEcard250Reader::layoutRow()
+{
+    // The port list, the button and the status line share the row: the
+    // button as wide as its longer caption, the status as wide as its
+    // longest text, the list the rest, but never less than a few
+    // characters. Only where even that leaves too little does the control
+    // grow beyond its design width.
+    const QFontMetrics metrics(m_lblStatus->font());
+    const int rowHeight = std::max(22, metrics.height() + 4);
+    int statusWidth = 0;
+    for (const char16_t* text : StatusTexts)
+        statusWidth = std::max(statusWidth, metrics.horizontalAdvance(QString::fromUtf16(text)) + 4);
+    int buttonWidth = 60;
+    for (const QString& caption : {m_connectString, m_disconnectString}) {
+        QStyleOptionButton option;
+        option.initFrom(m_cmdConnect);
+        option.text = caption;
+        const QFontMetrics buttonMetrics(m_cmdConnect->font());
+        buttonWidth = std::max(buttonWidth, style()->sizeFromContents(QStyle::CT_PushButton, &option,
+                                                                       QSize(buttonMetrics.horizontalAdvance(caption),
+                                                                             buttonMetrics.height()),
+                                                                       m_cmdConnect)
+                                                .width());
+    }
+    constexpr int gap = 2;
+    const int listWidth = std::max(m_cboComPort->minimumSizeHint().width(),
+                                   Ecard250WidthPx - buttonWidth - statusWidth - 3 * gap);
+    m_cboComPort->setGeometry(0, 0, listWidth, rowHeight);
+    m_cmdConnect->setGeometry(listWidth + gap, 0, buttonWidth, rowHeight);
+    m_lblStatus->setGeometry(m_cmdConnect->geometry().right() + 1 + 2 * gap, 0, statusWidth, rowHeight);
+
+    const int optionTop = std::max(OptionTop, rowHeight + 2);
+    for (QRadioButton* option : m_optHardware)
+        option->setGeometry(option->x(), optionTop, option->sizeHint().width(),
+                            std::max(option->sizeHint().height(), Ecard250HeightPx - optionTop));
+    int right = Ecard250WidthPx;
+    int bottom = Ecard250HeightPx;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        right = std::max(right, child->geometry().right() + 1);
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    }
+    m_fixedSize = QSize(right, bottom);
+    setFixedSize(m_fixedSize);
 }
 
 void ctlEcard250Reader::Connect()
@@ -196,6 +242,7 @@ void ctlEcard250Reader::setConnectString(const QString& text)
 {
     m_connectString = text;
     showButtonCaption();
+    layoutRow();
     report(QStringLiteral("ConnectString"));
 }
 
@@ -203,6 +250,7 @@ void ctlEcard250Reader::setDisconnectString(const QString& text)
 {
     m_disconnectString = text;
     showButtonCaption();
+    layoutRow();
     report(QStringLiteral("DisconnectString"));
 }
 
@@ -212,8 +260,9 @@ void ctlEcard250Reader::setReadingUnitString(const QString& text)
     m_optHardware[0]->setText(text);
     // The second choice follows the first one's caption.
     const int textWidth = QFontMetrics(m_optHardware[0]->font()).horizontalAdvance(text);
-    m_optHardware[0]->setGeometry(0, OptionTop, textWidth + px(360) + 16, 20);
-    m_optHardware[1]->move(textWidth + px(450) + 16, OptionTop);
+    m_optHardware[0]->move(0, m_optHardware[0]->y());
+    m_optHardware[1]->move(textWidth + px(450) + 16, m_optHardware[1]->y());
+    layoutRow();
     report(QStringLiteral("ReadingUnitString"));
 }
 
@@ -221,8 +270,7 @@ void ctlEcard250Reader::setMtrString(const QString& text)
 {
     m_mtrString = text;
     m_optHardware[1]->setText(text);
-    const int textWidth = QFontMetrics(m_optHardware[1]->font()).horizontalAdvance(text);
-    m_optHardware[1]->resize(textWidth + px(360) + 16, 20);
+    layoutRow();
     report(QStringLiteral("MtrString"));
 }
 

@@ -5,6 +5,7 @@
 #include <common/TimeValue.h>
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -94,6 +95,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layoutRow();
     void report(const QString& name);
     void showState(const QString& text, qint32 color);
     void setChoicesEnabled(bool enabled);
@@ -115,6 +117,8 @@ private:
     QString m_readingUnitString = QStringLiteral("Reading Unit");
     QString m_mtrString = QStringLiteral("MTR 2/3");
     QPointer<PropertyBag> m_bag;
+    // The size the texts in use need, at least the design size.
+    QSize m_fixedSize;
     // Set while the control changes the port list or the choices itself.
     bool m_updating = false;
 };

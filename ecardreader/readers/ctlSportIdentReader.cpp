@@ -2,6 +2,7 @@
 
 #include "clsSportIdentTipData.h"
 #include <common/ui/ColorValue.h>
+#include <common/ui/ElidedComboBox.h>
 
 #include <controls/PropertyBag.h>
 #include <platform/serial/SerialPortNumber.h>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,7 +25,7 @@ constexpr int SportIdentHeightPx = 435 / 15;
 
 ctlSportIdentReader::ctlSportIdentReader(QWidget* parent)
     : QWidget(parent)
-    , m_cboComPort(new QComboBox(this))
+    , m_cboComPort(new ElidedComboBox(this))
     , m_cmdConnect(new QPushButton(this))
     , m_lblStatus(new QLabel(this))
 {
@@ -30,7 +33,8 @@ ctlSportIdentReader::ctlSportIdentReader(QWidget* parent)
     m_cboComPort->setGeometry(0, 2, 70, SportIdentHeightPx - 4);
     m_cmdConnect->setGeometry(72, 2, 50, SportIdentHeightPx - 4);
     m_lblStatus->setGeometry(126, 0, SportIdentWidthPx - 126, SportIdentHeightPx);
-    setFixedSize(SportIdentWidthPx, SportIdentHeightPx);
+    m_fixedSize = QSize(SportIdentWidthPx, SportIdentHeightPx);
+    setFixedSize(m_fixedSize);
 
     // Each number with the device it opens, so the operator can tell the
     // station's cable from the other adapters.
@@ -55,8 +59,8 @@ ctlSportIdentReader::ctlSportIdentReader(QWidget* parent)
 void ctlSportIdentReader::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (event->size() != QSize(SportIdentWidthPx, SportIdentHeightPx))
-        resize(SportIdentWidthPx, SportIdentHeightPx);
+    if (event->size() != m_fixedSize)
+        resize(m_fixedSize);
 }
 
 void ctlSportIdentReader::showLink()
@@ -64,6 +68,14 @@ void ctlSportIdentReader::showLink()
     m_cboComPort->setEnabled(m_link.portChoiceEnabled());
     m_cmdConnect->setText(m_link.Connected() ? QStringLiteral("切断") : QStringLiteral("接続"));
     m_lblStatus->setText(m_link.statusText());
+    // A state wider than the line widens it and the control with it: the
+    // status is never cut.
+    const int need = m_lblStatus->fontMetrics().horizontalAdvance(m_lblStatus->text()) + 4;
+    if (need > m_lblStatus->width()) {
+        m_lblStatus->resize(need, m_lblStatus->height());
+        m_fixedSize = QSize(std::max(m_fixedSize.width(), m_lblStatus->geometry().right() + 1), m_fixedSize.height());
+        setFixedSize(m_fixedSize);
+    }
     QPalette palette = m_lblStatus->palette();
     palette.setColor(QPalette::WindowText, m_link.statusColor());
     m_lblStatus->setPalette(palette);

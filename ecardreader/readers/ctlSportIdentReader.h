@@ -3,6 +3,7 @@
 #include "SportIdentLink.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 #include <memory>
@@ -68,6 +69,8 @@ private:
     QComboBox* m_cboComPort = nullptr;
     QPushButton* m_cmdConnect = nullptr;
     QLabel* m_lblStatus = nullptr;
+    // The design size, wider where a state's text needs it.
+    QSize m_fixedSize;
     qint32 m_backColor = DefaultBackColor;
     QPointer<PropertyBag> m_bag;
     // Set while the control selects a port itself.

@@ -2,6 +2,7 @@
 
 #include "frmSelectTagData.h"
 #include "frmTrouble.h"
+#include <tests/support/WindowFit.h>
 
 #include <platform/clock/ProgramClock.h>
 
@@ -101,6 +102,22 @@ TEST_F(TroubleDialogTest, TheNoteCarriesTheOpeningTimeTheReasonAndTheMemo)
     EXPECT_TRUE(note(3, "40,1;7").endsWith("[理由]ゴールレーン間違い 4017"));
     const QString given = note(2, "", " 12,3");
     EXPECT_TRUE(given.endsWith("[理由]Ｅカード読取不能  123")) << given.toStdString();
+}
+
+// The station's dialogs at both screen densities.
+class StationDialogsFit : public WindowFit::AtParamDpi, public TroubleDialogTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, StationDialogsFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(StationDialogsFit, EveryTextOfTheDialogsShowsWhole)
+{
+    frmSelectTagData choice;
+    choice.SelectTagData(Reads);
+    choice.show();
+    EXPECT_EQ(WindowFit::Faults(choice).join(u'\n').toStdString(), "");
+    frmTrouble trouble(world.fake);
+    trouble.show();
+    EXPECT_EQ(WindowFit::Faults(trouble).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/WindowFit.h>
 
 #include <common/Cp932.h>
 
@@ -391,6 +392,19 @@ TEST_F(SetLogWindowTest, AFailedExportIsReportedAndLeavesNoHalfFile)
         EXPECT_EQ(file.readAll(), "earlier");
         delete window;
     }
+}
+
+// The window at both screen densities.
+class SetLogWindowFit : public WindowFit::AtParamDpi, public SetLogWindowTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, SetLogWindowFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(SetLogWindowFit, EveryTextOfTheWindowShowsWhole)
+{
+    QPointer<frmSetLog> window = open();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "");
+    delete window.data();
 }
 
 } // namespace

@@ -8,6 +8,9 @@ ctlClassList::ctlClassList(QWidget* parent)
     : QListWidget(parent)
 {
     setObjectName(QStringLiteral("ctlClassList"));
+    // A pixel's gap around each entry, so the rows and their tick boxes never
+    // touch.
+    setSpacing(1);
 }
 
 ctlClassList::~ctlClassList() = default;

@@ -22,8 +22,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -34,6 +36,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -155,7 +158,13 @@ void frmIntermediate::buildWindow()
     setCentralWidget(central);
 
     m_barText = named(new QLabel(this), "barBottom");
+    // The window opens wide enough for the line's longest own state.
+    m_barText->setMinimumWidth(m_barText->fontMetrics().horizontalAdvance(QStringLiteral("ネットワークに接続していません")) + 4);
     statusBar()->addWidget(m_barText, 1);
+    // The window's own layout knows the panel, not the status line: a
+    // spacer as wide as the line keeps the window from growing narrower.
+    QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
+    outer->addSpacerItem(new QSpacerItem(statusBar()->sizeHint().width(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
     connect(m_mnuConnect, &QAction::triggered, this, [this] {
         if (clsVezuvuClientSystem* system = m_client.ClientSystem())
@@ -221,6 +230,12 @@ QGroupBox* frmIntermediate::buildPollFrame()
     m_lblStatus = namedLabel("lblStatus", QString(), frame);
     m_lblStatus->hide();
     m_txtInterval = named(new QLineEdit(QStringLiteral("00:00:10"), frame), "txtInterval");
+    // Room for a whole "hh:nn:ss" whatever the columns beside it take: what
+    // a line edit keeps around its text is read from its own size hint,
+    // made for seventeen x's.
+    const QFontMetrics intervalMetrics(m_txtInterval->font());
+    m_txtInterval->setMinimumWidth(intervalMetrics.horizontalAdvance(QStringLiteral("00:00:00")) + 1 +
+                                   m_txtInterval->sizeHint().width() - intervalMetrics.horizontalAdvance(u'x') * 17);
     m_cmdOnline2Start = named(new QPushButton(QStringLiteral("開始"), frame), "cmdOnline2Start");
     m_cmdOnline2End = named(new QPushButton(QStringLiteral("終了"), frame), "cmdOnline2End");
     m_cmdOnline2End->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include <broadcast/blockprint/frmBroadcastPrint.h>
 #include <common/ui/CbasControl.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -207,6 +208,14 @@ void RelayViewWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (isMinimized())
         return;
-    m_grdBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(420), std::max(0, width() - TwipsToPixels(120)),
-                                std::max(0, height() - TwipsToPixels(480)));
+    // The buttons of the top row as wide as their captions, and the table
+    // below the row, however tall its lists are in the font in use.
+    QList<QWidget*> row;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != m_grdBroadcast && !child->isWindow())
+            row << child;
+    CaptionFit::FitRow(row);
+    const int top = std::max(TwipsToPixels(420), CaptionFit::BottomOf(row) + TwipsToPixels(30));
+    m_grdBroadcast->setGeometry(TwipsToPixels(60), top, std::max(0, width() - TwipsToPixels(120)),
+                                std::max(0, height() - top - TwipsToPixels(60)));
 }

@@ -1,6 +1,7 @@
 #include "frmRelayTeamInfo.h"
 
 #include <common/NumberText.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsRunnerData.h>
@@ -123,6 +124,9 @@ void frmRelayTeamInfo::RefreshGrid()
         setCell(row, RankColumn, basCommonData::FormatRunnerField(mainData, *runner, 12));
         setCell(row, EcardColumn, QString::number(runner->EcardNum()));
     }
+    // The widths laid out were made for other fonts: no ID, time or name is
+    // cut.
+    ColumnWidth::WidenToContents(*m_grdMain);
 }
 
 void frmRelayTeamInfo::privateEvent(const QString& key, const QString& value)

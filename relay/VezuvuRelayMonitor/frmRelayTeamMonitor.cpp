@@ -17,6 +17,8 @@
 #include <QTabBar>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 using basCommonGeneral::TwipsToPixels;
@@ -214,7 +216,16 @@ void frmRelayTeamMonitor::resizeEvent(QResizeEvent* event)
     const int innerHeight = height();
     if (isMinimized() || innerHeight <= TwipsToPixels(900))
         return;
-    m_grdTeam->setGeometry(TwipsToPixels(120), TwipsToPixels(750), innerWidth - TwipsToPixels(240),
-                           innerHeight - TwipsToPixels(870));
-    m_tabClass->setGeometry(TwipsToPixels(60), TwipsToPixels(420), innerWidth - TwipsToPixels(120), TwipsToPixels(330));
+    // The class tabs stand below the buttons and as tall as their captions
+    // need; the grid below them.
+    int controlsBottom = 0;
+    for (const QWidget* control : std::initializer_list<const QWidget*>{m_cmdFile, m_cmdPrint, m_chkNoRefresh, m_chkDetail,
+                                                                        m_chkPatternName, m_optPattern, m_optOrder})
+        controlsBottom = std::max(controlsBottom, control->geometry().bottom() + 1);
+    const int tabTop = std::max(TwipsToPixels(420), controlsBottom + 2);
+    const int tabHeight = std::max(TwipsToPixels(330), m_tabClass->sizeHint().height());
+    const int gridTop = std::max(TwipsToPixels(750), tabTop + tabHeight);
+    m_grdTeam->setGeometry(TwipsToPixels(120), gridTop, innerWidth - TwipsToPixels(240),
+                           innerHeight - gridTop - TwipsToPixels(120));
+    m_tabClass->setGeometry(TwipsToPixels(60), tabTop, innerWidth - TwipsToPixels(120), tabHeight);
 }

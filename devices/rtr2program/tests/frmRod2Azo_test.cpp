@@ -162,6 +162,8 @@ TEST_P(Rod2AzoTextsTest, EveryTextFitsItsPlace)
     const QRect clockOnPanel(clock->mapTo(central, QPoint(0, 0)), clock->size());
     EXPECT_TRUE(central->rect().contains(clockOnPanel));
     EXPECT_TRUE(control()->rect().contains(clock->geometry()));
+    // Every other text too: lists, buttons, options.
+    EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "");
 }
 
 TEST_F(Rod2AzoProgramTest, ThePortComesFromTheSettingAndGoesBackWhenChosen)

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -146,11 +147,16 @@ TEST_F(CategoryPrint, EveryTypeShowsEachControlInItsOwnPlace)
                     EXPECT_TRUE(list->isVisible()) << name;
                 }
             }
-            // The class rows stand one below the other.
+            // The class rows stand one below the other, apart, in the
+            // screen's font; so does the zoom list.
             Vantrel2UI::ctlClassList* classes = dialog->lstClass();
             for (int row = 1; row < classes->count(); ++row)
-                EXPECT_LE(classes->visualItemRect(classes->item(row - 1)).bottom(),
+                EXPECT_LT(classes->visualItemRect(classes->item(row - 1)).bottom() + 1,
                           classes->visualItemRect(classes->item(row)).top());
+            EXPECT_EQ(QFontInfo(classes->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+            auto* zoom = dialog->prtSetting()->findChild<QWidget*>(QStringLiteral("cboZoomRatio"));
+            ASSERT_NE(zoom, nullptr);
+            EXPECT_EQ(QFontInfo(zoom->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
         }
         dialog->close();
         settleDeletes();

@@ -1,3 +1,4 @@
+#include "ClassicReaderJoin.h"
 #include "basEcardReader.h"
 #include "frmClassicReader.h"
 
@@ -53,14 +54,7 @@ protected:
         return true;
     }
     // The server's answer to the join: the event's classes and runners.
-    void join()
-    {
-        clsVezuvuNetworkSystem& line = *m_program->client()->NetworkSystem();
-        line.RaiseClassListArrival(QStringList{"クラス名,コース番号", "M21A,1"});
-        line.RaiseStartListArrival(QStringList{"ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属",
-                                    "1001,M21A,10:00:00,500,池田　太郎,いけだ　たろう,30,ＯＬＣ"});
-        m_line->finishHandshake();
-    }
+    void join() { joinSmallEvent(*m_program, *m_line); }
     frmClassicReader* window() const { return m_program->mainForm(); }
     QString config(const char* key, const char* item) const
     {

@@ -14,6 +14,7 @@
 #include <tests/support/PseudoTerminal.h>
 #include <tests/support/SportIdentStation.h>
 #include <tests/support/SourceTree.h>
+#include <tests/support/WindowFit.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -272,5 +273,16 @@ TEST_F(ctlSportIdentReaderLine, InsertedCardPassesTheCourseCheck)
 }
 
 } // namespace
+
+// The window at both screen densities.
+class ctlSportIdentReaderFit : public WindowFit::AtParamDpi, public ctlSportIdentReaderLine, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ctlSportIdentReaderFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(ctlSportIdentReaderFit, EveryTextOfTheWindowShowsWhole)
+{
+    reader->show();
+    EXPECT_EQ(WindowFit::Faults(*reader).join(u'\n').toStdString(), "");
+}
 
 } // namespace ctlSportIdentReaderTests

@@ -10,6 +10,7 @@
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QApplication>
@@ -205,6 +206,20 @@ TEST(BackupAgentStart, SecondCopyEndsWithoutAWord)
     EXPECT_FALSE(second.Main({}));
     EXPECT_EQ(second.mainForm(), nullptr);
     EXPECT_TRUE(told.isEmpty());
+}
+
+// The agent's window at both screen densities, on the line and off it.
+class BackupAgentFit : public WindowFit::AtParamDpi, public BackupAgentSession, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, BackupAgentFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(BackupAgentFit, EveryTextOfTheWindowShowsWhole)
+{
+    ASSERT_TRUE(startServer());
+    ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}));
+    m_program->mainForm()->show();
+    ASSERT_TRUE(waitConnected());
+    EXPECT_EQ(WindowFit::Faults(*m_program->mainForm()).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QApplication>
@@ -274,6 +275,18 @@ TEST_F(HistoryAgentTest, AgainstTheServerItRecordsAnswersAndLogs)
     const qsizetype sent = commands.indexOf(QRegularExpression(QStringLiteral("^■ 送信 \\d\\d:\\d\\d:\\d\\d ") + slot + u'$'));
     ASSERT_GE(sent, 0);
     EXPECT_EQ(commands.mid(sent + 1, 2), (QStringList{QStringLiteral("SendData:") + slot, QStringLiteral("RequestAnswer:k9")}));
+}
+
+// The history agent's window at both screen densities.
+class HistoryAgentFit : public WindowFit::AtParamDpi, public HistoryAgentTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, HistoryAgentFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(HistoryAgentFit, EveryTextOfTheWindowShowsWhole)
+{
+    ASSERT_TRUE(start({QStringLiteral("pc-1")}, options(true)));
+    window()->showNormal();
+    EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <server/VezuvuRouter/frmRouter.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/LoopbackLine.h>
+#include <tests/support/WindowFit.h>
 
 #include <gtest/gtest.h>
 
@@ -209,4 +210,17 @@ TEST_F(frmRouterTest, ClosingTheWindowDisconnects)
     window->close();
     EXPECT_FALSE(window->Connected());
     EXPECT_TRUE(LineTest::waitUntil([&] { return !upstream.linked(); }));
+}
+
+// The router's window at both screen densities, with a line in its log.
+class frmRouterFit : public WindowFit::AtParamDpi, public frmRouterTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmRouterFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmRouterFit, EveryTextOfTheWindowShowsWhole)
+{
+    makeWindow();
+    window->AddLog(QStringLiteral("クライアントが接続しました"));
+    window->show();
+    EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "");
 }

@@ -1,0 +1,61 @@
+#include "ElidedComboBox.h"
+
+#include <QAbstractItemView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+ElidedComboBox::ElidedComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The tooltip follows the chosen entry, whoever chose it.
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
+}
+
+QRect ElidedComboBox::textRoom() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+}
+
+QString ElidedComboBox::shownText() const
+{
+    // The style draws the label a pixel or two inside the field.
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, std::max(0, textRoom().width() - 4));
+}
+
+QSize ElidedComboBox::sizeHint() const
+{
+    // As wide as a short entry: the row decides the rest.
+    const QSize whole = QComboBox::sizeHint();
+    return {std::min(whole.width(), minimumSizeHint().width() + fontMetrics().averageCharWidth() * 8),
+            whole.height()};
+}
+
+QSize ElidedComboBox::minimumSizeHint() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // A few characters: enough to tell the entries apart by their starts.
+    const QSize text(fontMetrics().averageCharWidth() * 6, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).expandedTo(QSize(0, 0));
+}
+
+void ElidedComboBox::showPopup()
+{
+    // Every entry whole, however narrow the closed box.
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() +
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    QComboBox::showPopup();
+}
+
+void ElidedComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
