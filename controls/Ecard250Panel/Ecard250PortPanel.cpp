@@ -189,20 +189,9 @@ void Ecard250PortPanel::connectPort()
 
 bool Ecard250PortPanel::openPort(const QString& device)
 {
-    if (device.isEmpty())
-        return false;
-    m_port.setPortName(device);
     m_port.setReadBufferSize(InputBufferSize);
-    const bool opened = m_port.open(m_openMode) && m_port.setBaudRate(QSerialPort::Baud9600)
-        && m_port.setParity(QSerialPort::NoParity) && m_port.setDataBits(QSerialPort::Data8)
-        && m_port.setStopBits(QSerialPort::TwoStop) && m_port.setFlowControl(QSerialPort::NoFlowControl);
-    // A port that opened before a later step failed is closed again, or it
-    // would stay busy and every later attempt would fail.
-    if (!opened) {
-        if (m_port.isOpen())
-            m_port.close();
+    if (!SerialPortNumber::openLine(m_port, device, QSerialPort::Baud9600, QSerialPort::TwoStop, m_openMode))
         return false;
-    }
     m_device = device;
     return true;
 }

@@ -94,19 +94,9 @@ bool ctlRTR2Comm::openPort()
 {
     const int number = ComPort();
     const QString configured = clsVezuvuConfigSystem().Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(number));
-    const QString device = SerialPortNumber::deviceFor(number, configured);
-    if (device.isEmpty())
-        return false;
-    m_port.setPortName(device);
     m_port.setReadBufferSize(1024);
-    const bool opened = m_port.open(QIODevice::ReadWrite)
-                        && m_port.setBaudRate(1200)
-                        && m_port.setParity(QSerialPort::NoParity)
-                        && m_port.setDataBits(QSerialPort::Data8)
-                        && m_port.setStopBits(QSerialPort::OneStop);
-    if (!opened && m_port.isOpen())
-        m_port.close();
-    return opened;
+    return SerialPortNumber::openLine(m_port, SerialPortNumber::deviceFor(number, configured), 1200,
+                                      QSerialPort::OneStop);
 }
 
 std::deque<ctlRTR2Comm::Exchange> ctlRTR2Comm::takePending()
@@ -138,9 +128,17 @@ void ctlRTR2Comm::onLineLost()
 
 void ctlRTR2Comm::onLineRegained()
 {
+    // An open port is no answer: behind an adapter that stays, a reader
+    // that is still away opens as well. The line shows lost until the
+    // owner hears the reader again.
     m_timeoutsInARow = 0;
-    showStatus(QStringLiteral("○ 接続しました"), Blue);
     emit LineRegained();
+}
+
+void ctlRTR2Comm::readerAnswered()
+{
+    if (m_connected && !isLost())
+        showStatus(QStringLiteral("○ 接続しました"), Blue);
 }
 
 void ctlRTR2Comm::showStatus(const QString& text, const QColor& color)

@@ -24,7 +24,8 @@ class SerialLineKeeper;
 // error, or a run of exchanges the reader leaves unanswered, makes the line
 // lost: the port closes, nothing is sent, and the port is opened again once
 // every retry period until the reader is back (or the operator disconnects);
-// the owner hears LineLost and LineRegained. No wait ever spins.
+// the owner hears LineLost and LineRegained, and tells the link when the
+// reader has answered again. No wait ever spins.
 class ctlRTR2Comm : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,9 @@ public:
     bool isLost() const;
     // The owner found the reader gone (a greeting unanswered after a loss).
     void declareLost();
+    // The owner heard the reader answer: a line regained shows connected
+    // only from then on.
+    void readerAnswered();
     SerialLineKeeper& lineKeeper() { return *m_keeper; }
 
     // Writes the command (code page 932, then CR) and hands the reply to

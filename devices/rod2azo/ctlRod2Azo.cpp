@@ -183,6 +183,7 @@ void ctlRod2Azo::greet(int attempt)
         if (reply == QLatin1String("+")) {
             m_state = State::Polling;
             m_regreeting = false;
+            m_ctlComm->readerAnswered();
             // The last line stays: a reader that sends it again after the
             // new greeting has not moved on, and it was handed on already.
             m_lastPackageNumber = -1;
@@ -205,7 +206,10 @@ void ctlRod2Azo::onLineLost()
     ++m_session;
     m_state = State::Lost;
     m_timRTR2.stop();
-    emit ErrorRaised(QStringLiteral("通信が切れました。再接続を待っています"));
+    // A greeting unanswered after a retry is the same loss going on: the
+    // host heard of it when it began.
+    if (!m_regreeting)
+        emit ErrorRaised(QStringLiteral("通信が切れました。再接続を待っています"));
 }
 
 void ctlRod2Azo::onLineRegained()

@@ -23,6 +23,11 @@ TimeValue clsEmitReadingBinary::now() const
     return EcardText::fromDateTime(m_clock());
 }
 
+qint64 clsEmitReadingBinary::steadyMs() const
+{
+    return (m_steady ? m_steady.data() : LineClock::steady())->msecs();
+}
+
 int clsEmitReadingBinary::RingByte(int windowLength, int position) const
 {
     return m_ring[(m_writePosition + position - windowLength + RingSize - 1) % RingSize];
@@ -43,10 +48,9 @@ bool clsEmitReadingBinary::headerFieldsHold(int w) const
 void clsEmitReadingBinary::Read(int value)
 {
     const int b = (value & 0xFF) ^ LineCoding;
-    const TimeValue received = now();
-    const bool afterSilence =
-        m_lastByteTime && (received - *m_lastByteTime).milliseconds() >= SilenceMs;
-    m_lastByteTime = received;
+    const qint64 received = steadyMs();
+    const bool afterSilence = m_lastByteMs && received - *m_lastByteMs >= SilenceMs;
+    m_lastByteMs = received;
     if (afterSilence)
         m_sinceSilence = 0;
     if (m_sinceSilence < RingSize)
@@ -101,10 +105,9 @@ void clsEmitReadingBinary::checkHeader()
         m_readStartTime = now();
         emit ReadStart(card);
     } else if (card == m_lastTakenCard) {
-        const TimeValue t = now();
-        if ((t - m_lastTakenTime).milliseconds() >= RetakeMs) {
+        if (steadyMs() - m_lastTakenMs >= RetakeMs) {
             m_headerCard = card;
-            m_readStartTime = t;
+            m_readStartTime = now();
             emit ReadStart(card);
         }
     } else {
@@ -126,14 +129,14 @@ void clsEmitReadingBinary::checkFrame()
     QByteArray frame(FrameSize, '\0');
     for (int k = 1; k <= FrameSize; ++k)
         frame[k - 1] = char(RingByte(FrameSize, k));
-    const TimeValue t = now();
+    const qint64 t = steadyMs();
     if (card != m_lastTakenCard) {
         emit ReadFinish(card, frame, m_readStartTime);
-        m_lastTakenTime = t;
+        m_lastTakenMs = t;
         m_lastTakenCard = card;
     } else {
-        if ((t - m_lastTakenTime).milliseconds() >= RetakeMs)
+        if (t - m_lastTakenMs >= RetakeMs)
             emit ReadFinish(card, frame, m_readStartTime);
-        m_lastTakenTime = t;
+        m_lastTakenMs = t;
     }
 }

@@ -3,10 +3,12 @@
 // Library-internal: the framer of an Emit 250 reading unit's line.
 
 #include <common/TimeValue.h>
+#include <system/network/LineClock.h>
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -17,9 +19,10 @@
 // when two consecutive copies agree, and the same card is taken again only
 // when it comes back 3 seconds or more after it was last taken. The unit
 // sends its copies back to back; a silence on the line means the card was
-// lifted, so copies after it start a new repeat run. The object is never
-// reset: the ring and the sums carry over across reconnects, and so does
-// the 3-second rule.
+// lifted, so copies after it start a new repeat run. Silences and the 3
+// seconds are measured on a steady clock: the program clock is set from the
+// server and may jump during a lay. The object is never reset: the ring and
+// the sums carry over across reconnects, and so does the 3-second rule.
 class clsEmitReadingBinary : public QObject {
     Q_OBJECT
 public:
@@ -30,9 +33,12 @@ public:
     // still not taken twice.
     static constexpr qint64 SilenceMs = 1000;
 
-    // The clock gives "now" for the read start time and the 3-second rule;
-    // by default the program's clock.
+    // The clock gives the read start time; by default the program's clock.
     explicit clsEmitReadingBinary(std::function<QDateTime()> clock = {}, QObject* parent = nullptr);
+
+    // The steady clock that times silences and the 3-second rule; by
+    // default the process's.
+    void setLineClock(LineClock* clock) { m_steady = clock; }
 
     // One byte as it came from the line; only its low 8 bits count. Every
     // effect is a signal raised during the call.
@@ -58,12 +64,14 @@ signals:
 
 private:
     TimeValue now() const;
+    qint64 steadyMs() const;
     qint32 cardInWindow(int windowLength) const;
     bool headerFieldsHold(int windowLength) const;
     void checkHeader();
     void checkFrame();
 
     std::function<QDateTime()> m_clock;
+    QPointer<LineClock> m_steady;
     std::array<quint8, RingSize> m_ring{};
     int m_writePosition = 0;
     // Only compared with numbers up to 434, so it stops counting there.
@@ -75,9 +83,10 @@ private:
     qint32 m_headerCard = 0;
     TimeValue m_readStartTime;
     qint32 m_lastTakenCard = 0;
-    TimeValue m_lastTakenTime;
+    // Steady milliseconds when the last card was taken.
+    qint64 m_lastTakenMs = 0;
     // When the byte before was received; none before the first byte.
-    std::optional<TimeValue> m_lastByteTime;
+    std::optional<qint64> m_lastByteMs;
     // Bytes since the last silence (or creation); stops counting at 434.
     int m_sinceSilence = 0;
 };

@@ -18,6 +18,18 @@ clsEmitReadingService::clsEmitReadingService(QObject* parent)
     connect(reader, &ctlEmitCardReader::SearchSessionFinished, this, &clsEmitReadingService::SearchSessionFinished);
     connect(reader, &ctlEmitCardReader::SearchTimestampFinished, this,
             &clsEmitReadingService::SearchTimestampFinished);
+    connect(reader, &ctlEmitCardReader::LineLost, this, &clsEmitReadingService::LineLost);
+    connect(reader, &ctlEmitCardReader::LineRegained, this, &clsEmitReadingService::LineRegained);
+}
+
+SerialLineKeeper& clsEmitReadingService::lineKeeper()
+{
+    return mServiceForm->comReader.lineKeeper();
+}
+
+void clsEmitReadingService::setLineClock(LineClock* clock)
+{
+    mServiceForm->comReader.setLineClock(clock);
 }
 
 clsEmitReadingService::~clsEmitReadingService()

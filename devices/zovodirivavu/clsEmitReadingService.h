@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class LineClock;
+class SerialLineKeeper;
 class frmEmitReadingService;
 
 // The Emit reading service a host drives: it chooses the port and the
@@ -33,7 +35,7 @@ public:
     EmitMtrDataPtr CurrentSessionStartData() const;
     // Index 1-7; another index throws std::out_of_range.
     EmitMtrDataPtr PreviousSessionStartData(int index) const;
-    // Nothing is sent for a package number of 0 or below.
+    // Every number is a package, 0 too (numbers wrap past 2^32 - 1).
     void RequestHistoryMessage(quint32 packageNumber);
     void RequestStatus();
     // "/SC" with the program's clock, then after the pause "/ST". Commands
@@ -59,6 +61,12 @@ public:
     int statusDelayMs() const { return m_statusDelayMs; }
     void setStatusDelayMs(int ms) { m_statusDelayMs = ms; }
 
+    // Watches the connected line: a failed line is opened again once every
+    // retry period until the device is back.
+    SerialLineKeeper& lineKeeper();
+    // The steady clock of the reading unit's repeat rule.
+    void setLineClock(LineClock* clock);
+
 signals:
     void Connecting();
     void ConnectFailed();
@@ -71,6 +79,10 @@ signals:
     void GotMtrStatusMessage(const EmitMtrStatusPtr& statusMessage);
     void SearchSessionFinished(const EmitMtrDataList& searchResult);
     void SearchTimestampFinished(const EmitMtrDataList& searchResult);
+    // The connected line failed (the cable pulled): nothing is read until
+    // it is open again. The service stays connected meanwhile.
+    void LineLost();
+    void LineRegained();
 
 private:
     std::unique_ptr<frmEmitReadingService> mServiceForm;

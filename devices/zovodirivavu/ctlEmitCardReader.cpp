@@ -24,12 +24,6 @@ TimeValue now()
     return EcardText::fromDateTime(ProgramClock::now());
 }
 
-// 0 is never a package: numbers that wrap past 2^32 - 1 go on at 1.
-quint32 afterWrap(quint32 packageNumber)
-{
-    return packageNumber == 0 ? 1 : packageNumber;
-}
-
 QByteArray withNumber(QByteArray command, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
@@ -45,7 +39,8 @@ ctlEmitCardReader::ctlEmitCardReader(QObject* parent)
     m_pauseTimer.setSingleShot(true);
     connect(&m_pauseTimer, &QTimer::timeout, this, &ctlEmitCardReader::onPauseOver);
     connect(&m_port, &QSerialPort::readyRead, this, &ctlEmitCardReader::readWaiting);
-    connect(&m_port, &QSerialPort::errorOccurred, this, &ctlEmitCardReader::onPortError);
+    connect(&m_keeper, &SerialLineKeeper::lineLost, this, &ctlEmitCardReader::onLineLost);
+    connect(&m_keeper, &SerialLineKeeper::lineRegained, this, &ctlEmitCardReader::onLineRegained);
 
     connect(&m_readingBinary, &clsEmitReadingBinary::ReadStart, this, &ctlEmitCardReader::GettingCardData);
     connect(&m_readingBinary, &clsEmitReadingBinary::ReadFinish, this, &ctlEmitCardReader::onReadFinish);
@@ -56,7 +51,9 @@ ctlEmitCardReader::ctlEmitCardReader(QObject* parent)
 ctlEmitCardReader::~ctlEmitCardReader()
 {
     m_pauseTimer.stop();
+    m_keeper.stop();
     disconnect(&m_port, nullptr, this, nullptr);
+    disconnect(&m_keeper, nullptr, this, nullptr);
     if (m_port.isOpen())
         m_port.close();
 }
@@ -78,29 +75,15 @@ void ctlEmitCardReader::Connect()
     emit Connecting();
     m_anchors.clear();
 
-    const QString configured =
-        clsVezuvuConfigSystem().Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(m_comPort));
-    const QString device = SerialPortNumber::deviceFor(m_comPort, configured);
-    bool opened = false;
-    if (!device.isEmpty()) {
-        m_port.setPortName(device);
-        const bool mtr = m_hardwareType != mehtReadingUnit;
-        opened = m_port.open(QIODevice::ReadWrite)
-                 && m_port.setBaudRate(9600)
-                 && m_port.setParity(QSerialPort::NoParity)
-                 && m_port.setDataBits(QSerialPort::Data8)
-                 && m_port.setStopBits(mtr ? QSerialPort::OneStop : QSerialPort::TwoStop)
-                 && m_port.setFlowControl(QSerialPort::NoFlowControl);
-        if (!opened && m_port.isOpen())
-            m_port.close();
-    }
-    if (!opened) {
+    m_openedForMtr = m_hardwareType != mehtReadingUnit;
+    if (!openPort()) {
         m_status = medsDisconnect;
         emit ConnectFailed();
         return;
     }
 
     m_status = medsConnect;
+    m_keeper.watch();
     m_hasQueue = true;
     m_queue.clear();
     m_asked.clear();
@@ -112,11 +95,20 @@ void ctlEmitCardReader::Connect()
         RequestStatus();
 }
 
+bool ctlEmitCardReader::openPort()
+{
+    const QString configured =
+        clsVezuvuConfigSystem().Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(m_comPort));
+    return SerialPortNumber::openLine(m_port, SerialPortNumber::deviceFor(m_comPort, configured), 9600,
+                                      m_openedForMtr ? QSerialPort::OneStop : QSerialPort::TwoStop);
+}
+
 void ctlEmitCardReader::Disconnect()
 {
     m_pauseTimer.stop();
     m_pausing = false;
     m_output.clear();
+    m_keeper.stop();
     if (m_status == medsDisconnect)
         return;
     m_status = medsDisconnect;
@@ -125,13 +117,29 @@ void ctlEmitCardReader::Disconnect()
     emit Disconnected();
 }
 
-void ctlEmitCardReader::onPortError(QSerialPort::SerialPortError error)
+void ctlEmitCardReader::onLineLost()
 {
-    // Errors while opening are Connect's to report; a real error on an open
-    // line (the adapter pulled out, a read or write that failed) ends it.
-    if (error == QSerialPort::NoError || m_status != medsConnect)
-        return;
-    Disconnect();
+    // Nothing can be written to a closed line: what waits to go out is
+    // dropped, and the history requests that went out unanswered are asked
+    // again once the device is back, so a search does not wait for ever.
+    m_pauseTimer.stop();
+    m_pausing = false;
+    m_output.clear();
+    for (auto it = m_asked.rbegin(); it != m_asked.rend(); ++it)
+        m_queue.push_front(*it);
+    m_asked.clear();
+    m_historyAsked.clear();
+    emit LineLost();
+}
+
+void ctlEmitCardReader::onLineRegained()
+{
+    QPointer<ctlEmitCardReader> alive(this);
+    emit LineRegained();
+    // A terminal tells its state again; its answer sends the requests that
+    // wait, one at a time as ever.
+    if (alive && m_openedForMtr)
+        RequestStatus();
 }
 
 void ctlEmitCardReader::readWaiting()
@@ -224,7 +232,7 @@ void ctlEmitCardReader::SyncClock()
 
 void ctlEmitCardReader::RequestHistoryMessage(quint32 packageNumber)
 {
-    if (!mtrConnected() || packageNumber == 0)
+    if (!mtrConnected())
         return;
     m_historyAsked.push_back(packageNumber);
     if (m_historyAsked.size() > HistoryAskedBound)
@@ -251,12 +259,48 @@ qint64 ctlEmitCardReader::position(quint32 packageNumber) const
     return qint64(qint32(packageNumber - oldest));
 }
 
+qint64 ctlEmitCardReader::newestPosition() const
+{
+    // A real-time read may be newer than the status's newest package.
+    return std::max(position(m_recentPackageNumber), position(m_latestStatus->RecentPackageNumber()));
+}
+
+bool ctlEmitCardReader::mayAsk(quint32 packageNumber) const
+{
+    // Numbers wrap from 2^32 - 1 to 0, so 0 is a package like any other; but
+    // a status also writes 0 for a session it has not recorded, and for the
+    // packages of an empty memory. That 0 is asked for only when memory
+    // holds a package 0.
+    if (!m_latestStatus)
+        return packageNumber != 0;
+    if (position(packageNumber) < 0)
+        return false;
+    if (packageNumber != 0)
+        return true;
+    const bool empty = m_latestStatus->OldestPackageNumber() == 0 && m_latestStatus->RecentPackageNumber() == 0
+                       && m_recentPackageNumber == 0;
+    return !empty && position(0) <= newestPosition();
+}
+
+bool ctlEmitCardReader::recordedSession(int index) const
+{
+    // Each session starts before the one after it; a start that does not
+    // (a 0 where numbers wrap through 0) is a session the terminal has not
+    // recorded.
+    const clsEmitMtrStatus& status = *m_latestStatus;
+    const quint32 start = index == 0 ? status.CurrentSessionStartNumber() : status.PreviousSessionStartNumber(index);
+    if (start == 0 && !mayAsk(0))
+        return false;
+    if (index == 0)
+        return true;
+    const quint32 newer =
+        index == 1 ? status.CurrentSessionStartNumber() : status.PreviousSessionStartNumber(index - 1);
+    return recordedSession(index - 1) && position(start) < position(newer);
+}
+
 bool ctlEmitCardReader::QueueHistoryRequest(quint32 packageNumber, quint64 search)
 {
-    // 0 is no package, also where the numbers wrap past 2^32 - 1.
-    if (!m_hasQueue || packageNumber == 0)
-        return false;
-    if (m_latestStatus && position(packageNumber) < 0)
+    if (!m_hasQueue || !mayAsk(packageNumber))
         return false;
     m_queue.push_back({packageNumber, search});
     return true;
@@ -268,7 +312,7 @@ bool ctlEmitCardReader::queueAtPosition(qint64 at, quint64 search)
     // beyond what 32 bits number, is no package.
     if (!m_latestStatus || at < 0 || at > std::numeric_limits<qint32>::max())
         return false;
-    return QueueHistoryRequest(afterWrap(m_latestStatus->OldestPackageNumber() + quint32(at)), search);
+    return QueueHistoryRequest(m_latestStatus->OldestPackageNumber() + quint32(at), search);
 }
 
 void ctlEmitCardReader::SendNextHistoryRequest()
@@ -341,7 +385,8 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
         if (start && start->PackageNumber() == number)
             continue;
         start.reset();
-        QueueHistoryRequest(number);
+        if (recordedSession(i))
+            QueueHistoryRequest(number);
     }
 
     SendNextHistoryRequest();
@@ -368,7 +413,7 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
             m_currentSessionStart = m;
         } else {
             for (int i = 1; i <= PreviousSessionCount; ++i)
-                if (m_latestStatus->PreviousSessionStartNumber(i) == package)
+                if (m_latestStatus->PreviousSessionStartNumber(i) == package && recordedSession(i))
                     m_previousSessionStarts[size_t(i - 1)] = m;
         }
     }
@@ -455,7 +500,7 @@ void ctlEmitCardReader::SearchSession(int sessionNumber)
     }
     // A session that holds no package (none recorded, or a current session
     // with no read yet) has nothing to wait for.
-    if (m_session.first == 0 || position(m_session.first) > position(m_session.last)) {
+    if ((m_session.first == 0 && !mayAsk(0)) || position(m_session.first) > position(m_session.last)) {
         finishSessionSearch();
         return;
     }
@@ -463,8 +508,7 @@ void ctlEmitCardReader::SearchSession(int sessionNumber)
     // queue refuses anyway, and a damaged status must not make the queue
     // take billions of numbers.
     const qint64 from = std::max<qint64>(position(m_session.first), 0);
-    const qint64 to = std::min(position(m_session.last),
-                               std::max(position(m_recentPackageNumber), position(status.RecentPackageNumber())));
+    const qint64 to = std::min(position(m_session.last), newestPosition());
     for (qint64 at = from; at <= to; ++at)
         QueueHistoryRequest(status.OldestPackageNumber() + quint32(at), m_session.id);
     SendNextHistoryRequest();
@@ -549,7 +593,7 @@ void ctlEmitCardReader::stepTimeSearch(const EmitMtrDataPtr& m)
     if (m->TimeStampTime() <= s.end) {
         s.result.append(m);
         if (m->PackageNumber() != m_recentPackageNumber) {
-            QueueHistoryRequest(afterWrap(m->PackageNumber() + 1u), s.id);
+            QueueHistoryRequest(m->PackageNumber() + 1u, s.id);
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "clsEmitReadingBinary_p.h"
 
 #include <common/TimeValue.h>
+#include <platform/serial/SerialLineKeeper.h>
 
 #include <QObject>
 #include <QSerialPort>
@@ -27,7 +28,10 @@
 // head sum (an MTR4 keeps the head sum in its answers); only unsolicited
 // messages are real-time reads. Package numbers are unsigned and may wrap,
 // so they are compared by their distance from the oldest package in memory
-// (or from each other), never by their raw values.
+// (or from each other), never by their raw values. A line that fails while
+// connected (the cable pulled) is lost, not ended: the port is opened again
+// on a timer until the device is back, and the reader stays connected as
+// the operator sees it.
 class ctlEmitCardReader : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +46,7 @@ public:
     // Session 0 (current) to 7; another number does nothing.
     void SearchSession(int sessionNumber);
     void SearchTimestamp(TimeValue startDate, TimeValue endDate);
-    // Nothing is sent for package number 0.
+    // Every number is a package, 0 too (numbers wrap past 2^32 - 1).
     void RequestHistoryMessage(quint32 packageNumber);
     void SyncClock();
     void RequestStatus();
@@ -78,6 +82,11 @@ public:
     int ComPort() const { return m_comPort; }
     void setComPort(int value) { m_comPort = value; }
 
+    // Watches the open line and opens it again after a loss.
+    SerialLineKeeper& lineKeeper() { return m_keeper; }
+    // The steady clock of the reading unit's repeat rule.
+    void setLineClock(LineClock* clock) { m_readingBinary.setLineClock(clock); }
+
 signals:
     void Connecting();
     void ConnectFailed();
@@ -89,6 +98,9 @@ signals:
     void GotCardData(const EmitCardDataPtr& cardDataObject);
     void SearchSessionFinished(const EmitMtrDataList& searchResult);
     void SearchTimestampFinished(const EmitMtrDataList& searchResult);
+    // The open line failed and waits for the device; it is open again.
+    void LineLost();
+    void LineRegained();
 
 private:
     // A package number to ask for, and the search that asked (0: none).
@@ -113,6 +125,14 @@ private:
     bool queueAtPosition(qint64 position, quint64 search);
     // Distance from the oldest package in memory; negative below it.
     qint64 position(quint32 packageNumber) const;
+    // Distance of the newest package known (a status must be known).
+    qint64 newestPosition() const;
+    // Whether the number may be asked for at all: not below the oldest
+    // package, and not a 0 that stands for no package.
+    bool mayAsk(quint32 packageNumber) const;
+    // Whether the latest status's session (0 the current one, 1-7 earlier
+    // ones) was recorded by the terminal.
+    bool recordedSession(int index) const;
     // Takes an answer to a "/GB" this reader sent, if the message is one.
     bool answersOwnRequest(quint32 packageNumber);
     void SendNextHistoryRequest();
@@ -121,8 +141,11 @@ private:
     bool answersSearch(quint64 search, quint32 packageNumber);
     void forgetStaleRequests();
 
+    // Opens the port with the line settings of the last Connect.
+    bool openPort();
+    void onLineLost();
+    void onLineRegained();
     void readWaiting();
-    void onPortError(QSerialPort::SerialPortError error);
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
     void onStatusMessage(const QByteArray& message);
@@ -131,6 +154,9 @@ private:
     void finishTimeSearch();
 
     QSerialPort m_port;
+    SerialLineKeeper m_keeper{m_port, [this] { return openPort(); }};
+    // The hardware the port was opened for: a reopened line keeps it.
+    bool m_openedForMtr = false;
     clsEmitReadingBinary m_readingBinary;
     clsEmitMtrBinary m_mtrBinary;
     QTimer m_pauseTimer;

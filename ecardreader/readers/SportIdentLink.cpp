@@ -19,6 +19,8 @@ const QColor Blue(0x00, 0x00, 0xFF);
 
 const QString NotConnected = QStringLiteral("× 接続していません");
 const QString CannotConnect = QStringLiteral("× 接続できません");
+const QString IsConnected = QStringLiteral("○ 接続しました");
+const QString LineLost = QStringLiteral("× 回線断 再接続待ち");
 
 const QByteArray OpeningCommand = QByteArray::fromHex("0202704D03");
 const QByteArray ReadCardCommand = QByteArray::fromHex("02023103");
@@ -50,6 +52,8 @@ SportIdentLink::SportIdentLink(QObject* parent)
     connect(&m_timeout, &QTimer::timeout, this, &SportIdentLink::onTimeout);
     connect(&m_port, &QSerialPort::readyRead, this, &SportIdentLink::readWaiting);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SportIdentLink::onPortError);
+    connect(&m_keeper, &SerialLineKeeper::lineLost, this, &SportIdentLink::onLineLost);
+    connect(&m_keeper, &SerialLineKeeper::lineRegained, this, &SportIdentLink::onLineRegained);
     m_presenter = [](const QString& text, const QString& title) {
         QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
         box.exec();
@@ -60,7 +64,9 @@ SportIdentLink::SportIdentLink(QObject* parent)
 SportIdentLink::~SportIdentLink()
 {
     m_timeout.stop();
+    m_keeper.stop();
     disconnect(&m_port, nullptr, this, nullptr);
+    disconnect(&m_keeper, nullptr, this, nullptr);
     if (m_port.isOpen())
         m_port.close();
 }
@@ -80,23 +86,35 @@ void SportIdentLink::Connect()
     setStatus(QStringLiteral("　 接続中です ..."), Grey);
     m_timeout.start();
 
-    const QString configured =
-        clsVezuvuConfigSystem().Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(m_comPort));
-    const QString device = SerialPortNumber::deviceFor(m_comPort, configured);
-    bool opened = false;
-    if (!device.isEmpty()) {
-        m_port.setPortName(device);
-        opened = m_port.open(QIODevice::ReadWrite)
-                 && m_port.setBaudRate(4800)
-                 && m_port.setParity(QSerialPort::NoParity)
-                 && m_port.setDataBits(QSerialPort::Data8)
-                 && m_port.setStopBits(QSerialPort::OneStop)
-                 && m_port.setFlowControl(QSerialPort::NoFlowControl);
-    }
+    bool opened = openPort();
     if (opened)
         opened = m_port.write(OpeningCommand) == OpeningCommand.size();
     if (!opened)
         failConnect();
+}
+
+bool SportIdentLink::openPort()
+{
+    const QString configured =
+        clsVezuvuConfigSystem().Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(m_comPort));
+    return SerialPortNumber::openLine(m_port, SerialPortNumber::deviceFor(m_comPort, configured), 4800,
+                                      QSerialPort::OneStop);
+}
+
+void SportIdentLink::onLineLost()
+{
+    // A card half read is gone with the line; the station sends it again
+    // when it is inserted again.
+    m_receiving = false;
+    setStatus(LineLost, Red);
+}
+
+void SportIdentLink::onLineRegained()
+{
+    // A station that lost its power has left the mode it was opened in: it
+    // is opened again, and shown connected only once it has answered.
+    if (m_port.write(OpeningCommand) != OpeningCommand.size())
+        m_keeper.markLost();
 }
 
 void SportIdentLink::failConnect()
@@ -122,6 +140,7 @@ void SportIdentLink::closePort()
 
 void SportIdentLink::Disconnect()
 {
+    m_keeper.stop();
     m_portChoiceEnabled = true;
     if (!m_connected) {
         // Still waiting for the answer: the station must not connect after
@@ -133,27 +152,21 @@ void SportIdentLink::Disconnect()
         setStatus(NotConnected, Red);
         return;
     }
+    // A lost line has its port closed already; it was connected all the
+    // same, and the host hears that it is not any more.
     m_connected = false;
-    if (m_port.isOpen()) {
-        m_receiving = false;
-        setStatus(NotConnected, Red);
-        closePort();
-        emit StationDisconnected();
-    } else {
-        setStatus(NotConnected, Red);
-    }
+    m_receiving = false;
+    setStatus(NotConnected, Red);
+    closePort();
+    emit StationDisconnected();
 }
 
 void SportIdentLink::onPortError(QSerialPort::SerialPortError error)
 {
-    // The adapter pulled out: the line is gone, and the control says so
-    // instead of waiting for bytes that cannot come.
-    if (error == QSerialPort::ResourceError && m_port.isOpen()) {
-        if (m_connected)
-            Disconnect();
-        else if (m_timeout.isActive())
-            failConnect();
-    }
+    // The adapter pulled out while the station's answer is awaited: it
+    // cannot come. A connected line is the line keeper's.
+    if (error == QSerialPort::ResourceError && m_port.isOpen() && !m_connected && m_timeout.isActive())
+        failConnect();
 }
 
 void SportIdentLink::readWaiting()
@@ -201,12 +214,16 @@ void SportIdentLink::handleFrame(const QByteArray& frame)
         m_log.write(QStringLiteral("Station ") + QString::number(stationCode));
         m_receiving = false;
         m_timeout.stop();
+        // After a lost line the keeper watches already.
+        if (!m_connected)
+            m_keeper.watch();
         m_connected = true;
-        setStatus(QStringLiteral("○ 接続しました"), Blue);
+        setStatus(IsConnected, Blue);
         emit StationConnected();
     } else if (hex == TurnOff) {
         m_log.write(QStringLiteral("ターンオフ: ") + hex);
         m_receiving = false;
+        m_keeper.stop();
         closePort();
         m_connected = false;
         m_portChoiceEnabled = true;

@@ -3,6 +3,8 @@
 #include "SiDebugLog.h"
 #include "SportIdentFramer.h"
 
+#include <platform/serial/SerialLineKeeper.h>
+
 #include <QColor>
 #include <QObject>
 #include <QSerialPort>
@@ -18,7 +20,10 @@ class clsSportIdentTipData;
 // station on a serial port in its older byte protocol, waits for a card,
 // asks for its contents, acknowledges them and hands the parsed card on.
 // Every frame and card read is traced to SiDebug.log. What the control shows
-// (status line, port choice) is kept here and read by its face.
+// (status line, port choice) is kept here and read by its face. A line that
+// fails while connected (the cable pulled) is lost, not ended: the port is
+// opened again on a timer, the station is asked to open again, and the link
+// shows connected once it has answered.
 class SportIdentLink : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +59,8 @@ public:
     QColor statusColor() const { return m_statusColor; }
     bool portChoiceEnabled() const { return m_portChoiceEnabled; }
     bool isOpen() const { return m_port.isOpen(); }
+    // Watches the connected line and opens it again after a loss.
+    SerialLineKeeper& lineKeeper() { return m_keeper; }
 
 signals:
     // The status line, the port choice or the connected flag changed.
@@ -63,6 +70,9 @@ signals:
     void ReadTip(const std::shared_ptr<clsSportIdentTipData>& tipData);
 
 private:
+    bool openPort();
+    void onLineLost();
+    void onLineRegained();
     void readWaiting();
     void onPortError(QSerialPort::SerialPortError error);
     void onTimeout();
@@ -73,6 +83,7 @@ private:
     void closePort();
 
     QSerialPort m_port;
+    SerialLineKeeper m_keeper{m_port, [this] { return openPort(); }};
     QTimer m_timeout;
     SportIdentFramer m_framer;
     SiDebugLog m_log;

@@ -98,6 +98,12 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
         showState(QStringLiteral("× 接続していません"), StatusRed);
         emit Disconnected();
     });
+    // A pulled cable leaves the reader connected while it waits for the
+    // device: the button still ends the wait.
+    connect(service, &clsEmitReadingService::LineLost, this,
+            [this] { showState(QStringLiteral("× 回線断 再接続待ち"), StatusRed); });
+    connect(service, &clsEmitReadingService::LineRegained, this,
+            [this] { showState(QStringLiteral("○ 接続しました"), StatusBlue); });
     connect(service, &clsEmitReadingService::GotMtrDataMessage, this, &ctlEcard250Reader::GotMtrDataMessage);
     connect(service, &clsEmitReadingService::GotMtrStatusMessage, this, &ctlEcard250Reader::GotMtrStatusMessage);
     connect(service, &clsEmitReadingService::GettingCardData, this, &ctlEcard250Reader::GettingCardData);

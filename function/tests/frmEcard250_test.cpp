@@ -118,6 +118,45 @@ TEST_F(Ecard250ReaderWindow, OpensThePortAs9600EightNoParityTwoStops)
     EXPECT_TRUE(window->listLines().constFirst().startsWith(QStringLiteral("<501> M21A")));
 }
 
+// The unit's adapter not plugged in yet when the window starts reading (the
+// Emit 250 tool started first): the window says it cannot reach the unit and
+// tries the port once every retry period, as after a pulled cable; once the
+// adapter is there it reads by itself.
+TEST_F(Ecard250ReaderWindow, AUnitPluggedInAfterTheStartIsReadOnceItIsThere)
+{
+    SerialCable cable;
+    cable.pull();
+    world->config.setValue(QStringLiteral("SERIAL"), QStringLiteral("COM7"), cable.path());
+    frmEcard250* window = open();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->ReadMode());
+    EXPECT_EQ(window->statusText(), QStringLiteral("【エラー】 ２５０ユニットと通信できません"));
+    EXPECT_TRUE(window->lineKeeper().isRetrying());
+    EXPECT_GE(window->lineKeeper().retryInterval(), 1000);
+    window->lineKeeper().retryNow();
+    EXPECT_FALSE(window->ReadMode()) << "the adapter is still away";
+    EXPECT_TRUE(window->lineKeeper().isRetrying());
+
+    cable.plugIn();
+    Emit250Unit onCable(cable.device());
+    window->lineKeeper().retryNow();
+    EXPECT_TRUE(window->ReadMode());
+    EXPECT_FALSE(window->lineKeeper().isRetrying());
+    EXPECT_EQ(window->statusText(), QStringLiteral("２５０ユニットと通信中 [ポート番号 : 7]"));
+    EXPECT_EQ(cable.device().lineSettings().stopBits, 2);
+    QObject::connect(window, &frmEcard250::cardTaken, &context, [this] { ++taken; });
+    onCable.lay(course1Card(501));
+    ASSERT_TRUE(waitUntil([&] { return taken == 1; }));
+    settle();
+    EXPECT_EQ(taken, 1);
+
+    // Stopping ends the wait as well.
+    cable.pull();
+    ASSERT_TRUE(waitUntil([&] { return window->lineKeeper().isLost(); }));
+    window->close();
+    EXPECT_FALSE(window->lineKeeper().isRetrying());
+}
+
 TEST_F(Ecard250ReaderWindow, APortThatCannotOpenShowsTheError)
 {
     world->config.setValue(QStringLiteral("EMIT"), QStringLiteral("250_COMPORT"), QStringLiteral("8"));

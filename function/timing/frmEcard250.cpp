@@ -161,6 +161,9 @@ void frmEcard250::Form_Load()
 
 void frmEcard250::setReadMode(bool reading)
 {
+    // Not reading may still mean waiting for the unit's port to appear.
+    if (!reading)
+        m_keeper->stop();
     if (reading == m_readMode)
         return;
     if (reading)
@@ -188,16 +191,8 @@ bool frmEcard250::openPort()
     const QString configured = m_refs.config
         ? m_refs.config->Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(m_portNumber))
         : QString();
-    const QString device = SerialPortNumber::deviceFor(m_portNumber, configured);
-    if (device.isEmpty())
-        return false;
-    m_port->setPortName(device);
-    const bool opened = m_port->open(QIODevice::ReadOnly) && m_port->setBaudRate(QSerialPort::Baud9600)
-        && m_port->setDataBits(QSerialPort::Data8) && m_port->setParity(QSerialPort::NoParity)
-        && m_port->setStopBits(QSerialPort::TwoStop) && m_port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!opened && m_port->isOpen())
-        m_port->close();
-    return opened;
+    return SerialPortNumber::openLine(*m_port, SerialPortNumber::deviceFor(m_portNumber, configured),
+                                      QSerialPort::Baud9600, QSerialPort::TwoStop, QIODevice::ReadOnly);
 }
 
 void frmEcard250::onLineLost()
@@ -209,6 +204,11 @@ void frmEcard250::onLineLost()
 
 void frmEcard250::onLineRegained()
 {
+    // The port that was not there when reading should start has appeared.
+    if (!m_readMode) {
+        beginReading();
+        return;
+    }
     m_status->setText(Linked.arg(m_portNumber));
     if (m_port->bytesAvailable() > 0)
         QTimer::singleShot(0, this, &frmEcard250::readPort);
@@ -224,10 +224,19 @@ void frmEcard250::startReading()
         setReadingControls(false);
         m_readMode = false;
         m_status->setText(LinkFailed);
+        // A unit whose adapter is not plugged in yet is waited for as one
+        // whose cable was pulled: reading starts once the port opens.
+        if (m_portNumber != 0)
+            m_keeper->waitForLine();
         return;
     }
-    m_readMode = true;
     m_keeper->watch();
+    beginReading();
+}
+
+void frmEcard250::beginReading()
+{
+    m_readMode = true;
     m_status->setText(Linked.arg(m_portNumber));
     m_lstEcard->show();
     setReadingControls(true);

@@ -63,6 +63,8 @@ protected:
 
 private:
     void startReading();
+    // The port is open: the reading controls show and bytes are read.
+    void beginReading();
     void stopReading();
     // Opens the port of m_portNumber with the unit's line settings.
     bool openPort();

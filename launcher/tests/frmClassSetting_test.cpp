@@ -1,12 +1,17 @@
 #include "ModalSteps.h"
 
+#include <launcher/ctlEcard250Reader.h>
 #include <launcher/frmClassSetting.h>
 #include <launcher/frmEditUnit.h>
 #include <launcher/frmReadingUnit.h>
 
 #include <common/Cp932.h>
 #include <controls/EditableMatrix/EditableMatrix.h>
+#include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/Emit250Unit.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/PseudoTerminal.h>
 #include <tests/support/TestFiles.h>
 
 #include <QAction>
@@ -225,6 +230,58 @@ TEST_F(frmClassSettingWindow, ALearnedCardReachesTheCurrentRecordAndItsCourse)
     grid->ChangeSelection(5, 1);
     emit learning->ReadData(QStringLiteral("0→33→51"));
     EXPECT_EQ(cell(5, frmClassSetting::fUnitText), QString());
+}
+
+// A model card punched along a course of 12 controls, laid on the unit of
+// the learning window: the class takes the order and 12 controls. The
+// learned order ends with the card's last unit as its punching finish, so a
+// course without one counts its last control as the finish, as the window's
+// red note warns.
+TEST_F(frmClassSettingWindow, AModelCardOfTwelveControlsTeachesTwelveControls)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM2", pty.slavePath()).ok());
+    Emit250Unit unit(pty);
+    open();
+    action("mnuReadingUnit")->trigger();
+    frmReadingUnit* learning = window->learningWindow();
+    ASSERT_NE(learning, nullptr);
+    learning->reader()->setComPort(2);
+    QTest::mouseClick(learning->reader()->findChild<QPushButton*>("cmdMode"), Qt::LeftButton);
+    ASSERT_TRUE(learning->reader()->isConnected());
+
+    struct Row {
+        const char* name;
+        int card;
+        bool punchingFinish;
+        QString order;
+        QString controls;
+    };
+    QString twelve = QStringLiteral("0");
+    for (int code = 31; code <= 42; ++code)
+        twelve += QStringLiteral("→") + QString::number(code);
+    const Row rows[] = {
+        {"with a punching finish", 7001, true, twelve + QStringLiteral("→100"), QStringLiteral("12")},
+        {"without one: the last control stands as the finish", 7002, false, twelve, QStringLiteral("11")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Emit250FrameBuilder card;
+        card.card(row.card).week(7).year(11).slot(1, 0, 0);
+        int slot = 2;
+        for (int code = 31; code <= 42; ++code, ++slot)
+            card.slot(slot, code, 60 * slot);
+        if (row.punchingFinish) {
+            card.slot(slot, 100, 60 * slot);
+            ++slot;
+        }
+        card.slot(slot, 250, 60 * slot + 30);
+        grid->ChangeSelection(3, 1);
+        unit.lay(card);
+        ASSERT_TRUE(waitUntil([&] { return cell(3, frmClassSetting::fUnitText) == row.order; }))
+            << cell(3, frmClassSetting::fUnitText).toStdString();
+        EXPECT_EQ(cell(3, frmClassSetting::fControlCount), row.controls);
+    }
 }
 
 TEST_F(frmClassSettingWindow, CheckCardsEmptyTheUnitCell)

@@ -59,12 +59,17 @@ PollReply pollReply(const QString& text)
     reply.terminalInfo1 = fields.value(1).trimmed();
     reply.terminalInfo2 = fields.value(2).trimmed();
     for (qsizetype i = 3; i < fields.size(); ++i) {
-        ++reply.itemCount;
         const QString item = fields.at(i).trimmed();
-        if (!isQueueItem(item))
-            continue;
-        reply.reads << makeRead(item.mid(6, 6).toInt(),
-                                item.mid(12, 2) + u':' + item.mid(14, 2) + u':' + item.mid(16, 2));
+        const Read read = isQueueItem(item) ? makeRead(item.mid(6, 6).toInt(),
+                                                       item.mid(12, 2) + u':' + item.mid(14, 2) + u':'
+                                                           + item.mid(16, 2))
+                                            : Read();
+        // A read counted without being taken would never be fetched again.
+        if (!read.usable()) {
+            reply.refusedItem = item;
+            break;
+        }
+        reply.reads << read;
     }
     return reply;
 }

@@ -40,11 +40,14 @@ struct PollReply {
     qint32 count = 0;
     QString terminalInfo1;
     QString terminalInfo2;
-    // The reads of the well-formed items, in order.
+    // The reads of the items taken, in order: every item up to the first
+    // one that cannot be read (not 18 digits, no card, no time of day).
+    // That one and those after it are not taken, so the next COUNT asks
+    // for them again.
     QList<Read> reads;
-    // Every item of the reply, ill-formed ones too: the service counts
-    // them, so the next COUNT must as well.
-    qint32 itemCount = 0;
+    // The first item that could not be read, trimmed; none when every item
+    // was taken.
+    std::optional<QString> refusedItem;
 };
 PollReply pollReply(const QString& text);
 

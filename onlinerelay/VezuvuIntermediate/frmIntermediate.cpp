@@ -7,6 +7,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
+#include <common/ui/ElidedLabel.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsRunnerData.h>
@@ -239,8 +240,10 @@ QGroupBox* frmIntermediate::buildPollFrame()
     m_cmdOnline2Start = named(new QPushButton(QStringLiteral("開始"), frame), "cmdOnline2Start");
     m_cmdOnline2End = named(new QPushButton(QStringLiteral("終了"), frame), "cmdOnline2End");
     m_cmdOnline2End->setEnabled(false);
-    m_lblOnline2Info0 = namedLabel("lblOnline2Info0", QString(), frame);
-    m_lblOnline2Info1 = namedLabel("lblOnline2Info1", QString(), frame);
+    // The notices and the terminal's texts come from outside and may be of
+    // any length: the window keeps its width, the whole text is the tooltip.
+    m_lblOnline2Info0 = named(new ElidedLabel(frame), "lblOnline2Info0");
+    m_lblOnline2Info1 = named(new ElidedLabel(frame), "lblOnline2Info1");
 
     int row = 0;
     grid->addWidget(namedLabel("lblPointList2", QStringLiteral("中間ポイント名称"), frame), row, 0);
@@ -446,12 +449,12 @@ void frmIntermediate::cmdTerminalList_Click()
 void frmIntermediate::cmdOnline2Start_Click()
 {
     if (m_cboPointList2->currentText().isEmpty()) {
-        m_lblOnline2Info0->setText(QStringLiteral("中間ポイントがありません。Option.dat の #INTERMEDIATE の下に"
-                                                  "中間ポイント名を1行ずつ書いてください"));
+        m_lblOnline2Info0->setFullText(QStringLiteral("中間ポイントがありません。Option.dat の #INTERMEDIATE の下に"
+                                                      "中間ポイント名を1行ずつ書いてください"));
         return;
     }
     if (m_cboTerminalList->currentText().isEmpty()) {
-        m_lblOnline2Info0->setText(QStringLiteral("測定端末ＩＤがありません。「取得」で一覧を読み込んでください"));
+        m_lblOnline2Info0->setFullText(QStringLiteral("測定端末ＩＤがありません。「取得」で一覧を読み込んでください"));
         return;
     }
     if (!serviceSet())
@@ -469,8 +472,8 @@ void frmIntermediate::cmdOnline2End_Click()
     m_timOnline2.stop();
     m_cmdOnline2Start->setEnabled(true);
     m_cmdOnline2End->setEnabled(false);
-    m_lblOnline2Info0->clear();
-    m_lblOnline2Info1->clear();
+    m_lblOnline2Info0->setFullText(QString());
+    m_lblOnline2Info1->setFullText(QString());
 }
 
 bool frmIntermediate::serviceSet()
@@ -478,7 +481,7 @@ bool frmIntermediate::serviceSet()
     const RelayLine::Service service = RelayLine::service(Intermediate::ctlUploader::DefaultPass);
     if (service.url.isValid())
         return true;
-    m_lblOnline2Info0->setText(service.problem);
+    m_lblOnline2Info0->setFullText(service.problem);
     return false;
 }
 
@@ -528,17 +531,29 @@ void frmIntermediate::uploader_Done(int status, const QString& pointName, const 
         for (const IntermediateReads::Read& read : reply.reads)
             processRead(point, read);
     }
-    m_receivedCount = reply.count + reply.itemCount;
-    m_lblOnline2Info0->setText(QStringLiteral("最終通信時刻: ") +
-                               ProgramClock::now().toString(QStringLiteral("HH:mm:ss")));
-    m_lblOnline2Info1->setText(QStringLiteral("無人端末情報: ") + reply.terminalInfo1 + u' ' +
-                               QString::number(m_receivedCount) + QStringLiteral("枚 ") + reply.terminalInfo2);
+    // The count moves over the items taken only: the next poll asks again
+    // from the first item that could not be read.
+    m_receivedCount = reply.count + qint32(reply.reads.size());
+    m_lblOnline2Info1->setFullText(QStringLiteral("無人端末情報: ") + reply.terminalInfo1 + u' ' +
+                                   QString::number(m_receivedCount) + QStringLiteral("枚 ") + reply.terminalInfo2);
+    if (reply.refusedItem) {
+        showPollNotice(QStringLiteral("読み取りデータが不正なため受け取りません: ") +
+                       RelayLine::replyQuote(*reply.refusedItem));
+        return;
+    }
+    m_lblOnline2Info0->setFullText(QStringLiteral("最終通信時刻: ") +
+                                   ProgramClock::now().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void frmIntermediate::pollRefused(const QString& resultValue)
 {
-    const QString text = QStringLiteral("受信データが不正なため読み込みません: ") + RelayLine::replyQuote(resultValue);
-    m_lblOnline2Info0->setText(text);
+    showPollNotice(QStringLiteral("受信データが不正なため読み込みません: ") + RelayLine::replyQuote(resultValue));
+}
+
+void frmIntermediate::showPollNotice(const QString& text)
+{
+    // It stays until a poll is taken whole.
+    m_lblOnline2Info0->setFullText(text);
     qWarning().noquote() << Caption() << text;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+class ElidedLabel;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -128,6 +129,8 @@ private:
     // A poll reply that is no answer of the service: shown and logged, the
     // count kept.
     void pollRefused(const QString& resultValue);
+    // A poll not taken whole: shown until one is, and logged.
+    void showPollNotice(const QString& text);
 
     void Dial();
     void HangUp(std::function<void()> then);
@@ -198,8 +201,8 @@ private:
     QLineEdit* m_txtInterval = nullptr;
     QPushButton* m_cmdOnline2Start = nullptr;
     QPushButton* m_cmdOnline2End = nullptr;
-    QLabel* m_lblOnline2Info0 = nullptr;
-    QLabel* m_lblOnline2Info1 = nullptr;
+    ElidedLabel* m_lblOnline2Info0 = nullptr;
+    ElidedLabel* m_lblOnline2Info1 = nullptr;
 
     QListWidget* m_lstHistory = nullptr;
     Intermediate::ctlUploader* m_uploader = nullptr;

@@ -39,13 +39,18 @@ void SerialLineKeeper::markLost()
 {
     if (!m_watching || m_lost)
         return;
-    m_lost = true;
+    waitForLine();
+    emit lineLost();
+}
+
+void SerialLineKeeper::waitForLine()
+{
     m_watching = false;
+    m_lost = true;
     if (m_port.isOpen())
         m_port.close();
     m_port.clearError();
     m_retry.start();
-    emit lineLost();
 }
 
 void SerialLineKeeper::retryNow()

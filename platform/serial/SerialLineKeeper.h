@@ -35,6 +35,10 @@ public:
     // The owner found the line dead by itself (a device that stopped
     // answering): the same as an error on the line.
     void markLost();
+    // The owner could not open the port to begin with (the device is not
+    // plugged in yet): it is tried once every retry period, as after a
+    // loss, and lineRegained tells when it opened.
+    void waitForLine();
 
 signals:
     // The line failed; the port is closed.

@@ -61,4 +61,18 @@ QStringList describeAll(int count, const std::function<QString(int comNumber)>& 
     return lines;
 }
 
+bool openLine(QSerialPort& port, const QString& device, qint32 baudRate, QSerialPort::StopBits stopBits,
+              QIODevice::OpenMode mode)
+{
+    if (device.isEmpty())
+        return false;
+    port.setPortName(device);
+    const bool opened = port.open(mode) && port.setBaudRate(baudRate) && port.setParity(QSerialPort::NoParity)
+                        && port.setDataBits(QSerialPort::Data8) && port.setStopBits(stopBits)
+                        && port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!opened && port.isOpen())
+        port.close();
+    return opened;
+}
+
 } // namespace SerialPortNumber

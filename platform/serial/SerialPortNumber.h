@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QString>
 #include <QStringList>
@@ -35,5 +36,12 @@ QStringList describeOpenable(int count, const std::function<QString(int comNumbe
 // The numbers 1 to count, each described whether it opens a device or not,
 // for a control's port list; configuredDevice gives the setting of a number.
 QStringList describeAll(int count, const std::function<QString(int comNumber)>& configuredDevice);
+
+// Opens device as a reading device's line: the speed and stop bits given, 8
+// data bits, no parity, no flow control. False for an empty device or when
+// a step fails; a port that opened before a later step failed is closed
+// again, or it would stay busy and every later attempt would fail.
+bool openLine(QSerialPort& port, const QString& device, qint32 baudRate, QSerialPort::StopBits stopBits,
+              QIODevice::OpenMode mode = QIODevice::ReadWrite);
 
 } // namespace SerialPortNumber

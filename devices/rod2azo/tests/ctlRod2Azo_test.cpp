@@ -413,6 +413,47 @@ TEST_F(ReaderTest, ARunOfUnansweredPollsMakesTheLineLost)
     EXPECT_EQ(events.last(), "Package 1:" + packageLine(1, 2));
 }
 
+// A reader that stays silent after a lost line, behind an adapter that
+// stays: every retry opens the port and greets the reader in vain. The
+// status keeps saying the line is lost, never connected in between, and
+// the loss is reported once; the reader answering again shows connected.
+TEST_F(ReaderTest, ASilentReaderIsShownConnectedOnlyOnceItAnswers)
+{
+    const QString lost = QStringLiteral("× 回線断 再接続待ち");
+    ASSERT_TRUE(connectReader());
+    simulator.silentPolls(ctlRTR2Comm::LostAfterTimeouts);
+    for (int i = 1; i <= ctlRTR2Comm::LostAfterTimeouts; ++i) {
+        reader.pollTimer().fire();
+        ASSERT_TRUE(waitUntil([&] { return simulator.count("?") == i; }));
+        reader.link().replyTimer().fire();
+    }
+    ASSERT_EQ(reader.state(), ctlRod2Azo::State::Lost);
+    const qsizetype eventsAtLoss = events.size();
+
+    for (int retry = 1; retry <= 3; ++retry) {
+        SCOPED_TRACE(retry);
+        simulator.silentGreetings(2);
+        const int greetings = simulator.count("!-9999");
+        reader.link().lineKeeper().retryNow();
+        EXPECT_EQ(reader.state(), ctlRod2Azo::State::Greeting);
+        EXPECT_EQ(reader.link().statusText(), lost);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            ASSERT_TRUE(waitUntil([&] { return simulator.count("!-9999") == greetings + attempt; }));
+            EXPECT_EQ(reader.link().statusText(), lost);
+            reader.link().replyTimer().fire();
+        }
+        EXPECT_EQ(reader.state(), ctlRod2Azo::State::Lost);
+        EXPECT_EQ(reader.link().statusText(), lost);
+        EXPECT_TRUE(reader.link().lineKeeper().isRetrying());
+    }
+    EXPECT_FALSE(events.mid(eventsAtLoss).contains("Error:通信が切れました。再接続を待っています"));
+    EXPECT_FALSE(events.mid(eventsAtLoss).contains("Connected"));
+
+    reader.link().lineKeeper().retryNow();
+    ASSERT_TRUE(waitUntil([&] { return reader.state() == ctlRod2Azo::State::Polling; }));
+    EXPECT_EQ(reader.link().statusText(), QStringLiteral("○ 接続しました"));
+}
+
 TEST_F(ReaderTest, TheIntervalListSetsThePollPeriod)
 {
     QStringList changes;

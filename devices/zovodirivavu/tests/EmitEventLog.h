@@ -17,6 +17,8 @@ public:
         connect(source, &Source::ConnectFailed, this, [this] { names << "ConnectFailed"; });
         connect(source, &Source::Connected, this, [this] { names << "Connected"; });
         connect(source, &Source::Disconnected, this, [this] { names << "Disconnected"; });
+        connect(source, &Source::LineLost, this, [this] { names << "LineLost"; });
+        connect(source, &Source::LineRegained, this, [this] { names << "LineRegained"; });
         connect(source, &Source::GettingCardData, this,
                 [this](qint32 card) { names << QStringLiteral("GettingCardData %1").arg(card); });
         connect(source, &Source::GotCardData, this, [this](const EmitCardDataPtr& card) {

@@ -28,21 +28,25 @@ std::ostream& operator<<(std::ostream& os, const Event& e)
     return os << e.kind.toStdString() << "(" << e.card << ") at " << e.at << " start " << e.startMs;
 }
 
-// A piece of a stream: the clock moves on, then the bytes arrive.
+// A piece of a stream: time passes, then the bytes arrive. The program
+// clock may also be set (forward or back) on top of the time that passed.
 struct Step {
     qint64 advanceMs = 0;
     QByteArray wire;
+    qint64 clockSetMs = 0;
 };
 
 const QDateTime Begin(QDate(2026, 5, 3), QTime(10, 0, 0));
 
-// The framer on a fake clock, recording every event with the byte that
-// raised it.
+// The framer on a fake program clock and a steady clock that only the
+// passing time moves, recording every event with the byte that raised it.
 class Recorder {
 public:
     Recorder()
         : framer([this] { return Begin.addMSecs(m_clockMs); })
     {
+        m_steady.setManual(true);
+        framer.setLineClock(&m_steady);
         QObject::connect(&framer, &clsEmitReadingBinary::ReadStart,
                          [this](qint32 card) { events.push_back({"ReadStart", card, m_at}); });
         QObject::connect(&framer, &clsEmitReadingBinary::ReadFinish,
@@ -60,7 +64,8 @@ public:
     void play(const std::vector<Step>& steps)
     {
         for (const Step& step : steps) {
-            m_clockMs += step.advanceMs;
+            m_clockMs += step.advanceMs + step.clockSetMs;
+            m_steady.advance(step.advanceMs);
             for (char c : step.wire) {
                 ++m_at;
                 framer.Read(uchar(c));
@@ -73,6 +78,7 @@ public:
     std::vector<QByteArray> frames;
 
 private:
+    LineClock m_steady;
     qint64 m_clockMs = 0;
     int m_at = 0;
 };
@@ -174,6 +180,21 @@ TEST(clsEmitReadingBinary, EventSequencesOfStreams)
          {{0, times(a, 2)}, {4000, other + times(a, 2)}},
          {start(1234, 10), start(1234, 227), finish(1234, 434, 0), start(1234, 445), start(1234, 662),
           finish(1234, 869, 4000)}},
+        // The program clock is set from the server and may jump at any
+        // time; only the time that really passed counts.
+        {"program clock set 2 s forward during a lay",
+         {{0, a.left(100)}, {10, a.mid(100) + a, 2000}},
+         {start(1234, 10), start(1234, 227), finish(1234, 434, 0)}},
+        {"program clock set an hour back during a lay",
+         {{0, a.left(100)}, {10, a.mid(100) + a, -3600000}},
+         {start(1234, 10), start(1234, 227), finish(1234, 434, 0)}},
+        {"same card after 4 s with the program clock set 10 s back between",
+         {{0, times(a, 2)}, {4000, times(a, 2), -10000}},
+         {start(1234, 10), start(1234, 227), finish(1234, 434, 0), start(1234, 444), start(1234, 661),
+          finish(1234, 868, -6000)}},
+        {"same card after 2 s with the program clock set 10 s forward between",
+         {{0, times(a, 2)}, {2000, times(a, 2), 10000}},
+         {start(1234, 10), start(1234, 227), finish(1234, 434, 0)}},
         {"fewer than 434 bytes", {{0, a + a.left(216)}}, {start(1234, 10), start(1234, 227)}},
         {"frames without the line coding", {{0, times(cardA().build(), 3)}}, {}},
     };

@@ -9,6 +9,7 @@
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/MtrSimulator.h>
 #include <tests/support/PseudoTerminal.h>
+#include <tests/support/SerialCable.h>
 
 #include <gtest/gtest.h>
 
@@ -113,12 +114,13 @@ TEST_F(ReaderTest, CommandBytes)
     ASSERT_TRUE(deviceGot("/ST" + hex("2F53430407 1D0A0F1E")));
     reader.RequestHistoryMessage(70000);
     ASSERT_TRUE(deviceGot("/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100")));
-    reader.RequestHistoryMessage(0);
-    // Package numbers are unsigned: an MTR4 numbers from near 2^32.
+    // Package numbers are unsigned: an MTR4 numbers from near 2^32, and
+    // after 2^32 - 1 comes 0.
     reader.RequestHistoryMessage(0xF7DFA7B8u);
+    reader.RequestHistoryMessage(0);
     reader.ClearBuffer();
     ASSERT_TRUE(deviceGot("/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100") + hex("2F4742B8A7DFF7")
-                          + "/CL"));
+                          + hex("2F474200000000") + "/CL"));
 
     // The reading unit chosen: the terminal's commands are not sent.
     reader.setHardwareType(mehtReadingUnit);
@@ -132,7 +134,7 @@ TEST_F(ReaderTest, CommandBytes)
     reader.SearchTimestamp(at(0, 0), at(23, 0));
     settle();
     EXPECT_EQ(pty->received(), "/ST" + hex("2F53430407 1D0A0F1E") + hex("2F474270110100") + hex("2F4742B8A7DFF7")
-                                   + "/CL");
+                                   + hex("2F474200000000") + "/CL");
     EXPECT_EQ(log.names, (QStringList{"Connecting", "Connected"}));
 }
 
@@ -158,14 +160,53 @@ TEST_F(ReaderTest, APauseHoldsLaterCommandsBehindItsStatusRequest)
     ASSERT_TRUE(deviceGot("/ST/CL/ST" + hex("2F474205000000") + "/CL/ST"));
 }
 
-TEST_F(ReaderTest, APortThatIsGoneEndsTheConnection)
+// The unit's cable pulled while connected: the line shows as lost at once,
+// the reader stays connected as the operator sees it, and once the unit is
+// back a retry opens the port with the same settings and the next card is
+// read once.
+TEST_F(ReaderTest, APulledCableIsLostAndTheNextCardIsReadOnceItIsBack)
 {
+    SerialCable cable;
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
+    reader.setHardwareType(mehtReadingUnit);
     reader.Connect();
     ASSERT_EQ(reader.ConnectionStatus(), medsConnect);
-    pty.reset();
-    ASSERT_TRUE(waitUntil([&] { return log.names.contains("Disconnected"); }));
-    EXPECT_EQ(reader.ConnectionStatus(), medsDisconnect);
-    EXPECT_EQ(log.names, (QStringList{"Connecting", "Connected", "Disconnected"}));
+    {
+        Emit250Unit unit(cable.device());
+        unit.lay(Emit250FrameBuilder().card(4321).slot(1, 0, 0).slot(2, 31, 125));
+        ASSERT_TRUE(waitUntil([&] { return log.cards.size() == 1; }));
+    }
+
+    cable.pull();
+    ASSERT_TRUE(waitUntil([&] { return reader.lineKeeper().isLost(); }));
+    EXPECT_EQ(log.names.last(), "LineLost");
+    EXPECT_EQ(reader.ConnectionStatus(), medsConnect);
+    EXPECT_TRUE(reader.lineKeeper().isRetrying());
+    EXPECT_GE(reader.lineKeeper().retryInterval(), 1000);
+    // A retry while the unit is still away changes nothing.
+    reader.lineKeeper().retryNow();
+    EXPECT_TRUE(reader.lineKeeper().isLost());
+    EXPECT_EQ(log.only("Line"), QStringList{"LineLost"});
+
+    cable.plugIn();
+    Emit250Unit unit(cable.device());
+    reader.lineKeeper().retryNow();
+    EXPECT_FALSE(reader.lineKeeper().isLost());
+    EXPECT_FALSE(reader.lineKeeper().isRetrying());
+    EXPECT_EQ(log.names.last(), "LineRegained");
+    EXPECT_EQ(cable.device().lineSettings().stopBits, 2);
+    unit.lay(Emit250FrameBuilder().card(5678).slot(1, 0, 0).slot(2, 32, 140));
+    ASSERT_TRUE(waitUntil([&] { return log.cards.size() == 2; }));
+    settle();
+    EXPECT_EQ(log.only("GotCardData"), (QStringList{"GotCardData 4321", "GotCardData 5678"}));
+    EXPECT_FALSE(log.names.contains("Disconnected"));
+
+    // The operator's Disconnect ends the line and its watch.
+    reader.Disconnect();
+    EXPECT_EQ(log.names.last(), "Disconnected");
+    cable.pull();
+    settle();
+    EXPECT_FALSE(reader.lineKeeper().isRetrying());
 }
 
 TEST_F(ReaderTest, AMissingPortFailsToConnect)
@@ -197,8 +238,13 @@ TEST_F(ReaderTest, AReadingUnitCardIsTakenOnceFromTwoCopies)
 // after the one before is a read of its own; a lay 2 seconds after is not.
 TEST_F(ReaderTest, AnUnchangedCardLaidAgainIsReadAgainAfterThreeSeconds)
 {
+    // The steady clock passes with the program clock, which is also set
+    // back an hour before the last lays: only the time that passed counts.
     QDateTime clock = PcNow;
     ProgramClock::setSystemTimeSource([&clock] { return clock; });
+    LineClock steady;
+    steady.setManual(true);
+    reader.setLineClock(&steady);
     reader.setHardwareType(mehtReadingUnit);
     reader.Connect();
     Emit250Unit unit(*pty);
@@ -207,11 +253,14 @@ TEST_F(ReaderTest, AnUnchangedCardLaidAgainIsReadAgainAfterThreeSeconds)
     struct Lay {
         int afterSeconds;
         int cardsAfter;
+        // The program clock set by this much as well.
+        int clockSetSeconds = 0;
     };
-    const Lay lays[] = {{0, 1}, {4, 2}, {4, 3}, {2, 3}, {4, 4}};
+    const Lay lays[] = {{0, 1}, {4, 2}, {4, 3}, {2, 3}, {4, 4}, {2, 4, -3600}, {4, 5}};
     for (const Lay& lay : lays) {
         SCOPED_TRACE(lay.afterSeconds);
-        clock = clock.addSecs(lay.afterSeconds);
+        clock = clock.addSecs(lay.afterSeconds + lay.clockSetSeconds);
+        steady.advance(1000 * lay.afterSeconds);
         unit.lay(card);
         if (log.cards.size() < lay.cardsAfter) {
             ASSERT_TRUE(waitUntil([&] { return log.cards.size() == lay.cardsAfter; }));
@@ -237,6 +286,47 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return int(log.messages.size()) == startupRequests; }));
     }
 };
+
+// A terminal's cable pulled and plugged in again: the line is reopened,
+// the terminal is asked for its state again, and a card read on it after
+// that is one read; its memory is not read as cards.
+TEST_F(ReaderTest, APulledTerminalCableIsReopenedAndTheNextReadIsOneCard)
+{
+    SerialCable cable;
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
+    const auto terminalOn = [&cable] {
+        auto terminal = std::make_unique<MtrSimulator>(cable.device());
+        terminal->storeRange(1, 5, {26, 5, 3, 10, 0, 0, 0});
+        return terminal;
+    };
+    auto terminal = terminalOn();
+    reader.Connect();
+    ASSERT_TRUE(waitUntil([&] { return log.messages.size() == 2; }));
+
+    terminal.reset();
+    cable.pull();
+    ASSERT_TRUE(waitUntil([&] { return reader.lineKeeper().isLost(); }));
+    EXPECT_EQ(reader.ConnectionStatus(), medsConnect);
+    // Commands while the line is lost go nowhere and hold nothing up.
+    reader.RequestStatus();
+
+    cable.plugIn();
+    terminal = terminalOn();
+    reader.lineKeeper().retryNow();
+    ASSERT_FALSE(reader.lineKeeper().isLost());
+    ASSERT_TRUE(waitUntil([&] { return log.statuses.size() == 2; }));
+    EXPECT_EQ(cable.device().lineSettings().stopBits, 1);
+    EXPECT_EQ(terminal->commands().first(), "ST");
+
+    MtrMessages::DataMessage read;
+    read.card = 765432;
+    read.slot(1, 0, 0).slot(2, 31, 200);
+    terminal->punch(read);
+    ASSERT_TRUE(waitUntil([&] { return !log.cards.isEmpty(); }));
+    settle();
+    EXPECT_EQ(log.only("GotCardData"), QStringList{"GotCardData 765432"});
+    EXPECT_EQ(reader.RecentPackageNumber(), 6u);
+}
 
 TEST_F(MtrTest, TheFirstStatusAsksForItsPackagesOneAtATime)
 {
@@ -458,28 +548,62 @@ TEST_F(MtrTest, AnMtr4HoldingYesterdaysReadsRegistersOnlyNewReadsAndWhatTheOpera
     EXPECT_EQ(log.cards.at(1)->CardNumber(), int(100000 + First % 100000));
 }
 
-// Numbers that wrap from 2^32 - 1 on (0 is never a package): searches by
-// session and by time run across the wrap.
+// Numbers that wrap from 2^32 - 1 to 0 and on: both searches step over the
+// wrap onto package 0, and the card stored under 0 is read like any other.
 TEST_F(MtrTest, SearchesRunAcrossAWrapOfThePackageNumbers)
 {
     constexpr quint32 First = 0xFFFFFFF0u;
     mtr.storeRange(First, 0xFFFFFFFFu, {26, 5, 3, 10, 0, 0, 0});
-    mtr.storeRange(1, 20, {26, 5, 3, 10, 16, 0, 0});
+    mtr.storeRange(0, 20, {26, 5, 3, 10, 16, 0, 0});
     mtr.setSessionStarts({First, 0xFFFFFFF8u});
     connectAndSettle(3);
     EXPECT_EQ(reader.RecentPackageNumber(), 20u);
 
+    mtr.clearLog();
     reader.SearchSession(0);
     ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 1; }));
-    EXPECT_EQ(packagesOf(log.sessionResults.first()), range(0xFFFFFFF8u, 0xFFFFFFFFu) + range(1, 20));
+    EXPECT_EQ(packagesOf(log.sessionResults.first()), range(0xFFFFFFF8u, 0xFFFFFFFFu) + range(0, 20));
+    EXPECT_EQ(mtr.requestedPackages(), range(0xFFFFFFF8u, 0xFFFFFFFFu) + range(0, 20));
     reader.SearchSession(1);
     ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 2; }));
     EXPECT_EQ(packagesOf(log.sessionResults.at(1)), range(First, 0xFFFFFFF7u));
 
-    // 10:12 is package First + 12, 10:20 is package 5.
+    // 10:12 is package First + 12, 10:20 is package 4.
+    mtr.clearLog();
     reader.SearchTimestamp(at(10, 12), at(10, 20));
     ASSERT_TRUE(waitUntil([&] { return log.timeResults.size() == 1; }));
-    EXPECT_EQ(packagesOf(log.timeResults.first()), range(First + 12, 0xFFFFFFFFu) + range(1, 5));
+    EXPECT_EQ(packagesOf(log.timeResults.first()), range(First + 12, 0xFFFFFFFFu) + range(0, 4));
+    EXPECT_EQ(mtr.requestedPackages().mid(mtr.requestedPackages().lastIndexOf(0xFFFFFFFFu), 3),
+              (QList<quint32>{0xFFFFFFFFu, 0, 1}));
+    // The sessions the terminal has not recorded are 0 in its status: no
+    // session starts at the package 0 that memory holds.
+    EXPECT_EQ(reader.PreviousSessionStartData(2), nullptr);
+    ASSERT_NE(reader.PreviousSessionStartData(1), nullptr);
+    EXPECT_EQ(reader.PreviousSessionStartData(1)->PackageNumber(), First);
+
+    // The card stored under 0 becomes a read when the operator reads it.
+    const EmitMtrDataPtr stored = log.timeResults.first().at(4);
+    ASSERT_EQ(stored->PackageNumber(), 0u);
+    reader.ReadAsReadCardData(stored);
+    ASSERT_EQ(log.cards.size(), 1);
+    EXPECT_EQ(log.cards.first()->CardNumber(), 100000);
+}
+
+// A terminal numbering from 1 writes 0 for the sessions it has not
+// recorded: that 0 is no package, and nothing is asked for it.
+TEST_F(MtrTest, ASessionStartOfZeroOutsideMemoryIsNoPackage)
+{
+    constexpr quint32 First = 0xF7DFA7B8u;
+    mtr.storeRange(First, First + 9, {26, 5, 3, 10, 0, 0, 0});
+    mtr.setSessionStarts({First, First + 5});
+    connectAndSettle(3);
+    settle();
+    EXPECT_FALSE(mtr.requestedPackages().contains(0u));
+    mtr.clearLog();
+    reader.SearchSession(2);
+    ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 1; }));
+    EXPECT_TRUE(log.sessionResults.first().isEmpty());
+    EXPECT_TRUE(mtr.requestedPackages().isEmpty());
 }
 
 TEST_F(MtrTest, AStatusRequestDuringATimeSearchAddsNothingToIt)

@@ -6,8 +6,10 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/main/clsRunnerData.h>
 #include <data/main/clsVezuvuDataSystem.h>
+#include <devices/zovodirivavu/clsZovodIrivavu.h>
 #include <ecardreader/readers/ctlEcard250Reader.h>
 #include <platform/clock/ProgramClock.h>
+#include <system/network/LineClock.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
@@ -117,6 +119,11 @@ TEST_F(EcardReaderEndToEnd, ALaidCardBecomesTheRunnersResultLapsAndLogAndASecond
     frmClassicReader& station = *m_program->mainForm();
     station.sound().recorder = [](SoundKind) {};
     ASSERT_TRUE(ServerProcess::waitFor([&] { return station.mainPanel()->isVisible(); }));
+    // The reader times the unit's repeats on a steady clock, which moves
+    // here with the program clock.
+    LineClock steady;
+    steady.setManual(true);
+    station.ecdReader()->ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&steady);
     station.ecdReader()->button()->click();
     ASSERT_EQ(station.ecdReader()->ConnectionStatus(), medsConnect);
 
@@ -142,6 +149,7 @@ TEST_F(EcardReaderEndToEnd, ALaidCardBecomesTheRunnersResultLapsAndLogAndASecond
     // The unit counts its reads in its display text: a new frame, with the
     // same punches.
     clock = readAt.addSecs(60);
+    steady.advance(60000);
     m_unit.countReads(true);
     m_unit.lay(card);
     ASSERT_TRUE(ServerProcess::waitFor([&] { return countStarting(journal(change), cardLog) == cardLogs + 1; }))

@@ -1,9 +1,13 @@
 #include <controls/PropertyBag.h>
+#include <devices/zovodirivavu/clsZovodIrivavu.h>
 #include <ecardreader/readers/ctlEcard250Reader.h>
+#include <platform/serial/SerialLineKeeper.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/Emit250Unit.h>
+#include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
+#include <tests/support/SerialCable.h>
 #include <tests/support/ServerProcess.h>
 
 #include <QComboBox>
@@ -84,6 +88,42 @@ TEST_F(ctlEcard250ReaderTest, AReadArrivesAsItsNumberThenItsRecordAndTheChoicesL
     EXPECT_EQ(m_reader->ConnectionStatus(), medsDisconnect);
     EXPECT_EQ(m_reader->button()->text(), "つなぐ");
     EXPECT_TRUE(m_reader->hardwareOption(1)->isEnabled());
+}
+
+// The reader's cable pulled while connected: the status line says the line
+// is lost and waits, the button still ends it, and once the reader is back
+// the line is opened again and the next card is read once.
+TEST_F(ctlEcard250ReaderTest, APulledCableShowsTheLostLineUntilTheReaderIsBack)
+{
+    SerialCable cable;
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM6", cable.path()).ok());
+    m_reader->setDisconnectString("切断");
+    m_reader->setComPort(6);
+    QSignalSpy got(m_reader.get(), &ctlEcard250Reader::GotCardData);
+    QSignalSpy disconnected(m_reader.get(), &ctlEcard250Reader::Disconnected);
+    m_reader->button()->click();
+    ASSERT_EQ(m_reader->ConnectionStatus(), medsConnect);
+    SerialLineKeeper& keeper = m_reader->ZovodIrivavuObject()->ReadingServiceObject()->lineKeeper();
+
+    cable.pull();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return keeper.isLost(); }));
+    EXPECT_EQ(m_reader->statusLine()->text(), "× 回線断 再接続待ち");
+    EXPECT_EQ(m_reader->statusLine()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(m_reader->ConnectionStatus(), medsConnect);
+    EXPECT_EQ(m_reader->button()->text(), "切断");
+    EXPECT_TRUE(m_reader->button()->isEnabled());
+    EXPECT_EQ(disconnected.count(), 0);
+
+    cable.plugIn();
+    Emit250Unit unit(cable.device());
+    keeper.retryNow();
+    EXPECT_EQ(m_reader->statusLine()->text(), "○ 接続しました");
+    unit.lay(Emit250FrameBuilder().card(654321).slot(1, 0, 0).slot(2, 31, 60));
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == 1; }));
+    unit.lay(Emit250FrameBuilder().card(654321).slot(1, 0, 0).slot(2, 31, 60));
+    settle();
+    EXPECT_EQ(got.count(), 1);
+    EXPECT_EQ(got.at(0).at(0).value<EmitCardDataPtr>()->CardNumber(), 654321);
 }
 
 TEST_F(ctlEcard250ReaderTest, APortThatCannotOpenShowsTheFailureAndFreesTheChoices)

@@ -12,6 +12,7 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
+#include <tests/support/SerialCable.h>
 #include <tests/support/SportIdentStation.h>
 #include <tests/support/SourceTree.h>
 #include <tests/support/WindowFit.h>
@@ -208,6 +209,62 @@ TEST_F(ctlSportIdentReaderLine, TurnOffLeavesTheControlDisconnected)
     EXPECT_FALSE(reader->link().isOpen());
     EXPECT_EQ(reader->button()->text(), QStringLiteral("接続"));
     EXPECT_TRUE(reader->portList()->isEnabled());
+}
+
+// The station's cable pulled while connected: the line shows as lost and
+// stays connected for the host, the port is opened again once the station
+// is back, the station is asked to open again and shown connected once it
+// answers, and the next card is read once.
+TEST_F(ctlSportIdentReaderLine, APulledCableIsLostAndTheNextCardIsReadOnceTheStationIsBack)
+{
+    SerialCable cable;
+    clsVezuvuConfigSystem().setValue(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(StationPort), cable.path());
+    SportIdentCard card;
+    card.number = 54321;
+    card.finishSeconds = 3 * Hour;
+    card.punches = {{31, 2 * Hour}, {32, 2 * Hour + 600}};
+    auto onCable = std::make_unique<SportIdentStation>(cable.device());
+    connectStation();
+    onCable->insert(card);
+    ASSERT_TRUE(waitUntil([this] { return tips.size() == 1; }));
+
+    onCable.reset();
+    cable.pull();
+    ASSERT_TRUE(waitUntil([this] { return reader->link().lineKeeper().isLost(); }));
+    EXPECT_EQ(status(), QStringLiteral("× 回線断 再接続待ち"));
+    EXPECT_EQ(statusColor(), QColor(Qt::red));
+    EXPECT_TRUE(reader->Connected());
+    EXPECT_EQ(reader->button()->text(), QStringLiteral("切断"));
+    EXPECT_TRUE(reader->link().lineKeeper().isRetrying());
+    EXPECT_EQ(events, QStringList{"connected"});
+    reader->link().lineKeeper().retryNow();
+    EXPECT_TRUE(reader->link().lineKeeper().isLost()) << "the station is still away";
+
+    cable.plugIn();
+    onCable = std::make_unique<SportIdentStation>(cable.device());
+    onCable->setAnswering(false);
+    reader->link().lineKeeper().retryNow();
+    EXPECT_FALSE(reader->link().lineKeeper().isLost());
+    ASSERT_TRUE(waitUntil([&] { return onCable->openingCommands() == 1; }));
+    settle();
+    EXPECT_EQ(status(), QStringLiteral("× 回線断 再接続待ち")) << "not connected before the station answers";
+    onCable = std::make_unique<SportIdentStation>(cable.device());
+    reader->link().lineKeeper().markLost();
+    reader->link().lineKeeper().retryNow();
+    ASSERT_TRUE(waitUntil([this] { return status() == QStringLiteral("○ 接続しました"); }));
+    EXPECT_EQ(statusColor(), QColor(Qt::blue));
+    EXPECT_EQ(events, (QStringList{"connected", "connected"})) << "the station answered again";
+
+    card.number = 54322;
+    onCable->insert(card);
+    ASSERT_TRUE(waitUntil([this] { return tips.size() == 2; }));
+    settle();
+    EXPECT_EQ(tips.size(), 2);
+    EXPECT_EQ(onCable->acknowledgements(), 1);
+
+    reader->button()->click();
+    EXPECT_EQ(events, (QStringList{"connected", "connected", "disconnected"}));
+    EXPECT_FALSE(reader->link().lineKeeper().isRetrying());
 }
 
 TEST_F(ctlSportIdentReaderLine, AcknowledgesACardItCannotUseAndStaysConnected)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using IntermediateReads::Read;
@@ -102,34 +104,41 @@ TEST(IntermediateReadsText, PollReplies)
         const char* name;
         QString reply;
         qint32 count;
-        qint32 items;
-        QStringList reads; // "card@h:nn:ss", "!" ending an unusable one
+        QStringList reads; // "card@h:nn:ss"
+        std::optional<QString> refused;
         QString info1;
         QString info2;
     };
     const Row rows[] = {
-        {"no items", "3,85(2.5h),Link", 3, 0, {}, "85(2.5h)", "Link"},
-        {"two items, fields trimmed", " 1 , None , Add ,000002000987104207, 000003000041090000", 1, 2,
-         {"987@10:42:07", "41@9:00:00"}, "None", "Add"},
-        {"a count below the one sent", "0,None,Add,000001000500102000", 0, 1, {"500@10:20:00"}, "None", "Add"},
-        {"an item that is not 18 digits is skipped but counted", "5,a,b,12345,00000200098710420X,000003000041090000",
-         5, 3, {"41@9:00:00"}, "a", "b"},
-        {"an empty item counts too", "5,a,b,,000003000041090000", 5, 2, {"41@9:00:00"}, "a", "b"},
-        {"18 digits with card 0 or no time are handed on unusable", "0,a,b,000001000000102000,000002000500256161", 0,
-         2, {"0@10:20:00!", "500@0:00:00!"}, "a", "b"},
-        {"a reply that is no number", "NG", 0, 0, {}, "", ""},
+        {"no items", "3,85(2.5h),Link", 3, {}, {}, "85(2.5h)", "Link"},
+        {"two items, fields trimmed", " 1 , None , Add ,000002000987104207, 000003000041090000", 1,
+         {"987@10:42:07", "41@9:00:00"}, {}, "None", "Add"},
+        {"a count below the one sent", "0,None,Add,000001000500102000", 0, {"500@10:20:00"}, {}, "None", "Add"},
+        // What follows an item that cannot be read is left for the next
+        // poll, which asks again from that item.
+        {"an item that is not 18 digits ends the items taken",
+         "5,a,b,000001000987104207,12345,000003000041090000", 5, {"987@10:42:07"}, "12345", "a", "b"},
+        {"a letter among 18 characters", "5,a,b,00000200098710420X,000003000041090000", 5, {},
+         "00000200098710420X", "a", "b"},
+        {"an empty item", "5,a,b,,000003000041090000", 5, {}, "", "a", "b"},
+        {"18 digits with card 0", "0,a,b,000001000000102000,000002000500102100", 0, {}, "000001000000102000",
+         "a", "b"},
+        {"18 digits with no time of day", "0,a,b,000001000500102000, 000002000500256161 ", 0, {"500@10:20:00"},
+         "000002000500256161", "a", "b"},
+        {"a reply that is no number", "NG", 0, {}, {}, "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const auto reply = IntermediateReads::pollReply(row.reply);
         EXPECT_EQ(reply.countRead, row.reply != QLatin1String("NG"));
         EXPECT_EQ(reply.count, row.count);
-        EXPECT_EQ(reply.itemCount, row.items);
         QStringList reads;
-        for (const Read& read : reply.reads)
-            reads << QString::number(read.card) + u'@' + IntermediateReads::timeText(read.time) +
-                         (read.usable() ? QString() : QStringLiteral("!"));
+        for (const Read& read : reply.reads) {
+            EXPECT_TRUE(read.usable());
+            reads << QString::number(read.card) + u'@' + IntermediateReads::timeText(read.time);
+        }
         EXPECT_EQ(reads, row.reads);
+        EXPECT_EQ(reply.refusedItem, row.refused);
         EXPECT_EQ(reply.terminalInfo1, row.info1);
         EXPECT_EQ(reply.terminalInfo2, row.info2);
     }

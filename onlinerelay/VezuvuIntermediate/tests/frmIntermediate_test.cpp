@@ -150,10 +150,11 @@ TEST_F(IntermediateWindowTest, PollRepliesBecomeTimesAndTheNextCount)
          {"P2 11 10:20:00", "P2 12 10:21:00"}, 2, "無人端末情報: 85(2.5h) 2枚 Add"},
         {"the same read again sends nothing", 1, "1,85(2.5h),Add,000002000501102100", {}, {}, 2,
          "無人端末情報: 85(2.5h) 2枚 Add"},
-        {"an ill-formed item is skipped but counted", 1, "2,80,Add,12345,000003000500102200",
-         {"中間情報,11,P2,10:22:00"}, {"P2 11 10:22:00"}, 4, "無人端末情報: 80 4枚 Add"},
-        {"a card of nobody", 1, "4,80,Add,000004000999102300", {}, {"未登録Ｅカード 999 10:23:00"}, 5,
-         "無人端末情報: 80 5枚 Add"},
+        {"an ill-formed item is not taken, nor what follows it", 1,
+         "2,80,Add,000003000500102200,12345,000004000999102300", {"中間情報,11,P2,10:22:00"}, {"P2 11 10:22:00"},
+         3, "無人端末情報: 80 3枚 Add"},
+        {"a card of nobody", 1, "3,80,Add,000004000999102300", {}, {"未登録Ｅカード 999 10:23:00"}, 4,
+         "無人端末情報: 80 4枚 Add"},
         {"a count lower than sent starts again from it", 1, "0,80,Link", {}, {}, 0, "無人端末情報: 80 0枚 Link"},
         {"a failed poll changes nothing", 0, QString(), {}, {}, 0, "無人端末情報: 80 0枚 Link"},
     };
@@ -320,6 +321,63 @@ TEST_F(IntermediateWindowTest, APollReplyThatIsNoAnswerKeepsTheCountAndSaysSo)
     emit window().uploader().Done(1, QStringLiteral("T1"), QStringLiteral("2,85,Add,000003000500102200"));
     EXPECT_EQ(window().ReceivedCount(), 3);
     EXPECT_EQ(sent().last(), QStringLiteral("中間情報,11,P2,10:22:00"));
+}
+
+// The service answers its count and then items that are no reads: the
+// reads before them are taken and counted, the rest is asked for again from
+// the first one that failed, and the refusal is logged with that item. The
+// notice stays until a poll is taken whole, and however long it is the
+// window keeps its width.
+TEST_F(IntermediateWindowTest, ItemsThatCannotBeReadAreAskedForAgainAndSaidSo)
+{
+    ASSERT_TRUE(start());
+    join();
+    window().show();
+    child<QComboBox>("cboPointList2")->setCurrentText(QStringLiteral("P2"));
+    QApplication::processEvents();
+    const int width = window().width();
+
+    const QString junk = QStringLiteral("<html>") + QString(400, u'x');
+    const QString bad = QStringLiteral("35,85(2.5h),Add,000036000500102000,") + junk +
+                        QStringLiteral(",000038000501102100,0000390005,ABC");
+    WarningLog log;
+    service.scriptBody(bad);
+    startPolling(QStringLiteral("RELAY1"));
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
+    EXPECT_EQ(sent(), QStringList{"中間情報,11,P2,10:20:00"});
+    EXPECT_EQ(window().ReceivedCount(), 36);
+    EXPECT_EQ(window().LastContact(), now);
+    const QString notice = QStringLiteral("読み取りデータが不正なため受け取りません: ") + junk.left(200) + QChar(0x2026);
+    EXPECT_EQ(label("lblOnline2Info0"), notice);
+    EXPECT_EQ(child<QLabel>("lblOnline2Info0")->toolTip(), notice);
+    EXPECT_EQ(label("lblOnline2Info1"), QStringLiteral("無人端末情報: 85(2.5h) 36枚 Add"));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().contains(notice)) << log.lines().first().toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(window().width(), width);
+
+    // The next poll asks from the item that failed; a failed download
+    // meanwhile leaves the notice.
+    service.script({QString(), 500});
+    tickAfter(11);
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
+    EXPECT_EQ(service.target(1), QByteArray("/ondrel/client.jsp?POINT=RELAY1&COUNT=36&PASS=vintok"));
+    EXPECT_EQ(label("lblOnline2Info0"), notice);
+    service.scriptBody(QStringLiteral("36,85(2.5h),Add,") + junk);
+    tickAfter(3);
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
+    EXPECT_EQ(service.target(2), QByteArray("/ondrel/client.jsp?POINT=RELAY1&COUNT=36&PASS=vintok"));
+    EXPECT_EQ(window().ReceivedCount(), 36);
+    EXPECT_EQ(label("lblOnline2Info0"), notice);
+
+    // Taken whole: the notice goes.
+    service.scriptBody(QStringLiteral("36,85(2.5h),Add,000037000501102100"));
+    tickAfter(11);
+    ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
+    EXPECT_EQ(service.target(3), QByteArray("/ondrel/client.jsp?POINT=RELAY1&COUNT=36&PASS=vintok"));
+    EXPECT_EQ(window().ReceivedCount(), 37);
+    EXPECT_EQ(sent().last(), QStringLiteral("中間情報,12,P2,10:21:00"));
+    EXPECT_EQ(label("lblOnline2Info0"), QStringLiteral("最終通信時刻: 10:20:25"));
 }
 
 TEST_F(IntermediateWindowTest, AFailedTerminalListKeepsTheListAndEnablesFetchingAgain)
