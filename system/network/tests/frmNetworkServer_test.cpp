@@ -50,12 +50,16 @@ protected:
         ASSERT_TRUE(line.start()) << line.errors.join("\n").toStdString();
     }
 
-    RawLineClient& connectStation()
+    RawLineClient& connectStation(const QString& from = QString())
     {
         stations.push_back(std::make_unique<RawLineClient>());
-        EXPECT_TRUE(stations.back()->connectTo(line.port()));
+        EXPECT_TRUE(stations.back()->connectTo(line.port(), from));
         return *stations.back();
     }
+
+    // A loopback address of its own for every few links, so that many links
+    // that have not logged in come from as many hosts as they may.
+    static QString hostOf(int link) { return QStringLiteral("127.0.0.%1").arg(1 + link / SlotTable::LoginLinksPerAddress); }
 
     RawLineClient& joinStation(qint32 mask, const QString& programName = QStringLiteral("Raw"),
                                const QString& programType = QString(), const QString& password = QString())
@@ -333,9 +337,9 @@ TEST_F(ServerLine, TheFiftyFirstConnectionIsRefusedAndFreeSlotsAreReused)
 {
     start();
     for (int i = 0; i < 50; ++i)
-        connectStation();
+        connectStation(hostOf(i));
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 50; }));
-    RawLineClient& extra = connectStation();
+    RawLineClient& extra = connectStation(hostOf(50));
     EXPECT_TRUE(extra.waitForClose());
     EXPECT_EQ(server().WinSockCount(), 50);
 
@@ -683,10 +687,10 @@ TEST_F(ServerLine, FiftySilentLinksHoldNoSlotPastTheHandshakeLimit)
     start();
     LineClock& clock = LineTest::clock();
     for (int i = 0; i < MainLine::MaxClientSlots; ++i)
-        connectStation();
+        connectStation(hostOf(i));
     ASSERT_TRUE(LineTest::waitUntil([this] { return server().ClientCount() == MainLine::MaxClientSlots; }));
     RawLineClient turnedAway;
-    ASSERT_TRUE(turnedAway.connectTo(line.port()));
+    ASSERT_TRUE(turnedAway.connectTo(line.port(), hostOf(MainLine::MaxClientSlots)));
     EXPECT_TRUE(turnedAway.waitForClose());
 
     clock.advance(SlotTable::HandshakeLimitMs + 1);
