@@ -89,6 +89,8 @@ public:
     qint64 journalMessagesMade() const { return m_journalMessagesMade; }
     // How the journal is opened; tests stand a slow disk in.
     void setJournalFactory(JournalPipeline::JournalFactory factory) { m_pipeline.setJournalFactory(std::move(factory)); }
+    // What waits for a station that it has not read (SlotTable::unreadBytes).
+    qint64 unreadBytes(qint32 clientIndex) const { return m_table.unreadBytes(clientIndex); }
     // Tests fill a smaller send queue than a station's real limit.
     void setSendQueueLimit(qint64 bytes) { m_table.setSendQueueLimit(bytes); }
     // How the operator is asked whether an old .csv start list or same-day

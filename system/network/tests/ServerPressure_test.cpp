@@ -1,0 +1,423 @@
+#include <system/network/frmNetworkServer.h>
+
+#include <system/network/PasswordBackoff.h>
+#include <system/network/SlotTable.h>
+#include <tests/support/LoopbackLine.h>
+#include <tests/support/RawLineClient.h>
+#include <tests/support/SlowJournal.h>
+#include <tests/support/TestFiles.h>
+
+#include <QCoreApplication>
+#include <QSysInfo>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// A station on another computer: it reads on a thread of its own, so it
+// goes on reading while this process is busy. It logs in with its mask at
+// once and then reads whatever comes, in raw bytes.
+class ReadingStation {
+public:
+    ReadingStation(quint16 port, qint32 mask)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (m_connected)
+            sendText(QStringLiteral("Connect:reader|RequestInitDataSize:|ClientType:%1,Reader,,,|").arg(mask));
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ReadingStation()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fd);
+    }
+
+    bool connected() const { return m_connected; }
+    bool joined() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_joined;
+    }
+    bool closed() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_closed;
+    }
+    qint64 bytes() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_bytes.size();
+    }
+    qint32 machineNum() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_machineNum;
+    }
+    QStringList messages(const QString& prefix) const
+    {
+        const std::lock_guard lock(m_mutex);
+        QStringList matching;
+        for (const QString& message : m_messages)
+            if (message.startsWith(prefix))
+                matching << message;
+        return matching;
+    }
+    // Waits, without the event loop, until count bytes are in; false after
+    // 20 s or when the link closed first.
+    bool waitForBytes(qint64 count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20),
+                                  [&] { return m_bytes.size() >= count || m_closed; })
+               && m_bytes.size() >= count;
+    }
+
+private:
+    void sendText(const QString& text)
+    {
+        const QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        (void)::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+    }
+
+    void run()
+    {
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = m_connected ? ::recv(m_fd, buffer, sizeof buffer, 0) : 0;
+            std::unique_lock lock(m_mutex);
+            if (got <= 0) {
+                m_closed = true;
+                m_changed.notify_all();
+                return;
+            }
+            m_bytes.append(buffer, got);
+            bool finished = false;
+            // Whole messages end with "|" on an even byte.
+            for (qsizetype i = m_parsed; i + 1 < m_bytes.size(); i += 2) {
+                if (m_bytes[i] != '|' || m_bytes[i + 1] != 0)
+                    continue;
+                const QString message = QString::fromUtf16(
+                    reinterpret_cast<const char16_t*>(m_bytes.constData() + m_parsed), (i - m_parsed) / 2);
+                m_parsed = i + 2;
+                if (message.startsWith(QStringLiteral("MachineNum:")))
+                    m_machineNum = message.mid(11).toInt();
+                if (message == QStringLiteral("InitDataFinish:"))
+                    finished = !m_joined;
+                m_messages << message;
+            }
+            if (finished) {
+                m_joined = true;
+                lock.unlock();
+                sendText(QStringLiteral("ConnectingProcessFinished:|"));
+                lock.lock();
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    int m_fd = -1;
+    bool m_connected = false;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QByteArray m_bytes;
+    qsizetype m_parsed = 0;
+    QStringList m_messages;
+    qint32 m_machineNum = 0;
+    bool m_joined = false;
+    bool m_closed = false;
+    std::thread m_thread;
+};
+
+// A server on a small event folder under load from several stations.
+class ServerPressure : public ::testing::Test {
+protected:
+    LoopbackServer line;
+    std::vector<std::unique_ptr<RawLineClient>> stations;
+
+    void SetUp() override
+    {
+        TestFiles::writeBytes(line.file("Change.dat"), TestFiles::utf16WithMark(QStringLiteral("Version,1\r\nr0,a\r\n")));
+    }
+
+    frmNetworkServer& server() { return line.server(); }
+
+    void start(const QString& password = QString())
+    {
+        line.setPassword(password);
+        ASSERT_TRUE(line.start()) << line.errors.join("\n").toStdString();
+    }
+
+    RawLineClient& connectStation(const QString& from = QString())
+    {
+        stations.push_back(std::make_unique<RawLineClient>());
+        EXPECT_TRUE(stations.back()->connectTo(line.port(), from));
+        return *stations.back();
+    }
+
+    RawLineClient& joinStation(qint32 mask, const QString& password = QString(),
+                               const QString& hostName = QStringLiteral("rawstation"))
+    {
+        RawLineClient& station = connectStation();
+        EXPECT_TRUE(station.join(mask, QStringLiteral("Raw"), password, QString(), hostName));
+        return station;
+    }
+
+    // A login that the server has taken in when this returns: the answer to
+    // the RequestInitDataSize sent behind its ClientType has come.
+    RawLineClient& login(const QString& password)
+    {
+        RawLineClient& station = connectStation();
+        station.send("Connect:guesser");
+        station.send("RequestInitDataSize:");
+        station.send(QStringLiteral("ClientType:4096,Raw,,,") + password);
+        station.send("RequestInitDataSize:");
+        EXPECT_TRUE(LineTest::waitUntil([&] {
+            return station.messages().filter("InitDataSize:").size() >= 2 || has(station, "WrongPassword:")
+                   || has(station, "InitDataFinish:");
+        }));
+        return station;
+    }
+
+    static bool has(const RawLineClient& station, const QString& prefix)
+    {
+        return std::any_of(station.messages().cbegin(), station.messages().cend(),
+                           [&](const QString& message) { return message.startsWith(prefix); });
+    }
+
+    QString networkLog() const { return QString::fromLocal8Bit(TestFiles::readBytes(line.file("Network.log"))); }
+};
+
+TEST_F(ServerPressure, AStationThatReadsIsNotDroppedWhileTheServerIsBusy)
+{
+    start();
+    server().setSendQueueLimit(256 * 1024);
+    std::vector<std::unique_ptr<ReadingStation>> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.push_back(std::make_unique<ReadingStation>(line.port(), VEZUVU_MAINDATA));
+        ASSERT_TRUE(readers.back()->connected());
+    }
+    ASSERT_TRUE(LineTest::waitUntil([&] {
+        return std::all_of(readers.begin(), readers.end(), [](const auto& reader) { return reader->joined(); });
+    }));
+    // The sender reads only when this process runs its events: it takes
+    // no relays of changes, so the test holds nobody up but the readers.
+    RawLineClient& sender = joinStation(VEZUVU_MESSAGEDATA);
+    std::map<const ReadingStation*, qint64> queued;
+    for (const auto& reader : readers)
+        queued[reader.get()] = reader->bytes();
+
+    // The window's thread is held busy: after each relay it waits, without
+    // its event loop, until every reader has read what the system took for
+    // it. Only what the server sends on its own, as the system takes it,
+    // reaches a reader now.
+    bool stalled = false;
+    QObject::connect(&line.events.receiver(), &clsNetworkEventReceiver::NetworkCommandSent, &line.events,
+                     [&](qint32, const QString& text) {
+                         if (!text.startsWith("ChangeData:"))
+                             return;
+                         for (const auto& reader : readers) {
+                             queued[reader.get()] += text.size() * 2;
+                             const qint64 taken = queued[reader.get()] - server().unreadBytes(reader->machineNum());
+                             if (!stalled && !reader->waitForBytes(taken))
+                                 stalled = true;
+                         }
+                     });
+    // A burst of large records in one write: their relays go out in one
+    // run of work, far more than the limit for every reader.
+    constexpr int Records = 40;
+    QStringList burst;
+    for (int i = 0; i < Records; ++i)
+        burst << QStringLiteral("ChangeData:%1;r%2,%3").arg(sender.machineNum()).arg(i).arg(QString(30000, u'x'));
+    sender.sendBytes(TestFiles::utf16WithMark(burst.join(u'|') + u'|').mid(2));
+
+    const QString relay = QStringLiteral("ChangeData:%1;").arg(sender.machineNum());
+    ASSERT_TRUE(LineTest::waitUntil(
+        [&] {
+            return std::all_of(readers.begin(), readers.end(), [&](const auto& reader) {
+                return reader->closed() || reader->messages(relay).size() == Records;
+            });
+        },
+        60000));
+    EXPECT_FALSE(stalled);
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader->machineNum());
+        EXPECT_FALSE(reader->closed());
+        EXPECT_TRUE(reader->messages(relay) == burst) << "every relay, whole and in order";
+    }
+    EXPECT_EQ(server().ClientCount(), 4);
+    EXPECT_FALSE(networkLog().contains("Overflow"));
+}
+
+TEST_F(ServerPressure, StationsJoiningTogetherShareOneJournalMessage)
+{
+    start();
+    constexpr int Joining = 5;
+    for (int i = 0; i < Joining; ++i) {
+        RawLineClient& station = connectStation();
+        station.send("Connect:joiner");
+        station.send("RequestInitDataSize:");
+        station.send("ClientType:4096,Raw,,,");
+    }
+    ASSERT_TRUE(LineTest::waitUntil([&] {
+        return std::all_of(stations.begin(), stations.end(),
+                           [](const auto& station) { return has(*station, "InitDataFinish:"); });
+    }));
+    EXPECT_EQ(server().journalMessagesMade(), 1);
+    for (const auto& station : stations)
+        EXPECT_TRUE(station->messages().contains("ChangeData:0;Version,1;r0,a;"));
+
+    // A change makes the message anew for the stations that join after it.
+    stations.front()->send("ChangeData:1;r1,b");
+    ASSERT_TRUE(stations.front()->waitForMessage("ChangeData:1;r1,b"));
+    RawLineClient& late = joinStation(VEZUVU_MAINDATA);
+    EXPECT_TRUE(late.messages().contains("ChangeData:0;Version,1;r0,a;r1,b;"));
+    EXPECT_EQ(server().journalMessagesMade(), 2);
+}
+
+TEST_F(ServerPressure, ACommandWaitsForTheChangesBeforeItWithoutHoldingTheWindow)
+{
+    start();
+    auto disk = std::make_shared<SlowDisk>();
+    server().setJournalFactory([disk](const QString& folder) { return std::make_unique<SlowJournal>(folder, disk); });
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    const qsizetype seen = station.messages().size();
+    station.send("ChangeData:1;r1,b");
+    station.send("RequestData:41;GetLockHandle");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return disk->isWriting(); }));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return !line.events.received.filter("RequestData").isEmpty(); }));
+
+    // The disk holds the change; the window goes on meanwhile, and the
+    // lock is not answered ahead of the change.
+    bool ticked = false;
+    QTimer::singleShot(0, &line.events, [&] { ticked = true; });
+    EXPECT_TRUE(LineTest::waitUntil([&] { return ticked; }));
+    EXPECT_TRUE(station.messagesFrom(seen).isEmpty());
+
+    disk->letGo();
+    ASSERT_TRUE(station.waitForMessage("RequestAnswer:41;", seen));
+    EXPECT_EQ(station.messagesFrom(seen), (QStringList{"ChangeData:1;r1,b", "RequestAnswer:41;1"}));
+}
+
+TEST_F(ServerPressure, ARefusedChangeIsChargedToTheStationThatSentIt)
+{
+    start();
+    auto disk = std::make_shared<SlowDisk>();
+    server().setJournalFactory([disk](const QString& folder) { return std::make_unique<SlowJournal>(folder, disk); });
+    RawLineClient& alpha = joinStation(VEZUVU_MAINDATA, QString(), QStringLiteral("alpha"));
+    alpha.send("ChangeData:1;r\r\nforged,1");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return disk->isWriting(); }));
+
+    // Alpha leaves while its change is on the disk, and bravo takes its slot.
+    alpha.close();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
+    RawLineClient& bravo = connectStation();
+    bravo.send("Connect:bravo");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientName(1) == "Bravo"; }));
+
+    disk->letGo();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return line.counted.value("ChangeData refused") == 1; }));
+    EXPECT_TRUE(networkLog().contains("Refused,1,Alpha,ChangeData")) << networkLog().toStdString();
+    EXPECT_FALSE(networkLog().contains("Refused,1,Bravo"));
+    EXPECT_TRUE((line.errors + line.collected).join('\n').contains("Alpha (1)"));
+}
+
+TEST_F(ServerPressure, AHeldLoginIsNotCutOffAtTheHandshakeLimit)
+{
+    start("secret");
+    LineClock& clock = LineTest::clock();
+    for (int i = 0; i < PasswordBackoff::FreeTries; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(login("guess").waitForMessage("WrongPassword:"));
+    }
+    // Another link of the host keeps guessing; its guesses came first, and
+    // each makes the next answer wait longer: the right password is
+    // answered only after the handshake limit.
+    std::vector<RawLineClient*> guesses;
+    for (int i = 0; i < 5; ++i)
+        guesses.push_back(&login("guess"));
+    RawLineClient& member = login("secret");
+    EXPECT_FALSE(has(member, "MachineNum:"));
+
+    const qint64 limit = SlotTable::HandshakeLimitMs + 2 * PasswordBackoff::MaxDelayMs;
+    for (qint64 waited = 0; waited < limit && !has(member, "InitDataFinish:") && !member.closed(); waited += 1000) {
+        clock.advance(1000);
+        server().CheckSilence();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(member.waitForMessage("InitDataFinish:"));
+    EXPECT_FALSE(member.closed());
+    for (RawLineClient* guess : guesses)
+        EXPECT_TRUE(guess->waitForMessage("WrongPassword:"));
+    // A link that is not held still goes at the limit.
+    RawLineClient& silent = connectStation();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 2; }));
+    clock.advance(SlotTable::HandshakeLimitMs + 1);
+    server().CheckSilence();
+    EXPECT_TRUE(silent.waitForClose());
+}
+
+TEST_F(ServerPressure, LinksWaitingToLogInAreCappedPerHost)
+{
+    start();
+    for (int i = 0; i < SlotTable::LoginLinksPerAddress; ++i)
+        connectStation();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress; }));
+    RawLineClient& refused = connectStation();
+    EXPECT_TRUE(refused.waitForClose());
+    EXPECT_TRUE(networkLog().contains(
+        QStringLiteral("Refused,0,127.0.0.1,%1 links not logged in\r\n").arg(SlotTable::LoginLinksPerAddress)));
+
+    // Other hosts still get slots, and the host gets one again once one of
+    // its links has logged in.
+    RawLineClient& other = connectStation(QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress + 1; }));
+    ASSERT_TRUE(stations.front()->join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
+    RawLineClient& again = connectStation();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress + 2; }));
+    EXPECT_FALSE(again.closed());
+    EXPECT_FALSE(other.closed());
+}
+
+TEST_F(ServerPressure, ReopeningThroughTheFolderDialogKeepsThePassword)
+{
+    start("secret");
+    RawLineClient& member = joinStation(VEZUVU_MAINDATA, QStringLiteral("secret"));
+    const QString host = QSysInfo::machineHostName();
+
+    // The folder dialog gives the folder alone.
+    server().ReConnect(line.folder.path());
+    ASSERT_TRUE(server().Connected());
+    EXPECT_TRUE(member.waitForMessage(QStringLiteral("ReConnect:%1,secret").arg(host)));
+    RawLineClient& stranger = connectStation();
+    EXPECT_FALSE(stranger.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
+    EXPECT_TRUE(has(stranger, "WrongPassword:"));
+    EXPECT_TRUE(joinStation(VEZUVU_MAINDATA, QStringLiteral("secret")).machineNum() > 0);
+
+    // A password given with the folder replaces it.
+    const qsizetype seen = member.messages().size();
+    server().ReConnect(line.folder.path() + QStringLiteral(",new"));
+    EXPECT_TRUE(member.waitForMessage(QStringLiteral("ReConnect:%1,new").arg(host), seen));
+    EXPECT_TRUE(joinStation(VEZUVU_MAINDATA, QStringLiteral("new")).machineNum() > 0);
+}
+
+} // namespace
