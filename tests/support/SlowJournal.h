@@ -2,6 +2,8 @@
 
 #include <system/network/basFileControl.h>
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -50,6 +52,8 @@ public:
             std::unique_lock lock(m_disk->mutex);
             const int turn = m_disk->started++;
             ++m_disk->writing;
+            // A test that waits for the write, running its events, looks again.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
             m_disk->changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_disk->allowed > turn; });
         }
         std::vector<basFileControl::ChangeAppend> results = ChangeJournal::Append(bodies);

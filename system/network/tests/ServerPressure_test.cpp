@@ -107,6 +107,7 @@ private:
             if (got <= 0) {
                 m_closed = true;
                 m_changed.notify_all();
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
                 return;
             }
             m_bytes.append(buffer, got);
@@ -131,6 +132,8 @@ private:
                 lock.lock();
             }
             m_changed.notify_all();
+            // A test that waits running its events looks again.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
         }
     }
 
@@ -230,7 +233,9 @@ TEST_F(ServerPressure, AStationThatReadsIsNotDroppedWhileTheServerIsBusy)
     // it. Only what the server sends on its own, as the system takes it,
     // reaches a reader now.
     bool stalled = false;
-    QObject::connect(&line.events.receiver(), &clsNetworkEventReceiver::NetworkCommandSent, &line.events,
+    // Gone with the test's own state, before the server's stop relays the rest.
+    const std::unique_ptr<QObject> holder = std::make_unique<QObject>();
+    QObject::connect(&line.events.receiver(), &clsNetworkEventReceiver::NetworkCommandSent, holder.get(),
                      [&](qint32, const QString& text) {
                          if (!text.startsWith("ChangeData:"))
                              return;
