@@ -23,7 +23,8 @@ class QTcpSocket;
 // alike: a link goes into the lowest free slot (up to 50), its bytes are cut
 // into messages under the handshake limit until its password is accepted,
 // a slot silent too long is dropped, and sends go to one slot or to every
-// slot whose mask matches. What a message means is the owner's business.
+// slot whose mask matches, written out as the system takes them. What a
+// message means is the owner's business.
 class SlotTable : public QObject {
     Q_OBJECT
 public:
@@ -31,9 +32,11 @@ public:
     // A station sends its password at once, in answer to InitDataSize; a
     // link that has not given it by then only holds a slot.
     static constexpr qint64 HandshakeLimitMs = 30 * 1000;
-    // What may wait to be sent to one station. One that stops reading is
-    // dropped past it (it rejoins and replays) rather than have this end
-    // keep everything relayed to it.
+    // What a station may leave unread: bytes waiting here because the
+    // system would not take them, its buffers for the station being full.
+    // One that stops reading is dropped past it (it rejoins and replays)
+    // rather than have this end keep everything relayed to it; one that
+    // reads is never counted for what this end has not yet written.
     static constexpr qint64 SendQueueLimit = qint64(64) * 1024 * 1024;
     // What a link that has not logged in may send that is refused before it
     // is let go: a station introduces itself in three messages, so more
