@@ -1,17 +1,10 @@
-#include <system/network/frmNetworkServer.h>
+#include "ServerLineFixture.h"
 
 #include <system/network/PasswordBackoff.h>
-#include <system/network/SlotTable.h>
-#include <tests/support/LoopbackLine.h>
-#include <tests/support/RawLineClient.h>
 #include <tests/support/SlowJournal.h>
-#include <tests/support/TestFiles.h>
 
 #include <QCoreApplication>
-#include <QSysInfo>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -150,64 +143,8 @@ private:
     std::thread m_thread;
 };
 
-// A server on a small event folder under load from several stations.
-class ServerPressure : public ::testing::Test {
-protected:
-    LoopbackServer line;
-    std::vector<std::unique_ptr<RawLineClient>> stations;
-
-    void SetUp() override
-    {
-        TestFiles::writeBytes(line.file("Change.dat"), TestFiles::utf16WithMark(QStringLiteral("Version,1\r\nr0,a\r\n")));
-    }
-
-    frmNetworkServer& server() { return line.server(); }
-
-    void start(const QString& password = QString())
-    {
-        line.setPassword(password);
-        ASSERT_TRUE(line.start()) << line.errors.join("\n").toStdString();
-    }
-
-    RawLineClient& connectStation(const QString& from = QString())
-    {
-        stations.push_back(std::make_unique<RawLineClient>());
-        EXPECT_TRUE(stations.back()->connectTo(line.port(), from));
-        return *stations.back();
-    }
-
-    RawLineClient& joinStation(qint32 mask, const QString& password = QString(),
-                               const QString& hostName = QStringLiteral("rawstation"))
-    {
-        RawLineClient& station = connectStation();
-        EXPECT_TRUE(station.join(mask, QStringLiteral("Raw"), password, QString(), hostName));
-        return station;
-    }
-
-    // A login that the server has taken in when this returns: the answer to
-    // the RequestInitDataSize sent behind its ClientType has come.
-    RawLineClient& login(const QString& password)
-    {
-        RawLineClient& station = connectStation();
-        station.send("Connect:guesser");
-        station.send("RequestInitDataSize:");
-        station.send(QStringLiteral("ClientType:4096,Raw,,,") + password);
-        station.send("RequestInitDataSize:");
-        EXPECT_TRUE(LineTest::waitUntil([&] {
-            return station.messages().filter("InitDataSize:").size() >= 2 || has(station, "WrongPassword:")
-                   || has(station, "InitDataFinish:");
-        }));
-        return station;
-    }
-
-    static bool has(const RawLineClient& station, const QString& prefix)
-    {
-        return std::any_of(station.messages().cbegin(), station.messages().cend(),
-                           [&](const QString& message) { return message.startsWith(prefix); });
-    }
-
-    QString networkLog() const { return QString::fromLocal8Bit(TestFiles::readBytes(line.file("Network.log"))); }
-};
+// The server of the other line tests under load from several stations.
+class ServerPressure : public ServerLine {};
 
 TEST_F(ServerPressure, AStationThatReadsIsNotDroppedWhileTheServerIsBusy)
 {
@@ -288,13 +225,13 @@ TEST_F(ServerPressure, StationsJoiningTogetherShareOneJournalMessage)
     }));
     EXPECT_EQ(server().journalMessagesMade(), 1);
     for (const auto& station : stations)
-        EXPECT_TRUE(station->messages().contains("ChangeData:0;Version,1;r0,a;"));
+        EXPECT_TRUE(station->messages().contains(QStringLiteral("ChangeData:0;") + Journal + u';'));
 
     // A change makes the message anew for the stations that join after it.
     stations.front()->send("ChangeData:1;r1,b");
     ASSERT_TRUE(stations.front()->waitForMessage("ChangeData:1;r1,b"));
     RawLineClient& late = joinStation(VEZUVU_MAINDATA);
-    EXPECT_TRUE(late.messages().contains("ChangeData:0;Version,1;r0,a;r1,b;"));
+    EXPECT_TRUE(late.messages().contains(QStringLiteral("ChangeData:0;") + Journal + QStringLiteral(";r1,b;")));
     EXPECT_EQ(server().journalMessagesMade(), 2);
 }
 
@@ -327,7 +264,8 @@ TEST_F(ServerPressure, ARefusedChangeIsChargedToTheStationThatSentIt)
     start();
     auto disk = std::make_shared<SlowDisk>();
     server().setJournalFactory([disk](const QString& folder) { return std::make_unique<SlowJournal>(folder, disk); });
-    RawLineClient& alpha = joinStation(VEZUVU_MAINDATA, QString(), QStringLiteral("alpha"));
+    RawLineClient& alpha = connectStation();
+    ASSERT_TRUE(alpha.join(VEZUVU_MAINDATA, QStringLiteral("Raw"), QString(), QString(), QStringLiteral("alpha")));
     alpha.send("ChangeData:1;r\r\nforged,1");
     ASSERT_TRUE(LineTest::waitUntil([&] { return disk->isWriting(); }));
 
@@ -406,7 +344,7 @@ TEST_F(ServerPressure, LinksWaitingToLogInAreCappedPerHost)
 TEST_F(ServerPressure, ReopeningThroughTheFolderDialogKeepsThePassword)
 {
     start("secret");
-    RawLineClient& member = joinStation(VEZUVU_MAINDATA, QStringLiteral("secret"));
+    RawLineClient& member = joinStation(VEZUVU_MAINDATA, QStringLiteral("Raw"), QString(), QStringLiteral("secret"));
     const QString host = QSysInfo::machineHostName();
 
     // The folder dialog gives the folder alone.
@@ -416,13 +354,13 @@ TEST_F(ServerPressure, ReopeningThroughTheFolderDialogKeepsThePassword)
     RawLineClient& stranger = connectStation();
     EXPECT_FALSE(stranger.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
     EXPECT_TRUE(has(stranger, "WrongPassword:"));
-    EXPECT_TRUE(joinStation(VEZUVU_MAINDATA, QStringLiteral("secret")).machineNum() > 0);
+    EXPECT_TRUE(joinStation(VEZUVU_MAINDATA, QStringLiteral("Raw"), QString(), QStringLiteral("secret")).machineNum() > 0);
 
     // A password given with the folder replaces it.
     const qsizetype seen = member.messages().size();
     server().ReConnect(line.folder.path() + QStringLiteral(",new"));
     EXPECT_TRUE(member.waitForMessage(QStringLiteral("ReConnect:%1,new").arg(host), seen));
-    EXPECT_TRUE(joinStation(VEZUVU_MAINDATA, QStringLiteral("new")).machineNum() > 0);
+    EXPECT_TRUE(joinStation(VEZUVU_MAINDATA, QStringLiteral("Raw"), QString(), QStringLiteral("new")).machineNum() > 0);
 }
 
 } // namespace
