@@ -483,13 +483,22 @@ QString frmNetworkServer::journalMessage()
 
 void frmNetworkServer::refuse(qint32 clientIndex, const QString& what)
 {
+    refuse(clientIndex, m_table.slot(clientIndex).connection, ClientName(clientIndex),
+           m_table.slot(clientIndex).address, what);
+}
+
+void frmNetworkServer::refuse(qint32 clientIndex, quint64 connection, const QString& name, const QString& address,
+                              const QString& what)
+{
     // Another end decides how often this happens: the log takes it at a
-    // fixed rate, and a link that never logged in is let go soon.
-    writeLimitedLog(m_table.slot(clientIndex).address,
-                    joinFields({QStringLiteral("Refused"), QString::number(clientIndex), ClientName(clientIndex),
+    // fixed rate, and a link that never logged in is let go soon. What a
+    // link sent is charged to it, not to a later link in its slot.
+    writeLimitedLog(address,
+                    joinFields({QStringLiteral("Refused"), QString::number(clientIndex), name,
                                 CbasGeneral::CleanFieldValue(what)}),
                     true);
-    m_table.countRefusal(clientIndex);
+    if (m_table.slot(clientIndex).connection == connection)
+        m_table.countRefusal(clientIndex);
 }
 
 void frmNetworkServer::writeSlotLog(const SlotTable::Slot& slot, const QString& text)
@@ -696,14 +705,9 @@ void frmNetworkServer::journaled(const JournalPipeline::Change& change, const ba
         // records between good ones: one window for each kind, the rest
         // counted in it. The refusal is the sender's, whoever holds its
         // slot by now.
-        if (change.clientIndex != ServerIndex) {
-            writeLimitedLog(change.address,
-                            joinFields({QStringLiteral("Refused"), QString::number(change.clientIndex),
-                                        change.clientName, QString(Command::ChangeData)}),
-                            true);
-            if (m_table.slot(change.clientIndex).connection == change.connection)
-                m_table.countRefusal(change.clientIndex);
-        }
+        if (change.clientIndex != ServerIndex)
+            refuse(change.clientIndex, change.connection, change.clientName, change.address,
+                   QString(Command::ChangeData));
         m_system.raiseCountedNetworkError(result.refused ? QStringLiteral("ChangeData refused")
                                                          : QStringLiteral("ChangeData not written"),
                                           text);
@@ -772,11 +776,13 @@ void frmNetworkServer::answerHeldLogins()
     while (const std::optional<LoginGate::Login> login = m_gate.nextDue([this](const LoginGate::Login& held) {
         return m_table.isOccupied(held.slot) && m_table.slot(held.slot).connection == held.connection;
     })) {
-        m_table.setLoginHeld(login->slot, false);
-        // In its turn behind the changes taken before it, as if it came now.
+        // In its turn behind the changes taken before it, as if it came
+        // now; the link is still waiting on this end until then.
         m_pipeline.inOrder([this, held = *login] {
-            if (m_table.isOccupied(held.slot) && m_table.slot(held.slot).connection == held.connection)
-                answerLogin(held.slot, held.body);
+            if (!m_table.isOccupied(held.slot) || m_table.slot(held.slot).connection != held.connection)
+                return;
+            m_table.setLoginHeld(held.slot, false);
+            answerLogin(held.slot, held.body);
         });
     }
 }

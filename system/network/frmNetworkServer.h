@@ -117,6 +117,8 @@ private:
     void dispatchNow(qint32 clientIndex, const QString& command, const QString& body);
     bool refuseLongMessage(qint32 clientIndex, const QString& text);
     void refuse(qint32 clientIndex, const QString& what);
+    void refuse(qint32 clientIndex, quint64 connection, const QString& name, const QString& address,
+                const QString& what);
     void writeSlotLog(const SlotTable::Slot& slot, const QString& text);
     void writeLimitedLog(const QString& address, const QString& text, bool warn);
     // A message of a station's join, which the send queue limit leaves alone.

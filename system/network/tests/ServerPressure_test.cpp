@@ -1,147 +1,16 @@
 #include "ServerLineFixture.h"
 
 #include <system/network/PasswordBackoff.h>
+#include <tests/support/ReadingStation.h>
 #include <tests/support/SlowJournal.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
-
-// A station on another computer: it reads on a thread of its own, so it
-// goes on reading while this process is busy. It logs in with its mask at
-// once and then reads whatever comes, in raw bytes.
-class ReadingStation {
-public:
-    ReadingStation(quint16 port, qint32 mask)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        if (m_connected)
-            sendText(QStringLiteral("Connect:reader|RequestInitDataSize:|ClientType:%1,Reader,,,|").arg(mask));
-        m_thread = std::thread([this] { run(); });
-    }
-    ~ReadingStation()
-    {
-        ::shutdown(m_fd, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_fd);
-    }
-
-    bool connected() const { return m_connected; }
-    bool joined() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_joined;
-    }
-    bool closed() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_closed;
-    }
-    qint64 bytes() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_bytes.size();
-    }
-    qint32 machineNum() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_machineNum;
-    }
-    QStringList messages(const QString& prefix) const
-    {
-        const std::lock_guard lock(m_mutex);
-        QStringList matching;
-        for (const QString& message : m_messages)
-            if (message.startsWith(prefix))
-                matching << message;
-        return matching;
-    }
-    // Waits, without the event loop, until count bytes are in; false after
-    // 20 s or when the link closed first.
-    bool waitForBytes(qint64 count)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20),
-                                  [&] { return m_bytes.size() >= count || m_closed; })
-               && m_bytes.size() >= count;
-    }
-
-private:
-    void sendText(const QString& text)
-    {
-        const QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        (void)::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
-    }
-
-    void run()
-    {
-        char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t got = m_connected ? ::recv(m_fd, buffer, sizeof buffer, 0) : 0;
-            std::unique_lock lock(m_mutex);
-            if (got <= 0) {
-                m_closed = true;
-                m_changed.notify_all();
-                QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
-                return;
-            }
-            m_bytes.append(buffer, got);
-            bool finished = false;
-            // Whole messages end with "|" on an even byte.
-            for (qsizetype i = m_parsed; i + 1 < m_bytes.size(); i += 2) {
-                if (m_bytes[i] != '|' || m_bytes[i + 1] != 0)
-                    continue;
-                const QString message = QString::fromUtf16(
-                    reinterpret_cast<const char16_t*>(m_bytes.constData() + m_parsed), (i - m_parsed) / 2);
-                m_parsed = i + 2;
-                if (message.startsWith(QStringLiteral("MachineNum:")))
-                    m_machineNum = message.mid(11).toInt();
-                if (message == QStringLiteral("InitDataFinish:"))
-                    finished = !m_joined;
-                m_messages << message;
-            }
-            if (finished) {
-                m_joined = true;
-                lock.unlock();
-                sendText(QStringLiteral("ConnectingProcessFinished:|"));
-                lock.lock();
-            }
-            m_changed.notify_all();
-            // A test that waits running its events looks again.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
-        }
-    }
-
-    int m_fd = -1;
-    bool m_connected = false;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    QByteArray m_bytes;
-    qsizetype m_parsed = 0;
-    QStringList m_messages;
-    qint32 m_machineNum = 0;
-    bool m_joined = false;
-    bool m_closed = false;
-    std::thread m_thread;
-};
 
 // The server of the other line tests under load from several stations.
 class ServerPressure : public ServerLine {};
@@ -152,7 +21,7 @@ TEST_F(ServerPressure, AStationThatReadsIsNotDroppedWhileTheServerIsBusy)
     server().setSendQueueLimit(256 * 1024);
     std::vector<std::unique_ptr<ReadingStation>> readers;
     for (int i = 0; i < 3; ++i) {
-        readers.push_back(std::make_unique<ReadingStation>(line.port(), VEZUVU_MAINDATA));
+        readers.push_back(std::make_unique<ReadingStation>(line.port(), ReadingStation::login(VEZUVU_MAINDATA)));
         ASSERT_TRUE(readers.back()->connected());
     }
     ASSERT_TRUE(LineTest::waitUntil([&] {
