@@ -159,8 +159,18 @@ void JournalPipeline::flush()
         m_writer.waitIdle();
         takeResults();
         deliver();
-        // Everything handed was answered: with nothing handed back now,
-        // waiting again would wait for nothing.
+        if (m_delivered != delivered)
+            continue;
+        // Everything handed should have been answered by now: what was not
+        // never will be. It is reported as not written rather than left to
+        // hold up every station behind it.
+        for (Item& item : m_items) {
+            if (!item.isChange || !item.handed || item.answered)
+                continue;
+            item.result.status = Status::failure(QStringLiteral("書き込みの結果が返りませんでした。"));
+            item.answered = true;
+        }
+        deliver();
         if (m_delivered == delivered)
             break;
     }

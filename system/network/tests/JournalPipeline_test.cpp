@@ -88,9 +88,11 @@ TEST_F(Pipeline, AFlushEndsWhenTheJournalAnswersNothing)
     };
     pipeline.setJournalFactory([](const QString& path) { return std::make_unique<Mute>(path); });
     pipeline.take(change("r1,a"));
+    pipeline.inOrder([this] { handedBack << "command"; });
     pipeline.flush();
-    EXPECT_TRUE(handedBack.isEmpty());
-    EXPECT_FALSE(pipeline.idle());
+    // The change is reported as not written, and nothing waits behind it.
+    EXPECT_EQ(handedBack, (QStringList{"refused:r1,a", "command"}));
+    EXPECT_TRUE(pipeline.idle());
 }
 
 TEST_F(Pipeline, ClosingInsideAHandBackLetsTheJournalGoOnlyOnceTheWriterIsDone)
