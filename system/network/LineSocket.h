@@ -1,6 +1,7 @@
 #pragma once
 
 class QAbstractSocket;
+class QString;
 
 namespace MainLine {
 
@@ -14,5 +15,10 @@ void setLowDelay(QAbstractSocket* socket);
 // For a socket about to connect: the option needs the connection, so it is
 // set as soon as the socket reports it, on every connection it makes.
 void setLowDelayOnConnect(QAbstractSocket* socket);
+
+// What stands for one host among the addresses of links: an IPv4 address
+// as it is, an IPv6 one by its /64, since a single host is given a whole
+// /64 and may pick any address in it for each link.
+QString hostKey(const QString& address);
 
 } // namespace MainLine

@@ -1,6 +1,7 @@
 #include "PasswordBackoff.h"
 
 #include "LineClock.h"
+#include "LineSocket.h"
 
 #include <algorithm>
 
@@ -21,8 +22,9 @@ qint64 PasswordBackoff::now() const
 
 QString PasswordBackoff::keyOf(const QString& address) const
 {
-    if (m_entries.contains(address) || m_entries.size() < TrackedAddresses)
-        return address;
+    const QString host = MainLine::hostKey(address);
+    if (m_entries.contains(host) || m_entries.size() < TrackedAddresses)
+        return host;
     return QString();
 }
 
@@ -36,7 +38,7 @@ qint64 PasswordBackoff::waitMs(const QString& address) const
 
 void PasswordBackoff::failed(const QString& address)
 {
-    if (!m_entries.contains(address) && m_entries.size() >= TrackedAddresses) {
+    if (!m_entries.contains(MainLine::hostKey(address)) && m_entries.size() >= TrackedAddresses) {
         // Addresses that guessed a little long ago make room first.
         const qint64 time = now();
         for (auto it = m_entries.begin(); it != m_entries.end();) {
@@ -56,5 +58,5 @@ void PasswordBackoff::failed(const QString& address)
 
 void PasswordBackoff::succeeded(const QString& address)
 {
-    m_entries.remove(address);
+    m_entries.remove(MainLine::hostKey(address));
 }

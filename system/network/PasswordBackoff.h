@@ -9,7 +9,8 @@ class LineClock;
 // Slows password guessing down: after FreeTries wrong passwords from one
 // address, every answer to that address waits, 1 s after the last wrong
 // one and twice as long after each further one, up to MaxDelayMs. The
-// right password clears the address.
+// right password clears the address. An IPv6 address counts by its /64: one
+// host may take any address in it for each guess.
 class PasswordBackoff {
 public:
     static constexpr int FreeTries = 3;

@@ -174,6 +174,13 @@ void SlotTable::takeConnection(QTcpSocket* socket)
             break;
         }
     }
+    const QString address = dotted(socket->peerAddress());
+    if (m_loginLinksPerAddress > 0 && linksNotLoggedIn(address) >= m_loginLinksPerAddress) {
+        socket->abort();
+        socket->deleteLater();
+        emit linkRefused(address);
+        return;
+    }
     if (number == 0) {
         if (m_slotCount >= MaxClientSlots) {
             qWarning().noquote() << "main line: connection from" << dotted(socket->peerAddress())
@@ -196,14 +203,32 @@ void SlotTable::takeConnection(QTcpSocket* socket)
     slot.name = QStringLiteral(".");
     slot.lastSeen = slot.connectedAt = now();
     slot.connection = ++m_connections;
-    slot.address = dotted(socket->peerAddress());
+    slot.address = address;
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readSlot(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { linkClosed(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { linkGone(socket, false); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
-        linkError(socket);
+        linkGone(socket, true);
     });
-    connect(socket, &QTcpSocket::bytesWritten, this,
-            [this, socket](qint64 count) { bytesDrained(socket, count); });
+    // The system took what the socket held: the next piece goes.
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { writeOut(slotOf(socket)); });
+}
+
+int SlotTable::linksNotLoggedIn(const QString& address) const
+{
+    const QString host = hostKey(address);
+    int links = 0;
+    for (qint32 i = 1; i <= m_slotCount; ++i) {
+        const Slot& slot = m_slots[i];
+        if (slot.occupied() && !slot.passwordAccepted && hostKey(slot.address) == host)
+            ++links;
+    }
+    return links;
+}
+
+void SlotTable::setLoginHeld(qint32 number, bool held)
+{
+    if (validSlot(number))
+        m_slots[number].loginHeld = held;
 }
 
 // Receiving -----------------------------------------------------------------
@@ -214,6 +239,8 @@ void SlotTable::readSlot(QTcpSocket* socket)
     if (number == 0)
         return;
     const quint64 connection = m_slots[number].connection;
+    // What waits for other stations goes out between reads.
+    writeOutAll();
     emit receiving(number, 0);
     if (!stillThere(number, connection))
         return;
@@ -237,6 +264,7 @@ void SlotTable::readSlot(QTcpSocket* socket)
     if (m_dispatch == Dispatch::Direct) {
         for (const Message& message : batch) {
             emit messageArrived(number, message.command, message.body);
+            writeOutAll();
             // A message may have dropped the station, and another may
             // already sit in its slot.
             if (!stillThere(number, connection))
@@ -263,7 +291,23 @@ void SlotTable::dispatchPending(qint32 number, quint64 connection)
     while (stillThere(number, connection) && !m_slots[number].pending.isEmpty()) {
         const Message message = m_slots[number].pending.takeFirst();
         emit messageArrived(number, message.command, message.body);
+        // A long batch does not hold back what its messages sent.
+        writeOutAll();
     }
+}
+
+void SlotTable::linkGone(QTcpSocket* socket, bool error)
+{
+    if (m_writing > 0) {
+        QPointer<QTcpSocket> link(socket);
+        QMetaObject::invokeMethod(
+            this, [this, link, error] { if (link) linkGone(link, error); }, Qt::QueuedConnection);
+        return;
+    }
+    if (error)
+        linkError(socket);
+    else
+        linkClosed(socket);
 }
 
 void SlotTable::linkClosed(QTcpSocket* socket)
@@ -289,17 +333,30 @@ void SlotTable::linkError(QTcpSocket* socket)
 
 // Sending and dropping ------------------------------------------------------
 
-void SlotTable::sendBytes(qint32 number, const QByteArray& bytes, bool join)
+qsizetype SlotTable::Outgoing::size() const
+{
+    return bytes.isNull() ? text.size() * 2 : bytes.size();
+}
+
+const char* SlotTable::Outgoing::data() const
+{
+    return bytes.isNull() ? reinterpret_cast<const char*>(text.utf16()) : bytes.constData();
+}
+
+void SlotTable::queue(qint32 number, Outgoing frame)
 {
     Slot& slot = m_slots[number];
     QTcpSocket* socket = slot.socket;
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState || slot.sendQueueFull)
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState || slot.sendQueueFull || frame.size() == 0)
         return;
-    // Checked before the write, and only on what waits beyond the station's
-    // own join: a join of a large event is itself far above the limit, and
-    // the messages behind it must not find the station stalled. It is the
-    // relays piling up behind the join that tell a station stopped reading.
-    if (!join && queuedBeyondJoin(slot, socket->bytesToWrite()) > m_sendQueueLimit) {
+    // The system takes what it can first: only what the station has left
+    // unread counts. Checked before the frame is queued, and only on what
+    // waits beyond the station's own join: a join of a large event is
+    // itself far above the limit, and the messages behind it must not find
+    // the station stalled. It is the relays piling up behind the join that
+    // tell a station stopped reading.
+    writeOut(number);
+    if (!frame.join && unreadBytes(number) > m_sendQueueLimit) {
         slot.sendQueueFull = true;
         // Dropped from the event loop: the drop tells the other stations,
         // which must not hear of it in the middle of this send.
@@ -308,30 +365,57 @@ void SlotTable::sendBytes(qint32 number, const QByteArray& bytes, bool join)
             this, [this, number, connection] { dropForSendQueue(number, connection); }, Qt::QueuedConnection);
         return;
     }
-    const qint64 written = socket->write(bytes);
-    if (written <= 0)
-        return;
-    if (join)
-        slot.joinSpans.emplace_back(slot.queuedBytes, slot.queuedBytes + written);
-    slot.queuedBytes += written;
+    if (!frame.join)
+        slot.heldBytes += frame.size();
+    slot.outgoing.push_back(std::move(frame));
+    writeOut(number);
 }
 
-void SlotTable::bytesDrained(QTcpSocket* socket, qint64 count)
+void SlotTable::writeOut(qint32 number)
 {
-    const qint32 number = slotOf(socket);
-    if (number == 0)
+    if (!validSlot(number) || m_slots[number].writing)
         return;
-    Slot& slot = m_slots[number];
-    slot.drainedBytes += count;
-    std::erase_if(slot.joinSpans, [&](const auto& span) { return span.second <= slot.drainedBytes; });
+    QTcpSocket* socket = m_slots[number].socket;
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    // The socket reports what it wrote, and may fail, inside its own
+    // flush: those reports wait for the end of this write.
+    m_slots[number].writing = true;
+    ++m_writing;
+    socket->flush();
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0
+           && !m_slots[number].outgoing.empty()) {
+        Slot& slot = m_slots[number];
+        Outgoing& frame = slot.outgoing.front();
+        const qsizetype piece = std::min(WriteChunk, frame.size() - frame.offset);
+        if (socket->write(frame.data() + frame.offset, piece) != piece)
+            break;
+        frame.offset += piece;
+        slot.handedJoin = frame.join;
+        if (!frame.join)
+            slot.heldBytes -= piece;
+        if (frame.offset == frame.size())
+            slot.outgoing.pop_front();
+        socket->flush();
+    }
+    --m_writing;
+    m_slots[number].writing = false;
 }
 
-qint64 SlotTable::queuedBeyondJoin(const Slot& slot, qint64 waiting)
+void SlotTable::writeOutAll()
 {
-    qint64 join = 0;
-    for (const auto& [begin, end] : slot.joinSpans)
-        join += end - std::max(begin, slot.drainedBytes);
-    return waiting - join;
+    for (qint32 i = 1; i <= m_slotCount; ++i) {
+        const Slot& slot = m_slots[i];
+        if (slot.socket && (!slot.outgoing.empty() || slot.socket->bytesToWrite() > 0))
+            writeOut(i);
+    }
+}
+
+qint64 SlotTable::unreadBytes(qint32 number) const
+{
+    const Slot& slot = this->slot(number);
+    const qint64 handed = slot.socket && !slot.handedJoin ? slot.socket->bytesToWrite() : 0;
+    return slot.heldBytes + handed;
 }
 
 void SlotTable::dropForSendQueue(qint32 number, quint64 connection)
@@ -355,18 +439,28 @@ void SlotTable::send(qint32 target, const QByteArray& frame)
         for (qint32 i = 1; i <= count; ++i) {
             const Slot& slot = m_slots[i];
             if (slot.occupied() && maskMatches(slot.dataType, target))
-                sendBytes(i, frame, false);
+                queue(i, Outgoing{frame, QString(), 0, false});
         }
         return;
     }
     if (validSlot(target) && target <= m_slotCount)
-        sendBytes(target, frame, false);
+        queue(target, Outgoing{frame, QString(), 0, false});
 }
 
 void SlotTable::sendJoin(qint32 number, const QByteArray& frame)
 {
     if (validSlot(number) && number <= m_slotCount)
-        sendBytes(number, frame, !m_slots[number].joinFinished);
+        queue(number, Outgoing{frame, QString(), 0, !m_slots[number].joinFinished});
+}
+
+void SlotTable::sendJoin(qint32 number, const QString& framedText)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    if (validSlot(number) && number <= m_slotCount)
+        queue(number, Outgoing{QByteArray(), framedText, 0, !m_slots[number].joinFinished});
+#else
+    sendJoin(number, encodeFrame(framedText));
+#endif
 }
 
 void SlotTable::finishJoin(qint32 number)
@@ -419,8 +513,9 @@ void SlotTable::CheckSilence()
         const Slot& slot = m_slots[i];
         if (!slot.occupied())
             continue;
+        // A login held back by this end is waiting on it, not on the link.
         if (time - slot.lastSeen > SilenceLimitMs
-            || (!slot.passwordAccepted && time - slot.connectedAt > HandshakeLimitMs))
+            || (!slot.passwordAccepted && !slot.loginHeld && time - slot.connectedAt > HandshakeLimitMs))
             drop(i);
     }
 }

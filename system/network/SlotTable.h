@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,8 @@ class QTcpSocket;
 // alike: a link goes into the lowest free slot (up to 50), its bytes are cut
 // into messages under the handshake limit until its password is accepted,
 // a slot silent too long is dropped, and sends go to one slot or to every
-// slot whose mask matches. What a message means is the owner's business.
+// slot whose mask matches, written out as the system takes them. What a
+// message means is the owner's business.
 class SlotTable : public QObject {
     Q_OBJECT
 public:
@@ -30,14 +32,34 @@ public:
     // A station sends its password at once, in answer to InitDataSize; a
     // link that has not given it by then only holds a slot.
     static constexpr qint64 HandshakeLimitMs = 30 * 1000;
-    // What may wait to be sent to one station. One that stops reading is
-    // dropped past it (it rejoins and replays) rather than have this end
-    // keep everything relayed to it.
+    // What a station may leave unread: bytes waiting here because the
+    // system would not take them, its buffers for the station being full.
+    // One that stops reading is dropped past it (it rejoins and replays)
+    // rather than have this end keep everything relayed to it; one that
+    // reads is never counted for what this end has not yet written.
     static constexpr qint64 SendQueueLimit = qint64(64) * 1024 * 1024;
     // What a link that has not logged in may send that is refused before it
     // is let go: a station introduces itself in three messages, so more
     // refusals are no station's doing.
     static constexpr int LoginRefusalBudget = 10;
+    // Links from one address (an IPv6 one by its /64) that may wait to log
+    // in at once: a share of the slots, so one address opening links that
+    // never log in leaves the rest to other stations.
+    static constexpr int LoginLinksPerAddress = 10;
+    // What the socket is handed at a time from a frame.
+    static constexpr qsizetype WriteChunk = 64 * 1024;
+
+    // A frame on its way to one slot: a buffer shared with every other slot
+    // it goes to, and how far this slot has got through it.
+    struct Outgoing {
+        QByteArray bytes;
+        QString text; // a frame kept as text; its code units are the bytes
+        qsizetype offset = 0;
+        bool join = false;
+
+        qsizetype size() const;
+        const char* data() const;
+    };
 
     // One station slot. A slot is occupied while its name is not empty.
     struct Slot {
@@ -48,15 +70,23 @@ public:
         // Past the send queue limit: nothing more is queued, the drop is on
         // its way.
         bool sendQueueFull = false;
-        // Bytes handed to the socket and bytes it has passed on, counted
-        // from the link's start, and where in that stream the messages of
-        // the station's own join lie: those never count toward the limit.
-        qint64 queuedBytes = 0;
-        qint64 drainedBytes = 0;
-        std::vector<std::pair<qint64, qint64>> joinSpans;
+        // Frames not yet handed to the socket, in order. A frame sent to
+        // many slots is one shared buffer that each slot reads from at its
+        // own offset; the socket is handed a piece at a time, only while
+        // the system takes what it was handed before.
+        std::deque<Outgoing> outgoing;
+        // Bytes of the outgoing frames that count toward the send queue
+        // limit: all but those of the station's own join.
+        qint64 heldBytes = 0;
+        // The piece the socket holds belongs to the join.
+        bool handedJoin = false;
+        bool writing = false; // inside writeOut for this slot
         // Only the first join of a link goes free: a station that asks to
         // join again and again without reading counts like any other.
         bool joinFinished = false;
+        // The station's login waits for the password back-off: the
+        // handshake limit does not run for it meanwhile.
+        bool loginHeld = false;
         QString programName;
         qint32 dataType = 0;
         QString stockDataType;
@@ -125,8 +155,18 @@ public:
     void send(qint32 target, const QByteArray& frame);
     // One message of a station's join (its event files, its journal): a
     // station gets its event whatever its size, so these bytes never count
-    // toward the send queue limit while they wait.
+    // toward the send queue limit while they wait. A frame given as text is
+    // sent from the text's own code units, so a journal of tens of megabytes
+    // that many stations join at once is held once.
     void sendJoin(qint32 slot, const QByteArray& frame);
+    void sendJoin(qint32 slot, const QString& framedText);
+    // Hands every slot's socket what the system takes now. The owner calls
+    // it between the messages of a long run of work, and reading does, so a
+    // busy line does not starve its own writes.
+    void writeOutAll();
+    // What waits for the station beyond its own join: bytes the system
+    // would not take because the station has not read what it was sent.
+    qint64 unreadBytes(qint32 slot) const;
     // The join's last message went out; later sends to the slot count.
     void finishJoin(qint32 slot);
     // Empties and closes one slot; dropped() tells what was in it.
@@ -136,6 +176,13 @@ public:
     // timer runs it every SilenceCheckMs.
     void CheckSilence();
     static constexpr int SilenceCheckMs = 5000;
+
+    // Links from address that have not logged in yet.
+    int linksNotLoggedIn(const QString& address) const;
+    // How many links from one address may wait to log in at once; 0: no cap.
+    void setLoginLinksPerAddress(int links) { m_loginLinksPerAddress = links; }
+    // The slot's login is held back by the owner; the handshake limit waits.
+    void setLoginHeld(qint32 slot, bool held);
 
     // The steady time silence is measured with.
     void setLineClock(LineClock* clock);
@@ -160,6 +207,9 @@ signals:
     // A slot was emptied; former is what it held.
     void dropped(qint32 slot, const SlotTable::Slot& former);
     void acceptFailed(const QString& error);
+    // A link was not taken: its address has as many links waiting to log
+    // in as one address may.
+    void linkRefused(const QString& address);
 
 private:
     bool validSlot(qint32 number) const { return number >= 1 && number <= MainLine::MaxClientSlots; }
@@ -171,10 +221,12 @@ private:
     void dispatchPending(qint32 number, quint64 connection);
     void linkClosed(QTcpSocket* socket);
     void linkError(QTcpSocket* socket);
-    void sendBytes(qint32 number, const QByteArray& bytes, bool join);
-    void bytesDrained(QTcpSocket* socket, qint64 count);
-    // Bytes queued for the slot beyond the messages of its join.
-    static qint64 queuedBeyondJoin(const Slot& slot, qint64 waiting);
+    void queue(qint32 number, Outgoing frame);
+    void writeOut(qint32 number);
+    // A link's close or error met while writing is handled from the event
+    // loop: a drop tells the other stations, which must not hear of it in
+    // the middle of a send.
+    void linkGone(QTcpSocket* socket, bool error);
     void dropForSendQueue(qint32 number, quint64 connection);
     void closeSocket(QTcpSocket* socket);
     qint64 now() const;
@@ -187,4 +239,6 @@ private:
     quint64 m_connections = 0;
     QPointer<LineClock> m_clock;
     qint64 m_sendQueueLimit = SendQueueLimit;
+    int m_loginLinksPerAddress = 0;
+    int m_writing = 0; // writes under way; a socket may report in the middle
 };

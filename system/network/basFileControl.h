@@ -80,7 +80,8 @@ ChangeAppend AppendChangeData(const QString& folder, const QString& records);
 class ChangeJournal {
 public:
     explicit ChangeJournal(const QString& folder);
-    ~ChangeJournal();
+    // A test stands a slow disk in for the file by overriding Append.
+    virtual ~ChangeJournal();
     ChangeJournal(const ChangeJournal&) = delete;
     ChangeJournal& operator=(const ChangeJournal&) = delete;
 
@@ -89,7 +90,7 @@ public:
     // in one write and one flush; one result per body, in order. A body
     // refused for what it holds is left out alone; a failed write fails
     // every body and leaves none of them in the file.
-    std::vector<ChangeAppend> Append(const QStringList& bodies);
+    virtual std::vector<ChangeAppend> Append(const QStringList& bodies);
     // How often the file was written and flushed.
     qint64 writes() const { return m_writes; }
 

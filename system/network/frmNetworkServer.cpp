@@ -56,9 +56,8 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     , m_locks(std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); }))
     , m_files(std::make_unique<clsFileData>())
     , m_ask(askWithMessageBox)
-    , m_journalWriter([this] {
-        QMetaObject::invokeMethod(this, [this] { journalWritten(); }, Qt::QueuedConnection);
-    })
+    , m_pipeline([this](const JournalPipeline::Change& change,
+                        const basFileControl::ChangeAppend& result) { journaled(change, result); })
 {
     setObjectName(QStringLiteral("サーバ"));
     connect(&m_table, &SlotTable::acceptFailed, this, [this](const QString& error) {
@@ -86,6 +85,17 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
                                        .arg(error));
     });
     connect(&m_table, &SlotTable::dropped, this, &frmNetworkServer::slotDropped);
+    // Links from one host that wait to log in get a share of the slots.
+    m_table.setLoginLinksPerAddress(SlotTable::LoginLinksPerAddress);
+    connect(&m_table, &SlotTable::linkRefused, this, [this](const QString& address) {
+        writeLimitedLog(address,
+                        joinFields({QStringLiteral("Refused"), QStringLiteral("0"), address,
+                                    QStringLiteral("%1 links not logged in").arg(SlotTable::LoginLinksPerAddress)}),
+                        true);
+    });
+    connect(&m_gate, &LoginGate::due, this, &frmNetworkServer::answerHeldLogins);
+    // A long run of relays does not hold back what waits for other stations.
+    m_pipeline.setBetweenItems([this] { m_table.writeOutAll(); });
 
     m_networkTimer.setInterval(SilenceCheckMs);
     connect(&m_networkTimer, &QTimer::timeout, this, &frmNetworkServer::CheckSilence);
@@ -93,8 +103,6 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     m_syncClock.setInterval(SyncClockTickMs);
     connect(&m_syncClock, &QTimer::timeout, this, &frmNetworkServer::SyncClockTick);
     connect(&m_refreshClock, &QTimer::timeout, this, &frmNetworkServer::RefreshClockTick);
-    m_heldLoginTimer.setSingleShot(true);
-    connect(&m_heldLoginTimer, &QTimer::timeout, this, &frmNetworkServer::answerHeldLogins);
     setLineClock(m_clock);
 }
 
@@ -106,19 +114,14 @@ frmNetworkServer::~frmNetworkServer()
     if (m_started)
         stopServer(true);
     // Nothing taken is left unwritten, whatever state the line is in.
-    flushJournal();
+    m_pipeline.close();
 }
 
 void frmNetworkServer::setLineClock(LineClock* clock)
 {
     m_clock = clock ? clock : LineClock::steady();
     m_table.setLineClock(m_clock);
-    m_refusals.setLineClock(m_clock);
-    m_backoff.setLineClock(m_clock);
-    // A test's clock moves by hand: held logins that became due are
-    // answered then, rather than when the timer would have fired.
-    disconnect(m_clockAdvanced);
-    m_clockAdvanced = connect(m_clock.data(), &LineClock::advanced, this, &frmNetworkServer::answerHeldLogins);
+    m_gate.setLineClock(m_clock);
 }
 
 qint64 frmNetworkServer::now() const
@@ -227,8 +230,7 @@ void frmNetworkServer::Connect(const QString& hostValue)
     }
     const QString folder = CbasGeneral::AddPathDelimiter(value.host);
     // Changes already taken belong to the event being left.
-    flushJournal();
-    m_journal.reset();
+    m_pipeline.close();
 
     const bool restart = m_started;
     if (restart) {
@@ -242,7 +244,10 @@ void frmNetworkServer::Connect(const QString& hostValue)
     }
 
     m_folder = folder;
-    m_password = value.password;
+    // The password in force stays unless the operator gives another: a
+    // folder chosen in the dialog comes without one.
+    if (hostValue.contains(FieldSeparator))
+        m_password = value.password;
     m_system.setConnection(m_folder, m_password);
     m_system.RaiseStatusChange(QStringLiteral("リセット"), QString());
 
@@ -263,10 +268,12 @@ void frmNetworkServer::Connect(const QString& hostValue)
                     .arg(port));
             m_folder.clear();
             m_files = std::make_unique<clsFileData>();
+            m_journalMessage = QString();
             return;
         }
     }
 
+    m_pipeline.open(m_folder);
     m_table.resumeAccepting();
     m_started = true;
     m_system.RaiseNetworkConnect();
@@ -290,7 +297,7 @@ void frmNetworkServer::Connect(const QString& hostValue)
 bool frmNetworkServer::loadEventFiles()
 {
     m_files = std::make_unique<clsFileData>();
-    m_journalDamaged = false;
+    m_journalMessage = QString();
     // The journal must take appends, and its tail must be whole before the
     // first one: a record continued on a cut line, or one byte out of step,
     // would be lost to every station that replays the file.
@@ -375,11 +382,9 @@ void frmNetworkServer::DisConnect()
 
 void frmNetworkServer::stopServer(bool announce)
 {
-    flushJournal();
-    m_journal.reset();
+    m_pipeline.close();
     m_table.closeAll();
-    m_heldLogins.clear();
-    m_heldLoginTimer.stop();
+    m_gate.clear();
     m_locks = std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); });
     m_started = false;
     m_system.RaiseNetworkDisconnect();
@@ -415,7 +420,7 @@ void frmNetworkServer::slotDropped(qint32 clientIndex, const SlotTable::Slot& fo
 void frmNetworkServer::CheckSilence()
 {
     m_table.CheckSilence();
-    for (const QString& line : m_refusals.flush())
+    for (const QString& line : m_gate.flushLines())
         writeNetworkLog(line);
 }
 
@@ -423,8 +428,6 @@ void frmNetworkServer::CheckSilence()
 
 void frmNetworkServer::SendData(qint32 targetValue, const QString& expression)
 {
-    // Whatever goes out after a change goes out after its relay.
-    flushJournal();
     const QString text = frameText(expression);
     switch (classifyServerTarget(targetValue)) {
     case ServerTarget::Self: {
@@ -436,8 +439,12 @@ void frmNetworkServer::SendData(qint32 targetValue, const QString& expression)
     }
     case ServerTarget::Slot:
     case ServerTarget::Mask:
-        m_table.send(targetValue, encodeFrame(text));
-        break;
+        // Whatever goes out after a change goes out after its relay.
+        m_pipeline.inOrder([this, targetValue, text] {
+            m_table.send(targetValue, encodeFrame(text));
+            m_system.RaiseNetworkCommandSent(targetValue, text);
+        });
+        return;
     case ServerTarget::Nothing:
         break;
     }
@@ -447,21 +454,51 @@ void frmNetworkServer::SendData(qint32 targetValue, const QString& expression)
 void frmNetworkServer::sendJoinData(qint32 clientIndex, QString expression)
 {
     const QString text = frameText(std::move(expression));
-    m_table.sendJoin(clientIndex, encodeFrame(text));
+    m_table.sendJoin(clientIndex, text);
     m_system.RaiseNetworkCommandSent(clientIndex, text);
+}
+
+QString frmNetworkServer::journalMessage()
+{
+    if (!m_journalMessage.isNull())
+        return m_journalMessage;
+    // The journal of a large event is tens of megabytes: its message is made
+    // in one piece, and every station joining before the next change is
+    // sent from this one copy.
+    const QString& journal = m_files->ChangeDataString();
+    QString message;
+    message.reserve(Command::ChangeData.size() + journal.size() + 8);
+    message += Command::ChangeData;
+    message += u':';
+    message += u"0;";
+    message += journal;
+    message += ListSeparator;
+    message += Terminator;
+    m_journalMessage = std::move(message);
+    ++m_journalMessagesMade;
+    return m_journalMessage;
 }
 
 // Dispatching -----------------------------------------------------------------
 
 void frmNetworkServer::refuse(qint32 clientIndex, const QString& what)
 {
+    refuse(clientIndex, m_table.slot(clientIndex).connection, ClientName(clientIndex),
+           m_table.slot(clientIndex).address, what);
+}
+
+void frmNetworkServer::refuse(qint32 clientIndex, quint64 connection, const QString& name, const QString& address,
+                              const QString& what)
+{
     // Another end decides how often this happens: the log takes it at a
-    // fixed rate, and a link that never logged in is let go soon.
-    writeLimitedLog(m_table.slot(clientIndex).address,
-                    joinFields({QStringLiteral("Refused"), QString::number(clientIndex), ClientName(clientIndex),
+    // fixed rate, and a link that never logged in is let go soon. What a
+    // link sent is charged to it, not to a later link in its slot.
+    writeLimitedLog(address,
+                    joinFields({QStringLiteral("Refused"), QString::number(clientIndex), name,
                                 CbasGeneral::CleanFieldValue(what)}),
                     true);
-    m_table.countRefusal(clientIndex);
+    if (m_table.slot(clientIndex).connection == connection)
+        m_table.countRefusal(clientIndex);
 }
 
 void frmNetworkServer::writeSlotLog(const SlotTable::Slot& slot, const QString& text)
@@ -474,7 +511,7 @@ void frmNetworkServer::writeSlotLog(const SlotTable::Slot& slot, const QString& 
 
 void frmNetworkServer::writeLimitedLog(const QString& address, const QString& text, bool warn)
 {
-    for (const QString& line : m_refusals.admit(address, text)) {
+    for (const QString& line : m_gate.admitLine(address, text)) {
         if (warn)
             qWarning().noquote() << "main line:" << line;
         writeNetworkLog(line);
@@ -499,10 +536,30 @@ bool frmNetworkServer::refuseLongMessage(qint32 clientIndex, const QString& text
 
 void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& command, const QString& body)
 {
-    // Messages are handled in the order they came: changes waiting for the
-    // journal's flush go first.
-    if (command != Command::ChangeData)
-        flushJournal();
+    // Messages are handled in the order they came: a command waits for the
+    // changes taken before it to be journaled and relayed. A station's
+    // waits in the queue, so the window's thread never waits for the disk;
+    // the server process's own is answered before this returns, as its
+    // caller expects. An answer and a keep-alive send nothing and go at once.
+    if (command == Command::ChangeData || command == Command::RequestAnswer || command == Command::Connect) {
+        dispatchNow(clientIndex, command, body);
+        return;
+    }
+    if (clientIndex == ServerIndex) {
+        m_pipeline.flush();
+        dispatchNow(clientIndex, command, body);
+        return;
+    }
+    const quint64 connection = m_table.slot(clientIndex).connection;
+    m_pipeline.inOrder([this, clientIndex, connection, command, body] {
+        // The link that sent it may have gone meanwhile.
+        if (m_table.slot(clientIndex).connection == connection)
+            dispatchNow(clientIndex, command, body);
+    });
+}
+
+void frmNetworkServer::dispatchNow(qint32 clientIndex, const QString& command, const QString& body)
+{
     const bool fromSlot = clientIndex != ServerIndex;
     if (fromSlot) {
         if (!m_table.isOccupied(clientIndex))
@@ -625,91 +682,20 @@ void frmNetworkServer::handleChangeData(qint32 clientIndex, const QString& body)
         m_system.raiseNetworkError(QStringLiteral("サーバが開始されていないため、変更データを記録できませんでした。"));
         return;
     }
-    m_unjournaled.append({clientIndex, ClientName(clientIndex), change.index, std::move(change.rest)});
-    // Changes from stations wait for the others that have come in at the
-    // same time, so that one write and one flush take them all; the server
-    // process's own are written at once, as its caller expects.
-    if (clientIndex == ServerIndex) {
-        flushJournal();
-        return;
-    }
-    // While a write is under way this one joins the next at once; else it
-    // waits for the others read at the same time, so that one write and one
-    // flush take them all.
-    if (!m_journalWriter.idle()) {
-        startJournalWrite();
-        return;
-    }
-    if (m_journalFlushQueued)
-        return;
-    m_journalFlushQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_journalFlushQueued = false;
-            startJournalWrite();
-        },
-        Qt::QueuedConnection);
+    const bool fromSlot = clientIndex != ServerIndex;
+    // Taken as the station sent it: the journal refuses a record that
+    // holds CR, LF or NUL as it writes it, and the refusal comes back to
+    // journaled() with who sent it.
+    m_pipeline.take({clientIndex, fromSlot ? m_table.slot(clientIndex).connection : 0, ClientName(clientIndex),
+                     fromSlot ? m_table.slot(clientIndex).address : QString(), change.index, std::move(change.rest)});
+    // The server process's own are written at once, as its caller expects.
+    if (!fromSlot)
+        m_pipeline.flush();
 }
 
-void frmNetworkServer::startJournalWrite()
-{
-    if (m_unjournaled.isEmpty())
-        return;
-    if (m_journalWriter.idle() && (!m_journal || m_journal->folder() != m_folder)) {
-        m_journal = std::make_unique<basFileControl::ChangeJournal>(m_folder);
-        m_journalWriter.forgetDamage();
-    }
-    for (const UnjournaledChange& change : std::as_const(m_unjournaled))
-        m_journalWriter.hand(change.records);
-    m_journaling.append(std::exchange(m_unjournaled, {}));
-    m_journalWriter.start(m_journal.get(), m_journalDamaged);
-}
-
-void frmNetworkServer::takeJournalResults()
-{
-    const JournalWriter::Results results = m_journalWriter.takeResults();
-    for (const basFileControl::ChangeAppend& result : results) {
-        if (m_journaling.isEmpty())
-            break;
-        const UnjournaledChange change = m_journaling.takeFirst();
-        journaled(change, result);
-    }
-}
-
-void frmNetworkServer::journalWritten()
-{
-    // A flush under way relays them itself.
-    if (m_flushingJournal)
-        return;
-    m_flushingJournal = true;
-    takeJournalResults();
-    m_flushingJournal = false;
-    // Changes of the server's own that the relays brought.
-    startJournalWrite();
-}
-
-void frmNetworkServer::flushJournal()
-{
-    // A relay or event below may bring a change of the server's own; it
-    // joins the queue and goes out after those before it, as in the file.
-    if (m_flushingJournal)
-        return;
-    m_flushingJournal = true;
-    // The journal is the event's record: a change goes out only once it is
-    // on disk, so no station ever shows a change that a restart would lose.
-    while (!m_unjournaled.isEmpty() || !m_journaling.isEmpty()) {
-        startJournalWrite();
-        m_journalWriter.waitIdle();
-        takeJournalResults();
-    }
-    m_flushingJournal = false;
-}
-
-void frmNetworkServer::journaled(const UnjournaledChange& change, const basFileControl::ChangeAppend& result)
+void frmNetworkServer::journaled(const JournalPipeline::Change& change, const basFileControl::ChangeAppend& result)
 {
     if (!result.ok()) {
-        m_journalDamaged = m_journalDamaged || result.damaged;
         const QString text = QStringLiteral("%1 (%2) から受け取った変更データを Change.dat に記録できませんでした。"
                                             "この変更はどの端末にも送信していません。\n%3")
                                  .arg(change.clientName)
@@ -717,9 +703,11 @@ void frmNetworkServer::journaled(const UnjournaledChange& change, const basFileC
                                  .arg(result.error());
         // A full disk refuses every change alike, and a station may send bad
         // records between good ones: one window for each kind, the rest
-        // counted in it.
+        // counted in it. The refusal is the sender's, whoever holds its
+        // slot by now.
         if (change.clientIndex != ServerIndex)
-            refuse(change.clientIndex, QString(Command::ChangeData));
+            refuse(change.clientIndex, change.connection, change.clientName, change.address,
+                   QString(Command::ChangeData));
         m_system.raiseCountedNetworkError(result.refused ? QStringLiteral("ChangeData refused")
                                                          : QStringLiteral("ChangeData not written"),
                                           text);
@@ -733,6 +721,7 @@ void frmNetworkServer::journaled(const UnjournaledChange& change, const basFileC
     SendData(VEZUVU_MAINDATA,
              buildMessage(Command::ChangeData, QString::number(change.index) + ListSeparator + result.stored));
     m_files->AddChangeData(result.stored);
+    m_journalMessage = QString();
     if (maskMatches(m_system.MainDataType(), VEZUVU_MAINDATA))
         m_system.RaiseChangeDataArrival(result.stored.split(ListSeparator), change.index);
 }
@@ -767,31 +756,13 @@ void frmNetworkServer::handleRelay(qint32 clientIndex, const QString& body)
 
 void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
 {
-    // An address that guessed wrong too often is answered later and later,
-    // in the order its logins came.
-    const QString address = m_table.slot(clientIndex).address;
-    const bool earlierHeld = std::any_of(m_heldLogins.cbegin(), m_heldLogins.cend(), [&](const HeldLogin& held) {
-        return m_table.slot(held.slot).address == address;
-    });
-    if (earlierHeld || m_backoff.waitMs(address) > 0) {
-        m_heldLogins.append({clientIndex, m_table.slot(clientIndex).connection, body});
-        scheduleHeldLogins();
+    const SlotTable::Slot& slot = m_table.slot(clientIndex);
+    if (m_gate.hold({clientIndex, slot.connection, slot.address, body})) {
+        // It waits on this end now, not on itself.
+        m_table.setLoginHeld(clientIndex, true);
         return;
     }
     answerLogin(clientIndex, body);
-}
-
-void frmNetworkServer::scheduleHeldLogins()
-{
-    qint64 wait = -1;
-    for (const HeldLogin& held : std::as_const(m_heldLogins)) {
-        const qint64 due = m_backoff.waitMs(m_table.slot(held.slot).address);
-        wait = wait < 0 ? due : std::min(wait, due);
-    }
-    if (wait < 0)
-        m_heldLoginTimer.stop();
-    else
-        m_heldLoginTimer.start(int(std::clamp<qint64>(wait, 1, PasswordBackoff::MaxDelayMs)));
 }
 
 void frmNetworkServer::answerHeldLogins()
@@ -800,31 +771,20 @@ void frmNetworkServer::answerHeldLogins()
     // what became due meanwhile.
     if (!m_started)
         return;
-    bool answered = true;
-    while (answered) {
-        answered = false;
-        QSet<QString> waiting;
-        for (qsizetype i = 0; i < m_heldLogins.size(); ++i) {
-            const HeldLogin held = m_heldLogins.at(i);
-            const SlotTable::Slot& slot = m_table.slot(held.slot);
-            if (!slot.occupied() || slot.connection != held.connection) {
-                m_heldLogins.removeAt(i);
-                answered = true;
-                break;
-            }
-            if (waiting.contains(slot.address) || m_backoff.waitMs(slot.address) > 0) {
-                waiting.insert(slot.address);
-                continue;
-            }
-            // The answer may drop slots and hold others back again: the
-            // list is looked at afresh after each.
-            m_heldLogins.removeAt(i);
+    // An answer may drop slots and hold others back again: the gate is
+    // asked afresh after each.
+    while (const std::optional<LoginGate::Login> login = m_gate.nextDue([this](const LoginGate::Login& held) {
+        return m_table.isOccupied(held.slot) && m_table.slot(held.slot).connection == held.connection;
+    })) {
+        // In its turn behind the changes taken before it, as if it came
+        // now; the link is still waiting on this end until then.
+        m_pipeline.inOrder([this, held = *login] {
+            if (!m_table.isOccupied(held.slot) || m_table.slot(held.slot).connection != held.connection)
+                return;
+            m_table.setLoginHeld(held.slot, false);
             answerLogin(held.slot, held.body);
-            answered = true;
-            break;
-        }
+        });
     }
-    scheduleHeldLogins();
 }
 
 void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
@@ -843,12 +803,12 @@ void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
     if (password != m_password) {
         // The station is told, and then let go: a slot that failed its
         // password has nothing more to say here.
-        m_backoff.failed(address);
+        m_gate.failed(address);
         SendData(clientIndex, buildMessage(Command::WrongPassword, QString()));
         DropClient(clientIndex);
         return;
     }
-    m_backoff.succeeded(address);
+    m_gate.succeeded(address);
 
     SlotTable::Slot& slot = m_table.slot(clientIndex);
     slot.dataType = dataType;
@@ -882,17 +842,9 @@ void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
     if (maskMatches(dataType, VEZUVU_OPENDATA))
         sendJoinData(clientIndex, buildMessage(Command::OpenData, m_files->OpenDataString()));
     if (maskMatches(dataType, VEZUVU_MAINDATA)) {
-        // The journal of a large event is tens of megabytes: its message is
-        // made in one piece, with room for the terminator the frame adds.
-        const QString journal = m_files->ChangeDataString();
-        QString message;
-        message.reserve(Command::ChangeData.size() + journal.size() + 8);
-        message += Command::ChangeData;
-        message += u':';
-        message += u"0;";
-        message += journal;
-        message += ListSeparator;
-        sendJoinData(clientIndex, std::move(message));
+        const QString journal = journalMessage();
+        m_table.sendJoin(clientIndex, journal);
+        m_system.RaiseNetworkCommandSent(clientIndex, journal);
     }
     sendJoinData(clientIndex, buildMessage(Command::InitDataFinish, QString()));
     m_table.finishJoin(clientIndex);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "JournalWriter.h"
+#include "JournalPipeline.h"
+#include "LoginGate.h"
 #include "MainLineMessage.h"
-#include "PasswordBackoff.h"
-#include "RefusalLog.h"
 #include "RequestBook.h"
 #include "SlotTable.h"
 #include "basFileControl.h"
@@ -84,7 +83,14 @@ public:
     // The steady time of the silence check and of request waits.
     void setLineClock(LineClock* clock);
     // How often the journal was written and flushed since the start.
-    qint64 journalWrites() const { return m_journal ? m_journal->writes() : 0; }
+    qint64 journalWrites() const { return m_pipeline.writes(); }
+    // How often the journal's join message was made since the start:
+    // stations joining between two changes share one.
+    qint64 journalMessagesMade() const { return m_journalMessagesMade; }
+    // How the journal is opened; tests stand a slow disk in.
+    void setJournalFactory(JournalPipeline::JournalFactory factory) { m_pipeline.setJournalFactory(std::move(factory)); }
+    // What waits for a station that it has not read (SlotTable::unreadBytes).
+    qint64 unreadBytes(qint32 clientIndex) const { return m_table.unreadBytes(clientIndex); }
     // Tests fill a smaller send queue than a station's real limit.
     void setSendQueueLimit(qint64 bytes) { m_table.setSendQueueLimit(bytes); }
     // How the operator is asked whether an old .csv start list or same-day
@@ -102,35 +108,24 @@ private:
     void stopServer(bool announce);
     void handleRequest(qint32 clientIndex, const QString& body);
     void handleChangeData(qint32 clientIndex, const QString& body);
-    // A change taken from a station and not yet on disk.
-    struct UnjournaledChange {
-        qint32 clientIndex = 0;
-        QString clientName; // as it was when the change came
-        qint32 index = 0;
-        QString records;
-    };
-    // Writes every change taken (those the journal's thread holds first)
-    // and relays each in order, before it returns.
-    void flushJournal();
-    // Hands the changes taken to the journal's thread, which writes them
-    // behind the write under way, if any.
-    void startJournalWrite();
-    // Relays the changes the journal's thread has written so far.
-    void takeJournalResults();
-    // The journal's thread wrote: relay what it wrote, unless a flush does.
-    void journalWritten();
-    void journaled(const UnjournaledChange& change, const basFileControl::ChangeAppend& result);
+    // The journal answered for a change: relay it, or report its refusal.
+    void journaled(const JournalPipeline::Change& change, const basFileControl::ChangeAppend& result);
     void handleRelay(qint32 clientIndex, const QString& body);
     void handleClientType(qint32 clientIndex, const QString& body);
     void answerLogin(qint32 clientIndex, const QString& body);
     void answerHeldLogins();
-    void scheduleHeldLogins();
+    void dispatchNow(qint32 clientIndex, const QString& command, const QString& body);
     bool refuseLongMessage(qint32 clientIndex, const QString& text);
     void refuse(qint32 clientIndex, const QString& what);
+    void refuse(qint32 clientIndex, quint64 connection, const QString& name, const QString& address,
+                const QString& what);
     void writeSlotLog(const SlotTable::Slot& slot, const QString& text);
     void writeLimitedLog(const QString& address, const QString& text, bool warn);
     // A message of a station's join, which the send queue limit leaves alone.
     void sendJoinData(qint32 clientIndex, QString expression);
+    // The journal's join message, framed: made once for every station that
+    // joins until the next change.
+    QString journalMessage();
     QString ownAddress() const;
     QString slotAddress(qint32 index) const;
     QString hostName() const;
@@ -156,24 +151,9 @@ private:
     QTimer m_refreshClock;
     basFileControl::Question m_ask;
     bool m_logFailureReported = false;
-    bool m_journalDamaged = false; // a failed append could not be cut off
-    RefusalLog m_refusals;
-    PasswordBackoff m_backoff;
-    // A login from an address that guessed wrong too often, answered later.
-    struct HeldLogin {
-        qint32 slot = 0;
-        quint64 connection = 0;
-        QString body;
-    };
-    QList<HeldLogin> m_heldLogins;
-    QTimer m_heldLoginTimer;
-    QMetaObject::Connection m_clockAdvanced;
-    std::unique_ptr<basFileControl::ChangeJournal> m_journal; // open while serving
-    QList<UnjournaledChange> m_unjournaled;
-    bool m_journalFlushQueued = false;
-    bool m_flushingJournal = false;
-    // Changes handed to the journal's thread, in order, until relayed.
-    QList<UnjournaledChange> m_journaling;
-    // Last, so that its thread is gone before the journal.
-    JournalWriter m_journalWriter;
+    LoginGate m_gate;
+    QString m_journalMessage; // null: to be made anew
+    qint64 m_journalMessagesMade = 0;
+    // Last, so that its writer is done before anything it hands back to.
+    JournalPipeline m_pipeline;
 };

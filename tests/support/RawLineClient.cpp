@@ -2,6 +2,7 @@
 
 #include "LineWait.h"
 
+#include <QHostAddress>
 #include <QTcpSocket>
 
 RawLineClient::RawLineClient(QObject* parent)
@@ -16,8 +17,10 @@ RawLineClient::~RawLineClient()
     m_socket->abort();
 }
 
-bool RawLineClient::connectTo(quint16 port)
+bool RawLineClient::connectTo(quint16 port, const QString& from)
 {
+    if (!from.isEmpty() && !m_socket->bind(QHostAddress(from)))
+        return false;
     m_socket->connectToHost(QStringLiteral("127.0.0.1"), port);
     return LineTest::waitUntil([this] {
         return m_socket->state() == QAbstractSocket::ConnectedState

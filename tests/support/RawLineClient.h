@@ -17,8 +17,10 @@ public:
     explicit RawLineClient(QObject* parent = nullptr);
     ~RawLineClient() override;
 
-    // Connects to the loopback port and waits until the connection stands.
-    bool connectTo(quint16 port);
+    // Connects to the loopback port and waits until the connection stands;
+    // from another loopback address than 127.0.0.1 when one is given, as a
+    // station on another host would.
+    bool connectTo(quint16 port, const QString& from = QString());
     // Sends the message followed by "|".
     void send(const QString& message);
     void sendBytes(const QByteArray& bytes);

@@ -40,4 +40,35 @@ TEST(PasswordBackoff, ManyAddressesShareOneEntryPastTheTrackedCount)
     EXPECT_GT(backoff.waitMs(QStringLiteral("127.9.9.9")), 0);
 }
 
+TEST(PasswordBackoff, AnIPv6HostIsHeldByItsSlash64)
+{
+    LineClock clock;
+    clock.setManual(true);
+    PasswordBackoff backoff(&clock);
+    // Each guess from another address of the same /64.
+    for (int i = 0; i < PasswordBackoff::FreeTries; ++i)
+        backoff.failed(QStringLiteral("2001:db8:1:2::%1").arg(i + 1, 0, 16));
+    struct Row {
+        const char* address;
+        bool held;
+    } const rows[] = {
+        {"2001:db8:1:2::ffff", true},
+        {"2001:db8:1:2:abcd:1:2:3", true},
+        {"2001:db8:1:3::1", false},
+        {"10.0.0.7", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.address);
+        EXPECT_EQ(backoff.waitMs(QString::fromLatin1(row.address)) > 0, row.held);
+    }
+    backoff.succeeded(QStringLiteral("2001:db8:1:2::9"));
+    EXPECT_EQ(backoff.waitMs(QStringLiteral("2001:db8:1:2::1")), 0);
+
+    // An IPv4 address seen through IPv6 is the IPv4 address.
+    for (int i = 0; i < PasswordBackoff::FreeTries; ++i)
+        backoff.failed(QStringLiteral("::ffff:10.0.0.9"));
+    EXPECT_GT(backoff.waitMs(QStringLiteral("10.0.0.9")), 0);
+    EXPECT_EQ(backoff.waitMs(QStringLiteral("10.0.0.10")), 0);
+}
+
 } // namespace

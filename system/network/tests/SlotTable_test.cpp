@@ -1,7 +1,9 @@
 #include <system/network/SlotTable.h>
 
 #include <system/network/LineSocket.h>
+#include <system/network/MainLineMessage.h>
 #include <tests/support/LoopbackLine.h>
+#include <tests/support/ReadingStation.h>
 
 #include <QTcpSocket>
 #include <QVariant>
@@ -39,6 +41,53 @@ TEST(SlotTable, BothEndsOfEveryLinkSendWithoutDelay)
             return station.state() == QAbstractSocket::UnconnectedState && !table.isOccupied(1);
         }));
     }
+}
+
+// The station a table sends much to reads slowly at first; while the table
+// is busy with another station's long batch, without a turn of the event
+// loop, what the first has read makes room for what still waits for it.
+TEST(SlotTable, WhatWaitsForAStationGoesOutBetweenTheMessagesOfAnother)
+{
+    SlotTable table(SlotTable::Dispatch::Queued);
+    ASSERT_TRUE(table.listen(0).ok());
+    ReadingStation reader(table.port(), QString(), true);
+    ASSERT_TRUE(reader.connected());
+    ASSERT_TRUE(LineTest::waitUntil([&] { return table.isOccupied(1); }));
+    QTcpSocket talker;
+    talker.connectToHost(QStringLiteral("127.0.0.1"), table.port());
+    ASSERT_TRUE(LineTest::waitUntil([&] { return table.isOccupied(2); }));
+
+    // More than the system holds for a station that does not read.
+    const QByteArray frame = MainLine::encodeFrame(QStringLiteral("Bulk:") + QString(512 * 1024, u'x'));
+    qint64 sent = 0;
+    for (int i = 0; i < 32; ++i) {
+        table.send(1, frame);
+        sent += frame.size();
+    }
+    ASSERT_GT(table.unreadBytes(1), 0);
+    reader.letGo();
+
+    // Each message of the batch waits until the reader has read what the
+    // system took for it so far.
+    int messages = 0;
+    bool stalled = false;
+    qint64 unreadAtLast = -1;
+    constexpr int Batch = 200;
+    QObject::connect(&table, &SlotTable::messageArrived, &table, [&](qint32, const QString&, const QString&) {
+        if (!stalled && !reader.waitForBytes(sent - table.unreadBytes(1)))
+            stalled = true;
+        if (++messages == Batch)
+            unreadAtLast = table.unreadBytes(1);
+    });
+    QStringList batch;
+    for (int i = 0; i < Batch; ++i)
+        batch << QStringLiteral("Note:%1").arg(i);
+    talker.write(MainLine::encodeFrame(batch.join(u'|')));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return messages == Batch; }));
+    EXPECT_FALSE(stalled);
+    EXPECT_EQ(unreadAtLast, 0);
+    ASSERT_TRUE(reader.waitForBytes(sent));
+    EXPECT_FALSE(reader.closed());
 }
 
 } // namespace

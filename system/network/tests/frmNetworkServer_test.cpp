@@ -1,13 +1,10 @@
-#include <system/network/frmNetworkServer.h>
+#include "ServerLineFixture.h"
 
 #include <system/network/MainLineMessage.h>
 #include <system/network/PasswordBackoff.h>
 #include <system/network/RefusalLog.h>
 #include <system/network/SlotTable.h>
 #include <platform/clock/ProgramClock.h>
-#include <tests/support/LoopbackLine.h>
-#include <tests/support/RawLineClient.h>
-#include <tests/support/TestFiles.h>
 
 #include <QFile>
 #include <QSysInfo>
@@ -19,84 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString Journal = QString::fromUtf8("Version,1;成績,1,\"10:00:00\"");
-
-// A server on a small event folder and the stations of one test, which speak
-// the line in bytes.
-class ServerLine : public ::testing::Test {
-protected:
-    LoopbackServer line;
-    std::vector<std::unique_ptr<RawLineClient>> stations;
-
-    void SetUp() override
-    {
-        TestFiles::writeBytes(line.file("Class.dat"), TestFiles::cp932(QString::fromUtf8("クラス,距離\r\nM21,5.0\r\n")));
-        TestFiles::writeBytes(line.file("Control.dat"), TestFiles::cp932("1,31\r\n"));
-        TestFiles::writeBytes(line.file("Startlist.dat"),
-                              TestFiles::utf16WithMark(QString::fromUtf8("ID,氏名\r\n1,\"山田\"\r\n")));
-        TestFiles::writeBytes(line.file("Spare.dat"), TestFiles::cp932("900001\r\n"));
-        TestFiles::writeBytes(line.file("Open.dat"), TestFiles::cp932("ID\r\n5001\r\n"));
-        TestFiles::writeBytes(line.file("Option.dat"), TestFiles::cp932("#OPTA\r\n1;2\r\n"));
-        TestFiles::writeBytes(line.file("Change.dat"),
-                              TestFiles::utf16WithMark(QString::fromUtf8("Version,1\r\n成績,1,\"10:00:00\"\r\n")));
-    }
-
-    frmNetworkServer& server() { return line.server(); }
-
-    void start(const QString& password = QString())
-    {
-        line.setPassword(password);
-        ASSERT_TRUE(line.start()) << line.errors.join("\n").toStdString();
-    }
-
-    RawLineClient& connectStation()
-    {
-        stations.push_back(std::make_unique<RawLineClient>());
-        EXPECT_TRUE(stations.back()->connectTo(line.port()));
-        return *stations.back();
-    }
-
-    RawLineClient& joinStation(qint32 mask, const QString& programName = QStringLiteral("Raw"),
-                               const QString& programType = QString(), const QString& password = QString())
-    {
-        RawLineClient& station = connectStation();
-        EXPECT_TRUE(station.join(mask, programName, password, programType));
-        return station;
-    }
-
-    // Sends a marker the server relays back to the station itself and waits
-    // for it: the server has handled everything the station sent before.
-    QStringList roundTrip(RawLineClient& station)
-    {
-        static int marker = 0;
-        const qsizetype before = station.messages().size();
-        const QString text = QStringLiteral("Marker:%1").arg(++marker);
-        station.send(QStringLiteral("SendData:%1;%2").arg(station.machineNum()).arg(text));
-        EXPECT_TRUE(station.waitForMessage(QStringLiteral("SendData:%1;%2").arg(station.machineNum()).arg(text), before));
-        QStringList since = station.messagesFrom(before);
-        since.removeLast();
-        return since;
-    }
-
-    // What a station received from `from` on, without the markers.
-    static QStringList traffic(const RawLineClient& station, qsizetype from)
-    {
-        QStringList kept;
-        for (const QString& message : station.messagesFrom(from))
-            if (!message.contains(";Marker:"))
-                kept << message;
-        return kept;
-    }
-
-    QString networkLog() const { return QString::fromLocal8Bit(TestFiles::readBytes(line.file("Network.log"))); }
-
-    QString serverEntry() const
-    {
-        return QStringLiteral("-1,%1,%2,ServerCore,36864")
-            .arg(MainLine::properCase(QSysInfo::machineHostName()), line.server().ClientIP(-1));
-    }
-};
 
 // What a station is sent from its ClientType up to InitDataFinish, and the
 // announcement of itself that follows.
@@ -267,24 +186,7 @@ TEST_F(ServerLine, WrongPasswordsFromOneAddressAreAnsweredLaterAndLater)
     start("secret");
     RawLineClient& watcher = joinStation(VEZUVU_NETWORKDATA, "Watch", QString(), "secret");
     LineClock& clock = LineTest::clock();
-    // A login whose ClientType the server has taken in when this returns:
-    // the answer to the RequestInitDataSize behind it has come.
     const auto sizes = [](const RawLineClient& station) { return station.messages().filter("InitDataSize:").size(); };
-    const auto has = [](const RawLineClient& station, const QString& prefix) {
-        return std::any_of(station.messages().cbegin(), station.messages().cend(),
-                           [&](const QString& message) { return message.startsWith(prefix); });
-    };
-    const auto login = [&](const QString& password) -> RawLineClient& {
-        RawLineClient& station = connectStation();
-        station.send("Connect:guesser");
-        station.send("RequestInitDataSize:");
-        station.send(QStringLiteral("ClientType:4096,Bad,,,") + password);
-        station.send("RequestInitDataSize:");
-        EXPECT_TRUE(LineTest::waitUntil([&] {
-            return sizes(station) >= 2 || has(station, "WrongPassword:") || has(station, "InitDataFinish:");
-        }));
-        return station;
-    };
     // Whether an answer came, once everything sent before was handled.
     const auto answered = [&](RawLineClient& station, const QString& answer) {
         const qsizetype before = sizes(station);
@@ -333,9 +235,9 @@ TEST_F(ServerLine, TheFiftyFirstConnectionIsRefusedAndFreeSlotsAreReused)
 {
     start();
     for (int i = 0; i < 50; ++i)
-        connectStation();
+        connectStation(hostOf(i));
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 50; }));
-    RawLineClient& extra = connectStation();
+    RawLineClient& extra = connectStation(hostOf(50));
     EXPECT_TRUE(extra.waitForClose());
     EXPECT_EQ(server().WinSockCount(), 50);
 
@@ -683,10 +585,10 @@ TEST_F(ServerLine, FiftySilentLinksHoldNoSlotPastTheHandshakeLimit)
     start();
     LineClock& clock = LineTest::clock();
     for (int i = 0; i < MainLine::MaxClientSlots; ++i)
-        connectStation();
+        connectStation(hostOf(i));
     ASSERT_TRUE(LineTest::waitUntil([this] { return server().ClientCount() == MainLine::MaxClientSlots; }));
     RawLineClient turnedAway;
-    ASSERT_TRUE(turnedAway.connectTo(line.port()));
+    ASSERT_TRUE(turnedAway.connectTo(line.port(), hostOf(MainLine::MaxClientSlots)));
     EXPECT_TRUE(turnedAway.waitForClose());
 
     clock.advance(SlotTable::HandshakeLimitMs + 1);

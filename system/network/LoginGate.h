@@ -1,0 +1,72 @@
+#pragma once
+
+#include "PasswordBackoff.h"
+#include "RefusalLog.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class LineClock;
+
+// What stands between a link and the event before it has logged in: wrong
+// passwords slow a host down (answers to it wait, in the order its logins
+// came), and what links that have not logged in make this end write to its
+// log is kept to a fixed rate. The owner checks the password and lets the
+// link in; the gate says when.
+class LoginGate : public QObject {
+    Q_OBJECT
+public:
+    // One login (a ClientType) from a link.
+    struct Login {
+        qint32 slot = 0;
+        quint64 connection = 0; // tells the link from a later one in its slot
+        QString address;
+        QString body;
+    };
+
+    explicit LoginGate(QObject* parent = nullptr);
+
+    // The steady time of the back-off and of the log's rate; a manual clock
+    // that is advanced makes held logins due at once.
+    void setLineClock(LineClock* clock);
+
+    // True when the login must wait: its host is being slowed down, or an
+    // earlier login of the same host waits still. due() tells when to ask
+    // nextDue() again.
+    bool hold(const Login& login);
+    // The held login whose turn has come, first come first; those whose
+    // link is gone (stillThere false) are forgotten on the way.
+    std::optional<Login> nextDue(const std::function<bool(const Login&)>& stillThere);
+    // Whether a login of the link waits.
+    bool isHeld(qint32 slot, quint64 connection) const;
+    // Forgets every held login.
+    void clear();
+
+    void failed(const QString& address) { m_backoff.failed(address); }
+    void succeeded(const QString& address) { m_backoff.succeeded(address); }
+
+    // The lines to write for one line caused by a link from address (see
+    // RefusalLog::admit), and the summaries of windows that are over.
+    QStringList admitLine(const QString& address, const QString& line) { return m_refusals.admit(address, line); }
+    QStringList flushLines() { return m_refusals.flush(); }
+
+signals:
+    // A held login may have come due.
+    void due();
+
+private:
+    void schedule();
+
+    PasswordBackoff m_backoff;
+    RefusalLog m_refusals;
+    QList<Login> m_held;
+    QTimer m_timer;
+    QMetaObject::Connection m_clockAdvanced;
+};

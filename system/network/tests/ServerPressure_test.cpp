@@ -1,0 +1,235 @@
+#include "ServerLineFixture.h"
+
+#include <system/network/PasswordBackoff.h>
+#include <tests/support/ReadingStation.h>
+#include <tests/support/SlowJournal.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// The server of the other line tests under load from several stations.
+class ServerPressure : public ServerLine {};
+
+TEST_F(ServerPressure, AStationThatReadsIsNotDroppedWhileTheServerIsBusy)
+{
+    start();
+    server().setSendQueueLimit(256 * 1024);
+    std::vector<std::unique_ptr<ReadingStation>> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.push_back(std::make_unique<ReadingStation>(line.port(), ReadingStation::login(VEZUVU_MAINDATA)));
+        ASSERT_TRUE(readers.back()->connected());
+    }
+    ASSERT_TRUE(LineTest::waitUntil([&] {
+        return std::all_of(readers.begin(), readers.end(), [](const auto& reader) { return reader->joined(); });
+    }));
+    // The sender reads only when this process runs its events: it takes
+    // no relays of changes, so the test holds nobody up but the readers.
+    RawLineClient& sender = joinStation(VEZUVU_MESSAGEDATA);
+    std::map<const ReadingStation*, qint64> queued;
+    for (const auto& reader : readers)
+        queued[reader.get()] = reader->bytes();
+
+    // The window's thread is held busy: after each relay it waits, without
+    // its event loop, until every reader has read what the system took for
+    // it. Only what the server sends on its own, as the system takes it,
+    // reaches a reader now.
+    bool stalled = false;
+    // Gone with the test's own state, before the server's stop relays the rest.
+    const std::unique_ptr<QObject> holder = std::make_unique<QObject>();
+    QObject::connect(&line.events.receiver(), &clsNetworkEventReceiver::NetworkCommandSent, holder.get(),
+                     [&](qint32, const QString& text) {
+                         if (!text.startsWith("ChangeData:"))
+                             return;
+                         for (const auto& reader : readers) {
+                             queued[reader.get()] += text.size() * 2;
+                             const qint64 taken = queued[reader.get()] - server().unreadBytes(reader->machineNum());
+                             if (!stalled && !reader->waitForBytes(taken))
+                                 stalled = true;
+                         }
+                     });
+    // A burst of large records in one write: their relays go out in one
+    // run of work, far more than the limit for every reader.
+    constexpr int Records = 40;
+    QStringList burst;
+    for (int i = 0; i < Records; ++i)
+        burst << QStringLiteral("ChangeData:%1;r%2,%3").arg(sender.machineNum()).arg(i).arg(QString(30000, u'x'));
+    sender.sendBytes(TestFiles::utf16WithMark(burst.join(u'|') + u'|').mid(2));
+
+    const QString relay = QStringLiteral("ChangeData:%1;").arg(sender.machineNum());
+    ASSERT_TRUE(LineTest::waitUntil(
+        [&] {
+            return std::all_of(readers.begin(), readers.end(), [&](const auto& reader) {
+                return reader->closed() || reader->messages(relay).size() == Records;
+            });
+        },
+        60000));
+    EXPECT_FALSE(stalled);
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader->machineNum());
+        EXPECT_FALSE(reader->closed());
+        EXPECT_TRUE(reader->messages(relay) == burst) << "every relay, whole and in order";
+    }
+    EXPECT_EQ(server().ClientCount(), 4);
+    EXPECT_FALSE(networkLog().contains("Overflow"));
+}
+
+TEST_F(ServerPressure, StationsJoiningTogetherShareOneJournalMessage)
+{
+    start();
+    constexpr int Joining = 5;
+    for (int i = 0; i < Joining; ++i) {
+        RawLineClient& station = connectStation();
+        station.send("Connect:joiner");
+        station.send("RequestInitDataSize:");
+        station.send("ClientType:4096,Raw,,,");
+    }
+    ASSERT_TRUE(LineTest::waitUntil([&] {
+        return std::all_of(stations.begin(), stations.end(),
+                           [](const auto& station) { return has(*station, "InitDataFinish:"); });
+    }));
+    EXPECT_EQ(server().journalMessagesMade(), 1);
+    for (const auto& station : stations)
+        EXPECT_TRUE(station->messages().contains(QStringLiteral("ChangeData:0;") + Journal + u';'));
+
+    // A change makes the message anew for the stations that join after it.
+    stations.front()->send("ChangeData:1;r1,b");
+    ASSERT_TRUE(stations.front()->waitForMessage("ChangeData:1;r1,b"));
+    RawLineClient& late = joinStation(VEZUVU_MAINDATA);
+    EXPECT_TRUE(late.messages().contains(QStringLiteral("ChangeData:0;") + Journal + QStringLiteral(";r1,b;")));
+    EXPECT_EQ(server().journalMessagesMade(), 2);
+}
+
+TEST_F(ServerPressure, ACommandWaitsForTheChangesBeforeItWithoutHoldingTheWindow)
+{
+    start();
+    auto disk = std::make_shared<SlowDisk>();
+    server().setJournalFactory([disk](const QString& folder) { return std::make_unique<SlowJournal>(folder, disk); });
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    const qsizetype seen = station.messages().size();
+    station.send("ChangeData:1;r1,b");
+    station.send("RequestData:41;GetLockHandle");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return disk->isWriting(); }));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return !line.events.received.filter("RequestData").isEmpty(); }));
+
+    // The disk holds the change; the window goes on meanwhile, and the
+    // lock is not answered ahead of the change.
+    bool ticked = false;
+    QTimer::singleShot(0, &line.events, [&] { ticked = true; });
+    EXPECT_TRUE(LineTest::waitUntil([&] { return ticked; }));
+    EXPECT_TRUE(station.messagesFrom(seen).isEmpty());
+
+    disk->letGo();
+    ASSERT_TRUE(station.waitForMessage("RequestAnswer:41;", seen));
+    EXPECT_EQ(station.messagesFrom(seen), (QStringList{"ChangeData:1;r1,b", "RequestAnswer:41;1"}));
+}
+
+TEST_F(ServerPressure, ARefusedChangeIsChargedToTheStationThatSentIt)
+{
+    start();
+    auto disk = std::make_shared<SlowDisk>();
+    server().setJournalFactory([disk](const QString& folder) { return std::make_unique<SlowJournal>(folder, disk); });
+    RawLineClient& alpha = connectStation();
+    ASSERT_TRUE(alpha.join(VEZUVU_MAINDATA, QStringLiteral("Raw"), QString(), QString(), QStringLiteral("alpha")));
+    alpha.send("ChangeData:1;r\r\nforged,1");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return disk->isWriting(); }));
+
+    // Alpha leaves while its change is on the disk, and bravo takes its slot.
+    alpha.close();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
+    RawLineClient& bravo = connectStation();
+    bravo.send("Connect:bravo");
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientName(1) == "Bravo"; }));
+
+    disk->letGo();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return line.counted.value("ChangeData refused") == 1; }));
+    EXPECT_TRUE(networkLog().contains("Refused,1,Alpha,ChangeData")) << networkLog().toStdString();
+    EXPECT_FALSE(networkLog().contains("Refused,1,Bravo"));
+    EXPECT_TRUE((line.errors + line.collected).join('\n').contains("Alpha (1)"));
+}
+
+TEST_F(ServerPressure, AHeldLoginIsNotCutOffAtTheHandshakeLimit)
+{
+    start("secret");
+    LineClock& clock = LineTest::clock();
+    for (int i = 0; i < PasswordBackoff::FreeTries; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(login("guess").waitForMessage("WrongPassword:"));
+    }
+    // Another link of the host keeps guessing; its guesses came first, and
+    // each makes the next answer wait longer: the right password is
+    // answered only after the handshake limit.
+    std::vector<RawLineClient*> guesses;
+    for (int i = 0; i < 5; ++i)
+        guesses.push_back(&login("guess"));
+    RawLineClient& member = login("secret");
+    EXPECT_FALSE(has(member, "MachineNum:"));
+
+    const qint64 limit = SlotTable::HandshakeLimitMs + 2 * PasswordBackoff::MaxDelayMs;
+    for (qint64 waited = 0; waited < limit && !has(member, "InitDataFinish:") && !member.closed(); waited += 1000) {
+        clock.advance(1000);
+        server().CheckSilence();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(member.waitForMessage("InitDataFinish:"));
+    EXPECT_FALSE(member.closed());
+    for (RawLineClient* guess : guesses)
+        EXPECT_TRUE(guess->waitForMessage("WrongPassword:"));
+    // A link that is not held still goes at the limit.
+    RawLineClient& silent = connectStation();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 2; }));
+    clock.advance(SlotTable::HandshakeLimitMs + 1);
+    server().CheckSilence();
+    EXPECT_TRUE(silent.waitForClose());
+}
+
+TEST_F(ServerPressure, LinksWaitingToLogInAreCappedPerHost)
+{
+    start();
+    for (int i = 0; i < SlotTable::LoginLinksPerAddress; ++i)
+        connectStation();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress; }));
+    RawLineClient& refused = connectStation();
+    EXPECT_TRUE(refused.waitForClose());
+    EXPECT_TRUE(networkLog().contains(
+        QStringLiteral("Refused,0,127.0.0.1,%1 links not logged in\r\n").arg(SlotTable::LoginLinksPerAddress)));
+
+    // Other hosts still get slots, and the host gets one again once one of
+    // its links has logged in.
+    RawLineClient& other = connectStation(QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress + 1; }));
+    ASSERT_TRUE(stations.front()->join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
+    RawLineClient& again = connectStation();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress + 2; }));
+    EXPECT_FALSE(again.closed());
+    EXPECT_FALSE(other.closed());
+}
+
+TEST_F(ServerPressure, ReopeningThroughTheFolderDialogKeepsThePassword)
+{
+    start("secret");
+    RawLineClient& member = joinStation(VEZUVU_MAINDATA, QStringLiteral("Raw"), QString(), QStringLiteral("secret"));
+    const QString host = QSysInfo::machineHostName();
+
+    // The folder dialog gives the folder alone.
+    server().ReConnect(line.folder.path());
+    ASSERT_TRUE(server().Connected());
+    EXPECT_TRUE(member.waitForMessage(QStringLiteral("ReConnect:%1,secret").arg(host)));
+    RawLineClient& stranger = connectStation();
+    EXPECT_FALSE(stranger.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
+    EXPECT_TRUE(has(stranger, "WrongPassword:"));
+    EXPECT_TRUE(joinStation(VEZUVU_MAINDATA, QStringLiteral("Raw"), QString(), QStringLiteral("secret")).machineNum() > 0);
+
+    // A password given with the folder replaces it.
+    const qsizetype seen = member.messages().size();
+    server().ReConnect(line.folder.path() + QStringLiteral(",new"));
+    EXPECT_TRUE(member.waitForMessage(QStringLiteral("ReConnect:%1,new").arg(host), seen));
+    EXPECT_TRUE(joinStation(VEZUVU_MAINDATA, QStringLiteral("Raw"), QString(), QStringLiteral("new")).machineNum() > 0);
+}
+
+} // namespace
