@@ -69,16 +69,49 @@ function(vezuvu_add_program name)
 endfunction()
 
 # vezuvu_list_programs(Target): gives the test target the suite's programs
-# as VEZUVU_PROGRAMS in <VezuvuPrograms.h>, rows of {name, path}, and builds
-# them before it. Called once every area has joined the build.
+# as VEZUVU_PROGRAMS in <VezuvuPrograms.h>, rows of {name, path}, and the
+# executables the tree builds outside its tests as VEZUVU_BUILT_PROGRAMS,
+# names; builds the programs before it. Called once every area has joined
+# the build.
 function(vezuvu_list_programs target)
   get_property(programs GLOBAL PROPERTY VEZUVU_PROGRAMS)
   set(rows "")
   foreach(program ${programs})
     string(APPEND rows "    {\"${program}\", \"$<TARGET_FILE_NAME:${program}>\"}, \\\n")
   endforeach()
+  # Every executable the tree builds from sources outside tests, benchmarks
+  # and the build's own helpers, however it was added: the test holds the
+  # list above to it, so a program that misses the list is found.
+  set(built "")
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(candidate ${targets})
+      get_target_property(kind ${candidate} TYPE)
+      if(NOT kind STREQUAL "EXECUTABLE")
+        continue()
+      endif()
+      get_target_property(sources ${candidate} SOURCES)
+      get_target_property(home ${candidate} SOURCE_DIR)
+      set(helper FALSE)
+      foreach(source ${sources})
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${home} OUTPUT_VARIABLE where)
+        file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${where})
+        if(where MATCHES "(^|/)(tests|bench|cmake)/")
+          set(helper TRUE)
+        endif()
+      endforeach()
+      if(NOT helper)
+        string(APPEND built "    \"${candidate}\", \\\n")
+      endif()
+    endforeach()
+  endwhile()
   set(header ${CMAKE_BINARY_DIR}/generated/${target}/VezuvuPrograms.h)
-  file(GENERATE OUTPUT ${header} CONTENT "#pragma once\n#define VEZUVU_PROGRAMS \\\n${rows}\n")
+  file(GENERATE OUTPUT ${header} CONTENT
+    "#pragma once\n#define VEZUVU_PROGRAMS \\\n${rows}\n#define VEZUVU_BUILT_PROGRAMS \\\n${built}\n")
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/${target})
   add_dependencies(${target} ${programs})
 endfunction()

@@ -246,7 +246,7 @@ QWidget* frmLaunch::makeDataPage()
     layout->addLayout(buttons);
     layout->addWidget(new QLabel(QStringLiteral("１．「データフォルダ新規作成」をクリックし大会名称を入力する"), page));
     layout->addWidget(
-        new QLabel(QStringLiteral("２．「データボタンを開く」をクリックし、そこにスタートリストファイルを作成する"), page));
+        new QLabel(QStringLiteral("２．「データフォルダを開く」をクリックし、そこにスタートリストファイルを作成する"), page));
     layout->addWidget(new QLabel(QStringLiteral("３．「クラス・Ｅカード設定」をクリックし、コースパターンを設定する"), page));
     connect(newFolder, &QPushButton::clicked, this, &frmLaunch::cmdNewFolder_Click);
     connect(openFolder, &QPushButton::clicked, this, &frmLaunch::cmdOpenFolder_Click);

@@ -169,6 +169,9 @@ void frmBroadcastPrint::cmdOutput_Click()
 Status frmBroadcastPrint::printBlock(int paperCode)
 {
     const QStringList lines = blockLines(m_printExpression);
+    // The job goes by its title ("M21A - スタートリスト"), in the print queue
+    // and as the name of a PDF file.
+    device().setDocumentName(lines.value(0).simplified());
     CclsPrintPaper page(&device());
     if (Status s = page.Init(paperCode, 1, MarginX, MarginY, PageWidth, PageHeight); !s)
         return s;

@@ -54,7 +54,7 @@ bool PrintDevice::prepareJob()
     m_printer->setDocName(DocumentName());
     if (!m_jobFile)
         return true;
-    const Result<QString> file = m_jobFile(DocumentName());
+    const Result<QString> file = m_jobFile.open(DocumentName());
     if (!file) {
         setFailure(file.error());
         return false;
@@ -204,9 +204,12 @@ Status PrintDevice::EndDoc()
         return before;
     }
     const bool ended = m_painter->end() && m_printer->printerState() != QPrinter::Error;
+    const QString file = m_jobFile ? m_printer->outputFileName() : QString();
     endJob();
     if (!ended)
         return Status::failure(QStringLiteral("印刷を終了できません：%1").arg(m_printer->printerName()));
+    if (!file.isEmpty() && m_jobFile.written)
+        m_jobFile.written(file);
     return before;
 }
 

@@ -2,6 +2,7 @@
 
 #include <common/CbasGeneral.h>
 
+#include <QFontMetricsF>
 #include <QHash>
 
 #include <algorithm>
@@ -74,6 +75,19 @@ QFont twipsFont(const PrintFont& font)
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     return f;
+}
+
+PrintFont fittedTo(const QString& text, PrintFont font, double width)
+{
+    constexpr double MmPerTwip = 25.4 / 1440.0;
+    if (text.isEmpty() || width <= 0)
+        return font;
+    const double textWidth = QFontMetricsF(twipsFont(font)).horizontalAdvance(text) * MmPerTwip;
+    // A little room for the rounding of the printer's own font sizes.
+    const double room = width * 0.97;
+    if (textWidth > room)
+        font.size = std::max(1.0, std::floor(font.size * room / textWidth * 10) / 10);
+    return font;
 }
 
 QFont fixedPitchScreenFont()

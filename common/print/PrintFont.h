@@ -42,6 +42,11 @@ Face faceFor(const QString& name);
 // The Qt font for a print font, its pixel size in twips (at least 1).
 QFont twipsFont(const PrintFont& font);
 
+// The font made smaller, in tenths of a point, where the text would be wider
+// than the width in millimetres: on paper a text is not cut at its box, so a
+// long time would run over the rank or the rule beside it.
+PrintFont fittedTo(const QString& text, PrintFont font, double width);
+
 // The 9-point fixed-pitch Japanese face of the windows whose lines must stand
 // in columns (card pictures, byte dumps): full-width marks take two cells.
 QFont fixedPitchScreenFont();

@@ -5,17 +5,22 @@
 
 #include <common/CbasGeneral.h>
 #include <common/ConfigStore.h>
+#include <platform/clock/ProgramClock.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 namespace {
 
@@ -150,13 +155,55 @@ QString askForFolder(const QString& proposed)
                                              QStringLiteral("PDF ファイルの保存先フォルダ"), proposed);
 }
 
+// The status line of the program's main window: the active window's when it
+// has one, else the first shown main window's. A status bar is only looked
+// for, never made, so no window gets one it was not built with.
+QStatusBar* mainStatusLine()
+{
+    QList<QWidget*> windows;
+    if (QWidget* active = QApplication::activeWindow())
+        windows << active;
+    windows << QApplication::topLevelWidgets();
+    for (QWidget* window : std::as_const(windows)) {
+        auto* main = qobject_cast<QMainWindow*>(window);
+        if (!main || !main->isVisible())
+            continue;
+        if (auto* line = main->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly); line && line->isVisible())
+            return line;
+    }
+    return nullptr;
+}
+
+void showNotice(const QString& text)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (QStatusBar* line = mainStatusLine()) {
+        // Long enough to be read, then the window's own texts come back.
+        line->showMessage(text, 30000);
+        return;
+    }
+    // A program without a status line: one small window, reused by the next
+    // job, that never stops the printing.
+    static QPointer<QMessageBox> box;
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Information, QStringLiteral("PDF ファイル"), QString(), QMessageBox::Ok,
+                              QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+    }
+    box->setText(text);
+    box->show();
+}
+
 } // namespace
 
 FilePrinterCatalogue::FilePrinterCatalogue(std::shared_ptr<PrinterCatalogue> system, FolderChooser chooser,
-                                           Clock clock)
+                                           Clock clock, Notice notice)
     : m_system(std::move(system))
     , m_chooser(chooser ? std::move(chooser) : FolderChooser(askForFolder))
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    , m_clock(clock ? std::move(clock) : Clock(&ProgramClock::now))
+    , m_notice(notice ? std::move(notice) : Notice(showNotice))
 {
 }
 
@@ -239,8 +286,19 @@ PrinterCatalogue::JobFile FilePrinterCatalogue::jobFile(const QString& printer)
         return m_system->jobFile(printer);
     // The folder is read when each job starts, so a folder chosen in another
     // program of the computer counts at once.
-    FilePrinterCatalogue files(m_system, m_chooser, m_clock);
-    return [files](const QString& documentName) mutable { return files.newJobFile(documentName); };
+    auto files = std::make_shared<FilePrinterCatalogue>(m_system, m_chooser, m_clock, m_notice);
+    return {[files](const QString& documentName) { return files->newJobFile(documentName); },
+            [files](const QString& path) { files->jobWritten(path); }};
+}
+
+void FilePrinterCatalogue::jobWritten(const QString& path)
+{
+    QFile file(path);
+    // Without the stamp the file only keeps the computer's time.
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(m_clock(), QFileDevice::FileModificationTime);
+    file.close();
+    m_notice(QStringLiteral("PDF ファイルを保存しました：%1").arg(QDir::toNativeSeparators(path)));
 }
 
 Result<QString> FilePrinterCatalogue::folder()

@@ -53,10 +53,14 @@ public:
     virtual QSize physicalSize(const QString& printer) = 0;
 
     // A printer that writes every job into a file of its own names that file
-    // when the job starts, from the job's document name: the function gives
-    // the path, or says why there is none. Empty for a printer that takes
-    // the job itself.
-    using JobFile = std::function<Result<QString>(const QString& documentName)>;
+    // when the job starts, from the job's document name (open gives the
+    // path, or says why there is none), and is told when the file is whole
+    // (written). Empty for a printer that takes the job itself.
+    struct JobFile {
+        std::function<Result<QString>(const QString& documentName)> open;
+        std::function<void(const QString& path)> written;
+        explicit operator bool() const { return bool(open); }
+    };
     virtual JobFile jobFile(const QString& printer);
 };
 
@@ -95,6 +99,9 @@ private:
 // Each job printed on it becomes a PDF file of its own in the folder the
 // operator chose (asked for the first time and remembered in the settings),
 // named after the job and the time it started; no file is ever replaced.
+// Once a file is whole the operator is told where it went. Its times are
+// the program's clock, which may differ from the computer's after a clock
+// synchronisation, so that they agree with every other time shown.
 class FilePrinterCatalogue : public PrinterCatalogue {
 public:
     static const QString PdfPrinterName;
@@ -105,13 +112,18 @@ public:
 
     // Asks the operator for a folder, proposing one; "" when cancelled.
     using FolderChooser = std::function<QString(const QString& proposed)>;
-    // Gives the time a job starts, for its file name.
+    // Gives the time a job starts, for its file name, and the time its
+    // finished file is stamped with.
     using Clock = std::function<QDateTime()>;
+    // Tells the operator a line about a finished job.
+    using Notice = std::function<void(const QString& text)>;
 
     // system: the printers beside the file printer. chooser: the folder
-    // dialog when empty; clock: the computer's when empty.
+    // dialog when empty; clock: the program's clock when empty; notice: the
+    // status line of the program's main window (a small message window
+    // where it has none) when empty.
     explicit FilePrinterCatalogue(std::shared_ptr<PrinterCatalogue> system, FolderChooser chooser = {},
-                                  Clock clock = {});
+                                  Clock clock = {}, Notice notice = {});
     ~FilePrinterCatalogue() override;
 
     QStringList printerNames() override;
@@ -134,6 +146,9 @@ public:
     // job takes it: "<document>_<yyyyMMdd_HHmmss>.pdf", with " (2)", " (3)"
     // ... before the extension when that name is taken.
     Result<QString> newJobFile(const QString& documentName);
+    // The job's file is whole: stamped with the clock's time and announced
+    // ("PDF ファイルを保存しました：<path>").
+    void jobWritten(const QString& path);
 
 private:
     bool isFilePrinter(const QString& printer) const { return printer == PdfPrinterName; }
@@ -141,6 +156,7 @@ private:
     std::shared_ptr<PrinterCatalogue> m_system;
     FolderChooser m_chooser;
     Clock m_clock;
+    Notice m_notice;
     int m_paper = 9;
     int m_orientation = 1;
 };

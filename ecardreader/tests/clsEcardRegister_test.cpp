@@ -9,6 +9,7 @@
 #include <system/send/clsNetworkSend.h>
 
 #include <common/CbasGeneral.h>
+#include <tests/support/SourceTree.h>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,49 @@ TEST_F(EcardRegisterTest, WithoutASenderEachCallSendsAtOnce)
     EXPECT_TRUE(sent[1].contains("Ｅカードログ,4001,REGNLY," + FinishRead + ";自動計時データ,4001,DNF,00:20:00,"
                                  "10:20:00;ラップ,4001,0:05:00,0:07:30,-2,0:07:30;"))
         << sent[1].toStdString();
+}
+
+// The relay example that "./run relay" opens: a card read at the finish
+// gives the leg its finish time, and the next leg's runner starts then.
+TEST(EcardRelayExample, ACardReadAtTheFinishGivesTheLegsFinishTime)
+{
+    auto exampleLines = [](const char* file) {
+        const auto read = CbasGeneral::ReadTextLines(
+            SourceTree::path(QStringLiteral("examples/relay-event/")) + QString::fromUtf8(file), true);
+        return read && read.value() ? *read.value() : QStringList();
+    };
+    StationWorld world;
+    clsEcardDataListener listener{{world.networkEvents.get(), world.dataEvents.get(), &world.mainData(),
+                                   &world.errors, &world.events}};
+    world.line.RaiseClassListArrival(exampleLines("Class.dat"));
+    world.line.RaiseStartListArrival(exampleLines("Startlist.dat"));
+    world.line.RaiseEmitDataArrival(exampleLines("Control.dat"));
+    ASSERT_TRUE(world.errorsShown().isEmpty()) << world.errorsShown().join(u'\n').toStdString();
+
+    // 青木 一郎 (card 301101) runs MR's first leg from 10:00:00 and punches
+    // its course, the finish at 10:42:10 and the reading unit after it.
+    clsEcardTagData read;
+    read.SetRegnlyFormat(QStringLiteral(
+        "26/11/15 10:43:00, Card No. (301101), (2019,Week 12), 0, 00:00:00, 101, 00:06:00, 115, 00:13:20, "
+        "132, 00:20:05, 147, 00:28:40, 160, 00:35:00, 178, 00:40:30, 100, 00:42:10, 250, 00:43:00"));
+    ASSERT_TRUE(read.IsValid());
+    clsEcardIDSelector selector(world.mainData(), listener);
+    std::shared_ptr<clsRunnerData> runner;
+    selector.SelectByEcardDatabase(read, runner);
+    ASSERT_TRUE(runner);
+    ASSERT_EQ(runner->ID(), 1101);
+    clsEcardPenaChecker checker(listener);
+    checker.TagData = read;
+    checker.Execute(runner->ClassIndex());
+    checker.ErrorCheck();
+    EXPECT_EQ(checker.PenaCheckResult, QStringLiteral("OK"));
+
+    clsEcardRegister registrar(world.fake, listener);
+    clsNetworkSend sender(world.fake);
+    registrar.SendNormalData(checker, *runner, &sender);
+    EXPECT_TRUE(sender.ChangeStock().contains(QStringLiteral("自動計時データ,1101,OK,,10:42:10;")))
+        << sender.ChangeStock().toStdString();
+    EXPECT_EQ(CbasGeneral::FormatTime(world.mainData().RunnerData(1102)->StartTime(), "hh:nn:ss"), "10:42:10");
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,9 +69,15 @@ frmSetClock::frmSetClock(basStandardFunction& refs, QWidget* parent)
     connect(m_timer1, &QTimer::timeout, this, &frmSetClock::showNow);
     connect(m_text1, &QLineEdit::textChanged, this, &frmSetClock::onTextChanged);
     connect(m_command1, &QPushButton::clicked, this, &frmSetClock::apply);
+    // The default button of a plain window does not answer Enter in the box.
+    connect(m_text1, &QLineEdit::returnPressed, this, &frmSetClock::apply);
     connect(command2, &QPushButton::clicked, this, &QWidget::close);
     showNow();
     m_timer1->start();
+
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void frmSetClock::showNow()
@@ -91,7 +99,9 @@ void frmSetClock::apply()
     const qint64 msOfDay = ((typed->milliseconds() % 86400000) + 86400000) % 86400000;
     const bool mayChange = m_refs.networkSystem && m_refs.networkSystem->mayChangeSystemClock();
     const bool systemSet = ProgramClock::setTimeOfDay(QTime::fromMSecsSinceStartOfDay(int(msOfDay)), mayChange);
-    m_note->setText(QStringLiteral("パソコンの時計は変更できないため、このプログラムの時計だけを合わせました"));
+    // The difference is kept for every program of this computer, those
+    // started later included (platform clock), so the note says so.
+    m_note->setText(QStringLiteral("パソコンの時計は変更できないため、このパソコンで動くプログラムの時計を合わせました"));
     m_note->setVisible(!systemSet);
     // A window does not grow by itself for a wrapped text shown in it: the
     // note would lose its second line.

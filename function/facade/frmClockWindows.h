@@ -9,8 +9,8 @@ class QTimer;
 
 // Sets this computer's clock to a time the operator types, showing the
 // program's current time live. Where the computer's clock may not be set
-// (no privilege, or NETWORK / SET_SYSTEM_CLOCK not "1") only this program's
-// clock follows, and the window says so.
+// (no privilege, or NETWORK / SET_SYSTEM_CLOCK not "1") the clock of every
+// program of this computer follows instead, and the window says so.
 class frmSetClock : public FunctionWindow {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include <common/CbasGeneral.h>
 #include <common/print/CbasPrinter.h>
 #include <common/print/PrintDevice.h>
+#include <common/print/PrintFont.h>
 #include <data/main/clsClassData.h>
 #include <data/main/clsLapData.h>
 #include <data/main/clsMainData.h>
@@ -216,6 +217,15 @@ private:
         m_sheets.beforeDrawing();
         check(CbasPrinter::PrintTextInBox(s, font, float(left), float(top), float(width), float(height), align,
                                           valign, false, 1, Black, cut, &m_device));
+    }
+    // A data text right-aligned in its box, in a smaller font where it would
+    // reach left of from (the cell's edge, the rank beside it or a rule):
+    // paper does not cut a text at its box, so a long time of a leg that
+    // covers skipped controls would run over its neighbours.
+    void cellText(const QString& s, const PrintFont& font, double left, double top, double width, double height,
+                  int valign, double from)
+    {
+        text(s, PrintFontTable::fittedTo(s, font, left + width - from), left, top, width, height, 2, valign);
     }
     void fillBox(double left, double top, double width, double height, qint32 color)
     {
@@ -505,9 +515,12 @@ private:
         text(CbasGeneral::RemoveSpaces(runner->Shozoku()), f.club, X, Y + m_hN, RW + 1, m_hC, 1, 1, true);
 
         const double Yr = Y + m_hN + m_hC;
+        // Where the analysis part begins: right of the rank, and in the leg
+        // rows right of the rule between the two parts.
+        const double analysisFrom = X + RW + 1;
         const rdStatusTypeConst status = runner->Status();
         if (status == rdsDISQ) {
-            text(runner->Result(), f.time, X, Yr, RW - KW, m_hR, 2, 1);
+            cellText(runner->Result(), f.time, X, Yr, RW - KW, m_hR, 1, X);
         } else {
             if (status != rdsDNS) {
                 const std::optional<TimeValue> result =
@@ -515,19 +528,21 @@ private:
                 // A result that is no time (the caution "?") is shown as it
                 // stands, as a disqualified runner's is.
                 if (result)
-                    text(LapTimeText(*result), f.time, X - half, Yr, RW - KW + half, m_hR, 2, 1);
+                    cellText(LapTimeText(*result), f.time, X - half, Yr, RW - KW + half, m_hR, 1, X);
                 else
-                    text(runner->Result(), f.time, X, Yr, RW - KW, m_hR, 2, 1);
+                    cellText(runner->Result(), f.time, X, Yr, RW - KW, m_hR, 1, X);
             }
-            text(QString::number(runner->Rank()), f.rank, X + RW - KW, Yr, KW, m_hR, 2, 1);
+            cellText(QString::number(runner->Rank()), f.rank, X + RW - KW, Yr, KW, m_hR, 1, X + RW - KW);
             if (status == rdsRankFixed || status == rdsCheckedRankFixed)
                 fillBox(X + RW - KW, Yr + 0.9 * m_hR, KW, 0.1 * m_hR, color(QStringLiteral("LapKakuteiColor")));
             if (m_courseItem)
                 text(runner->ClassName(), f.runnerClass, X, Yr + m_hR, RW, m_hR, 2, 0);
             if (m_analysis) {
-                text(CruisingRateText(lap->CruisingRate()), f.rate, X + RW + 0.5, Yr - m_hC, AW, m_hC, 2, 2);
-                text(LapTimeText(lap->MissTimeTotal()), f.miss, X + RW + 0.5, Yr, AW, m_hR, 2, 0);
-                text(MissRateText(lap->MissRate()), f.miss, X + RW - 0.5, Yr + m_hM, AW + 1, m_hM, 2, 0);
+                cellText(CruisingRateText(lap->CruisingRate()), f.rate, X + RW + 0.5, Yr - m_hC, AW, m_hC, 2,
+                         analysisFrom);
+                cellText(LapTimeText(lap->MissTimeTotal()), f.miss, X + RW + 0.5, Yr, AW, m_hR, 0, analysisFrom);
+                cellText(MissRateText(lap->MissRate()), f.miss, X + RW - 0.5, Yr + m_hM, AW + 1, m_hM, 0,
+                         X + RW + 0.5);
             }
         }
 
@@ -540,26 +555,26 @@ private:
             if (cell.filled)
                 fillBox(X, Yk, RW + AW + 1, m_hR, cell.fill);
             if (t >= TimeValue())
-                text(cell.text, f.time, X - half, Yk, RW - KW + half, m_hR, 2, 1);
+                cellText(cell.text, f.time, X - half, Yk, RW - KW + half, m_hR, 1, X);
             else if (!cell.text.isEmpty())
-                text(cell.text, f.time, X, Yk, RW - KW, m_hR, 2, 1);
+                cellText(cell.text, f.time, X, Yk, RW - KW, m_hR, 1, X);
             if (t >= TimeValue() && rank > 0)
-                text(QString::number(rank), f.rank, X + RW - KW, Yk, KW, m_hR, 2, 1);
+                cellText(QString::number(rank), f.rank, X + RW - KW, Yk, KW, m_hR, 1, X + RW - KW);
             if (m_analysis) {
                 line(X, Yk - f.LG / 2.0, X + RW + AW + 1, Yk - f.LG / 2.0, RowLine);
                 const double Y2 = Yk + m_hR;
                 if (t >= TimeValue()) {
-                    text(LapRateText(lap->LapTimeRate(k)), f.rate, X + RW + 0.5, Yk, AW, m_hR, 2, 2);
-                    text(LapTimeText(lap->MissTime(k)), f.miss, X + RW + 0.5, Y2, AW, m_hS, 2, 0);
+                    cellText(LapRateText(lap->LapTimeRate(k)), f.rate, X + RW + 0.5, Yk, AW, m_hR, 2, analysisFrom);
+                    cellText(LapTimeText(lap->MissTime(k)), f.miss, X + RW + 0.5, Y2, AW, m_hS, 0, analysisFrom);
                 }
                 const TimeValue total = lap->TotalTime(k);
                 if (total >= TimeValue()) {
-                    text(LapTimeText(total), f.cumulative, X - 1, Y2, RW - KW, m_hS, 2, 1);
+                    cellText(LapTimeText(total), f.cumulative, X - 1, Y2, RW - KW, m_hS, 1, X);
                     if (lap->TotalRank(k) > 0)
-                        text(QString::number(lap->TotalRank(k)), f.cumulative, X + RW - KW - 0.5, Y2, KW, m_hS, 2,
-                             1);
+                        cellText(QString::number(lap->TotalRank(k)), f.cumulative, X + RW - KW - 0.5, Y2, KW, m_hS,
+                                 1, X + RW - KW - 0.5);
                 } else {
-                    text(NoTimeText, f.cumulative, X - 1, Y2, RW - KW, m_hS, 2, 1);
+                    cellText(NoTimeText, f.cumulative, X - 1, Y2, RW - KW, m_hS, 1, X);
                 }
             }
         }

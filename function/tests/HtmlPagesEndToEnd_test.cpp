@@ -22,7 +22,7 @@
 TEST(HtmlPagesBrowser, HeadlessChromiumReadsAWrittenPage)
 {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    ASSERT_FALSE(chromium.isEmpty()) << "tools/install-deps installs chromium";
+    ASSERT_FALSE(chromium.isEmpty()) << "tools/install-deps --test installs chromium";
     HtmlPagesWorld world;
     world.joinFixture();
     QTemporaryDir pages;

@@ -72,7 +72,7 @@ TEST_F(WebServerEndToEnd, AStationsRecordsReachThePages)
 TEST(WebServerBrowser, HeadlessChromiumShowsTheNamesAsText)
 {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    ASSERT_FALSE(chromium.isEmpty()) << "tools/install-deps installs chromium";
+    ASSERT_FALSE(chromium.isEmpty()) << "tools/install-deps --test installs chromium";
     WebServerWorld world;
     world.joinEvent();
     ASSERT_TRUE(world.server->Listen(0));

@@ -9,10 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdlib>
 
 namespace {
 
@@ -81,8 +86,36 @@ TEST_F(ClockWindows, SetClockMovesOnlyThisProgramsClockAndSaysSo)
     EXPECT_EQ(child<QLabel>(window, "Label1")->text(), QStringLiteral("12:34:56"));
     EXPECT_TRUE(text->text().isEmpty());
     EXPECT_FALSE(apply->isEnabled());
-    EXPECT_FALSE(child<QLabel>(window, "lblNote")->isHidden());
+    auto* note = child<QLabel>(window, "lblNote");
+    EXPECT_FALSE(note->isHidden());
+    // The kept difference holds for every program of the computer.
+    EXPECT_EQ(note->text(),
+              QStringLiteral("パソコンの時計は変更できないため、このパソコンで動くプログラムの時計を合わせました"));
     EXPECT_TRUE(window->isVisible()) << "the window stays open";
+
+    // Enter in the box applies the time as the button does.
+    text->setText(QStringLiteral("13:00:00"));
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(ProgramClock::now().time(), QTime(13, 0, 0));
+    EXPECT_TRUE(text->text().isEmpty());
+    // Enter in an empty box changes nothing.
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(ProgramClock::now().time(), QTime(13, 0, 0));
+}
+
+TEST_F(ClockWindows, SetClockOpensCentredOnTheScreen)
+{
+    facade.ShowSetClock();
+    frmSetClock* window = mainForm.findChild<frmSetClock*>();
+    ASSERT_NE(window, nullptr);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QPoint centre = screen->availableGeometry().center();
+    const QPoint windowCentre = window->geometry().center();
+    // A window of even size has no middle pixel: a pixel or two either way.
+    EXPECT_LE(std::abs(windowCentre.x() - centre.x()), 2);
+    EXPECT_LE(std::abs(windowCentre.y() - centre.y()), 2)
+        << windowCentre.x() << "," << windowCentre.y() << " against " << centre.x() << "," << centre.y();
 }
 
 TEST_F(ClockWindows, SyncClockAsksTheServerThenLogsAndCloses)

@@ -11,7 +11,6 @@
 #include <platform/clock/ProgramClock.h>
 
 #include <QDateTime>
-#include <QFontMetricsF>
 #include <QTime>
 
 #include <algorithm>
@@ -95,28 +94,11 @@ qint32 rankValue(const std::shared_ptr<_clsLegRankValue>& value)
     return value ? value->Value() : 0;
 }
 
-// The style's font, made smaller where the text is wider than its cell: on
-// paper a text is not cut at its box, and a long miss time of a lap that
-// covers skipped controls would run over the rank beside it.
-PrintFont fitted(const QString& text, PrintFont font, float width)
-{
-    constexpr double MmPerTwip = 25.4 / 1440.0;
-    if (text.isEmpty() || width <= 0)
-        return font;
-    const double textWidth =
-        QFontMetricsF(PrintFontTable::twipsFont(font)).horizontalAdvance(text) * MmPerTwip;
-    // A little room for the rounding of the printer's own font sizes.
-    const double room = width * 0.97;
-    if (textWidth > room)
-        font.size = std::max(1.0, std::floor(font.size * room / textWidth * 10) / 10);
-    return font;
-}
-
 // A data text of the runner column, in its cell and never beyond it.
 void printCell(CclsPrintBook& book, const QString& text, const PrintFont& font, float left, float top, float width,
                float height, int align, int valign)
 {
-    book.PrintText(text, fitted(text, font, width), left, top, width, height, align, valign);
+    book.PrintText(text, PrintFontTable::fittedTo(text, font, width), left, top, width, height, align, valign);
 }
 
 // Small differences of the float page arithmetic must not drop the last leg

@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QUrl>
@@ -340,6 +342,25 @@ TEST_F(LaunchMenu, EveryTabShowsItsControlsWhole)
         ASSERT_NE(classSetting, nullptr);
         EXPECT_TRUE(classSetting->isVisible());
     }
+}
+
+TEST_F(LaunchMenu, TheFolderHintsNameTheButtonsAsTheyRead)
+{
+    frmLaunch& window = m_folder.window();
+    QStringList captions;
+    for (const QPushButton* button : window.findChildren<QPushButton*>())
+        captions << button->text();
+    int named = 0;
+    static const QRegularExpression quoted(QStringLiteral("「([^」]+)」"));
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        auto it = quoted.globalMatch(label->text());
+        while (it.hasNext()) {
+            const QString name = it.next().captured(1);
+            EXPECT_TRUE(captions.contains(name)) << name.toStdString();
+            ++named;
+        }
+    }
+    EXPECT_EQ(named, 3);
 }
 
 TEST_F(LaunchMenu, TheVersionShowsMajorPlusMinorHundredths)

@@ -115,7 +115,10 @@ RelayIntermediList clsRelayIntermediData::ResultOrder(const QString& className) 
                 }
                 if (finished > 0)
                     time += team->SplitTime(finished);
-                item->Result = FormatTeamTime(time);
+                // A team that has finished no leg and passed no point has
+                // no time yet: 0:00:00 would read as a time it never ran.
+                if (finished > 0 || check > 0)
+                    item->Result = FormatTeamTime(time);
             } else {
                 // A leg runner the main data does not hold: the team keeps
                 // its place by its finished legs at the time of the last
@@ -126,7 +129,10 @@ RelayIntermediList clsRelayIntermediData::ResultOrder(const QString& className) 
         }
         item->CurrentRunnerIntermediateCheckCount = check;
         const qint64 key = time.milliseconds() - Day * (1 + 100 * qint64(finished) + check);
-        if (team->IsQualified())
+        // A team ranks only by what it has reached: one that has reached
+        // nothing yet stands after the running teams without a rank.
+        const bool reachedSomething = finished > 0 || check > 0;
+        if (team->IsQualified() && reachedSomething)
             qualified.AddObject(QVariant::fromValue(key), item.get());
         all.Add(key, std::move(item));
     }

@@ -133,8 +133,9 @@ TEST_F(RelayViewTextFixture, RankOrderGapsStayInTheirGroupAndDisqDnsStandLast)
         Leg1,
         Point2,
         Point1,
-        // On leg 1 past no point: 0:00:00 and the minutes since the start.
-        "5|0:00:00|15|五組|80分|",
+        // On leg 1 past no point: nothing reached, so no rank, no time and
+        // no minutes.
+        "||15|五組||",
         "|DISQ|16|六組||",
         "|DNS|17|七組||",
         Empty,

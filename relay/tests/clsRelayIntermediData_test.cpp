@@ -63,7 +63,7 @@ TEST_F(RaceOrderFixture, ResultOrderRanksFinishedLegsThenPointsThenTime)
         {"two equal keys: one rank", "7 1/1 0:37:00 #4"},
         {"an unqualified team is ordered, unranked", "6 1/1 0:40:00 #0"},
         {"the missing current runner: last split, point 0, no result; no gap in the ranks", "9 1/0  #6"},
-        {"nothing finished, no point", "10 0/0 0:00:00 #7"},
+        {"nothing finished, no point: no time, no rank", "10 0/0  #0"},
         {"DISQ after all running teams", "4 0/0 DISQ #0"},
         {"DNS last", "5 0/0 DNS #0"},
     };

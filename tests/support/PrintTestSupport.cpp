@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTransform>
 
@@ -405,6 +406,38 @@ QRect inkBox(const QImage& image, const QRect& region)
     if (right < 0)
         return QRect();
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QList<PdfWord> popplerWords(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    // <page width=".." height=".."> ... <word xMin=".." yMin=".." xMax=".." yMax="..">text</word>, in points.
+    static const QRegularExpression item(QStringLiteral(
+        R"re(<page\b|<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
+    QList<PdfWord> words;
+    int page = 0;
+    auto it = item.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const QPointF topLeft(pointsToMillimetres(m.captured(1).toDouble()), pointsToMillimetres(m.captured(2).toDouble()));
+        const QPointF bottomRight(pointsToMillimetres(m.captured(3).toDouble()),
+                                  pointsToMillimetres(m.captured(4).toDouble()));
+        words.append({page, text, QRectF(topLeft, bottomRight)});
+    }
+    return words;
 }
 
 } // namespace PrintTest

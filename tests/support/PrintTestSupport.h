@@ -87,6 +87,19 @@ struct PdfPage {
 // The pages of a PDF file in order; empty when it cannot be read.
 QList<PdfPage> readPdf(const QString& path);
 
+// A word as poppler lays it out on a page: its text and its box in
+// millimetres from the paper's top-left corner, the box running the whole
+// advance of its glyphs and the font's height.
+struct PdfWord {
+    int page = 0; // from 1
+    QString text;
+    QRectF box;
+};
+
+// The words of a PDF file as poppler's pdftotext reads them; empty when it
+// cannot (tools/install-deps --test installs poppler-utils).
+QList<PdfWord> popplerWords(const QString& path);
+
 // Bounding box of the pixels that are not white, within a region of the image
 // (the whole image by default); empty when there are none.
 QRect inkBox(const QImage& image, const QRect& region = QRect());

@@ -17,6 +17,12 @@ int main(int argc, char** argv)
     QTemporaryDir configDir;
     if (configDir.isValid())
         qputenv("VEZUVU_CONFIG_DIR", configDir.path().toLocal8Bit());
+    // Lock files and local sockets go to the runtime folder; a session
+    // without one (a container, ssh, CI) gets a private one, which programs
+    // started by the tests inherit, instead of Qt's warning in every one.
+    QTemporaryDir runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

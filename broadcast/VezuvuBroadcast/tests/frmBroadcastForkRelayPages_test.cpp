@@ -107,7 +107,7 @@ TEST(ForkRelayPageTexts, CutsCountCharactersNotUnits)
 TEST_F(ForkRelayPagesTest, ABrowserShowsTheColumnsAtTheirWidthsAndTheCellsInPlace)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
-        << "tools/install-deps installs chromium";
+        << "tools/install-deps --test installs chromium";
     QTemporaryDir folder;
     const QString print = folder.filePath(QStringLiteral("print.htm"));
     const QString web = folder.filePath(QStringLiteral("web.htm"));

@@ -418,6 +418,10 @@ TEST_F(BlockPrintPaging, AListBlockPrintsThroughTheOperatorsChoices)
     EXPECT_FALSE(dialog);
     EXPECT_TRUE(shownErrors.isEmpty());
 
+    // The job goes by the block's title, in the print queue and as the name
+    // of a PDF file.
+    EXPECT_EQ(printer.printer().docName(), QStringLiteral("M21A - 成績"));
+
     const QList<PdfPage> pages = readPdf(laserPdf);
     ASSERT_EQ(pages.size(), 2);
     EXPECT_NEAR(pages[0].mediaBox.width(), 516, 1);

@@ -2,11 +2,15 @@
 #include <common/print/PrintDevice.h>
 #include <common/print/PrinterCatalogue.h>
 
+#include <platform/clock/ProgramClock.h>
+#include <tests/support/ConfigDirScope.h>
 #include <tests/support/FakePrinterCatalogue.h>
 #include <tests/support/PrintTestSupport.h>
 #include <tests/support/TestFiles.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinterInfo>
 
 #include <gtest/gtest.h>
@@ -74,6 +78,100 @@ TEST(PrinterCatalogueInstalled, DevicesAndPaperListsConsultTheProgramsCatalogue)
     PrintDevice device;
     EXPECT_EQ(device.selectPrinter(QStringLiteral("Finish")),
               QPrinterInfo::availablePrinterNames().contains(QStringLiteral("Finish")));
+}
+
+} // namespace
+
+namespace {
+
+// The "PDF ファイル" printer with a folder already chosen, a clock of its own
+// and the notices it gives.
+class FilePrinterJobs : public ::testing::Test {
+protected:
+    FilePrinterJobs()
+    {
+        catalogue = std::make_shared<FilePrinterCatalogue>(
+            std::make_shared<FakePrinterCatalogue>(), [this](const QString&) { return folder.path(); },
+            [this] { return clock; }, [this](const QString& text) { notices << text; });
+    }
+
+    // Prints one line as a job of that name and gives the file names made.
+    QStringList printJob(const QString& documentName)
+    {
+        PrintDevice device;
+        EXPECT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
+        device.setDocumentName(documentName);
+        device.setFont(PrintFont{QStringLiteral("ＭＳ ゴシック"), 10});
+        device.Print(QStringLiteral("x"));
+        EXPECT_TRUE(device.EndDoc());
+        return QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    }
+
+    ConfigDirScope config;
+    TestFiles::TempFolder folder;
+    QDateTime clock{QDate(2026, 11, 15), QTime(9, 30, 5)};
+    QStringList notices;
+    std::shared_ptr<FilePrinterCatalogue> catalogue;
+};
+
+TEST_F(FilePrinterJobs, EachJobIsAFileNamedAfterItAndStampedAndTheOperatorIsToldWhere)
+{
+    const QStringList files = printJob(QStringLiteral("M21A - スタートリスト"));
+    ASSERT_EQ(files, QStringList{QStringLiteral("M21A - スタートリスト_20261115_093005.pdf")});
+    const QString path = QDir(folder.path()).filePath(files.first());
+    EXPECT_EQ(PrintTest::readPdf(path).size(), 1);
+    EXPECT_EQ(QFileInfo(path).lastModified(), clock) << "the file's time is the program's clock";
+    EXPECT_EQ(notices, QStringList{QStringLiteral("PDF ファイルを保存しました：%1").arg(QDir::toNativeSeparators(path))});
+
+    // The next job of the same second gets a file of its own, and a notice.
+    EXPECT_EQ(printJob(QStringLiteral("M21A - スタートリスト")).size(), 2);
+    EXPECT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices.last().endsWith(QStringLiteral("M21A - スタートリスト_20261115_093005 (2).pdf")));
+}
+
+TEST_F(FilePrinterJobs, ACancelledJobLeavesNoFileAndNoNotice)
+{
+    PrintDevice device;
+    ASSERT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
+    device.setDocumentName(QStringLiteral("成績速報"));
+    device.setFont(PrintFont{QStringLiteral("ＭＳ ゴシック"), 10});
+    device.Print(QStringLiteral("x"));
+    device.KillDoc();
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+// Without a clock of its own the printer takes the program's, which keeps
+// the difference of a clock synchronisation that could not set the
+// computer's clock.
+TEST(FilePrinterClock, TheFileNameAndTimeFollowTheProgramsClock)
+{
+    ConfigDirScope config;
+    TestFiles::TempFolder folder;
+    ProgramClock::setSystemTimeSource([] { return QDateTime(QDate(2026, 11, 15), QTime(9, 0, 0)); });
+    ProgramClock::setSystemClockSetter([](const QDateTime&) { return false; });
+    ProgramClock::resetOffset();
+    ProgramClock::setTimeOfDay(QTime(10, 15, 0), false);
+    QStringList notices;
+    FilePrinterCatalogue catalogue(
+        std::make_shared<FakePrinterCatalogue>(), [&](const QString&) { return folder.path(); }, {},
+        [&](const QString& text) { notices << text; });
+    {
+        PrintDevice device;
+        ASSERT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, catalogue));
+        device.setDocumentName(QStringLiteral("ラベル"));
+        device.setFont(PrintFont{QStringLiteral("ＭＳ ゴシック"), 10});
+        device.Print(QStringLiteral("x"));
+        EXPECT_TRUE(device.EndDoc());
+    }
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    ProgramClock::resetOffset();
+    ProgramClock::setSystemTimeSource({});
+    ProgramClock::setSystemClockSetter({});
+    ASSERT_EQ(files, QStringList{QStringLiteral("ラベル_20261115_101500.pdf")});
+    EXPECT_EQ(QFileInfo(QDir(folder.path()).filePath(files.first())).lastModified(),
+              QDateTime(QDate(2026, 11, 15), QTime(10, 15, 0)));
+    EXPECT_EQ(notices.size(), 1);
 }
 
 } // namespace

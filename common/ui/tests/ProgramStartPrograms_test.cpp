@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -102,9 +103,22 @@ TEST_P(EveryProgram, AnswersHelpAndRefusesUnknownSwitches)
     EXPECT_TRUE(refused.err.contains(QStringLiteral("使い方: ") + name));
 }
 
+// The list is the programs the build makes, each built beside the tests;
+// an executable added without joining the list would escape every check above.
 TEST(ProgramStartPrograms, TheSuitesProgramsAreAllListed)
 {
-    EXPECT_GE(std::size(Programs), 20u);
+    QStringList listed;
+    for (const Program& program : Programs) {
+        listed << QString::fromUtf8(program.name);
+        EXPECT_TRUE(QFileInfo(built(program.file)).isExecutable()) << program.name;
+    }
+    QStringList made;
+    for (const char* name : {VEZUVU_BUILT_PROGRAMS})
+        made << QString::fromUtf8(name);
+    listed.sort();
+    made.sort();
+    EXPECT_EQ(listed.join(u' ').toStdString(), made.join(u' ').toStdString());
+    EXPECT_FALSE(listed.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramStartPrograms, EveryProgram, ::testing::ValuesIn(Programs),

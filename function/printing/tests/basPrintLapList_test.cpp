@@ -561,3 +561,122 @@ TEST_F(basPrintLapListItems, ACourseItemPrintsItsClassesRunnersUnderOneBand)
 }
 
 } // namespace
+
+namespace {
+
+// The vertical rules and the edges of the cell boxes a page draws, each with
+// the height it spans (millimetres).
+struct Rule {
+    double x;
+    double top;
+    double bottom;
+};
+
+QList<Rule> verticalRules(const PrintTest::PdfPage& page)
+{
+    QList<Rule> rules;
+    for (const PrintTest::PdfMark& path : page.paths()) {
+        const QRectF& box = path.box;
+        if (box.height() < 1)
+            continue;
+        rules.append({box.left(), box.top(), box.bottom()});
+        if (box.width() > 0.3)
+            rules.append({box.right(), box.top(), box.bottom()});
+    }
+    return rules;
+}
+
+// Two words stand on one row when most of the lower one's height is shared.
+bool sameRow(const QRectF& a, const QRectF& b)
+{
+    const double shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+    return shared > 0.5 * std::min(a.height(), b.height());
+}
+
+class basPrintLapListCells : public basPrintLapListLayout {
+protected:
+    // Class A of three controls: 101 ran every leg; 102 skipped the second
+    // and third controls, so his finish leg covers them, a long time with a
+    // low rank, a large time gained against his pace and a high ratio.
+    void SetUp() override
+    {
+        LapEvent e;
+        e.addClass(QStringLiteral("A"), 3, 1);
+        e.addRunners(QStringLiteral("A"), 101, 1);
+        e.starts << QStringLiteral("102,A,10:00:00,0,走者102,そうしゃ,30,クラブ102");
+        e.records << QStringLiteral("自動計時データ,102,,1:33:47,");
+        load(e);
+        fixed.item(1, 101, 2, 4);
+        auto covering = std::make_shared<clsLapAnalyzedData>();
+        covering->SetID(102);
+        covering->SetLapTime(1, TimeValue::fromHms(0, 5, 10));
+        covering->SetLapRank(1, 12);
+        covering->SetTotalTime(1, TimeValue::fromHms(0, 5, 10));
+        covering->SetTotalRank(1, 12);
+        covering->SetLapTimeRate(1, 1.25f);
+        covering->SetMissTime(1, TimeValue::fromHms(0, 0, 48));
+        for (int k : {2, 3}) {
+            covering->SetLapTime(k, clsLapData::MarkSkipped);
+            covering->SetTotalTime(k, TimeValue::fromSeconds(-1));
+        }
+        covering->SetLapTime(4, TimeValue::fromHms(1, 28, 37));
+        covering->SetLapRank(4, 9);
+        covering->SetTotalTime(4, TimeValue::fromHms(1, 33, 47));
+        covering->SetTotalRank(4, 9);
+        covering->SetLapTimeRate(4, 12.5f);
+        covering->SetMissTime(4, TimeValue::fromSeconds(-(3600 + 23 * 60 + 4)));
+        covering->SetCruisingRate(1.05f);
+        covering->SetMissTimeTotal(TimeValue::fromHms(1, 23, 52));
+        covering->SetMissRate(0.885f);
+        fixed.data.insert(102, covering);
+    }
+
+    // Every text of the print stands clear of the texts beside it on its row
+    // and of every rule and cell edge across its row.
+    void expectEveryTextInItsCell()
+    {
+        const QList<PrintTest::PdfWord> words = PrintTest::popplerWords(world.pdfPath());
+        ASSERT_FALSE(words.isEmpty()) << "pdftotext read nothing (tools/install-deps --test installs poppler-utils)";
+        const QList<PrintTest::PdfPage> pages = PrintTest::readPdf(world.pdfPath());
+        ASSERT_EQ(pages.size(), 1);
+        const QList<Rule> rules = verticalRules(pages[0]);
+        constexpr double Touch = 0.05;
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const PrintTest::PdfWord& a = words[i];
+            SCOPED_TRACE(a.text.toStdString());
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                const PrintTest::PdfWord& b = words[j];
+                if (!sameRow(a.box, b.box))
+                    continue;
+                const double shared = std::min(a.box.right(), b.box.right()) - std::max(a.box.left(), b.box.left());
+                EXPECT_LE(shared, Touch) << "runs over " << b.text.toStdString();
+            }
+            const double middle = a.box.center().y();
+            for (const Rule& rule : rules) {
+                if (middle < rule.top || middle > rule.bottom)
+                    continue;
+                EXPECT_FALSE(a.box.left() < rule.x - Touch && a.box.right() > rule.x + Touch)
+                    << "sits on the rule at " << rule.x << " mm (" << a.box.left() << " to " << a.box.right() << ")";
+            }
+        }
+    }
+};
+
+TEST_F(basPrintLapListCells, TheLapAnalysisKeepsEveryTextOfACoveringFinishCellInItsCell)
+{
+    ASSERT_EQ(run(true, QStringLiteral("False"), false), 1);
+    ASSERT_TRUE(world.shownErrors.isEmpty());
+    for (const char* shown : {"1:28:37", "-1:23:04", "1:33:47", "9", "999%", "1:23:52", "88.5%"})
+        EXPECT_NE(world.find(QString::fromUtf8(shown)), nullptr) << shown;
+    expectEveryTextInItsCell();
+}
+
+TEST_F(basPrintLapListCells, TheLapListKeepsEveryTextOfACoveringFinishCellInItsCell)
+{
+    ASSERT_EQ(run(false, QStringLiteral("False"), false), 1);
+    ASSERT_TRUE(world.shownErrors.isEmpty());
+    EXPECT_NE(world.find(QStringLiteral("1:28:37")), nullptr);
+    expectEveryTextInItsCell();
+}
+
+} // namespace

@@ -114,7 +114,7 @@ TEST(Vantrel2PagesBrowser, WrittenPagesReadBackInHeadlessChromium)
         EXPECT_EQ(line.split(u',').size(), 5 + 5) << line.toStdString();
 
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
-        << "tools/install-deps installs chromium";
+        << "tools/install-deps --test installs chromium";
     const QString analysis = headlessChromiumDom(folder.filePath("analysis.htm"));
     ASSERT_FALSE(analysis.isEmpty());
     EXPECT_TRUE(analysis.contains("春季大会")) << analysis.left(800).toStdString();

@@ -412,6 +412,7 @@ TEST_F(SportIdentImportTest, EventNameDefaultsWhenLineTwoHasNoGap)
 // line says, written as the type its file name says.
 TEST_F(SportIdentImportTest, PrintoutBecomesAValidIofResultList)
 {
+    VEZUVU_SKIP_WITHOUT_IOF_DTD();
     QStringList body = classBlock(QStringLiteral("H21A 5.2 km 180 m"));
     body += runnerLines(Yamada);
     body += runnerLines({"2", "1002", "山田花子", "大阪OLC", "mp", {"11:00", "-----"}, {"20:00", "15:03"}});

@@ -69,6 +69,7 @@ class IofResultListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        VEZUVU_SKIP_WITHOUT_IOF_DTD();
         m_root = clsVantrel2::create();
         m_files = m_root->FileControl();
     }
