@@ -17,6 +17,24 @@ inline int RunSelectedBenchmarks(int& argc, char** argv)
     return 0;
 }
 
+// Unless the caller names one, the run keeps its configuration in a folder
+// of its own, gone with `folder`: the server program a benchmark starts
+// and the benchmark find the port through it.
+inline void UseOwnConfigDir(const QTemporaryDir& folder)
+{
+    if (qEnvironmentVariableIsEmpty("VEZUVU_CONFIG_DIR"))
+        qputenv("VEZUVU_CONFIG_DIR", folder.path().toLocal8Bit());
+}
+
+// The main of a benchmark program that starts the server program.
+inline int RunServerBenchmarks(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir configDir;
+    UseOwnConfigDir(configDir);
+    return RunSelectedBenchmarks(argc, argv);
+}
+
 // The main of a benchmark program that times calls on one event built
 // before any benchmark runs: the event lives for the whole run and the
 // benchmarks reach it through `shared`. App is the Qt application class
@@ -41,7 +59,6 @@ int RunOffscreenBenchmarksOn(int argc, char** argv, Event*& shared, Make makeEve
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir configDir;
-    if (qEnvironmentVariableIsEmpty("VEZUVU_CONFIG_DIR"))
-        qputenv("VEZUVU_CONFIG_DIR", configDir.path().toLocal8Bit());
+    UseOwnConfigDir(configDir);
     return RunBenchmarksOn<App>(argc, argv, shared, makeEvent);
 }

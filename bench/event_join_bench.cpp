@@ -20,6 +20,7 @@
 #include "BenchClient.h"
 #include "BenchEvent.h"
 #include "BenchMain.h"
+#include "ProcessStatus.h"
 
 #include <tests/support/ServerProcess.h>
 
@@ -333,28 +334,17 @@ BENCHMARK(BM_JoinOverLine)
 constexpr char MemoryProbePort[] = "VEZUVU_BENCH_JOIN_PORT";
 constexpr char MemoryProbeRunners[] = "VEZUVU_BENCH_JOIN_RUNNERS";
 
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 int memoryProbe()
 {
     const quint16 port = quint16(qEnvironmentVariableIntValue(MemoryProbePort));
     const int runners = qEnvironmentVariableIntValue(MemoryProbeRunners);
     LineClient client(port);
-    const qint64 before = statusKb("VmRSS:");
+    const qint64 before = ProcessStatusKb("VmRSS:");
     if (!client.join(runners))
         return 1;
     // What stays once the join's own work is over.
     runUntil([] { return false; }, 500);
-    std::printf("%lld %lld %lld\n", qlonglong(before), qlonglong(statusKb("VmRSS:")), qlonglong(statusKb("VmHWM:")));
+    std::printf("%lld %lld %lld\n", qlonglong(before), qlonglong(ProcessStatusKb("VmRSS:")), qlonglong(ProcessStatusKb("VmHWM:")));
     return 0;
 }
 
@@ -405,7 +395,6 @@ int main(int argc, char** argv)
     // The server program and this one share the port through the
     // configuration store.
     QTemporaryDir configDir;
-    if (qEnvironmentVariableIsEmpty("VEZUVU_CONFIG_DIR"))
-        qputenv("VEZUVU_CONFIG_DIR", configDir.path().toLocal8Bit());
+    UseOwnConfigDir(configDir);
     return RunBenchmarksOn(argc, argv, s_event, makeEvent);
 }

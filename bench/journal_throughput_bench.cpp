@@ -12,21 +12,20 @@
 //
 // Reports records_per_s and, beside it, the rate of this machine's own
 // append-and-flush loop on one open file (disk_appends_per_s), the floor
-// of a server that flushes every record alone.
+// of a server that flushes every record alone. Each way is run three times,
+// each on a server of its own, and the median of the three is the figure to
+// read (the _median row; mean and spread beside it).
 
 #include "BenchMain.h"
 
 #include <system/network/LineSocket.h>
-#include <tests/support/LoopbackLine.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -149,21 +148,19 @@ void BM_JournalAppends(benchmark::State& state, int window)
 BENCHMARK_CAPTURE(BM_JournalAppends, as_stations_send, RecordsPerStation)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_JournalAppends, each_awaiting_its_relay, 1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    // The server program and this one share the port through the
-    // configuration store.
-    QTemporaryDir configDir;
-    if (qEnvironmentVariableIsEmpty("VEZUVU_CONFIG_DIR"))
-        qputenv("VEZUVU_CONFIG_DIR", configDir.path().toLocal8Bit());
-    return RunSelectedBenchmarks(argc, argv);
+    return RunServerBenchmarks(argc, argv);
 }

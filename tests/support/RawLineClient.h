@@ -18,19 +18,25 @@ public:
     ~RawLineClient() override;
 
     // Connects to the loopback port and waits until the connection stands;
-    // from another loopback address than 127.0.0.1 when one is given, as a
-    // station on another host would.
-    bool connectTo(quint16 port, const QString& from = QString());
+    // from a loopback address of its own when one is given (127.0.0.2 and
+    // on), as a station on another machine would.
+    bool connectTo(quint16 port, const QString& fromAddress = QString());
     // Sends the message followed by "|".
     void send(const QString& message);
+    // The bytes send() puts on the line for the message.
+    static QByteArray encode(const QString& message);
     void sendBytes(const QByteArray& bytes);
     void close();
     // From now on nothing is read: a station that hangs.
     void stopReading();
+    // From now on only the first `chars` characters of each message are
+    // kept, and no bytes: a station that reads a join of tens of megabytes
+    // or a burst of large records as fast as it comes, without holding it.
+    void keepHeadsOnly(qsizetype chars) { m_headChars = chars; }
 
     // Every whole message received so far, in order, without its "|".
     const QStringList& messages() const { return m_messages; }
-    // Every byte received so far.
+    // Every byte received so far (no more once only heads are kept).
     const QByteArray& received() const { return m_received; }
     // The messages received after the first `from`.
     QStringList messagesFrom(qsizetype from) const { return m_messages.mid(from); }
@@ -48,6 +54,12 @@ public:
     // sent). The messages from MachineNum on stay in messages().
     bool join(qint32 mask, const QString& programName, const QString& password = QString(),
               const QString& programType = QString(), const QString& hostName = QStringLiteral("rawstation"));
+    // The handshake in its two steps, for stations that log in at the same
+    // moment: greet() says who it is and waits for "InitDataSize:";
+    // sendClientType() then asks for the event.
+    bool greet(const QString& hostName = QStringLiteral("rawstation"));
+    void sendClientType(qint32 mask, const QString& programName, const QString& password = QString(),
+                        const QString& programType = QString());
     // The slot index from the last MachineNum, 0 when none came.
     qint32 machineNum() const;
 
@@ -57,11 +69,16 @@ signals:
 
 private:
     void readAll();
+    void take(char16_t unit);
+    // Where the code unit "|" lies in bytes, from `from` (a code unit's
+    // start) on; past the last whole code unit when none does.
+    static qsizetype nextTerminator(const QByteArray& bytes, qsizetype from);
 
     QTcpSocket* m_socket = nullptr;
     QByteArray m_received;
-    qsizetype m_decoded = 0; // bytes of m_received already turned into text
-    QString m_tail;          // text after the last "|"
+    int m_oddByte = -1; // the first byte of a code unit whose second is still to come
+    QString m_tail;     // text after the last "|"
+    qsizetype m_headChars = -1; // characters kept of each message; -1 for all
     // The last number the server gave, kept as it comes: a station of a
     // benchmark asks for it with every record it sends.
     qint32 m_machineNum = 0;

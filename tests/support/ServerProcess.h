@@ -40,6 +40,9 @@ public:
     // did not come up within a few seconds.
     bool start(const QString& password = QString());
     quint16 port() const { return m_port; }
+    // The server's process id while it runs (its memory and threads are
+    // under /proc/<id>), 0 otherwise.
+    qint64 processId() const { return m_process.processId(); }
     // Ends the server at once, as a crash or a pulled cable would.
     void kill();
     QString why() const { return m_why; }
