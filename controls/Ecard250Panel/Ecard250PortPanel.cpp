@@ -1,6 +1,7 @@
 #include "Ecard250PortPanel.h"
 
 #include <common/ui/ColorValue.h>
+#include <common/ui/ElidedComboBox.h>
 #include <common/ui/basCommonGeneral.h>
 #include <controls/PropertyBag.h>
 #include <platform/serial/SerialLineKeeper.h>
@@ -11,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +49,9 @@ Ecard250PortPanel::Ecard250PortPanel(int portCount, int widthTwips, int statusLe
     : QWidget(parent)
     , m_portCount(portCount)
     , m_openMode(openMode)
-    , m_cboComPort(new QComboBox(this))
+    // A port with its device path runs longer than the row: it shows cut
+    // short, whole in its tooltip.
+    , m_cboComPort(new ElidedComboBox(this))
     , m_cmdMode(new QPushButton(this))
     , m_lblInfo(new QLabel(this))
 {
@@ -57,7 +62,13 @@ Ecard250PortPanel::Ecard250PortPanel(int portCount, int widthTwips, int statusLe
     m_lblInfo->setAutoFillBackground(false);
     m_lblInfo->setTextFormat(Qt::PlainText);
 
-    setFixedSize(px(widthTwips), px(HeightTwips));
+    // A larger screen font needs more than the design's width for the
+    // longest status line.
+    const QFontMetrics metrics(m_lblInfo->font());
+    int widestStatus = 0;
+    for (const QString& status : {Connecting, IsConnected, NotConnected, CannotConnect, LineLost})
+        widestStatus = std::max(widestStatus, metrics.horizontalAdvance(status));
+    setFixedSize(std::max(px(widthTwips), px(statusLeftTwips) + widestStatus + 2), px(HeightTwips));
     const int top = rowTop();
     m_cboComPort->setGeometry(px(45), top, px(1110), px(RowHeightTwips));
     m_cmdMode->setGeometry(px(1200), top, px(735), px(RowHeightTwips));
