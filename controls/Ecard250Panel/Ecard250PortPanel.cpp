@@ -62,17 +62,14 @@ Ecard250PortPanel::Ecard250PortPanel(int portCount, int widthTwips, int statusLe
     m_lblInfo->setAutoFillBackground(false);
     m_lblInfo->setTextFormat(Qt::PlainText);
 
-    // A larger screen font needs more than the design's width for the
-    // longest status line.
-    const QFontMetrics metrics(m_lblInfo->font());
-    int widestStatus = 0;
-    for (const QString& status : {Connecting, IsConnected, NotConnected, CannotConnect, LineLost})
-        widestStatus = std::max(widestStatus, metrics.horizontalAdvance(status));
-    setFixedSize(std::max(px(widthTwips), px(statusLeftTwips) + widestStatus + 2), px(HeightTwips));
+    setFixedSize(px(widthTwips), px(HeightTwips));
     const int top = rowTop();
     m_cboComPort->setGeometry(px(45), top, px(1110), px(RowHeightTwips));
     m_cmdMode->setGeometry(px(1200), top, px(735), px(RowHeightTwips));
     m_lblInfo->move(px(statusLeftTwips), (height() - m_lblInfo->sizeHint().height()) / 2);
+    // A larger screen font needs more than the design's width for the
+    // longest status line.
+    placeStatusFrom(px(statusLeftTwips));
 
     fillPortList();
     m_cboComPort->setCurrentIndex(0);
@@ -162,6 +159,16 @@ void Ecard250PortPanel::notify(const QString& name)
 QString Ecard250PortPanel::statusText() const
 {
     return m_lblInfo->text();
+}
+
+void Ecard250PortPanel::placeStatusFrom(int left)
+{
+    const QFontMetrics metrics(m_lblInfo->font());
+    int widestStatus = 0;
+    for (const QString& status : {Connecting, IsConnected, NotConnected, CannotConnect, LineLost})
+        widestStatus = std::max(widestStatus, metrics.horizontalAdvance(status));
+    m_lblInfo->move(std::max(m_lblInfo->x(), left), m_lblInfo->y());
+    setFixedWidth(std::max(width(), m_lblInfo->x() + widestStatus + 2));
 }
 
 void Ecard250PortPanel::showStatus(const QString& text, qint32 color)
