@@ -57,12 +57,15 @@ frmBroadcastPrint::frmBroadcastPrint(QWidget* parent)
     auto* label13 = new QLabel(QStringLiteral("プリンタ"), this);
     label13->setObjectName(QStringLiteral("Label13"));
     place(label13, 180, 180, 1155, 255);
+    // A larger screen font needs more than the design's height for a caption.
+    label13->resize(label13->width(), std::max(label13->height(), label13->sizeHint().height()));
     m_cboPrinter = new QComboBox(this);
     m_cboPrinter->setObjectName(QStringLiteral("cboPrinter"));
     place(m_cboPrinter, 1560, 120, 2895, 300);
     auto* label14 = new QLabel(QStringLiteral("用紙サイズ"), this);
     label14->setObjectName(QStringLiteral("Label14"));
     place(label14, 180, 540, 1155, 255);
+    label14->resize(label14->width(), std::max(label14->height(), label14->sizeHint().height()));
     m_cboPaperSize = new QComboBox(this);
     m_cboPaperSize->setObjectName(QStringLiteral("cboPaperSize"));
     place(m_cboPaperSize, 1560, 480, 2895, 300);

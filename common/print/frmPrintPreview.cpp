@@ -2,6 +2,8 @@
 
 #include "CclsPrintBook.h"
 
+#include <common/ui/CaptionFit.h>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +27,8 @@ QPushButton* button(const QString& name, const QString& text, int widthTwips, QW
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setFixedSize(px(widthTwips), px(315));
+    // A larger screen font needs more than the design's width for a caption.
+    b->setFixedSize(std::max(px(widthTwips), CaptionFit::ButtonWidth(*b)), px(315));
     b->setAutoDefault(false);
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: #E0E0E0; }"));
     return b;

@@ -1,6 +1,7 @@
 #include "Ecard250PortPanel.h"
 
 #include <common/ui/ColorValue.h>
+#include <common/ui/ElidedComboBox.h>
 #include <common/ui/basCommonGeneral.h>
 #include <controls/PropertyBag.h>
 #include <platform/serial/SerialLineKeeper.h>
@@ -11,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +49,9 @@ Ecard250PortPanel::Ecard250PortPanel(int portCount, int widthTwips, int statusLe
     : QWidget(parent)
     , m_portCount(portCount)
     , m_openMode(openMode)
-    , m_cboComPort(new QComboBox(this))
+    // A port with its device path runs longer than the row: it shows cut
+    // short, whole in its tooltip.
+    , m_cboComPort(new ElidedComboBox(this))
     , m_cmdMode(new QPushButton(this))
     , m_lblInfo(new QLabel(this))
 {
@@ -62,6 +67,9 @@ Ecard250PortPanel::Ecard250PortPanel(int portCount, int widthTwips, int statusLe
     m_cboComPort->setGeometry(px(45), top, px(1110), px(RowHeightTwips));
     m_cmdMode->setGeometry(px(1200), top, px(735), px(RowHeightTwips));
     m_lblInfo->move(px(statusLeftTwips), (height() - m_lblInfo->sizeHint().height()) / 2);
+    // A larger screen font needs more than the design's width for the
+    // longest status line.
+    placeStatusFrom(px(statusLeftTwips));
 
     fillPortList();
     m_cboComPort->setCurrentIndex(0);
@@ -151,6 +159,16 @@ void Ecard250PortPanel::notify(const QString& name)
 QString Ecard250PortPanel::statusText() const
 {
     return m_lblInfo->text();
+}
+
+void Ecard250PortPanel::placeStatusFrom(int left)
+{
+    const QFontMetrics metrics(m_lblInfo->font());
+    int widestStatus = 0;
+    for (const QString& status : {Connecting, IsConnected, NotConnected, CannotConnect, LineLost})
+        widestStatus = std::max(widestStatus, metrics.horizontalAdvance(status));
+    m_lblInfo->move(std::max(m_lblInfo->x(), left), m_lblInfo->y());
+    setFixedWidth(std::max(width(), m_lblInfo->x() + widestStatus + 2));
 }
 
 void Ecard250PortPanel::showStatus(const QString& text, qint32 color)

@@ -64,6 +64,10 @@ protected:
     const QString& portDevice() const { return m_device; }
     // The list's top and height in pixels, for controls placed in its row.
     int rowTop() const;
+    // Moves the status line right to start no further left than left (in
+    // pixels), for a control of the row that grew with the screen's font;
+    // the panel widens to keep the line inside.
+    void placeStatusFrom(int left);
 
     // The operator chose entry number (1 to portCount) in the list.
     virtual void portChosen(int number) = 0;

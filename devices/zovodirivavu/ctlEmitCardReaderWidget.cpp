@@ -1,5 +1,7 @@
 #include "ctlEmitCardReaderWidget_p.h"
 
+#include <common/ui/CaptionFit.h>
+#include <common/ui/ElidedComboBox.h>
 #include <platform/serial/SerialPortNumber.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
@@ -26,7 +28,9 @@ constexpr int OptionTop = 28;
 
 ctlEmitCardReaderWidget::ctlEmitCardReaderWidget(QWidget* parent)
     : QWidget(parent)
-    , m_cboComPort(new QComboBox(this))
+    // A port with its device path runs longer than the row: it shows cut
+    // short, whole in its tooltip.
+    , m_cboComPort(new ElidedComboBox(this))
     , m_cmdMode(new QPushButton(this))
 {
     setAutoFillBackground(true);
@@ -180,14 +184,20 @@ void ctlEmitCardReaderWidget::layOut()
     const QFontMetrics metrics(m_optHardware[0]->font());
     const int firstText = metrics.horizontalAdvance(m_readingUnitString);
     const int secondText = metrics.horizontalAdvance(m_mtrString);
-    m_optHardware[0]->setGeometry(0, OptionTop, firstText + px(360), 22);
-    m_optHardware[1]->setGeometry(firstText + px(450), OptionTop, secondText + px(360), 22);
-    setFixedSize(std::max(MinWidthPx, m_optHardware[1]->geometry().right() + 1), HeightPx);
+    // A larger screen font needs more than the design's room around them.
+    const int firstWidth = std::max(firstText + px(360), m_optHardware[0]->sizeHint().width());
+    const int secondWidth = std::max(secondText + px(360), m_optHardware[1]->sizeHint().width());
+    m_optHardware[0]->setGeometry(0, OptionTop, firstWidth, 22);
+    m_optHardware[1]->setGeometry(std::max(firstText + px(450), firstWidth + px(90)), OptionTop, secondWidth, 22);
+    m_cmdMode->resize(std::max(100, CaptionFit::ButtonWidth(*m_cmdMode)), m_cmdMode->height());
+    setFixedSize(std::max({MinWidthPx, m_optHardware[1]->geometry().right() + 1, m_cmdMode->geometry().right() + 1}),
+                 HeightPx);
 }
 
 void ctlEmitCardReaderWidget::showButtonCaption()
 {
     m_cmdMode->setText(m_reader.ConnectionStatus() == medsConnect ? m_disconnectString : m_connectString);
+    layOut();
 }
 
 void ctlEmitCardReaderWidget::setChoicesEnabled(bool enabled)

@@ -102,11 +102,12 @@ frmEcard250::frmEcard250(basStandardFunction& refs, Ecard250FrameAssembler& fram
     auto* stbBottom = new QStatusBar(this);
     stbBottom->setObjectName(QStringLiteral("stbBottom"));
     stbBottom->setSizeGripEnabled(false);
-    stbBottom->setGeometry(0, height() - basCommonGeneral::TwipsToPixels(330), width(),
-                           basCommonGeneral::TwipsToPixels(330));
     m_status = new QLabel(NotLinked, stbBottom);
     m_status->setObjectName(QStringLiteral("stbPanel1"));
     stbBottom->addWidget(m_status, 1);
+    // A larger screen font needs more than the design's height for the line.
+    const int barHeight = std::max(basCommonGeneral::TwipsToPixels(330), stbBottom->sizeHint().height());
+    stbBottom->setGeometry(0, height() - barHeight, width(), barHeight);
 
     m_port = new QSerialPort(this);
     connect(m_port, &QSerialPort::readyRead, this, &frmEcard250::readPort);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DumpWidth = 16;
@@ -36,7 +38,9 @@ ctlEcardOnline::ctlEcardOnline(const QString& debugFolder, QWidget* parent)
     , m_chkDebug(new QCheckBox(QStringLiteral("デバッグ"), this))
 {
     m_chkDebug->setObjectName(QStringLiteral("chkDebug"));
-    m_chkDebug->setGeometry(px(1980), rowTop(), px(1000), px(315));
+    // A larger screen font needs more than the design's width for the caption.
+    m_chkDebug->setGeometry(px(1980), rowTop(), std::max(px(1000), m_chkDebug->sizeHint().width()), px(315));
+    placeStatusFrom(m_chkDebug->geometry().right() + 1 + px(60));
     connect(m_chkDebug, &QCheckBox::toggled, this, &ctlEcardOnline::chkDebug_Click);
 }
 

@@ -43,7 +43,8 @@ frmChatMain::frmChatMain(const QStringList& arguments, clsVezuvuNetworkSystem::N
     m_label1->setCursor(Qt::PointingHandCursor);
     m_label1->installEventFilter(this);
     layout->addWidget(m_label1);
-    setFixedSize(px(3015), px(285));
+    // A larger screen font needs more than the design's width for the line.
+    setFixedSize(std::max(px(3015), sizeHint().width()), std::max(px(285), sizeHint().height()));
     if (QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

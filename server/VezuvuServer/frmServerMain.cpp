@@ -107,7 +107,8 @@ frmServerMain::frmServerMain(const Objects& objects, QWidget* parent)
     // Today's fonts run wider than the design's: the box grows to its text
     // and moves left as far as it must to stay inside the window.
     const int chkWidth = std::max(px(2895), m_chkClient->sizeHint().width());
-    m_chkClient->setGeometry(std::min(px(2280), px(5295) - px(120) - chkWidth), px(480), chkWidth, px(195) + 2);
+    const int chkHeight = std::max(px(195) + 2, m_chkClient->sizeHint().height());
+    m_chkClient->setGeometry(std::min(px(2280), px(5295) - px(120) - chkWidth), px(480), chkWidth, chkHeight);
     colourBackground(m_chkClient, QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
 
     m_cboProgramList = new QListWidget(central);
@@ -119,6 +120,10 @@ frmServerMain::frmServerMain(const Objects& objects, QWidget* parent)
     m_cmdExecute->setGeometry(px(4380), px(900), px(855), px(435));
     m_cmdExecute->setFont(QFont(WindowFont, 12));
     colourBackground(m_cmdExecute, QPalette::Button, QColor(0xFF, 0xFF, 0xC0));
+    // The program list lies below the compact window: it shows only when
+    // the box asks for it.
+    m_cboProgramList->hide();
+    m_cmdExecute->hide();
 
     statusBar()->setObjectName(QStringLiteral("stbNetwork"));
     statusBar()->setSizeGripEnabled(false);
@@ -294,6 +299,8 @@ void frmServerMain::chkClientClicked()
 {
     const int extra = m_chkClient->isChecked() ? px(FullHeightTwips - CompactHeightTwips) : 0;
     setFixedHeight(m_compactHeight + extra);
+    m_cboProgramList->setVisible(m_chkClient->isChecked());
+    m_cmdExecute->setVisible(m_chkClient->isChecked());
 }
 
 void frmServerMain::showNetworkInfo()

@@ -70,6 +70,9 @@ frmBridgeEnd::frmBridgeEnd(BridgeEnd& end, const QString& caption, QWidget* pare
     auto* mainLayout = new QVBoxLayout(m_picMain);
     auto* hostRow = new QHBoxLayout;
     m_txtBridge = new QLineEdit(DefaultBridgeHost, m_picMain);
+    // Room for a whole address in the screen's font, beside the buttons.
+    m_txtBridge->setMinimumWidth(m_txtBridge->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) +
+                                 2 * m_txtBridge->fontMetrics().averageCharWidth() + 8);
     m_cmdConnect = new QPushButton(QStringLiteral("接続"), m_picMain);
     m_cmdConnect->setDefault(true);
     m_cmdDisconnect = new QPushButton(QStringLiteral("切断"), m_picMain);

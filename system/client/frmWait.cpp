@@ -111,6 +111,14 @@ void frmWait::setTitle(const QString& title)
 void frmWait::setInfo(const QString& info)
 {
     m_lblInfomation->setText(info);
+    // A long step or a larger screen font needs more than the layout's
+    // width: the window widens rather than cut what is being received.
+    if (QLayout* grid = layout()) {
+        grid->invalidate();
+        const int needed = grid->totalMinimumSize().width();
+        if (needed > width())
+            setFixedWidth(needed);
+    }
     m_lblInfomation->repaint();
 }
 

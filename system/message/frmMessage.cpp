@@ -3,6 +3,7 @@
 #include "MessageBoard.h"
 #include "MessageListModel.h"
 
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <system/event/clsVezuvuEventSystem.h>
 
@@ -93,6 +94,8 @@ frmMessage::frmMessage(QWidget* mainForm, QWidget* parent)
     // 600, 1350, 1200 and 5850 twips.
     m_grdMessage->setColumnWidth(MessageListModel::TimeColumn, 40);
     m_grdMessage->setColumnWidth(MessageListModel::ComputerColumn, 90);
+    // A larger screen font needs more than the layout's width for the header.
+    ColumnWidth::WidenColumn(*m_grdMessage, MessageListModel::ComputerColumn, {});
     m_grdMessage->setColumnWidth(MessageListModel::NameColumn, 80);
     m_grdMessage->setColumnWidth(MessageListModel::TextColumn, 390);
 

@@ -49,7 +49,9 @@ frmGetData::frmGetData(LineClock* clock, QWidget* parent)
     outer->addWidget(panel);
 
     // 3435 by 1200 twips at 96 dots per inch.
-    setFixedSize(229, 80);
+    // A larger screen font wraps the notice onto more lines: the window
+    // grows downwards rather than cut it.
+    setFixedSize(229, qMax(80, outer->totalHeightForWidth(229)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

@@ -33,7 +33,9 @@ SubLineWaitWindow::SubLineWaitWindow(const QString& description, QWidget* parent
     layout->addWidget(text);
     layout->addStretch();
 
-    setFixedSize(229, 80);
+    // A larger screen font wraps the notice onto more lines: the window
+    // grows downwards rather than cut it.
+    setFixedSize(229, qMax(80, layout->totalHeightForWidth(229)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

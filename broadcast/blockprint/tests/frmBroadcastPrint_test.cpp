@@ -10,6 +10,7 @@
 #include <tests/support/FakePrinterCatalogue.h>
 #include <tests/support/PrintTestSupport.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/WindowFit.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -443,6 +444,20 @@ TEST_F(BlockPrintPaging, AListBlockPrintsThroughTheOperatorsChoices)
         EXPECT_EQ(printer.texts[i].text, lines[i]);
         EXPECT_EQ(printer.texts[i].sheet, i <= 36 ? 1 : 2);
     }
+}
+
+// The print dialog at both screen densities.
+class BlockPrintDialogFit : public WindowFit::AtParamDpi, public BlockPrintDialog, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, BlockPrintDialogFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(BlockPrintDialogFit, EveryTextShowsWhole)
+{
+    QPointer<frmBroadcastPrint> dialog = open(QStringLiteral("M21A - 成績\r\n1 0:45:00 101 青木 一郎\r\n"));
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    EXPECT_EQ(WindowFit::Faults(*dialog).join(u'\n').toStdString(), "");
+    delete dialog.data();
 }
 
 } // namespace

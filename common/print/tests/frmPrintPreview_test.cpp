@@ -4,6 +4,7 @@
 #include <common/print/frmPrintPreview.h>
 
 #include <tests/support/TestFiles.h>
+#include <tests/support/WindowFit.h>
 
 #include <QApplication>
 #include <QFile>
@@ -208,6 +209,20 @@ TEST_F(PrintPreviewTest, AFailedPrintIsShownAndTheWindowCloses)
     openAndDo(brokenBook, [&] { button("cmdOK")->click(); });
     EXPECT_EQ(errors, QStringList{QStringLiteral("Printer Error")});
     EXPECT_EQ(finishedWith(), QList<int>{QDialog::Rejected});
+}
+
+// The preview at both screen densities.
+class PrintPreviewFit : public WindowFit::AtParamDpi, public PrintPreviewTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, PrintPreviewFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(PrintPreviewFit, EveryTextShowsWhole)
+{
+    fill(5);
+    openAndDo(book, [&] {
+        EXPECT_EQ(WindowFit::Faults(window).join(u'\n').toStdString(), "");
+        button("cmdCancel")->click();
+    });
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <tests/support/PseudoTerminal.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QApplication>
@@ -140,6 +141,28 @@ TEST_F(EmitToolEndToEnd, SlashPOpensThePreRunReaderOnceConnectedAndEndsWithIt)
     reader->close();
     ASSERT_TRUE(ServerProcess::waitFor([&] { return m_finished == 1; }));
     EXPECT_FALSE(window()->isVisible());
+}
+
+// The tool and its reader windows at both screen densities.
+class EmitToolFit : public WindowFit::AtParamDpi, public EmitToolTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, EmitToolFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(EmitToolFit, EveryTextShowsWhole)
+{
+    ASSERT_TRUE(start({QStringLiteral("my-pc")}, true));
+    window()->show();
+    EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "off the line";
+    m_line->finishHandshake();
+    EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "on the line";
+    for (QPushButton* mode : {window()->normalButton(), window()->preRunButton()}) {
+        mode->click();
+        auto* reader = window()->findChild<frmEcard250*>();
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(WindowFit::Faults(*reader).join(u'\n').toStdString(), "") << mode->text().toStdString();
+        reader->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
+#include <tests/support/WindowFit.h>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -103,6 +104,16 @@ TEST_F(WidgetTest, TheButtonConnectsAndDisconnects)
     EXPECT_EQ(log->names, (QStringList{"Connecting", "ConnectFailed", "Connecting", "Connected", "Disconnected"}));
     EXPECT_TRUE(choicesEnabled());
     EXPECT_EQ(widget->button()->text(), "Connect");
+}
+
+// The reader control at both screen densities.
+class WidgetFit : public WindowFit::AtParamDpi, public WidgetTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, WidgetFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(WidgetFit, EveryTextShowsWhole)
+{
+    EXPECT_EQ(WindowFit::Faults(*widget).join(u'\n').toStdString(), "");
 }
 
 } // namespace

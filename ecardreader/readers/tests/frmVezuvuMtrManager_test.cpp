@@ -13,6 +13,7 @@
 
 #include <common/CbasGeneral.h>
 #include <tests/support/SourceTree.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -452,6 +453,21 @@ TEST_F(MtrManagerWindowTest, ASessionOfTheTerminalFeedsTheStationWithASampleRunn
         EXPECT_EQ(card.UnitTime(2), TimeValue::fromSeconds(200 + package));
         EXPECT_EQ(card.ReadDate(), EcardText::fromDateTime(QDateTime(QDate(2004, 6, 18), QTime(9, int(package - 1)))));
     }
+}
+
+// The window at both screen densities.
+class MtrManagerWindowFit : public WindowFit::AtParamDpi, public MtrManagerWindowTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MtrManagerWindowFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(MtrManagerWindowFit, EveryTextOfTheWindowShowsWhole)
+{
+    openWindow();
+    EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "") << "no terminal";
+    connectTerminal();
+    window->setZovodIrivavuObject(entry.get());
+    settle();
+    EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "") << "a terminal";
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
 #include <tests/support/SerialCable.h>
+#include <tests/support/WindowFit.h>
+#include <onlinerelay/Ondrel/frmOndrelServer.h>
 #include <platform/serial/SerialLineKeeper.h>
 
 #include <QCheckBox>
@@ -266,6 +268,20 @@ TEST_F(ctlEcardOnlineUnit, DebugDumpsSixteenBytesALine)
         second += "40 ";
     second += "....@@@@@@@@@@@@\r\n";
     EXPECT_EQ(debugLog().mid(stamp.size() + line.size()), second);
+}
+
+// The reading unit control and the relay server window at both screen densities.
+class ctlEcardOnlineFit : public WindowFit::AtParamDpi, public ctlEcardOnlineUnit, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ctlEcardOnlineFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(ctlEcardOnlineFit, EveryTextShowsWhole)
+{
+    control->show();
+    EXPECT_EQ(WindowFit::Faults(*control).join(u'\n').toStdString(), "");
+    frmOndrelServer window(folder.path());
+    window.show();
+    EXPECT_EQ(WindowFit::Faults(window).join(u'\n').toStdString(), "");
 }
 
 } // namespace

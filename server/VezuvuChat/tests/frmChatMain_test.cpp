@@ -9,6 +9,7 @@
 #include <tests/support/FakeMainLine.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
+#include <tests/support/WindowFit.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -170,6 +171,17 @@ TEST_F(ChatHostTest, AHugeMessageIsRefusedAtTheServerAndALongOneShownCut)
     EXPECT_TRUE(info->toPlainText().startsWith(longText.left(2000)));
     EXPECT_LT(info->toPlainText().size(), 5000);
     EXPECT_TRUE(info->toPlainText().contains(QString::fromUtf8("長すぎる")));
+}
+
+// The chat window at both screen densities.
+class ChatHostFit : public WindowFit::AtParamDpi, public ChatHostTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ChatHostFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(ChatHostFit, EveryTextOfTheWindowShowsWhole)
+{
+    start({QStringLiteral("pc-1")}, true);
+    EXPECT_EQ(WindowFit::Faults(*m_chat).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <system/network/clsNetworkEventReceiver.h>
 #include <system/networkinfo/frmNetworkInfo.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -324,6 +325,21 @@ TEST_F(frmServerMainTest, EachNetworkInformationClickOpensAnotherWindow)
     open(QStringLiteral("/events/a"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_window->findChildren<frmNetworkInfo*>().isEmpty());
+}
+
+// The server's window at both screen densities.
+class frmServerMainFit : public WindowFit::AtParamDpi, public frmServerMainTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmServerMainFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmServerMainFit, EveryTextOfTheWindowShowsWhole)
+{
+    show();
+    // The grey panel lies under the event's name and the box on purpose.
+    const QStringList underlays{QStringLiteral("Shape1")};
+    EXPECT_EQ(WindowFit::Faults(*m_window, underlays).join(u'\n').toStdString(), "") << "compact";
+    part<QCheckBox>("chkClient")->click();
+    EXPECT_EQ(WindowFit::Faults(*m_window, underlays).join(u'\n').toStdString(), "") << "with the program list";
 }
 
 } // namespace

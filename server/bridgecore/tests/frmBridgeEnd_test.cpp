@@ -5,6 +5,7 @@
 #include <server/bridgecore/frmBridgeClientSide.h>
 #include <server/bridgecore/frmBridgeServerSide.h>
 #include <server/bridgecore/BridgeClientSide.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QFrame>
@@ -97,6 +98,37 @@ TEST(frmBridgeEnd, TheClientSideWindowHasItsOwnCaption)
     frmBridgeClientSide window(end);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("ネットワークブリッジ　（クライアント側）"));
     EXPECT_EQ(window.txtBridge()->text(), frmBridgeEnd::DefaultBridgeHost);
+}
+
+// The three bridge windows at both screen densities, the server side's on
+// the line.
+class frmBridgeFit : public ::testing::TestWithParam<int> {
+protected:
+    WindowFit::ScreenDpi m_screen{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmBridgeFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmBridgeFit, EveryTextOfTheWindowsShowsWhole)
+{
+    Middle middle;
+    ASSERT_TRUE(middle.start());
+    frmBridge middleWindow(middle.bridge);
+    middleWindow.show();
+    EXPECT_EQ(WindowFit::Faults(middleWindow).join(u'\n').toStdString(), "");
+
+    BridgeServerSide serverEnd;
+    frmBridgeServerSide serverWindow(serverEnd);
+    serverWindow.setMessagePresenter([](QWidget*, const QString&) {});
+    serverWindow.show();
+    EXPECT_EQ(WindowFit::Faults(serverWindow).join(u'\n').toStdString(), "") << "off the line";
+    serverEnd.NetworkConnect(QStringLiteral("Srv"));
+    EXPECT_EQ(WindowFit::Faults(serverWindow).join(u'\n').toStdString(), "") << "on the line";
+
+    BridgeClientSide clientEnd;
+    frmBridgeClientSide clientWindow(clientEnd);
+    clientWindow.show();
+    EXPECT_EQ(WindowFit::Faults(clientWindow).join(u'\n').toStdString(), "");
 }
 
 } // namespace
