@@ -111,6 +111,40 @@ void WidenToContents(QTableView& view)
     }
 }
 
+void HeightenToContents(QTableView& view)
+{
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return;
+    const int margins = textMargins(view);
+    const int gridLine = view.showGrid() ? 1 : 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (view.isRowHidden(r))
+            continue;
+        int height = view.rowHeight(r);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (view.isColumnHidden(c))
+                continue;
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QFontMetrics metrics(cellFont(view, index));
+            const int width = std::max(1, view.columnWidth(c) - margins);
+            // One line that cannot wrap is as tall as the font: most cells
+            // of a long list are never measured.
+            if (!text.contains(u'\n') && (!view.wordWrap() || text.size() * metrics.maxWidth() <= width)) {
+                height = std::max(height, metrics.height() + gridLine);
+                continue;
+            }
+            const int flags = view.wordWrap() ? Qt::TextWordWrap : 0;
+            height = std::max(height, metrics.boundingRect(QRect(0, 0, width, 1 << 20), flags, text).height() + gridLine);
+        }
+        if (height != view.rowHeight(r))
+            view.setRowHeight(r, height);
+    }
+}
+
 bool ShowsWhole(const QTableView& view, int row, int column)
 {
     const QModelIndex index = view.model() ? view.model()->index(row, column) : QModelIndex();

@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Dpi, frmTeamConfigFit, ::testing::ValuesIn(WindowFit::D
 
 TEST_P(frmTeamConfigFit, EveryTextOfTheWindowShowsWhole)
 {
-    EXPECT_EQ(WindowFit::Faults(*form).join(u'\n').toStdString(), "");
+    // The grey ground lies under the whole window.
+    EXPECT_EQ(WindowFit::Faults(*form, {QStringLiteral("Shape1")}).join(u'\n').toStdString(), "");
 }
 
 } // namespace

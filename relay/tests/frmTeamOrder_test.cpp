@@ -235,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Dpi, frmTeamOrderFit, ::testing::ValuesIn(WindowFit::Dp
 TEST_P(frmTeamOrderFit, EveryTextOfTheWindowShowsWhole)
 {
     open();
-    EXPECT_EQ(WindowFit::Faults(*form).join(u'\n').toStdString(), "");
+    // The grey ground lies under the whole window.
+    EXPECT_EQ(WindowFit::Faults(*form, {QStringLiteral("Shape1")}).join(u'\n').toStdString(), "");
 }
 
 } // namespace
