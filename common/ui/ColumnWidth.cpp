@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
@@ -118,6 +119,7 @@ void HeightenToContents(QTableView& view)
         return;
     const int margins = textMargins(view);
     const int gridLine = view.showGrid() ? 1 : 0;
+    const QFontMetrics plain(view.font());
     for (int r = 0; r < model->rowCount(); ++r) {
         if (view.isRowHidden(r))
             continue;
@@ -129,11 +131,15 @@ void HeightenToContents(QTableView& view)
             const QString text = index.data(Qt::DisplayRole).toString();
             if (text.isEmpty())
                 continue;
-            const QFontMetrics metrics(cellFont(view, index));
+            const QVariant own = index.data(Qt::FontRole);
+            const QFont font = own.canConvert<QFont>() ? cellFont(view, index) : view.font();
+            const QFontMetrics metrics = own.canConvert<QFont>() ? QFontMetrics(font) : plain;
             const int width = std::max(1, view.columnWidth(c) - margins);
-            // One line that cannot wrap is as tall as the font: most cells
-            // of a long list are never measured.
-            if (!text.contains(u'\n') && (!view.wordWrap() || text.size() * metrics.maxWidth() <= width)) {
+            // One line that does not wrap is as tall as the font: the columns
+            // were just widened to their texts, so this is nearly every cell.
+            if (!text.contains(u'\n') &&
+                (!view.wordWrap() || text.size() * metrics.maxWidth() <= width ||
+                 lineWidth(QFontMetricsF(font), text) <= width)) {
                 height = std::max(height, metrics.height() + gridLine);
                 continue;
             }
