@@ -7,6 +7,8 @@
 #include <broadcast/VezuvuBroadcast/frmBroadcastResult.h>
 #include <common/Cp932.h>
 #include <common/ui/basCommonGeneral.h>
+#include <controls/ScrollPicture/ScrollPicture.h>
+#include <controls/ScrollPicture/ScrollPictureCanvas.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <platform/clock/ProgramClock.h>
 #include <system/client/frmLogin.h>
@@ -398,6 +400,23 @@ class frmBroadcastViewsFit : public WindowFit::AtParamDpi, public frmBroadcastVi
 
 INSTANTIATE_TEST_SUITE_P(Dpi, frmBroadcastViewsFit, ::testing::ValuesIn(WindowFit::Dpis));
 
+// What the view shows cut. A scrolled picture's canvas (the rank chart's)
+// is as large as its drawing and moves under its viewport as the bars do:
+// reaching past the viewport is what it is for. What it draws is checked
+// by the chart's own tests.
+std::string viewFaults(QWidget& view)
+{
+    QStringList found = WindowFit::Faults(view);
+    for (const ScrollPicture* scrolled : view.findChildren<ScrollPicture*>()) {
+        const QString canvas = scrolled->PictureBoxObject()->objectName() + QStringLiteral(" (");
+        const QString outside =
+            QStringLiteral(" lies outside ") + scrolled->viewport()->objectName() + QStringLiteral(" (");
+        found.removeIf(
+            [&](const QString& fault) { return fault.startsWith(canvas) && fault.contains(outside); });
+    }
+    return found.join(u'\n').toStdString();
+}
+
 TEST_P(frmBroadcastViewsFit, EveryViewShowsItsTextsWhole)
 {
     auto* menu = m_window.findChild<QMenu*>("mnuNewWindow");
@@ -412,11 +431,16 @@ TEST_P(frmBroadcastViewsFit, EveryViewShowsItsTextsWhole)
             continue;
         frmBroadcastView* view = m_window.Views().last();
         frameOf(view)->showMaximized();
-        EXPECT_EQ(WindowFit::Faults(*view).join(u'\n').toStdString(), "") << "nothing chosen";
+        EXPECT_EQ(viewFaults(*view), "") << "nothing chosen";
         if (auto* classes = view->findChild<QComboBox*>("cboClass"); classes && classes->count() > 0) {
             classes->setCurrentIndex(0);
             emit classes->activated(0);
-            EXPECT_EQ(WindowFit::Faults(*view).join(u'\n').toStdString(), "") << classes->currentText().toStdString();
+            EXPECT_EQ(viewFaults(*view), "") << classes->currentText().toStdString();
+            if (auto* types = view->findChild<QComboBox*>("cboType"); types && types->count() > 0) {
+                types->setCurrentIndex(0);
+                emit types->activated(0);
+                EXPECT_EQ(viewFaults(*view), "") << types->currentText().toStdString();
+            }
         }
     }
     EXPECT_EQ(WindowFit::Faults(m_window).join(u'\n').toStdString(), "");
