@@ -548,7 +548,9 @@ inline QStringList Faults(QWidget& window, const QStringList& underlays = {})
         // turn, up to the window.
         const QWidget* parent = widget->parentWidget();
         const QRect room(QPoint(0, 0), parent->size());
-        if (!room.contains(widget->geometry()))
+        // A scrolled picture's canvas is as large as its drawing and its
+        // bars move it under the viewport.
+        if (!room.contains(widget->geometry()) && !widget->inherits("ScrollPictureCanvas"))
             faults << Detail::nameOf(widget) + QStringLiteral(" ") + Detail::text(widget->geometry()) +
                           QStringLiteral(" lies outside ") + Detail::nameOf(parent) + QStringLiteral(" ") +
                           Detail::text(room);

@@ -7,8 +7,6 @@
 #include <broadcast/VezuvuBroadcast/frmBroadcastResult.h>
 #include <common/Cp932.h>
 #include <common/ui/basCommonGeneral.h>
-#include <controls/ScrollPicture/ScrollPicture.h>
-#include <controls/ScrollPicture/ScrollPictureCanvas.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <platform/clock/ProgramClock.h>
 #include <system/client/frmLogin.h>
@@ -400,21 +398,11 @@ class frmBroadcastViewsFit : public WindowFit::AtParamDpi, public frmBroadcastVi
 
 INSTANTIATE_TEST_SUITE_P(Dpi, frmBroadcastViewsFit, ::testing::ValuesIn(WindowFit::Dpis));
 
-// What the view shows cut. A scrolled picture's canvas (the rank chart's)
-// is as large as its drawing and moves under its viewport as the bars do:
-// reaching past the viewport is what it is for. What it draws is checked
-// by the chart's own tests.
+// What the view shows cut. What the rank chart draws on its scrolled
+// canvas is checked by the chart's own tests.
 std::string viewFaults(QWidget& view)
 {
-    QStringList found = WindowFit::Faults(view);
-    for (const ScrollPicture* scrolled : view.findChildren<ScrollPicture*>()) {
-        const QString canvas = scrolled->PictureBoxObject()->objectName() + QStringLiteral(" (");
-        const QString outside =
-            QStringLiteral(" lies outside ") + scrolled->viewport()->objectName() + QStringLiteral(" (");
-        found.removeIf(
-            [&](const QString& fault) { return fault.startsWith(canvas) && fault.contains(outside); });
-    }
-    return found.join(u'\n').toStdString();
+    return WindowFit::Faults(view).join(u'\n').toStdString();
 }
 
 TEST_P(frmBroadcastViewsFit, EveryViewShowsItsTextsWhole)
