@@ -8,6 +8,7 @@
 #include <common/NumberText.h>
 #include <common/print/CbasPrinter.h>
 #include <common/print/PrintDevice.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/basDataMain.h>
 #include <data/main/clsMainData.h>
@@ -27,6 +28,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -73,6 +75,19 @@ bool selectByValue(QComboBox* list, qint32 value)
 }
 
 const QString PagesCaption = QStringLiteral("ページ数\n");
+
+// The widest page number the range boxes are made for.
+const QString WidestPage = QStringLiteral("999");
+
+// The controls of a panel from the top row down, each row from the left.
+QList<QWidget*> rowsOf(QWidget* panel)
+{
+    QList<QWidget*> controls = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    std::stable_sort(controls.begin(), controls.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    return controls;
+}
 
 } // namespace
 
@@ -155,6 +170,19 @@ frmPrint::frmPrint(basStandardFunction& refs, QWidget* parent)
     cmdCancel = button(this, "cmdCancel", QStringLiteral("閉じる"));
     place(cmdCancel, 3240, 2520, 1335, 555);
     setFixedSize(basCommonGeneral::TwipsToPixels(4755), basCommonGeneral::TwipsToPixels(3150));
+    // The form's sizes were made for another platform's fonts: each label,
+    // caption and page box shows whole in the font in use, what lies after
+    // it moving along and the window growing as it must.
+    for (QFrame* option : picOption)
+        for (QWidget* control : rowsOf(option)) {
+            if (auto* page = qobject_cast<QLineEdit*>(control); page == txtStartPage || page == txtEndPage)
+                CaptionFit::Grow(*page, QSize(CaptionFit::EditWidth(*page, WidestPage), 0));
+            else if (qobject_cast<QLabel*>(control))
+                CaptionFit::Fit(*control);
+        }
+    for (QWidget* control : rowsOf(this))
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control))
+            CaptionFit::Fit(*control);
 
     connect(cboPrinter, &QComboBox::currentIndexChanged, this, [this] { PrinterChosen(); });
     const auto recount = [this] {
@@ -369,6 +397,10 @@ void frmPrint::PrinterChosen()
     cboOrientation->addItem(QStringLiteral("縦"), 1);
     cboOrientation->addItem(QStringLiteral("横"), 2);
     cboOrientation->setCurrentIndex(device.Orientation() == 1 ? 0 : 1);
+    // Each paper the printer offers shows whole; the window widens for a
+    // printer with longer names.
+    CaptionFit::Fit(*cboPaperSize);
+    CaptionFit::Fit(*cboOrientation);
 
     m_isLoading = wasLoading;
     if (!wasLoading)

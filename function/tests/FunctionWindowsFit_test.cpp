@@ -16,6 +16,9 @@ namespace {
 
 const QString Header = QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属");
 
+// The grey panels the windows draw under their controls on purpose.
+const QStringList Backgrounds{QStringLiteral("Shape1"), QStringLiteral("picBack"), QStringLiteral("shpBack")};
+
 // Every window the function library opens, on a small event with finished,
 // running and absent runners, at both screen densities. A window that opens
 // modal is checked where it shows and closed.
@@ -45,7 +48,7 @@ protected:
             QWidget* shown = QApplication::activeModalWidget();
             if (!shown)
                 return;
-            EXPECT_EQ(WindowFit::Faults(*shown).join(u'\n').toStdString(), "") << "modal";
+            EXPECT_EQ(WindowFit::Faults(*shown, Backgrounds).join(u'\n').toStdString(), "") << "modal";
             shown->close();
         });
         modal.start();
@@ -55,7 +58,7 @@ protected:
             if (before.contains(window))
                 continue;
             SCOPED_TRACE(window->metaObject()->className());
-            EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "");
+            EXPECT_EQ(WindowFit::Faults(*window, Backgrounds).join(u'\n').toStdString(), "");
             window->close();
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
