@@ -9,6 +9,7 @@
 #include <common/print/CbasPrinter.h>
 #include <common/print/PrintDevice.h>
 #include <common/ui/CaptionFit.h>
+#include <common/ui/ElidedComboBox.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/basDataMain.h>
 #include <data/main/clsMainData.h>
@@ -104,7 +105,9 @@ frmPrint::frmPrint(basStandardFunction& refs, QWidget* parent)
     place(back, 0, 0, 4755, 3150);
 
     label(this, QStringLiteral("プリンタ"), 180, 240);
-    cboPrinter = new QComboBox(this);
+    // Printer names run to any length: a long one is cut short with its
+    // whole name in the tooltip, the window keeping its width.
+    cboPrinter = new ElidedComboBox(this);
     cboPrinter->setObjectName(QStringLiteral("cboPrinter"));
     place(cboPrinter, 1560, 180, 2895, 300);
     label(this, QStringLiteral("用紙サイズ"), 180, 600);

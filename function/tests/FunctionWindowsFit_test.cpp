@@ -94,6 +94,7 @@ TEST_P(FunctionWindowsFit, TheRunnerWindows)
     check("ShowResultEdit", [this] { facade.ShowResultEdit(); });
     check("ShowInputPinchRunner", [this] { facade.ShowInputPinchRunner(); });
     check("ShowOpenEntry", [this] { facade.ShowOpenEntry(); });
+    check("ShowDetailedDialog", [this] { facade.ShowDetailedDialog(QStringLiteral("101,102,201")); });
 }
 
 TEST_P(FunctionWindowsFit, TheClassAndEventWindows)
@@ -141,6 +142,9 @@ TEST_P(FunctionWindowsFit, ThePrintAndPageWindows)
     check("ShowSaveResultChtml", [this] { facade.ShowSaveResultChtml(); });
     check("ShowSaveStartListHtml", [this] { facade.ShowSaveStartListHtml(); });
     check("ShowSaveStartListChtml", [this] { facade.ShowSaveStartListChtml(); });
+    check("PrintPersonalLap", [this] { facade.PrintPersonalLap(101); });
+    check("PrintPenaReport", [this] { facade.PrintPenaReport(101); });
+    check("ShowBuildinScreenController", [this] { facade.ShowBuildinScreenController(QString()); });
 }
 
 } // namespace
