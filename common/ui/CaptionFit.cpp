@@ -228,9 +228,14 @@ void Grow(QWidget& control, QSize need)
             const QRect place = other->geometry();
             if (other == &control)
                 continue;
-            if (below && place.y() > old.y() && place.left() <= wanted.right() && place.right() >= wanted.left())
+            // Below it: starting lower than its middle; a control starting
+            // higher that it overlaps is one of its row (a box beside the
+            // label), and the other way round.
+            if (below && place.y() > old.center().y() && place.left() <= wanted.right() &&
+                place.right() >= wanted.left())
                 first = std::min(first, place.y());
-            if (!below && place.x() > old.x() && place.top() <= wanted.bottom() && place.bottom() >= wanted.top())
+            if (!below && place.x() > old.center().x() && place.top() <= wanted.bottom() &&
+                place.bottom() >= wanted.top())
                 first = std::min(first, place.x());
         }
         return first;

@@ -44,8 +44,9 @@ int EditWidth(const QLineEdit& edit, const QString& text);
 void Open(QWidget& parent, Qt::Orientation orientation, int at, int by);
 
 // Grows the control to the size given (never shrinks it). Where it would
-// then reach a control to its right in its row, or one below it in its
-// column, room is made there as Open does; where it would leave its
+// then reach a control to its right in its row (one starting right of its
+// middle), or one below it in its column (starting lower than its middle),
+// room is made there as Open does, below first; where it would leave its
 // parent, the parent grows.
 void Grow(QWidget& control, QSize need);
 

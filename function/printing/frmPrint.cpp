@@ -30,7 +30,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -88,6 +90,38 @@ QList<QWidget*> rowsOf(QWidget* panel)
         return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
     });
     return controls;
+}
+
+// Sets each label of the panel level with the box or list of its row: a
+// label that grew for a larger font would otherwise stand lower than the
+// box it names.
+void levelLabels(QWidget* panel)
+{
+    const QList<QWidget*> controls = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* label : controls) {
+        if (!qobject_cast<QLabel*>(label) || label->objectName() == u"lblInfo")
+            continue;
+        // The box the label shares most of its height with, the nearest
+        // of those.
+        const QWidget* partner = nullptr;
+        int shared = 0;
+        int distance = 0;
+        for (const QWidget* other : controls) {
+            if (!qobject_cast<const QLineEdit*>(other) && !qobject_cast<const QComboBox*>(other))
+                continue;
+            const QRect both = other->geometry() & label->geometry().adjusted(-INT_MAX / 2, 0, INT_MAX / 2, 0);
+            if (both.isEmpty())
+                continue;
+            const int apart = std::abs(other->geometry().center().x() - label->geometry().center().x());
+            if (!partner || both.height() > shared || (both.height() == shared && apart < distance)) {
+                partner = other;
+                shared = both.height();
+                distance = apart;
+            }
+        }
+        if (partner)
+            label->move(label->x(), partner->geometry().center().y() - label->height() / 2);
+    }
 }
 
 } // namespace
@@ -186,6 +220,9 @@ frmPrint::frmPrint(basStandardFunction& refs, QWidget* parent)
     for (QWidget* control : rowsOf(this))
         if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control))
             CaptionFit::Fit(*control);
+    for (QWidget* panel : {static_cast<QWidget*>(this), static_cast<QWidget*>(picOption[0]),
+                           static_cast<QWidget*>(picOption[1])})
+        levelLabels(panel);
 
     connect(cboPrinter, &QComboBox::currentIndexChanged, this, [this] { PrinterChosen(); });
     const auto recount = [this] {
