@@ -1,5 +1,6 @@
 #include "WiredFacade.h"
 
+#include <common/ProgramLaunch.h>
 #include <data/ecard/clsBackupLabel.h>
 #include <function/timing/frmBackupLabel.h>
 #include <tests/support/WindowFit.h>
@@ -27,6 +28,9 @@ protected:
     void SetUp() override
     {
         WiredFacade::SetUp();
+        // The card readers run as programs of their own, whose windows their
+        // own tests check: none is started from here.
+        facade.references().starter = [](const ProgramLaunch&) { return Status::success(); };
         mainForm.resize(1200, 800);
         mainForm.show();
         join({QStringLiteral("クラス名,コース番号,表彰数"), QStringLiteral("M21A,1,3"), QStringLiteral("W21A,2,3")},
