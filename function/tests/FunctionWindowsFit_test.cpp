@@ -1,5 +1,6 @@
 #include "WiredFacade.h"
 
+#include <common/ProgramLaunch.h>
 #include <data/ecard/clsBackupLabel.h>
 #include <function/timing/frmBackupLabel.h>
 #include <tests/support/WindowFit.h>
@@ -16,6 +17,9 @@ namespace {
 
 const QString Header = QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属");
 
+// The grey panels the windows draw under their controls on purpose.
+const QStringList Backgrounds{QStringLiteral("Shape1"), QStringLiteral("picBack"), QStringLiteral("shpBack")};
+
 // Every window the function library opens, on a small event with finished,
 // running and absent runners, at both screen densities. A window that opens
 // modal is checked where it shows and closed.
@@ -24,6 +28,9 @@ protected:
     void SetUp() override
     {
         WiredFacade::SetUp();
+        // The card readers run as programs of their own, whose windows their
+        // own tests check: none is started from here.
+        facade.references().starter = [](const ProgramLaunch&) { return Status::success(); };
         mainForm.resize(1200, 800);
         mainForm.show();
         join({QStringLiteral("クラス名,コース番号,表彰数"), QStringLiteral("M21A,1,3"), QStringLiteral("W21A,2,3")},
@@ -45,7 +52,7 @@ protected:
             QWidget* shown = QApplication::activeModalWidget();
             if (!shown)
                 return;
-            EXPECT_EQ(WindowFit::Faults(*shown).join(u'\n').toStdString(), "") << "modal";
+            EXPECT_EQ(WindowFit::Faults(*shown, Backgrounds).join(u'\n').toStdString(), "") << "modal";
             shown->close();
         });
         modal.start();
@@ -55,7 +62,7 @@ protected:
             if (before.contains(window))
                 continue;
             SCOPED_TRACE(window->metaObject()->className());
-            EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "");
+            EXPECT_EQ(WindowFit::Faults(*window, Backgrounds).join(u'\n').toStdString(), "");
             window->close();
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -91,6 +98,7 @@ TEST_P(FunctionWindowsFit, TheRunnerWindows)
     check("ShowResultEdit", [this] { facade.ShowResultEdit(); });
     check("ShowInputPinchRunner", [this] { facade.ShowInputPinchRunner(); });
     check("ShowOpenEntry", [this] { facade.ShowOpenEntry(); });
+    check("ShowDetailedDialog", [this] { facade.ShowDetailedDialog(QStringLiteral("101,102,201")); });
 }
 
 TEST_P(FunctionWindowsFit, TheClassAndEventWindows)
@@ -138,6 +146,9 @@ TEST_P(FunctionWindowsFit, ThePrintAndPageWindows)
     check("ShowSaveResultChtml", [this] { facade.ShowSaveResultChtml(); });
     check("ShowSaveStartListHtml", [this] { facade.ShowSaveStartListHtml(); });
     check("ShowSaveStartListChtml", [this] { facade.ShowSaveStartListChtml(); });
+    check("PrintPersonalLap", [this] { facade.PrintPersonalLap(101); });
+    check("PrintPenaReport", [this] { facade.PrintPenaReport(101); });
+    check("ShowBuildinScreenController", [this] { facade.ShowBuildinScreenController(QString()); });
 }
 
 } // namespace
