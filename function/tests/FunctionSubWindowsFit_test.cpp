@@ -10,10 +10,12 @@
 #include <function/timing/frmEcard250.h>
 #include <function/timing/frmEcardCaution.h>
 #include <function/timing/frmRegnlyData.h>
+#include <platform/serial/SerialLineKeeper.h>
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/FakeScreen.h>
 #include <tests/support/PseudoTerminal.h>
+#include <tests/support/SerialCable.h>
 #include <tests/support/WindowFit.h>
 
 #include <QAction>
@@ -201,20 +203,23 @@ TEST_P(FunctionSubWindowsFit, TheEmit250Reader)
     check("ShowBuildinEcard250Reader", [this] { facade.ShowBuildinEcard250Reader(); });
     check("ShowBuildinEcard250PreRunReader", [this] { facade.ShowBuildinEcard250PreRunReader(); });
 
-    // Reading from a unit, a card read.
-    PseudoTerminal device;
-    ASSERT_TRUE(device.isOpen());
-    Emit250Unit unit(device);
-    config.setValue(QStringLiteral("SERIAL"), QStringLiteral("COM7"), device.slavePath());
+    // Reading from a unit, a card read; then the unit's cable pulled, and a
+    // port that does not open: the longest status lines.
+    SerialCable cable;
+    Emit250Unit unit(cable.device());
+    config.setValue(QStringLiteral("SERIAL"), QStringLiteral("COM7"), cable.path());
     config.setValue(QStringLiteral("EMIT"), QStringLiteral("250_COMPORT"), QStringLiteral("7"));
+    const auto open = [this](bool preRun) {
+        if (preRun)
+            facade.ShowBuildinEcard250PreRunReader();
+        else
+            facade.ShowBuildinEcard250Reader();
+        return shownWindow<frmEcard250>();
+    };
     for (const bool preRun : {false, true}) {
         SCOPED_TRACE(preRun ? "pre-run" : "read");
         check(preRun ? "ShowBuildinEcard250PreRunReader" : "ShowBuildinEcard250Reader", [&] {
-            if (preRun)
-                facade.ShowBuildinEcard250PreRunReader();
-            else
-                facade.ShowBuildinEcard250Reader();
-            auto* reader = shownWindow<frmEcard250>();
+            frmEcard250* reader = open(preRun);
             ASSERT_NE(reader, nullptr);
             ASSERT_TRUE(reader->ReadMode());
             int taken = 0;
@@ -227,6 +232,20 @@ TEST_P(FunctionSubWindowsFit, TheEmit250Reader)
             settle();
         });
     }
+    check("the cable pulled", [&] {
+        frmEcard250* reader = open(false);
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(reader->ReadMode());
+        cable.pull();
+        ASSERT_TRUE(waitUntil([&] { return reader->lineKeeper().isLost(); }));
+        EXPECT_TRUE(reader->statusText().startsWith(QStringLiteral("【エラー】 ２５０ユニットとの通信が切れました")));
+    });
+    config.setValue(QStringLiteral("SERIAL"), QStringLiteral("COM7"), QStringLiteral("/dev/nonexistent-port"));
+    check("a port that does not open", [&] {
+        frmEcard250* reader = open(false);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->statusText(), QStringLiteral("【エラー】 ２５０ユニットと通信できません"));
+    });
 }
 
 // A search that finds several: the list of what it found, an ID of no
