@@ -75,7 +75,9 @@ void frmNameSearch::arrange()
     // larger screen font makes the texts taller and pushes what is below
     // them down.
     const int left = px(120);
-    int width = px(2400);
+    // Never narrower than before: the dialog does not jump back and forth
+    // while the reading is typed.
+    int width = std::max(px(2400), m_list1->width());
     for (QListWidget* list : {m_list1, m_list2}) {
         if (list->isHidden() || list->count() == 0)
             continue;

@@ -36,20 +36,21 @@ namespace {
 
 const QString Header = QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属");
 
-// A read of card 500 on course 1 (31 32 33), the reading unit at 32 minutes.
-QString spareRead(int card)
+// A clean read of course 1 (31 32 33) by the card, the reading unit at 32
+// minutes.
+QString cardRead(int card)
 {
     return QStringLiteral("26/11/15 10:30:00, Card No. (%1), (2011,Week 7), 0, 00:00:00, 31, 00:05:00, "
                           "32, 00:10:00, 33, 00:15:00, 250, 00:32:00")
         .arg(card);
 }
 
-// The windows the function library opens that its plain window calls do
-// not reach: the screen controller and its choice, the built-in Emit 250
-// reader, the search result list, and
-// the windows a button of another window opens. A small event with
-// finished, running and absent runners, at both screen densities; a window
-// that opens modal is checked where it shows and closed.
+// The windows of the function library that its plain window calls do not
+// reach: the screen controller and its choice, the built-in Emit 250
+// reader, the search result list, and the windows a button or a cell of
+// another window opens. A small event with finished, running and absent
+// runners, at both screen densities; a window that opens modal is checked
+// where it shows and closed.
 class FunctionSubWindowsFit : public WindowFit::AtParamDpi,
                               public WiredFacade,
                               public ::testing::WithParamInterface<int> {
@@ -81,14 +82,14 @@ protected:
             QStringLiteral("クラス名,コース番号,表彰数"), QStringLiteral("M21A,1,3"), QStringLiteral("W21A,2,3")});
         world.line.RaiseStartListArrival(QStringList{
             Header, QStringLiteral("101,M21A,10:00:00,500,山田　太郎,やまだ　たろう,30,東京ＯＬＣ"),
-             QStringLiteral("102,M21A,10:02:00,501,佐藤　一郎,さとう　いちろう,41,大阪ＯＬクラブ"),
-             QStringLiteral("201,W21A,10:01:00,600,鈴木　花子,すずき　はなこ,25,京都大学ＯＬ部")});
+            QStringLiteral("102,M21A,10:02:00,501,佐藤　一郎,さとう　いちろう,41,大阪ＯＬクラブ"),
+            QStringLiteral("201,W21A,10:01:00,600,鈴木　花子,すずき　はなこ,25,京都大学ＯＬ部")});
         world.line.RaiseEmitDataArrival(
             QString::fromUtf8("**:1\n00:-1\n01:31\n02:32\n03:33\n\n**:2\n00:-1\n01:41\n02:42\n99:100").split(u'\n'));
         world.line.RaiseSpareCardDataArrival(QStringList{QStringLiteral("900001"), QStringLiteral("900002")});
-        world.journal({QStringLiteral("Ｅカードログ,101,REGNLY,") + spareRead(500),
+        world.journal({QStringLiteral("Ｅカードログ,101,REGNLY,") + cardRead(500),
                        QStringLiteral("自動計時データ,101,,0:45:12,10:45:12"), QStringLiteral("欠席,201"),
-                       QStringLiteral("Ｅカード予備データ,") + spareRead(900001)});
+                       QStringLiteral("Ｅカード予備データ,") + cardRead(900001)});
         world.fake->connected = true;
         world.line.RaiseNetworkConnect();
     }
@@ -287,6 +288,7 @@ TEST_P(FunctionSubWindowsFit, TheWindowsButtonsOpen)
     auto* spare = caution->findChild<QTableView*>(QStringLiteral("grdYobi"));
     ASSERT_NE(spare, nullptr);
     const QModelIndex log = spare->model()->index(0, 7);
+    ASSERT_FALSE(log.data().toString().isEmpty());
     spare->setCurrentIndex(log);
     emit spare->doubleClicked(log);
     checkOpen(caution->findChild<frmRegnlyData*>());
