@@ -4,12 +4,35 @@
 #include <platform/clock/ProgramClock.h>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiSubWindow>
 
 namespace {
 
 using basCommonGeneral::TwipsToPixels;
+
+// The clock's digits: 48 points, or the largest size below that at which
+// every time of day fits the room whole in the face in use (the window
+// never grows, and faces differ in the width of their digits).
+QFont fittedFont(QFont font, const QSize& room)
+{
+    constexpr int LargestPoints = 48;
+    constexpr int SmallestPoints = 6;
+    for (int points = LargestPoints; points > SmallestPoints; --points) {
+        font.setPointSize(points);
+        const QFontMetrics metrics(font);
+        QChar widest = u'0';
+        for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+            if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+                widest = QChar(digit);
+        const QString longest = QString(2, widest) + u':' + QString(2, widest) + u':' + QString(2, widest);
+        if (metrics.horizontalAdvance(longest) <= room.width() && metrics.height() <= room.height())
+            return font;
+    }
+    font.setPointSize(SmallestPoints);
+    return font;
+}
 
 } // namespace
 
@@ -21,13 +44,11 @@ frmBroadcastClock::frmBroadcastClock(QWidget* parent) : frmBroadcastView(parent)
 
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label1"));
-    QFont font(QStringLiteral("ＭＳ ゴシック"));
-    font.setPointSize(48);
-    m_label->setFont(font);
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     m_label->setPalette(palette);
     m_label->setGeometry(TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(3975), TwipsToPixels(915));
+    m_label->setFont(fittedFont(QFont(QStringLiteral("ＭＳ ゴシック")), m_label->contentsRect().size()));
 
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &frmBroadcastClock::Timer1_Timer);

@@ -1,5 +1,6 @@
 #include "frmBroadcastClubView.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 
 #include <QCheckBox>
@@ -43,6 +44,8 @@ frmBroadcastClubView::frmBroadcastClubView(const BroadcastViewContext& context, 
     m_chkNumeric->setObjectName(QStringLiteral("chkNumeric"));
     m_chkNumeric->setGeometry(TwipsToPixels(120), TwipsToPixels(3420), TwipsToPixels(2115), TwipsToPixels(315));
     m_chkNumeric->setChecked(true);
+    // As wide as its caption in the font in use; nothing stands beside it.
+    CaptionFit::FitRow({m_chkNumeric});
     connect(m_cboType, &QComboBox::activated, this, &frmBroadcastClubView::RefreshData);
     resize(sizeHint());
 }

@@ -3,6 +3,7 @@
 #include "BroadcastCountDownRows.h"
 #include "BroadcastRunnerTime.h"
 
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
 
@@ -55,6 +56,7 @@ void frmBroadcastCountDown::applyColumnWidths()
     const int widths[BroadcastCountDownRows::ColumnCount] = {1200, 1500, 1200};
     for (int column = 0; column < BroadcastCountDownRows::ColumnCount; ++column)
         m_grdBroadcast->setColumnWidth(column, TwipsToPixels(widths[column]));
+    ColumnWidth::WidenToContents(*m_grdBroadcast);
 }
 
 void frmBroadcastCountDown::RefreshData()
@@ -65,9 +67,12 @@ void frmBroadcastCountDown::RefreshData()
     // window opened has its row at once.
     const int rowsBefore = m_model.rowCount();
     m_model.setRows(BroadcastCountDownRows::Build(*m_context.mainData, BroadcastRunnerTime::TimeOfDayNow()));
-    // A new row count resets the grid, and with it the column widths.
+    // A new row count resets the grid, and with it the column widths; the
+    // columns widen to the texts of the moment either way.
     if (rowsBefore != m_model.rowCount())
         applyColumnWidths();
+    else
+        ColumnWidth::WidenToContents(*m_grdBroadcast);
 }
 
 void frmBroadcastCountDown::ShowRunnerAt(int gridRow)

@@ -3,7 +3,9 @@
 #include "BroadcastRows.h"
 #include "frmBroadcastForkRelayPages.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/CbasControl.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsRunnerData.h>
 #include <system/error/clsVezuvuErrorSystem.h>
@@ -17,6 +19,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -47,11 +50,20 @@ frmBroadcastForkRelay::frmBroadcastForkRelay(const BroadcastViewContext& context
     m_label2 = new QLabel(QStringLiteral("ウェブ用"), this);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->move(TwipsToPixels(1800), TwipsToPixels(135));
+    // The labels as large as their texts in the font in use; the second
+    // button and its label move along after a wider first label.
+    m_label1->adjustSize();
+    m_label2->adjustSize();
+    const int past = m_label1->geometry().right() + 1 + TwipsToPixels(45) - m_command1->x();
+    if (past > 0) {
+        m_command1->move(m_command1->x() + past, m_command1->y());
+        m_label2->move(m_label2->x() + past, m_label2->y());
+    }
 
     m_tabClass = new QTabBar(this);
     m_tabClass->setObjectName(QStringLiteral("tabClass"));
     m_tabClass->setExpanding(false);
-    m_tabClass->setGeometry(TwipsToPixels(0), TwipsToPixels(420), TwipsToPixels(6795), m_tabClass->sizeHint().height());
+    m_tabClass->setGeometry(TwipsToPixels(0), tabTop(), TwipsToPixels(6795), m_tabClass->sizeHint().height());
 
     m_grdBroadcast = new QTableView(this);
     m_grdBroadcast->setObjectName(QStringLiteral("grdBroadcast"));
@@ -60,9 +72,9 @@ frmBroadcastForkRelay::frmBroadcastForkRelay(const BroadcastViewContext& context
     m_grdBroadcast->verticalHeader()->hide();
     m_grdBroadcast->verticalHeader()->setMinimumSectionSize(1);
     m_grdBroadcast->horizontalHeader()->setMinimumSectionSize(1);
-    m_grdBroadcast->horizontalHeader()->setFixedHeight(TwipsToPixels(ForkRelayGrid::HeadingHeight));
+    m_grdBroadcast->horizontalHeader()->setFixedHeight(headingHeight());
     m_grdBroadcast->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: #9999cc; }"));
-    m_grdBroadcast->move(TwipsToPixels(1080), TwipsToPixels(1200));
+    m_grdBroadcast->move(TwipsToPixels(1080), gridTop());
     m_grdBroadcast->hide();
 
     connect(m_cmdFile, &QToolButton::clicked, this, &frmBroadcastForkRelay::OutputPrintHtml);
@@ -122,16 +134,49 @@ void frmBroadcastForkRelay::RefreshData()
     setGridShown(true);
 }
 
+int frmBroadcastForkRelay::tabTop() const
+{
+    return std::max(TwipsToPixels(420), CaptionFit::BottomOf({m_cmdFile, m_label1, m_command1, m_label2}));
+}
+
+int frmBroadcastForkRelay::gridTop() const
+{
+    return std::max(TwipsToPixels(750), tabTop() + m_tabClass->sizeHint().height() + TwipsToPixels(30));
+}
+
+int frmBroadcastForkRelay::headingHeight() const
+{
+    // The heading's own font (the header's while the grid is empty), with
+    // the header's margins above and below.
+    const QHeaderView* header = m_grdBroadcast->horizontalHeader();
+    const QVariant own = m_model.headerData(0, Qt::Horizontal, Qt::FontRole);
+    const QFont font = own.canConvert<QFont>() ? own.value<QFont>().resolve(header->font()) : header->font();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return std::max(TwipsToPixels(ForkRelayGrid::HeadingHeight), QFontMetrics(font).height() + 2 * margin);
+}
+
+int frmBroadcastForkRelay::rowHeight(int twips) const
+{
+    // A row that holds text is a line of the grid's font high at least,
+    // and a pixel for the grid line under it; the spacer rows keep theirs.
+    const int pixels = std::max(1, TwipsToPixels(twips));
+    if (twips < ForkRelayGrid::LineHeight)
+        return pixels;
+    return std::max(pixels, m_grdBroadcast->fontMetrics().height() + 1);
+}
+
 void frmBroadcastForkRelay::layoutGrid()
 {
     const ForkRelayGrid& grid = m_model.grid();
     for (int column = 0; column < grid.columnWidths.size(); ++column)
         m_grdBroadcast->setColumnWidth(column, std::max(1, TwipsToPixels(grid.columnWidths.at(column))));
+    m_grdBroadcast->horizontalHeader()->setFixedHeight(headingHeight());
+    ColumnWidth::WidenToContents(*m_grdBroadcast);
     QHeaderView* rows = m_grdBroadcast->verticalHeader();
-    rows->setDefaultSectionSize(TwipsToPixels(ForkRelayGrid::LineHeight));
+    rows->setDefaultSectionSize(rowHeight(ForkRelayGrid::LineHeight));
     for (int row = 0; row < grid.rowHeights.size(); ++row) {
         if (grid.rowHeights.at(row) != ForkRelayGrid::LineHeight)
-            rows->resizeSection(row, std::max(1, TwipsToPixels(grid.rowHeights.at(row))));
+            rows->resizeSection(row, rowHeight(grid.rowHeights.at(row)));
     }
 }
 
@@ -208,8 +253,11 @@ void frmBroadcastForkRelay::resizeEvent(QResizeEvent* event)
     frmBroadcastView::resizeEvent(event);
     if (isMinimized() || height() <= TwipsToPixels(900))
         return;
-    m_grdBroadcast->setGeometry(TwipsToPixels(120), TwipsToPixels(750), std::max(0, width() - TwipsToPixels(240)),
-                                height() - TwipsToPixels(870));
-    m_tabClass->setGeometry(TwipsToPixels(60), TwipsToPixels(420), std::max(0, width() - TwipsToPixels(120)),
+    // The tab strip under the buttons and their labels, the grid under the
+    // tab strip, however tall they are in the font in use.
+    const int top = gridTop();
+    m_grdBroadcast->setGeometry(TwipsToPixels(120), top, std::max(0, width() - TwipsToPixels(240)),
+                                std::max(0, height() - top - TwipsToPixels(120)));
+    m_tabClass->setGeometry(TwipsToPixels(60), tabTop(), std::max(0, width() - TwipsToPixels(120)),
                             m_tabClass->sizeHint().height());
 }

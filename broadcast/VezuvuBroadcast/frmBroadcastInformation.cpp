@@ -4,6 +4,7 @@
 
 #include <common/CclsSplit.h>
 #include <common/print/PrintFont.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -51,6 +53,15 @@ frmBroadcastInformation::frmBroadcastInformation(const BroadcastViewContext& con
     m_chkFinish->setObjectName(QStringLiteral("chkFinish"));
     m_chkFinish->setChecked(true);
     m_chkFinish->setGeometry(TwipsToPixels(1320), TwipsToPixels(120), TwipsToPixels(1275), TwipsToPixels(255));
+    // The boxes as wide and as tall as their captions in the font in use,
+    // the second moving along after the first, and the list below them.
+    const QList<QWidget*> boxes{m_chkIntermediate, m_chkFinish};
+    CaptionFit::FitRow(boxes);
+    for (QWidget* box : boxes) {
+        const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, box);
+        box->resize(box->width(), std::max({box->height(), box->fontMetrics().height(), indicator}));
+    }
+    m_listTop = std::max(TwipsToPixels(480), CaptionFit::BottomOf(boxes) + TwipsToPixels(60));
 
     m_lstBroadcast = new QListWidget(this);
     m_lstBroadcast->setObjectName(QStringLiteral("lstBroadcast"));
@@ -59,7 +70,7 @@ frmBroadcastInformation::frmBroadcastInformation(const BroadcastViewContext& con
     font.setPointSize(12);
     font.setStyleHint(QFont::Monospace);
     m_lstBroadcast->setFont(font);
-    m_lstBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(480), TwipsToPixels(3975), TwipsToPixels(2220));
+    m_lstBroadcast->setGeometry(TwipsToPixels(60), m_listTop, TwipsToPixels(3975), TwipsToPixels(2220));
     m_lineHeight = measureLineHeight();
     m_lstBroadcast->clear();
 
@@ -147,14 +158,14 @@ void frmBroadcastInformation::resizeEvent(QResizeEvent* event)
     if (isMinimized() || m_resizing)
         return;
     m_resizing = true;
-    m_lstBroadcast->setGeometry(TwipsToPixels(60), TwipsToPixels(480), std::max(0, width() - TwipsToPixels(120)),
-                                std::max(0, height() - TwipsToPixels(540)));
+    m_lstBroadcast->setGeometry(TwipsToPixels(60), m_listTop, std::max(0, width() - TwipsToPixels(120)),
+                                std::max(0, height() - m_listTop - TwipsToPixels(60)));
     // The list holds whole lines: its height is snapped down to them from
     // the line height, with no wait for the window system to settle it.
     const int frame = 2 * m_lstBroadcast->frameWidth();
     const int lines = std::max(1, (m_lstBroadcast->height() - frame) / m_lineHeight);
     m_lstBroadcast->resize(m_lstBroadcast->width(), lines * m_lineHeight + frame);
-    const int wanted = m_lstBroadcast->height() + TwipsToPixels(540);
+    const int wanted = m_listTop + m_lstBroadcast->height() + TwipsToPixels(60);
     if (wanted != height()) {
         // The child window around the view is what the commentator sizes.
         if (auto* frameWindow = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -34,6 +34,8 @@ private:
     QCheckBox* m_chkFinish = nullptr;
     QListWidget* m_lstBroadcast = nullptr;
     int m_lineHeight = 1;
+    // Where the list starts: under the boxes, however tall they are.
+    int m_listTop = 0;
     // Set while the window height is being snapped, so the resize this
     // causes is not handled again.
     bool m_resizing = false;

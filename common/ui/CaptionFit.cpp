@@ -4,12 +4,22 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QWidget>
+
+#include <climits>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +79,199 @@ void FitRow(const QList<QWidget*>& row)
             shift += need - widget->width();
             widget->resize(need, widget->height());
         }
+    }
+}
+
+QSize LabelSize(const QLabel& label)
+{
+    const QString text = label.text();
+    if (text.isEmpty())
+        return {0, 0};
+    const int frameWidth = label.width() - label.contentsRect().width() + 2 * label.margin();
+    const int frameHeight = label.height() - label.contentsRect().height() + 2 * label.margin();
+    const bool rich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (rich)
+        return label.wordWrap() ? QSize(label.width(), label.heightForWidth(label.width()))
+                                : label.minimumSizeHint().expandedTo(label.sizeHint());
+    // A line is as tall as the label's font: glyphs drawn from another font
+    // (the Japanese ones) stand on the same lines.
+    const QFontMetrics metrics(label.font());
+    const QStringList paragraphs = text.split(u'\n');
+    if (!label.wordWrap()) {
+        int widest = 0;
+        for (const QString& line : paragraphs)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        return QSize(widest + frameWidth, int(paragraphs.size()) * metrics.height() + frameHeight)
+            .expandedTo(label.sizeHint());
+    }
+    // The lines the text breaks into where a line may break, at the room
+    // the label has.
+    const int room = label.width() - frameWidth;
+    int lines = 0;
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, label.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    return {label.width(), std::max(std::max(lines, 1) * metrics.height() + frameHeight,
+                                    label.heightForWidth(label.width()))};
+}
+
+int EditWidth(const QLineEdit& edit, const QString& text)
+{
+    // The text is drawn inside the frame and the text margins, two pixels
+    // in from either side.
+    int frame = 0;
+    if (edit.hasFrame()) {
+        QStyleOptionFrame option;
+        option.initFrom(&edit);
+        frame = 2 * edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    }
+    const QMargins margins = edit.textMargins();
+    return QFontMetrics(edit.font()).horizontalAdvance(text) + margins.left() + margins.right() + 4 + frame;
+}
+
+namespace {
+
+// The controls laid out in the parent: its own children, not the windows
+// it owns nor the parts Qt makes for itself. A control only placed takes
+// its own size when shown: it takes it now, so that it is measured, moved
+// and stretched at that size.
+QList<QWidget*> controlsOf(const QWidget& parent)
+{
+    QList<QWidget*> controls;
+    for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || child->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (!child->testAttribute(Qt::WA_Resized))
+            child->adjustSize();
+        controls << child;
+    }
+    return controls;
+}
+
+// What stretches when room is made across it: a panel, frame, group or
+// view behind or around other controls, never a text or a box of its own
+// row.
+bool stretches(const QWidget& widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text().isEmpty() && label->pixmap().isNull();
+    if (qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QComboBox*>(&widget) ||
+        qobject_cast<const QLineEdit*>(&widget))
+        return false;
+    return qobject_cast<const QFrame*>(&widget) || qobject_cast<const QGroupBox*>(&widget) ||
+           !widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+} // namespace
+
+void Open(QWidget& parent, Qt::Orientation orientation, int at, int by)
+{
+    if (by <= 0)
+        return;
+    const bool columns = orientation == Qt::Horizontal;
+    for (QWidget* child : controlsOf(parent)) {
+        QRect place = child->geometry();
+        const int start = columns ? place.x() : place.y();
+        const int end = start + (columns ? place.width() : place.height());
+        if (start >= at)
+            place.translate(columns ? by : 0, columns ? 0 : by);
+        else if (end > at && stretches(*child))
+            (columns ? place.setWidth(place.width() + by) : place.setHeight(place.height() + by));
+        else
+            continue;
+        child->setGeometry(place);
+    }
+    QSize size = parent.size();
+    (columns ? size.rwidth() : size.rheight()) += by;
+    if (parent.isWindow() || !parent.parentWidget()) {
+        if (columns && parent.minimumWidth() == parent.maximumWidth())
+            parent.setFixedWidth(size.width());
+        else if (!columns && parent.minimumHeight() == parent.maximumHeight())
+            parent.setFixedHeight(size.height());
+        else
+            parent.resize(size);
+        return;
+    }
+    // What lies after the parent in its own parent moves along in turn.
+    const QRect place = parent.geometry();
+    Open(*parent.parentWidget(), orientation, columns ? place.x() + place.width() : place.y() + place.height(),
+         by);
+    parent.resize(size);
+}
+
+void Grow(QWidget& control, QSize need)
+{
+    if (!control.testAttribute(Qt::WA_Resized))
+        control.adjustSize();
+    const QRect old = control.geometry();
+    const QRect wanted(old.topLeft(), old.size().expandedTo(need));
+    QWidget* parent = control.parentWidget();
+    if (!parent || control.isWindow()) {
+        control.resize(wanted.size());
+        return;
+    }
+    // Room below first: a label that hangs into the row below is out of
+    // that row's way once the row has moved down. Then room in its row.
+    const auto nearest = [&](bool below) {
+        int first = INT_MAX;
+        for (const QWidget* other : controlsOf(*parent)) {
+            const QRect place = other->geometry();
+            if (other == &control)
+                continue;
+            // Below it: starting lower than its middle; a control starting
+            // higher that it overlaps is one of its row (a box beside the
+            // label), and the other way round.
+            if (below && place.y() > old.center().y() && place.left() <= wanted.right() &&
+                place.right() >= wanted.left())
+                first = std::min(first, place.y());
+            if (!below && place.x() > old.center().x() && place.top() <= wanted.bottom() &&
+                place.bottom() >= wanted.top())
+                first = std::min(first, place.x());
+        }
+        return first;
+    };
+    if (const int below = nearest(true); below != INT_MAX && wanted.bottom() >= below)
+        Open(*parent, Qt::Vertical, below, wanted.bottom() + 1 - below);
+    // A text that had to make room in its row keeps a space from what
+    // follows it.
+    const int space = QFontMetrics(control.font()).horizontalAdvance(u' ');
+    if (const int right = nearest(false); right != INT_MAX && wanted.right() >= right)
+        Open(*parent, Qt::Horizontal, right, wanted.right() + 1 + space - right);
+    // Past the parent's edge the parent grows, keeping the control as far
+    // from its edge as it was; a panel behind it grows along.
+    const int rightGap = std::max(0, parent->width() - old.x() - old.width());
+    if (wanted.right() + 1 > parent->width())
+        Open(*parent, Qt::Horizontal, old.x() + old.width(), wanted.right() + 1 + rightGap - parent->width());
+    const int bottomGap = std::max(0, parent->height() - old.y() - old.height());
+    if (wanted.bottom() + 1 > parent->height())
+        Open(*parent, Qt::Vertical, old.y() + old.height(), wanted.bottom() + 1 + bottomGap - parent->height());
+    control.setGeometry(wanted);
+}
+
+void Fit(QWidget& control)
+{
+    const QFontMetrics metrics(control.font());
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        if (!label->text().isEmpty())
+            Grow(control, LabelSize(*label));
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
+        if (!button->text().isEmpty())
+            Grow(control, QSize(ButtonWidth(*button), int(button->text().count(u'\n') + 1) * metrics.height()));
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(&control)) {
+        if (!combo->isEditable())
+            Grow(control, QSize(ComboWidth(*combo), metrics.height()));
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(&control)) {
+        Grow(control, QSize(EditWidth(*edit, edit->text()), metrics.height()));
     }
 }
 

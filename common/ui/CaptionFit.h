@@ -2,8 +2,14 @@
 
 #include <QList>
 
+#include <QSize>
+#include <Qt>
+
 class QAbstractButton;
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QString;
 class QWidget;
 
 // Room for captions in windows laid out by position: the widths the layouts
@@ -19,6 +25,34 @@ int ButtonWidth(const QAbstractButton& button);
 // Pixels the list needs to show its widest entry whole when closed, in
 // its font, inside its frame and arrow.
 int ComboWidth(const QComboBox& combo);
+
+// Pixels the label needs to show its text whole, in its font, inside its
+// frame and margins: as wide as its widest line (a word-wrapped label
+// keeps its width) and as tall as its lines are at that width.
+QSize LabelSize(const QLabel& label);
+
+// Pixels the text box needs to show the text whole, in its font, inside
+// its frame and text margins.
+int EditWidth(const QLineEdit& edit, const QString& text);
+
+// Makes room in a window laid out by position: every child of the parent
+// that starts at or after `at` (across the orientation: at or right of a
+// column, at or below a row) moves along by `by` pixels, every child that
+// reaches across `at` (a panel behind, a row's long box) stretches by as
+// much, and the parent grows by as much, and so on up to the window; a
+// window of fixed size stays fixed at its larger size.
+void Open(QWidget& parent, Qt::Orientation orientation, int at, int by);
+
+// Grows the control to the size given (never shrinks it). Where it would
+// then reach a control to its right in its row (one starting right of its
+// middle), or one below it in its column (starting lower than its middle),
+// room is made there as Open does, below first; where it would leave its
+// parent, the parent grows.
+void Grow(QWidget& control, QSize need);
+
+// Grows a label, button, check box, option, list or text box to show its
+// text whole in its font, making room as Grow does: see the sizes above.
+void Fit(QWidget& control);
 
 // Widens each button of the row that is narrower than its caption, and
 // each list that is narrower than its widest entry, and moves the controls

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
@@ -108,6 +109,45 @@ void WidenToContents(QTableView& view)
             width = std::max(width, headerWidth(view, c));
         if (width != view.columnWidth(c))
             view.setColumnWidth(c, width);
+    }
+}
+
+void HeightenToContents(QTableView& view)
+{
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return;
+    const int margins = textMargins(view);
+    const int gridLine = view.showGrid() ? 1 : 0;
+    const QFontMetrics plain(view.font());
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (view.isRowHidden(r))
+            continue;
+        int height = view.rowHeight(r);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (view.isColumnHidden(c))
+                continue;
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QVariant own = index.data(Qt::FontRole);
+            const QFont font = own.canConvert<QFont>() ? cellFont(view, index) : view.font();
+            const QFontMetrics metrics = own.canConvert<QFont>() ? QFontMetrics(font) : plain;
+            const int width = std::max(1, view.columnWidth(c) - margins);
+            // One line that does not wrap is as tall as the font: the columns
+            // were just widened to their texts, so this is nearly every cell.
+            if (!text.contains(u'\n') &&
+                (!view.wordWrap() || text.size() * metrics.maxWidth() <= width ||
+                 lineWidth(QFontMetricsF(font), text) <= width)) {
+                height = std::max(height, metrics.height() + gridLine);
+                continue;
+            }
+            const int flags = view.wordWrap() ? Qt::TextWordWrap : 0;
+            height = std::max(height, metrics.boundingRect(QRect(0, 0, width, 1 << 20), flags, text).height() + gridLine);
+        }
+        if (height != view.rowHeight(r))
+            view.setRowHeight(r, height);
     }
 }
 

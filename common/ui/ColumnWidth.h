@@ -28,6 +28,11 @@ int WidenColumn(QTableView& view, int column, const QStringList& expected);
 // header's.
 void WidenToContents(QTableView& view);
 
+// Makes every shown row as tall as its tallest text needs, in the font of
+// each cell (never lower): a row height made for a smaller screen font
+// cuts the text at the foot on a larger one.
+void HeightenToContents(QTableView& view);
+
 // Whether the view shows the cell's display text whole, not elided.
 bool ShowsWhole(const QTableView& view, int row, int column);
 

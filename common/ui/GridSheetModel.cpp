@@ -191,6 +191,7 @@ void GridSheetModel::applyTo(QTableView& view) const
         view.verticalHeader()->setFixedWidth(basCommonGeneral::TwipsToPixels(m_sheet.ColWidth(0)));
     // The layouts' widths were made for other fonts: no text is cut.
     ColumnWidth::WidenToContents(view);
+    ColumnWidth::HeightenToContents(view);
 
     const QModelIndex current = indexOfCell(m_sheet.Row(), m_sheet.Col());
     if (!current.isValid())

@@ -4,6 +4,7 @@
 #include "PropertyBag.h"
 
 #include <common/ui/ColorValue.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/GridSheet.h>
 #include <common/ui/GridSheetModel.h>
 #include <common/ui/basCommonGeneral.h>
@@ -89,15 +90,16 @@ EditableMatrix::EditableMatrix(QWidget* parent)
     }
     m_model->setCurrent(1, 0);
     m_model->applyTo(*m_grid);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &EditableMatrix::fitTexts);
 
     m_nonEdit->setAutoFillBackground(false);
     m_nonEdit->setFocusPolicy(Qt::StrongFocus);
     m_lblNonEdit->setAttribute(Qt::WA_TranslucentBackground);
     m_nonEdit->hide();
     m_picFocus->setFocusPolicy(Qt::StrongFocus);
-    // A key target that is never seen: keys typed while no editor is open
-    // still move the current cell.
-    m_picFocus->setGeometry(4, -40, 17, 17);
+    // A key target that is never seen (it has no area): keys typed while no
+    // editor is open still move the current cell.
+    m_picFocus->setGeometry(0, 0, 0, 0);
     m_lstEdit->setEditable(false);
     m_lstEdit->hide();
     m_txtEdit->hide();
@@ -222,6 +224,26 @@ QRect EditableMatrix::cellRect(int row, int col) const
     if (!index.isValid())
         return QRect();
     return m_grid->visualRect(index).translated(m_grid->viewport()->mapTo(this, QPoint(0, 0)));
+}
+
+// Texts reach the sheet after its layout was applied (records filled in,
+// entries stored): the grid keeps every text whole as it changes, and the
+// open editor follows its cell once the change is done.
+void EditableMatrix::fitTexts()
+{
+    ColumnWidth::WidenToContents(*m_grid);
+    ColumnWidth::HeightenToContents(*m_grid);
+    if (m_realignQueued)
+        return;
+    m_realignQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_realignQueued = false;
+            if (m_txtEdit->isVisible() || m_cboEdit->isVisible() || m_lstEdit->isVisible() || m_nonEdit->isVisible())
+                RealignEditor();
+        },
+        Qt::QueuedConnection);
 }
 
 void EditableMatrix::applySheet()

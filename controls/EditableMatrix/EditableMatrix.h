@@ -155,6 +155,7 @@ private:
     QRect cellRect(int row, int col) const;
     // Rebuilds the view after the sheet's size changed.
     void applySheet();
+    void fitTexts();
     void applyColors();
     void hideEditors();
     void replaceFieldFormats(int count);
@@ -209,6 +210,7 @@ private:
     int m_editorCellLeft = 0;
     int m_editorCellTop = 0;
     bool m_suppressLayout = false;
+    bool m_realignQueued = false;
     // The editor loaded for the current cell; None when the field was
     // hidden, so a stale editor text is never stored into it.
     Editor m_openEditor = Editor::None;

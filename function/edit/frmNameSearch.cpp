@@ -1,5 +1,6 @@
 #include "frmNameSearch.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/names/clsNameDatabase.h>
 
@@ -7,6 +8,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,23 +30,17 @@ frmNameSearch::frmNameSearch(std::shared_ptr<const clsNameDatabase> names, QWidg
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral("frmNameSearch { background: #d4d0c8; }"));
 
-    auto* label1 = new QLabel(QStringLiteral("ふりがな"), this);
-    label1->setGeometry(px(120), px(120), px(1200), px(255));
+    m_label1 = new QLabel(QStringLiteral("ふりがな"), this);
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setGeometry(px(120), px(360), px(2400), px(330));
     basCommonGeneral::installKeyFilter(m_text1);
-    auto* label2 = new QLabel(QStringLiteral("名前"), this);
-    label2->setGeometry(px(120), px(780), px(1200), px(255));
+    m_label2 = new QLabel(QStringLiteral("名前"), this);
     m_list1 = new QListWidget(this);
     m_list1->setObjectName(QStringLiteral("List1"));
-    m_list1->setGeometry(px(120), px(1020), px(2400), px(540));
     m_label3 = new QLabel(QStringLiteral("所属"), this);
     m_label3->setObjectName(QStringLiteral("Label3"));
-    m_label3->setGeometry(px(120), px(1680), px(1200), px(255));
     m_list2 = new QListWidget(this);
     m_list2->setObjectName(QStringLiteral("List2"));
-    m_list2->setGeometry(px(120), px(1920), px(2400), px(450));
     m_cmdOK = new QPushButton(QStringLiteral("ＯＫ"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setStyleSheet(QStringLiteral("background: #80ff80;"));
@@ -55,13 +53,12 @@ frmNameSearch::frmNameSearch(std::shared_ptr<const clsNameDatabase> names, QWidg
 
 void frmNameSearch::ShowDialog(const QString& furigana, QWidget* owner, bool showShozoku)
 {
+    m_showShozoku = showShozoku;
     m_label3->setVisible(showShozoku);
     m_list2->setVisible(showShozoku);
-    const int height = showShozoku ? 3450 : 2550;
-    m_cmdOK->setGeometry(px(1440), px(showShozoku ? 2460 : 1560), px(1080), px(375));
-    setFixedSize(px(2760), px(height - 405));
     m_list1->clear();
     m_list2->clear();
+    arrange();
     if (owner && parentWidget() != owner)
         setParent(owner, windowFlags());
     setModal(false);
@@ -70,6 +67,51 @@ void frmNameSearch::ShowDialog(const QString& furigana, QWidget* owner, bool sho
         move(owner->geometry().center() - rect().center());
     if (!furigana.isEmpty())
         m_text1->setText(furigana);
+}
+
+void frmNameSearch::arrange()
+{
+    // The design's places in twips are the least each control gets; a
+    // larger screen font makes the texts taller and pushes what is below
+    // them down.
+    const int left = px(120);
+    // Never narrower than before: the dialog does not jump back and forth
+    // while the reading is typed.
+    int width = std::max(px(2400), m_list1->width());
+    for (QListWidget* list : {m_list1, m_list2}) {
+        if (list->isHidden() || list->count() == 0)
+            continue;
+        // The widest entry, inside the frame and beside a scroll bar.
+        const int frame = 2 * list->frameWidth();
+        const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        width = std::max(width, list->sizeHintForColumn(0) + frame + bar);
+    }
+    const auto textHeight = [](const QWidget* text, int twips) {
+        return std::max(px(twips), text->sizeHint().height());
+    };
+    // A list shows its entries a line each; the design's height holds two
+    // lines of its font.
+    const auto listHeight = [](const QListWidget* list, int twips) {
+        const int line = QFontMetrics(list->font()).height() + 2;
+        return std::max(px(twips), 2 * line + 2 * list->frameWidth());
+    };
+    int top = px(120);
+    const auto place = [&](QWidget* control, int height, int gapAfter) {
+        control->setGeometry(left, top, width, height);
+        top += height + gapAfter;
+    };
+    place(m_label1, textHeight(m_label1, 255), 0);
+    place(m_text1, textHeight(m_text1, 330), px(90));
+    place(m_label2, textHeight(m_label2, 255), 0);
+    place(m_list1, listHeight(m_list1, 540), m_showShozoku ? px(120) : 0);
+    if (m_showShozoku) {
+        place(m_label3, textHeight(m_label3, 255), 0);
+        place(m_list2, listHeight(m_list2, 450), px(90));
+    }
+    const int buttonWidth = std::max(px(1080), CaptionFit::ButtonWidth(*m_cmdOK));
+    const int buttonHeight = std::max(px(375), m_cmdOK->sizeHint().height());
+    m_cmdOK->setGeometry(left + width - buttonWidth, top, buttonWidth, buttonHeight);
+    setFixedSize(left + width + px(240), top + buttonHeight + px(210));
 }
 
 void frmNameSearch::search()
@@ -85,6 +127,7 @@ void frmNameSearch::search()
         m_list1->addItem(item.Namae);
         m_list2->addItem(item.Shozoku);
     }
+    arrange();
 }
 
 void frmNameSearch::confirm()

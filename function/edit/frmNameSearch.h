@@ -31,6 +31,9 @@ signals:
     void Selected(const QString& namae, const QString& shozoku);
 
 private:
+    // Places the controls top to bottom, each text as tall as the font in
+    // use needs and the lists as wide as their longest entry.
+    void arrange();
     void search();
     void confirm();
 
@@ -38,6 +41,9 @@ private:
     QLineEdit* m_text1 = nullptr;
     QListWidget* m_list1 = nullptr;
     QListWidget* m_list2 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
     QLabel* m_label3 = nullptr;
+    bool m_showShozoku = true;
     QPushButton* m_cmdOK = nullptr;
 };

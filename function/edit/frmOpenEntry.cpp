@@ -1,6 +1,7 @@
 #include "frmOpenEntry.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsClassData.h>
 #include <data/main/clsMainData.h>
@@ -71,7 +72,6 @@ frmOpenEntry::frmOpenEntry(basStandardFunction& refs, QWidget* parent)
     static const std::array<int, ColumnCount> widths{900, 900, 1800, 1350, 1500, 900, 900};
     static const std::array<int, ColumnCount> labelLefts{420, 1320, 2220, 4020, 5370, 6870, 7770};
     static const std::array<int, ColumnCount> boxLefts{390, 1290, 2190, 3990, 5340, 6840, 7740};
-    static const std::array<int, ColumnCount> boxWidths{915, 915, 1815, 1365, 1515, 915, 915};
 
     m_grdList = new QTableWidget(this);
     m_grdList->setObjectName(QStringLiteral("grdList"));
@@ -91,11 +91,14 @@ frmOpenEntry::frmOpenEntry(basStandardFunction& refs, QWidget* parent)
         auto* label = new QLabel(QString::fromUtf16(titles[c]), this);
         label->setObjectName(QStringLiteral("lblData%1").arg(c));
         label->move(px(labelLefts[c]), px(2925));
+        label->adjustSize();
         if (c != ColID)
             m_txtData[c] = new QLineEdit(this);
         QLineEdit* box = m_txtData[c];
         box->setObjectName(QStringLiteral("txtData%1").arg(c));
-        box->setGeometry(px(boxLefts[c]), px(3120), px(boxWidths[c]), px(300));
+        // Each box meets the next one, as the grid's columns do.
+        const int boxWidth = px(boxLefts[c] + widths[c]) - px(boxLefts[c]);
+        box->setGeometry(px(boxLefts[c]), px(3120), boxWidth, px(300));
         // The start is read as a time on commit; every other box goes into
         // the records as typed.
         prepareTextBox(box, c != ColStart);
@@ -109,7 +112,7 @@ frmOpenEntry::frmOpenEntry(basStandardFunction& refs, QWidget* parent)
         if (c >= ColFurigana && c <= ColShozoku) {
             auto* list = new QListWidget(this);
             list->setObjectName(QStringLiteral("lstData%1").arg(c));
-            list->setGeometry(px(boxLefts[c]), px(3420), px(boxWidths[c]), px(930));
+            list->setGeometry(px(boxLefts[c]), px(3420), boxWidth, px(930));
             list->setStyleSheet(QStringLiteral("background-color: #C0C0C0; color: #008000;"));
             connect(list, &QListWidget::itemClicked, this, [this, c] { candidateClicked(c); });
             list->installEventFilter(this);
@@ -144,6 +147,11 @@ frmOpenEntry::frmOpenEntry(basStandardFunction& refs, QWidget* parent)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->move(px(7200), px(5040));
     styleCancel(cmdCancel);
+    // The titles above the boxes were placed for another platform's fonts:
+    // each shows whole in the font in use, and the boxes and what lies
+    // below them move down as far as a title needs.
+    for (int c = 0; c < ColumnCount; ++c)
+        CaptionFit::Fit(*findChild<QLabel*>(QStringLiteral("lblData%1").arg(c), Qt::FindDirectChildrenOnly));
 
     connect(m_cmdEnter, &QPushButton::clicked, this, [this] { handle([this] { enterStep(); }); });
     connect(cmdOKclose, &QPushButton::clicked, this, [this] { handle([this] { okStep(); }); });

@@ -1,6 +1,7 @@
 #include "frmRunnerDetail.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/ecard/clsEcardTagData.h>
 #include <data/main/clsMainData.h>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -163,11 +165,22 @@ void frmRunnerDetail::DataSet(qint32 id)
 {
     m_id = id;
     RefreshData();
+    // Wide enough for both columns beside the scroll bar: the captions of
+    // a larger screen font widen the first.
+    int need = 2 * m_grdMain->frameWidth() +
+               m_grdMain->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grdMain);
+    for (int column = 0; column < RunnerDetailModel::ColumnCount; ++column)
+        need += m_grdMain->columnWidth(column);
+    const QMargins margins = layout()->contentsMargins();
+    need += margins.left() + margins.right();
+    if (width() < need)
+        resize(need, height());
 }
 
 void frmRunnerDetail::RefreshData()
 {
     m_model->refill(m_refs.mainData, m_id);
+    ColumnWidth::WidenToContents(*m_grdMain);
 }
 
 void frmRunnerDetail::openEditor(const QModelIndex& index)

@@ -8,6 +8,8 @@
 #include <common/NumberText.h>
 #include <common/print/CbasPrinter.h>
 #include <common/print/PrintDevice.h>
+#include <common/ui/CaptionFit.h>
+#include <common/ui/ElidedComboBox.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/basDataMain.h>
 #include <data/main/clsMainData.h>
@@ -27,7 +29,10 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -74,6 +79,51 @@ bool selectByValue(QComboBox* list, qint32 value)
 
 const QString PagesCaption = QStringLiteral("ページ数\n");
 
+// The widest page number the range boxes are made for.
+const QString WidestPage = QStringLiteral("999");
+
+// The controls of a panel from the top row down, each row from the left.
+QList<QWidget*> rowsOf(QWidget* panel)
+{
+    QList<QWidget*> controls = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    std::stable_sort(controls.begin(), controls.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    return controls;
+}
+
+// Sets each label of the panel level with the box or list of its row: a
+// label that grew for a larger font would otherwise stand lower than the
+// box it names.
+void levelLabels(QWidget* panel)
+{
+    const QList<QWidget*> controls = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* label : controls) {
+        if (!qobject_cast<QLabel*>(label) || label->objectName() == u"lblInfo")
+            continue;
+        // The box the label shares most of its height with, the nearest
+        // of those.
+        const QWidget* partner = nullptr;
+        int shared = 0;
+        int distance = 0;
+        for (const QWidget* other : controls) {
+            if (!qobject_cast<const QLineEdit*>(other) && !qobject_cast<const QComboBox*>(other))
+                continue;
+            const QRect both = other->geometry() & label->geometry().adjusted(-INT_MAX / 2, 0, INT_MAX / 2, 0);
+            if (both.isEmpty())
+                continue;
+            const int apart = std::abs(other->geometry().center().x() - label->geometry().center().x());
+            if (!partner || both.height() > shared || (both.height() == shared && apart < distance)) {
+                partner = other;
+                shared = both.height();
+                distance = apart;
+            }
+        }
+        if (partner)
+            label->move(label->x(), partner->geometry().center().y() - label->height() / 2);
+    }
+}
+
 } // namespace
 
 frmPrint::frmPrint(basStandardFunction& refs, QWidget* parent)
@@ -89,7 +139,9 @@ frmPrint::frmPrint(basStandardFunction& refs, QWidget* parent)
     place(back, 0, 0, 4755, 3150);
 
     label(this, QStringLiteral("プリンタ"), 180, 240);
-    cboPrinter = new QComboBox(this);
+    // Printer names run to any length: a long one is cut short with its
+    // whole name in the tooltip, the window keeping its width.
+    cboPrinter = new ElidedComboBox(this);
     cboPrinter->setObjectName(QStringLiteral("cboPrinter"));
     place(cboPrinter, 1560, 180, 2895, 300);
     label(this, QStringLiteral("用紙サイズ"), 180, 600);
@@ -155,6 +207,22 @@ frmPrint::frmPrint(basStandardFunction& refs, QWidget* parent)
     cmdCancel = button(this, "cmdCancel", QStringLiteral("閉じる"));
     place(cmdCancel, 3240, 2520, 1335, 555);
     setFixedSize(basCommonGeneral::TwipsToPixels(4755), basCommonGeneral::TwipsToPixels(3150));
+    // The form's sizes were made for another platform's fonts: each label,
+    // caption and page box shows whole in the font in use, what lies after
+    // it moving along and the window growing as it must.
+    for (QFrame* option : picOption)
+        for (QWidget* control : rowsOf(option)) {
+            if (auto* page = qobject_cast<QLineEdit*>(control); page == txtStartPage || page == txtEndPage)
+                CaptionFit::Grow(*page, QSize(CaptionFit::EditWidth(*page, WidestPage), 0));
+            else if (qobject_cast<QLabel*>(control))
+                CaptionFit::Fit(*control);
+        }
+    for (QWidget* control : rowsOf(this))
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control))
+            CaptionFit::Fit(*control);
+    for (QWidget* panel : {static_cast<QWidget*>(this), static_cast<QWidget*>(picOption[0]),
+                           static_cast<QWidget*>(picOption[1])})
+        levelLabels(panel);
 
     connect(cboPrinter, &QComboBox::currentIndexChanged, this, [this] { PrinterChosen(); });
     const auto recount = [this] {
@@ -369,6 +437,10 @@ void frmPrint::PrinterChosen()
     cboOrientation->addItem(QStringLiteral("縦"), 1);
     cboOrientation->addItem(QStringLiteral("横"), 2);
     cboOrientation->setCurrentIndex(device.Orientation() == 1 ? 0 : 1);
+    // Each paper the printer offers shows whole; the window widens for a
+    // printer with longer names.
+    CaptionFit::Fit(*cboPaperSize);
+    CaptionFit::Fit(*cboOrientation);
 
     m_isLoading = wasLoading;
     if (!wasLoading)

@@ -3,12 +3,16 @@
 #include "HtmlPageFiles.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 #include <function/facade/basStandardFunction.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 PageOutputWindow::PageOutputWindow(basStandardFunction& refs, const QString& caption, QWidget* parent)
     : FunctionWindow(refs, CloseOnDisconnect, parent), m_caption(caption)
@@ -31,6 +35,22 @@ void PageOutputWindow::addPanel(int width, int height)
     place(panel, "Shape1", 60, 60, width, height);
     panel->setAutoFillBackground(true);
     panel->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
+}
+
+void PageOutputWindow::fitTexts()
+{
+    // The form's sizes were made for another platform's fonts: each caption
+    // grows to its text in the font in use, from the top down, and what lies
+    // after it moves along, the window growing as it must.
+    QList<QWidget*> texts;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child))
+            texts << child;
+    std::sort(texts.begin(), texts.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (QWidget* text : texts)
+        CaptionFit::Fit(*text);
 }
 
 void PageOutputWindow::paintButtons(QPushButton* write, QPushButton* cancel)

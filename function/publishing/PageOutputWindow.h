@@ -30,6 +30,9 @@ protected:
     // The green write button and the grey cancel button of the result
     // windows, in the large font.
     static void paintButtons(QPushButton* write, QPushButton* cancel);
+    // Shows every caption and label of the window whole in the font in use;
+    // called once the window has its controls and its size.
+    void fitTexts();
 
     // Asks for a folder and puts it into the box; a cancel keeps the last
     // choice. Returns the folder the box got, empty when none.

@@ -69,6 +69,7 @@ frmOutputChtml::frmOutputChtml(basStandardFunction& refs, QWidget* parent)
     connect(write, &QPushButton::clicked, this, &frmOutputChtml::Command2_Click);
     connect(cancel, &QPushButton::clicked, this, &frmOutputChtml::CloseForm);
     setFixedSize(basCommonGeneral::TwipsToPixels(6870), basCommonGeneral::TwipsToPixels(2520));
+    fitTexts();
 }
 
 void frmOutputChtml::showWindow()

@@ -78,6 +78,7 @@ frmOutputHtml::frmOutputHtml(basStandardFunction& refs, QWidget* parent)
     connect(write, &QPushButton::clicked, this, &frmOutputHtml::Command2_Click);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(basCommonGeneral::TwipsToPixels(6930), basCommonGeneral::TwipsToPixels(3210));
+    fitTexts();
 }
 
 void frmOutputHtml::showWindow()

@@ -73,6 +73,7 @@ frmStartListChtml::frmStartListChtml(basStandardFunction& refs, QWidget* parent)
     connect(write, &QPushButton::clicked, this, &frmStartListChtml::Command2_Click);
     connect(cancel, &QPushButton::clicked, this, &frmStartListChtml::CloseForm);
     setFixedSize(basCommonGeneral::TwipsToPixels(6795), basCommonGeneral::TwipsToPixels(2325));
+    fitTexts();
 }
 
 void frmStartListChtml::showWindow()

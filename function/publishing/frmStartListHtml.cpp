@@ -83,6 +83,7 @@ frmStartListHtml::frmStartListHtml(basStandardFunction& refs, QWidget* parent)
     connect(write, &QPushButton::clicked, this, &frmStartListHtml::Command2_Click);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(basCommonGeneral::TwipsToPixels(6705), basCommonGeneral::TwipsToPixels(2985));
+    fitTexts();
 }
 
 void frmStartListHtml::showWindow()

@@ -126,8 +126,15 @@ TEST_F(NameSearch, WithoutTheClubListTheDialogIsShorter)
     auto* without = new frmNameSearch(facade.references().nameDatabase);
     without->ShowDialog(QStringLiteral("やまだ"), &mainForm, false);
     EXPECT_FALSE(without->findChild<QLabel*>(QStringLiteral("Label3"))->isVisible());
-    EXPECT_EQ(withClubs->height() - without->height(), basCommonGeneral::TwipsToPixels(3450 - 405)
-                                                           - basCommonGeneral::TwipsToPixels(2550 - 405));
+    // Shorter by the club label, its list and the gaps around them: OK
+    // comes right under the name list, as far from the foot as with clubs.
+    const auto ok = [](frmNameSearch* dialog) { return dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")); };
+    const QRect clubs = list(withClubs, "List2")->geometry();
+    EXPECT_EQ(ok(without)->y(), list(without, "List1")->geometry().bottom() + 1);
+    EXPECT_EQ(ok(withClubs)->y(), clubs.bottom() + 1 + basCommonGeneral::TwipsToPixels(90));
+    EXPECT_EQ(withClubs->height() - without->height(), ok(withClubs)->y() - ok(without)->y());
+    EXPECT_GE(withClubs->height() - without->height(),
+              basCommonGeneral::TwipsToPixels(3450 - 405) - basCommonGeneral::TwipsToPixels(2550 - 405));
     EXPECT_EQ(rows(list(without, "List1")).size(), 2) << "a reading given is searched at once";
     withClubs->close();
     without->close();

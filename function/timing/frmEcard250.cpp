@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,8 +107,27 @@ frmEcard250::frmEcard250(basStandardFunction& refs, Ecard250FrameAssembler& fram
     m_status->setObjectName(QStringLiteral("stbPanel1"));
     stbBottom->addWidget(m_status, 1);
     // A larger screen font needs more than the design's height for the line.
-    const int barHeight = std::max(basCommonGeneral::TwipsToPixels(330), stbBottom->sizeHint().height());
+    int barHeight = std::max(basCommonGeneral::TwipsToPixels(330), stbBottom->sizeHint().height());
     stbBottom->setGeometry(0, height() - barHeight, width(), barHeight);
+    // The longest status lines break onto more lines where the bar is too
+    // narrow for them: the bar, and the window with it, grow downwards by
+    // the lines the longest takes in the font in use.
+    m_status->setWordWrap(true);
+    if (QLayout* bar = stbBottom->layout())
+        bar->activate();
+    const int room = m_status->contentsRect().width();
+    int tallest = 0;
+    for (const QString& text : {NotLinked, LinkFailed, LinkLost.arg(PromptedPorts), Linked.arg(PromptedPorts)}) {
+        m_status->setText(text);
+        tallest = std::max(tallest, m_status->heightForWidth(room));
+    }
+    m_status->setText(NotLinked);
+    const int extra = tallest - m_status->heightForWidth(room);
+    if (extra > 0) {
+        setFixedSize(width(), height() + extra);
+        barHeight += extra;
+        stbBottom->setGeometry(0, height() - barHeight, width(), barHeight);
+    }
 
     m_port = new QSerialPort(this);
     connect(m_port, &QSerialPort::readyRead, this, &frmEcard250::readPort);

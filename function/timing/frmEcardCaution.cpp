@@ -6,6 +6,8 @@
 #include "frmRegnlyData.h"
 
 #include <common/NumberText.h>
+#include <common/ui/CaptionFit.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -114,6 +116,11 @@ frmEcardCaution::frmEcardCaution(basStandardFunction& refs, QWidget* parent)
     m_command3 = button(QStringLiteral("Command3"), QStringLiteral("遅刻情報を無視する"), TwipsRect(3480, 5820, 2775, 555));
     auto* command1 = button(QStringLiteral("Command1"), QStringLiteral("閉じる"), TwipsRect(7920, 5820, 1515, 555));
     command1->setDefault(true);
+    // The form's sizes were made for another platform's fonts: the title,
+    // the note and the captions show whole in the font in use, what lies
+    // below moving down and the window growing as it must.
+    for (QWidget* text : std::initializer_list<QWidget*>{label1, label3, command2, m_command3, command1})
+        CaptionFit::Fit(*text);
 
     connect(command1, &QPushButton::clicked, this, &QWidget::close);
     connect(command2, &QPushButton::clicked, this, &frmEcardCaution::Command2_Click);
@@ -144,8 +151,12 @@ void frmEcardCaution::RefreshGrids()
     if (m_spare->rowCount() > 0)
         m_grdYobi->setCurrentIndex(m_spare->index(0, SpareCardModel::ColUsed));
     m_grdYobi->show();
+    // Every column as wide as its title and what it now holds.
+    ColumnWidth::WidenToContents(*m_grdChikoku);
+    ColumnWidth::WidenToContents(*m_grdYobi);
     m_command3->setText(m_refs.mainData->IgnoreEcardCautionMark() ? QStringLiteral("？マークを表示する")
                                                                  : QStringLiteral("？マークを表示しない"));
+    CaptionFit::Fit(*m_command3);
 }
 
 void frmEcardCaution::Command2_Click()

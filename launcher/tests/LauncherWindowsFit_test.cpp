@@ -1,14 +1,17 @@
 #include "LaunchTestFolder.h"
 
 #include <launcher/frmCalender.h>
+#include <launcher/frmClassSetting.h>
 #include <launcher/frmEditUnit.h>
 #include <launcher/frmNewFolder.h>
 #include <launcher/frmReadingUnit.h>
 #include <launcher/frmSelectFolder.h>
 
+#include <tests/support/TestFiles.h>
 #include <tests/support/WindowFit.h>
 
 #include <QApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,7 @@ namespace LauncherWindowsFitTests {
 
 namespace {
 
-// The launcher's dialogs besides its menu (its own test checks that one),
+// The launcher's windows besides its menu (its own test checks that one),
 // at both screen densities.
 class LauncherWindowsFit : public ::testing::TestWithParam<int> {
 protected:
@@ -34,6 +37,22 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Dpi, LauncherWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(LauncherWindowsFit, TheClassSettingOnAnEvent)
+{
+    TestFiles::TempFolder dir;
+    TestFiles::writeBytes(dir.file("Class.dat"),
+                          TestFiles::cp932(QStringLiteral("クラス名,コース番号,ポスト数,方式,距離,登距離\r\n"
+                                                          "M21A,2,10,,4.5,200\r\n"
+                                                          "W21A,3,7,,1.0,50\r\n")));
+    TestFiles::writeBytes(dir.file("Control.dat"),
+                          TestFiles::cp932(QStringLiteral("**:2\r\n00:0\r\n01:31\r\n99:100\r\n\r\n**:3\r\n00:-1\r\n01:41\r\n\r\n")));
+    QPointer<frmClassSetting> window = new frmClassSetting;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->DataSet(dir.path());
+    EXPECT_EQ(faults(*window).toStdString(), "");
+    delete window.data();
+}
 
 TEST_P(LauncherWindowsFit, TheSmallDialogs)
 {

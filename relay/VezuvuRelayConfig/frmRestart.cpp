@@ -54,10 +54,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
     return made;
 }
 
+// A label of the layout's place, grown about its middle where the screen
+// font needs more room.
 QLabel* label(QWidget* parent, const QString& text, const QRect& place)
 {
     auto* made = new QLabel(text, parent);
-    made->setGeometry(place);
+    const QSize need = made->sizeHint().expandedTo(place.size());
+    made->setGeometry(QRect(QPoint(0, 0), need).translated(place.center() - QRect(QPoint(0, 0), need).center()));
     return made;
 }
 

@@ -47,6 +47,7 @@ frmTeamConfig::frmTeamConfig(const Objects& objects, QWidget* parent)
     setFixedSize(TwipsRect(0, 0, 3540, 4020).size());
 
     auto* ground = new QFrame(this);
+    ground->setObjectName(QStringLiteral("Shape1"));
     ground->setGeometry(TwipsRect(60, 60, 3435, 3915));
     setBackground(ground, QColor(224, 224, 224));
 

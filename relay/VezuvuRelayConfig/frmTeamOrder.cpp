@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using basCommonGeneral::TwipsRect;
@@ -40,10 +42,13 @@ const QString MemoKey = QStringLiteral("備考");
 // The fixed cells of the option grid as 0x00BBGGRR.
 constexpr qint32 LightGreen = 0xC0FFC0;
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top)
+// A caption over the control it names: where the screen font makes it
+// taller than the gap above the control, it rises so its foot stays clear.
+QLabel* label(QWidget* parent, const QString& text, int left, int top, const QWidget* below)
 {
     auto* made = new QLabel(text, parent);
-    made->move(TwipsRect(left, top, 0, 0).topLeft());
+    const QPoint place = TwipsRect(left, top, 0, 0).topLeft();
+    made->move(place.x(), std::min(place.y(), below->y() - made->sizeHint().height()));
     return made;
 }
 
@@ -77,13 +82,9 @@ frmTeamOrder::frmTeamOrder(const Objects& objects, QWidget* parent)
     setFixedSize(TwipsRect(0, 0, 11760, 6735).size());
 
     auto* ground = new QFrame(this);
+    ground->setObjectName(QStringLiteral("Shape1"));
     ground->setGeometry(TwipsRect(60, 60, 11655, 6615));
     setBackground(ground, QColor(224, 224, 224));
-
-    label(this, QStringLiteral("ＩＤ設定"), 240, 240);
-    label(this, QStringLiteral("クラブ員リスト"), 4800, 240);
-    label(this, QStringLiteral("その他の情報"), 7800, 240);
-    label(this, QStringLiteral("検索"), 300, 3180);
 
     m_grdRunnerID = new EditableMatrix(this);
     m_grdRunnerID->setObjectName(QStringLiteral("grdRunnerID"));
@@ -109,6 +110,11 @@ frmTeamOrder::frmTeamOrder(const Objects& objects, QWidget* parent)
     m_cmdCancel = RelayWindowParts::button(this, "cmdCancel", QStringLiteral("キャンセル"));
     m_cmdCancel->setGeometry(TwipsRect(2520, 6060, 1335, 435));
     setBackground(m_cmdCancel, QColor(255, 192, 192));
+
+    label(this, QStringLiteral("ＩＤ設定"), 240, 240, m_grdRunnerID);
+    label(this, QStringLiteral("クラブ員リスト"), 4800, 240, m_lstMember);
+    label(this, QStringLiteral("その他の情報"), 7800, 240, m_grdOption);
+    label(this, QStringLiteral("検索"), 300, 3180, m_lstSearch);
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmTeamOrder::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::close);

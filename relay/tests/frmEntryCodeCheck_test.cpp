@@ -1,4 +1,5 @@
 #include "EntryCodeWorld.h"
+#include <tests/support/WindowFit.h>
 
 #include <relay/VezuvuRelayConfig/frmEntryCodeCheck.h>
 
@@ -114,6 +115,19 @@ TEST_F(frmEntryCodeCheckTest, AnEmptyTableAndNoEnteredRunnersGiveAnEmptyList)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->lstCheck()->count(), 0);
     EXPECT_TRUE(frmEntryCodeCheck::CheckLines(nullptr, nullptr).isEmpty());
+}
+
+// The window at both screen densities.
+class frmEntryCodeCheckFit : public WindowFit::AtParamDpi, public frmEntryCodeCheckTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmEntryCodeCheckFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmEntryCodeCheckFit, EveryTextOfTheWindowShowsWhole)
+{
+    EntryCodeWorld::join(world);
+    frmEntryCodeCheck* form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(WindowFit::Faults(*form).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "EntryCodeWorld.h"
+#include <tests/support/WindowFit.h>
 
 #include <relay/VezuvuRelayConfig/frmEntryCode.h>
 
@@ -435,6 +436,16 @@ TEST_F(frmEntryCodeTest, EachMenuCommandOpensANewWindowAndClosingSendsNothing)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
     EXPECT_TRUE(world.line->sent.isEmpty());
+}
+
+// The window at both screen densities.
+class frmEntryCodeFit : public WindowFit::AtParamDpi, public frmEntryCodeTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmEntryCodeFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmEntryCodeFit, EveryTextOfTheWindowShowsWhole)
+{
+    EXPECT_EQ(WindowFit::Faults(*form).join(u'\n').toStdString(), "");
 }
 
 } // namespace

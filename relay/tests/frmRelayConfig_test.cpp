@@ -1,5 +1,6 @@
 #include "RelayConfigWorld.h"
 #include "RelayEventFiles.h"
+#include <tests/support/WindowFit.h>
 
 #include <relay/VezuvuRelayConfig/RelayTeamModel.h>
 
@@ -280,6 +281,23 @@ TEST(frmRelayConfigStart, ANameDatabaseThatFailsToLoadIsReportedAndTheProgramGoe
     EXPECT_EQ(world.windows, QStringList{"エラー"});
     EXPECT_TRUE(world.window()->isVisible());
     EXPECT_EQ(world.line->connects, QStringList{"server"});
+}
+
+// The window at both screen densities.
+class frmRelayConfigFit : public WindowFit::AtParamDpi, public frmRelayConfigTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmRelayConfigFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmRelayConfigFit, EveryTextOfTheWindowShowsWhole)
+{
+    window().show();
+    EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "off the line";
+    world.join();
+    for (const int index : {1, 2}) {
+        SCOPED_TRACE(index);
+        world.chooseClass(index);
+        EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "");
+    }
 }
 
 } // namespace

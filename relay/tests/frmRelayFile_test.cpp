@@ -8,6 +8,7 @@
 #include <data/main/clsMainData.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/SourceTree.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QApplication>
@@ -273,6 +274,18 @@ TEST_F(frmRelayFileTest, TheMenuOpensBothWindowsOnEveryClassAndTheTeamMonitorOnI
     EXPECT_EQ(ticked(*file->lstClass()), QStringList{"WR"});
     file->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The window at both screen densities.
+class frmRelayFileFit : public WindowFit::AtParamDpi, public frmRelayFileTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmRelayFileFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmRelayFileFit, EveryTextOfTheWindowShowsWhole)
+{
+    frmRelayFile* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "");
 }
 
 } // namespace

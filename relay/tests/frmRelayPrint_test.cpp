@@ -9,6 +9,7 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/FakePrinterCatalogue.h>
 #include <tests/support/PrintTestSupport.h>
+#include <tests/support/WindowFit.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -150,6 +151,18 @@ TEST_F(frmRelayPrintTest, WithoutAPrinterBothButtonsAreOffAndTheOperatorIsTold)
     QApplication::processEvents();
     EXPECT_EQ(world.errors, QStringList{"プリンタが見つかりません"});
     window->close();
+}
+
+// The window at both screen densities.
+class frmRelayPrintFit : public WindowFit::AtParamDpi, public frmRelayPrintTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmRelayPrintFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmRelayPrintFit, EveryTextOfTheWindowShowsWhole)
+{
+    frmRelayPrint* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <data/main/clsRunnerData.h>
 #include <platform/clock/ProgramClock.h>
 #include <tests/support/KeyTyping.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QLabel>
@@ -442,6 +443,17 @@ TEST_F(frmRestartTest, TheDefaultButtonFollowsTheFocus)
     EXPECT_FALSE(w.form->cmdReplace()->isDefault());
     EXPECT_FALSE(w.form->cmdSearch()->isDefault());
     EXPECT_FALSE(w.form->cmdDelay()->isDefault());
+}
+
+// The window at both screen densities.
+class frmRestartFit : public WindowFit::AtParamDpi, public frmRestartTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmRestartFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmRestartFit, EveryTextOfTheWindowShowsWhole)
+{
+    ASSERT_TRUE(w.open({"リレー,ウムスタート設定,WR,2,,9:05:00"}));
+    EXPECT_EQ(WindowFit::Faults(*w.form).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <data/relay/clsRelayData.h>
 #include <data/relay/clsRelayTeamData_p.h>
 #include <tests/support/KeyTyping.h>
+#include <tests/support/WindowFit.h>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -142,6 +143,17 @@ TEST_F(frmTeamConfigTest, CancelSendsNothing)
     form->cmdCancel()->click();
     EXPECT_TRUE(world.line->sent.isEmpty());
     EXPECT_TRUE(closed());
+}
+
+// The window at both screen densities.
+class frmTeamConfigFit : public WindowFit::AtParamDpi, public frmTeamConfigTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmTeamConfigFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmTeamConfigFit, EveryTextOfTheWindowShowsWhole)
+{
+    // The grey ground lies under the whole window.
+    EXPECT_EQ(WindowFit::Faults(*form, {QStringLiteral("Shape1")}).join(u'\n').toStdString(), "");
 }
 
 } // namespace

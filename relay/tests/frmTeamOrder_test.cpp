@@ -8,6 +8,7 @@
 #include <data/relay/clsRelayData.h>
 #include <data/relay/clsRelayTeamData_p.h>
 #include <tests/support/KeyTyping.h>
+#include <tests/support/WindowFit.h>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -224,6 +225,18 @@ TEST_F(frmTeamOrderTest, CancelSendsNothing)
     form->cmdCancel()->click();
     EXPECT_TRUE(world.line->sent.isEmpty());
     EXPECT_TRUE(closed());
+}
+
+// The window at both screen densities.
+class frmTeamOrderFit : public WindowFit::AtParamDpi, public frmTeamOrderTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmTeamOrderFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmTeamOrderFit, EveryTextOfTheWindowShowsWhole)
+{
+    open();
+    // The grey ground lies under the whole window.
+    EXPECT_EQ(WindowFit::Faults(*form, {QStringLiteral("Shape1")}).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -504,6 +504,16 @@ inline QStringList textFaults(const QWidget& widget)
     return faults;
 }
 
+// An editor a grid opens over its current cell lies inside the grid and
+// above it on purpose, as Qt's own editors do inside the grid's viewport.
+inline bool editsInPlace(const QWidget* editor, const QWidget* grid)
+{
+    if (!qobject_cast<const QAbstractItemView*>(grid) || !grid->geometry().contains(editor->geometry()))
+        return false;
+    const QObjectList& stack = grid->parentWidget()->children();
+    return stack.indexOf(editor) > stack.indexOf(grid);
+}
+
 } // namespace Detail
 
 // Lays the window out as showing it does and lists what does not fit, one
@@ -528,23 +538,30 @@ inline QStringList Faults(QWidget& window, const QStringList& underlays = {})
             faults << Detail::tabFaults(*bar);
         if (Detail::isPart(widget, &window))
             continue;
+        faults << Detail::textFaults(*widget);
+        // A widget with no area shows nothing to cut or to cover (a key
+        // target that is never seen).
+        if (widget->size().isEmpty())
+            continue;
         shown << widget;
         // Inside the widget it sits in; that one is checked in its own
         // turn, up to the window.
         const QWidget* parent = widget->parentWidget();
         const QRect room(QPoint(0, 0), parent->size());
-        if (!room.contains(widget->geometry()))
+        // A scrolled picture's canvas is as large as its drawing and its
+        // bars move it under the viewport.
+        if (!room.contains(widget->geometry()) && !widget->inherits("ScrollPictureCanvas"))
             faults << Detail::nameOf(widget) + QStringLiteral(" ") + Detail::text(widget->geometry()) +
                           QStringLiteral(" lies outside ") + Detail::nameOf(parent) + QStringLiteral(" ") +
                           Detail::text(room);
-        faults << Detail::textFaults(*widget);
     }
     for (qsizetype a = 0; a < shown.size(); ++a) {
         for (qsizetype b = a + 1; b < shown.size(); ++b) {
             const QWidget* one = shown[a];
             const QWidget* other = shown[b];
             if (one->parentWidget() != other->parentWidget() || !one->geometry().intersects(other->geometry()) ||
-                underlays.contains(one->objectName()) || underlays.contains(other->objectName()))
+                underlays.contains(one->objectName()) || underlays.contains(other->objectName()) ||
+                Detail::editsInPlace(one, other) || Detail::editsInPlace(other, one))
                 continue;
             faults << Detail::nameOf(one) + QStringLiteral(" ") + Detail::text(one->geometry()) +
                           QStringLiteral(" covers ") + Detail::nameOf(other) + QStringLiteral(" ") +

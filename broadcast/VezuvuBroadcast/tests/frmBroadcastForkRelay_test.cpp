@@ -3,6 +3,7 @@
 #include <broadcast/VezuvuBroadcast/frmBroadcastForkRelay.h>
 #include <broadcast/VezuvuBroadcast/frmBroadcastForkRelayPages.h>
 #include <data/main/clsRunnerData.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -281,6 +282,31 @@ TEST_F(frmBroadcastForkRelayTest, ADisconnectionClosesTheWindow)
     QApplication::sendPostedEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// The standings with teams on their legs, at both screen densities: the
+// rows as tall as the font in use, the tab strip and the grid below the
+// buttons, long team and runner names whole.
+class frmBroadcastForkRelayFit : public WindowFit::AtParamDpi, public frmBroadcastForkRelayTest,
+                                 public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override { frmBroadcastForkRelayTest::SetUp(); }
+    void TearDown() override { frmBroadcastForkRelayTest::TearDown(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmBroadcastForkRelayFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmBroadcastForkRelayFit, TheStandingsShowTheirTextsWhole)
+{
+    world.joinRelay({"1,長谷川　千代子,A,1,東京オリエンテーリングクラブ,1",
+                     "2,山田,A,1,東京オリエンテーリングクラブ,2", "3,佐々木　健太郎,A,2,京葉,1",
+                     "4,中村　美奈子,A,2,京葉,2"});
+    world.setResult(1, "0:41:05");
+    world.setResult(3, "DISQ");
+    world.setResult(4, "1:02:30");
+    auto window = open();
+    ASSERT_TRUE(window->GridShown());
+    EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <system/client/frmLogin.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -388,6 +389,49 @@ TEST_F(frmBroadcastViews, ADisconnectionClosesEveryView)
     settle();
     EXPECT_TRUE(m_window.Views().isEmpty());
     EXPECT_TRUE(m_window.mdiArea()->subWindowList().isEmpty());
+}
+
+// Every view the view menu opens, on the event, at both screen densities:
+// each with its first class chosen where it has a class list.
+class frmBroadcastViewsFit : public WindowFit::AtParamDpi, public frmBroadcastViews,
+                             public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmBroadcastViewsFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+// What the view shows cut. What the rank chart draws on its scrolled
+// canvas is checked by the chart's own tests.
+std::string viewFaults(QWidget& view)
+{
+    return WindowFit::Faults(view).join(u'\n').toStdString();
+}
+
+TEST_P(frmBroadcastViewsFit, EveryViewShowsItsTextsWhole)
+{
+    auto* menu = m_window.findChild<QMenu*>("mnuNewWindow");
+    ASSERT_TRUE(menu);
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isEnabled() || action->text().isEmpty())
+            continue;
+        SCOPED_TRACE(action->text().toStdString());
+        const qsizetype before = m_window.Views().size();
+        action->trigger();
+        if (m_window.Views().size() == before)
+            continue;
+        frmBroadcastView* view = m_window.Views().last();
+        frameOf(view)->showMaximized();
+        EXPECT_EQ(viewFaults(*view), "") << "nothing chosen";
+        if (auto* classes = view->findChild<QComboBox*>("cboClass"); classes && classes->count() > 0) {
+            classes->setCurrentIndex(0);
+            emit classes->activated(0);
+            EXPECT_EQ(viewFaults(*view), "") << classes->currentText().toStdString();
+            if (auto* types = view->findChild<QComboBox*>("cboType"); types && types->count() > 0) {
+                types->setCurrentIndex(0);
+                emit types->activated(0);
+                EXPECT_EQ(viewFaults(*view), "") << types->currentText().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(WindowFit::Faults(m_window).join(u'\n').toStdString(), "");
 }
 
 } // namespace

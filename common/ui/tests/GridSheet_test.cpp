@@ -3,6 +3,7 @@
 #include <common/ui/GridSheetModel.h>
 
 #include <QAbstractItemModelTester>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
@@ -229,6 +230,48 @@ TEST(GridSheetModel, AnUpdateKeepsTheViewsCurrentCellAndRowHeightsHideRows)
     EXPECT_EQ(model.rowCount(), 5);
     EXPECT_EQ(model.sheet().RowHeight(3), 450) << "row heights follow their rows";
     EXPECT_EQ(model.sheet().RowHeight(5), GridSheet::DefaultWidth);
+}
+
+// Row heights the layout gives were made for a smaller screen font: each
+// shown row grows to its tallest text, and a text arriving later grows its
+// row when the grid is fitted again; a row taller than its text keeps its
+// height.
+TEST(GridSheetModel, RowsGrowToTheirTallestText)
+{
+    QTableView view;
+    QFont font = view.font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    view.setFont(font);
+    GridSheetModel& model = GridSheetModel::of(view);
+    {
+        GridSheetModel::Fill fill(model);
+        GridSheet& sheet = fill.sheet();
+        sheet.setCols(2);
+        sheet.setRows(5);
+        for (int row = 1; row < 5; ++row)
+            sheet.setRowHeight(row, 225);
+        sheet.setRowHeight(4, 2000);
+        sheet.setColWidth(1, 600);
+        sheet.setTextMatrix(1, 0, QStringLiteral("ＥＭＩＴ"));
+        sheet.setTextMatrix(2, 0, QStringLiteral("一行目\n二行目"));
+        sheet.setTextMatrix(3, 1, QStringLiteral("ゼッケン 色 の 設定"));
+        sheet.setBold(3, 0, 3, 0, true);
+        sheet.setTextMatrix(4, 0, QStringLiteral("x"));
+    }
+    model.applyTo(view);
+    const int line = QFontMetrics(view.font()).height();
+    EXPECT_GE(view.rowHeight(0), line) << "one line";
+    EXPECT_GE(view.rowHeight(1), 2 * line) << "two lines";
+    EXPECT_GE(view.rowHeight(2), line) << "widened, not wrapped";
+    EXPECT_LT(view.rowHeight(2), 2 * line);
+    EXPECT_EQ(view.rowHeight(3), 2000 / 15) << "taller than its text";
+
+    {
+        GridSheetModel::Update update(model);
+        update.sheet().setTextMatrix(3, 1, QStringLiteral("一\n二\n三"));
+    }
+    model.applyTo(view);
+    EXPECT_GE(view.rowHeight(2), 3 * line);
 }
 
 TEST(ColorValue, SystemColoursComeFromThePalette)

@@ -8,6 +8,7 @@
 #include <lapanalysis/Vantrel2UI/ctlResultGrid.h>
 
 #include <tests/support/TestFiles.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -261,6 +262,19 @@ TEST_F(frmCategoryTest, ACancelledSaveWritesNothingAndAFailedOneIsTold)
     EXPECT_TRUE(ui->messages.first().startsWith("ラップファイルを出力できませんでした。\n" + chosenFile))
         << ui->messages.first().toStdString();
     EXPECT_FALSE(QFile::exists(chosenFile));
+}
+
+// The window at both screen densities, off the line and regrouped on it.
+class frmCategoryFit : public WindowFit::AtParamDpi, public frmCategoryTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmCategoryFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmCategoryFit, EveryTextOfTheWindowShowsWhole)
+{
+    EXPECT_EQ(WindowFit::Faults(window).join(u'\n').toStdString(), "") << "off the line";
+    world.joinTeams();
+    chooseField("ＴＥＡＭ");
+    EXPECT_EQ(WindowFit::Faults(window).join(u'\n').toStdString(), "") << "regrouped";
 }
 
 } // namespace

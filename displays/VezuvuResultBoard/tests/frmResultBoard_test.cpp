@@ -9,6 +9,7 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <tests/support/KeyTyping.h>
+#include <tests/support/WindowFit.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -514,6 +515,24 @@ TEST(ResultBoardPrinting, AFailingPrinterDuringAutomaticPrintingLeavesAStatusTex
     EXPECT_EQ(errors.NoteCount(), notesBefore + 2);
     EXPECT_EQ(windows, 0);
     EXPECT_EQ(boxes, 0);
+}
+
+// The window at both screen densities, off the line and on it.
+class ResultBoardFit : public ::testing::TestWithParam<int> {
+protected:
+    WindowFit::ScreenDpi m_screen{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ResultBoardFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(ResultBoardFit, EveryTextOfTheWindowShowsWhole)
+{
+    ResultBoardWorld world;
+    ASSERT_TRUE(world.start());
+    world.window().show();
+    EXPECT_EQ(WindowFit::Faults(world.window()).join(u'\n').toStdString(), "") << "off the line";
+    world.join();
+    EXPECT_EQ(WindowFit::Faults(world.window()).join(u'\n').toStdString(), "") << "on the line";
 }
 
 } // namespace

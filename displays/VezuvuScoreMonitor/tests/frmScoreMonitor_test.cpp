@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <tests/support/TestFiles.h>
+#include <tests/support/WindowFit.h>
 
 namespace {
 
@@ -199,6 +200,20 @@ TEST(ScoreMonitorProgram, ASecondCopyEndsWithoutAWord)
     EXPECT_FALSE(second.Main({QStringLiteral("server")}));
     EXPECT_EQ(second.mainForm(), nullptr);
     EXPECT_EQ(second.client(), nullptr);
+}
+
+// The window at both screen densities, off the line and with the scores.
+class frmScoreMonitorFit : public WindowFit::AtParamDpi, public frmScoreMonitorTest,
+                           public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmScoreMonitorFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(frmScoreMonitorFit, EveryTextOfTheWindowShowsWhole)
+{
+    window().show();
+    EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "off the line";
+    world.join();
+    EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "on the line";
 }
 
 } // namespace

@@ -72,7 +72,11 @@ frmProducer::frmProducer(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(picMain, 1);
-    setFixedSize(basCommonGeneral::TwipsToPixels(11550), basCommonGeneral::TwipsToPixels(6150));
+    // The design's size, or what the panels need in the font in use: a
+    // larger screen font needs taller rows. Measured while every panel
+    // counts, so the window holds the controlled screen's panels too.
+    setFixedSize(QSize(basCommonGeneral::TwipsToPixels(11550), basCommonGeneral::TwipsToPixels(6150))
+                     .expandedTo(layout->sizeHint()));
 
     picLogout->hide();
     picMain->hide();

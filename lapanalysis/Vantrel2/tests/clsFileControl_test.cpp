@@ -14,6 +14,7 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/TestFiles.h>
 #include <tests/support/SourceTree.h>
+#include <tests/support/WindowFit.h>
 
 #include <QDir>
 #include <QFile>
@@ -575,6 +576,25 @@ TEST(FileControlChooser, TheProgressWindowFollowsThePercent)
     ui.SetProgressPercent(50);
     ui.HideProgress();
     ui.SetProgressPercent(60);
+}
+
+// The library's own windows at both screen densities.
+class FileControlWindowsFit : public ::testing::TestWithParam<int> {
+protected:
+    WindowFit::ScreenDpi m_screen{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, FileControlWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(FileControlWindowsFit, EveryTextShowsWhole)
+{
+    frmUseLha chooser({"a.lap", "b.lxm"});
+    chooser.show();
+    EXPECT_EQ(WindowFit::Faults(chooser).join(u'\n').toStdString(), "");
+    frmProgressBar bar;
+    bar.SetPercent(40);
+    bar.show();
+    EXPECT_EQ(WindowFit::Faults(bar).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QComboBox>
 
 #include <gtest/gtest.h>
+#include <tests/support/WindowFit.h>
 
 namespace {
 
@@ -590,6 +591,22 @@ TEST(BridgeDialUp, ClosingWhileRunningHangsUpAndEndsTheLink)
     EXPECT_FALSE(window.Running());
     EXPECT_FALSE(window.internetTimerActive());
     EXPECT_EQ(world.text("lblOnlineStatus"), QStringLiteral("切断されました"));
+}
+
+// The bridge's window at both screen densities.
+class BridgeRemoteFit : public ::testing::TestWithParam<int> {
+protected:
+    WindowFit::ScreenDpi m_screen{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, BridgeRemoteFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(BridgeRemoteFit, EveryTextOfTheWindowShowsWhole)
+{
+    BridgeWorld world;
+    frmBridgeRemote& window = world.open({"Office", "Mobile"});
+    window.show();
+    EXPECT_EQ(WindowFit::Faults(window).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <system/network/LineClock.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
+#include <tests/support/WindowFit.h>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,6 +164,17 @@ TEST_F(ctlOndrelClientPanel, RequestAnswerFeedsTakeAnswer)
         clock.advance(61000);
     });
     EXPECT_EQ(panel->SendRequest(QStringLiteral("lost")), QString());
+}
+
+// The relay line panel at both screen densities.
+class ctlOndrelClientFit : public WindowFit::AtParamDpi, public ctlOndrelClientPanel, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ctlOndrelClientFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(ctlOndrelClientFit, EveryTextShowsWhole)
+{
+    panel->show();
+    EXPECT_EQ(WindowFit::Faults(*panel).join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -1,0 +1,155 @@
+#include <common/ui/CaptionFit.h>
+
+#include <tests/support/WindowFit.h>
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// One namespace a file: a unity build compiles several test files as one.
+namespace CaptionFitTests {
+
+namespace {
+
+// A window laid out by position as the forms are: a grey panel behind a
+// title, a box, a note and a row of buttons, each at a size made for
+// smaller fonts.
+struct Form {
+    Form()
+    {
+        window.setFixedSize(300, 160);
+        panel = new QFrame(&window);
+        panel->setObjectName(QStringLiteral("panel"));
+        panel->setGeometry(4, 4, 292, 110);
+        title = new QLabel(QStringLiteral("出力フォルダ"), &window);
+        title->setObjectName(QStringLiteral("title"));
+        title->setGeometry(12, 12, 20, 8);
+        box = new QLineEdit(&window);
+        box->setObjectName(QStringLiteral("box"));
+        box->setGeometry(24, 22, 200, 20);
+        browse = new QPushButton(QStringLiteral("参照"), &window);
+        browse->setObjectName(QStringLiteral("browse"));
+        browse->setGeometry(230, 18, 60, 28);
+        note = new QLabel(QStringLiteral("ファイル名の * はクラス名に置き換わります。書き込めないファイルは飛ばします。"),
+                          &window);
+        note->setObjectName(QStringLiteral("note"));
+        note->setWordWrap(true);
+        note->setGeometry(12, 60, 200, 16);
+        check = new QCheckBox(QStringLiteral("index.htm を作成"), &window);
+        check->setObjectName(QStringLiteral("check"));
+        check->setGeometry(12, 84, 40, 12);
+        write = new QPushButton(QStringLiteral("出力"), &window);
+        write->setObjectName(QStringLiteral("write"));
+        write->setGeometry(120, 120, 20, 30);
+        cancel = new QPushButton(QStringLiteral("キャンセル"), &window);
+        cancel->setObjectName(QStringLiteral("cancel"));
+        cancel->setGeometry(150, 120, 20, 30);
+    }
+
+    QString faults() { return WindowFit::Faults(window, {QStringLiteral("panel")}).join(u'\n'); }
+
+    QWidget window;
+    QFrame* panel;
+    QLabel* title;
+    QLineEdit* box;
+    QPushButton* browse;
+    QLabel* note;
+    QCheckBox* check;
+    QPushButton* write;
+    QPushButton* cancel;
+};
+
+class CaptionFitAtDpi : public WindowFit::AtParamDpi, public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, CaptionFitAtDpi, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(CaptionFitAtDpi, EveryTextFittedFromTheTopDownShowsWholeAndNothingOverlaps)
+{
+    Form form;
+    form.window.show();
+    ASSERT_NE(form.faults().toStdString(), "");
+    for (QWidget* text : std::initializer_list<QWidget*>{form.title, form.browse, form.note, form.check, form.write,
+                                                         form.cancel})
+        CaptionFit::Fit(*text);
+    EXPECT_EQ(form.faults().toStdString(), "");
+    // The window stays of fixed size, at its larger size.
+    EXPECT_EQ(form.window.minimumSize(), form.window.maximumSize());
+    EXPECT_GE(form.window.height(), 160);
+}
+
+TEST(CaptionFit, OpeningARowMovesWhatIsBelowStretchesThePanelAndKeepsTextsAsTheyAre)
+{
+    Form form;
+    const QRect title = form.title->geometry();
+    const QRect browse = form.browse->geometry();
+    CaptionFit::Open(form.window, Qt::Vertical, 20, 10);
+    // At and below the row: moved down.
+    EXPECT_EQ(form.box->geometry(), QRect(24, 32, 200, 20));
+    EXPECT_EQ(form.write->geometry(), QRect(120, 130, 20, 30));
+    // Above it: where it was, a text reaching across it too.
+    EXPECT_EQ(form.title->geometry(), title);
+    EXPECT_EQ(form.browse->geometry(), browse);
+    // The panel behind reaches across: it stretches.
+    EXPECT_EQ(form.panel->geometry(), QRect(4, 4, 292, 120));
+    EXPECT_EQ(form.window.size(), QSize(300, 170));
+    EXPECT_EQ(form.window.minimumSize(), form.window.maximumSize());
+}
+
+TEST(CaptionFit, RoomOpenedInsideAPanelMovesWhatFollowsThePanel)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto* option = new QFrame(&window);
+    option->setGeometry(10, 10, 100, 40);
+    auto* label = new QLabel(QStringLiteral("印刷範囲"), option);
+    label->setGeometry(4, 4, 40, 16);
+    auto* after = new QPushButton(QStringLiteral("設定"), &window);
+    after->setGeometry(120, 10, 60, 24);
+    auto* below = new QPushButton(QStringLiteral("閉じる"), &window);
+    below->setGeometry(10, 60, 60, 24);
+
+    CaptionFit::Open(*option, Qt::Horizontal, 44, 30);
+    EXPECT_EQ(option->geometry(), QRect(10, 10, 130, 40));
+    EXPECT_EQ(after->geometry(), QRect(150, 10, 60, 24));
+    EXPECT_EQ(below->geometry(), QRect(10, 60, 60, 24));
+    EXPECT_EQ(window.size(), QSize(230, 100));
+}
+
+TEST(CaptionFit, AGrownTextKeepsASpaceFromTheControlAfterIt)
+{
+    QWidget window;
+    window.resize(300, 60);
+    auto* label = new QLabel(QStringLiteral("印刷倍率"), &window);
+    label->setGeometry(10, 10, 10, 20);
+    auto* list = new QLineEdit(&window);
+    list->setGeometry(30, 10, 100, 20);
+
+    CaptionFit::Fit(*label);
+    const int space = QFontMetrics(label->font()).horizontalAdvance(u' ');
+    EXPECT_EQ(list->x(), label->geometry().right() + 1 + space);
+    EXPECT_GE(label->width(), CaptionFit::LabelSize(*label).width());
+}
+
+TEST(CaptionFit, AWrappedLabelGrowsDownAtItsWidth)
+{
+    QWidget window;
+    window.resize(300, 60);
+    auto* note = new QLabel(QStringLiteral("ゴールでＥカードを読み込んだ後、計センで再びＥカードを読みとった場合の注意です。"),
+                            &window);
+    note->setWordWrap(true);
+    note->setGeometry(10, 10, 120, 10);
+
+    CaptionFit::Fit(*note);
+    EXPECT_EQ(note->width(), 120);
+    EXPECT_GE(note->height(), 2 * QFontMetrics(note->font()).height());
+    EXPECT_GT(window.height(), 60);
+}
+
+} // namespace
+
+} // namespace CaptionFitTests

@@ -1,0 +1,156 @@
+#include "WiredFacade.h"
+
+#include <common/ProgramLaunch.h>
+#include <data/ecard/clsBackupLabel.h>
+#include <function/timing/frmBackupLabel.h>
+#include <tests/support/WindowFit.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+
+// One namespace a file: a unity build compiles several test files as one.
+namespace FunctionWindowsFitTests {
+
+namespace {
+
+const QString Header = QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属");
+
+// The grey panels the windows draw under their controls on purpose.
+const QStringList Backgrounds{QStringLiteral("Shape1"), QStringLiteral("picBack"), QStringLiteral("shpBack")};
+
+// Every window the function library opens, on a small event with finished,
+// running and absent runners, at both screen densities. A window that opens
+// modal is checked where it shows and closed.
+class FunctionWindowsFit : public WindowFit::AtParamDpi, public WiredFacade, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        WiredFacade::SetUp();
+        // The card readers run as programs of their own, whose windows their
+        // own tests check: none is started from here.
+        facade.references().starter = [](const ProgramLaunch&) { return Status::success(); };
+        mainForm.resize(1200, 800);
+        mainForm.show();
+        join({QStringLiteral("クラス名,コース番号,表彰数"), QStringLiteral("M21A,1,3"), QStringLiteral("W21A,2,3")},
+             {Header, QStringLiteral("101,M21A,10:00:00,500,山田　太郎,やまだ　たろう,30,東京ＯＬＣ"),
+              QStringLiteral("102,M21A,10:02:00,501,佐藤　一郎,さとう　いちろう,41,大阪ＯＬクラブ"),
+              QStringLiteral("201,W21A,10:01:00,600,鈴木　花子,すずき　はなこ,25,京都大学ＯＬ部")},
+             {QStringLiteral("自動計時データ,101,,0:45:12,10:45:12"), QStringLiteral("欠席,201")});
+    }
+
+    // Runs what opens a window and checks every window it opened: those
+    // left open after it, and a modal one while it waits.
+    void check(const char* name, const std::function<void()>& opening)
+    {
+        SCOPED_TRACE(name);
+        const QList<QWidget*> before = openWindows();
+        QTimer modal;
+        modal.setInterval(0);
+        QObject::connect(&modal, &QTimer::timeout, &modal, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (!shown)
+                return;
+            EXPECT_EQ(WindowFit::Faults(*shown, Backgrounds).join(u'\n').toStdString(), "") << "modal";
+            shown->close();
+        });
+        modal.start();
+        opening();
+        modal.stop();
+        for (QWidget* window : openWindows()) {
+            if (before.contains(window))
+                continue;
+            SCOPED_TRACE(window->metaObject()->className());
+            EXPECT_EQ(WindowFit::Faults(*window, Backgrounds).join(u'\n').toStdString(), "");
+            window->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QList<QWidget*> openWindows()
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QWidget*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != &mainForm && widget->isVisible() && !widget->inherits("QMenu"))
+                shown << widget;
+        for (QWidget* widget : mainForm.findChildren<QWidget*>())
+            if (widget->isWindow() && widget->isVisible() && !shown.contains(widget))
+                shown << widget;
+        return shown;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, FunctionWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+
+TEST_P(FunctionWindowsFit, TheRunnerWindows)
+{
+    check("ShowRunnerInfomation", [this] { facade.ShowRunnerInfomation(101); });
+    check("ShowRunnerEdit", [this] { facade.ShowRunnerEdit(101); });
+    check("ShowRunnerLapEdit", [this] { facade.ShowRunnerLapEdit(101); });
+    check("ShowRunnerEntryEdit", [this] { facade.ShowRunnerEntryEdit(101); });
+    check("ShowRunnerIDEdit", [this] { facade.ShowRunnerIDEdit(101); });
+    check("ShowRunnerClassEdit", [this] { facade.ShowRunnerClassEdit(101); });
+    check("ShowRunnerOption", [this] { facade.ShowRunnerOption(101, QStringLiteral("ミリ秒")); });
+    check("ShowEcardInfomation", [this] { facade.ShowEcardInfomation(101); });
+    check("ShowDeleteID", [this] { facade.ShowDeleteID(101); });
+    check("ShowAbsentInput", [this] { facade.ShowAbsentInput(); });
+    check("ShowResultEdit", [this] { facade.ShowResultEdit(); });
+    check("ShowInputPinchRunner", [this] { facade.ShowInputPinchRunner(); });
+    check("ShowOpenEntry", [this] { facade.ShowOpenEntry(); });
+    check("ShowDetailedDialog", [this] { facade.ShowDetailedDialog(QStringLiteral("101,102,201")); });
+}
+
+TEST_P(FunctionWindowsFit, TheClassAndEventWindows)
+{
+    check("ShowClassInfo", [this] { facade.ShowClassInfo(10000001); });
+    check("ShowClassEdit", [this] { facade.ShowClassEdit(1); });
+    check("ShowEventProperty", [this] { facade.ShowEventProperty(); });
+    check("ShowVezuvuStatus", [this] { facade.ShowVezuvuStatus(); });
+    check("ShowSetPenaCheckStatus", [this] { facade.ShowSetPenaCheckStatus(0, 0); });
+    check("ShowLapAnalisisView", [this] { facade.ShowLapAnalisisView(); });
+    check("ShowLapSelect", [this] { facade.ShowLapSelect(); });
+    check("ShowSetClock", [this] { facade.ShowSetClock(); });
+    check("ShowSyncClock", [this] { facade.ShowSyncClock(); });
+}
+
+TEST_P(FunctionWindowsFit, TheTimingWindows)
+{
+    check("ShowEcardCaution", [this] { facade.ShowEcardCaution(); });
+    check("ShowEcardPreRunInfomation", [this] { facade.ShowEcardPreRunInfomation(); });
+    check("ShowEcard250Reader", [this] { facade.ShowEcard250Reader(); });
+    check("ShowEcard250PreRunReader", [this] { facade.ShowEcard250PreRunReader(); });
+    check("ShowGsysEdit", [this] { facade.ShowGsysEdit(); });
+    check("ShowSportIdentStartCheck", [this] { facade.ShowSportIdentStartCheck(); });
+    check("ShowSportIdentAutoLoad", [this] { facade.ShowSportIdentAutoLoad(); });
+    clsBackupLabel label;
+    label.PinValue(31, QStringLiteral("●"));
+    label.PinValue(177, QStringLiteral("※"));
+    frmBackupLabel backup;
+    backup.DataSet(label);
+    backup.show();
+    EXPECT_EQ(WindowFit::Faults(backup).join(u'\n').toStdString(), "");
+}
+
+TEST_P(FunctionWindowsFit, ThePrintAndPageWindows)
+{
+    check("ShowPrintResult", [this] { facade.ShowPrintResult(); });
+    check("ShowPrintNoReturnList", [this] { facade.ShowPrintNoReturnList(); });
+    check("ShowPrintPrizeList", [this] { facade.ShowPrintPrizeList(); });
+    check("ShowPrintLapList", [this] { facade.ShowPrintLapList(); });
+    check("ShowPrintLapAnalysis", [this] { facade.ShowPrintLapAnalysis(); });
+    check("ShowPrintOpenSheet", [this] { facade.ShowPrintOpenSheet(); });
+    check("ShowPrintOption", [this] { facade.ShowPrintOption(); });
+    check("ShowLabelPrint", [this] { facade.ShowLabelPrint(); });
+    check("ShowSaveResultHtml", [this] { facade.ShowSaveResultHtml(); });
+    check("ShowSaveResultChtml", [this] { facade.ShowSaveResultChtml(); });
+    check("ShowSaveStartListHtml", [this] { facade.ShowSaveStartListHtml(); });
+    check("ShowSaveStartListChtml", [this] { facade.ShowSaveStartListChtml(); });
+    check("PrintPersonalLap", [this] { facade.PrintPersonalLap(101); });
+    check("PrintPenaReport", [this] { facade.PrintPenaReport(101); });
+    check("ShowBuildinScreenController", [this] { facade.ShowBuildinScreenController(QString()); });
+}
+
+} // namespace
+
+} // namespace FunctionWindowsFitTests
