@@ -1,4 +1,4 @@
-#include "WiredFacade.h"
+#include "FacadeWindowsFit.h"
 
 #include <data/names/clsNameDatabase.h>
 #include <data/names/clsVezuvuNameDataSystem.h>
@@ -16,7 +16,6 @@
 #include <tests/support/FakeScreen.h>
 #include <tests/support/PseudoTerminal.h>
 #include <tests/support/SerialCable.h>
-#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QApplication>
@@ -51,9 +50,7 @@ QString cardRead(int card)
 // another window opens. A small event with finished, running and absent
 // runners, at both screen densities; a window that opens modal is checked
 // where it shows and closed.
-class FunctionSubWindowsFit : public WindowFit::AtParamDpi,
-                              public WiredFacade,
-                              public ::testing::WithParamInterface<int> {
+class FunctionSubWindowsFit : public FacadeWindowsFit {
 protected:
     void SetUp() override
     {
@@ -92,61 +89,6 @@ protected:
                        QStringLiteral("Ｅカード予備データ,") + cardRead(900001)});
         world.fake->connected = true;
         world.line.RaiseNetworkConnect();
-    }
-    void TearDown() override
-    {
-        for (QWidget* window : openWindows())
-            window->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // Runs what opens a window and checks every window it opened: those
-    // left open after it, and a modal one while it waits.
-    void check(const char* name, const std::function<void()>& opening, const QStringList& underlays = {})
-    {
-        SCOPED_TRACE(name);
-        const QList<QWidget*> before = openWindows();
-        QTimer modal;
-        modal.setInterval(0);
-        QObject::connect(&modal, &QTimer::timeout, &modal, [&] {
-            QWidget* shown = QApplication::activeModalWidget();
-            if (!shown)
-                return;
-            EXPECT_EQ(WindowFit::Faults(*shown).join(u'\n').toStdString(), "") << "modal";
-            shown->close();
-        });
-        modal.start();
-        opening();
-        modal.stop();
-        for (QWidget* window : openWindows()) {
-            if (before.contains(window))
-                continue;
-            SCOPED_TRACE(window->metaObject()->className());
-            EXPECT_EQ(WindowFit::Faults(*window, underlays).join(u'\n').toStdString(), "");
-        }
-        for (QWidget* window : openWindows())
-            if (!before.contains(window))
-                window->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // Checks a window a test opened and keeps it open.
-    static void checkOpen(QWidget* window, const QStringList& underlays = {})
-    {
-        ASSERT_NE(window, nullptr);
-        SCOPED_TRACE(window->metaObject()->className());
-        EXPECT_EQ(WindowFit::Faults(*window, underlays).join(u'\n').toStdString(), "");
-    }
-    QList<QWidget*> openWindows()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<QWidget*> shown;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget != &mainForm && widget->isVisible() && !widget->inherits("QMenu"))
-                shown << widget;
-        for (QWidget* widget : mainForm.findChildren<QWidget*>())
-            if (widget->isWindow() && widget->isVisible() && !shown.contains(widget))
-                shown << widget;
-        return shown;
     }
     template <typename Window>
     Window* shownWindow()

@@ -1,14 +1,8 @@
-#include "WiredFacade.h"
+#include "FacadeWindowsFit.h"
 
 #include <common/ProgramLaunch.h>
 #include <data/ecard/clsBackupLabel.h>
 #include <function/timing/frmBackupLabel.h>
-#include <tests/support/WindowFit.h>
-
-#include <QApplication>
-#include <QTimer>
-
-#include <functional>
 
 // One namespace a file: a unity build compiles several test files as one.
 namespace FunctionWindowsFitTests {
@@ -17,13 +11,10 @@ namespace {
 
 const QString Header = QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属");
 
-// The grey panels the windows draw under their controls on purpose.
-const QStringList Backgrounds{QStringLiteral("Shape1"), QStringLiteral("picBack"), QStringLiteral("shpBack")};
-
 // Every window the function library opens, on a small event with finished,
 // running and absent runners, at both screen densities. A window that opens
 // modal is checked where it shows and closed.
-class FunctionWindowsFit : public WindowFit::AtParamDpi, public WiredFacade, public ::testing::WithParamInterface<int> {
+class FunctionWindowsFit : public FacadeWindowsFit {
 protected:
     void SetUp() override
     {
@@ -38,46 +29,6 @@ protected:
               QStringLiteral("102,M21A,10:02:00,501,佐藤　一郎,さとう　いちろう,41,大阪ＯＬクラブ"),
               QStringLiteral("201,W21A,10:01:00,600,鈴木　花子,すずき　はなこ,25,京都大学ＯＬ部")},
              {QStringLiteral("自動計時データ,101,,0:45:12,10:45:12"), QStringLiteral("欠席,201")});
-    }
-
-    // Runs what opens a window and checks every window it opened: those
-    // left open after it, and a modal one while it waits.
-    void check(const char* name, const std::function<void()>& opening)
-    {
-        SCOPED_TRACE(name);
-        const QList<QWidget*> before = openWindows();
-        QTimer modal;
-        modal.setInterval(0);
-        QObject::connect(&modal, &QTimer::timeout, &modal, [&] {
-            QWidget* shown = QApplication::activeModalWidget();
-            if (!shown)
-                return;
-            EXPECT_EQ(WindowFit::Faults(*shown, Backgrounds).join(u'\n').toStdString(), "") << "modal";
-            shown->close();
-        });
-        modal.start();
-        opening();
-        modal.stop();
-        for (QWidget* window : openWindows()) {
-            if (before.contains(window))
-                continue;
-            SCOPED_TRACE(window->metaObject()->className());
-            EXPECT_EQ(WindowFit::Faults(*window, Backgrounds).join(u'\n').toStdString(), "");
-            window->close();
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    QList<QWidget*> openWindows()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<QWidget*> shown;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget != &mainForm && widget->isVisible() && !widget->inherits("QMenu"))
-                shown << widget;
-        for (QWidget* widget : mainForm.findChildren<QWidget*>())
-            if (widget->isWindow() && widget->isVisible() && !shown.contains(widget))
-                shown << widget;
-        return shown;
     }
 };
 
@@ -129,7 +80,7 @@ TEST_P(FunctionWindowsFit, TheTimingWindows)
     frmBackupLabel backup;
     backup.DataSet(label);
     backup.show();
-    EXPECT_EQ(WindowFit::Faults(backup).join(u'\n').toStdString(), "");
+    checkOpen(&backup);
 }
 
 TEST_P(FunctionWindowsFit, ThePrintAndPageWindows)
