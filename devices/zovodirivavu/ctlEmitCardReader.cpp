@@ -284,9 +284,12 @@ bool ctlEmitCardReader::mayAsk(quint32 packageNumber) const
 
 bool ctlEmitCardReader::recordedSession(int index) const
 {
-    // Each session starts before the one after it; a start that does not
-    // (a 0 where numbers wrap through 0) is a session the terminal has not
-    // recorded.
+    // Each session starts at or before the one after it: a session in which
+    // nothing was read starts at the same package as the next one, and is
+    // recorded all the same. A start after the newer one (a 0 where numbers
+    // wrap through 0) is a session the terminal has not recorded, and so is
+    // a 0 beside a newer 0: the terminal writes 0 for every session it has
+    // not recorded.
     const clsEmitMtrStatus& status = *m_latestStatus;
     const quint32 start = index == 0 ? status.CurrentSessionStartNumber() : status.PreviousSessionStartNumber(index);
     if (start == 0 && !mayAsk(0))
@@ -295,7 +298,9 @@ bool ctlEmitCardReader::recordedSession(int index) const
         return true;
     const quint32 newer =
         index == 1 ? status.CurrentSessionStartNumber() : status.PreviousSessionStartNumber(index - 1);
-    return recordedSession(index - 1) && position(start) < position(newer);
+    if (!recordedSession(index - 1))
+        return false;
+    return start == 0 ? position(start) < position(newer) : position(start) <= position(newer);
 }
 
 bool ctlEmitCardReader::QueueHistoryRequest(quint32 packageNumber, quint64 search)
@@ -377,8 +382,17 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
         QueueHistoryRequest(status->RecentPackageNumber());
     }
 
+    // Sessions in which nothing was read share their start with the next
+    // session: one answer serves them all, so the number is asked once.
+    std::vector<quint32> startsAsked;
+    const auto askStart = [&](quint32 number) {
+        if (std::find(startsAsked.begin(), startsAsked.end(), number) != startsAsked.end())
+            return;
+        if (QueueHistoryRequest(number))
+            startsAsked.push_back(number);
+    };
     if (!m_currentSessionStart || m_currentSessionStart->PackageNumber() != status->CurrentSessionStartNumber())
-        QueueHistoryRequest(status->CurrentSessionStartNumber());
+        askStart(status->CurrentSessionStartNumber());
     for (int i = 1; i <= PreviousSessionCount; ++i) {
         EmitMtrDataPtr& start = m_previousSessionStarts[size_t(i - 1)];
         const quint32 number = status->PreviousSessionStartNumber(i);
@@ -386,7 +400,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
             continue;
         start.reset();
         if (recordedSession(i))
-            QueueHistoryRequest(number);
+            askStart(number);
     }
 
     SendNextHistoryRequest();
@@ -409,13 +423,13 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         m_recentPackageNumber = package;
     }
     if (history && m_latestStatus) {
-        if (package == m_latestStatus->CurrentSessionStartNumber()) {
+        // An empty session starts where the next one does, the current one
+        // too: the message is the start of each session that starts there.
+        if (package == m_latestStatus->CurrentSessionStartNumber())
             m_currentSessionStart = m;
-        } else {
-            for (int i = 1; i <= PreviousSessionCount; ++i)
-                if (m_latestStatus->PreviousSessionStartNumber(i) == package && recordedSession(i))
-                    m_previousSessionStarts[size_t(i - 1)] = m;
-        }
+        for (int i = 1; i <= PreviousSessionCount; ++i)
+            if (m_latestStatus->PreviousSessionStartNumber(i) == package && recordedSession(i))
+                m_previousSessionStarts[size_t(i - 1)] = m;
     }
 
     QPointer<ctlEmitCardReader> alive(this);
