@@ -677,6 +677,62 @@ TEST_F(MtrTest, OnlySessionsZeroToSevenAreSearched)
     EXPECT_TRUE(log.sessionResults.isEmpty());
 }
 
+// A read cut off by a pulled cable, and one made while the cable is out:
+// once the line is back both are fetched from the terminal's memory, each
+// once, and read as cards; what was taken whole before is not asked again.
+// An MTR4 answers with the card's head sum, an MTR2/3 without: the same.
+TEST_F(ReaderTest, ReadsTheLineMissedAreFetchedOnceItIsBack)
+{
+    for (const bool keepsHeadSum : {false, true}) {
+        SCOPED_TRACE(keepsHeadSum ? "head sum kept" : "head sum 0");
+        SerialCable cable;
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
+        MtrSimulator terminal(cable.device());
+        terminal.setHistoryKeepsHeadSum(keepsHeadSum);
+        terminal.storeRange(1, 5, {26, 5, 3, 10, 0, 0, 0});
+        ctlEmitCardReader fresh;
+        fresh.setComPort(ComNumber);
+        fresh.setHardwareType(mehtMtr);
+        EmitEventLog events(&fresh);
+        fresh.Connect();
+        ASSERT_TRUE(waitUntil([&] { return events.messages.size() == 2; }));
+
+        MtrMessages::DataMessage read;
+        read.slot(1, 0, 0).slot(2, 31, 200);
+        read.card = 765431;
+        terminal.punch(read);
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 1; }));
+        // Cut mid-frame: the punch slots arrived, the texts never will.
+        read.card = 765432;
+        terminal.punchCutOff(read, 120);
+        settle();
+        cable.pull();
+        ASSERT_TRUE(waitUntil([&] { return fresh.lineKeeper().isLost(); }));
+        read.card = 765433;
+        terminal.punch(read);
+        EXPECT_EQ(events.cards.size(), 1);
+
+        cable.plugIn();
+        terminal.plugInto(&cable.device());
+        terminal.clearLog();
+        fresh.lineKeeper().retryNow();
+        ASSERT_FALSE(fresh.lineKeeper().isLost());
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 3; }));
+        settle();
+        EXPECT_EQ(events.only("GotCardData"),
+                  (QStringList{"GotCardData 765431", "GotCardData 765432", "GotCardData 765433"}));
+        EXPECT_EQ(terminal.requestedPackages(), (QList<quint32>{7, 8}));
+        EXPECT_EQ(fresh.RecentPackageNumber(), 8u);
+
+        // A later status asks for nothing again and reads nothing again.
+        fresh.RequestStatus();
+        ASSERT_TRUE(waitUntil([&] { return events.statuses.size() == 3; }));
+        settle();
+        EXPECT_EQ(terminal.requestedPackages(), (QList<quint32>{7, 8}));
+        EXPECT_EQ(events.cards.size(), 3);
+    }
+}
+
 // A session in which nothing was read starts at the same package as the
 // session after it. Such sessions are recorded sessions: the start of every
 // session is fetched once and registered for each session that starts there;
