@@ -192,6 +192,9 @@ ctlRTR2Control::ctlRTR2Control(QWidget* parent) : QWidget(parent), m_data(std::m
     connect(m_ctlReader, &ctlRod2Azo::DisConnected, this, [this] { m_cboProgram->setEnabled(true); });
     connect(m_ctlReader, &ctlRod2Azo::ComPortChanged, this, &ctlRTR2Control::ComPortChanged);
     connect(m_ctlReader, &ctlRod2Azo::ErrorRaised, this, &ctlRTR2Control::showError);
+    // The loss is the last error shown while it lasts (the reader raises
+    // none meanwhile); once the reader answers again it is over.
+    connect(m_ctlReader, &ctlRod2Azo::LineRestored, m_lblError, [this] { m_lblError->setText(QString()); });
 
     ClearAllData(true);
 }

@@ -63,7 +63,7 @@ ctlRod2Azo::ctlRod2Azo(QWidget* parent)
     connect(m_ctlComm, &ctlRTR2Comm::LineRegained, this, &ctlRod2Azo::onLineRegained);
     connect(m_ctlComm, &ctlRTR2Comm::ConnectButtonClicked, this, &ctlRod2Azo::ConnectButtonClicked);
     connect(m_ctlComm, &ctlRTR2Comm::ComPortChanged, this, &ctlRod2Azo::ComPortChanged);
-    connect(m_ctlComm, &ctlRTR2Comm::ErrorRaised, this, &ctlRod2Azo::ErrorRaised);
+    connect(m_ctlComm, &ctlRTR2Comm::ErrorRaised, this, &ctlRod2Azo::onLinkError);
 }
 
 ctlRod2Azo::~ctlRod2Azo()
@@ -181,6 +181,7 @@ void ctlRod2Azo::greet(int attempt)
         if (session != m_session || m_state != State::Greeting)
             return;
         if (reply == QLatin1String("+")) {
+            const bool regained = m_regreeting;
             m_state = State::Polling;
             m_regreeting = false;
             m_ctlComm->readerAnswered();
@@ -189,7 +190,12 @@ void ctlRod2Azo::greet(int attempt)
             m_lastPackageNumber = -1;
             m_serialCounter = 0;
             m_timRTR2.start();
-            emit Connected();
+            // The host heard the reader connect once; after a lost line it
+            // hears that the loss is over, not a second connection.
+            if (regained)
+                emit LineRestored();
+            else
+                emit Connected();
         } else if (attempt < GreetingAttempts) {
             greet(attempt + 1);
         } else if (m_regreeting) {
@@ -210,6 +216,16 @@ void ctlRod2Azo::onLineLost()
     // host heard of it when it began.
     if (!m_regreeting)
         emit ErrorRaised(QStringLiteral("通信が切れました。再接続を待っています"));
+}
+
+void ctlRod2Azo::onLinkError(const QString& message)
+{
+    // While the line is lost every greeting of a reader still away ends in
+    // a time-out: the host heard of the loss when it began, and a message
+    // per attempt would push the loss out of the operator's sight.
+    if (m_state == State::Lost || m_regreeting)
+        return;
+    emit ErrorRaised(message);
 }
 
 void ctlRod2Azo::onLineRegained()

@@ -76,6 +76,9 @@ signals:
     void IntervalChanged(int newValue);
     void GetNewPackage(const QString& newValue, int serialNumber);
     void ErrorRaised(const QString& message);
+    // The line was lost (told through ErrorRaised) and the reader has
+    // answered its greeting again.
+    void LineRestored();
     void propertyChanged(const QString& name);
 
 private:
@@ -84,6 +87,7 @@ private:
     void onLinkDisConnected();
     void onLineLost();
     void onLineRegained();
+    void onLinkError(const QString& message);
     void onIntervalSelected(int index);
     void onPollTick();
     void takeReply(const QString& reply);

@@ -18,6 +18,9 @@ namespace {
 constexpr qint64 BackwardStep = 32;
 // More "/GB" requests than this left unanswered are forgotten, oldest first.
 constexpr size_t HistoryAskedBound = 4096;
+// Far more reads than a line lost for minutes misses; a damaged status must
+// not make the queue take billions of numbers.
+constexpr size_t MissedReadBound = 4096;
 
 TimeValue now()
 {
@@ -85,6 +88,8 @@ void ctlEmitCardReader::Connect()
     m_status = medsConnect;
     m_keeper.watch();
     m_hasQueue = true;
+    m_catchUp = CatchUp{};
+    m_missedReads.clear();
     m_queue.clear();
     m_asked.clear();
     m_historyAsked.clear();
@@ -109,6 +114,8 @@ void ctlEmitCardReader::Disconnect()
     m_pausing = false;
     m_output.clear();
     m_keeper.stop();
+    m_catchUp = CatchUp{};
+    m_missedReads.clear();
     if (m_status == medsDisconnect)
         return;
     m_status = medsDisconnect;
@@ -129,6 +136,17 @@ void ctlEmitCardReader::onLineLost()
         m_queue.push_front(*it);
     m_asked.clear();
     m_historyAsked.clear();
+    // A read the terminal was sending is cut off, and the reads it makes
+    // until the line is back go nowhere; its memory keeps them all. They are
+    // reckoned from the newest package known now, once the terminal tells
+    // its state again. A second loss before that keeps the first reckoning.
+    if (m_openedForMtr && !m_catchUp.pending && (m_latestStatus || m_newest)) {
+        m_catchUp.pending = true;
+        m_catchUp.lastWhole = m_recentPackageNumber;
+        m_catchUp.fromOldest = !m_newest && m_latestStatus->OldestPackageNumber() == 0
+                               && m_latestStatus->RecentPackageNumber() == 0;
+        m_catchUp.taken.clear();
+    }
     emit LineLost();
 }
 
@@ -140,6 +158,33 @@ void ctlEmitCardReader::onLineRegained()
     // wait, one at a time as ever.
     if (alive && m_openedForMtr)
         RequestStatus();
+}
+
+void ctlEmitCardReader::askMissedReads(const clsEmitMtrStatus& status)
+{
+    // Owed reads asked for before a further loss whose answers never came,
+    // and that no longer wait in the queue, are asked for again.
+    const auto waiting = [this](quint32 package) {
+        return std::any_of(m_queue.begin(), m_queue.end(), [&](const Request& r) { return r.package == package; });
+    };
+    for (const quint32 owed : m_missedReads)
+        if (!waiting(owed))
+            QueueHistoryRequest(owed);
+
+    const auto known = [](const std::vector<quint32>& list, quint32 package) {
+        return std::find(list.begin(), list.end(), package) != list.end();
+    };
+    const qint64 newest = position(status.RecentPackageNumber());
+    const qint64 from =
+        std::max<qint64>(m_catchUp.fromOldest ? 0 : position(m_catchUp.lastWhole) + 1, 0);
+    for (qint64 at = from; at <= newest && m_missedReads.size() < MissedReadBound; ++at) {
+        const quint32 package = status.OldestPackageNumber() + quint32(at);
+        if (known(m_catchUp.taken, package) || known(m_missedReads, package))
+            continue;
+        if (QueueHistoryRequest(package))
+            m_missedReads.push_back(package);
+    }
+    m_catchUp = CatchUp{};
 }
 
 void ctlEmitCardReader::readWaiting()
@@ -284,9 +329,12 @@ bool ctlEmitCardReader::mayAsk(quint32 packageNumber) const
 
 bool ctlEmitCardReader::recordedSession(int index) const
 {
-    // Each session starts before the one after it; a start that does not
-    // (a 0 where numbers wrap through 0) is a session the terminal has not
-    // recorded.
+    // Each session starts at or before the one after it: a session in which
+    // nothing was read starts at the same package as the next one, and is
+    // recorded all the same. A start after the newer one (a 0 where numbers
+    // wrap through 0) is a session the terminal has not recorded, and so is
+    // a 0 beside a newer 0: the terminal writes 0 for every session it has
+    // not recorded.
     const clsEmitMtrStatus& status = *m_latestStatus;
     const quint32 start = index == 0 ? status.CurrentSessionStartNumber() : status.PreviousSessionStartNumber(index);
     if (start == 0 && !mayAsk(0))
@@ -295,7 +343,9 @@ bool ctlEmitCardReader::recordedSession(int index) const
         return true;
     const quint32 newer =
         index == 1 ? status.CurrentSessionStartNumber() : status.PreviousSessionStartNumber(index - 1);
-    return recordedSession(index - 1) && position(start) < position(newer);
+    if (!recordedSession(index - 1))
+        return false;
+    return start == 0 ? position(start) < position(newer) : position(start) <= position(newer);
 }
 
 bool ctlEmitCardReader::QueueHistoryRequest(quint32 packageNumber, quint64 search)
@@ -374,11 +424,25 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     m_recentPackageNumber = status->RecentPackageNumber();
     if (!knownBefore) {
         m_firstClockDifference = m_latestClockDifference;
-        QueueHistoryRequest(status->RecentPackageNumber());
+        if (!m_catchUp.pending)
+            QueueHistoryRequest(status->RecentPackageNumber());
     }
+    // The first status after a lost line: the reads missed meanwhile go
+    // first, as they wait to be registered.
+    if (m_catchUp.pending)
+        askMissedReads(*status);
 
+    // Sessions in which nothing was read share their start with the next
+    // session: one answer serves them all, so the number is asked once.
+    std::vector<quint32> startsAsked;
+    const auto askStart = [&](quint32 number) {
+        if (std::find(startsAsked.begin(), startsAsked.end(), number) != startsAsked.end())
+            return;
+        if (QueueHistoryRequest(number))
+            startsAsked.push_back(number);
+    };
     if (!m_currentSessionStart || m_currentSessionStart->PackageNumber() != status->CurrentSessionStartNumber())
-        QueueHistoryRequest(status->CurrentSessionStartNumber());
+        askStart(status->CurrentSessionStartNumber());
     for (int i = 1; i <= PreviousSessionCount; ++i) {
         EmitMtrDataPtr& start = m_previousSessionStarts[size_t(i - 1)];
         const quint32 number = status->PreviousSessionStartNumber(i);
@@ -386,7 +450,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
             continue;
         start.reset();
         if (recordedSession(i))
-            QueueHistoryRequest(number);
+            askStart(number);
     }
 
     SendNextHistoryRequest();
@@ -401,21 +465,29 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     const quint32 package = m->PackageNumber();
     // An answer to the reader's own request is history even when it keeps
     // its head sum: otherwise every connect would register again the cards
-    // the terminal read days ago.
-    const bool history = answersOwnRequest(package) || !m->IsRealTime();
+    // the terminal read days ago. The first answer for a read the line
+    // missed is that read, whichever way the message comes.
+    const bool asked = answersOwnRequest(package);
+    const auto missed = std::find(m_missedReads.begin(), m_missedReads.end(), package);
+    const bool missedRead = missed != m_missedReads.end();
+    if (missedRead)
+        m_missedReads.erase(missed);
+    const bool history = !missedRead && (asked || !m->IsRealTime());
+    if (!history && m_catchUp.pending)
+        m_catchUp.taken.push_back(package);
 
     if (!m_newest || qint32(package - m_newest->PackageNumber()) > 0) {
         m_newest = m;
         m_recentPackageNumber = package;
     }
     if (history && m_latestStatus) {
-        if (package == m_latestStatus->CurrentSessionStartNumber()) {
+        // An empty session starts where the next one does, the current one
+        // too: the message is the start of each session that starts there.
+        if (package == m_latestStatus->CurrentSessionStartNumber())
             m_currentSessionStart = m;
-        } else {
-            for (int i = 1; i <= PreviousSessionCount; ++i)
-                if (m_latestStatus->PreviousSessionStartNumber(i) == package && recordedSession(i))
-                    m_previousSessionStarts[size_t(i - 1)] = m;
-        }
+        for (int i = 1; i <= PreviousSessionCount; ++i)
+            if (m_latestStatus->PreviousSessionStartNumber(i) == package && recordedSession(i))
+                m_previousSessionStarts[size_t(i - 1)] = m;
     }
 
     QPointer<ctlEmitCardReader> alive(this);

@@ -145,6 +145,10 @@ private:
     bool openPort();
     void onLineLost();
     void onLineRegained();
+    // After a lost line: asks for every package newer than the last one
+    // taken whole (a read cut off by the loss, reads made while the line
+    // was down), each once; their answers are the reads they missed.
+    void askMissedReads(const clsEmitMtrStatus& status);
     void readWaiting();
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
@@ -187,6 +191,21 @@ private:
     std::deque<quint32> m_historyAsked;
     std::deque<Output> m_output;
     bool m_pausing = false;
+
+    // Reads the line may have missed while it was lost: pending from the
+    // loss until the terminal's next status says how far its memory goes.
+    struct CatchUp {
+        bool pending = false;
+        // Nothing was known of the terminal's memory but that it was empty:
+        // every package in it is newer.
+        bool fromOldest = false;
+        quint32 lastWhole = 0;
+        // Real-time reads taken since the loss, before that status.
+        std::vector<quint32> taken;
+    } m_catchUp;
+    // Packages asked for as missed reads whose answer has not come: each is
+    // taken as a read once.
+    std::vector<quint32> m_missedReads;
     quint64 m_lastSearchId = 0;
 
     struct SessionSearch {

@@ -214,12 +214,16 @@ void SportIdentLink::handleFrame(const QByteArray& frame)
         m_log.write(QStringLiteral("Station ") + QString::number(stationCode));
         m_receiving = false;
         m_timeout.stop();
-        // After a lost line the keeper watches already.
-        if (!m_connected)
+        // After a lost line the keeper watches already, and the host, which
+        // never heard the station go, is not told it came: it hears each
+        // change once.
+        const bool change = !m_connected;
+        if (change)
             m_keeper.watch();
         m_connected = true;
         setStatus(IsConnected, Blue);
-        emit StationConnected();
+        if (change)
+            emit StationConnected();
     } else if (hex == TurnOff) {
         m_log.write(QStringLiteral("ターンオフ: ") + hex);
         m_receiving = false;

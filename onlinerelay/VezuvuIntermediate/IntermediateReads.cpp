@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 namespace IntermediateReads {
 
@@ -45,7 +46,7 @@ Read relayRead(const QString& record)
                     CbasGeneral::GetField(record, 1, comma));
 }
 
-PollReply pollReply(const QString& text)
+PollReply pollReply(const QString& text, const std::optional<Refusal>& passOver)
 {
     PollReply reply;
     const QStringList fields = text.split(u',');
@@ -53,7 +54,12 @@ PollReply pollReply(const QString& text)
     const bool digitsOnly = !countField.isEmpty() && std::all_of(countField.cbegin(), countField.cend(), [](QChar c) {
         return c >= u'0' && c <= u'9';
     });
-    const std::optional<qint32> count = digitsOnly ? NumberText::toWholeNumber(countField) : std::nullopt;
+    std::optional<qint32> count = digitsOnly ? NumberText::toWholeNumber(countField) : std::nullopt;
+    // The next COUNT is this count plus the items taken: where that sum
+    // would not fit 32 bits the reply is no answer the service could give.
+    const qint64 items = std::max<qint64>(fields.size() - 3, 0);
+    if (count && qint64(*count) + items > std::numeric_limits<qint32>::max())
+        count.reset();
     reply.countRead = count.has_value();
     reply.count = count.value_or(0);
     reply.terminalInfo1 = fields.value(1).trimmed();
@@ -64,13 +70,43 @@ PollReply pollReply(const QString& text)
                                                        item.mid(12, 2) + u':' + item.mid(14, 2) + u':'
                                                            + item.mid(16, 2))
                                             : Read();
-        // A read counted without being taken would never be fetched again.
+        // A read counted without being taken would never be fetched again,
+        // unless it is passed over on purpose.
         if (!read.usable()) {
+            const Refusal here{qint64(reply.count) + (i - 3), item};
+            if (!reply.passedOver && passOver && *passOver == here) {
+                reply.passedOver = item;
+                continue;
+            }
             reply.refusedItem = item;
+            reply.refusedAt = here.at;
             break;
         }
         reply.reads << read;
     }
+    return reply;
+}
+
+PollReply takePollReply(const QString& text, RefusalStreak& streak)
+{
+    PollReply reply = pollReply(text);
+    if (!reply.countRead)
+        return reply;
+    if (!reply.refusedItem) {
+        streak = {};
+        return reply;
+    }
+    const Refusal refusal{reply.refusedAt, *reply.refusedItem};
+    if (streak.polls > 0 && streak.refusal == refusal)
+        ++streak.polls;
+    else
+        streak = {refusal, 1};
+    if (streak.polls < RefusalStreak::PassOverAfter)
+        return reply;
+    reply = pollReply(text, refusal);
+    streak = {};
+    if (reply.refusedItem)
+        streak = {{reply.refusedAt, *reply.refusedItem}, 1};
     return reply;
 }
 

@@ -30,11 +30,22 @@ struct Read {
 // A relay record "hh:nn:ss,card".
 Read relayRead(const QString& record);
 
+// An item of a point's list that could not be read, and its place in the
+// list (the reply's count plus the items before it).
+struct Refusal {
+    qint64 at = -1;
+    QString item;
+
+    bool operator==(const Refusal&) const = default;
+};
+
 // A poll reply of the relay web service: "count,info,info,item,item,...".
 struct PollReply {
-    // Field 1 is a whole number and nothing else. Anything else (an error
-    // page, a proxy's notice, a number with text after it) is no answer of
-    // the service, and its count must not move the next COUNT.
+    // Field 1 is a whole number and nothing else, and the count with the
+    // reply's items still fits the 32-bit COUNT. Anything else (an error
+    // page, a proxy's notice, a number with text after it, a count near
+    // 2^31) is no answer of the service, and its count must not move the
+    // next COUNT.
     bool countRead = false;
     // The numeric value of field 1; 0 when it is not one.
     qint32 count = 0;
@@ -45,11 +56,35 @@ struct PollReply {
     // That one and those after it are not taken, so the next COUNT asks
     // for them again.
     QList<Read> reads;
-    // The first item that could not be read, trimmed; none when every item
-    // was taken.
+    // An item that could not be read and was passed over as asked, trimmed;
+    // the items after it were read on.
+    std::optional<QString> passedOver;
+    // The first item that could not be read and was not passed over,
+    // trimmed; none when every item was taken.
     std::optional<QString> refusedItem;
+    // Its place in the point's list.
+    qint64 refusedAt = -1;
+
+    // The COUNT of the next poll: the reply's count and every item taken
+    // or passed over.
+    qint32 nextCount() const { return qint32(count + reads.size() + (passedOver ? 1 : 0)); }
 };
-PollReply pollReply(const QString& text);
+// passOver names an item that is passed over when it is the first one that
+// cannot be read, at its place.
+PollReply pollReply(const QString& text, const std::optional<Refusal>& passOver = std::nullopt);
+
+// Polls in a row that refused the same item at the same place. A damaged
+// row the service keeps sending would otherwise hold back every later read
+// of the point: asked for again, it is refused again.
+struct RefusalStreak {
+    static constexpr int PassOverAfter = 3;
+    Refusal refusal;
+    int polls = 0;
+};
+// The reply taken with the point's streak: the item refused in the poll
+// before PassOverAfter - 1 times in a row and refused again is passed over.
+// A reply that is no answer leaves the streak as it is.
+PollReply takePollReply(const QString& text, RefusalStreak& streak);
 
 // The non-empty comma fields of a terminal-list reply, trimmed, in order.
 QStringList terminalList(const QString& text);

@@ -460,6 +460,7 @@ void frmIntermediate::cmdOnline2Start_Click()
     if (!serviceSet())
         return;
     m_receivedCount = 0;
+    m_refusals = {};
     m_lastContact = QDateTime();
     m_cmdOnline2Start->setEnabled(false);
     m_cmdOnline2End->setEnabled(true);
@@ -517,7 +518,7 @@ void frmIntermediate::uploader_Done(int status, const QString& pointName, const 
     // A failed poll leaves the last contact, so the next tick asks again.
     if (status != 1)
         return;
-    const IntermediateReads::PollReply reply = IntermediateReads::pollReply(resultValue);
+    const IntermediateReads::PollReply reply = IntermediateReads::takePollReply(resultValue, m_refusals);
     // The service starts its reply with the count the items follow: a reply
     // that does not is no answer of the service, and taking a number out of
     // it would skip reads or fetch them all again.
@@ -531,16 +532,23 @@ void frmIntermediate::uploader_Done(int status, const QString& pointName, const 
         for (const IntermediateReads::Read& read : reply.reads)
             processRead(point, read);
     }
-    // The count moves over the items taken only: the next poll asks again
-    // from the first item that could not be read.
-    m_receivedCount = reply.count + qint32(reply.reads.size());
+    // The count moves over the items taken (and one passed over) only: the
+    // next poll asks again from the first item that could not be read.
+    m_receivedCount = reply.nextCount();
     m_lblOnline2Info1->setFullText(QStringLiteral("無人端末情報: ") + reply.terminalInfo1 + u' ' +
                                    QString::number(m_receivedCount) + QStringLiteral("枚 ") + reply.terminalInfo2);
+    if (reply.passedOver) {
+        showPollNotice(QStringLiteral("読み取りデータが不正なため読み飛ばしました: ") +
+                       RelayLine::replyQuote(*reply.passedOver));
+    }
     if (reply.refusedItem) {
         showPollNotice(QStringLiteral("読み取りデータが不正なため受け取りません: ") +
                        RelayLine::replyQuote(*reply.refusedItem));
         return;
     }
+    // A skip stays in sight until a poll is taken whole.
+    if (reply.passedOver)
+        return;
     m_lblOnline2Info0->setFullText(QStringLiteral("最終通信時刻: ") +
                                    ProgramClock::now().toString(QStringLiteral("HH:mm:ss")));
 }

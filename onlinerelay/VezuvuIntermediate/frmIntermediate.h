@@ -160,6 +160,8 @@ private:
     QHash<ReadKey, qint64> m_latestSent;
 
     qint32 m_receivedCount = 0;
+    // The item of the polled point refused in the polls before this one.
+    IntermediateReads::RefusalStreak m_refusals;
     // Null until a poll reply arrives in this polling run.
     QDateTime m_lastContact;
     bool m_busy = false;

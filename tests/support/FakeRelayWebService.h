@@ -62,6 +62,15 @@ public:
     QByteArray target(int index) const;
     // The items the upload page keeps for a point.
     QStringList items(const QString& point) const { return m_points.value(point).items; }
+    // Keeps these items for a point as if uploaded, damaged rows too (an
+    // item the poll page then sends as it stands).
+    void keepItems(const QString& point, const QStringList& items, const QString& battery = QStringLiteral("85"),
+                   const QString& command = QStringLiteral("Add"))
+    {
+        if (!m_points.contains(point))
+            m_order.append(point);
+        m_points.insert(point, Point{items, battery, command});
+    }
 
     QString pass = QStringLiteral("vintok");
 

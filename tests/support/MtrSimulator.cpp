@@ -6,9 +6,24 @@
 
 MtrSimulator::MtrSimulator(PseudoTerminal& device, QObject* parent)
     : QObject(parent)
-    , m_device(device)
 {
-    connect(&m_device, &PseudoTerminal::bytesReceived, this, &MtrSimulator::take);
+    plugInto(&device);
+}
+
+void MtrSimulator::plugInto(PseudoTerminal* device)
+{
+    if (m_device)
+        disconnect(m_device, nullptr, this, nullptr);
+    m_device = device;
+    m_pending.clear();
+    if (m_device)
+        connect(m_device, &PseudoTerminal::bytesReceived, this, &MtrSimulator::take);
+}
+
+void MtrSimulator::send(const QByteArray& bytes)
+{
+    if (m_device)
+        m_device->write(bytes);
 }
 
 void MtrSimulator::store(MtrMessages::DataMessage message)
@@ -52,14 +67,25 @@ void MtrSimulator::forgetBelow(quint32 package)
     }
 }
 
-void MtrSimulator::punch(MtrMessages::DataMessage message)
+MtrMessages::DataMessage MtrSimulator::read(MtrMessages::DataMessage message)
 {
     message.package = recentPackage() + 1;
     message.stamp = m_clock;
     if (message.headSum == 0)
         message.headSum = 1;
     store(message);
-    m_device.write(message.build());
+    return message;
+}
+
+void MtrSimulator::punch(MtrMessages::DataMessage message)
+{
+    send(read(std::move(message)).build());
+}
+
+void MtrSimulator::punchCutOff(MtrMessages::DataMessage message, int bytesSent)
+{
+    send(read(std::move(message)).build().left(bytesSent));
+    plugInto(nullptr);
 }
 
 quint32 MtrSimulator::recentPackage() const
@@ -110,7 +136,7 @@ void MtrSimulator::answerHistory(quint32 package)
     MtrMessages::DataMessage history = it.value();
     if (!m_historyKeepsHeadSum)
         history.headSum = 0;
-    m_device.write(history.build());
+    send(history.build());
 }
 
 void MtrSimulator::take(const QByteArray& bytes)
@@ -139,7 +165,7 @@ void MtrSimulator::take(const QByteArray& bytes)
         m_commands.append(QString::fromLatin1(name));
 
         if (name == "ST") {
-            m_device.write(status().build());
+            send(status().build());
         } else if (name == "CL") {
             startSession();
         } else if (name == "SC") {

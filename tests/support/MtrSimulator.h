@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <deque>
@@ -45,8 +46,14 @@ public:
     void setHistoryKeepsHeadSum(bool on) { m_historyKeepsHeadSum = on; }
 
     // The card is read now: kept under the next number with the clock's
-    // stamp and sent as a real-time message.
+    // stamp and sent as a real-time message (nowhere while the cable is out).
     void punch(MtrMessages::DataMessage message);
+    // As punch, but the cable is pulled after the first bytesSent bytes of
+    // the message: the rest never goes out.
+    void punchCutOff(MtrMessages::DataMessage message, int bytesSent);
+    // The cable pulled out (nullptr) or plugged into a device again: the
+    // terminal keeps its memory and goes on reading cards meanwhile.
+    void plugInto(PseudoTerminal* device);
 
     MtrMessages::Stamp clock() const { return m_clock; }
     void setClock(const MtrMessages::Stamp& stamp) { m_clock = stamp; }
@@ -73,8 +80,11 @@ signals:
 private:
     void take(const QByteArray& bytes);
     void answerHistory(quint32 package);
+    void send(const QByteArray& bytes);
+    // Kept under the next number with the clock's stamp.
+    MtrMessages::DataMessage read(MtrMessages::DataMessage message);
 
-    PseudoTerminal& m_device;
+    QPointer<PseudoTerminal> m_device;
     QByteArray m_pending;
     QMap<quint32, MtrMessages::DataMessage> m_memory;
     // Package numbers in the order they were stored, oldest first.

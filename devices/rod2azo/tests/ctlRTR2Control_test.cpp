@@ -5,6 +5,7 @@
 
 #include <common/CbasGeneral.h>
 #include <function/tests/MessageBoxAnswers.h>
+#include <platform/serial/SerialLineKeeper.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
@@ -364,6 +365,51 @@ TEST_F(RTR2ControlReaderTest, AfterContinuingOnlyTheSameLinesAreHeldBackAndEachN
     settle();
     EXPECT_EQ(events, QStringList{"Out:" + package(6, lineA(80, 253, 0))});
     EXPECT_EQ(simulator.pendingLines(), 0);
+}
+
+// The reader stops answering behind an adapter that stays, and every retry
+// greets it in vain for a while. The operator sees the loss, written once
+// with the time it began, for as long as it lasts, and no time-out of a
+// greeting in its place; once the reader answers the loss is gone.
+TEST_F(RTR2ControlReaderTest, TheLossIsShownOnceForAsLongAsItLasts)
+{
+    QTime clock(9, 0, 0);
+    control.setTimeSource([&clock] { return clock; });
+    ASSERT_TRUE(connectReader());
+    ctlRTR2Comm& link = control.reader()->link();
+    simulator.silentPolls(ctlRTR2Comm::LostAfterTimeouts);
+    for (int i = 1; i <= ctlRTR2Comm::LostAfterTimeouts; ++i) {
+        control.reader()->pollTimer().fire();
+        ASSERT_TRUE(waitUntil([&] { return simulator.count("?") == i; }));
+        link.replyTimer().fire();
+    }
+    ASSERT_EQ(control.reader()->state(), ctlRod2Azo::State::Lost);
+    const QString loss = QStringLiteral("[09:00:00] 通信が切れました。再接続を待っています");
+    EXPECT_EQ(control.errorText(), loss);
+
+    for (int retry = 1; retry <= 4; ++retry) {
+        SCOPED_TRACE(retry);
+        clock = clock.addSecs(3);
+        simulator.silentGreetings(2);
+        const int greetings = simulator.count("!-9999");
+        link.lineKeeper().retryNow();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            ASSERT_TRUE(waitUntil([&] { return simulator.count("!-9999") == greetings + attempt; }));
+            link.replyTimer().fire();
+            EXPECT_EQ(control.errorText(), loss);
+        }
+        ASSERT_EQ(control.reader()->state(), ctlRod2Azo::State::Lost);
+    }
+
+    link.lineKeeper().retryNow();
+    ASSERT_TRUE(waitUntil([&] { return control.reader()->state() == ctlRod2Azo::State::Polling; }));
+    EXPECT_EQ(control.errorText(), QString());
+    // An error after the loss is shown as ever.
+    simulator.silentPolls(1);
+    control.reader()->pollTimer().fire();
+    ASSERT_TRUE(waitUntil([&] { return link.isBusy(); }));
+    link.replyTimer().fire();
+    EXPECT_EQ(control.errorText(), QStringLiteral("[09:00:12] Timeout Error"));
 }
 
 TEST_F(RTR2ControlReaderTest, ClearWhileTheReaderIsConnectedChangesNothing)

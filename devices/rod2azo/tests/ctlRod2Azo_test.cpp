@@ -446,12 +446,17 @@ TEST_F(ReaderTest, ASilentReaderIsShownConnectedOnlyOnceItAnswers)
         EXPECT_EQ(reader.link().statusText(), lost);
         EXPECT_TRUE(reader.link().lineKeeper().isRetrying());
     }
-    EXPECT_FALSE(events.mid(eventsAtLoss).contains("Error:通信が切れました。再接続を待っています"));
-    EXPECT_FALSE(events.mid(eventsAtLoss).contains("Connected"));
+    // The greetings' time-outs are the loss going on: the host hears none.
+    EXPECT_EQ(events.mid(eventsAtLoss), QStringList());
 
+    int restored = 0;
+    QObject::connect(&reader, &ctlRod2Azo::LineRestored, [&restored] { ++restored; });
     reader.link().lineKeeper().retryNow();
     ASSERT_TRUE(waitUntil([&] { return reader.state() == ctlRod2Azo::State::Polling; }));
     EXPECT_EQ(reader.link().statusText(), QStringLiteral("○ 接続しました"));
+    // The host heard the reader connect once; now it hears the loss end.
+    EXPECT_EQ(events.count("Connected"), 1);
+    EXPECT_EQ(restored, 1);
 }
 
 TEST_F(ReaderTest, TheIntervalListSetsThePollPeriod)

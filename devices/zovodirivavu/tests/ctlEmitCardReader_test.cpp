@@ -677,4 +677,127 @@ TEST_F(MtrTest, OnlySessionsZeroToSevenAreSearched)
     EXPECT_TRUE(log.sessionResults.isEmpty());
 }
 
+// A read cut off by a pulled cable, and one made while the cable is out:
+// once the line is back both are fetched from the terminal's memory, each
+// once, and read as cards; what was taken whole before is not asked again.
+// An MTR4 answers with the card's head sum, an MTR2/3 without: the same.
+TEST_F(ReaderTest, ReadsTheLineMissedAreFetchedOnceItIsBack)
+{
+    for (const bool keepsHeadSum : {false, true}) {
+        SCOPED_TRACE(keepsHeadSum ? "head sum kept" : "head sum 0");
+        SerialCable cable;
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
+        MtrSimulator terminal(cable.device());
+        terminal.setHistoryKeepsHeadSum(keepsHeadSum);
+        terminal.storeRange(1, 5, {26, 5, 3, 10, 0, 0, 0});
+        ctlEmitCardReader fresh;
+        fresh.setComPort(ComNumber);
+        fresh.setHardwareType(mehtMtr);
+        EmitEventLog events(&fresh);
+        fresh.Connect();
+        ASSERT_TRUE(waitUntil([&] { return events.messages.size() == 2; }));
+
+        MtrMessages::DataMessage read;
+        read.slot(1, 0, 0).slot(2, 31, 200);
+        read.card = 765431;
+        terminal.punch(read);
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 1; }));
+        // Cut mid-frame: the punch slots arrived, the texts never will.
+        read.card = 765432;
+        terminal.punchCutOff(read, 120);
+        settle();
+        cable.pull();
+        ASSERT_TRUE(waitUntil([&] { return fresh.lineKeeper().isLost(); }));
+        read.card = 765433;
+        terminal.punch(read);
+        EXPECT_EQ(events.cards.size(), 1);
+
+        cable.plugIn();
+        terminal.plugInto(&cable.device());
+        terminal.clearLog();
+        fresh.lineKeeper().retryNow();
+        ASSERT_FALSE(fresh.lineKeeper().isLost());
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 3; }));
+        settle();
+        EXPECT_EQ(events.only("GotCardData"),
+                  (QStringList{"GotCardData 765431", "GotCardData 765432", "GotCardData 765433"}));
+        EXPECT_EQ(terminal.requestedPackages(), (QList<quint32>{7, 8}));
+        EXPECT_EQ(fresh.RecentPackageNumber(), 8u);
+
+        // A later status asks for nothing again and reads nothing again.
+        fresh.RequestStatus();
+        ASSERT_TRUE(waitUntil([&] { return events.statuses.size() == 3; }));
+        settle();
+        EXPECT_EQ(terminal.requestedPackages(), (QList<quint32>{7, 8}));
+        EXPECT_EQ(events.cards.size(), 3);
+    }
+}
+
+// A session in which nothing was read starts at the same package as the
+// session after it. Such sessions are recorded sessions: the start of every
+// session is fetched once and registered for each session that starts there;
+// the current session may be the one that shares its start.
+TEST_F(ReaderTest, SessionsWithoutReadsShareTheirStartWithTheNextSession)
+{
+    struct Row {
+        const char* name;
+        std::vector<quint32> sessions;
+        // The starts fetched, after the newest package (160).
+        QList<quint32> fetched;
+        // A session in which nothing was read.
+        int empty;
+    };
+    const Row rows[] = {
+        {"an empty session between two recorded ones", {50, 80, 80, 120}, {120, 80, 50}, 2},
+        {"two empty sessions in a row", {50, 80, 80, 80, 120}, {120, 80, 50}, 3},
+        {"an empty session before the current one", {50, 80, 120, 120}, {120, 80, 50}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pty = std::make_unique<PseudoTerminal>();
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
+        MtrSimulator terminal(*pty);
+        terminal.storeRange(40, 160, {26, 5, 3, 10, 0, 0, 0});
+        terminal.setSessionStarts(row.sessions);
+        ctlEmitCardReader fresh;
+        fresh.setComPort(ComNumber);
+        fresh.setHardwareType(mehtMtr);
+        EmitEventLog events(&fresh);
+        fresh.Connect();
+        ASSERT_TRUE(waitUntil([&] { return events.messages.size() == 1 + row.fetched.size(); }));
+        settle();
+        EXPECT_EQ(terminal.requestedPackages(), QList<quint32>{160} + row.fetched);
+
+        const MtrMessages::StatusMessage status = terminal.status();
+        ASSERT_TRUE(fresh.CurrentSessionStartData());
+        EXPECT_EQ(fresh.CurrentSessionStartData()->PackageNumber(), status.currentSession);
+        for (int i = 1; i <= 7; ++i) {
+            SCOPED_TRACE(i);
+            const quint32 start = status.previous[size_t(i - 1)];
+            const EmitMtrDataPtr data = fresh.PreviousSessionStartData(i);
+            if (start == 0) {
+                EXPECT_EQ(data, nullptr) << "a session the terminal did not record";
+                continue;
+            }
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->PackageNumber(), start);
+        }
+
+        // A later status with the same sessions asks for nothing again.
+        terminal.clearLog();
+        fresh.RequestStatus();
+        ASSERT_TRUE(waitUntil([&] { return events.statuses.size() == 2; }));
+        settle();
+        EXPECT_TRUE(terminal.requestedPackages().isEmpty());
+
+        // The empty session holds nothing; the oldest one its own packages.
+        fresh.SearchSession(row.empty);
+        ASSERT_TRUE(waitUntil([&] { return events.sessionResults.size() == 1; }));
+        EXPECT_TRUE(events.sessionResults.first().isEmpty());
+        fresh.SearchSession(int(row.sessions.size()) - 1);
+        ASSERT_TRUE(waitUntil([&] { return events.sessionResults.size() == 2; }));
+        EXPECT_EQ(packagesOf(events.sessionResults.at(1)), range(50, 79));
+    }
+}
+
 } // namespace

@@ -123,6 +123,9 @@ TEST_F(SportIdentLinkFrames, HandlesEachStreamAsTheStationMeantIt)
          {"Buffer: 02464903", "接続開始: 027010024D03", "Station 2", "ＳＩデータ受信開始: 02464903"},
          {"connected"},
          0},
+        // A host hears each change once: the station that turned off
+        // connects again.
+        {"turn-off", {SportIdentStation::turnOffMessage()}, {"ターンオフ: 027810026003"}, {"disconnected"}, 0},
         {"answer split over reads",
          {hex("027010"), hex("044D03")},
          {"接続開始: 027010044D03", "Station 4"},
@@ -144,7 +147,8 @@ TEST_F(SportIdentLinkFrames, HandlesEachStreamAsTheStationMeantIt)
          {"ＳＩデータ受信開始: 02464903", "ＳＩチップデータ: 02464903"},
          {},
          0},
-        {"turn-off", {SportIdentStation::turnOffMessage()}, {"ターンオフ: 027810026003"}, {"disconnected"}, 0},
+        {"an answer while connected is no change", {hex("027010024D03")}, {"接続開始: 027010024D03", "Station 2"},
+         {}, 0},
         {"unknown frame dropped", {hex("02414203")}, {}, {}, 0},
     };
     for (const Row& row : rows) {

@@ -214,7 +214,8 @@ TEST_F(ctlSportIdentReaderLine, TurnOffLeavesTheControlDisconnected)
 // The station's cable pulled while connected: the line shows as lost and
 // stays connected for the host, the port is opened again once the station
 // is back, the station is asked to open again and shown connected once it
-// answers, and the next card is read once.
+// answers, and the next card is read once. The host hears each change of
+// the line once: connected, and at the end disconnected, nothing between.
 TEST_F(ctlSportIdentReaderLine, APulledCableIsLostAndTheNextCardIsReadOnceTheStationIsBack)
 {
     SerialCable cable;
@@ -253,7 +254,7 @@ TEST_F(ctlSportIdentReaderLine, APulledCableIsLostAndTheNextCardIsReadOnceTheSta
     reader->link().lineKeeper().retryNow();
     ASSERT_TRUE(waitUntil([this] { return status() == QStringLiteral("○ 接続しました"); }));
     EXPECT_EQ(statusColor(), QColor(Qt::blue));
-    EXPECT_EQ(events, (QStringList{"connected", "connected"})) << "the station answered again";
+    EXPECT_EQ(events, QStringList{"connected"}) << "the host never heard the station go";
 
     card.number = 54322;
     onCable->insert(card);
@@ -263,7 +264,7 @@ TEST_F(ctlSportIdentReaderLine, APulledCableIsLostAndTheNextCardIsReadOnceTheSta
     EXPECT_EQ(onCable->acknowledgements(), 1);
 
     reader->button()->click();
-    EXPECT_EQ(events, (QStringList{"connected", "connected", "disconnected"}));
+    EXPECT_EQ(events, (QStringList{"connected", "disconnected"}));
     EXPECT_FALSE(reader->link().lineKeeper().isRetrying());
 }
 

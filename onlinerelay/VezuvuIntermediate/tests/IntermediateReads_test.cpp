@@ -160,12 +160,58 @@ TEST(IntermediateReadsText, OnlyAWholeNumberIsACount)
         {"a sign", "-1,a,b", false, 0},
         {"empty", ",a,b", false, 0},
         {"past 32 bits", "99999999999,a,b", false, 0},
+        {"the largest count, no items", "2147483647,a,b", true, 2147483647},
+        {"a count its one item fills to 2^31 - 1", "2147483646,a,b,000001000500102000", true, 2147483646},
+        {"a count its item would carry past 2^31 - 1", "2147483647,a,b,000001000500102000", false, 0},
+        {"a count its unreadable items would carry past", "2147483640,a,b" + QString(",x").repeated(8), false, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const auto reply = IntermediateReads::pollReply(row.reply);
         EXPECT_EQ(reply.countRead, row.countRead);
         EXPECT_EQ(reply.count, row.count);
+    }
+}
+
+// One point polled again and again; each row is the next reply. An item
+// refused at the same place in three polls in a row is passed over.
+TEST(IntermediateReadsText, AnItemRefusedThreeTimesInARowIsPassedOver)
+{
+    struct Row {
+        const char* name;
+        QString reply;
+        QStringList cards;
+        std::optional<QString> passedOver;
+        std::optional<QString> refused;
+        qint32 nextCount;
+    };
+    const Row rows[] = {
+        {"refused once", "4,a,b,000005000500102000,BAD,000007000501102100", {"500"}, {}, "BAD", 5},
+        {"refused twice", "5,a,b,BAD,000007000501102100", {}, {}, "BAD", 5},
+        {"no answer between does not break the run", "Service Unavailable", {}, {}, {}, 0},
+        {"the third time it is passed over and the rest taken", "5,a,b,BAD,000007000501102100,000008000502102200",
+         {"501", "502"}, "BAD", {}, 8},
+        {"another bad item later starts its own run", "8,a,b,000009000500102000,X", {"500"}, {}, "X", 9},
+        {"the same text at another place is another item", "9,a,b,000010000500102000,X", {"500"}, {}, "X", 10},
+        {"refused again", "10,a,b,X", {}, {}, "X", 10},
+        {"a poll taken whole ends the run", "10,a,b,000011000501102100", {"501"}, {}, {}, 11},
+        {"so the item is refused as if for the first time", "11,a,b,X", {}, {}, "X", 11},
+        {"twice", "11,a,b,X", {}, {}, "X", 11},
+        {"passed over with nothing after it", "11,a,b,X,Y", {}, "X", "Y", 12},
+    };
+    IntermediateReads::RefusalStreak streak;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto reply = IntermediateReads::takePollReply(row.reply, streak);
+        QStringList cards;
+        for (const Read& read : reply.reads)
+            cards << QString::number(read.card);
+        EXPECT_EQ(cards, row.cards);
+        EXPECT_EQ(reply.passedOver, row.passedOver);
+        EXPECT_EQ(reply.refusedItem, row.refused);
+        if (reply.countRead) {
+            EXPECT_EQ(reply.nextCount(), row.nextCount);
+        }
     }
 }
 

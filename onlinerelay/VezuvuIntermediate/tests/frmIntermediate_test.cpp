@@ -298,6 +298,7 @@ TEST_F(IntermediateWindowTest, APollReplyThatIsNoAnswerKeepsTheCountAndSaysSo)
         {"no count at all", QStringLiteral(",80,Add,000003000500102200")},
         {"an HTML page", QStringLiteral("<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>")},
         {"20 MB", huge},
+        {"a count that its items would carry past 2^31", QStringLiteral("2147483647,80,Add,000003000500102200")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -378,6 +379,63 @@ TEST_F(IntermediateWindowTest, ItemsThatCannotBeReadAreAskedForAgainAndSaidSo)
     EXPECT_EQ(window().ReceivedCount(), 37);
     EXPECT_EQ(sent().last(), QStringLiteral("中間情報,12,P2,10:21:00"));
     EXPECT_EQ(label("lblOnline2Info0"), QStringLiteral("最終通信時刻: 10:20:25"));
+}
+
+// A damaged row the service keeps sending: asked for again it is refused
+// again. Refused in three polls in a row it is passed over, logged and shown
+// as skipped, and the point's later reads are taken.
+TEST_F(IntermediateWindowTest, AnItemRefusedInThreePollsInARowIsPassedOver)
+{
+    ASSERT_TRUE(start());
+    join();
+    child<QComboBox>("cboPointList2")->setCurrentText(QStringLiteral("P2"));
+    const QString damaged = QStringLiteral("0000020005011021") + QString(400, u'#');
+    service.keepItems(QStringLiteral("RELAY1"), {QStringLiteral("000001000500102000"), damaged,
+                                                 QStringLiteral("000003000501102100"),
+                                                 QStringLiteral("000004000999102200")});
+    const QString refused = QStringLiteral("読み取りデータが不正なため受け取りません: ") + damaged.left(200) + QChar(0x2026);
+    const QString skipped = QStringLiteral("読み取りデータが不正なため読み飛ばしました: ") + damaged.left(200) + QChar(0x2026);
+
+    struct Poll {
+        const char* name;
+        QByteArray count;
+        QStringList sent;
+        qint32 nextCount;
+        QString notice;
+    };
+    const Poll polls[] = {
+        {"the first poll takes the read before the damaged row", "0", {"中間情報,11,P2,10:20:00"}, 1, refused},
+        {"asked again from it: refused a second time", "1", {}, 1, refused},
+        {"refused a third time: passed over, the later reads taken", "1", {"中間情報,12,P2,10:21:00"}, 4, skipped},
+        {"the next poll asks after them", "4", {}, 4, QStringLiteral("最終通信時刻: 10:20:33")},
+    };
+    int request = 0;
+    for (const Poll& poll : polls) {
+        SCOPED_TRACE(poll.name);
+        WarningLog log;
+        const QStringList sentBefore = sent();
+        const QStringList historyBefore = window().History();
+        if (request == 0)
+            startPolling(QStringLiteral("RELAY1"));
+        else
+            tickAfter(11);
+        ASSERT_TRUE(waitUntil([&] { return !window().Busy(); }, NetworkWaitMs));
+        EXPECT_EQ(service.target(request), "/ondrel/client.jsp?POINT=RELAY1&COUNT=" + poll.count + "&PASS=vintok");
+        ++request;
+        EXPECT_EQ(sent().mid(sentBefore.size()), poll.sent);
+        EXPECT_EQ(window().ReceivedCount(), poll.nextCount);
+        EXPECT_EQ(label("lblOnline2Info0"), poll.notice);
+        // The window's own lines; the offscreen platform adds notes of its own.
+        const QStringList lines = log.lines().filter(frmIntermediate::Caption());
+        if (poll.notice != refused && poll.notice != skipped) {
+            EXPECT_TRUE(lines.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.first().contains(poll.notice)) << lines.first().toStdString();
+        EXPECT_LE(lines.first().size(), 240);
+    }
+    EXPECT_EQ(window().History().last(), QStringLiteral("未登録Ｅカード 999 10:22:00"));
 }
 
 TEST_F(IntermediateWindowTest, AFailedTerminalListKeepsTheListAndEnablesFetchingAgain)
