@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Ecard250Framer.h"
+
 #include <common/TimeValue.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 
-#include <array>
 #include <functional>
 
 // Cuts the byte stream of an Emit 250 reading unit into the card frames it
@@ -22,16 +23,16 @@
 // other card's header in between therefore keeps the time of its first
 // header.
 //
-// The state is never reset: a reader keeps one assembler for as long as it
-// lives, across closing and reopening its port, so a frame cut by a stop is
-// completed by the bytes after the restart (and then usually fails its sum),
-// and the ten-byte header ring keeps its old bytes after a header was found.
+// Headers and frames are found by Ecard250Framer, as every reader of the
+// unit finds them. The state is never reset: a reader keeps one assembler
+// for as long as it lives, across closing and reopening its port, so a frame
+// cut by a stop is completed by the bytes after the restart; it then
+// usually fails its sum, and the header after the cut is found again.
 class Ecard250FrameAssembler {
 public:
-    static constexpr int FrameSize = 217;
-    static constexpr int HeaderSize = 10;
-    // The unit's line coding: every byte is sent XOR this.
-    static constexpr quint8 LineCode = 0xDF;
+    static constexpr int FrameSize = Ecard250Framer::FrameSize;
+    static constexpr int HeaderSize = Ecard250Framer::HeaderSize;
+    static constexpr quint8 LineCode = Ecard250Framer::LineCode;
 
     // The present time as a date-time value; tests pass their own.
     using Clock = std::function<TimeValue()>;
@@ -54,18 +55,8 @@ public:
         QByteArray frame;
     };
 
-    // What is taken from the bytes.
-    enum class Stage {
-        // Headers and whole frames; a frame's own bytes stay out of the
-        // header ring while it is collected.
-        Frames,
-        // Headers alone: every byte passes through the ring, a frame's
-        // body included, for a watcher that reports card numbers only.
-        HeadersOnly,
-    };
-
     // Without a clock the program's own clock is read.
-    explicit Ecard250FrameAssembler(Clock clock = {}, Stage stage = Stage::Frames);
+    explicit Ecard250FrameAssembler(Clock clock = {});
 
     // The bytes as they came from the line; returns the frames taken among
     // them (line-decoded, byte 1 at index 0), oldest first.
@@ -74,19 +65,12 @@ public:
     QList<Event> FeedEvents(QByteArrayView received);
 
 private:
-    void handle(quint8 b, QList<Event>& events);
-    void offer(QList<Event>& events);
+    void header(qint32 card, QList<Event>& events);
+    void offer(const QByteArray& frame, QList<Event>& events);
     TimeValue now() const;
 
     Clock m_clock;
-    Stage m_stage = Stage::Frames;
-    std::array<quint8, HeaderSize> m_window{};
-    // Position (1-10) of the newest byte of the ring; 0 right after a header.
-    int m_windowIndex = 0;
-    QByteArray m_frame = QByteArray(FrameSize, '\0');
-    int m_fill = 0;
-    bool m_collecting = false;
-    int m_sum = 0;
+    Ecard250Framer m_framer;
     QByteArray m_lastTaken = QByteArray(FrameSize, '\0');
     QByteArray m_previous = QByteArray(FrameSize, '\0');
     // The card of the last header that was a new card's, and when it came.

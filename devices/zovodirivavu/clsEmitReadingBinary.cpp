@@ -5,10 +5,16 @@
 
 namespace {
 
-// The unit inverts the bits of each byte but bit 5 on the wire.
-constexpr int LineCoding = 0xDF;
 constexpr qint32 HighestCard = 999999;
 constexpr qint64 RetakeMs = 3000;
+
+// The unit's frames carry a production week of 1 to 53 and a card number
+// of six digits at most; anything else is not taken for a card.
+bool fieldsHold(const QByteArray& decoded)
+{
+    const int week = uchar(decoded[6]);
+    return week >= 1 && week <= 53 && Ecard250Framer::cardNumberOf(decoded) <= HighestCard;
+}
 
 } // namespace
 
@@ -28,77 +34,39 @@ qint64 clsEmitReadingBinary::steadyMs() const
     return (m_steady ? m_steady.data() : LineClock::steady())->msecs();
 }
 
-int clsEmitReadingBinary::RingByte(int windowLength, int position) const
-{
-    return m_ring[(m_writePosition + position - windowLength + RingSize - 1) % RingSize];
-}
-
-qint32 clsEmitReadingBinary::cardInWindow(int w) const
-{
-    return RingByte(w, 5) * 65536 + RingByte(w, 4) * 256 + RingByte(w, 3);
-}
-
-bool clsEmitReadingBinary::headerFieldsHold(int w) const
-{
-    const int week = RingByte(w, 7);
-    return RingByte(w, 1) == 0xFF && RingByte(w, 2) == 0xFF && week >= 1 && week <= 53
-        && cardInWindow(w) <= HighestCard;
-}
-
 void clsEmitReadingBinary::Read(int value)
 {
-    const int b = (value & 0xFF) ^ LineCoding;
     const qint64 received = steadyMs();
-    const bool afterSilence = m_lastByteMs && received - *m_lastByteMs >= SilenceMs;
+    ++m_byteNumber;
+    if (m_lastByteMs && received - *m_lastByteMs >= SilenceMs)
+        m_afterSilence = m_byteNumber;
     m_lastByteMs = received;
-    if (afterSilence)
-        m_sinceSilence = 0;
-    if (m_sinceSilence < RingSize)
-        ++m_sinceSilence;
-    m_ring[m_writePosition] = quint8(b);
-    if (m_byteCount < RingSize)
-        ++m_byteCount;
-    m_writePosition = (m_writePosition + 1) % RingSize;
 
-    // The ring holds 434 bytes, so the byte 217 before b is still there.
-    // Compared with 217 and 434 only, so it stops counting at 434.
-    // Copies before a silence belong to an earlier lay of the card: a card
-    // laid again is compared only with what came after the silence.
-    if (m_sinceSilence > FrameSize && b == RingByte(FrameSize + 1, 1)) {
-        if (m_repeatRun < RingSize)
-            ++m_repeatRun;
-    } else {
-        m_repeatRun = 0;
+    QList<Ecard250Framer::Piece> found;
+    m_framer.Read(value, found);
+    for (const Ecard250Framer::Piece& piece : found) {
+        if (piece.kind == Ecard250Framer::Piece::Header)
+            header(piece.bytes);
+        else
+            frame(piece.bytes);
     }
-
-    m_headerSum += b;
-    if (m_byteCount > 7)
-        m_headerSum += 256 - RingByte(10, 2);
-    m_headerSum %= 256;
-
-    if (m_byteCount >= 208) {
-        m_frameHeaderSum += RingByte(FrameSize, 10);
-        if (m_byteCount > 215)
-            m_frameHeaderSum += 256 - RingByte(FrameSize, 2);
-        m_frameHeaderSum %= 256;
-    }
-
-    m_frameSum += b;
-    if (m_byteCount > FrameSize)
-        m_frameSum += 256 - RingByte(FrameSize + 1, 1);
-    m_frameSum %= 256;
-
-    if (m_byteCount > 9 && m_headerSum == 0)
-        checkHeader();
-    checkFrame();
 }
 
-void clsEmitReadingBinary::checkHeader()
+bool clsEmitReadingBinary::pairAfterSilence() const
 {
-    if (!headerFieldsHold(10))
+    return m_byteNumber - 2 * FrameSize + 1 >= m_afterSilence;
+}
+
+void clsEmitReadingBinary::header(const QByteArray& bytes)
+{
+    if (!fieldsHold(bytes))
         return;
-    const qint32 card = cardInWindow(10);
-    if (m_repeatRun >= FrameSize) {
+    const qint32 card = Ecard250Framer::cardNumberOf(bytes);
+    // A third or later copy: the copies before it were a pair, and it
+    // follows them back to back with the same header.
+    const bool repeated = m_copies >= 2 && m_lastFrameEnd == m_byteNumber - Ecard250Framer::HeaderSize
+        && pairAfterSilence() && m_lastFrame.startsWith(bytes);
+    if (repeated) {
         emit GotOverStartData(card);
     } else if (card != m_headerCard) {
         m_headerCard = card;
@@ -115,28 +83,27 @@ void clsEmitReadingBinary::checkHeader()
     }
 }
 
-void clsEmitReadingBinary::checkFrame()
+void clsEmitReadingBinary::frame(const QByteArray& bytes)
 {
-    if (m_byteCount < RingSize || m_frameSum != 0 || m_frameHeaderSum != 0 || m_repeatRun < FrameSize)
+    const bool backToBack = m_lastFrameEnd == m_byteNumber - FrameSize && pairAfterSilence() && bytes == m_lastFrame;
+    m_copies = backToBack ? m_copies + 1 : 1;
+    m_lastFrame = bytes;
+    m_lastFrameEnd = m_byteNumber;
+    if (m_copies < 2 || !fieldsHold(bytes))
         return;
-    if (!headerFieldsHold(FrameSize))
-        return;
-    const qint32 card = cardInWindow(FrameSize);
-    if (m_repeatRun >= RingSize) {
+    const qint32 card = Ecard250Framer::cardNumberOf(bytes);
+    if (m_copies > 2) {
         emit GotOverFinishData(card);
         return;
     }
-    QByteArray frame(FrameSize, '\0');
-    for (int k = 1; k <= FrameSize; ++k)
-        frame[k - 1] = char(RingByte(FrameSize, k));
     const qint64 t = steadyMs();
     if (card != m_lastTakenCard) {
-        emit ReadFinish(card, frame, m_readStartTime);
+        emit ReadFinish(card, bytes, m_readStartTime);
         m_lastTakenMs = t;
         m_lastTakenCard = card;
     } else {
         if (t - m_lastTakenMs >= RetakeMs)
-            emit ReadFinish(card, frame, m_readStartTime);
+            emit ReadFinish(card, bytes, m_readStartTime);
         m_lastTakenMs = t;
     }
 }

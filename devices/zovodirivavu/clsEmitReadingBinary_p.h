@@ -3,6 +3,7 @@
 // Library-internal: the framer of an Emit 250 reading unit's line.
 
 #include <common/TimeValue.h>
+#include <data/ecard/Ecard250Framer.h>
 #include <system/network/LineClock.h>
 
 #include <QByteArray>
@@ -10,27 +11,28 @@
 #include <QObject>
 #include <QPointer>
 
-#include <array>
 #include <functional>
 #include <optional>
 
-// Cuts the byte stream of an Emit 250 reading unit into card frames. The
-// unit sends every card's 217-byte frame over and over; a frame is taken
-// when two consecutive copies agree, and the same card is taken again only
-// when it comes back 3 seconds or more after it was last taken. The unit
-// sends its copies back to back; a silence on the line means the card was
-// lifted, so copies after it start a new repeat run. Silences and the 3
-// seconds are measured on a steady clock: the program clock is set from the
-// server and may jump during a lay. The object is never reset: the ring and
-// the sums carry over across reconnects, and so does the 3-second rule.
+// Takes the card frames of an Emit 250 reading unit's byte stream. The
+// headers and frames are found by the e-card codec's Ecard250Framer, as
+// every reader of the unit finds them; this class only decides which to
+// take. The unit sends every card's 217-byte frame over and over; a frame
+// is taken when two consecutive copies agree (back to back, nothing
+// between), and the same card is taken again only when it comes back 3
+// seconds or more after it was last taken. The unit sends its copies back
+// to back; a silence on the line means the card was lifted, so copies after
+// it start a new run. Silences and the 3 seconds are measured on a steady
+// clock: the program clock is set from the server and may jump during a
+// lay. The object is never reset: the framing and the copies seen carry
+// over across reconnects, and so does the 3-second rule.
 class clsEmitReadingBinary : public QObject {
     Q_OBJECT
 public:
-    static constexpr int FrameSize = 217;
-    static constexpr int RingSize = 2 * FrameSize;
-    // A silence this long between two bytes breaks the repeat run. Shorter
-    // than the 3-second rule, so a card lifted and laid again at once is
-    // still not taken twice.
+    static constexpr int FrameSize = Ecard250Framer::FrameSize;
+    // A silence this long between two bytes breaks the run of copies.
+    // Shorter than the 3-second rule, so a card lifted and laid again at
+    // once is still not taken twice.
     static constexpr qint64 SilenceMs = 1000;
 
     // The clock gives the read start time; by default the program's clock.
@@ -43,14 +45,6 @@ public:
     // One byte as it came from the line; only its low 8 bits count. Every
     // effect is a signal raised during the call.
     void Read(int value);
-
-    // Byte position (1 = oldest) of the last windowLength bytes received,
-    // after the line coding is undone.
-    int RingByte(int windowLength, int position) const;
-    int HeaderSum() const { return m_headerSum; }
-    int FrameHeaderSum() const { return m_frameHeaderSum; }
-    int FrameSum() const { return m_frameSum; }
-    int RepeatRun() const { return m_repeatRun; }
 
 signals:
     // A header of this card was seen on the first or second copy of a frame.
@@ -65,21 +59,24 @@ signals:
 private:
     TimeValue now() const;
     qint64 steadyMs() const;
-    qint32 cardInWindow(int windowLength) const;
-    bool headerFieldsHold(int windowLength) const;
-    void checkHeader();
-    void checkFrame();
+    // Both copies of a pair that ends at the present byte came after the
+    // last silence.
+    bool pairAfterSilence() const;
+    void header(const QByteArray& bytes);
+    void frame(const QByteArray& bytes);
 
     std::function<QDateTime()> m_clock;
     QPointer<LineClock> m_steady;
-    std::array<quint8, RingSize> m_ring{};
-    int m_writePosition = 0;
-    // Only compared with numbers up to 434, so it stops counting there.
-    int m_byteCount = 0;
-    int m_repeatRun = 0;
-    int m_headerSum = 0;
-    int m_frameHeaderSum = 0;
-    int m_frameSum = 0;
+    Ecard250Framer m_framer;
+    // Bytes received since creation (from 1).
+    qint64 m_byteNumber = 0;
+    // The first byte after the last silence (or the first byte of all).
+    qint64 m_afterSilence = 1;
+    // The last whole frame, the byte that ended it and how many identical
+    // copies ran back to back up to it.
+    QByteArray m_lastFrame;
+    qint64 m_lastFrameEnd = 0;
+    int m_copies = 0;
     qint32 m_headerCard = 0;
     TimeValue m_readStartTime;
     qint32 m_lastTakenCard = 0;
@@ -87,6 +84,4 @@ private:
     qint64 m_lastTakenMs = 0;
     // When the byte before was received; none before the first byte.
     std::optional<qint64> m_lastByteMs;
-    // Bytes since the last silence (or creation); stops counting at 434.
-    int m_sinceSilence = 0;
 };

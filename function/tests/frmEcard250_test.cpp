@@ -6,6 +6,7 @@
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/frmEcard250.h>
 #include <platform/clock/ProgramClock.h>
+#include <tests/support/Emit250Lays.h>
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
@@ -416,6 +417,38 @@ TEST_F(Ecard250ReaderWindow, TakesReadsAsTheUnitSendsThem)
     unit.lay(course2Card(504));
     ASSERT_TRUE(waitUntil([&] { return taken == before + 2; }));
     EXPECT_EQ(beeps, 2);
+}
+
+// Each card laid is taken once with its own number, two copies being
+// enough, and no other number: the lay seen missed, then random cards with
+// stray bytes between some of them.
+TEST_F(Ecard250ReaderWindow, EveryCardLaidIsTakenOnceAndNoOther)
+{
+    frmEcard250* window = open();
+    ASSERT_TRUE(window);
+    std::vector<int> taken;
+    QObject::connect(window, &frmEcard250::cardTaken, &context, [&taken](qint32 card) { taken.push_back(card); });
+    std::vector<int> laid;
+    // One lay at a time, each once it was taken (or given up on), so the
+    // line never holds more than the unit would send.
+    auto sent = [&](int number, const QByteArray& wire) {
+        laid.push_back(number);
+        device.write(wire);
+        waitUntil([&] { return !taken.empty() && taken.back() == number; }, 2000);
+    };
+    const Emit250FrameBuilder missed = Emit250FrameBuilder()
+                                           .card(335103)
+                                           .slot(1, 0, 0).slot(2, 68, 546).slot(3, 151, 886).slot(4, 118, 1423)
+                                           .slot(5, 58, 1603).slot(6, 192, 1765).slot(7, 45, 2031).slot(8, 84, 2376)
+                                           .slot(9, 207, 2865).slot(10, 86, 3054).slot(11, 55, 3319);
+    sent(335103, missed.wire().repeated(2));
+    Emit250Lays lays(47);
+    for (int i = 0; i < 60; ++i) {
+        const Emit250Lays::Lay lay = lays.next(i % 2 == 1);
+        sent(lay.card, lay.wire());
+    }
+    settle();
+    EXPECT_TRUE(Emit250Lays::sameCards(taken, laid));
 }
 
 // The unit's cable pulled while the window reads: the line shows as lost

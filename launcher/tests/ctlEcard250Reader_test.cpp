@@ -5,6 +5,7 @@
 #include <data/ecard/clsEcardTagData.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/Emit250Lays.h>
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
@@ -267,6 +268,46 @@ TEST_F(ctlEcard250ReaderPanel, CardsArriveInChunksOfAnySize)
     ASSERT_TRUE(waitUntil([this] { return !events.isEmpty(); }));
     settle();
     EXPECT_EQ(events, QStringList{"Reading 4242"});
+}
+
+// Each card laid gives one Reading and one ReadTag with its own number and
+// nothing else, two copies being enough: the lay seen missed, then random
+// cards with stray bytes between some of them.
+TEST_F(ctlEcard250ReaderPanel, EveryCardLaidIsTakenOnceAndNoOther)
+{
+    panel->setComPort(3);
+    panel->Connect();
+    ASSERT_TRUE(panel->isConnected());
+    events.clear();
+
+    std::vector<int> laid;
+    // One lay at a time, each once it was taken (or given up on), so the
+    // line never holds more than the unit would send.
+    auto sent = [&](int number, const QByteArray& wire) {
+        laid.push_back(number);
+        pty.write(wire);
+        waitUntil([&] { return !tags.empty() && tags.back().EcardNo == number; }, 2000);
+    };
+    const Emit250FrameBuilder missed = Emit250FrameBuilder()
+                                           .card(335103)
+                                           .slot(1, 0, 0).slot(2, 68, 546).slot(3, 151, 886).slot(4, 118, 1423)
+                                           .slot(5, 58, 1603).slot(6, 192, 1765).slot(7, 45, 2031).slot(8, 84, 2376)
+                                           .slot(9, 207, 2865).slot(10, 86, 3054).slot(11, 55, 3319);
+    sent(335103, missed.wire().repeated(2));
+    Emit250Lays lays(43);
+    for (int i = 0; i < 120; ++i) {
+        const Emit250Lays::Lay lay = lays.next(i % 2 == 1);
+        sent(lay.card, lay.wire());
+    }
+    settle();
+    std::vector<int> readings;
+    std::vector<int> taken;
+    for (const QString& event : std::as_const(events))
+        (event.startsWith(u"Reading") ? readings : taken).push_back(event.section(u' ', 1).toInt());
+    EXPECT_TRUE(Emit250Lays::sameCards(taken, laid)) << "ReadTag";
+    EXPECT_TRUE(Emit250Lays::sameCards(readings, laid)) << "Reading";
+    ASSERT_FALSE(tags.empty());
+    EXPECT_EQ(tags[0].ControlNum(11), 55);
 }
 
 } // namespace

@@ -65,15 +65,15 @@ void ctlEcardOnline::received(const QByteArray& bytes)
     if (m_chkDebug->isChecked())
         dump(bytes);
     const QPointer<ctlEcardOnline> alive(this);
-    for (const Ecard250FrameAssembler::Event& event : m_headers.FeedEvents(bytes)) {
+    for (const Ecard250Framer::Piece& piece : m_framer.Read(bytes)) {
         if (!alive)
             return;
         // The unit repeats a card's frame while it lies there: only a card
         // other than the last raised one is told.
-        if (event.kind != Ecard250FrameAssembler::Event::NewCard || event.cardNumber == m_lastRaised)
+        if (piece.kind != Ecard250Framer::Piece::Header || piece.cardNumber == m_lastRaised)
             continue;
-        m_lastRaised = event.cardNumber;
-        emit Reading(event.cardNumber);
+        m_lastRaised = piece.cardNumber;
+        emit Reading(piece.cardNumber);
     }
 }
 
@@ -82,7 +82,7 @@ void ctlEcardOnline::dump(const QByteArray& received)
     QByteArray lines;
     for (const char c : received) {
         const quint8 raw = quint8(c);
-        const quint8 decoded = raw ^ Ecard250FrameAssembler::LineCode;
+        const quint8 decoded = raw ^ Ecard250Framer::LineCode;
         m_rawHex += hexOf(raw);
         m_rawText += charOf(raw);
         m_decodedHex += hexOf(decoded);

@@ -1,16 +1,17 @@
 #pragma once
 
 #include <controls/Ecard250Panel/Ecard250PortPanel.h>
-#include <data/ecard/Ecard250FrameAssembler.h>
+#include <data/ecard/Ecard250Framer.h>
 
 class QCheckBox;
 
 // One Emit 250 reading unit watched for the card numbers going by: a small
 // panel (port list, connect button, debug box, status line) that raises
 // Reading each time a header of a card other than the last raised one
-// passes. Only the header stage of the e-card codec's assembler is used;
-// the punches are not taken in. With the debug box ticked every byte
-// received is dumped to "Debug.log".
+// passes. The headers are found as every Emit 250 reader finds them, so
+// the bytes of a frame's body never read as one; the punches are not taken
+// in. With the debug box ticked every byte received is dumped to
+// "Debug.log".
 class ctlEcardOnline : public Ecard250PortPanel {
     Q_OBJECT
 public:
@@ -45,7 +46,7 @@ private:
     void dump(const QByteArray& received);
 
     QString m_debugFolder;
-    Ecard250FrameAssembler m_headers{{}, Ecard250FrameAssembler::Stage::HeadersOnly};
+    Ecard250Framer m_framer;
     qint32 m_lastRaised = 0;
     // The dump line in the making: 16 bytes raw and decoded, as hex and as
     // characters.

@@ -1,11 +1,13 @@
 #include <data/ecard/Ecard250FrameAssembler.h>
 #include <tests/support/Emit250Frames.h>
+#include <tests/support/Emit250Lays.h>
 
 #include <gtest/gtest.h>
 
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -54,9 +56,9 @@ TEST(Ecard250FrameAssembler, TakesDoNotDependOnHowTheBytesAreCut)
     const QByteArray A = card(123456).wire();
     const QByteArray B = card(654321).wire();
     const QByteArray aDecoded = card(123456).build();
-    // After noise of three bytes, A's header is found with the ring's newest
-    // byte at position 3; its stale bytes then begin a header again, which
-    // three more bytes summing the rest of it to 0 complete.
+    // Bytes that would complete a header if A's header bytes, left over from
+    // before A's body, still counted: bytes 3-7 of A and these three sum
+    // to 0 modulo 256.
     int staleSum = 0;
     for (int n = 3; n <= 7; ++n)
         staleSum += uchar(aDecoded[n - 1]);
@@ -77,9 +79,9 @@ TEST(Ecard250FrameAssembler, TakesDoNotDependOnHowTheBytesAreCut)
         {"the same card again, nothing between", A + A + decodedNoise({0x20, 0x20}) + A + A, {123456}},
         {"A once, then B", A + B + B, {654321}},
         {"two frames once each", A + B, {}},
-        {"a header made with stale ring bytes eats the next copy",
-         decodedNoise({1, 2, 3}) + A + completesStale + B + B, {}},
-        {"the copy after the stale frame is taken", decodedNoise({1, 2, 3}) + A + completesStale + B + B + B, {654321}},
+        {"bytes of an earlier frame make no header", decodedNoise({1, 2, 3}) + A + completesStale + B + B, {654321}},
+        {"nor with a third copy", decodedNoise({1, 2, 3}) + A + completesStale + B + B + B, {654321}},
+        {"a frame cut short, then another card twice", A + A + A.first(100) + B + B, {123456, 654321}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -105,7 +107,8 @@ TEST(Ecard250FrameAssembler, TakesDoNotDependOnHowTheBytesAreCut)
 }
 
 // The state lives on: a card taken before a pause is not taken again after
-// it, and a frame cut by the pause is completed by the bytes that follow.
+// it, and a frame cut by the pause is completed by the bytes that follow;
+// it then fails its sum, and the header after the cut still counts.
 TEST(Ecard250FrameAssembler, StateCarriesOverAPause)
 {
     const QByteArray A = card(123456).wire();
@@ -113,7 +116,10 @@ TEST(Ecard250FrameAssembler, StateCarriesOverAPause)
     Ecard250FrameAssembler assembler;
     EXPECT_EQ(takes(assembler, A + A), QList<qint32>{123456});
     EXPECT_EQ(takes(assembler, A.first(100)), QList<qint32>{});
-    EXPECT_EQ(takes(assembler, A + A), QList<qint32>{}) << "the cut copy swallows the start of the next";
+    EXPECT_EQ(takes(assembler, A + A), QList<qint32>{}) << "the same card again";
+    EXPECT_EQ(takes(assembler, B.first(150)), QList<qint32>{});
+    EXPECT_EQ(takes(assembler, A + A), QList<qint32>{}) << "still the same card";
+    EXPECT_EQ(takes(assembler, A.first(60)), QList<qint32>{});
     EXPECT_EQ(takes(assembler, B + B + A + A), (QList<qint32>{654321, 123456}));
 }
 
@@ -177,30 +183,78 @@ TEST(Ecard250FrameAssembler, NewCardHeadersAndReadTimes)
     }
 }
 
-// A unit watcher that reports card numbers only passes every byte through
-// the header ring, a frame's body included: a body that happens to hold a
-// header is taken for one there, and no frame is ever taken.
-TEST(Ecard250FrameAssembler, HeadersOnlyStageRingsEveryByte)
+// A card's body is never searched for a header while it is collected: a
+// display text that reads as a header is no new card.
+TEST(Ecard250FrameAssembler, ABodyThatReadsAsAHeaderIsNone)
 {
     // Display bytes that read as the header of card 777 (0x0309).
     const QByteArray fakeHeader("\xFF\xFF\x09\x03\x00\x00\x00\x00\x00\xF4", 10);
     const QByteArray A = Emit250FrameBuilder(card(123456)).display(fakeHeader).wire();
-    auto headers = [](Ecard250FrameAssembler& assembler, const QByteArray& bytes) {
-        QList<qint32> got;
-        for (const auto& event : assembler.FeedEvents(bytes)) {
-            EXPECT_EQ(event.kind, Ecard250FrameAssembler::Event::NewCard);
-            got << event.cardNumber;
-        }
-        return got;
-    };
-    Ecard250FrameAssembler watcher({}, Ecard250FrameAssembler::Stage::HeadersOnly);
-    EXPECT_EQ(headers(watcher, A + A), (QList<qint32>{123456, 777, 123456, 777}));
-    Ecard250FrameAssembler frames;
+    Ecard250FrameAssembler assembler;
     QList<qint32> newCards;
-    for (const auto& event : frames.FeedEvents(A + A))
-        if (event.kind == Ecard250FrameAssembler::Event::NewCard)
-            newCards << event.cardNumber;
+    QList<qint32> taken;
+    for (const auto& event : assembler.FeedEvents(A + A + A))
+        (event.kind == Ecard250FrameAssembler::Event::NewCard ? newCards : taken) << event.cardNumber;
     EXPECT_EQ(newCards, QList<qint32>{123456});
+    EXPECT_EQ(taken, QList<qint32>{123456});
+}
+
+// Each card laid gives one new-card header and one take, both with its own
+// number, and nothing else. Which contents would trip a framer depends on
+// every byte of the frames, so besides the lays seen going wrong, thousands
+// of random cards are laid, with and without stray bytes between the lays,
+// and the bytes are fed in chunks of random sizes.
+TEST(Ecard250FrameAssembler, EveryCardLaidOnceAndNoOther)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> cards;
+        QByteArray wire;
+    };
+    auto recorded = [](int number, int week, int year, std::vector<std::pair<int, int>> controls, int copies) {
+        Emit250FrameBuilder frame = Emit250FrameBuilder().card(number).week(week).year(year).slot(1, 0, 0);
+        for (size_t i = 0; i < controls.size(); ++i)
+            frame.slot(int(i) + 2, controls[i].first, controls[i].second);
+        QByteArray wire;
+        for (int i = 0; i < copies; ++i)
+            wire += frame.wire();
+        return Row{"", {number}, wire};
+    };
+    std::vector<Row> rows;
+    rows.push_back(recorded(100072, 27, 14, {{205, 90}, {241, 150}, {145, 210}, {103, 270}, {214, 330}, {129, 390}}, 3));
+    rows.back().name = "card 100072, three copies";
+    rows.push_back(recorded(335103, 1, 11,
+                            {{68, 546}, {151, 886}, {118, 1423}, {58, 1603}, {192, 1765}, {45, 2031}, {84, 2376},
+                             {207, 2865}, {86, 3054}, {55, 3319}},
+                            2));
+    rows.back().name = "card 335103, two copies";
+    Emit250Lays lays(46);
+    for (const bool noise : {false, true}) {
+        const Emit250Lays::Run run = lays.run(3000, noise);
+        rows.push_back(Row{noise ? "random cards, stray bytes between" : "random cards back to back", run.cards,
+                           run.wire});
+    }
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ecard250FrameAssembler assembler([] { return TimeValue::fromSeconds(1); });
+        QList<qint32> newCards;
+        QList<qint32> taken;
+        for (qsizetype at = 0; at < row.wire.size();) {
+            const qsizetype chunk = std::min<qsizetype>(lays.pick(1, 700), row.wire.size() - at);
+            for (const auto& event : assembler.FeedEvents(QByteArrayView(row.wire).sliced(at, chunk))) {
+                if (event.kind == Ecard250FrameAssembler::Event::NewCard) {
+                    newCards << event.cardNumber;
+                    continue;
+                }
+                EXPECT_EQ(cardOf(event.frame), event.cardNumber);
+                taken << event.cardNumber;
+            }
+            at += chunk;
+        }
+        EXPECT_TRUE(Emit250Lays::sameCards(taken, row.cards)) << "taken";
+        EXPECT_TRUE(Emit250Lays::sameCards(newCards, row.cards)) << "new cards";
+    }
 }
 
 } // namespace

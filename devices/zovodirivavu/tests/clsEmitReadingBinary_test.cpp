@@ -1,13 +1,14 @@
 #include "clsEmitReadingBinary_p.h"
 
 #include <data/ecard/EcardText.h>
+#include <data/ecard/Ecard250FrameAssembler.h>
 #include <tests/support/Emit250Frames.h>
+#include <tests/support/Emit250Lays.h>
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 
-#include <random>
 #include <vector>
 
 namespace {
@@ -216,61 +217,46 @@ TEST(clsEmitReadingBinary, TakenFrameIsTheDecodedFrame)
     EXPECT_EQ(r.frames[0], card.build());
 }
 
-TEST(clsEmitReadingBinary, RunningSumsMatchTheRing)
+// The reading station and every other reader of the unit take the same
+// cards from the same bytes: each card laid once, with its own number, and
+// no other number, whatever the cards hold and whatever stray bytes lie
+// between the lays. Their rules for what to take differ, not their frames.
+TEST(clsEmitReadingBinary, EveryCardLaidOnceAsTheOtherReadersTakeIt)
 {
-    std::mt19937 random(38);
-    for (int round = 0; round < 5; ++round) {
-        SCOPED_TRACE(round);
-        // Random bytes with whole frames among them, so the sums also pass
-        // through 0 where a frame lies.
-        QByteArray stream;
-        std::uniform_int_distribution<int> byte(0, 255);
-        for (int piece = 0; piece < 6; ++piece) {
-            const int noise = std::uniform_int_distribution<int>(0, 300)(random);
-            for (int i = 0; i < noise; ++i)
-                stream += char(byte(random));
-            stream += times(cardA().card(1000 + piece).wire(), piece % 3 + 1);
+    Emit250Lays lays(45);
+    for (const bool noise : {false, true}) {
+        SCOPED_TRACE(noise ? "stray bytes between lays" : "lays back to back");
+        const Emit250Lays::Run run = lays.run(2000, noise);
+        Recorder station;
+        station.play({{0, run.wire}});
+        std::vector<int> taken;
+        std::vector<int> started;
+        for (const Event& e : station.events) {
+            if (e.kind == "ReadFinish")
+                taken.push_back(e.card);
+            // A card's header is told on its first two copies.
+            if (e.kind == "ReadStart" && (started.empty() || started.back() != e.card))
+                started.push_back(e.card);
         }
+        EXPECT_TRUE(Emit250Lays::sameCards(taken, run.cards)) << "reading station";
+        EXPECT_TRUE(Emit250Lays::sameCards(started, run.cards)) << "reading station's headers";
 
-        clsEmitReadingBinary framer([] { return Begin; });
-        std::vector<int> decoded;
-        for (char c : stream) {
-            framer.Read(uchar(c));
-            decoded.push_back(uchar(c) ^ 0xDF);
-            const int n = int(decoded.size());
-            auto recent = [&](int window, int k) { return decoded[n - window + k - 1]; };
-            if (n >= 8) {
-                int sum = 0;
-                for (int k = 1; k <= 8; ++k)
-                    sum += recent(8, k);
-                ASSERT_EQ(framer.HeaderSum(), sum % 256) << "byte " << n;
-            }
-            if (n >= 217) {
-                int header = 0;
-                int whole = 0;
-                for (int k = 1; k <= 217; ++k) {
-                    whole += recent(217, k);
-                    if (k >= 3 && k <= 10)
-                        header += recent(217, k);
-                    ASSERT_EQ(framer.RingByte(217, k), recent(217, k));
-                }
-                ASSERT_EQ(framer.FrameHeaderSum(), header % 256) << "byte " << n;
-                ASSERT_EQ(framer.FrameSum(), whole % 256) << "byte " << n;
-                int run = 0;
-                while (n - run - 217 >= 1 && run < 434 && decoded[n - run - 1] == decoded[n - run - 218])
-                    ++run;
-                ASSERT_EQ(framer.RepeatRun(), run) << "byte " << n;
-            }
-        }
+        Ecard250FrameAssembler assembler([] { return TimeValue::fromSeconds(1); });
+        std::vector<int> assembled;
+        for (const QByteArray& frame : assembler.Feed(run.wire))
+            assembled.push_back(uchar(frame[4]) * 65536 + uchar(frame[3]) * 256 + uchar(frame[2]));
+        EXPECT_TRUE(Emit250Lays::sameCards(assembled, run.cards)) << "frame assembler";
     }
 }
 
-TEST(clsEmitReadingBinary, WireByte0x20IsDecodedTo0xFF)
+TEST(clsEmitReadingBinary, OnlyTheLowEightBitsOfAByteCount)
 {
-    clsEmitReadingBinary framer([] { return Begin; });
-    framer.Read(0x20);
-    framer.Read(0x1FF);
-    EXPECT_EQ(framer.RingByte(2, 1), 0xFF);
-    // Only the low 8 bits count: 0x1FF is 0xFF on the wire.
-    EXPECT_EQ(framer.RingByte(2, 2), 0x20);
+    const QByteArray a = cardA().wire();
+    Recorder plain;
+    plain.play({{0, times(a, 2)}});
+    Recorder high;
+    for (const char c : times(a, 2))
+        high.framer.Read(uchar(c) | 0x100);
+    ASSERT_EQ(plain.events.size(), 3u);
+    EXPECT_EQ(high.frames, plain.frames);
 }

@@ -3,6 +3,7 @@
 #include <controls/PropertyBag.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/Emit250Lays.h>
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/PseudoTerminal.h>
@@ -206,31 +207,65 @@ TEST_F(ctlEcardOnlineUnit, RaisesEachCardOnceWhileItLies)
     EXPECT_EQ(readings(3), (QStringList{"Reading 123456", "Reading 654321", "Reading 123456"}));
 }
 
-TEST_F(ctlEcardOnlineUnit, HeadersAsTheRingSeesThem)
+// Only a header counts, and only one made of the bytes of a frame the unit
+// sends: never bytes left over from the header before, nor a body that
+// reads as a header.
+TEST_F(ctlEcardOnlineUnit, HeadersAsTheUnitSendsThem)
 {
     connectOn(3);
     sendDecoded(QByteArray(3, '\x11') + header(777, 1));
     EXPECT_EQ(readings(0), QStringList{}) << "a header whose bytes do not sum to 0 is none";
 
-    sendDecoded(header(778), true);
-    EXPECT_EQ(readings(1), QStringList{"Reading 778"}) << "a header split across reads";
+    sendDecoded(Emit250FrameBuilder().card(778).build(), true);
+    EXPECT_EQ(readings(1), QStringList{"Reading 778"}) << "a frame split across reads";
 
-    // After a header the write counter starts again while the cells keep
-    // their bytes: with the header's 0xFF 0xFF left in cells 8 and 9, eight
-    // more bytes that sum to 0 read as a header without an 0xFF of their own.
+    // Display bytes that read as the header of card 779.
+    const QByteArray fakeHeader("\xFF\xFF\x0B\x03\x00\x00\x00\x00\x00\xF2", 10);
     events.clear();
-    // Eight bytes after the last header, so the next one ends on cell 8.
-    sendDecoded(QByteArray(8, '\x22') + header(900));
+    sendDecoded(Emit250FrameBuilder().card(900).display(fakeHeader).build().repeated(3));
     EXPECT_EQ(readings(1), QStringList{"Reading 900"});
-    events.clear();
-    // The stream so far put the 900 header's 0xFF 0xFF into the cells the
-    // next eight bytes leave alone.
-    QByteArray tail;
-    tail.append(char(0x39)).append(char(0x30)).append(char(0x00));
-    tail.append(QByteArray(4, '\0'));
-    tail.append(char(256 - 0x39 - 0x30));
-    sendDecoded(tail);
-    EXPECT_EQ(readings(1), QStringList{"Reading 12345"});
+}
+
+// The cards laid are told, each once, and no other number: the lays seen
+// going wrong, then random cards with stray bytes between some of them.
+TEST_F(ctlEcardOnlineUnit, EveryCardLaidIsToldOnceAndNoOther)
+{
+    connectOn(3);
+    std::vector<int> laid;
+    // One lay at a time, each once its header was told (or given up on),
+    // so the line never holds more than the unit would send.
+    auto toldLast = [&](int number) {
+        waitUntil([&] { return !events.isEmpty() && events.constLast() == QStringLiteral("Reading %1").arg(number); },
+                  2000);
+    };
+    auto cardLaid = [&](const Emit250FrameBuilder& card, int number, int copies) {
+        laid.push_back(number);
+        unit.lay(card, copies);
+        toldLast(number);
+    };
+    cardLaid(Emit250FrameBuilder()
+                 .card(100072).week(27).year(14)
+                 .slot(1, 0, 0).slot(2, 205, 90).slot(3, 241, 150).slot(4, 145, 210)
+                 .slot(5, 103, 270).slot(6, 214, 330).slot(7, 129, 390),
+             100072, 3);
+    cardLaid(Emit250FrameBuilder()
+                 .card(335103)
+                 .slot(1, 0, 0).slot(2, 68, 546).slot(3, 151, 886).slot(4, 118, 1423).slot(5, 58, 1603)
+                 .slot(6, 192, 1765).slot(7, 45, 2031).slot(8, 84, 2376).slot(9, 207, 2865)
+                 .slot(10, 86, 3054).slot(11, 55, 3319),
+             335103, 2);
+    Emit250Lays lays(44);
+    for (int i = 0; i < 120; ++i) {
+        const Emit250Lays::Lay lay = lays.next(i % 2 == 1);
+        laid.push_back(lay.card);
+        pty.write(lay.wire());
+        toldLast(lay.card);
+    }
+    settle();
+    std::vector<int> told;
+    for (const QString& event : std::as_const(events))
+        told.push_back(event.section(u' ', 1).toInt());
+    EXPECT_TRUE(Emit250Lays::sameCards(told, laid));
 }
 
 TEST_F(ctlEcardOnlineUnit, DebugDumpsSixteenBytesALine)
