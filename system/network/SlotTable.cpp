@@ -54,10 +54,15 @@ qint64 SlotTable::now() const
 
 Status SlotTable::listen(quint16 port)
 {
+    return listen(port, QHostAddress(QHostAddress::Any));
+}
+
+Status SlotTable::listen(quint16 port, const QHostAddress& address)
+{
     m_slotCount = 0;
     if (m_listener->isListening())
         m_listener->close();
-    if (!m_listener->listen(QHostAddress::Any, port))
+    if (!m_listener->listen(address, port))
         return Status::failure(m_listener->errorString());
     return Status::success();
 }
@@ -238,6 +243,7 @@ void SlotTable::placeConnection(QTcpSocket* socket, const QString& address)
     });
     // The system took what the socket held: the next piece goes.
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { writeOut(slotOf(socket)); });
+    emit linkAccepted(number);
     // A link that waited for its slot may have sent its login already.
     if (socket->bytesAvailable() > 0) {
         QPointer<QTcpSocket> link(socket);

@@ -16,6 +16,7 @@
 #include <vector>
 
 class LineClock;
+class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
 
@@ -123,9 +124,10 @@ public:
     explicit SlotTable(Dispatch dispatch, QObject* parent = nullptr);
     ~SlotTable() override;
 
-    // Starts listening on every address (port 0: any free port); the slot
-    // count starts again from 0.
+    // Starts listening on every address, or on one (port 0: any free port);
+    // the slot count starts again from 0.
     Status listen(quint16 port);
+    Status listen(quint16 port, const QHostAddress& address);
     bool isListening() const;
     quint16 port() const;
     // New links wait in the system's queue, unanswered, until accepting
@@ -197,6 +199,8 @@ public:
     void setSendQueueLimit(qint64 bytes) { m_sendQueueLimit = bytes; }
 
 signals:
+    // A link was given a slot.
+    void linkAccepted(qint32 slot);
     // One message from a station, in the order of its bytes.
     void messageArrived(qint32 slot, const QString& command, const QString& body);
     // Bytes are coming in (0 before they are read, then what is held).
