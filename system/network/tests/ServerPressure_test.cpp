@@ -282,6 +282,46 @@ TEST_F(ServerPressure, ARightPasswordIsAnsweredWithinTheHandshakeLimitWhateverIt
     }
 }
 
+TEST_F(ServerPressure, GuessesCountAsTheyComeWhileTheJournalWrites)
+{
+    start("secret");
+    auto disk = std::make_shared<SlowDisk>();
+    server().setJournalFactory([disk](const QString& folder) { return std::make_unique<SlowJournal>(folder, disk); });
+    RawLineClient& writer = joinStation(VEZUVU_MAINDATA, QStringLiteral("Raw"), QString(), QStringLiteral("secret"));
+    const QString guesser = QStringLiteral("127.0.0.3");
+    for (int i = 0; i < PasswordBackoff::FreeTries; ++i) {
+        RawLineClient& guess = connectStation(guesser);
+        sendLogin(guess, "guess");
+        ASSERT_TRUE(guess.waitForMessage("WrongPassword:"));
+    }
+    std::vector<RawLineClient*> guesses;
+    for (int i = 0; i < 3; ++i) {
+        RawLineClient& guess = connectStation(guesser);
+        sendLogin(guess, "guess");
+        guesses.push_back(&guess);
+    }
+    ASSERT_TRUE(LineTest::waitUntil(
+        [&] { return line.events.received.filter("ClientType").size() == PasswordBackoff::FreeTries + 4; }));
+
+    // The journal writes while the first guess would be due.
+    const qsizetype seen = writer.messages().size();
+    writer.send(QStringLiteral("ChangeData:%1;r1,b").arg(writer.machineNum()));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return disk->isWriting(); }));
+    LineTest::clock().advance(PasswordBackoff::FirstDelayMs);
+    disk->letGo();
+    ASSERT_TRUE(writer.waitForMessage(QStringLiteral("ChangeData:%1;r1,b").arg(writer.machineNum()), seen));
+    roundTrip(writer);
+    // Every guess was counted when it came: none is answered yet.
+    for (RawLineClient* guess : guesses)
+        EXPECT_FALSE(has(*guess, "WrongPassword:"));
+    qint64 waited = 0;
+    EXPECT_TRUE(stepClockUntil(server(), 2 * PasswordBackoff::MaxDelayMs, [&] {
+        return std::all_of(guesses.begin(), guesses.end(),
+                           [](const RawLineClient* guess) { return has(*guess, "WrongPassword:"); });
+    }, &waited));
+    EXPECT_EQ(PasswordBackoff::FirstDelayMs + waited, 4 * PasswordBackoff::FirstDelayMs);
+}
+
 TEST_F(ServerPressure, LinksWaitingToLogInAreCappedPerHost)
 {
     start();
