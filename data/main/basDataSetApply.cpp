@@ -11,6 +11,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
+#include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 
 #include <algorithm>
@@ -119,10 +120,7 @@ void applyEventData(ChangeApplier& applier, const ChangeRecord& record)
 void applyRefreshType(ChangeApplier& applier, const ChangeRecord& record)
 {
     applier.mainData().SetRefreshType(record.remainder());
-    // The server process runs the refresh timer itself; it hears the new
-    // setting through its own line.
-    if (clsNetwork* network = applier.network(); network && network->IsNetworkServer())
-        network->SendData(-1, QStringLiteral("ChangeRefreshType:") + record.remainder());
+    MainLine::applyRefreshTypeRecord(applier.network(), record.remainder());
 }
 
 void applyPenaCheck(ChangeApplier& applier, const ChangeRecord& record)
@@ -278,7 +276,7 @@ void addEventKinds(ChangeKinds& kinds)
 {
     kinds.insert(QStringLiteral("Version"), applyVersion);
     kinds.insert(QStringLiteral("大会データ"), applyEventData);
-    kinds.insert(QStringLiteral("確定方式"), applyRefreshType);
+    kinds.insert(MainLine::RefreshTypeRecord, applyRefreshType);
     kinds.insert(QStringLiteral("ペナチェック"), applyPenaCheck);
     kinds.insert(QStringLiteral("Ｅカード異常情報無視"), applyIgnoreEcardCaution);
     kinds.insert(QStringLiteral("確認事項確認"), applyCheckListChecked);

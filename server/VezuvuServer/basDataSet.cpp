@@ -3,6 +3,7 @@
 #include "clsVezuvuDataSystem.h"
 
 #include <common/CbasGeneral.h>
+#include <system/network/MainLineMessage.h>
 
 namespace VezuvuServer::basDataSet {
 
@@ -28,10 +29,15 @@ void readRecord(clsVezuvuDataSystem& system, const QString& line)
     const qsizetype comma = record.indexOf(u',');
     const QString keyword = comma < 0 ? record : record.left(comma);
     const QString rest = comma < 0 ? QString() : record.mid(comma + 1);
-    if (keyword == EventRecord)
+    if (keyword == EventRecord) {
         system.setEventName(CbasGeneral::GetField(rest, 1, QStringLiteral(",")));
-    else
-        system.RaiseExtraChangeDataArrival(keyword, rest);
+        return;
+    }
+    // The refresh timer runs in this process: a refresh type set by any
+    // station is followed here as the console's server follows it.
+    if (keyword == MainLine::RefreshTypeRecord)
+        MainLine::applyRefreshTypeRecord(system.network(), rest);
+    system.RaiseExtraChangeDataArrival(keyword, rest);
 }
 
 } // namespace

@@ -17,8 +17,9 @@ void ReportEcardDataLoad(clsVezuvuDataSystem& system);
 void ReportStartListLoad(clsVezuvuDataSystem& system);
 void ReportSpareDataLoad(clsVezuvuDataSystem& system);
 void ReportOpenDataLoad(clsVezuvuDataSystem& system);
-// Reads change records: the last "大会データ" record names the event; every
-// other record is passed on as an extra change. Nothing at all for no list.
+// Reads change records: the last "大会データ" record names the event; a
+// refresh-type record sets the server's refresh timer and, like every other
+// record, is passed on as an extra change. Nothing at all for no list.
 void ReadServerChangeData(clsVezuvuDataSystem& system, const std::optional<QStringList>& value);
 
 } // namespace basDataSet

@@ -50,6 +50,8 @@ public:
     // disconnection and reopening.
     QString EventName() const { return m_eventName; }
     void setEventName(const QString& name) { m_eventName = name; }
+    // The line's end this program serves; nullptr before a network system.
+    clsNetwork* network() const { return m_network; }
 
     // What the journal reader and the network handlers raise, on every
     // receiver in registration order.

@@ -16,10 +16,10 @@
 class LineClock;
 
 // What stands between a link and the event before it has logged in: wrong
-// passwords slow a host down (answers to it wait, in the order its logins
-// came), and what links that have not logged in make this end write to its
-// log is kept to a fixed rate. The owner checks the password and lets the
-// link in; the gate says when.
+// passwords slow a host down (answers to its wrong ones wait, in the order
+// they came), and what links that have not logged in make this end write to
+// its log is kept to a fixed rate. The owner checks the password and lets
+// the link in; the gate says when a wrong one is answered.
 class LoginGate : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "MainLineMessage.h"
 
+#include "clsNetwork.h"
+
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 
@@ -382,6 +384,12 @@ std::optional<ClientTableEntry> parseClientEntry(const QString& item)
     entry.dataType = readNumber(fields.value(4));
     entry.programType = fields.value(5);
     return entry;
+}
+
+void applyRefreshTypeRecord(clsNetwork* network, const QString& refreshType)
+{
+    if (network && network->IsNetworkServer())
+        network->SendData(ServerIndex, QString(Command::ChangeRefreshType) + u':' + refreshType);
 }
 
 } // namespace MainLine

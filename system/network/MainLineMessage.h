@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class clsNetwork;
+
 // What a process wants to receive over the main line, ORed into its mask.
 enum VezuvuMainDataTypeConst : qint32 {
     VEZUVU_MAINDATA = 4096,
@@ -255,5 +257,13 @@ QString goneClientEntry(qint32 index);
 // An entry as a client stores it: index -1 goes to table position 0;
 // positions outside 0 to SlotTableSize, and empty items, give nothing.
 std::optional<ClientTableEntry> parseClientEntry(const QString& item);
+
+// The keyword of the change record that says how results are confirmed; the
+// rest of the record is the refresh type.
+inline const QString RefreshTypeRecord = QStringLiteral("確定方式");
+// What applying a refresh-type record does to the line: the server process
+// runs the refresh timer itself and hears the setting through its own line,
+// whichever program it is; a client's end has no timer to set.
+void applyRefreshTypeRecord(clsNetwork* network, const QString& refreshType);
 
 } // namespace MainLine

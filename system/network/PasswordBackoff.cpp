@@ -50,9 +50,9 @@ void PasswordBackoff::failed(const QString& address)
     }
     Entry& entry = m_entries[keyOf(address)];
     ++entry.failures;
-    if (entry.failures < FreeTries)
+    if (entry.failures <= FreeTries)
         return;
-    const int doublings = std::min(entry.failures - FreeTries, 16);
+    const int doublings = std::min(entry.failures - FreeTries - 1, 16);
     entry.answerAt = now() + std::min(FirstDelayMs << doublings, MaxDelayMs);
 }
 

@@ -6,10 +6,11 @@
 
 class LineClock;
 
-// Slows password guessing down: after FreeTries wrong passwords from one
-// address, every answer to that address waits, 1 s after the last wrong
-// one and twice as long after each further one, up to MaxDelayMs. The
-// right password clears the address. An IPv6 address counts by its /64: one
+// Slows password guessing down: the first FreeTries wrong passwords from one
+// address are answered at once; each further one is counted as it comes and
+// holds the answers to that address, 1 s from it and twice as long for each
+// one after, up to MaxDelayMs. Guesses sent together are counted together,
+// so they wait together. The right password clears the address. An IPv6 address counts by its /64: one
 // host may take any address in it for each guess.
 class PasswordBackoff {
 public:

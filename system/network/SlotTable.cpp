@@ -4,6 +4,7 @@
 #include "LineSocket.h"
 
 #include <QHostAddress>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -53,10 +54,15 @@ qint64 SlotTable::now() const
 
 Status SlotTable::listen(quint16 port)
 {
+    return listen(port, QHostAddress(QHostAddress::Any));
+}
+
+Status SlotTable::listen(quint16 port, const QHostAddress& address)
+{
     m_slotCount = 0;
     if (m_listener->isListening())
         m_listener->close();
-    if (!m_listener->listen(QHostAddress::Any, port))
+    if (!m_listener->listen(address, port))
         return Status::failure(m_listener->errorString());
     return Status::success();
 }
@@ -90,6 +96,13 @@ void SlotTable::closeAll()
         closeSocket(socket);
     }
     m_slotCount = 0;
+    for (const WaitingLink& link : std::exchange(m_waiting, {})) {
+        if (!link.socket)
+            continue;
+        disconnect(link.socket, nullptr, this, nullptr);
+        link.socket->abort();
+        link.socket->deleteLater();
+    }
     m_listener->close();
 }
 
@@ -130,6 +143,8 @@ void SlotTable::acceptPassword(qint32 number)
         return;
     m_slots[number].passwordAccepted = true;
     m_slots[number].buffer.setLimit(ReceiveBuffer::StationLimit);
+    // The link no longer counts against its address.
+    admitWaiting();
 }
 
 bool SlotTable::countRefusal(qint32 number)
@@ -167,6 +182,31 @@ void SlotTable::acceptConnections()
 
 void SlotTable::takeConnection(QTcpSocket* socket)
 {
+    const QString address = dotted(socket->peerAddress());
+    if (m_loginLinksPerAddress > 0 && linksNotLoggedIn(address) >= m_loginLinksPerAddress) {
+        // Stations behind one address come at once (programs of one
+        // computer, a restart of the server): the link waits its turn
+        // rather than being cut, and is read only once it has a slot.
+        if (linksWaiting(address) >= WaitingLinksPerAddress) {
+            socket->abort();
+            socket->deleteLater();
+            emit linkRefused(address);
+            return;
+        }
+        socket->setParent(this);
+        // What it sends meanwhile stays with the system past a login's worth.
+        socket->setReadBufferSize(ReceiveBuffer::LoginLimit);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forgetWaiting(socket); });
+        connect(socket, &QTcpSocket::errorOccurred, this,
+                [this, socket](QAbstractSocket::SocketError) { forgetWaiting(socket); });
+        m_waiting.append(WaitingLink{socket, address, now()});
+        return;
+    }
+    placeConnection(socket, address);
+}
+
+void SlotTable::placeConnection(QTcpSocket* socket, const QString& address)
+{
     qint32 number = 0;
     for (qint32 i = 1; i <= m_slotCount; ++i) {
         if (!m_slots[i].occupied()) {
@@ -174,17 +214,9 @@ void SlotTable::takeConnection(QTcpSocket* socket)
             break;
         }
     }
-    const QString address = dotted(socket->peerAddress());
-    if (m_loginLinksPerAddress > 0 && linksNotLoggedIn(address) >= m_loginLinksPerAddress) {
-        socket->abort();
-        socket->deleteLater();
-        emit linkRefused(address);
-        return;
-    }
     if (number == 0) {
         if (m_slotCount >= MaxClientSlots) {
-            qWarning().noquote() << "main line: connection from" << dotted(socket->peerAddress())
-                                 << "refused, all slots in use";
+            qWarning().noquote() << "main line: connection from" << address << "refused, all slots in use";
             socket->abort();
             socket->deleteLater();
             return;
@@ -211,6 +243,55 @@ void SlotTable::takeConnection(QTcpSocket* socket)
     });
     // The system took what the socket held: the next piece goes.
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { writeOut(slotOf(socket)); });
+    emit linkAccepted(number);
+    // A link that waited for its slot may have sent its login already.
+    if (socket->bytesAvailable() > 0) {
+        QPointer<QTcpSocket> link(socket);
+        QMetaObject::invokeMethod(
+            this, [this, link] { if (link) readSlot(link); }, Qt::QueuedConnection);
+    }
+}
+
+void SlotTable::admitWaiting()
+{
+    if (m_admitting || m_waiting.isEmpty())
+        return;
+    m_admitting = true;
+    for (qsizetype i = 0; i < m_waiting.size();) {
+        const WaitingLink link = m_waiting.at(i);
+        if (!link.socket) {
+            m_waiting.removeAt(i);
+            continue;
+        }
+        if (m_loginLinksPerAddress > 0 && linksNotLoggedIn(link.address) >= m_loginLinksPerAddress) {
+            ++i;
+            continue;
+        }
+        m_waiting.removeAt(i);
+        disconnect(link.socket, nullptr, this, nullptr);
+        link.socket->setReadBufferSize(0);
+        placeConnection(link.socket, link.address);
+    }
+    m_admitting = false;
+}
+
+void SlotTable::forgetWaiting(QTcpSocket* socket)
+{
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        if (m_waiting.at(i).socket != socket)
+            continue;
+        m_waiting.removeAt(i);
+        disconnect(socket, nullptr, this, nullptr);
+        socket->deleteLater();
+        return;
+    }
+}
+
+int SlotTable::linksWaiting(const QString& address) const
+{
+    const QString host = hostKey(address);
+    return int(std::count_if(m_waiting.cbegin(), m_waiting.cend(),
+                             [&](const WaitingLink& link) { return link.socket && hostKey(link.address) == host; }));
 }
 
 int SlotTable::linksNotLoggedIn(const QString& address) const
@@ -500,6 +581,7 @@ void SlotTable::drop(qint32 number)
     if (number == m_slotCount)
         --m_slotCount;
     emit dropped(number, former);
+    admitWaiting();
 }
 
 void SlotTable::CheckSilence()
@@ -518,4 +600,24 @@ void SlotTable::CheckSilence()
             || (!slot.passwordAccepted && !slot.loginHeld && time - slot.connectedAt > HandshakeLimitMs))
             drop(i);
     }
+    // A link that waited as long as a link may take to log in is let go:
+    // the links ahead of it came earlier and have had their time.
+    admitWaiting();
+    QStringList refused;
+    for (qsizetype i = 0; i < m_waiting.size();) {
+        const WaitingLink link = m_waiting.at(i);
+        if (link.socket && time - link.since <= HandshakeLimitMs) {
+            ++i;
+            continue;
+        }
+        m_waiting.removeAt(i);
+        if (!link.socket)
+            continue;
+        disconnect(link.socket, nullptr, this, nullptr);
+        link.socket->abort();
+        link.socket->deleteLater();
+        refused << link.address;
+    }
+    for (const QString& address : std::as_const(refused))
+        emit linkRefused(address);
 }

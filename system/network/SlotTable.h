@@ -16,6 +16,7 @@
 #include <vector>
 
 class LineClock;
+class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
 
@@ -44,8 +45,13 @@ public:
     static constexpr int LoginRefusalBudget = 10;
     // Links from one address (an IPv6 one by its /64) that may wait to log
     // in at once: a share of the slots, so one address opening links that
-    // never log in leaves the rest to other stations.
+    // never log in leaves the rest to other stations. Further links of the
+    // address wait, unanswered and without a slot, until one of these has
+    // logged in or gone.
     static constexpr int LoginLinksPerAddress = 10;
+    // Links of one address that may wait for a slot that way: more than
+    // could ever join.
+    static constexpr int WaitingLinksPerAddress = MainLine::MaxClientSlots;
     // What the socket is handed at a time from a frame.
     static constexpr qsizetype WriteChunk = 64 * 1024;
 
@@ -118,9 +124,10 @@ public:
     explicit SlotTable(Dispatch dispatch, QObject* parent = nullptr);
     ~SlotTable() override;
 
-    // Starts listening on every address (port 0: any free port); the slot
-    // count starts again from 0.
+    // Starts listening on every address, or on one (port 0: any free port);
+    // the slot count starts again from 0.
     Status listen(quint16 port);
+    Status listen(quint16 port, const QHostAddress& address);
     bool isListening() const;
     quint16 port() const;
     // New links wait in the system's queue, unanswered, until accepting
@@ -179,6 +186,8 @@ public:
 
     // Links from address that have not logged in yet.
     int linksNotLoggedIn(const QString& address) const;
+    // Links from address that wait for their turn to get a slot.
+    int linksWaiting(const QString& address) const;
     // How many links from one address may wait to log in at once; 0: no cap.
     void setLoginLinksPerAddress(int links) { m_loginLinksPerAddress = links; }
     // The slot's login is held back by the owner; the handshake limit waits.
@@ -190,6 +199,8 @@ public:
     void setSendQueueLimit(qint64 bytes) { m_sendQueueLimit = bytes; }
 
 signals:
+    // A link was given a slot.
+    void linkAccepted(qint32 slot);
     // One message from a station, in the order of its bytes.
     void messageArrived(qint32 slot, const QString& command, const QString& body);
     // Bytes are coming in (0 before they are read, then what is held).
@@ -207,16 +218,30 @@ signals:
     // A slot was emptied; former is what it held.
     void dropped(qint32 slot, const SlotTable::Slot& former);
     void acceptFailed(const QString& error);
-    // A link was not taken: its address has as many links waiting to log
-    // in as one address may.
+    // A link was let go without a slot: its address had as many links
+    // waiting to log in as one address may, for longer than the handshake
+    // limit or for more links than may wait.
     void linkRefused(const QString& address);
 
 private:
     bool validSlot(qint32 number) const { return number >= 1 && number <= MainLine::MaxClientSlots; }
     qint32 slotOf(const QTcpSocket* socket) const;
     bool stillThere(qint32 number, quint64 connection) const;
+    // A link that waits for a slot because its address has as many links
+    // logging in as it may.
+    struct WaitingLink {
+        QPointer<QTcpSocket> socket;
+        QString address;
+        qint64 since = 0;
+    };
+
     void acceptConnections();
     void takeConnection(QTcpSocket* socket);
+    void placeConnection(QTcpSocket* socket, const QString& address);
+    // Gives waiting links the slots their addresses may have now, first
+    // come first.
+    void admitWaiting();
+    void forgetWaiting(QTcpSocket* socket);
     void readSlot(QTcpSocket* socket);
     void dispatchPending(qint32 number, quint64 connection);
     void linkClosed(QTcpSocket* socket);
@@ -240,5 +265,7 @@ private:
     QPointer<LineClock> m_clock;
     qint64 m_sendQueueLimit = SendQueueLimit;
     int m_loginLinksPerAddress = 0;
+    QList<WaitingLink> m_waiting;
+    bool m_admitting = false;
     int m_writing = 0; // writes under way; a socket may report in the middle
 };

@@ -385,6 +385,7 @@ void frmNetworkServer::stopServer(bool announce)
     m_pipeline.close();
     m_table.closeAll();
     m_gate.clear();
+    m_countedGuesses.clear();
     m_locks = std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); });
     m_started = false;
     m_system.RaiseNetworkDisconnect();
@@ -408,6 +409,7 @@ void frmNetworkServer::DropClient(qint32 clientIndex)
 
 void frmNetworkServer::slotDropped(qint32 clientIndex, const SlotTable::Slot& former)
 {
+    m_countedGuesses.remove(former.connection);
     m_locks->LockClear(clientIndex);
     const QString fields = joinFields({QString::number(clientIndex), properCase(former.name), former.programName});
     writeSlotLog(former, QStringLiteral("Disconnected,") + fields);
@@ -551,6 +553,8 @@ void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& comman
         return;
     }
     const quint64 connection = m_table.slot(clientIndex).connection;
+    if (command == Command::ClientType)
+        takeLogin(clientIndex, body);
     m_pipeline.inOrder([this, clientIndex, connection, command, body] {
         // The link that sent it may have gone meanwhile.
         if (m_table.slot(clientIndex).connection == connection)
@@ -754,9 +758,31 @@ void frmNetworkServer::handleRelay(qint32 clientIndex, const QString& body)
         DispatchCommand(clientIndex, inner, payload.mid(colon + 1));
 }
 
+void frmNetworkServer::takeLogin(qint32 clientIndex, const QString& body)
+{
+    // A wrong password counts as the line takes it, not when its answer
+    // leaves: however long the journal keeps the answers back, the next
+    // guess of the host is slowed by every one before it.
+    const SlotTable::Slot& slot = m_table.slot(clientIndex);
+    if (!m_table.isOccupied(clientIndex) || slot.passwordAccepted || parseClientType(body).password == m_password)
+        return;
+    m_gate.failed(slot.address);
+    m_countedGuesses.insert(slot.connection);
+}
+
 void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
 {
     const SlotTable::Slot& slot = m_table.slot(clientIndex);
+    const bool counted = m_countedGuesses.remove(slot.connection);
+    // The right password is answered at once, whatever other links of its
+    // host guess: only wrong ones wait for the back-off.
+    if (parseClientType(body).password == m_password) {
+        answerLogin(clientIndex, body);
+        return;
+    }
+    // Right when it came, wrong now: the password changed meanwhile.
+    if (!counted)
+        m_gate.failed(slot.address);
     if (m_gate.hold({clientIndex, slot.connection, slot.address, body})) {
         // It waits on this end now, not on itself.
         m_table.setLoginHeld(clientIndex, true);
@@ -802,8 +828,8 @@ void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
     const QString address = m_table.slot(clientIndex).address;
     if (password != m_password) {
         // The station is told, and then let go: a slot that failed its
-        // password has nothing more to say here.
-        m_gate.failed(address);
+        // password has nothing more to say here. The guess was counted as
+        // it came.
         SendData(clientIndex, buildMessage(Command::WrongPassword, QString()));
         DropClient(clientIndex);
         return;

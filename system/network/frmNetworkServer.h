@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -111,6 +112,8 @@ private:
     // The journal answered for a change: relay it, or report its refusal.
     void journaled(const JournalPipeline::Change& change, const basFileControl::ChangeAppend& result);
     void handleRelay(qint32 clientIndex, const QString& body);
+    // A login as the line takes it from the slot, before its turn comes.
+    void takeLogin(qint32 clientIndex, const QString& body);
     void handleClientType(qint32 clientIndex, const QString& body);
     void answerLogin(qint32 clientIndex, const QString& body);
     void answerHeldLogins();
@@ -152,6 +155,9 @@ private:
     basFileControl::Question m_ask;
     bool m_logFailureReported = false;
     LoginGate m_gate;
+    // Links whose wrong password was counted as it came, its answer not
+    // yet given.
+    QSet<quint64> m_countedGuesses;
     QString m_journalMessage; // null: to be made anew
     qint64 m_journalMessagesMade = 0;
     // Last, so that its writer is done before anything it hands back to.

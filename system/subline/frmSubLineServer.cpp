@@ -4,10 +4,9 @@
 
 #include <common/CbasGeneral.h>
 #include <system/network/LineSocket.h>
-#include <system/network/SlotTable.h>
 
+#include <QHostAddress>
 #include <QSysInfo>
-#include <QTcpSocket>
 
 namespace {
 
@@ -26,7 +25,29 @@ frmSubLineServer::frmSubLineServer(clsVezuvuSubLineSystem& system, QObject* pare
     , m_system(system)
 {
     setObjectName(QStringLiteral("サーバ"));
-    connect(&sckServer, &QTcpServer::newConnection, this, &frmSubLineServer::acceptConnections);
+    connect(&m_table, &SlotTable::linkAccepted, this, &frmSubLineServer::linkAccepted);
+    connect(&m_table, &SlotTable::receiving, this, [this](qint32, qsizetype buffered) {
+        m_system.RaiseStatusChange(ServerReceiving, QString::number(buffered));
+    });
+    connect(&m_table, &SlotTable::messageArrived, this,
+            [this](qint32 index, const QString& key, const QString& value) { DispatchMessage(index, key, value); });
+    connect(&m_table, &SlotTable::batchReceived, this, [this](qint32 index) {
+        if (isSlotIndex(index))
+            m_slots[index].lastHeardMs = now();
+    });
+    connect(&m_table, &SlotTable::overflowed, this, [this](qint32 index) {
+        logLine(m_table.slot(index).address,
+                QStringLiteral("sub-line slot %1 sent more than %2 bytes without ending a message; connection dropped")
+                    .arg(index)
+                    .arg(m_table.slot(index).buffer.limit()),
+                true);
+    });
+    connect(&m_table, &SlotTable::sendQueueOverflowed, this, [this](qint32 index) {
+        // Once for the slot: nothing more is queued for it, and it goes.
+        logLine(m_table.slot(index).address,
+                QStringLiteral("sub-line: Overflow: slot %1 does not read what it is sent; closed").arg(index), false);
+    });
+    connect(&m_table, &SlotTable::dropped, this, &frmSubLineServer::slotDropped);
     timNetwork.setInterval(SubLine::SilenceCheckIntervalMs);
     connect(&timNetwork, &QTimer::timeout, this, &frmSubLineServer::timNetworkTimer);
     timNetwork.start();
@@ -37,11 +58,8 @@ frmSubLineServer::~frmSubLineServer()
     // Quietly: the system object may be half gone, and nobody is left to
     // hear of the closed slots.
     timNetwork.stop();
-    sckServer.disconnect(this);
-    for (Slot& slot : m_slots)
-        if (slot.socket)
-            closeSocket(slot);
-    sckServer.close();
+    m_table.disconnect(this);
+    m_table.closeAll();
 }
 
 qint64 frmSubLineServer::now() const
@@ -58,62 +76,32 @@ bool frmSubLineServer::StartServer()
     // Port 0 would make the system choose one that no controller knows.
     if (!SubLine::isUsablePort(port))
         return false;
-    if (!sckServer.listen(m_system.environment().listenAddress, quint16(port)))
+    if (!m_table.listen(quint16(port), m_system.environment().listenAddress).ok())
         return false;
     m_listening = true;
     return true;
 }
 
-void frmSubLineServer::acceptConnections()
+void frmSubLineServer::linkAccepted(qint32 index)
 {
-    while (QTcpSocket* socket = sckServer.nextPendingConnection()) {
-        // A slot is in use from the moment it holds a connection, named or
-        // not, so a second request never takes over a connection just made.
-        qint32 index = 0;
-        for (qint32 i = 1; i <= m_slotCount; ++i) {
-            if (!m_slots[i].socket) {
-                index = i;
-                break;
-            }
-        }
-        if (index == 0) {
-            if (m_slotCount >= SubLine::MaxClientSlots) {
-                qCInfo(lcSubLine) << "sub-line: all" << SubLine::MaxClientSlots << "slots in use; connection from"
-                                  << socket->peerAddress().toString() << "refused";
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            index = ++m_slotCount;
-        }
-        Slot& slot = m_slots[index];
-        slot.socket = socket;
-        socket->setParent(this);
-        MainLine::setLowDelay(socket);
-        slot.name.clear();
-        slot.programId.clear();
-        slot.loggedIn = false;
-        slot.buffer.clear();
-        slot.buffer.setLimit(MainLine::ReceiveBuffer::LoginLimit);
-        slot.lastHeardMs = slot.connectedMs = now();
-        slot.address = socket->peerAddress().toString();
-        slot.refusals = 0;
-        ++slot.generation;
-        connect(socket, &QTcpSocket::readyRead, this, [this, index, socket] {
-            if (m_slots[index].socket == socket)
-                slotReadyRead(index);
-        });
-        connect(socket, &QTcpSocket::disconnected, this, [this, index, socket] {
-            if (m_slots[index].socket == socket)
-                CloseClient(index);
-        });
-        connect(socket, &QTcpSocket::errorOccurred, this, [this, index, socket] {
-            if (m_slots[index].socket == socket)
-                CloseClient(index);
-        });
-        // Bytes may have come with the connection already.
-        if (socket->bytesAvailable() > 0)
-            slotReadyRead(index);
+    // A slot is in use from the moment it holds a connection, named or not,
+    // so a second request never takes over a connection just made.
+    if (!isSlotIndex(index))
+        return;
+    m_slotCount = std::max(m_slotCount, index);
+    Slot& slot = m_slots[index];
+    slot = Slot();
+    slot.lastHeardMs = slot.connectedMs = now();
+    slot.address = m_table.slot(index).address;
+}
+
+void frmSubLineServer::logLine(const QString& address, const QString& text, bool warn)
+{
+    for (const QString& line : m_refusals.admit(address, text)) {
+        if (warn)
+            qCWarning(lcSubLine).noquote() << line;
+        else
+            qCInfo(lcSubLine).noquote() << line;
     }
 }
 
@@ -126,46 +114,8 @@ void frmSubLineServer::refuse(qint32 index, const QString& text)
         qCInfo(lcSubLine).noquote() << text;
         return;
     }
-    Slot& slot = m_slots[index];
-    for (const QString& line : m_refusals.admit(slot.address, text))
-        qCInfo(lcSubLine).noquote() << line;
-    if (!slot.loggedIn && ++slot.refusals > SlotTable::LoginRefusalBudget)
-        CloseClient(index);
-}
-
-bool frmSubLineServer::holds(qint32 index, quint64 generation) const
-{
-    return !m_unloaded && m_slots[index].socket && m_slots[index].generation == generation;
-}
-
-void frmSubLineServer::slotReadyRead(qint32 index)
-{
-    Slot& slot = m_slots[index];
-    const quint64 generation = slot.generation;
-    m_system.RaiseStatusChange(ServerReceiving, QStringLiteral("0"));
-    if (!holds(index, generation))
-        return;
-    if (!slot.buffer.append(slot.socket->readAll())) {
-        for (const QString& line : m_refusals.admit(
-                 slot.address, QStringLiteral("sub-line slot %1 sent more than %2 bytes without ending a message; "
-                                              "connection dropped")
-                                   .arg(index)
-                                   .arg(slot.buffer.limit())))
-            qCWarning(lcSubLine).noquote() << line;
-        CloseClient(index);
-        return;
-    }
-    m_system.RaiseStatusChange(ServerReceiving, QString::number(slot.buffer.size()));
-    if (!holds(index, generation) || !slot.buffer.hasBatch())
-        return;
-    const QList<MainLine::Message> batch = slot.buffer.takeBatch();
-    for (const MainLine::Message& message : batch) {
-        if (!holds(index, generation))
-            return;
-        DispatchMessage(index, message.command, message.body);
-    }
-    if (holds(index, generation))
-        slot.lastHeardMs = now();
+    logLine(m_slots[index].address, text, false);
+    m_table.countRefusal(index);
 }
 
 void frmSubLineServer::DispatchMessage(qint32 index, const QString& key, const QString& value)
@@ -222,7 +172,7 @@ void frmSubLineServer::login(qint32 index, const QString& value)
     Slot& slot = m_slots[index];
     slot.programId = programId;
     slot.loggedIn = true;
-    slot.buffer.setLimit(MainLine::ReceiveBuffer::StationLimit);
+    m_table.acceptPassword(index);
     SendData(index, MainLine::buildMessage(SubLine::Key::Login, QString()));
     m_system.RaiseNetworkConstructionChange();
 }
@@ -235,7 +185,7 @@ void frmSubLineServer::relay(qint32 index, const QString& value)
     // A relay goes from one controller to another that has logged in; a
     // target of -1 would bounce the message back as if the display sent it.
     const qint32 target = body.index;
-    if (target < 1 || target > m_slotCount || !m_slots[target].loggedIn) {
+    if (target < 1 || target > WinSockCount() || !m_slots[target].loggedIn) {
         refuse(index, QStringLiteral("sub-line relay from %1 to %2 has no logged-in target; dropped")
                           .arg(index)
                           .arg(target));
@@ -253,24 +203,14 @@ Status frmSubLineServer::SendData(qint32 index, const QString& text)
             DispatchMessage(SubLine::ServerIndex, message->command, message->body);
         return Status::success();
     }
-    if (index < 1 || index > m_slotCount)
+    if (!isSlotIndex(index) || !m_table.isOccupied(index))
         return Status::success();
-    QTcpSocket* socket = m_slots[index].socket;
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-        return Status::success();
-    // A controller that stops reading is let go rather than have the
-    // display keep everything sent to it; it logs in again.
-    if (socket->bytesToWrite() > SlotTable::SendQueueLimit) {
-        qCInfo(lcSubLine) << "sub-line: Overflow: slot" << index << "does not read what it is sent; closed";
-        const quint64 generation = m_slots[index].generation;
-        QMetaObject::invokeMethod(
-            this, [this, index, generation] {
-                if (holds(index, generation))
-                    CloseClient(index);
-            }, Qt::QueuedConnection);
+    // Written as the system takes it; a controller that stops reading is
+    // let go rather than have the display keep everything sent to it, and
+    // logs in again.
+    m_table.send(index, MainLine::encodeFrame(framed));
+    if (m_table.slot(index).sendQueueFull)
         return Status::failure(QStringLiteral("Overflow"));
-    }
-    socket->write(MainLine::encodeFrame(framed));
     return Status::success();
 }
 
@@ -294,7 +234,7 @@ Result<QString> frmSubLineServer::ClientName(qint32 ClientIndex) const
 qint32 frmSubLineServer::ClientCount() const
 {
     qint32 count = 0;
-    for (qint32 i = 1; i <= m_slotCount; ++i)
+    for (qint32 i = 1; i <= WinSockCount(); ++i)
         if (!m_slots[i].name.isEmpty())
             ++count;
     return count;
@@ -304,35 +244,24 @@ void frmSubLineServer::CloseClient(qint32 slotIndex)
 {
     if (!isSlotIndex(slotIndex))
         return;
-    Slot& slot = m_slots[slotIndex];
-    if (!slot.socket && slot.name.isEmpty())
+    if (m_table.isOccupied(slotIndex)) {
+        // The slot table lets the link go and tells slotDropped.
+        m_table.drop(slotIndex);
         return;
-    const bool named = !slot.name.isEmpty();
-    slot.name.clear();
-    slot.programId.clear();
-    slot.loggedIn = false;
-    slot.lastHeardMs = 0;
-    // Whatever the connection left unfinished must not precede the next
-    // connection's first message on this slot.
-    slot.buffer.clear();
-    slot.buffer.setLimit(MainLine::ReceiveBuffer::LoginLimit);
-    ++slot.generation;
-    if (slot.socket)
-        closeSocket(slot);
-    if (named && !m_unloaded)
-        m_system.RaiseNetworkConstructionChange();
+    }
+    slotDropped(slotIndex, SlotTable::Slot());
 }
 
-void frmSubLineServer::closeSocket(Slot& slot)
+void frmSubLineServer::slotDropped(qint32 index, const SlotTable::Slot&)
 {
-    QTcpSocket* socket = slot.socket;
-    slot.socket = nullptr;
-    socket->disconnect(this);
-    if (socket->state() == QAbstractSocket::ConnectedState)
-        socket->flush();
-    socket->abort();
-    // The socket may be the one whose signal is being handled.
-    socket->deleteLater();
+    if (!isSlotIndex(index))
+        return;
+    m_slotCount = std::max(m_slotCount, index);
+    Slot& slot = m_slots[index];
+    const bool named = !slot.name.isEmpty();
+    slot = Slot();
+    if (named && !m_unloaded)
+        m_system.RaiseNetworkConstructionChange();
 }
 
 void frmSubLineServer::timNetworkTimer()
@@ -342,13 +271,15 @@ void frmSubLineServer::timNetworkTimer()
     for (const QString& line : m_refusals.flush())
         qCInfo(lcSubLine).noquote() << line;
     const qint64 present = now();
-    for (qint32 i = 1; i <= m_slotCount; ++i) {
+    for (qint32 i = 1; i <= WinSockCount(); ++i) {
         const Slot& slot = m_slots[i];
-        const bool used = slot.socket || !slot.name.isEmpty();
+        const bool linked = m_table.isOccupied(i);
+        if (!linked && slot.name.isEmpty())
+            continue;
         // A link that never logs in would hold its slot as long as a silent
         // controller: a few of them would lock every controller out.
-        const bool handshakeOver = !slot.loggedIn && slot.connectedMs + SubLine::HandshakeLimitMs < present;
-        if (used && (slot.lastHeardMs + SubLine::SilenceLimitMs < present || handshakeOver))
+        const bool handshakeOver = linked && !slot.loggedIn && slot.connectedMs + SubLine::HandshakeLimitMs < present;
+        if (slot.lastHeardMs + SubLine::SilenceLimitMs < present || handshakeOver)
             CloseClient(i);
     }
 }
@@ -358,9 +289,9 @@ void frmSubLineServer::unload()
     if (m_unloaded)
         return;
     timNetwork.stop();
-    for (qint32 i = m_slotCount; i >= 1; --i)
+    for (qint32 i = WinSockCount(); i >= 1; --i)
         CloseClient(i);
-    sckServer.close();
+    m_table.closeAll();
     m_listening = false;
     m_unloaded = true;
     m_requests.clear();
@@ -368,7 +299,7 @@ void frmSubLineServer::unload()
 
 bool frmSubLineServer::isSlotUsed(qint32 slot) const
 {
-    return isSlotIndex(slot) && m_slots[slot].socket != nullptr;
+    return isSlotIndex(slot) && m_table.isOccupied(slot);
 }
 
 bool frmSubLineServer::isSlotLoggedIn(qint32 slot) const

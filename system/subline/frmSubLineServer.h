@@ -5,15 +5,15 @@
 #include "clsSubLineNetWork.h"
 
 #include <system/network/RefusalLog.h>
+#include <system/network/SlotTable.h>
 
 #include <QObject>
 #include <QString>
-#include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
-class QTcpSocket;
 class clsVezuvuSubLineSystem;
 
 // The display screen's end of the sub-line: listens on the port, keeps up to
@@ -36,7 +36,7 @@ public:
     // Slots with a name.
     qint32 ClientCount() const;
     // Slot numbers handed out so far; never decreases while the window lives.
-    qint32 WinSockCount() const { return m_slotCount; }
+    qint32 WinSockCount() const { return std::max(m_slotCount, m_table.SlotCount()); }
 
     void DispatchMessage(qint32 index, const QString& key, const QString& value);
     // Frees the slot and ends its connection; NetworkConstructionChange when
@@ -52,40 +52,39 @@ public:
     bool isSlotUsed(qint32 slot) const;
     bool isSlotLoggedIn(qint32 slot) const;
     int silenceCheckInterval() const { return timNetwork.interval(); }
+    // What waits for a controller that it has not read (SlotTable::unreadBytes).
+    qint64 unreadBytes(qint32 slot) const { return m_table.unreadBytes(slot); }
+    // Tests fill a smaller send queue than a controller's real limit.
+    void setSendQueueLimit(qint64 bytes) { m_table.setSendQueueLimit(bytes); }
 
 private:
-    // Slot 0 is never taken; its identifier stays empty, so a unique login
-    // with an empty identifier is always refused.
+    // What the sub-line keeps of a slot beside its link, which the slot
+    // table holds with its receive buffer and send queue. Slot 0 is never
+    // taken; its identifier stays empty, so a unique login with an empty
+    // identifier is always refused.
     struct Slot {
-        QTcpSocket* socket = nullptr;  // owned; null while the slot is free
         QString name;
         QString programId;
         bool loggedIn = false;
         qint64 lastHeardMs = 0;
         qint64 connectedMs = 0;
-        MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
-        // Counts the connections the slot has held, so that work begun for
-        // one connection stops when a handler closes it.
-        quint64 generation = 0;
         QString address;
-        // Messages refused before the slot logged in.
-        int refusals = 0;
     };
 
-    void acceptConnections();
-    void slotReadyRead(qint32 index);
+    void linkAccepted(qint32 index);
+    void slotDropped(qint32 index, const SlotTable::Slot& former);
     void login(qint32 index, const QString& value);
     void relay(qint32 index, const QString& value);
-    // True while the slot still holds the connection it held at generation.
-    bool holds(qint32 index, quint64 generation) const;
     // Logs a refusal at a fixed rate per address; a slot that has not
     // logged in is closed past its budget.
     void refuse(qint32 index, const QString& text);
-    void closeSocket(Slot& slot);
+    // Writes a line caused by a controller at the rate its address may.
+    void logLine(const QString& address, const QString& text, bool warn);
     qint64 now() const;
 
     clsVezuvuSubLineSystem& m_system;
-    QTcpServer sckServer;
+    // The same slots, send queues and limits as the main line's.
+    SlotTable m_table{SlotTable::Dispatch::Direct};
     QTimer timNetwork;
     bool m_listening = false;
     bool m_unloaded = false;

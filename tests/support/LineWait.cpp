@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace LineTest {
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
@@ -12,13 +14,17 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     if (done())
         return true;
     QDeadlineTimer deadline(timeoutMs);
-    // Wakes the loop at the deadline when nothing else happens.
+    // Wakes the loop at the deadline when nothing else happens. A timer may
+    // fire a little before it: it is set again for what is left, or the
+    // loop would sleep until some other timer of the process fires.
     QTimer guard;
     guard.setSingleShot(true);
-    guard.start(timeoutMs);
+    guard.setTimerType(Qt::PreciseTimer);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
+        if (!guard.isActive())
+            guard.start(int(std::max<qint64>(1, deadline.remainingTime())));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -2,8 +2,11 @@
 #include "ServerTestSupport.h"
 
 #include <server/VezuvuServer/clsVezuvuDataSystem.h>
+#include <platform/clock/ProgramClock.h>
 #include <system/network/clsNetworkEventReceiver.h>
+#include <system/network/frmNetworkServer.h>
 #include <tests/support/LoopbackLine.h>
+#include <tests/support/RawLineClient.h>
 #include <tests/support/TestFiles.h>
 
 #include <gtest/gtest.h>
@@ -158,6 +161,60 @@ TEST(ServerDataSystemOnTheLine, OpeningAFolderReportsEachFileInOrderThenConnects
     };
     EXPECT_EQ(recorder.events, expected);
     EXPECT_EQ(data.EventName(), QStringLiteral("テスト大会"));
+}
+
+// Real-time confirmation set in the journal runs the refresh clock from the
+// opening; a station changing it later is followed at once.
+TEST(ServerDataSystemOnTheLine, TheRefreshTypeOfTheJournalAndOfLaterChangesRunsTheRefreshClock)
+{
+    LoopbackServer server;
+    TestFiles::writeBytes(server.file(QStringLiteral("Change.dat")),
+                          TestFiles::utf16WithMark(QStringLiteral("Version,1\r\n確定方式,リアルタイム,00:00:20,00:00:10\r\n")));
+    auto shared = std::make_shared<clsNetworkEventReceiver>();
+    server.system.AddReceiver(shared, QStringLiteral("VezuvuServer"));
+    clsVezuvuDataSystem data;
+    data.setNetworkSystem(&server.system, shared.get());
+    auto receiver = data.NewReceiver(QStringLiteral("VezuvuServer"));
+    DataEventRecorder recorder(*receiver);
+
+    ASSERT_TRUE(server.start()) << server.errors.join(u'\n').toStdString();
+    frmNetworkServer& line = server.server();
+    EXPECT_TRUE(line.refreshClockActive());
+    EXPECT_EQ(line.refreshIntervalMs(), 20 * 1000);
+    EXPECT_EQ(line.RefreshType(), QStringLiteral("リアルタイム,00:00:20,00:00:10"));
+    EXPECT_TRUE(recorder.events.contains(QStringLiteral("Extra:確定方式=リアルタイム,00:00:20,00:00:10")));
+
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(server.port()));
+    ASSERT_TRUE(station.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
+    // One tick of the clock: the present less the delay, to every station.
+    ProgramClock::setSystemTimeSource([] { return QDateTime(QDate(2026, 5, 3), QTime(10, 0, 30)); });
+    line.RefreshClockTick();
+    ProgramClock::setSystemTimeSource({});
+    EXPECT_TRUE(station.waitForMessage(QStringLiteral("Refresh:10:00:20")));
+
+    struct Row {
+        const char* name;
+        const char* type;
+        bool running;
+        int intervalMs;
+    } const rows[] = {
+        {"back to normal stops it", "通常", false, 0},
+        {"real time again starts it", "リアルタイム,00:00:45,00:00:00", true, 45 * 1000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString type = QString::fromUtf8(row.type);
+        const qsizetype seen = station.messages().size();
+        station.send(QStringLiteral("ChangeData:%1;確定方式,%2").arg(station.machineNum()).arg(type));
+        ASSERT_TRUE(station.waitForMessage(QStringLiteral("ChangeData:%1;確定方式,").arg(station.machineNum()), seen));
+        EXPECT_EQ(line.RefreshType(), type);
+        EXPECT_EQ(line.refreshClockActive(), row.running);
+        if (row.running)
+            EXPECT_EQ(line.refreshIntervalMs(), row.intervalMs);
+        else
+            EXPECT_TRUE(station.waitForMessage(QStringLiteral("Refresh:00:00:00"), seen));
+    }
 }
 
 } // namespace

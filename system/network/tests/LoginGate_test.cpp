@@ -23,7 +23,7 @@ protected:
 
     void guessWrong(const QString& address)
     {
-        for (int i = 0; i < PasswordBackoff::FreeTries; ++i)
+        for (int i = 0; i <= PasswordBackoff::FreeTries; ++i)
             gate.failed(address);
     }
 

@@ -11,7 +11,7 @@ TEST(PasswordBackoff, WaitsDoubleAfterAFewWrongPasswordsAndARightOneClears)
     clock.setManual(true);
     PasswordBackoff backoff(&clock);
     const QString guesser = QStringLiteral("10.0.0.7");
-    for (int i = 0; i < PasswordBackoff::FreeTries - 1; ++i) {
+    for (int i = 0; i < PasswordBackoff::FreeTries; ++i) {
         backoff.failed(guesser);
         EXPECT_EQ(backoff.waitMs(guesser), 0);
     }
@@ -34,7 +34,7 @@ TEST(PasswordBackoff, ManyAddressesShareOneEntryPastTheTrackedCount)
     clock.setManual(true);
     PasswordBackoff backoff(&clock);
     for (int address = 0; address < PasswordBackoff::TrackedAddresses + 50; ++address)
-        for (int i = 0; i < PasswordBackoff::FreeTries; ++i)
+        for (int i = 0; i <= PasswordBackoff::FreeTries; ++i)
             backoff.failed(QStringLiteral("127.1.%1.%2").arg(address / 250).arg(address % 250));
     // A new address guessing now is held with the rest of the overflow.
     EXPECT_GT(backoff.waitMs(QStringLiteral("127.9.9.9")), 0);
@@ -46,7 +46,7 @@ TEST(PasswordBackoff, AnIPv6HostIsHeldByItsSlash64)
     clock.setManual(true);
     PasswordBackoff backoff(&clock);
     // Each guess from another address of the same /64.
-    for (int i = 0; i < PasswordBackoff::FreeTries; ++i)
+    for (int i = 0; i <= PasswordBackoff::FreeTries; ++i)
         backoff.failed(QStringLiteral("2001:db8:1:2::%1").arg(i + 1, 0, 16));
     struct Row {
         const char* address;
@@ -65,7 +65,7 @@ TEST(PasswordBackoff, AnIPv6HostIsHeldByItsSlash64)
     EXPECT_EQ(backoff.waitMs(QStringLiteral("2001:db8:1:2::1")), 0);
 
     // An IPv4 address seen through IPv6 is the IPv4 address.
-    for (int i = 0; i < PasswordBackoff::FreeTries; ++i)
+    for (int i = 0; i <= PasswordBackoff::FreeTries; ++i)
         backoff.failed(QStringLiteral("::ffff:10.0.0.9"));
     EXPECT_GT(backoff.waitMs(QStringLiteral("10.0.0.9")), 0);
     EXPECT_EQ(backoff.waitMs(QStringLiteral("10.0.0.10")), 0);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -152,40 +153,173 @@ TEST_F(ServerPressure, ARefusedChangeIsChargedToTheStationThatSentIt)
     EXPECT_TRUE((line.errors + line.collected).join('\n').contains("Alpha (1)"));
 }
 
+// Moves the line's clock on in seconds, letting the server answer what came
+// due; true once done() holds.
+bool stepClockUntil(frmNetworkServer& server, qint64 limitMs, const std::function<bool()>& done, qint64* waited)
+{
+    *waited = 0;
+    while (!LineTest::waitUntil(done, 100)) {
+        if (*waited >= limitMs)
+            return false;
+        LineTest::clock().advance(1000);
+        *waited += 1000;
+        server.CheckSilence();
+    }
+    return true;
+}
+
 TEST_F(ServerPressure, AHeldLoginIsNotCutOffAtTheHandshakeLimit)
 {
     start("secret");
-    LineClock& clock = LineTest::clock();
     for (int i = 0; i < PasswordBackoff::FreeTries; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(login("guess").waitForMessage("WrongPassword:"));
     }
-    // Another link of the host keeps guessing; its guesses came first, and
-    // each makes the next answer wait longer: the right password is
-    // answered only after the handshake limit.
+    // The host goes on guessing: every guess puts the answers off, those
+    // of the first guesses past the handshake limit of their links.
     std::vector<RawLineClient*> guesses;
     for (int i = 0; i < 5; ++i)
         guesses.push_back(&login("guess"));
-    RawLineClient& member = login("secret");
-    EXPECT_FALSE(has(member, "MachineNum:"));
-
-    const qint64 limit = SlotTable::HandshakeLimitMs + 2 * PasswordBackoff::MaxDelayMs;
-    for (qint64 waited = 0; waited < limit && !has(member, "InitDataFinish:") && !member.closed(); waited += 1000) {
-        clock.advance(1000);
+    qint64 waited = 0;
+    for (int i = 0; i < 2; ++i) {
+        LineTest::clock().advance(10 * 1000);
+        waited += 10 * 1000;
         server().CheckSilence();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        guesses.push_back(&login("guess"));
     }
-    ASSERT_TRUE(member.waitForMessage("InitDataFinish:"));
-    EXPECT_FALSE(member.closed());
-    for (RawLineClient* guess : guesses)
-        EXPECT_TRUE(guess->waitForMessage("WrongPassword:"));
+    LineTest::clock().advance(SlotTable::HandshakeLimitMs + 1 - waited);
+    server().CheckSilence();
+    QCoreApplication::processEvents();
+    for (RawLineClient* guess : guesses) {
+        EXPECT_FALSE(guess->closed());
+        EXPECT_FALSE(has(*guess, "WrongPassword:"));
+    }
+    qint64 more = 0;
+    ASSERT_TRUE(stepClockUntil(server(), 2 * PasswordBackoff::MaxDelayMs, [&] {
+        return std::all_of(guesses.begin(), guesses.end(),
+                           [](const RawLineClient* guess) { return has(*guess, "WrongPassword:"); });
+    }, &more));
+
     // A link that is not held still goes at the limit.
     RawLineClient& silent = connectStation();
-    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 2; }));
-    clock.advance(SlotTable::HandshakeLimitMs + 1);
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 1; }));
+    LineTest::clock().advance(SlotTable::HandshakeLimitMs + 1);
     server().CheckSilence();
     EXPECT_TRUE(silent.waitForClose());
+}
+
+// A station's whole login, sent at once without waiting for the server's
+// answers, as stations that come together do.
+static void sendLogin(RawLineClient& station, const QString& password)
+{
+    station.send("Connect:neighbour");
+    station.send("RequestInitDataSize:");
+    station.send(QStringLiteral("ClientType:4096,Raw,,,") + password);
+}
+
+TEST_F(ServerPressure, LinksOfOneAddressThatComeAtOnceAllJoin)
+{
+    start();
+    constexpr int Links = 20;
+    for (int i = 0; i < Links; ++i)
+        connectStation();
+    for (const auto& station : stations)
+        sendLogin(*station, QString());
+    for (const auto& station : stations)
+        EXPECT_TRUE(station->waitForMessage("InitDataFinish:"));
+    EXPECT_EQ(server().ClientCount(), Links);
+    EXPECT_FALSE(networkLog().contains("Refused"));
+}
+
+TEST_F(ServerPressure, ARightPasswordIsAnsweredWithinTheHandshakeLimitWhateverItsNeighboursGuess)
+{
+    start("secret");
+    struct Row {
+        const char* address;
+        int guessers;
+        qint64 withinMs; // of the line's clock, from the right login on
+    } const rows[] = {
+        {"127.0.0.2", 1, 0},
+        {"127.0.0.3", 2, 0},
+        // Its address has all its links logging in: its link waits for
+        // the guesses' answers, which the back-off spaces out.
+        {"127.0.0.4", SlotTable::LoginLinksPerAddress, SlotTable::HandshakeLimitMs},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.address);
+        const QString address = QString::fromLatin1(row.address);
+        for (int i = 0; i < PasswordBackoff::FreeTries; ++i) {
+            RawLineClient& guess = connectStation(address);
+            sendLogin(guess, "guess");
+            ASSERT_TRUE(guess.waitForMessage("WrongPassword:"));
+            ASSERT_TRUE(guess.waitForClose());
+        }
+        std::vector<RawLineClient*> guesses;
+        for (int i = 0; i < row.guessers; ++i) {
+            RawLineClient& guess = connectStation(address);
+            sendLogin(guess, "guess");
+            // Taken when the request behind it is answered.
+            guess.send("RequestInitDataSize:");
+            ASSERT_TRUE(LineTest::waitUntil([&] { return guess.messages().filter("InitDataSize:").size() >= 2; }));
+            guesses.push_back(&guess);
+        }
+        RawLineClient& member = connectStation(address);
+        sendLogin(member, "secret");
+        qint64 waited = 0;
+        EXPECT_TRUE(stepClockUntil(server(), SlotTable::HandshakeLimitMs,
+                                   [&] { return has(member, "InitDataFinish:"); }, &waited));
+        EXPECT_LE(waited, row.withinMs);
+        EXPECT_FALSE(member.closed());
+
+        // Guessing is as slow as before: each guess is answered only once
+        // the back-off is over.
+        qint64 rest = 0;
+        EXPECT_TRUE(stepClockUntil(server(), 2 * PasswordBackoff::MaxDelayMs, [&] {
+            return std::all_of(guesses.begin(), guesses.end(),
+                               [](const RawLineClient* guess) { return has(*guess, "WrongPassword:"); });
+        }, &rest));
+        EXPECT_GE(waited + rest, PasswordBackoff::FirstDelayMs);
+    }
+}
+
+TEST_F(ServerPressure, GuessesCountAsTheyComeWhileTheJournalWrites)
+{
+    start("secret");
+    auto disk = std::make_shared<SlowDisk>();
+    server().setJournalFactory([disk](const QString& folder) { return std::make_unique<SlowJournal>(folder, disk); });
+    RawLineClient& writer = joinStation(VEZUVU_MAINDATA, QStringLiteral("Raw"), QString(), QStringLiteral("secret"));
+    const QString guesser = QStringLiteral("127.0.0.3");
+    for (int i = 0; i < PasswordBackoff::FreeTries; ++i) {
+        RawLineClient& guess = connectStation(guesser);
+        sendLogin(guess, "guess");
+        ASSERT_TRUE(guess.waitForMessage("WrongPassword:"));
+    }
+    std::vector<RawLineClient*> guesses;
+    for (int i = 0; i < 3; ++i) {
+        RawLineClient& guess = connectStation(guesser);
+        sendLogin(guess, "guess");
+        guesses.push_back(&guess);
+    }
+    ASSERT_TRUE(LineTest::waitUntil(
+        [&] { return line.events.received.filter("ClientType").size() == PasswordBackoff::FreeTries + 4; }));
+
+    // The journal writes while the first guess would be due.
+    const qsizetype seen = writer.messages().size();
+    writer.send(QStringLiteral("ChangeData:%1;r1,b").arg(writer.machineNum()));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return disk->isWriting(); }));
+    LineTest::clock().advance(PasswordBackoff::FirstDelayMs);
+    disk->letGo();
+    ASSERT_TRUE(writer.waitForMessage(QStringLiteral("ChangeData:%1;r1,b").arg(writer.machineNum()), seen));
+    roundTrip(writer);
+    // Every guess was counted when it came: none is answered yet.
+    for (RawLineClient* guess : guesses)
+        EXPECT_FALSE(has(*guess, "WrongPassword:"));
+    qint64 waited = 0;
+    EXPECT_TRUE(stepClockUntil(server(), 2 * PasswordBackoff::MaxDelayMs, [&] {
+        return std::all_of(guesses.begin(), guesses.end(),
+                           [](const RawLineClient* guess) { return has(*guess, "WrongPassword:"); });
+    }, &waited));
+    EXPECT_EQ(PasswordBackoff::FirstDelayMs + waited, 4 * PasswordBackoff::FirstDelayMs);
 }
 
 TEST_F(ServerPressure, LinksWaitingToLogInAreCappedPerHost)
@@ -194,20 +328,33 @@ TEST_F(ServerPressure, LinksWaitingToLogInAreCappedPerHost)
     for (int i = 0; i < SlotTable::LoginLinksPerAddress; ++i)
         connectStation();
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress; }));
-    RawLineClient& refused = connectStation();
-    EXPECT_TRUE(refused.waitForClose());
-    EXPECT_TRUE(networkLog().contains(
-        QStringLiteral("Refused,0,127.0.0.1,%1 links not logged in\r\n").arg(SlotTable::LoginLinksPerAddress)));
-
-    // Other hosts still get slots, and the host gets one again once one of
-    // its links has logged in.
+    // Further links of the host wait for a slot; other hosts get one.
+    RawLineClient& waiting = connectStation();
     RawLineClient& other = connectStation(QStringLiteral("127.0.0.2"));
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress + 1; }));
+    EXPECT_FALSE(waiting.closed());
+
+    // Once one of the host's links has logged in, the next one is let in.
     ASSERT_TRUE(stations.front()->join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
-    RawLineClient& again = connectStation();
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress + 2; }));
-    EXPECT_FALSE(again.closed());
+    EXPECT_TRUE(waiting.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
     EXPECT_FALSE(other.closed());
+
+    // No more links may wait than could ever join: one takes the place the
+    // login left, as many as may wait wait, and the last is let go.
+    for (int i = 0; i < 1 + SlotTable::WaitingLinksPerAddress + 1; ++i)
+        connectStation();
+    EXPECT_TRUE(stations.back()->waitForClose());
+    EXPECT_TRUE(networkLog().contains(
+        QStringLiteral("Refused,0,127.0.0.1,%1 links not logged in\r\n").arg(SlotTable::LoginLinksPerAddress)));
+    // Links that wait past the handshake limit are let go, as the links
+    // ahead of them are.
+    LineTest::clock().advance(SlotTable::HandshakeLimitMs + 1);
+    server().CheckSilence();
+    LineTest::clock().advance(SlotTable::HandshakeLimitMs + 1);
+    server().CheckSilence();
+    EXPECT_TRUE(stations[stations.size() - 2]->waitForClose());
+    EXPECT_FALSE(waiting.closed());
 }
 
 TEST_F(ServerPressure, ReopeningThroughTheFolderDialogKeepsThePassword)

@@ -210,10 +210,10 @@ TEST_F(ServerLine, WrongPasswordsFromOneAddressAreAnsweredLaterAndLater)
         ASSERT_TRUE(guess.waitForMessage("WrongPassword:"));
         EXPECT_TRUE(guess.waitForClose());
     }
-    // The right password waits its turn too, then clears the address.
+    // The right password does not wait for the back-off, and clears the
+    // address.
     RawLineClient& member = login("secret");
-    EXPECT_FALSE(answered(member, "MachineNum:"));
-    clock.advance(PasswordBackoff::MaxDelayMs);
+    EXPECT_TRUE(answered(member, "MachineNum:"));
     ASSERT_TRUE(member.waitForMessage("InitDataFinish:"));
     RawLineClient& again = login("guess");
     EXPECT_TRUE(again.waitForMessage("WrongPassword:"));

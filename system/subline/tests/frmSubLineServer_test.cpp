@@ -7,6 +7,7 @@
 #include <system/network/SlotTable.h>
 
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/ReadingStation.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +15,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
 
 using namespace SubLineTest;
 
@@ -464,6 +469,97 @@ TEST_F(SubLineServer, ClosingTheWaitWindowGivesTheRequestUp)
     EXPECT_EQ(lines[0], "リクエスト相手: 1");
     EXPECT_TRUE(lines[1].startsWith("リクエスト時刻: "));
     EXPECT_EQ(lines[2], "リクエスト内容: Pages");
+}
+
+// What the sub-line writes to the program's log while it lives.
+class SubLineLogLines {
+public:
+    SubLineLogLines()
+    {
+        const std::lock_guard lock(mutex());
+        lines().clear();
+        m_previous = qInstallMessageHandler(&SubLineLogLines::take);
+    }
+    ~SubLineLogLines() { qInstallMessageHandler(m_previous); }
+
+    QStringList matching(const QString& part) const
+    {
+        const std::lock_guard lock(mutex());
+        return lines().filter(part);
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList& lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void take(QtMsgType, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category && QLatin1String(context.category) == QLatin1String("vezuvu.subline")) {
+            const std::lock_guard lock(mutex());
+            lines() << text;
+        }
+    }
+
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(SubLineServer, ABurstReachesEveryControllerThatReadsAndOneThatDoesNotIsLoggedOnce)
+{
+    SubLineLogLines log;
+    ASSERT_TRUE(system.StartServer());
+    server().setSendQueueLimit(256 * 1024);
+    const QString login = QStringLiteral("Connect:reader|Login:,,False|");
+    std::vector<std::unique_ptr<ReadingStation>> readers;
+    for (int i = 0; i < 2; ++i) {
+        readers.push_back(std::make_unique<ReadingStation>(port, login));
+        ASSERT_TRUE(waitUntil([&] { return !readers.back()->messages("Login:").isEmpty(); }));
+    }
+    // A third one reads nothing while the burst lasts.
+    ReadingStation stalled(port, login, true);
+    ASSERT_TRUE(waitUntil([&] { return system.ClientCount() == 3; }));
+
+    // The display is busy sending the whole burst: after each message it
+    // waits, without its event loop, until the readers have read what the
+    // system took for them.
+    constexpr int Messages = 400;
+    const QString caption = QStringLiteral("Caption:") + QString(30000, u'x');
+    std::map<qint32, qint64> sent;
+    bool readersStalled = false;
+    for (int m = 0; m < Messages; ++m) {
+        for (qint32 slot = 1; slot <= 3; ++slot) {
+            (void)system.Send(slot, caption);
+            sent[slot] += (caption.size() + 1) * 2;
+        }
+        for (qint32 slot = 1; slot <= 2; ++slot) {
+            const qint64 taken = sent[slot] - server().unreadBytes(slot);
+            if (!readersStalled && !readers[size_t(slot - 1)]->waitForBytes(taken))
+                readersStalled = true;
+        }
+    }
+    EXPECT_FALSE(readersStalled);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(readers.begin(), readers.end(), [&](const auto& reader) {
+                return reader->closed() || reader->messages("Caption:").size() == Messages;
+            });
+        },
+        60000));
+    for (const auto& reader : readers) {
+        EXPECT_FALSE(reader->closed());
+        EXPECT_EQ(reader->messages("Caption:").size(), Messages);
+    }
+    stalled.letGo();
+    EXPECT_TRUE(waitUntil([&] { return stalled.closed(); }, 20000));
+    EXPECT_FALSE(server().isSlotUsed(3));
+    EXPECT_EQ(system.ClientCount(), 2);
+    EXPECT_EQ(log.matching("Overflow").size(), 1) << log.matching("Overflow").join('\n').toStdString();
 }
 
 } // namespace
