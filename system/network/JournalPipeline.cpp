@@ -2,6 +2,7 @@
 
 #include <QtDebug>
 
+#include <algorithm>
 #include <utility>
 
 JournalPipeline::JournalPipeline(Journaled journaled, QObject* parent)
@@ -85,7 +86,8 @@ void JournalPipeline::inOrder(std::function<void()> work)
 void JournalPipeline::startWrite()
 {
     bool handed = false;
-    for (Item& item : m_items) {
+    for (; m_handedThrough < m_items.size(); ++m_handedThrough) {
+        Item& item = m_items[m_handedThrough];
         if (!item.isChange || item.handed)
             continue;
         if (!m_journal)
@@ -102,11 +104,15 @@ void JournalPipeline::takeResults()
 {
     JournalWriter::Results results = m_writer.takeResults();
     auto result = results.begin();
-    for (Item& item : m_items) {
-        if (result == results.end())
-            break;
-        if (!item.isChange || !item.handed || item.answered)
+    // Results come in the order the changes were handed, and the handed
+    // changes come before any other: the next result belongs to the first
+    // unanswered change past what was answered before.
+    for (; result != results.end() && m_answeredThrough < m_items.size(); ++m_answeredThrough) {
+        Item& item = m_items[m_answeredThrough];
+        if (!item.isChange || item.answered)
             continue;
+        if (!item.handed)
+            break;
         item.result = std::move(*result++);
         item.answered = true;
         m_damaged = m_damaged || item.result.damaged;
@@ -136,6 +142,8 @@ void JournalPipeline::deliver()
             break;
         Item item = std::move(head);
         m_items.pop_front();
+        m_handedThrough -= std::min<std::size_t>(m_handedThrough, 1);
+        m_answeredThrough -= std::min<std::size_t>(m_answeredThrough, 1);
         ++m_delivered;
         if (item.isChange)
             m_journaled(item.change, item.result);

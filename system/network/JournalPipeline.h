@@ -96,6 +96,12 @@ private:
     std::unique_ptr<basFileControl::ChangeJournal> m_journal;
     bool m_damaged = false; // a failed append could not be cut off
     std::deque<Item> m_items;
+    // Items at the head of m_items that startWrite has been past: every
+    // change among them is handed. Only what comes after is new to it.
+    std::size_t m_handedThrough = 0;
+    // Items at the head that takeResults has been past: every change among
+    // them is answered.
+    std::size_t m_answeredThrough = 0;
     bool m_writeQueued = false;
     int m_delivering = 0;
     qint64 m_delivered = 0;

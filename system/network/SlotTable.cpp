@@ -11,6 +11,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -89,6 +90,8 @@ quint16 SlotTable::port() const
 
 void SlotTable::closeAll()
 {
+    // What was sent last goes with the links, as far as the system takes it.
+    writeOutAll();
     for (qint32 i = m_slotCount; i >= 1; --i) {
         Slot& slot = m_slots[i];
         QTcpSocket* socket = slot.socket;
@@ -430,29 +433,97 @@ void SlotTable::queue(qint32 number, Outgoing frame)
     QTcpSocket* socket = slot.socket;
     if (!socket || socket->state() != QAbstractSocket::ConnectedState || slot.sendQueueFull || frame.size() == 0)
         return;
-    // The system takes what it can first: only what the station has left
-    // unread counts. Checked before the frame is queued, and only on what
-    // waits beyond the station's own join: a join of a large event is
-    // itself far above the limit, and the messages behind it must not find
-    // the station stalled. It is the relays piling up behind the join that
+    // Only what the station has left unread counts: what waits only for
+    // the next write-out is handed over first, and the system takes what
+    // it can. Checked before the frame is queued, and only on what waits
+    // beyond the station's own join: a join of a large event is itself far
+    // above the limit, and the messages behind it must not find the
+    // station stalled. It is the relays piling up behind the join that
     // tell a station stopped reading.
-    writeOut(number);
     if (!frame.join && unreadBytes(number) > m_sendQueueLimit) {
-        slot.sendQueueFull = true;
-        // Dropped from the event loop: the drop tells the other stations,
-        // which must not hear of it in the middle of this send.
-        const quint64 connection = slot.connection;
-        QMetaObject::invokeMethod(
-            this, [this, number, connection] { dropForSendQueue(number, connection); }, Qt::QueuedConnection);
-        return;
+        writeOut(number);
+        if (unreadBytes(number) > m_sendQueueLimit) {
+            slot.sendQueueFull = true;
+            // Dropped from the event loop: the drop tells the other stations,
+            // which must not hear of it in the middle of this send.
+            const quint64 connection = slot.connection;
+            QMetaObject::invokeMethod(
+                this, [this, number, connection] { dropForSendQueue(number, connection); },
+                Qt::QueuedConnection);
+            return;
+        }
     }
     if (!frame.join)
         slot.heldBytes += frame.size();
+    slot.waitingBytes += frame.size();
     slot.outgoing.push_back(std::move(frame));
-    writeOut(number);
+    // A whole piece gains nothing by waiting; the rest waits for the next
+    // write-out, so that a run of sends goes to the socket in few writes.
+    if (slot.waitingBytes >= WriteChunk)
+        writeOut(number, true);
+    if (!slot.outgoing.empty())
+        postWriteOut();
 }
 
-void SlotTable::writeOut(qint32 number)
+void SlotTable::postWriteOut()
+{
+    if (m_writeOutPosted)
+        return;
+    m_writeOutPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_writeOutPosted = false;
+            writeOutAll();
+        },
+        Qt::QueuedConnection);
+}
+
+qsizetype SlotTable::nextPiece(const Slot& slot, const char** data)
+{
+    if (slot.outgoing.empty())
+        return 0;
+    const Outgoing& head = slot.outgoing.front();
+    const qsizetype headLeft = head.size() - head.offset;
+    // A frame's own bytes go as they are, without a copy, when the piece
+    // lies within it.
+    if (headLeft >= WriteChunk || qint64(headLeft) == slot.waitingBytes) {
+        *data = head.data() + head.offset;
+        return std::min(WriteChunk, headLeft);
+    }
+    // A piece never mixes the join with what follows it: the socket's
+    // bytes then belong to the one or the other, and unreadBytes stays
+    // exact.
+    m_piece.resize(WriteChunk);
+    qsizetype size = 0;
+    for (const Outgoing& frame : slot.outgoing) {
+        if (frame.join != head.join || size == WriteChunk)
+            break;
+        const qsizetype take = std::min(WriteChunk - size, frame.size() - frame.offset);
+        std::memcpy(m_piece.data() + size, frame.data() + frame.offset, size_t(take));
+        size += take;
+    }
+    *data = m_piece.constData();
+    return size;
+}
+
+void SlotTable::consume(Slot& slot, qsizetype size)
+{
+    slot.handedJoin = slot.outgoing.front().join;
+    slot.waitingBytes -= size;
+    while (size > 0) {
+        Outgoing& frame = slot.outgoing.front();
+        const qsizetype take = std::min(size, frame.size() - frame.offset);
+        frame.offset += take;
+        if (!frame.join)
+            slot.heldBytes -= take;
+        if (frame.offset == frame.size())
+            slot.outgoing.pop_front();
+        size -= take;
+    }
+}
+
+void SlotTable::writeOut(qint32 number, bool wholePieces)
 {
     if (!validSlot(number) || m_slots[number].writing)
         return;
@@ -463,20 +534,17 @@ void SlotTable::writeOut(qint32 number)
     // flush: those reports wait for the end of this write.
     m_slots[number].writing = true;
     ++m_writing;
-    socket->flush();
-    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0
-           && !m_slots[number].outgoing.empty()) {
+    if (socket->bytesToWrite() > 0)
+        socket->flush();
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0) {
         Slot& slot = m_slots[number];
-        Outgoing& frame = slot.outgoing.front();
-        const qsizetype piece = std::min(WriteChunk, frame.size() - frame.offset);
-        if (socket->write(frame.data() + frame.offset, piece) != piece)
+        if (slot.outgoing.empty() || (wholePieces && slot.waitingBytes < WriteChunk))
             break;
-        frame.offset += piece;
-        slot.handedJoin = frame.join;
-        if (!frame.join)
-            slot.heldBytes -= piece;
-        if (frame.offset == frame.size())
-            slot.outgoing.pop_front();
+        const char* data = nullptr;
+        const qsizetype piece = nextPiece(slot, &data);
+        if (piece == 0 || socket->write(data, piece) != piece)
+            break;
+        consume(slot, piece);
         socket->flush();
     }
     --m_writing;
@@ -489,6 +557,15 @@ void SlotTable::writeOutAll()
         const Slot& slot = m_slots[i];
         if (slot.socket && (!slot.outgoing.empty() || slot.socket->bytesToWrite() > 0))
             writeOut(i);
+    }
+}
+
+void SlotTable::writeOutWholePieces()
+{
+    for (qint32 i = 1; i <= m_slotCount; ++i) {
+        const Slot& slot = m_slots[i];
+        if (slot.socket && (slot.waitingBytes >= WriteChunk || slot.socket->bytesToWrite() > 0))
+            writeOut(i, true);
     }
 }
 
@@ -576,6 +653,8 @@ void SlotTable::drop(qint32 number)
     Slot& slot = m_slots[number];
     if (!slot.occupied() && !slot.socket)
         return;
+    // What was sent to it last (a refusal, say) goes before the close.
+    writeOut(number);
     const Slot former = std::exchange(slot, Slot());
     closeSocket(former.socket);
     if (number == m_slotCount)

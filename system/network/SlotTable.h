@@ -52,7 +52,8 @@ public:
     // Links of one address that may wait for a slot that way: more than
     // could ever join.
     static constexpr int WaitingLinksPerAddress = MainLine::MaxClientSlots;
-    // What the socket is handed at a time from a frame.
+    // What the socket is handed at a time: frames waiting for a slot go
+    // together, one write for many small frames, a large frame in pieces.
     static constexpr qsizetype WriteChunk = 64 * 1024;
 
     // A frame on its way to one slot: a buffer shared with every other slot
@@ -81,6 +82,8 @@ public:
         // own offset; the socket is handed a piece at a time, only while
         // the system takes what it was handed before.
         std::deque<Outgoing> outgoing;
+        // Bytes of the outgoing frames not yet handed, join or not.
+        qint64 waitingBytes = 0;
         // Bytes of the outgoing frames that count toward the send queue
         // limit: all but those of the station's own join.
         qint64 heldBytes = 0;
@@ -167,10 +170,15 @@ public:
     // that many stations join at once is held once.
     void sendJoin(qint32 slot, const QByteArray& frame);
     void sendJoin(qint32 slot, const QString& framedText);
-    // Hands every slot's socket what the system takes now. The owner calls
-    // it between the messages of a long run of work, and reading does, so a
-    // busy line does not starve its own writes.
+    // Hands every slot's socket what the system takes now, the frames that
+    // wait for a slot together. Reading does it before each read and after
+    // each message, and a send that is not handed at once has it done from
+    // the event loop, so whatever is sent in one turn goes out together.
     void writeOutAll();
+    // For the middle of a long run of work: what the system took makes room
+    // for what the sockets hold, and only whole pieces are handed; the rest
+    // goes with the next write-out, together with what the run adds.
+    void writeOutWholePieces();
     // What waits for the station beyond its own join: bytes the system
     // would not take because the station has not read what it was sent.
     qint64 unreadBytes(qint32 slot) const;
@@ -247,7 +255,16 @@ private:
     void linkClosed(QTcpSocket* socket);
     void linkError(QTcpSocket* socket);
     void queue(qint32 number, Outgoing frame);
-    void writeOut(qint32 number);
+    // Hands the slot's socket what waits, a piece at a time while the
+    // system takes them; wholePieces leaves a last piece short of
+    // WriteChunk waiting.
+    void writeOut(qint32 number, bool wholePieces = false);
+    // Gathers the next piece from the head of the slot's frames: one kind
+    // (join or not), at most WriteChunk bytes. Its size, 0 if none.
+    qsizetype nextPiece(const Slot& slot, const char** data);
+    // Takes a piece handed to the socket off the head of the slot's frames.
+    void consume(Slot& slot, qsizetype size);
+    void postWriteOut();
     // A link's close or error met while writing is handled from the event
     // loop: a drop tells the other stations, which must not hear of it in
     // the middle of a send.
@@ -268,4 +285,6 @@ private:
     QList<WaitingLink> m_waiting;
     bool m_admitting = false;
     int m_writing = 0; // writes under way; a socket may report in the middle
+    bool m_writeOutPosted = false;
+    QByteArray m_piece; // frames gathered for one write
 };

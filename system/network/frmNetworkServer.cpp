@@ -94,8 +94,10 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
                         true);
     });
     connect(&m_gate, &LoginGate::due, this, &frmNetworkServer::answerHeldLogins);
-    // A long run of relays does not hold back what waits for other stations.
-    m_pipeline.setBetweenItems([this] { m_table.writeOutAll(); });
+    // A long run of relays does not hold back what waits for other stations;
+    // what it sends goes out in whole pieces meanwhile and the rest together
+    // after it, not a write for every relay.
+    m_pipeline.setBetweenItems([this] { m_table.writeOutWholePieces(); });
 
     m_networkTimer.setInterval(SilenceCheckMs);
     connect(&m_networkTimer, &QTimer::timeout, this, &frmNetworkServer::CheckSilence);

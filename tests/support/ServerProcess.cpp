@@ -59,9 +59,13 @@ bool ServerProcess::start(const QString& password)
         m_why = QStringLiteral("the sample event's %1 could not be copied").arg(m_copyFailure);
         return false;
     }
-    const QString program = executable();
+    const QString program = m_program.isEmpty() ? executable() : m_program;
     if (program.isEmpty()) {
         m_why = QStringLiteral("VezuvuServer is not built beside the tests");
+        return false;
+    }
+    if (!QFileInfo(program).isExecutable()) {
+        m_why = QStringLiteral("no server program at ") + program;
         return false;
     }
     m_port = freePort();

@@ -27,6 +27,10 @@ public:
     // probe fails.
     static quint16 freePort();
 
+    // Runs this server program instead of the one beside the test program
+    // (a benchmark times another build beside this one).
+    void setProgram(const QString& path) { m_program = path; }
+
     QString folder() const { return m_folder.path(); }
     QString file(const QString& name) const { return m_folder.filePath(name); }
     // Copies the sample event of the repository into the folder (the test
@@ -53,6 +57,7 @@ public:
     static bool waitFor(const std::function<bool()>& done, int timeoutMs = 8000);
 
 private:
+    QString m_program; // empty: executable()
     QTemporaryDir m_folder;
     QTemporaryDir m_runtime;
     QProcess m_process;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 int lowDelay(QAbstractSocket& socket)
@@ -87,6 +90,61 @@ TEST(SlotTable, WhatWaitsForAStationGoesOutBetweenTheMessagesOfAnother)
     EXPECT_FALSE(stalled);
     EXPECT_EQ(unreadAtLast, 0);
     ASSERT_TRUE(reader.waitForBytes(sent));
+    EXPECT_FALSE(reader.closed());
+}
+
+// Frames sent to a station one after another go to its socket together at
+// the write-out, a piece of at most 64 KiB a write, not a write a frame. The
+// socket tells each write the system took and its size; each burst is small
+// enough for the system to take whole while the station reads.
+TEST(SlotTable, ABurstGoesToTheSocketInFewWritesOfAPieceEach)
+{
+    struct Burst {
+        const char* name;
+        int frames;
+        int characters; // of each frame's filler
+    };
+    const Burst bursts[] = {
+        {"many short frames", 3000, 16},
+        {"frames a little short of a piece", 6, 30000},
+        {"one frame of several pieces", 1, 150000},
+    };
+    constexpr qint64 Piece = 64 * 1024;
+
+    SlotTable table(SlotTable::Dispatch::Direct);
+    ASSERT_TRUE(table.listen(0).ok());
+    ReadingStation reader(table.port());
+    ASSERT_TRUE(reader.connected());
+    ASSERT_TRUE(LineTest::waitUntil([&] { return table.isOccupied(1); }));
+    QList<qint64> writes;
+    QObject::connect(table.slot(1).socket, &QTcpSocket::bytesWritten, &table,
+                     [&](qint64 bytes) { writes << bytes; });
+
+    QStringList expected;
+    qint64 total = 0;
+    for (const Burst& burst : bursts) {
+        SCOPED_TRACE(burst.name);
+        QList<QByteArray> frames;
+        qint64 bytes = 0;
+        for (int i = 0; i < burst.frames; ++i) {
+            const QString text = QStringLiteral("Note:%1,%2,").arg(burst.name).arg(i) + QString(burst.characters, u'x');
+            expected << text;
+            frames << MainLine::encodeFrame(text);
+            bytes += frames.back().size();
+        }
+        writes.clear();
+        for (const QByteArray& frame : frames)
+            table.send(1, frame);
+        table.writeOutAll();
+        EXPECT_EQ(std::accumulate(writes.begin(), writes.end(), qint64(0)), bytes)
+            << "every byte taken at the write-out";
+        EXPECT_EQ(writes.size(), (bytes + Piece - 1) / Piece);
+        EXPECT_LE(*std::max_element(writes.begin(), writes.end()), Piece);
+        total += bytes;
+        ASSERT_TRUE(reader.waitForBytes(total));
+    }
+    EXPECT_EQ(reader.bytes(), total);
+    EXPECT_TRUE(reader.messages(QStringLiteral("Note:")) == expected) << "every frame, whole and in order";
     EXPECT_FALSE(reader.closed());
 }
 
