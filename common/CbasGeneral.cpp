@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "HtmlText.h"
 #include "NumberText.h"
+#include "TextLineEnds.h"
 
 #include <QCollator>
 #include <QDate>
@@ -246,19 +247,13 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
     } else {
         text = Cp932::decode(bytes);
     }
-    // A line ends at CR LF (CR CR LF counting as one end); an LF or CR
-    // alone inside a line is part of its value, so that a name pasted with a
-    // line break in it can neither add a phantom line nor scatter a runner's
-    // fields over lines of garbage. The reader of the line cleans it like
-    // any other control character. Only a file with no CR LF at all, one
-    // saved by an editor that ends lines with LF alone, is cut at each LF.
-    const QString lineEnd = QStringLiteral("\r\n");
-    text.replace(QStringLiteral("\r\r\n"), lineEnd);
+    // Where lines end is the file's own, decided as its appender decides it;
+    // an LF or CR left inside a line is cleaned by the line's reader like
+    // any other control character.
+    const TextLineEnds ends = TextLineEnds::of(text);
     if (removeQuotes)
         text.remove(u'"');
-    if (!text.contains(lineEnd))
-        return R::success(text.split(u'\n'));
-    return R::success(text.split(lineEnd));
+    return R::success(ends.split(std::move(text)));
 }
 
 Status AppendUnicodeLine(QIODevice& file, const QString& text)

@@ -64,10 +64,11 @@ QString FileInFolder(const QString& folder, const QString& name);
 
 // The lines of an event-folder text file, UTF-16LE with its mark or code
 // page 932. Nothing (no list at all) for a missing file; a failure for a file
-// that exists but cannot be read. Lines end at CR LF (or CR CR LF); an LF or
-// CR alone stays in its line, except in a file that has no CR LF at all,
-// whose lines end at LF. A file ending in a line end gives an empty last
-// line; an empty file gives an empty list.
+// that exists but cannot be read. Lines end as TextLineEnds decides for the
+// file: at CR LF alone, an LF or CR alone staying in its line, when the first
+// line ends with CR LF; at every LF when it ends with an LF alone. A file
+// ending in a line end gives an empty last line; an empty file gives an
+// empty list.
 Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes);
 // Writes the text and CR LF as UTF-16LE at the end of an open file (or any
 // device open for writing), the way lines are added to the event files that

@@ -523,18 +523,64 @@ TEST(Files, ReadTextLinesInBothEncodingsAndAllLineEnds)
         {"cp932 without mark", TestFiles::cp932(QString::fromUtf8("クラス,ｱ\r\n東京")),
          {QString::fromUtf8("クラス,ｱ"), QString::fromUtf8("東京")}},
         {"bare LF", QByteArray("a\nb\n"), {"a", "b", ""}},
-        // An LF or CR alone in a file of CR LF lines belongs to its line.
-        {"class line with an LF inside", TestFiles::cp932("L\nF2,6,3,90\r\nM21,5\r\n"), {"L\nF2,6,3,90", "M21,5", ""}},
+        // An LF or CR alone in a file of CR LF lines (its first line ends
+        // so) belongs to its line.
+        {"class line with an LF inside", TestFiles::cp932("M21,5\r\nL\nF2,6,3,90\r\n"), {"M21,5", "L\nF2,6,3,90", ""}},
         {"runner line with an LF inside",
-         TestFiles::utf16WithMark(QString::fromUtf8("1001,M21,10:00:00,100001,山田\n太郎,ＯＬＣ\r\n")),
-         {QString::fromUtf8("1001,M21,10:00:00,100001,山田\n太郎,ＯＬＣ"), ""}},
+         TestFiles::utf16WithMark(QString::fromUtf8("ID,クラス\r\n1001,M21,10:00:00,100001,山田\n太郎,ＯＬＣ\r\n")),
+         {QString::fromUtf8("ID,クラス"), QString::fromUtf8("1001,M21,10:00:00,100001,山田\n太郎,ＯＬＣ"), ""}},
         {"runner line with a CR inside", TestFiles::cp932("1001,M21\r,10:00:00\r\n"), {"1001,M21\r,10:00:00", ""}},
         {"CR before CR CR LF", QByteArray("a\r\r\r\nb\r\n"), {"a\r", "b", ""}},
-        {"LF before CR LF", QByteArray("a\n\r\nb"), {"a\n", "b"}},
-        {"quotes around an LF", QByteArray("\"a\nb\"\r\n"), {"\"a\nb\"", ""}},
+        {"LF before CR LF", QByteArray("h\r\na\n\r\nb"), {"h", "a\n", "b"}},
+        {"quotes around an LF", QByteArray("h\r\n\"a\nb\"\r\n"), {"h", "\"a\nb\"", ""}},
         {"no line end at the end", QByteArray("a\r\nb"), {"a", "b"}},
         {"empty file", QByteArray(), {}},
         {"mark only", QByteArray("\xFF\xFE", 2), {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file("f.dat");
+        TestFiles::writeBytes(path, c.bytes);
+        auto lines = ReadTextLines(path, false);
+        ASSERT_TRUE(lines.ok());
+        ASSERT_TRUE(lines->has_value());
+        EXPECT_EQ(**lines, c.expected);
+    }
+}
+
+TEST(Files, AFilesLineEndIsDecidedOnceByItsFirstLine)
+{
+    // Files saved by an editor that ends lines with LF alone, and lines
+    // added to them later with CR LF: every LF ends a line. A file whose
+    // first line ends with CR LF keeps an LF alone in its value.
+    TestFiles::TempFolder dir;
+    const QString longLine = QStringLiteral("MEMO,") + QString(200, u'x');
+    QStringList runners{QStringLiteral("ID,クラス,名前")};
+    QByteArray startList = TestFiles::cp932(runners.first() + u'\n');
+    for (int id = 1001; id <= 1301; ++id) {
+        runners << QStringLiteral("%1,M21,走者%1").arg(id);
+        startList += TestFiles::cp932(runners.last() + (id == 1150 ? QStringLiteral("\r\n") : QStringLiteral("\n")));
+    }
+    runners << QString();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList expected;
+    } const cases[] = {
+        {"LF lines, then CR LF lines", TestFiles::utf16WithMark("Version,1\nr1,a\nr2,b\r\nr3,c\r\n"),
+         {"Version,1", "r1,a", "r2,b", "r3,c", ""}},
+        {"one LF line, then CR LF lines", TestFiles::cp932("Version,1\nr1,a\r\nr2,b\r\n"), {"Version,1", "r1,a", "r2,b", ""}},
+        {"a long first line ended by LF, then CR LF", TestFiles::utf16WithMark(longLine + "\nr1,a\r\n"),
+         {longLine, "r1,a", ""}},
+        {"LF lines, one CR CR LF among them", QByteArray("a\nb\r\r\nc"), {"a", "b", "c"}},
+        {"a line break in the first line of a CR LF file", TestFiles::cp932("L\nF2,6,3,90\r\nM21,5\r\n"),
+         {"L", "F2,6,3,90", "M21,5", ""}},
+        {"CR LF lines, the last one ended by LF alone", TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\n"),
+         {"Version,1", "r1,a", "r2,b", ""}},
+        {"CR LF lines, an LF alone inside a later one", TestFiles::utf16WithMark("Version,1\r\nr1,a\nb\r\nr2,c\n"),
+         {"Version,1", "r1,a\nb", "r2,c", ""}},
+        {"a start list saved with LF that gained one CR LF line", startList, runners},
+        {"one line without a line end", QByteArray("a\rb"), {"a\rb"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
+#include <common/TextLineEnds.h>
 #include <platform/clock/ProgramClock.h>
 
 #include <QBuffer>
@@ -232,23 +233,74 @@ qint64 cutCharacterBytes(int fd, qint64 size, bool unicode)
     return 0;
 }
 
-// The line end a journal's records are appended with: CR LF, as this
-// system writes, unless its header line ends with an LF alone (a journal
-// saved by an editor that ends lines so). A reader takes an LF alone for the
-// line end only in a file without any CR LF, so such a journal must not get
-// one.
-QString journalLineEnd(int fd, bool unicode)
+// The text of `length` bytes of the file open on fd from `from` on, decoded
+// as its reader decodes it (UTF-16LE units, or code page 932, which never
+// uses the bytes of CR or LF inside a character). What cannot be read is
+// left out.
+QString textAt(int fd, qint64 from, qint64 length, bool unicode)
 {
-    char head[256] = {};
-    const ssize_t read = ::pread(fd, head, sizeof head, 0);
-    const int unit = unicode ? 2 : 1;
-    for (ssize_t at = unicode ? 2 : 0; at + unit <= read; at += unit) {
-        if (head[at] != '\n' || (unicode && head[at + 1] != 0))
-            continue;
-        const bool afterCr = at >= (unicode ? 4 : 1) && head[at - unit] == '\r' && (!unicode || head[at - 1] == 0);
-        return afterCr ? LineEnd : QStringLiteral("\n");
+    QByteArray bytes(length, Qt::Uninitialized);
+    const ssize_t read = length > 0 ? ::pread(fd, bytes.data(), size_t(length), off_t(from)) : 0;
+    bytes.truncate(std::max<ssize_t>(read, 0));
+    if (!unicode)
+        return Cp932::decode(bytes);
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+    return text;
+}
+
+// Where the lines of the event file open on fd (`size` bytes) end, decided
+// from its first line as its reader decides it.
+TextLineEnds lineEndsOf(int fd, qint64 size, bool unicode)
+{
+    // Only the first line counts, however long it is: read on until its end.
+    // It is read at every append, so a short first line costs a short read.
+    qint64 piece = 512;
+    QString start;
+    for (qint64 at = unicode ? 2 : 0; at < size; at += piece, piece = 64 * 1024) {
+        const QString text = textAt(fd, at, std::min(piece, size - at), unicode);
+        start += text;
+        if (text.isEmpty() || text.contains(u'\n'))
+            break;
     }
-    return LineEnd;
+    return TextLineEnds::of(start);
+}
+
+// What finishes the last line of that file before a line is added behind it,
+// and where the bytes written then start.
+struct LastLine {
+    TextLineEnds::Finish finish;
+    qint64 writeAt = 0;
+    QByteArray cutBytes; // the bytes the finish writes over, to put back on a failure
+};
+
+LastLine lastLineOf(int fd, qint64 size, bool unicode, const TextLineEnds& ends)
+{
+    const int unit = unicode ? 2 : 1;
+    const qint64 from = std::max<qint64>(unicode ? 2 : 0, size - 2 * unit);
+    LastLine last;
+    last.finish = ends.finishLastLine(textAt(fd, from, size - from, unicode));
+    last.writeAt = size - last.finish.cut * unit;
+    last.cutBytes = QByteArray(size - last.writeAt, Qt::Uninitialized);
+    if (!last.cutBytes.isEmpty() && ::pread(fd, last.cutBytes.data(), size_t(last.cutBytes.size()), off_t(last.writeAt))
+                                        != last.cutBytes.size())
+        last.cutBytes.clear();
+    return last;
+}
+
+QByteArray encoded(const QString& text, bool unicode)
+{
+    return unicode ? utf16Bytes(text) : Cp932::encode(text);
+}
+
+// Puts the file back to `size` bytes after a failed write that began at
+// last.writeAt.
+bool restore(int fd, qint64 size, const LastLine& last)
+{
+    return ::ftruncate(fd, off_t(last.writeAt)) == 0
+           && (last.writeAt == size || writeAllAt(fd, last.cutBytes, last.writeAt)) && sizeOf(fd) == size;
 }
 
 Status appendLog(const QString& path, const QStringList& lines)
@@ -409,31 +461,29 @@ std::vector<ChangeAppend> ChangeJournal::Append(const QStringList& bodies)
     const bool unicode = startSize == 0
                          || (startSize >= 2 && ::pread(m_fd, head, 2, 0) == 2 && uchar(head[0]) == 0xFF
                              && uchar(head[1]) == 0xFE);
-    const QString lineEnd = startSize == 0 ? LineEnd : journalLineEnd(m_fd, unicode);
-    QString text;
-    if (startSize == 0)
-        text += JournalHeader + lineEnd;
+    // Records go in with the journal's own line end, as its reader will cut
+    // it, behind a last line finished with that end: a record is always a
+    // line of its own, for the stations that hear it now and for those that
+    // replay the file after a restart.
+    const TextLineEnds ends = startSize == 0 ? TextLineEnds::of(QString()) : lineEndsOf(m_fd, startSize, unicode);
+    const QString lineEnd = ends.lineEnd();
+    QString records;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!results[i].ok())
             continue;
-        for (const QString& line : lines[i]) {
-            text += line;
-            text += lineEnd;
-        }
+        for (const QString& line : lines[i])
+            records += line + lineEnd;
     }
-    QByteArray bytes;
-    if (unicode) {
-        if (startSize == 0)
-            bytes.append("\xFF\xFE", 2);
-        bytes.append(utf16Bytes(text));
-    } else {
-        bytes = Cp932::encode(text);
-    }
-
-    if (bytes.isEmpty())
+    if (records.isEmpty())
         return results; // blank records alone: nothing to write, nothing stored
+    const LastLine last = lastLineOf(m_fd, startSize, unicode, ends);
+    QByteArray bytes;
+    if (startSize == 0 && unicode)
+        bytes.append("\xFF\xFE", 2);
+    bytes.append(encoded((startSize == 0 ? JournalHeader + lineEnd : last.finish.add) + records, unicode));
+
     ++m_writes;
-    if (writeAllAt(m_fd, bytes, startSize) && ::fsync(m_fd) == 0) {
+    if (writeAllAt(m_fd, bytes, last.writeAt) && ::fsync(m_fd) == 0) {
         m_created = false;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (!results[i].ok())
@@ -447,7 +497,7 @@ std::vector<ChangeAppend> ChangeJournal::Append(const QStringList& bodies)
     }
 
     const QString reason = systemError(errno);
-    const bool cut = ::ftruncate(m_fd, off_t(startSize)) == 0 && sizeOf(m_fd) == startSize;
+    const bool cut = restore(m_fd, startSize, last);
     if (cut)
         ::fsync(m_fd);
     if (cut && m_created) {
@@ -530,20 +580,20 @@ Result<QString> PrepareChangeData(const QString& folder)
         size -= cut;
         mended << QStringLiteral("途中で切れた最後の文字を取り除きました。");
     }
-    char tail[2] = {};
-    const int unit = unicode ? 2 : 1;
-    const bool ended = size >= (unicode ? 4 : 1) && ::pread(fd, tail, size_t(unit), off_t(size - unit)) == unit
-                       && tail[0] == '\n' && (!unicode || tail[1] == 0);
-    if (!ended && size > (unicode ? 2 : 0)) {
-        const QString end = journalLineEnd(fd, unicode);
-        const QByteArray lineEnd = unicode ? utf16Bytes(end) : end.toLatin1();
-        if (!writeAllAt(fd, lineEnd, size) || ::fsync(fd) != 0) {
+    // The last line is finished with the file's own line end, decided as
+    // its reader and every append decide it, so the next record starts a
+    // line of its own.
+    const LastLine last = lastLineOf(fd, size, unicode, lineEndsOf(fd, size, unicode));
+    if (!last.finish.add.isEmpty()) {
+        if (!writeAllAt(fd, encoded(last.finish.add, unicode), last.writeAt) || ::fsync(fd) != 0) {
             const int error = errno;
-            ::ftruncate(fd, off_t(size));
+            restore(fd, size, last);
             errno = error;
             return failed(QStringLiteral("途中で切れた最後の行を終える"));
         }
-        mended << QStringLiteral("途中で切れていた最後の行を終えました (この行は壊れたデータとして読み込まれます)。");
+        mended << (last.finish.cut > 0
+                       ? QStringLiteral("LF だけで終わっていた最後の行を、ほかの行と同じ CR LF で終えました。")
+                       : QStringLiteral("途中で切れていた最後の行を終えました (この行は壊れたデータとして読み込まれます)。"));
     }
     if (mended.isEmpty())
         return R::success(QString());

@@ -63,7 +63,9 @@ struct ChangeAppend {
 };
 
 // Appends each non-blank ";"-separated record to Change.dat as one line,
-// starting a missing or empty file with its "Version,1" header. The records
+// starting a missing or empty file with its "Version,1" header. Lines end as
+// the journal's reader cuts them (TextLineEnds), and a last line that lacks
+// that end is finished first. The records
 // are on disk when this returns; on a failure nothing of them is left in
 // the file. A record holding CR, LF or NUL would break the journal's lines,
 // and one longer than MaxChangeRecordBytes is no record a station makes:
@@ -106,8 +108,10 @@ private:
 };
 
 // Readies Change.dat for the server's first append. A last line cut short
-// (a crash, a full disk) is ended, so the next record starts a line of its
-// own; the cut line stays and reads back as a damaged record. A UTF-16LE
+// (a crash, a full disk) is ended with the journal's own line end
+// (TextLineEnds), so the next record starts a line of its own; the cut line
+// stays and reads back as a damaged record. A last line of a CR LF journal
+// that an LF alone ends gets its CR. A UTF-16LE
 // journal of an odd byte count loses its last byte, or every later record
 // would read back one byte out of step; a character cut in half loses its
 // first part; a one-byte file holding the first byte of the UTF-16LE mark

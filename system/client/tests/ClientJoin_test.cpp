@@ -135,6 +135,29 @@ TEST_F(ClientJoin, TheWholeEventArrivesTheJournalIsAppliedAndChangesRefresh)
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
+TEST_F(ClientJoin, AStartListSavedWithLfThatGainedOneCrLfLineGivesEveryRunner)
+{
+    // Saved by an editor that ends lines with LF alone; one line added later
+    // by a program that ends it with CR LF.
+    QString startList = QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\n");
+    for (int n = 0; n < 301; ++n)
+        startList += QStringLiteral("%1,M21A,10:00:00,%2,走者%1%3")
+                         .arg(3001 + n)
+                         .arg(200001 + n)
+                         .arg(n == 150 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    TestFiles::writeBytes(m_server.file(QStringLiteral("Startlist.dat")), TestFiles::cp932(startList));
+    ASSERT_TRUE(startAndJoin());
+
+    const clsMainData* data = m_client->MainDataObject();
+    EXPECT_EQ(data->Runners().count(), 301);
+    for (const qint32 id : {3001, 3151, 3152, 3301}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(data->IsIDExist(id));
+        EXPECT_EQ(data->RunnerData(id)->Namae(), QStringLiteral("走者%1").arg(id));
+    }
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
 TEST_F(ClientJoin, ValuesWithSeparatorsArriveAsTheyStandInTheFiles)
 {
     // A ";" and a "|" inside values of the class list and the start list.

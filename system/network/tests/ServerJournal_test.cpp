@@ -232,6 +232,61 @@ TEST_F(ServerJournal, AControlCharacterIsSavedAsEveryStationWillReplayIt)
     EXPECT_TRUE(line.errors.isEmpty()) << "nothing to mend: " << line.errors.join('\n').toStdString();
 }
 
+TEST_F(ServerJournal, EveryStationHoldsTheSameJournalWhateverItsLinesEndWith)
+{
+    // A journal an editor saved with LF line ends, to which an earlier
+    // version appended with CR LF: 88 records, then 89.
+    QString mixed = QStringLiteral("Version,1\n");
+    QStringList mixedRecords;
+    for (int n = 1; n <= 177; ++n) {
+        mixedRecords << QStringLiteral("成績,%1,10:%2:00").arg(1000 + n).arg(n % 60, 2, 10, QChar(u'0'));
+        mixed += mixedRecords.last() + (n <= 88 ? QStringLiteral("\n") : QStringLiteral("\r\n"));
+    }
+    const QString longRecord = QStringLiteral("MEMO,") + QString(200, u'x');
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QStringList records; // what a station replays, the header left out
+    } const rows[] = {
+        {"LF only", TestFiles::utf16WithMark("Version,1\nr1,a\nr2,b\n"), {"r1,a", "r2,b"}},
+        {"CR LF only", TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\r\n"), {"r1,a", "r2,b"}},
+        {"LF, then CR LF", TestFiles::utf16WithMark(mixed), mixedRecords},
+        {"code page 932, LF then CR LF", TestFiles::cp932(mixed), mixedRecords},
+        {"CR LF with an LF tail", TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\n"), {"r1,a", "r2,b"}},
+        {"a long first line, LF only, no Version line", TestFiles::utf16WithMark(longRecord + "\nr1,a\n"),
+         {longRecord, "r1,a"}},
+        {"no Version line, CR LF", TestFiles::utf16WithMark("r1,a\r\nr2,b\r\n"), {"r1,a", "r2,b"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        line.server().DisConnect();
+        stations.clear();
+        line.errors.clear();
+        TestFiles::writeBytes(journal(), row.bytes);
+        ASSERT_TRUE(line.start()) << line.errors.join('\n').toStdString();
+        RawLineClient& sender = join();
+        RawLineClient& watcher = join();
+        EXPECT_EQ(replay(sender), row.records);
+
+        QStringList saved = row.records;
+        for (const QString& record : {QStringLiteral("欠席,2001"), QStringLiteral("欠席,2002")}) {
+            const qsizetype seen = watcher.messages().size();
+            ASSERT_TRUE(sendChange(sender, record));
+            ASSERT_TRUE(watcher.waitForMessage(QStringLiteral("ChangeData:"), seen));
+            QStringList relayed;
+            for (const QString& message : watcher.messagesFrom(seen))
+                if (message.startsWith(QStringLiteral("ChangeData:")))
+                    relayed << message.section(u';', 1);
+            EXPECT_EQ(relayed, QStringList{record});
+            saved << record;
+        }
+        EXPECT_EQ(replay(join()), saved);
+        EXPECT_EQ(replayAfterRestart(), saved);
+        for (const QString& error : std::as_const(line.errors))
+            EXPECT_FALSE(error.contains(QStringLiteral("行目"))) << "no record was glued: " << error.toStdString();
+    }
+}
+
 TEST_F(ServerJournal, AHugeRecordIsRefusedAndReportedShort)
 {
     ASSERT_TRUE(line.start());

@@ -62,7 +62,9 @@ TEST_F(EventFolder, AnExistingJournalIsAppendedInItsOwnEncoding)
         {"with the mark", TestFiles::utf16WithMark("Version,1\r\n"),
          TestFiles::utf16WithMark("Version,1\r\n") + utf16(record + "\r\n")},
         {"code page 932", TestFiles::cp932("Version,1\r\n"), TestFiles::cp932("Version,1\r\n" + record + "\r\n")},
-        {"one byte counts as code page 932", QByteArray("\xFF", 1), QByteArray("\xFF", 1) + TestFiles::cp932(record + "\r\n")},
+        // Its one byte is a line without an end: the record gets a line of its own.
+        {"one byte counts as code page 932", QByteArray("\xFF", 1),
+         QByteArray("\xFF", 1) + TestFiles::cp932("\r\n" + record + "\r\n")},
         // A 0-byte journal is a new one, not one in code page 932.
         {"an empty journal is started like a missing one", QByteArray(),
          TestFiles::utf16WithMark("Version,1\r\n" + record + "\r\n")},
@@ -235,6 +237,99 @@ TEST_F(EventFolder, ARecordOfMegabytesIsRefusedAndQuotedShort)
     const QString longest = QString(basFileControl::MaxChangeRecordBytes / 2, u'x');
     EXPECT_TRUE(basFileControl::AppendChangeData(folder(), longest).ok());
     EXPECT_FALSE(basFileControl::AppendChangeData(folder(), longest + u'x').ok());
+}
+
+TEST_F(EventFolder, AJournalIsReadAppendedToAndReadAgainWithTheSameLineEnds)
+{
+    const QString longRecord = QStringLiteral("MEMO,") + QString(200, u'x');
+    // The lines of a journal as a station must replay them, written out by
+    // hand for each file.
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines; // its lines, blank ones left out
+        const char* added; // the line end the appended records get
+    } const rows[] = {
+        {"LF only", TestFiles::utf16WithMark("Version,1\nr1,a\nr2,b\n"), {"Version,1", "r1,a", "r2,b"}, "\n"},
+        {"CR LF only", TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\r\n"), {"Version,1", "r1,a", "r2,b"}, "\r\n"},
+        {"LF, then CR LF appended by an earlier version",
+         TestFiles::utf16WithMark("Version,1\nr1,a\nr2,b\r\nr3,c\r\n"), {"Version,1", "r1,a", "r2,b", "r3,c"}, "\n"},
+        {"code page 932, LF then CR LF", TestFiles::cp932(QString::fromUtf8("Version,1\n成績,1\r\n欠席,2\r\n")),
+         {"Version,1", QString::fromUtf8("成績,1"), QString::fromUtf8("欠席,2")}, "\n"},
+        {"CR LF with an LF tail", TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\n"), {"Version,1", "r1,a", "r2,b"},
+         "\r\n"},
+        {"code page 932 CR LF with an LF tail", TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,山\n")),
+         {"Version,1", QString::fromUtf8("成績,山")}, "\r\n"},
+        {"a long first line, LF only, no Version line", TestFiles::utf16WithMark(longRecord + "\nr1,a\n"),
+         {longRecord, "r1,a"}, "\n"},
+        {"a long first line, LF, then CR LF", TestFiles::utf16WithMark(longRecord + "\nr1,a\r\n"), {longRecord, "r1,a"},
+         "\n"},
+        {"no Version line, CR LF", TestFiles::utf16WithMark("r1,a\r\nr2,b\r\n"), {"r1,a", "r2,b"}, "\r\n"},
+        {"LF only, the last line cut short", TestFiles::utf16WithMark("Version,1\nr1,a"), {"Version,1", "r1,a"}, "\n"},
+        {"CR LF, an LF alone inside a record", TestFiles::utf16WithMark("Version,1\r\nr1,a\nb\r\n"),
+         {"Version,1", "r1,a\nb"}, "\r\n"},
+        {"a new journal", QByteArray(), {}, "\r\n"},
+    };
+    const auto readBack = [this] {
+        const auto read = basFileControl::ReadChangeData(folder());
+        EXPECT_TRUE(read.ok());
+        QStringList kept;
+        if (read.ok() && read->has_value())
+            for (const QString& line : **read)
+                if (!line.isEmpty())
+                    kept << line;
+        return kept;
+    };
+    for (const Row& row : rows) {
+        // Once as the server runs it (its tail readied at each start), once
+        // appended to without that.
+        for (const bool started : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (started ? ", as the server starts" : ", appended as it stands"));
+            QFile::remove(file("Change.dat"));
+            if (!row.bytes.isEmpty())
+                TestFiles::writeBytes(file("Change.dat"), row.bytes);
+            if (started) {
+                ASSERT_TRUE(basFileControl::PrepareChangeData(folder()).ok());
+            }
+            EXPECT_EQ(readBack(), row.lines);
+
+            QStringList expected = row.lines.isEmpty() ? QStringList{"Version,1"} : row.lines;
+            {
+                basFileControl::ChangeJournal journal(folder());
+                for (const QString& record : {QStringLiteral("new,1"), QStringLiteral("new,2")}) {
+                    const auto appended = journal.Append({record});
+                    ASSERT_TRUE(appended.front().ok()) << appended.front().error().toStdString();
+                    EXPECT_EQ(appended.front().stored, record);
+                    expected << record;
+                }
+            }
+            const QByteArray bytes = readBytes(file("Change.dat"));
+            const QString end = QString::fromLatin1(row.added);
+            EXPECT_TRUE(bytes.endsWith(row.bytes.startsWith("\xFF\xFE") || row.bytes.isEmpty()
+                                           ? utf16("new,1" + end + "new,2" + end)
+                                           : TestFiles::cp932("new,1" + end + "new,2" + end)));
+            EXPECT_EQ(readBack(), expected);
+            if (started) {
+                ASSERT_TRUE(basFileControl::PrepareChangeData(folder()).ok());
+            }
+            EXPECT_EQ(readBack(), expected) << "after a restart";
+        }
+    }
+}
+
+TEST_F(EventFolder, AFullDiskLeavesAnUnfinishedLastLineAsItWas)
+{
+    const QByteArray before = TestFiles::utf16WithMark("Version,1\r\nr1,a\n");
+    TestFiles::writeBytes(file("Change.dat"), before);
+    {
+        TestFiles::FullDisk disk(before.size() + 5);
+        const auto refused = basFileControl::AppendChangeData(folder(), QString::fromUtf8("満満満満満満満満,1"));
+        EXPECT_FALSE(refused.ok());
+        EXPECT_FALSE(refused.damaged);
+        EXPECT_EQ(readBytes(file("Change.dat")), before);
+    }
+    ASSERT_TRUE(basFileControl::AppendChangeData(folder(), "r2,b").ok());
+    EXPECT_EQ(readBytes(file("Change.dat")), TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\r\n"));
 }
 
 TEST_F(EventFolder, TheJournalsTailIsMendedBeforeTheFirstAppend)
