@@ -1,6 +1,7 @@
 #include "CbasGeneral.h"
 
 #include "Cp932.h"
+#include "FileNameSet.h"
 #include "HtmlText.h"
 #include "NumberText.h"
 #include "TextLineEnds.h"
@@ -159,9 +160,24 @@ QString MakeValidFileName(const QString& name)
 {
     static const QString removed = QStringLiteral(":|<>'\"*?");
     QString clean;
-    for (QChar c : name)
-        if (!isSeparator(c) && !removed.contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7F)
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (isSeparator(c) || removed.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            continue;
+        // A half of a surrogate pair standing alone (a UTF-16 file may hold
+        // one) is stored by the file system as the replacement character,
+        // and a link would name it as "?": the name takes the character the
+        // disk will hold, so that names apart only there are seen to meet
+        // and every link names the file as written.
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
             clean += c;
+            clean += name[++i];
+        } else if (c.isSurrogate()) {
+            clean += QChar(QChar::ReplacementCharacter);
+        } else {
+            clean += c;
+        }
+    }
     // Removing ".." may bring another one together ("..." less ".." and a
     // dot): until none is left.
     while (clean.contains(QStringLiteral("..")))
@@ -174,13 +190,27 @@ QString MakeValidFileName(const QString& name)
 QStringList MakeValidFileNames(const QStringList& names, const QStringList& endings)
 {
     const QStringList ends = endings.isEmpty() ? QStringList{QString()} : endings;
-    // The files a stem stands for, as a file system or a browser that folds
-    // case and width would see them.
-    const auto files = [&ends](const QString& stem) {
-        const QString folded = HalfWidthKana(ToHalfWidth(stem)).toCaseFolded();
+    return MakeValidFileNames(
+        names,
+        [&ends](const QString& stem) {
+            QStringList made;
+            for (const QString& end : ends)
+                made << stem + end;
+            return made;
+        },
+        {});
+}
+
+QStringList MakeValidFileNames(const QStringList& names, const std::function<QStringList(const QString&)>& filesOf,
+                               const QStringList& taken)
+{
+    // A file as a file system or a browser that folds case and width would
+    // see it.
+    const auto folded = [](const QString& file) { return HalfWidthKana(ToHalfWidth(file)).toCaseFolded(); };
+    const auto files = [&](const QString& stem) {
         QStringList made;
-        for (const QString& end : ends)
-            made << folded + HalfWidthKana(ToHalfWidth(end)).toCaseFolded();
+        for (const QString& file : filesOf(stem))
+            made << folded(file);
         return made;
     };
     const auto meets = [](const QStringList& files, const QSet<QString>& set) {
@@ -194,23 +224,26 @@ QStringList MakeValidFileNames(const QStringList& names, const QStringList& endi
         for (const QString& file : files(clean.back()))
             asCleaned.insert(file);
     }
+    // The files the caller names for itself are never a name's.
+    QSet<QString> used;
+    for (const QString& file : taken)
+        used.insert(folded(file));
     // A suffixed stem must not take the file of a name that has it already
     // ("ab_2" of its own).
-    QSet<QString> taken;
     for (QString& name : clean) {
         QStringList made = files(name);
-        if (meets(made, taken)) {
+        if (meets(made, used)) {
             for (int n = 2;; ++n) {
                 const QString candidate = name + u'_' + QString::number(n);
                 made = files(candidate);
-                if (!meets(made, taken) && !meets(made, asCleaned)) {
+                if (!meets(made, used) && !meets(made, asCleaned)) {
                     name = candidate;
                     break;
                 }
             }
         }
         for (const QString& file : std::as_const(made))
-            taken.insert(file);
+            used.insert(file);
     }
     return clean;
 }

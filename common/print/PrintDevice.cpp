@@ -1,5 +1,6 @@
 #include "PrintDevice.h"
 
+#include "PdfTextMap.h"
 #include "PrinterCatalogue.h"
 
 #include <QCoreApplication>
@@ -204,10 +205,18 @@ Status PrintDevice::EndDoc()
         return before;
     }
     const bool ended = m_painter->end() && m_printer->printerState() != QPrinter::Error;
+    const QString pdf = m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName() : QString();
     const QString file = m_jobFile ? m_printer->outputFileName() : QString();
     endJob();
     if (!ended)
         return Status::failure(QStringLiteral("印刷を終了できません：%1").arg(m_printer->printerName()));
+    // Every PDF of the suite passes here, so each reads back the names it
+    // shows, whichever job printed it.
+    if (!pdf.isEmpty()) {
+        const Status mended = PdfTextMap::MendPdfFile(pdf);
+        if (!mended)
+            return mended;
+    }
     if (!file.isEmpty() && m_jobFile.written)
         m_jobFile.written(file);
     return before;

@@ -1,4 +1,5 @@
 #include <common/CbasGeneral.h>
+#include <common/FileNameSet.h>
 #include <common/HtmlText.h>
 #include <tests/support/TestFiles.h>
 
@@ -463,6 +464,11 @@ TEST(Paths, MakeValidFileNamesGivesEveryNameAFileOfItsOwn)
         {"a suffix taken by a name of its own", {"ab", "a:b", "ab_2"}, {"ab", "ab_3", "ab_2"}},
         {"a suffix taken in another case", {"ab", "AB", "Ab_2"}, {"ab", "AB_3", "Ab_2"}},
         {"nothing left of two", {"??", "::"}, {"", "_2"}},
+        {"halves of surrogate pairs alone, stored alike",
+         {QStringLiteral("a") + QChar(char16_t(0xD800)), QStringLiteral("a") + QChar(char16_t(0xDC00))},
+         {QString::fromUtf8("a\xEF\xBF\xBD"), QString::fromUtf8("a\xEF\xBF\xBD_2")}},
+        {"a whole surrogate pair stays", {QString::fromUtf8("a😀"), QString::fromUtf8("a😁")},
+         {QString::fromUtf8("a😀"), QString::fromUtf8("a😁")}},
         {"none", {}, {}},
     };
     for (const auto& c : cases) {
@@ -473,6 +479,10 @@ TEST(Paths, MakeValidFileNamesGivesEveryNameAFileOfItsOwn)
     }
     // Stems of several files each: a class "m_c" and the compact page of "m".
     EXPECT_EQ(MakeValidFileNames({"m", "m_c", "M"}, {".htm", "_c.htm"}), QStringList({"m", "m_c_2", "M_2"}));
+    // Files a caller names for itself are no name's, in any case or width.
+    const auto page = [](const QString& stem) { return QStringList{QStringLiteral("r") + stem + QStringLiteral(".htm")}; };
+    EXPECT_EQ(MakeValidFileNames({"index", "INDEX", QString::fromUtf8("ｉｎｄｅｘ"), "x"}, page, {"rindex.htm"}),
+              QStringList({"index_2", "INDEX_3", QString::fromUtf8("ｉｎｄｅｘ_4"), "x"}));
 }
 
 // The folder comes from the operator's dialog and is kept as chosen; only

@@ -532,7 +532,9 @@ private:
                 else
                     cellText(runner->Result(), f.time, X, Yr, RW - KW, m_hR, 1, X);
             }
-            cellText(QString::number(runner->Rank()), f.rank, X + RW - KW, Yr, KW, m_hR, 1, X + RW - KW);
+            // A runner without a rank shows none, not a 0.
+            if (runner->Rank() > 0)
+                cellText(QString::number(runner->Rank()), f.rank, X + RW - KW, Yr, KW, m_hR, 1, X + RW - KW);
             if (status == rdsRankFixed || status == rdsCheckedRankFixed)
                 fillBox(X + RW - KW, Yr + 0.9 * m_hR, KW, 0.1 * m_hR, color(QStringLiteral("LapKakuteiColor")));
             if (m_courseItem)
@@ -563,7 +565,12 @@ private:
             if (m_analysis) {
                 line(X, Yk - f.LG / 2.0, X + RW + AW + 1, Yk - f.LG / 2.0, RowLine);
                 const double Y2 = Yk + m_hR;
-                if (t >= TimeValue()) {
+                // A lap measured against no leg (a disqualified runner's lap
+                // that may hold a missing leg) has no ratio and no time lost:
+                // a "%" alone and "0:00" would read as the best of the leg.
+                const bool measured =
+                    (lap->IsCountedLap(k) || lap->IsCoveringLap(k)) && lap->LapTimeRate(k) > 0;
+                if (t >= TimeValue() && measured) {
                     cellText(LapRateText(lap->LapTimeRate(k)), f.rate, X + RW + 0.5, Yk, AW, m_hR, 2, analysisFrom);
                     cellText(LapTimeText(lap->MissTime(k)), f.miss, X + RW + 0.5, Y2, AW, m_hS, 0, analysisFrom);
                 }

@@ -1,6 +1,7 @@
 #include "HtmlPageFiles.h"
 
 #include <common/CbasGeneral.h>
+#include <common/FileNameSet.h>
 #include <common/HtmlText.h>
 #include <common/Cp932.h>
 #include <data/main/clsClassData.h>
@@ -143,13 +144,50 @@ QString PageFileKey(const QString& key)
     return clean;
 }
 
-QStringList PageFileKeys(const QStringList& keys)
+PageFileScheme PatternPageScheme(const QString& pattern)
+{
+    return {[pattern](const QString& key) { return QStringList{HtmlPageFileName(pattern, key)}; },
+            {QStringLiteral("index.htm")}};
+}
+
+PageFileScheme ChtmlPageScheme(const QStringList& firstPageEndings, const QStringList& ownFiles)
+{
+    return {[firstPageEndings](const QString& key) {
+                QStringList made;
+                for (const QString& ending : firstPageEndings)
+                    made << CbasGeneral::MakeValidFileName(key + ending);
+                return made;
+            },
+            ownFiles};
+}
+
+QStringList PageFileKeys(const QStringList& keys, const PageFileScheme& scheme)
 {
     QStringList made;
     made.reserve(keys.size());
     for (const QString& key : keys)
         made << PageFileKey(key);
-    return CbasGeneral::MakeValidFileNames(made);
+    return CbasGeneral::MakeValidFileNames(made, scheme.groupFiles, scheme.ownFiles);
+}
+
+std::vector<ClassPage> ClassPages(const clsMainData& mainData, const PageFileScheme& scheme, HtmlPageFiles& files)
+{
+    std::vector<ClassPage> pages;
+    QStringList keys;
+    const int count = mainData.ClassCount(mdcAll);
+    for (int i = 1; i <= count; ++i) {
+        auto classData = mainData.ClassData(i);
+        if (!classData) {
+            files.fail(QStringLiteral("クラスがありません"));
+            continue;
+        }
+        keys << classData->Hankaku();
+        pages.push_back(ClassPage{std::move(classData), QString()});
+    }
+    keys = PageFileKeys(keys, scheme);
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i].fileKey = keys[qsizetype(i)];
+    return pages;
 }
 
 QString ChtmlLink(const QString& target, const QString& text)
@@ -207,7 +245,8 @@ int RegularStartInterval(const std::vector<int>& startSeconds)
     return smallest;
 }
 
-std::vector<StartListGroup> StartListGroups(const clsMainData& mainData, bool byClass)
+std::vector<StartListGroup> StartListGroups(const clsMainData& mainData, bool byClass,
+                                            const PageFileScheme& scheme)
 {
     std::vector<StartListGroup> groups;
     if (byClass) {
@@ -240,7 +279,7 @@ std::vector<StartListGroup> StartListGroups(const clsMainData& mainData, bool by
     QStringList keys;
     for (const StartListGroup& group : groups)
         keys << group.fileKey;
-    keys = PageFileKeys(keys);
+    keys = PageFileKeys(keys, scheme);
     for (size_t i = 0; i < groups.size(); ++i)
         groups[i].fileKey = keys[qsizetype(i)];
     return groups;

@@ -4,8 +4,11 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class clsClassData;
 class clsMainData;
 class clsRunnerData;
 
@@ -73,10 +76,36 @@ private:
 // the event name: "/" and "\" become "_", so no name climbs out of the folder
 // or into another.
 QString PageFileKey(const QString& key);
-// The keys of the classes or lanes of one page run, in their order, one file
-// for each: two that would share a file (alike once cleaned, or apart only in
-// letter case or width) are told apart by a suffix.
-QStringList PageFileKeys(const QStringList& keys);
+
+// How a page writer names its files: the files the key of one class or lane
+// gives, and the files the writer names for itself (its index pages), which
+// no class or lane may take.
+struct PageFileScheme {
+    std::function<QStringList(const QString& key)> groupFiles;
+    QStringList ownFiles;
+};
+// The plain pages made by a pattern ("result_*.htm") and their index.
+PageFileScheme PatternPageScheme(const QString& pattern);
+// The compact pages: a group's first page of each form ("_s1.htm",
+// "_l1.htm"), and the writer's own pages.
+PageFileScheme ChtmlPageScheme(const QStringList& firstPageEndings, const QStringList& ownFiles);
+
+// The keys of the classes or lanes of one page run, in their order, one set
+// of files for each: two that would share a file (alike once cleaned, apart
+// only in letter case or width, or alike as the disk stores them) are told
+// apart by a suffix, and none takes a file the writer names for itself.
+// Every page writer names its files by it, from every class or lane of the
+// event, whether it has pages this time or not: a name never moves when
+// another class gets its first result.
+QStringList PageFileKeys(const QStringList& keys, const PageFileScheme& scheme);
+
+// Every class of the event with the key of its pages; a class missing from
+// the data model is a failure of the run.
+struct ClassPage {
+    std::shared_ptr<clsClassData> classData;
+    QString fileKey;
+};
+std::vector<ClassPage> ClassPages(const clsMainData& mainData, const PageFileScheme& scheme, HtmlPageFiles& files);
 
 // A compact page's runner line made to keep its columns in a browser that
 // folds blanks: pairs of blanks become one full-width blank (taken from the
@@ -111,7 +140,8 @@ struct StartListGroup {
     QString fileKey; // of this group alone among the groups of the run
     std::vector<qint32> ids;
 };
-std::vector<StartListGroup> StartListGroups(const clsMainData& mainData, bool byClass);
+std::vector<StartListGroup> StartListGroups(const clsMainData& mainData, bool byClass,
+                                            const PageFileScheme& scheme);
 
 // A line of a group's start list page: the runner, and whether a vacant mark
 // goes before it.

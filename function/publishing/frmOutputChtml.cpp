@@ -140,17 +140,15 @@ void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& opti
                                 : CbasGeneral::FormatTime(mainData.KakuteiTime(), QStringLiteral("hh:nn"));
     std::vector<std::shared_ptr<clsClassData>> classes;
     QStringList stems;
-    const int count = mainData.ClassCount(mdcAll);
-    for (int i = 1; i <= count; ++i) {
-        auto classData = mainData.ClassData(i);
-        if (!classData) {
-            files.fail(QStringLiteral("クラスがありません"));
-            continue;
-        }
-        stems << classData->Hankaku();
-        classes.push_back(std::move(classData));
+    const int listPages = (mainData.ClassCount(mdcAll) + ClassesPerPage - 1) / ClassesPerPage;
+    QStringList ownFiles{QStringLiteral("noret.htm")};
+    for (int p = 1; p <= listPages; ++p)
+        ownFiles << ChtmlIndexPage(p);
+    for (ClassPage& page :
+         ClassPages(mainData, ChtmlPageScheme({QStringLiteral("_s1.htm"), QStringLiteral("_l1.htm")}, ownFiles), files)) {
+        classes.push_back(std::move(page.classData));
+        stems << page.fileKey;
     }
-    stems = PageFileKeys(stems);
     const int classCount = int(classes.size());
     const QString title = ChtmlHead(QStringLiteral("成績速報")) + QStringLiteral("<body>") + options.header;
 

@@ -128,23 +128,15 @@ void frmOutputHtml::WritePages(const clsMainData& mainData, const Options& optio
         std::shared_ptr<clsClassData> classData;
         QString fileName;
     };
+    // Named among every class, not only those with results, so that a page
+    // keeps its name when another class gets its first finisher.
     std::vector<Page> pages;
-    QStringList keys;
-    const int count = mainData.ClassCount(mdcAll);
-    for (int i = 1; i <= count; ++i) {
-        auto classData = mainData.ClassData(i);
-        if (!classData) {
-            files.fail(QStringLiteral("クラスがありません"));
+    for (ClassPage& page : ClassPages(mainData, PatternPageScheme(options.pattern), files)) {
+        if (page.classData->ResultOrder().isEmpty())
             continue;
-        }
-        if (classData->ResultOrder().isEmpty())
-            continue;
-        keys << classData->Hankaku();
-        pages.push_back(Page{std::move(classData), QString()});
+        const QString fileName = HtmlPageFileName(options.pattern, page.fileKey);
+        pages.push_back(Page{std::move(page.classData), fileName});
     }
-    keys = PageFileKeys(keys);
-    for (size_t i = 0; i < pages.size(); ++i)
-        pages[i].fileName = HtmlPageFileName(options.pattern, keys[qsizetype(i)]);
 
     HtmlPageIndex index(files, options.index);
     for (const Page& page : pages)

@@ -130,7 +130,12 @@ void frmStartListChtml::WriteStartListPages()
 
 void frmStartListChtml::WritePages(const clsMainData& mainData, const Options& options, HtmlPageFiles& files)
 {
-    std::vector<StartListGroup> groups = StartListGroups(mainData, options.byClass);
+    const int groupCount = options.byClass ? mainData.ClassCount(mdcAll) : mainData.StartLaneCount();
+    QStringList ownFiles;
+    for (int p = 1; p <= (groupCount + GroupsPerPage - 1) / GroupsPerPage; ++p)
+        ownFiles << ChtmlIndexPage(p);
+    std::vector<StartListGroup> groups =
+        StartListGroups(mainData, options.byClass, ChtmlPageScheme({QStringLiteral("_sl1.htm")}, ownFiles));
     // Only listed groups count, so the last one ends its class-list page and
     // no link points to a page that is never written.
     std::erase_if(groups, [](const StartListGroup& group) { return group.ids.empty(); });

@@ -129,7 +129,7 @@ void frmStartListHtml::Command2_Click()
 
 void frmStartListHtml::WritePages(const clsMainData& mainData, const Options& options, HtmlPageFiles& files)
 {
-    std::vector<StartListGroup> groups = StartListGroups(mainData, options.byClass);
+    std::vector<StartListGroup> groups = StartListGroups(mainData, options.byClass, PatternPageScheme(options.pattern));
     std::erase_if(groups, [](const StartListGroup& group) { return group.ids.empty(); });
     std::vector<QString> fileNames;
     fileNames.reserve(groups.size());

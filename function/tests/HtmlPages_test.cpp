@@ -521,3 +521,135 @@ TEST_F(HtmlPagesWriters, AFileThatCannotBeMadeIsPassedOver)
         EXPECT_TRUE(written.count(QString::fromLatin1(name)));
     }
 }
+
+namespace {
+
+// The files of a folder whose decoded text holds a text, by name: what a
+// reader finds there, whatever the writer meant to name them.
+QStringList filesHolding(const QString& folder, const QString& text)
+{
+    QStringList names;
+    for (const auto& [name, bytes] : filesIn(folder))
+        if (Cp932::decode(bytes).contains(text))
+            names << name;
+    return names;
+}
+
+// The part a pattern's "*" stands for in a file name made by it.
+QString keyOf(const QString& fileName, const QString& prefix, const QString& suffix)
+{
+    if (!fileName.startsWith(prefix) || !fileName.endsWith(suffix))
+        return QString();
+    return fileName.mid(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+}
+
+} // namespace
+
+TEST_F(HtmlPagesWriters, APageKeepsItsNameWhenAClassItMeetsGetsItsFirstResult)
+{
+    // Two classes whose names meet as files; only the second has a finisher
+    // at first, then the first gets one too.
+    const QStringList classes{QStringLiteral("一組,0,ab"), QStringLiteral("二組,0,AB")};
+    const QStringList starts{QStringLiteral("1,一組,10:00:00,0,走者一,,20,Club,"),
+                             QStringLiteral("2,二組,10:01:00,0,走者二,,20,Club,")};
+    const QString second = QStringLiteral("自動計時データ,2,,0:30:00,10:31:00");
+    const QString first = QStringLiteral("自動計時データ,1,,0:30:00,10:30:00");
+    const Writer results = writer<frmOutputHtml>({{}, QStringLiteral("result_*.htm"), false, true});
+    const Writer startLists = writer<frmStartListHtml>({{}, QStringLiteral("startlist_*.htm"), false, true, true});
+    const Writer compact = writer<frmOutputChtml>({});
+
+    world.joinEvent(classes, starts, {second});
+    const QStringList before = filesHolding(run(results), QStringLiteral("走者二"));
+    ASSERT_EQ(before.size(), 1);
+    world.joinEvent(classes, starts, {second, first});
+    const QString after = run(results);
+    EXPECT_EQ(filesHolding(after, QStringLiteral("走者二")), before) << "a posted link now shows the other class";
+    const QStringList firstPages = filesHolding(after, QStringLiteral("走者一"));
+    ASSERT_EQ(firstPages.size(), 1);
+    EXPECT_NE(firstPages, before);
+    EXPECT_EQ(brokenLinks(after), QStringList());
+
+    // The start-list and compact pages of the class go by the same name.
+    const QString key = keyOf(before.constFirst(), QStringLiteral("result_"), QStringLiteral(".htm"));
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(filesHolding(run(startLists), QStringLiteral("走者二")),
+              QStringList{QStringLiteral("startlist_") + key + QStringLiteral(".htm")});
+    const QStringList compactPages = filesHolding(run(compact), QStringLiteral("走者二"));
+    EXPECT_TRUE(compactPages.contains(key + QStringLiteral("_s1.htm"))) << compactPages.join(u' ').toStdString();
+}
+
+TEST_F(HtmlPagesWriters, NoClassTakesTheNameOfAWritersOwnPage)
+{
+    struct Row {
+        const char* name;
+        const char* key;
+        Writer write;
+    };
+    const Row rows[] = {
+        {"result pages", "index", writer<frmOutputHtml>({{}, QStringLiteral("*.htm"), false, true})},
+        {"result pages, another case", "INDEX", writer<frmOutputHtml>({{}, QStringLiteral("*.htm"), true, true})},
+        {"result pages, full width", "ｉｎｄｅｘ", writer<frmOutputHtml>({{}, QStringLiteral("*.htm"), false, true})},
+        {"result pages, the pattern's own", "", writer<frmOutputHtml>({{}, QStringLiteral("index*.htm"), false, true})},
+        {"start-list pages", "index", writer<frmStartListHtml>({{}, QStringLiteral("*.htm"), false, true, true})},
+        {"start-list pages without an index", "index",
+         writer<frmStartListHtml>({{}, QStringLiteral("*.htm"), true, false, true})},
+        {"compact result pages", "index", writer<frmOutputChtml>({})},
+        {"compact start-list pages", "index", writer<frmStartListChtml>({{}, QString(), true})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.joinEvent({QStringLiteral("本選,0,") + QString::fromUtf8(row.key), QStringLiteral("予選,0,q")},
+                        {QStringLiteral("1,本選,10:00:00,0,走者一,,20,Club,"),
+                         QStringLiteral("2,予選,10:01:00,0,走者二,,20,Club,")},
+                        {QStringLiteral("自動計時データ,1,,0:30:00,10:30:00"),
+                         QStringLiteral("自動計時データ,2,,0:30:00,10:31:00")});
+        const QString folder = run(row.write);
+        const QStringList pages = filesHolding(folder, QStringLiteral("走者一"));
+        ASSERT_FALSE(pages.isEmpty());
+        for (const QString& page : pages) {
+            SCOPED_TRACE(page.toStdString());
+            EXPECT_NE(CbasGeneral::ToHalfWidth(page).toLower(), QStringLiteral("index.htm"));
+        }
+        const auto written = filesIn(folder);
+        if (written.count(QStringLiteral("index.htm"))) {
+            // The index is the writer's own, and it leads to the class.
+            const PageAsRead index = readPage(QDir(folder).filePath(QStringLiteral("index.htm")));
+            EXPECT_FALSE(index.text.contains(QStringLiteral("走者一")));
+            EXPECT_GE(index.targets.size(), 2);
+        }
+        EXPECT_EQ(brokenLinks(folder), QStringList());
+    }
+}
+
+TEST_F(HtmlPagesWriters, NamesApartOnlyInALoneSurrogateGetFilesOfTheirOwn)
+{
+    // A UTF-16 class file may hold a half of a surrogate pair alone; the
+    // disk stores either half as the same replacement character.
+    const QString high = QStringLiteral("a") + QChar(char16_t(0xD800));
+    const QString low = QStringLiteral("a") + QChar(char16_t(0xDC00));
+    world.joinEvent({QStringLiteral("一組,0,") + high, QStringLiteral("二組,0,") + low},
+                    {QStringLiteral("1,一組,10:00:00,0,走者一,,20,Club,"),
+                     QStringLiteral("2,二組,10:01:00,0,走者二,,20,Club,")},
+                    {QStringLiteral("自動計時データ,1,,0:30:00,10:30:00"),
+                     QStringLiteral("自動計時データ,2,,0:30:00,10:31:00")});
+    struct Row {
+        const char* name;
+        Writer write;
+    } const rows[] = {
+        {"result pages", writer<frmOutputHtml>({{}, QStringLiteral("result_*.htm"), false, true})},
+        {"start-list pages", writer<frmStartListHtml>({{}, QStringLiteral("startlist_*.htm"), false, true, true})},
+        {"compact result pages", writer<frmOutputChtml>({})},
+        {"compact start-list pages", writer<frmStartListChtml>({{}, QString(), true})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = run(row.write);
+        const QStringList first = filesHolding(folder, QStringLiteral("走者一"));
+        const QStringList second = filesHolding(folder, QStringLiteral("走者二"));
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_FALSE(second.isEmpty());
+        for (const QString& page : first)
+            EXPECT_FALSE(second.contains(page)) << page.toStdString() << " holds both classes";
+        EXPECT_EQ(brokenLinks(folder), QStringList());
+    }
+}

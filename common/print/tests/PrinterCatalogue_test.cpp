@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,52 @@ TEST(FilePrinterClock, TheFileNameAndTimeFollowTheProgramsClock)
     EXPECT_EQ(QFileInfo(QDir(folder.path()).filePath(files.first())).lastModified(),
               QDateTime(QDate(2026, 11, 15), QTime(10, 15, 0)));
     EXPECT_EQ(notices.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilePrinterJobs, AStartListReadsBackEveryNameAsPrintedInEveryFace)
+{
+    // Names whose kanji the Japanese faces draw with the glyph of a radical
+    // (山 and ⼭, 竜 and ⻯) beside names that never had the trouble.
+    const QStringList names{QStringLiteral("山本"), QStringLiteral("池田"), QStringLiteral("大野"),
+                            QStringLiteral("人見"), QStringLiteral("田子"), QStringLiteral("竜也"),
+                            QStringLiteral("西村"), QStringLiteral("民子"), QStringLiteral("佐藤")};
+    const char* faces[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝"};
+    for (const char* face : faces) {
+        SCOPED_TRACE(face);
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+        PrintDevice device;
+        ASSERT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
+        device.setDocumentName(QStringLiteral("M21A - スタートリスト"));
+        device.setFont(PrintFont{QString::fromUtf8(face), 12});
+        for (qsizetype i = 0; i < names.size(); ++i)
+            device.Print(QStringLiteral("10:%1 %2 クラブ").arg(i, 2, 10, QChar(u'0')).arg(names[i]));
+        ASSERT_TRUE(device.EndDoc());
+        QString made;
+        for (const QString& file : QDir(folder.path()).entryList(QDir::Files))
+            if (!before.contains(file))
+                made = QDir(folder.path()).filePath(file);
+        ASSERT_FALSE(made.isEmpty());
+
+        const QList<PrintTest::PdfWord> words = PrintTest::popplerWords(made);
+        ASSERT_FALSE(words.isEmpty()) << "pdftotext read nothing (tools/install-deps --test installs poppler-utils)";
+        QStringList read;
+        for (const PrintTest::PdfWord& word : words)
+            read << word.text;
+        for (const QString& name : names)
+            EXPECT_TRUE(read.contains(name)) << name.toStdString() << " not found in: " << read.join(u' ').toStdString();
+        EXPECT_EQ(PrintTest::readPdf(made).size(), 1);
+        // The file reads as it stands, without a reader repairing it.
+        QProcess check;
+        check.start(QStringLiteral("pdfinfo"), {made});
+        ASSERT_TRUE(check.waitForFinished());
+        EXPECT_EQ(check.exitCode(), 0);
+        EXPECT_EQ(check.readAllStandardError(), QByteArray());
+        clock = clock.addSecs(1);
+    }
 }
 
 } // namespace

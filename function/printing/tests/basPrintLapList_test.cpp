@@ -680,3 +680,85 @@ TEST_F(basPrintLapListCells, TheLapListKeepsEveryTextOfACoveringFinishCellInItsC
 }
 
 } // namespace
+
+namespace {
+
+// A lap of a given analysis.
+struct LegOf {
+    TimeValue time;
+    qint32 rank = 0;
+    float rate = 0;
+    TimeValue miss;
+    qint32 invalid = 0;
+};
+
+std::shared_ptr<clsLapAnalyzedData> analysisOf(qint32 id, const std::vector<LegOf>& legs)
+{
+    auto d = std::make_shared<clsLapAnalyzedData>();
+    d->SetID(id);
+    TimeValue total;
+    for (size_t i = 0; i < legs.size(); ++i) {
+        const int k = int(i) + 1;
+        const LegOf& leg = legs[i];
+        d->SetLapTime(k, leg.time);
+        d->SetLapRank(k, leg.rank);
+        d->SetLapTimeRate(k, leg.rate);
+        d->SetMissTime(k, leg.miss);
+        d->SetInvalidLapTime(k, leg.invalid);
+        if (leg.time >= TimeValue()) {
+            total += leg.time;
+            d->SetTotalTime(k, total);
+        } else {
+            d->SetTotalTime(k, clsLapData::MarkNoTime);
+        }
+    }
+    return d;
+}
+
+TEST_F(basPrintLapListLayout, AnUnrankedRunnersCellsShowNoRankAndNoTimeLost)
+{
+    LapEvent e;
+    e.addClass(QStringLiteral("A"), 3, 1);
+    e.addRunners(QStringLiteral("A"), 101, 1);
+    e.starts << QStringLiteral("102,A,10:00:00,0,走者102,そうしゃ,30,クラブ102")
+             << QStringLiteral("103,A,10:00:00,0,走者103,そうしゃ,30,クラブ103");
+    load(e);
+    world.line.RaiseChangeDataArrival(QStringList{QStringLiteral("計セン記録変更,102,DNF,*")}, 3);
+    world.line.RaiseChangeDataArrival(QStringList{QStringLiteral("計セン記録変更,103,DNS,*")}, 4);
+    ASSERT_EQ(world.mainData().RunnerData(102)->Status(), rdsDISQ);
+    const qint32 noRank = world.mainData().RunnerData(103)->Rank();
+    ASSERT_LE(noRank, 0);
+    ASSERT_NE(world.mainData().RunnerData(103)->Status(), rdsDISQ);
+
+    const auto s = [](int seconds) { return TimeValue::fromSeconds(seconds); };
+    // 101 ran every leg, each lap ranked and measured, none as the best pace.
+    fixed.data.insert(101, analysisOf(101, {{s(100), 1, 1.05f, s(4)}, {s(110), 1, 1.1f, s(5)},
+                                            {s(120), 1, 1.2f, s(6)}, {s(130), 1, 1.3f, s(7)}}));
+    // 102, out of the ranking, has no time for the second leg; his third lap
+    // may hold it, so it is neither ranked nor measured against a leg.
+    fixed.data.insert(102, analysisOf(102, {{s(101), 2, 1.06f, s(3)},
+                                            {clsLapData::MarkNoTime, 0, 0, TimeValue(), clsLapAnalyzedData::NoLegTime},
+                                            {s(222), 0, 0, TimeValue()},
+                                            {s(131), 2, 1.31f, s(8)}}));
+    fixed.data.insert(103, analysisOf(103, {{s(102), 3, 1.07f, s(2)}, {s(111), 2, 1.11f, s(9)},
+                                            {s(121), 2, 1.21f, s(10)}, {s(132), 3, 1.32f, s(11)}}));
+    fixed.data[101]->SetCruisingRate(1.03f);
+    fixed.data[101]->SetMissTimeTotal(s(22));
+    fixed.data[101]->SetMissRate(0.05f);
+    fixed.data[103]->SetCruisingRate(1.07f);
+    fixed.data[103]->SetMissTimeTotal(s(32));
+    fixed.data[103]->SetMissRate(0.06f);
+    fixed.runners[1] = {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")};
+
+    ASSERT_EQ(run(true, QStringLiteral("False"), false), 1);
+    ASSERT_TRUE(world.shownErrors.isEmpty()) << world.shownErrors.join(u'\n').toStdString();
+    // 102's third lap stands, with nothing that reads as a rate or a time lost.
+    EXPECT_EQ(all(QStringLiteral("3:42")).size(), 1);
+    for (const QString& never : {QStringLiteral("%"), QStringLiteral("0:00"), QString::number(noRank)})
+        EXPECT_TRUE(all(never).isEmpty()) << never.toStdString() << " was drawn";
+    // The measured laps keep theirs.
+    for (const char* shown : {"105%", "131%", "0:08", "0:11"})
+        EXPECT_EQ(all(QString::fromUtf8(shown)).size(), 1) << shown;
+}
+
+} // namespace
