@@ -11,8 +11,20 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
+
+// A cell as its row and column, which a failing check prints.
+std::pair<int, int> cellOf(const QModelIndex& index)
+{
+    return {index.row(), index.column()};
+}
+
+std::pair<int, int> cellOf(const QVariant& index)
+{
+    return cellOf(index.value<QModelIndex>());
+}
 
 TEST(EditableMatrixLayout, RecordsAndFieldsMapToGridCellsByStyle)
 {
@@ -65,8 +77,8 @@ TEST(EditableMatrixLayout, ACellWrittenAloneIsToldAloneAndGetsRoomForItsText)
     const QModelIndex cell = grid->model()->index(19, 1);
     ASSERT_EQ(cell.data().toString(), text);
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed[0][0].value<QModelIndex>(), cell);
-    EXPECT_EQ(changed[0][1].value<QModelIndex>(), cell);
+    EXPECT_EQ(cellOf(changed[0][0]), cellOf(cell));
+    EXPECT_EQ(cellOf(changed[0][1]), cellOf(cell));
 
     QStyleOptionViewItem option;
     option.initFrom(grid);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -294,8 +295,10 @@ TEST(GridSheetModel, ACellUpdateTellsThatCellAlone)
         update.sheet().setTextMatrix(3, 2, QStringLiteral("x"));
     }
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed[0][0].value<QModelIndex>(), model.index(2, 2));
-    EXPECT_EQ(changed[0][1].value<QModelIndex>(), model.index(2, 2));
+    const QModelIndex cell = changed[0][0].value<QModelIndex>();
+    EXPECT_EQ(std::make_pair(cell.row(), cell.column()), std::make_pair(2, 2));
+    const QModelIndex end = changed[0][1].value<QModelIndex>();
+    EXPECT_EQ(std::make_pair(end.row(), end.column()), std::make_pair(2, 2));
     EXPECT_EQ(headers.count(), 0);
 
     {
