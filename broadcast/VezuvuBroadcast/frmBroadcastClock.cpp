@@ -1,10 +1,10 @@
 #include "frmBroadcastClock.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 #include <platform/clock/ProgramClock.h>
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiSubWindow>
 
@@ -12,27 +12,7 @@ namespace {
 
 using basCommonGeneral::TwipsToPixels;
 
-// The clock's digits: 48 points, or the largest size below that at which
-// every time of day fits the room whole in the face in use (the window
-// never grows, and faces differ in the width of their digits).
-QFont fittedFont(QFont font, const QSize& room)
-{
-    constexpr int LargestPoints = 48;
-    constexpr int SmallestPoints = 6;
-    for (int points = LargestPoints; points > SmallestPoints; --points) {
-        font.setPointSize(points);
-        const QFontMetrics metrics(font);
-        QChar widest = u'0';
-        for (char16_t digit = u'1'; digit <= u'9'; ++digit)
-            if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
-                widest = QChar(digit);
-        const QString longest = QString(2, widest) + u':' + QString(2, widest) + u':' + QString(2, widest);
-        if (metrics.horizontalAdvance(longest) <= room.width() && metrics.height() <= room.height())
-            return font;
-    }
-    font.setPointSize(SmallestPoints);
-    return font;
-}
+constexpr int DigitPoints = 48;
 
 } // namespace
 
@@ -48,7 +28,18 @@ frmBroadcastClock::frmBroadcastClock(QWidget* parent) : frmBroadcastView(parent)
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     m_label->setPalette(palette);
     m_label->setGeometry(TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(3975), TwipsToPixels(915));
-    m_label->setFont(fittedFont(QFont(QStringLiteral("ＭＳ ゴシック")), m_label->contentsRect().size()));
+    QFont digits(QStringLiteral("ＭＳ ゴシック"));
+    digits.setPointSize(DigitPoints);
+    m_label->setFont(digits);
+    // The digits keep their size whatever face stands in for the designed
+    // one: the label and the window grow to the widest time any face's
+    // digits make (each digit in every place bounds every time of day).
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        const QString pair(2, QChar(digit));
+        m_label->setText(pair + u':' + pair + u':' + pair);
+        CaptionFit::Grow(*m_label, CaptionFit::LabelSize(*m_label));
+    }
+    m_room = size();
 
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &frmBroadcastClock::Timer1_Timer);
@@ -68,19 +59,25 @@ QString frmBroadcastClock::Text() const
 
 QSize frmBroadcastClock::sizeHint() const
 {
-    return QSize(TwipsToPixels(4185), TwipsToPixels(1125));
+    return m_room;
 }
 
 bool frmBroadcastClock::event(QEvent* event)
 {
     const bool handled = frmBroadcastView::event(event);
-    if (event->type() == QEvent::ParentChange)
-        HoldFrameSize(this, FixedSizeTwips());
+    // The frame's title and borders are known once it is shown, and grow
+    // with the screen's font.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        HoldFrameSize(this, FixedSizeTwips(), m_room);
     return handled;
 }
 
-void frmBroadcastClock::HoldFrameSize(QWidget* view, QSize twips)
+void frmBroadcastClock::HoldFrameSize(QWidget* view, QSize twips, QSize room)
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
-        frame->setFixedSize(TwipsToPixels(twips.width()), TwipsToPixels(twips.height()));
+    auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    if (!frame)
+        return;
+    const QMargins edges = frame->contentsMargins();
+    const QSize framed = room.isValid() ? room.grownBy(edges) : QSize();
+    frame->setFixedSize(QSize(TwipsToPixels(twips.width()), TwipsToPixels(twips.height())).expandedTo(framed));
 }

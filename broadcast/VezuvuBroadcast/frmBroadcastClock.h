@@ -21,12 +21,14 @@ public:
     QString Text() const;
     QTimer& timer() { return m_timer; }
 
-    // The window's one size, frame included, in twips.
+    // The window's one size, frame included, in twips; larger only where
+    // the digits need more room.
     static QSize FixedSizeTwips() { return QSize(4305, 1530); }
     // Holds the frame the main window put around a view at a size in
-    // twips, so tiling and restoring move it but never stretch it; nothing
+    // twips, or at the view's room (pixels, inside the frame) where that is
+    // more, so tiling and restoring move it but never stretch it; nothing
     // while the view has no frame.
-    static void HoldFrameSize(QWidget* view, QSize twips);
+    static void HoldFrameSize(QWidget* view, QSize twips, QSize room = QSize());
 
 protected:
     bool event(QEvent* event) override;
@@ -34,5 +36,7 @@ protected:
 
 private:
     QLabel* m_label = nullptr;
+    // The room the view needs for its digits, inside its frame.
+    QSize m_room;
     QTimer m_timer;
 };

@@ -122,8 +122,9 @@ TEST(TimeValue, EveryDayCountAndEveryValueIsSafe)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TimeValue::isTime(c.days), c.time);
         const TimeValue value = TimeValue::fromDays(c.days);
-        if (!c.time)
+        if (!c.time) {
             EXPECT_EQ(value, TimeValue());
+        }
         (void)FormatTime(value, "yyyy/mm/dd hh:nn:ss");
     }
     struct Rounding {

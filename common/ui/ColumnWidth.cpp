@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace ColumnWidth {
 
@@ -83,21 +85,43 @@ int WidenColumn(QTableView& view, int column, const QStringList& expected)
     return width;
 }
 
-void WidenToContents(QTableView& view)
+namespace {
+
+// The cells a fit looks at: rows r1..r2 and columns c1..c2 of the model.
+struct CellRange {
+    int r1 = 0;
+    int r2 = -1;
+    int c1 = 0;
+    int c2 = -1;
+};
+
+CellRange wholeGrid(const QAbstractItemModel& model)
+{
+    return {0, model.rowCount() - 1, 0, model.columnCount() - 1};
+}
+
+CellRange rangeOf(const QAbstractItemModel& model, const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.model() != &model ||
+        bottomRight.model() != &model)
+        return {};
+    return {std::min(topLeft.row(), bottomRight.row()), std::max(topLeft.row(), bottomRight.row()),
+            std::min(topLeft.column(), bottomRight.column()), std::max(topLeft.column(), bottomRight.column())};
+}
+
+void widenColumns(QTableView& view, const CellRange& range)
 {
     const QAbstractItemModel* model = view.model();
-    if (!model)
-        return;
     const int margins = textMargins(view);
     const QFontMetrics plain(view.font());
     // A text no longer than this many of the font's widest characters fits
     // whatever it holds, so most cells of a wide column are never measured.
     const int widestChar = std::max(1, plain.maxWidth());
-    for (int c = 0; c < model->columnCount(); ++c) {
+    for (int c = range.c1; c <= range.c2; ++c) {
         if (view.isColumnHidden(c))
             continue;
         int width = view.columnWidth(c);
-        for (int r = 0; r < model->rowCount(); ++r) {
+        for (int r = range.r1; r <= range.r2; ++r) {
             const QModelIndex index = model->index(r, c);
             const QString text = index.data(Qt::DisplayRole).toString();
             if (text.isEmpty() || qsizetype(width - margins) >= text.size() * widestChar)
@@ -112,43 +136,141 @@ void WidenToContents(QTableView& view)
     }
 }
 
+// The height a cell's text needs in its column, grid line included; 0 for
+// no text.
+int textHeight(const QTableView& view, const QModelIndex& index, int margins, const QFontMetrics& plain)
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return 0;
+    const int gridLine = view.showGrid() ? 1 : 0;
+    const QVariant own = index.data(Qt::FontRole);
+    const QFont font = own.canConvert<QFont>() ? cellFont(view, index) : view.font();
+    const QFontMetrics metrics = own.canConvert<QFont>() ? QFontMetrics(font) : plain;
+    const int width = std::max(1, view.columnWidth(index.column()) - margins);
+    // One line that does not wrap is as tall as the font: the columns were
+    // just widened to their texts, so this is nearly every cell.
+    if (!text.contains(u'\n') &&
+        (!view.wordWrap() || text.size() * metrics.maxWidth() <= width ||
+         lineWidth(QFontMetricsF(font), text) <= width))
+        return metrics.height() + gridLine;
+    const int flags = view.wordWrap() ? Qt::TextWordWrap : 0;
+    return metrics.boundingRect(QRect(0, 0, width, 1 << 20), flags, text).height() + gridLine;
+}
+
+// Keeps a header from working out where its sections lie after each of
+// many resized sections (each time over every section before it): the
+// view still hears of every change, and the header repaints once at the
+// end.
+class SectionsResizedInBulk {
+public:
+    explicit SectionsResizedInBulk(QHeaderView& header) : m_header(header), m_updates(header.updatesEnabled())
+    {
+        m_header.setUpdatesEnabled(false);
+    }
+    ~SectionsResizedInBulk() { m_header.setUpdatesEnabled(m_updates); }
+    SectionsResizedInBulk(const SectionsResizedInBulk&) = delete;
+    SectionsResizedInBulk& operator=(const SectionsResizedInBulk&) = delete;
+
+private:
+    QHeaderView& m_header;
+    bool m_updates;
+};
+
+// Gives the shown rows of the range the heights they need (each at least
+// its own). heights[i] is row range.r1 + i's height, -1 for a hidden row.
+void setRowHeights(QTableView& view, const CellRange& range, const std::vector<int>& heights, bool wholeGrid)
+{
+    QHeaderView& rows = *view.verticalHeader();
+    std::vector<int> grown;
+    for (size_t i = 0; i < heights.size(); ++i)
+        if (heights[i] >= 0 && heights[i] != view.rowHeight(range.r1 + int(i)))
+            grown.push_back(range.r1 + int(i));
+    if (grown.empty())
+        return;
+    int common = -1;
+    if (wholeGrid) {
+        std::map<int, int> counts;
+        int shown = 0;
+        for (const int height : heights) {
+            if (height < 0)
+                continue;
+            ++shown;
+            ++counts[height];
+        }
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        // The rows' default serves the most of them; a grid of a few rows is
+        // as quickly set row by row.
+        constexpr int ManyRows = 64;
+        if (shown >= ManyRows && most->second * 2 > shown && most->first != rows.defaultSectionSize() &&
+            most->first >= rows.minimumSectionSize() && most->first <= rows.maximumSectionSize())
+            common = most->first;
+    }
+    SectionsResizedInBulk bulk(rows);
+    if (common < 0) {
+        for (const int row : grown)
+            view.setRowHeight(row, heights[size_t(row - range.r1)]);
+        return;
+    }
+    // The new default sets every shown row: those that need another height
+    // get theirs back.
+    rows.setDefaultSectionSize(common);
+    for (size_t i = 0; i < heights.size(); ++i)
+        if (heights[i] >= 0 && heights[i] != common)
+            view.setRowHeight(range.r1 + int(i), heights[i]);
+}
+
+void heightenRows(QTableView& view, const CellRange& range, bool wholeGrid)
+{
+    const QAbstractItemModel* model = view.model();
+    const int margins = textMargins(view);
+    const QFontMetrics plain(view.font());
+    std::vector<int> heights;
+    heights.reserve(size_t(std::max(0, range.r2 - range.r1 + 1)));
+    for (int r = range.r1; r <= range.r2; ++r) {
+        if (view.isRowHidden(r)) {
+            heights.push_back(-1);
+            continue;
+        }
+        int height = view.rowHeight(r);
+        for (int c = range.c1; c <= range.c2; ++c)
+            if (!view.isColumnHidden(c))
+                height = std::max(height, textHeight(view, model->index(r, c), margins, plain));
+        heights.push_back(height);
+    }
+    setRowHeights(view, range, heights, wholeGrid);
+}
+
+} // namespace
+
+void WidenToContents(QTableView& view)
+{
+    if (const QAbstractItemModel* model = view.model())
+        widenColumns(view, wholeGrid(*model));
+}
+
+void WidenToContents(QTableView& view, const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (const QAbstractItemModel* model = view.model())
+        widenColumns(view, rangeOf(*model, topLeft, bottomRight));
+}
+
 void HeightenToContents(QTableView& view)
+{
+    if (const QAbstractItemModel* model = view.model())
+        heightenRows(view, wholeGrid(*model), true);
+}
+
+void HeightenToContents(QTableView& view, const QModelIndex& topLeft, const QModelIndex& bottomRight)
 {
     const QAbstractItemModel* model = view.model();
     if (!model)
         return;
-    const int margins = textMargins(view);
-    const int gridLine = view.showGrid() ? 1 : 0;
-    const QFontMetrics plain(view.font());
-    for (int r = 0; r < model->rowCount(); ++r) {
-        if (view.isRowHidden(r))
-            continue;
-        int height = view.rowHeight(r);
-        for (int c = 0; c < model->columnCount(); ++c) {
-            if (view.isColumnHidden(c))
-                continue;
-            const QModelIndex index = model->index(r, c);
-            const QString text = index.data(Qt::DisplayRole).toString();
-            if (text.isEmpty())
-                continue;
-            const QVariant own = index.data(Qt::FontRole);
-            const QFont font = own.canConvert<QFont>() ? cellFont(view, index) : view.font();
-            const QFontMetrics metrics = own.canConvert<QFont>() ? QFontMetrics(font) : plain;
-            const int width = std::max(1, view.columnWidth(c) - margins);
-            // One line that does not wrap is as tall as the font: the columns
-            // were just widened to their texts, so this is nearly every cell.
-            if (!text.contains(u'\n') &&
-                (!view.wordWrap() || text.size() * metrics.maxWidth() <= width ||
-                 lineWidth(QFontMetricsF(font), text) <= width)) {
-                height = std::max(height, metrics.height() + gridLine);
-                continue;
-            }
-            const int flags = view.wordWrap() ? Qt::TextWordWrap : 0;
-            height = std::max(height, metrics.boundingRect(QRect(0, 0, width, 1 << 20), flags, text).height() + gridLine);
-        }
-        if (height != view.rowHeight(r))
-            view.setRowHeight(r, height);
-    }
+    const CellRange range = rangeOf(*model, topLeft, bottomRight);
+    const CellRange whole = wholeGrid(*model);
+    const bool everyRow = range.r1 == whole.r1 && range.r2 == whole.r2 && range.c1 == whole.c1 && range.c2 == whole.c2;
+    heightenRows(view, range, everyRow);
 }
 
 bool ShowsWhole(const QTableView& view, int row, int column)

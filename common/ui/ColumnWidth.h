@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QAbstractItemView;
+class QModelIndex;
 class QTableView;
 
 // Column widths that fit their texts in the font a view shows them in. The
@@ -27,11 +28,20 @@ int WidenColumn(QTableView& view, int column, const QStringList& expected);
 // display texts of every row, bold where the model's font says so, and the
 // header's.
 void WidenToContents(QTableView& view);
+// The same for the cells from topLeft to bottomRight alone (their columns,
+// headers included): after a few cells changed, the rest of the grid need
+// not be measured again, as no column is ever narrowed.
+void WidenToContents(QTableView& view, const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
 // Makes every shown row as tall as its tallest text needs, in the font of
 // each cell (never lower): a row height made for a smaller screen font
-// cuts the text at the foot on a larger one.
+// cuts the text at the foot on a larger one. Where most rows need one
+// height, that height becomes the rows' default instead of being given to
+// each row on its own.
 void HeightenToContents(QTableView& view);
+// The same for the rows from topLeft to bottomRight, by the texts of those
+// cells alone, as no row is ever lowered.
+void HeightenToContents(QTableView& view, const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
 // Whether the view shows the cell's display text whole, not elided.
 bool ShowsWhole(const QTableView& view, int row, int column);

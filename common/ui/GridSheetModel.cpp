@@ -32,6 +32,12 @@ GridSheetModel::Update::Update(GridSheetModel& model)
 {
 }
 
+GridSheetModel::Update::Update(GridSheetModel& model, int row, int col) : Update(model)
+{
+    m_row = row;
+    m_col = col;
+}
+
 GridSheetModel::Update::~Update()
 {
     const GridSheet& sheet = m_model.m_sheet;
@@ -39,6 +45,18 @@ GridSheetModel::Update::~Update()
         || sheet.FixedCols() != m_fixedCols) {
         m_model.beginResetModel();
         m_model.endResetModel();
+        return;
+    }
+    if (m_row >= 0 && m_col >= 0) {
+        if (const QModelIndex cell = m_model.indexOfCell(m_row, m_col); cell.isValid()) {
+            emit m_model.dataChanged(cell, cell);
+        } else if (m_row < m_model.headerRows() && m_col >= m_model.headerCols() && m_col < m_cols) {
+            const int section = m_col - m_model.headerCols();
+            emit m_model.headerDataChanged(Qt::Horizontal, section, section);
+        } else if (m_col < m_model.headerCols() && m_row >= m_model.headerRows() && m_row < m_rows) {
+            const int section = m_row - m_model.headerRows();
+            emit m_model.headerDataChanged(Qt::Vertical, section, section);
+        }
         return;
     }
     const int rows = m_model.rowCount();

@@ -36,6 +36,10 @@ public:
     class Update {
     public:
         explicit Update(GridSheetModel& model);
+        // Rewrites the one sheet cell (row, col): views hear of that cell
+        // alone (or of its header section), so a grid written cell by cell
+        // is not gone over whole for each cell.
+        Update(GridSheetModel& model, int row, int col);
         ~Update();
         Update(const Update&) = delete;
         Update& operator=(const Update&) = delete;
@@ -47,6 +51,8 @@ public:
         int m_cols;
         int m_fixedRows;
         int m_fixedCols;
+        int m_row = -1;
+        int m_col = -1;
     };
 
     explicit GridSheetModel(QObject* parent = nullptr);

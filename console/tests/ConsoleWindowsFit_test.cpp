@@ -116,9 +116,13 @@ TEST_P(ConsoleWindowsFit, ThePanelsAndEveryListShowTheirTextsWhole)
     frmMenu* menu = window().shortCutControl()->menu();
     for (int button = 0; button < 6; ++button) {
         SCOPED_TRACE(button);
+        const int code = window().shortCutControl()->buttonCode(button);
+        const bool group = code > 0 && code < ShortCutTable::FirstCommandCode;
         QTest::mouseClick(window().shortCutButton(button), Qt::LeftButton);
-        if (menu->isVisible())
+        EXPECT_EQ(menu->isVisible(), group) << "a group's button opens its popup, a command's none: code " << code;
+        if (menu->isVisible()) {
             EXPECT_EQ(WindowFit::Faults(*menu, menuUnderlays()).join(u'\n').toStdString(), "");
+        }
         menu->hide();
     }
     // The information panel docked on the left instead.

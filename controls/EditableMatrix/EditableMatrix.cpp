@@ -228,11 +228,13 @@ QRect EditableMatrix::cellRect(int row, int col) const
 
 // Texts reach the sheet after its layout was applied (records filled in,
 // entries stored): the grid keeps every text whole as it changes, and the
-// open editor follows its cell once the change is done.
-void EditableMatrix::fitTexts()
+// open editor follows its cell once the change is done. Only the changed
+// cells are measured: a grid filled cell by cell costs as many measures as
+// it has cells.
+void EditableMatrix::fitTexts(const QModelIndex& topLeft, const QModelIndex& bottomRight)
 {
-    ColumnWidth::WidenToContents(*m_grid);
-    ColumnWidth::HeightenToContents(*m_grid);
+    ColumnWidth::WidenToContents(*m_grid, topLeft, bottomRight);
+    ColumnWidth::HeightenToContents(*m_grid, topLeft, bottomRight);
     if (m_realignQueued)
         return;
     m_realignQueued = true;
@@ -354,7 +356,7 @@ void EditableMatrix::setMatrixValue(int recordIndex, int fieldIndex, const QStri
     int col = 0;
     MatrixToGrid(recordIndex, fieldIndex, row, col);
     {
-        GridSheetModel::Update update(*m_model);
+        GridSheetModel::Update update(*m_model, row, col);
         update.sheet().setTextMatrix(row, col, t);
     }
     if (recordIndex == m_recordIndex && fieldIndex == m_fieldIndex)

@@ -155,7 +155,7 @@ private:
     QRect cellRect(int row, int col) const;
     // Rebuilds the view after the sheet's size changed.
     void applySheet();
-    void fitTexts();
+    void fitTexts(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void applyColors();
     void hideEditors();
     void replaceFieldFormats(int count);

@@ -2,13 +2,29 @@
 
 #include <controls/PropertyBag.h>
 
+#include <QAbstractItemDelegate>
+#include <QFontMetrics>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
+
+// A cell as its row and column, which a failing check prints.
+std::pair<int, int> cellOf(const QModelIndex& index)
+{
+    return {index.row(), index.column()};
+}
+
+std::pair<int, int> cellOf(const QVariant& index)
+{
+    return cellOf(index.value<QModelIndex>());
+}
 
 TEST(EditableMatrixLayout, RecordsAndFieldsMapToGridCellsByStyle)
 {
@@ -39,6 +55,38 @@ TEST(EditableMatrixLayout, RecordsAndFieldsMapToGridCellsByStyle)
         m.FieldFormat(field)->setFieldName(QStringLiteral("氏名"));
         EXPECT_EQ(sheetOf(m).TextMatrix(row.nameRow, row.nameCol), QStringLiteral("氏名"));
     }
+}
+
+// A host fills its grid cell by cell: each cell written is told to the
+// view as that cell alone (so filling a grid never goes over the whole grid
+// again per cell), and still gets the room its text needs, as Qt's own
+// item delegate measures it.
+TEST(EditableMatrixLayout, ACellWrittenAloneIsToldAloneAndGetsRoomForItsText)
+{
+    EditableMatrix m;
+    m.setRecordCount(50);
+    auto* grid = m.findChild<QTableView*>(QStringLiteral("MainGrid"));
+    ASSERT_TRUE(grid);
+    const int aboveBefore = grid->rowHeight(18);
+    QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+    const QString text = QStringLiteral("一行目\n二行目はずっと長い名前の入ったセル");
+    m.setMatrixValue(20, 2, text);
+
+    // Record 20 is the model's row 19 (the field names are the header),
+    // field 2 its column 1.
+    const QModelIndex cell = grid->model()->index(19, 1);
+    ASSERT_EQ(cell.data().toString(), text);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(cellOf(changed[0][0]), cellOf(cell));
+    EXPECT_EQ(cellOf(changed[0][1]), cellOf(cell));
+
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.font = grid->font();
+    const QSize need = grid->itemDelegate()->sizeHint(option, cell);
+    EXPECT_GE(grid->columnWidth(1), need.width());
+    EXPECT_GE(grid->rowHeight(19), 2 * QFontMetrics(grid->font()).height()) << "two lines";
+    EXPECT_EQ(grid->rowHeight(18), aboveBefore) << "the row above keeps its height";
 }
 
 TEST(EditableMatrixLayout, CellsOutsideTheMatrix)

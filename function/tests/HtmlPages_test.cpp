@@ -452,9 +452,11 @@ TEST_F(HtmlPagesWriters, ClassesWhoseNamesMeetAsFilesEachKeepTheirPages)
                     continue;
                 found = true;
                 EXPECT_TRUE(text.contains(classes[i])) << name.toStdString();
-                for (int j = 0; j < 4; ++j)
-                    if (j != i)
+                for (int j = 0; j < 4; ++j) {
+                    if (j != i) {
                         EXPECT_FALSE(text.contains(runners[j])) << name.toStdString();
+                    }
+                }
             }
             EXPECT_TRUE(found);
         }

@@ -55,7 +55,10 @@ TEST_F(WebServerEndToEnd, AStationsRecordsReachThePages)
     station.send(QStringLiteral("ChangeData:") + sender + QStringLiteral(";中間情報,1001,A1,10:15:00;"));
     station.send(QStringLiteral("ChangeData:") + sender + QStringLiteral(";自動計時データ,1001,,0:45:00,10:45:00;"));
 
-    ASSERT_TRUE(waitUntil([&] { return pageAt(webPort, "/speaker.htm").contains(QStringLiteral("(1001)")); }, 15000));
+    // Each page request waits for its answer: a record that arrives then
+    // must wake this wait too.
+    ASSERT_TRUE(waitUntil([&] { return pageAt(webPort, "/speaker.htm").contains(QStringLiteral("(1001)")); }, 15000,
+                          m_dataEvents.get(), &clsMainDataEventReceiver::MainDataStatusChange));
     const QString intermediate = pageAt(webPort, "/intermediate.htm?status=1,1");
     EXPECT_TRUE(intermediate.contains(QStringLiteral("M21A - A1")));
     EXPECT_TRUE(intermediate.contains(QStringLiteral("池田太郎")));

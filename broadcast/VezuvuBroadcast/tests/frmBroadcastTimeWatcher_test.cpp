@@ -9,12 +9,16 @@
 #include <data/main/clsMainData.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/WindowFit.h>
 
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -128,8 +132,10 @@ TEST_F(frmBroadcastTimeWatcherTest, TheClockShowsTwoDigitHoursAndKeepsItsSizeWha
     EXPECT_EQ(clock->findChild<QLabel*>("Label1")->text(), "09:05:08");
 
     auto* frame = qobject_cast<QMdiSubWindow*>(clock->parentWidget());
-    const QSize fixed(basCommonGeneral::TwipsToPixels(4305), basCommonGeneral::TwipsToPixels(1530));
-    EXPECT_EQ(frame->size(), fixed);
+    const QSize least(basCommonGeneral::TwipsToPixels(4305), basCommonGeneral::TwipsToPixels(1530));
+    const QSize fixed = frame->size();
+    EXPECT_TRUE(fixed.width() >= least.width() && fixed.height() >= least.height())
+        << fixed.width() << "x" << fixed.height() << ": larger only where the digits need it";
     window.findChild<QAction*>("mnuSeiretu")->trigger();
     EXPECT_EQ(frame->size(), fixed) << "tiling with only the clock open";
     EXPECT_EQ(frame->pos(), QPoint(0, 0));
@@ -142,6 +148,91 @@ TEST_F(frmBroadcastTimeWatcherTest, TheClockShowsTwoDigitHoursAndKeepsItsSizeWha
     world.fake->dropLine();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.Views().size(), 1) << "the clock stays through a disconnection";
+}
+
+// The clock's digits on screens of both densities: 48 points in whatever
+// face stands in for the designed one, and every time of day seen whole in
+// the window.
+class ClockAtDpi : public WindowFit::AtParamDpi, public frmBroadcastTimeWatcherTest,
+                   public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ClockAtDpi, ::testing::ValuesIn(WindowFit::Dpis));
+
+// Where the clock's navy ink lies in a picture with a light background;
+// an empty rectangle when there is none.
+QRect inkOf(const QImage& picture)
+{
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.blue() - pixel.red() > 32)
+                ink |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
+// The ink of the text drawn by itself with room all round: what the text
+// looks like whole.
+QRect wholeInk(const QString& text, const QFont& font, const QColor& background)
+{
+    QImage picture(1600, 600, QImage::Format_RGB32);
+    picture.fill(background);
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(QColor(0, 0, 128));
+    painter.drawText(picture.rect(), Qt::AlignCenter, text);
+    painter.end();
+    return inkOf(picture);
+}
+
+TEST_P(ClockAtDpi, TheDigitsAre48PointsAndEveryTimeIsSeenWhole)
+{
+    ConfigDirScope config;
+    clsVezuvuConfigSystem configSystem;
+    BroadcastHost host;
+    host.views = context;
+    host.network = world.fake;
+    host.config = &configSystem;
+    frmBroadcast window;
+    window.setHost(host);
+    window.resize(1000, 700);
+    window.show();
+    window.findChild<QAction*>("mnuClock")->trigger();
+    auto* clock = qobject_cast<frmBroadcastClock*>(window.Views().last());
+    ASSERT_TRUE(clock);
+    auto* label = clock->findChild<QLabel*>("Label1");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->font().pointSize(), 48);
+    EXPECT_EQ(QFontInfo(label->font()).pointSize(), 48) << "the face in use, too";
+
+    auto* frame = qobject_cast<QMdiSubWindow*>(clock->parentWidget());
+    ASSERT_TRUE(frame);
+    const QSize opened = frame->size();
+    window.findChild<QAction*>("mnuSeiretu")->trigger();
+    EXPECT_EQ(frame->size(), opened) << "tiling keeps the size the digits need";
+
+    const QColor background = clock->palette().color(clock->backgroundRole());
+    const QTime times[] = {{0, 0, 0}, {11, 11, 11}, {22, 22, 22}, {23, 33, 33}, {14, 44, 44},
+                           {15, 55, 55}, {16, 56, 56}, {17, 57, 57}, {18, 58, 58}, {19, 59, 59}};
+    for (const QTime& time : times) {
+        now = time;
+        clock->Timer1_Timer();
+        const QString text = label->text();
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(text, time.toString("HH:mm:ss"));
+        // What the window shows of its view, as drawn on the screen.
+        const QImage shown = clock->grab().toImage();
+        const QRect seen = inkOf(shown);
+        const QRect whole = wholeInk(text, label->font(), background);
+        ASSERT_FALSE(whole.isEmpty());
+        EXPECT_NEAR(seen.width(), whole.width(), 1) << "seen " << seen.width() << " of " << whole.width();
+        EXPECT_NEAR(seen.height(), whole.height(), 1) << "seen " << seen.height() << " of " << whole.height();
+        EXPECT_TRUE(seen.left() > 0 && seen.top() > 0 && seen.right() < shown.width() - 1 &&
+                    seen.bottom() < shown.height() - 1)
+            << "the digits touch the window's edge: ink " << seen.x() << "," << seen.y() << " " << seen.width()
+            << "x" << seen.height() << " in " << shown.width() << "x" << shown.height();
+    }
 }
 
 } // namespace

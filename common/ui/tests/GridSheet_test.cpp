@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -272,6 +273,93 @@ TEST(GridSheetModel, RowsGrowToTheirTallestText)
     }
     model.applyTo(view);
     EXPECT_GE(view.rowHeight(2), 3 * line);
+}
+
+// One cell rewritten on its own is told as that cell alone, a field name
+// as its header section alone; a size changed anyway still resets.
+TEST(GridSheetModel, ACellUpdateTellsThatCellAlone)
+{
+    QTableView view;
+    GridSheetModel& model = GridSheetModel::of(view);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    {
+        GridSheetModel::Fill fill(model);
+        fill.sheet().setCols(3);
+        fill.sheet().setRows(5);
+    }
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    {
+        GridSheetModel::Update update(model, 3, 2);
+        update.sheet().setTextMatrix(3, 2, QStringLiteral("x"));
+    }
+    ASSERT_EQ(changed.count(), 1);
+    const QModelIndex cell = changed[0][0].value<QModelIndex>();
+    EXPECT_EQ(std::make_pair(cell.row(), cell.column()), std::make_pair(2, 2));
+    const QModelIndex end = changed[0][1].value<QModelIndex>();
+    EXPECT_EQ(std::make_pair(end.row(), end.column()), std::make_pair(2, 2));
+    EXPECT_EQ(headers.count(), 0);
+
+    {
+        GridSheetModel::Update update(model, 0, 1);
+        update.sheet().setTextMatrix(0, 1, QStringLiteral("氏名"));
+    }
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(headers.count(), 1);
+    EXPECT_EQ(headers[0][0].value<Qt::Orientation>(), Qt::Horizontal);
+    EXPECT_EQ(headers[0][1].toInt(), 1);
+    EXPECT_EQ(headers[0][2].toInt(), 1);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("氏名"));
+
+    {
+        GridSheetModel::Update update(model, 1, 1);
+        update.sheet().setRows(7);
+    }
+    EXPECT_EQ(reset.count(), 1);
+}
+
+// A long list whose rows all need more than the view's default height:
+// that height becomes the rows' default, the one row that needs more keeps
+// more, and the rows still lie one below the other as tall as they are.
+TEST(GridSheetModel, ManyRowsGrowTogetherAndTheTallerOneKeepsItsOwn)
+{
+    QTableView view;
+    QFont font = view.font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    view.setFont(font);
+    view.verticalHeader()->setMinimumSectionSize(1);
+    view.verticalHeader()->setDefaultSectionSize(10);
+    GridSheetModel& model = GridSheetModel::of(view);
+    constexpr int Rows = 2000;
+    {
+        GridSheetModel::Fill fill(model);
+        GridSheet& sheet = fill.sheet();
+        sheet.setCols(2);
+        sheet.setRows(Rows + 1);
+        for (int row = 1; row <= Rows; ++row)
+            sheet.setTextMatrix(row, 0, QString::number(row));
+        sheet.setTextMatrix(700, 1, QStringLiteral("一\n二\n三"));
+        sheet.setRowHeight(900, 0);
+    }
+    model.applyTo(view);
+    const int line = QFontMetrics(view.font()).height();
+    EXPECT_GE(view.verticalHeader()->defaultSectionSize(), line) << "the rows' own default";
+    // Sheet row 700 is the model's row 699: the first sheet row is the header.
+    EXPECT_GE(view.rowHeight(699), 3 * line);
+    EXPECT_TRUE(view.isRowHidden(899));
+    int top = 0;
+    for (int row = 0; row < Rows; ++row) {
+        if (view.isRowHidden(row))
+            continue;
+        ASSERT_GE(view.rowHeight(row), line) << row;
+        if (row != 699) {
+            ASSERT_EQ(view.rowHeight(row), view.verticalHeader()->defaultSectionSize()) << row;
+        }
+        ASSERT_EQ(view.verticalHeader()->sectionPosition(row), top) << row;
+        top += view.rowHeight(row);
+    }
+    EXPECT_EQ(view.verticalHeader()->length(), top);
 }
 
 TEST(ColorValue, SystemColoursComeFromThePalette)

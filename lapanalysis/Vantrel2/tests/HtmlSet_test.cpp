@@ -385,8 +385,9 @@ TEST(Vantrel2HtmlSetLinks, ClassesWhoseFileNamesMeetEachKeepTheirPages)
         }
         EXPECT_EQ(found[0].size(), 1) << found[0].join(' ').toStdString();
         EXPECT_EQ(found[1].size(), 1) << found[1].join(' ').toStdString();
-        if (!found[0].isEmpty() && !found[1].isEmpty())
+        if (!found[0].isEmpty() && !found[1].isEmpty()) {
             EXPECT_NE(found[0].first().toLower(), found[1].first().toLower());
+        }
     }
 }
 

@@ -423,7 +423,7 @@ TEST_F(SportIdentImportTest, PrintoutBecomesAValidIofResultList)
 
     const QString target = m_folder.file(QStringLiteral("results.xml"));
     ASSERT_TRUE(m_files->SaveLapFile(target, VN_FILETYPE_AUTODETECT, VN_SAVEMODE_NORMAL));
-    EXPECT_EQ(IofValidation::errors(target), QString());
+    EXPECT_EQ(IofValidation::errors(target).toStdString(), "");
 
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -110,7 +110,7 @@ protected:
     {
         const QString path = m_folder.file(name);
         EXPECT_TRUE(m_files->SaveLapFile(path, VN_FILETYPE_IOF_XML_20_RESULT, VN_SAVEMODE_NORMAL));
-        EXPECT_EQ(IofValidation::errors(path), QString());
+        EXPECT_EQ(IofValidation::errors(path).toStdString(), "");
         m_bytes = TestFiles::readBytes(path);
         return compact(m_bytes);
     }
@@ -151,7 +151,7 @@ TEST_F(IofResultListTest, TwoClassesMatchTheGoldenFile)
     saved();
     const QByteArray golden = TestFiles::readBytes(SourceTree::path(QStringLiteral(VANTREL2_TESTDATA "/iof_result_list.xml")));
     ASSERT_FALSE(golden.isEmpty());
-    EXPECT_EQ(QString::fromUtf8(m_bytes), QString::fromUtf8(golden));
+    EXPECT_EQ(m_bytes.toStdString(), golden.toStdString());
     EXPECT_TRUE(m_bytes.startsWith("<?xml version=\"1.0\"?>\n<ResultList"));
 }
 
@@ -220,12 +220,12 @@ TEST_F(IofResultListTest, SplitsStartAndFinish)
 
 TEST_F(IofResultListTest, EmptyDataSetAndClassWithoutResults)
 {
-    EXPECT_EQ(saved(), QStringLiteral("<?xml version=\"1.0\"?><ResultList status=\"complete\">"
+    EXPECT_EQ(saved().toStdString(), QStringLiteral("<?xml version=\"1.0\"?><ResultList status=\"complete\">"
                                       "<IOFVersion version=\"2.0.3\"/><Event><EventId/><Name></Name>"
                                       "<EventClassificationId/><StartDate><Date dateFormat=\"YYYY-MM-DD\"></Date>"
                                       "</StartDate></Event><ModifyDate><Date dateFormat=\"YYYY-MM-DD\">1899-12-30"
                                       "</Date><Clock clockFormat=\"HH:MM:SS\">00:00:00</Clock></ModifyDate>"
-                                      "</ResultList>"));
+                                      "</ResultList>").toStdString());
 
     auto h21a = addClass(QStringLiteral("H21A"));
     addRunner(*h21a, {QStringLiteral("No Result"), QString(), {ms(5, 0)}});
@@ -317,7 +317,7 @@ TEST_F(IofResultListTest, AFailedSaveLeavesNoFile)
     const QString byName = m_folder.file(QStringLiteral("by name.xml"));
     ASSERT_TRUE(m_files->SaveLapFile(byName, VN_FILETYPE_AUTODETECT, VN_SAVEMODE_NORMAL));
     EXPECT_TRUE(TestFiles::readBytes(byName).contains("<ResultList"));
-    EXPECT_EQ(IofValidation::errors(byName), QString());
+    EXPECT_EQ(IofValidation::errors(byName).toStdString(), "");
 }
 
 } // namespace
