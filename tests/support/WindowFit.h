@@ -220,7 +220,7 @@ inline QRect renderedInk(const QWidget& control, const QRect& inside)
 // down (a line's glyphs are not as tall as the line). Nothing when the
 // glyphs keep clear, else "what "text" touches its border: N px".
 inline QString touches(const QString& what, const QString& shown, const QRect& glyphs, const QRect& room,
-                       int across = ClearGap, int upDown = 0)
+                       int across = ClearGap, int upDown = 0, int leftAcross = -1, int rightAcross = -1)
 {
     if (glyphs.isEmpty())
         return {};
@@ -228,7 +228,8 @@ inline QString touches(const QString& what, const QString& shown, const QRect& g
     const int right = room.right() - glyphs.right();
     const int top = glyphs.top() - room.top();
     const int bottom = room.bottom() - glyphs.bottom();
-    if (left >= across && right >= across && top >= upDown && bottom >= upDown)
+    if (left >= (leftAcross < 0 ? across : leftAcross) && right >= (rightAcross < 0 ? across : rightAcross) &&
+        top >= upDown && bottom >= upDown)
         return {};
     const int gap = std::min({left, right, top, bottom});
     return what + QStringLiteral(" ") + quoted(shown) +
@@ -521,7 +522,12 @@ inline QString lineEditFault(const QLineEdit& edit, const QString& name)
     const int textTop = contents.top() + (contents.height() - metrics.height() + 1) / 2;
     const QRect rows(inside.left(), std::max(inside.top() + 1, textTop), inside.width(),
                      std::min(metrics.height(), inside.bottom() - 1 - std::max(inside.top() + 1, textTop) + 1));
-    return touches(name, text, renderedInk(edit, rows), inside, ClearGap, -metrics.height());
+    // On the side the box sets its text against, the text keeps the room
+    // the box gives it; elsewhere it keeps clear.
+    const Qt::Alignment side = QStyle::visualAlignment(edit.layoutDirection(), edit.alignment());
+    return touches(name, text, renderedInk(edit, rows), inside, ClearGap, -metrics.height(),
+                   side & Qt::AlignRight ? -1 : std::min(ClearGap, line.left() - inside.left()),
+                   side & Qt::AlignRight ? std::min(ClearGap, inside.right() - line.right()) : -1);
 }
 
 inline QString spinFault(const QAbstractSpinBox& spin)
@@ -620,8 +626,14 @@ inline QStringList headerFaults(const QHeaderView& header, const QString& viewNa
             drawn.setBold(true);
         const QRect glyphs = ink(drawn, label, int(option.textAlignment), text);
         // A section's rule is its last pixel across, and the one before it.
-        const QString touch = touches(what, text, glyphs,
-                                      horizontal ? option.rect.adjusted(0, 0, -1, 0) : option.rect.adjusted(0, 0, -1, -1));
+        // Where the section sets its text against a side, the text keeps
+        // the room the style gives it there; elsewhere it keeps clear.
+        const QRect room = horizontal ? option.rect.adjusted(0, 0, -1, 0) : option.rect.adjusted(0, 0, -1, -1);
+        const Qt::Alignment side = QStyle::visualAlignment(header.layoutDirection(), option.textAlignment);
+        const QString touch =
+            touches(what, text, glyphs, room, ClearGap, 0,
+                    side & Qt::AlignLeft ? std::min(ClearGap, label.left() - room.left()) : -1,
+                    side & Qt::AlignRight ? std::min(ClearGap, room.right() - label.right()) : -1);
         if (!touch.isEmpty())
             faults << touch;
     }
@@ -810,6 +822,8 @@ inline bool editsInPlace(const QWidget* editor, const QWidget* grid)
 // under others on purpose (a row's click area) and may be covered.
 inline QStringList Faults(QWidget& window, const QStringList& underlays = {})
 {
+    // A window that never showed shows nothing, and proves nothing fits.
+    const bool shownAtAll = window.isVisible();
     window.ensurePolished();
     if (QLayout* layout = window.layout())
         layout->activate();
@@ -817,8 +831,7 @@ inline QStringList Faults(QWidget& window, const QStringList& underlays = {})
     QApplication::processEvents();
 
     QStringList faults;
-    // A window that never showed shows nothing, and proves nothing fits.
-    if (!window.isVisible())
+    if (!shownAtAll)
         faults << Detail::nameOf(&window) + QStringLiteral(" is not shown");
     QList<QWidget*> shown;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
