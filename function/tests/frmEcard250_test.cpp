@@ -436,12 +436,7 @@ TEST_F(Ecard250ReaderWindow, EveryCardLaidIsTakenOnceAndNoOther)
         device.write(wire);
         waitUntil([&] { return !taken.empty() && taken.back() == number; }, 2000);
     };
-    const Emit250FrameBuilder missed = Emit250FrameBuilder()
-                                           .card(335103)
-                                           .slot(1, 0, 0).slot(2, 68, 546).slot(3, 151, 886).slot(4, 118, 1423)
-                                           .slot(5, 58, 1603).slot(6, 192, 1765).slot(7, 45, 2031).slot(8, 84, 2376)
-                                           .slot(9, 207, 2865).slot(10, 86, 3054).slot(11, 55, 3319);
-    sent(335103, missed.wire().repeated(2));
+    sent(335103, Emit250Lays::seenMissed().wire().repeated(2));
     Emit250Lays lays(47);
     for (int i = 0; i < 60; ++i) {
         const Emit250Lays::Lay lay = lays.next(i % 2 == 1);

@@ -38,6 +38,25 @@ public:
 
     explicit Emit250Lays(unsigned seed) : m_random(seed) {}
 
+    // Two lays seen going wrong in trials, each rebuilt with its start in
+    // slot 1: card 100072 (laid three times) gave phantom numbers between
+    // its copies, card 335103 (laid twice) was never taken.
+    static Emit250FrameBuilder seenWithPhantoms()
+    {
+        return Emit250FrameBuilder()
+            .card(100072).week(27).year(14)
+            .slot(1, 0, 0).slot(2, 205, 90).slot(3, 241, 150).slot(4, 145, 210)
+            .slot(5, 103, 270).slot(6, 214, 330).slot(7, 129, 390);
+    }
+    static Emit250FrameBuilder seenMissed()
+    {
+        return Emit250FrameBuilder()
+            .card(335103)
+            .slot(1, 0, 0).slot(2, 68, 546).slot(3, 151, 886).slot(4, 118, 1423).slot(5, 58, 1603)
+            .slot(6, 192, 1765).slot(7, 45, 2031).slot(8, 84, 2376).slot(9, 207, 2865)
+            .slot(10, 86, 3054).slot(11, 55, 3319);
+    }
+
     // A card with 8 to 50 controls after the start slot, laid 2 to 5 times;
     // its number differs from the card laid before it.
     Lay next(bool withNoise)

@@ -243,17 +243,8 @@ TEST_F(ctlEcardOnlineUnit, EveryCardLaidIsToldOnceAndNoOther)
         unit.lay(card, copies);
         toldLast(number);
     };
-    cardLaid(Emit250FrameBuilder()
-                 .card(100072).week(27).year(14)
-                 .slot(1, 0, 0).slot(2, 205, 90).slot(3, 241, 150).slot(4, 145, 210)
-                 .slot(5, 103, 270).slot(6, 214, 330).slot(7, 129, 390),
-             100072, 3);
-    cardLaid(Emit250FrameBuilder()
-                 .card(335103)
-                 .slot(1, 0, 0).slot(2, 68, 546).slot(3, 151, 886).slot(4, 118, 1423).slot(5, 58, 1603)
-                 .slot(6, 192, 1765).slot(7, 45, 2031).slot(8, 84, 2376).slot(9, 207, 2865)
-                 .slot(10, 86, 3054).slot(11, 55, 3319),
-             335103, 2);
+    cardLaid(Emit250Lays::seenWithPhantoms(), 100072, 3);
+    cardLaid(Emit250Lays::seenMissed(), 335103, 2);
     Emit250Lays lays(44);
     for (int i = 0; i < 120; ++i) {
         const Emit250Lays::Lay lay = lays.next(i % 2 == 1);
