@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
@@ -525,7 +526,24 @@ inline QString lineEditFault(const QLineEdit& edit, const QString& name)
     // On the side the box sets its text against, the text keeps the room
     // the box gives it; elsewhere it keeps clear.
     const Qt::Alignment side = QStyle::visualAlignment(edit.layoutDirection(), edit.alignment());
-    return touches(name, text, renderedInk(edit, rows), inside, ClearGap, -metrics.height(),
+    // A selection's highlight would pass for the row's ground and the
+    // white beside it for ink: the glyphs are found unselected.
+    QRect ink;
+    {
+        auto& box = const_cast<QLineEdit&>(edit);
+        const int start = box.selectionStart();
+        const int length = int(box.selectedText().size());
+        const int cursor = box.cursorPosition();
+        const QSignalBlocker quiet(box);
+        box.deselect();
+        ink = renderedInk(edit, rows);
+        if (start >= 0) {
+            box.setSelection(start, length);
+            if (cursor != box.cursorPosition())
+                box.setSelection(start + length, -length);
+        }
+    }
+    return touches(name, text, ink, inside, ClearGap, -metrics.height(),
                    side & Qt::AlignRight ? -1 : std::min(ClearGap, line.left() - inside.left()),
                    side & Qt::AlignRight ? std::min(ClearGap, inside.right() - line.right()) : -1);
 }
