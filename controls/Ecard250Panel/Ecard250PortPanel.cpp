@@ -1,6 +1,5 @@
 #include "Ecard250PortPanel.h"
 
-#include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/ElidedComboBox.h>
 #include <common/ui/basCommonGeneral.h>
@@ -164,8 +163,10 @@ QString Ecard250PortPanel::statusText() const
 
 void Ecard250PortPanel::placeStatusFrom(int left)
 {
-    const int widestStatus =
-        CaptionFit::LabelWidth(*m_lblInfo, {Connecting, IsConnected, NotConnected, CannotConnect, LineLost});
+    const QFontMetrics metrics(m_lblInfo->font());
+    int widestStatus = 0;
+    for (const QString& status : {Connecting, IsConnected, NotConnected, CannotConnect, LineLost})
+        widestStatus = std::max(widestStatus, metrics.horizontalAdvance(status));
     m_lblInfo->move(std::max(m_lblInfo->x(), left), m_lblInfo->y());
     setFixedWidth(std::max(width(), m_lblInfo->x() + widestStatus + 2));
 }

@@ -8,8 +8,9 @@ ctlClassList::ctlClassList(QWidget* parent)
     : QListWidget(parent)
 {
     setObjectName(QStringLiteral("ctlClassList"));
-    // A gap around each entry, so the rows and their tick boxes never touch.
-    setSpacing(2);
+    // A pixel's gap around each entry, so the rows and their tick boxes never
+    // touch.
+    setSpacing(1);
 }
 
 ctlClassList::~ctlClassList() = default;
