@@ -40,6 +40,21 @@ public:
     const QByteArray& received() const { return m_received; }
     // The messages received after the first `from`.
     QStringList messagesFrom(qsizetype from) const { return m_messages.mid(from); }
+    // The records of the journal the server sent at the join, the header
+    // and blank ones left out; empty before it came.
+    QStringList joinedJournal() const
+    {
+        for (const QString& message : m_messages) {
+            if (!message.startsWith(QStringLiteral("ChangeData:0;")))
+                continue;
+            QStringList records;
+            for (const QString& record : message.mid(13).split(u';'))
+                if (!record.isEmpty() && record != QStringLiteral("Version,1"))
+                    records << record;
+            return records;
+        }
+        return {};
+    }
     bool closed() const;
 
     // Waits, running the event loop, until count messages are in or the

@@ -28,22 +28,6 @@ protected:
         EXPECT_TRUE(station.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
         return station;
     }
-
-    // The records of the journal a station was sent when it joined, the
-    // header and blank ones left out.
-    static QStringList joinedJournal(const RawLineClient& station)
-    {
-        for (const QString& message : station.messages()) {
-            if (!message.startsWith(QStringLiteral("ChangeData:0;")))
-                continue;
-            QStringList records;
-            for (const QString& record : message.mid(13).split(u';'))
-                if (!record.isEmpty() && record != QStringLiteral("Version,1"))
-                    records << record;
-            return records;
-        }
-        return {};
-    }
 };
 
 TEST_F(JournalLineEnds, AStationJoiningAfterARestartHoldsWhatWasRelayed)
@@ -58,7 +42,7 @@ TEST_F(JournalLineEnds, AStationJoiningAfterARestartHoldsWhatWasRelayed)
     ASSERT_TRUE(server.start()) << server.why().toStdString();
     RawLineClient& sender = join();
     RawLineClient& watcher = join();
-    EXPECT_EQ(joinedJournal(watcher), before);
+    EXPECT_EQ(watcher.joinedJournal(), before);
 
     QStringList relayed;
     for (const QString& record : {QStringLiteral("欠席,1004"), QStringLiteral("欠席,1005")}) {
@@ -76,7 +60,7 @@ TEST_F(JournalLineEnds, AStationJoiningAfterARestartHoldsWhatWasRelayed)
     stations.clear();
     QFile::remove(server.file(QStringLiteral("Network.log")));
     ASSERT_TRUE(server.start()) << server.why().toStdString();
-    EXPECT_EQ(joinedJournal(join()), before + relayed);
+    EXPECT_EQ(join().joinedJournal(), before + relayed);
 }
 
 } // namespace

@@ -50,29 +50,13 @@ protected:
         return false;
     }
 
-    // The records a station joining now replays, the header and blank
-    // lines left out.
-    QStringList replay(RawLineClient& station) const
-    {
-        for (const QString& message : station.messages()) {
-            if (!message.startsWith(QStringLiteral("ChangeData:0;")))
-                continue;
-            QStringList records;
-            for (const QString& record : message.mid(13).split(u';'))
-                if (!record.isEmpty() && record != QStringLiteral("Version,1"))
-                    records << record;
-            return records;
-        }
-        return {};
-    }
-
     // The server started anew on its folder, as after a crash, and a
     // station that joins it then.
     QStringList replayAfterRestart()
     {
         line.server().DisConnect();
         EXPECT_TRUE(line.start()) << line.errors.join('\n').toStdString();
-        return replay(join());
+        return join().joinedJournal();
     }
 };
 
@@ -136,7 +120,7 @@ TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
             ASSERT_TRUE(sendChange(station, record));
             saved << record;
         }
-        EXPECT_EQ(replay(join()), saved);
+        EXPECT_EQ(join().joinedJournal(), saved);
         EXPECT_EQ(replayAfterRestart(), saved);
     }
 }
@@ -160,7 +144,7 @@ TEST_F(ServerJournal, AFullDiskRefusesChangesOnceAndTheNextIsALineOfItsOwn)
     }
     ASSERT_TRUE(sendChange(station, "AcceptanceCheck,after-space-freed,1"));
     const QStringList saved{memo, "r1,a", "AcceptanceCheck,after-space-freed,1"};
-    EXPECT_EQ(replay(join()), saved);
+    EXPECT_EQ(join().joinedJournal(), saved);
     EXPECT_EQ(replayAfterRestart(), saved);
 
     // A good write in between opens no second window while the first is
@@ -191,7 +175,7 @@ TEST_F(ServerJournal, ACodePage932JournalRelaysWhatItWillGiveBack)
         if (message.startsWith(QStringLiteral("ChangeData:")))
             relayed = message.section(u';', 1);
     EXPECT_FALSE(relayed.isEmpty());
-    EXPECT_EQ(replay(join()), QStringList{relayed});
+    EXPECT_EQ(join().joinedJournal(), QStringList{relayed});
     EXPECT_EQ(replayAfterRestart(), QStringList{relayed});
 }
 
@@ -226,7 +210,7 @@ TEST_F(ServerJournal, AControlCharacterIsSavedAsEveryStationWillReplayIt)
         EXPECT_EQ(relayed, row.kept);
         kept << row.kept;
     }
-    EXPECT_EQ(replay(join()), kept);
+    EXPECT_EQ(join().joinedJournal(), kept);
     line.errors.clear();
     EXPECT_EQ(replayAfterRestart(), kept);
     EXPECT_TRUE(line.errors.isEmpty()) << "nothing to mend: " << line.errors.join('\n').toStdString();
@@ -266,7 +250,7 @@ TEST_F(ServerJournal, EveryStationHoldsTheSameJournalWhateverItsLinesEndWith)
         ASSERT_TRUE(line.start()) << line.errors.join('\n').toStdString();
         RawLineClient& sender = join();
         RawLineClient& watcher = join();
-        EXPECT_EQ(replay(sender), row.records);
+        EXPECT_EQ(sender.joinedJournal(), row.records);
 
         QStringList saved = row.records;
         for (const QString& record : {QStringLiteral("欠席,2001"), QStringLiteral("欠席,2002")}) {
@@ -280,7 +264,7 @@ TEST_F(ServerJournal, EveryStationHoldsTheSameJournalWhateverItsLinesEndWith)
             EXPECT_EQ(relayed, QStringList{record});
             saved << record;
         }
-        EXPECT_EQ(replay(join()), saved);
+        EXPECT_EQ(join().joinedJournal(), saved);
         EXPECT_EQ(replayAfterRestart(), saved);
         for (const QString& error : std::as_const(line.errors))
             EXPECT_FALSE(error.contains(QStringLiteral("行目"))) << "no record was glued: " << error.toStdString();
@@ -297,7 +281,7 @@ TEST_F(ServerJournal, AHugeRecordIsRefusedAndReportedShort)
     EXPECT_FALSE(sendChange(station, lap));
     ASSERT_EQ(line.errors.size(), 1);
     EXPECT_LT(line.errors.first().size(), 1000);
-    EXPECT_TRUE(replay(join()).isEmpty());
+    EXPECT_TRUE(join().joinedJournal().isEmpty());
 }
 
 TEST_F(ServerJournal, NoStationIsLetInWhileAStartUpQuestionIsOpen)
