@@ -48,7 +48,9 @@ QFont cellFont(const QAbstractItemView& view, const QModelIndex& index)
 }
 
 // The width a column's header needs: the header's own measure, and its
-// text whole in the header's font inside the margins it draws the text in.
+// text whole in the header's font, bold as a highlighted section draws it,
+// as clear of the section's rules as a cell's text is of the cell's (the
+// header's own margins leave the text two pixels from its rules).
 int headerWidth(const QTableView& view, int column)
 {
     const QHeaderView* header = view.horizontalHeader();
@@ -58,9 +60,11 @@ int headerWidth(const QTableView& view, int column)
     if (text.isEmpty())
         return width;
     const QVariant own = model->headerData(column, Qt::Horizontal, Qt::FontRole);
-    const QFont font = own.canConvert<QFont>() ? own.value<QFont>().resolve(header->font()) : header->font();
+    QFont font = own.canConvert<QFont>() ? own.value<QFont>().resolve(header->font()) : header->font();
+    font.setBold(true);
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    return std::max(width, widestLine(QFontMetricsF(font), text) + 2 * margin);
+    // A bold made up from a plain face draws a pixel past its advance.
+    return std::max(width, widestLine(QFontMetricsF(font), text) + 1 + std::max(2 * margin, textMargins(view)));
 }
 
 } // namespace
