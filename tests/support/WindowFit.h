@@ -234,7 +234,12 @@ inline QString touches(const QString& what, const QString& shown, const QRect& g
         return {};
     const int gap = std::min({left, right, top, bottom});
     return what + QStringLiteral(" ") + quoted(shown) +
-           (gap < 0 ? QStringLiteral(" crosses its border by %1 px").arg(-gap)
+           (gap < 0 ? QStringLiteral(" crosses its border by %1 px at its %2")
+                                .arg(-gap)
+                                .arg(gap == left    ? QStringLiteral("left")
+                                     : gap == right ? QStringLiteral("right")
+                                     : gap == top   ? QStringLiteral("top")
+                                                    : QStringLiteral("foot"))
                     : QStringLiteral(" touches its border: %1 px").arg(std::min(left, right)));
 }
 

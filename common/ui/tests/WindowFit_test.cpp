@@ -1,3 +1,4 @@
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/ElidedLabel.h>
 
 #include <tests/support/WindowFit.h>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextLayout>
+#include <QHeaderView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -220,6 +223,42 @@ TEST_P(WindowFitCheck, GridsAreJudgedAsTheyLayOutTheirTexts)
              view->setColumnWidth(0, advance(view->font(), QStringLiteral("00123456")) + 3);
          },
          "\"00123456\""},
+    });
+}
+
+// A club's name in katakana takes its glyphs from a fallback face whose
+// line is taller than the font's own: a row as high as the font's line
+// cuts them at the foot, and a row the grid's fitting heightens shows them.
+TEST_P(WindowFitCheck, RowsHoldTheLinesOfTheirFallbackFaces)
+{
+    const QString club = QStringLiteral("(1) 東京オリエンテーリングクラブ");
+    QWidget probe;
+    QTextLayout layout(club, probe.font());
+    layout.beginLayout();
+    const QTextLine laid = layout.createLine();
+    layout.endLayout();
+    const int line = int(std::ceil(laid.height()));
+    ASSERT_GT(line, QFontMetrics(probe.font()).height()) << "the Japanese fonts of tools/install-deps are missing";
+    // At 120 dots per inch the glyphs pass the font's line by a pixel.
+    if (GetParam() == 120)
+        expect({{"a row as high as the font's own line",
+                 [&](QWidget& w) {
+                     QTableView* view = table(w, {QStringLiteral("チーム")}, {{club}});
+                     ColumnWidth::WidenToContents(*view);
+                     view->verticalHeader()->setMinimumSectionSize(1);
+                     view->setRowHeight(0, QFontMetrics(view->font()).height() + 1);
+                 },
+                 "crosses its border by 1 px at its foot"}});
+    expect({{"a row the grid's fitting heightened",
+         [&](QWidget& w) {
+             QTableView* view = table(w, {QStringLiteral("チーム")}, {{club}});
+             view->verticalHeader()->setMinimumSectionSize(1);
+             view->setRowHeight(0, QFontMetrics(view->font()).height() + 1);
+             ColumnWidth::WidenToContents(*view);
+             ColumnWidth::HeightenToContents(*view);
+             EXPECT_GE(view->rowHeight(0), line + 1);
+         },
+         ""},
     });
 }
 
