@@ -11,6 +11,7 @@
 #include <console/screen/clsPanelControl.h>
 #include <console/screen/clsShortCutControl.h>
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ElidedLabel.h>
 #include <common/ui/basCommonGeneral.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -108,30 +109,34 @@ void frmMain::buildInfoPanel(QWidget* client)
     QStringList titles{QStringLiteral("現在時刻")};
     for (int r = 0; r < clsPanelControl::InfoRowCount; ++r)
         titles << clsPanelControl::InfoRowTitle(r);
-    int captionWidth = TwipsToPixels(1680);
-    for (const QString& title : titles)
-        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(title) + 4);
-    const int valueWidth = std::max({TwipsToPixels(975), metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 4,
-                                     metrics.horizontalAdvance(QStringLiteral("--:--:--")) + 4});
+    QList<QLabel*> captions;
+    QList<QLabel*> values;
+    for (int r = 0; r < titles.size(); ++r) {
+        captions << new QLabel(titles[r], m_picPanelInfo);
+        auto* value = new QLabel(m_picPanelInfo);
+        value->setObjectName(r == 0 ? QStringLiteral("lblNowTime") : QStringLiteral("lblInfoValue_%1").arg(r - 1));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        values << value;
+    }
+    const int captionWidth =
+        std::max(TwipsToPixels(1680), CaptionFit::LabelWidth(*captions.first(), titles) + 4);
+    const int valueWidth =
+        std::max(TwipsToPixels(975),
+                 CaptionFit::LabelWidth(*values.first(), {QStringLiteral("00:00:00"), QStringLiteral("--:--:--")}) + 4);
     const int margin = TwipsToPixels(120);
     const int panelWidth =
         std::max(TwipsToPixels(LayoutGeometry::InfoPanelWidth), margin + captionWidth + valueWidth + margin);
     m_picPanelInfo->setMinimumWidth(panelWidth);
     m_picPanelInfo->resize(panelWidth, TwipsToPixels(7500));
-    const auto row = [&](int index, const QString& title, const QString& name) {
-        const int top = TwipsToPixels(120 + index * InfoRowHeight);
+    for (int r = 0; r < titles.size(); ++r) {
+        const int top = TwipsToPixels(120 + r * InfoRowHeight);
         const int height = TwipsToPixels(InfoRowHeight);
-        auto* caption = new QLabel(title, m_picPanelInfo);
-        caption->setGeometry(margin, top, captionWidth, height);
-        auto* value = new QLabel(m_picPanelInfo);
-        value->setObjectName(name);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setGeometry(margin + captionWidth, top, valueWidth, height);
-        return value;
-    };
-    m_lblNowTime = row(0, titles[0], QStringLiteral("lblNowTime"));
+        captions[r]->setGeometry(margin, top, captionWidth, height);
+        values[r]->setGeometry(margin + captionWidth, top, valueWidth, height);
+    }
+    m_lblNowTime = values.first();
     for (int r = 0; r < clsPanelControl::InfoRowCount; ++r)
-        m_infoValues[size_t(r)] = row(r + 1, titles[r + 1], QStringLiteral("lblInfoValue_%1").arg(r));
+        m_infoValues[size_t(r)] = values[r + 1];
 
     const int noticeTop = 120 + (clsPanelControl::InfoRowCount + 1) * InfoRowHeight + 120;
     m_imgSystemNote = iconLabel(m_picPanelInfo, QStyle::SP_MessageBoxInformation, QStringLiteral("imgSystemNote"));
@@ -146,7 +151,7 @@ void frmMain::buildInfoPanel(QWidget* client)
     for (QLabel* notice : {m_lblSystemNote, m_lblEcardCaution}) {
         const QRect place = TwipsRect(420, noticeTop + noticeRow++ * InfoRowHeight, 2400, 240);
         notice->setGeometry(place.x(), place.y(),
-                            std::max(place.width(), metrics.horizontalAdvance(notice->text()) + 4),
+                            std::max(place.width(), CaptionFit::LabelWidth(*notice, {notice->text()}) + 4),
                             std::max(place.height(), metrics.height()));
         notice->setCursor(Qt::PointingHandCursor);
         notice->installEventFilter(this);

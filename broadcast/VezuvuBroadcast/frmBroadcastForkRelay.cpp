@@ -155,16 +155,6 @@ int frmBroadcastForkRelay::headingHeight() const
     return std::max(TwipsToPixels(ForkRelayGrid::HeadingHeight), QFontMetrics(font).height() + 2 * margin);
 }
 
-int frmBroadcastForkRelay::rowHeight(int twips) const
-{
-    // A row that holds text is a line of the grid's font high at least,
-    // and a pixel for the grid line under it; the spacer rows keep theirs.
-    const int pixels = std::max(1, TwipsToPixels(twips));
-    if (twips < ForkRelayGrid::LineHeight)
-        return pixels;
-    return std::max(pixels, m_grdBroadcast->fontMetrics().height() + 1);
-}
-
 void frmBroadcastForkRelay::layoutGrid()
 {
     const ForkRelayGrid& grid = m_model.grid();
@@ -173,11 +163,14 @@ void frmBroadcastForkRelay::layoutGrid()
     m_grdBroadcast->horizontalHeader()->setFixedHeight(headingHeight());
     ColumnWidth::WidenToContents(*m_grdBroadcast);
     QHeaderView* rows = m_grdBroadcast->verticalHeader();
-    rows->setDefaultSectionSize(rowHeight(ForkRelayGrid::LineHeight));
+    rows->setDefaultSectionSize(std::max(1, TwipsToPixels(ForkRelayGrid::LineHeight)));
     for (int row = 0; row < grid.rowHeights.size(); ++row) {
         if (grid.rowHeights.at(row) != ForkRelayGrid::LineHeight)
-            rows->resizeSection(row, rowHeight(grid.rowHeights.at(row)));
+            rows->resizeSection(row, std::max(1, TwipsToPixels(grid.rowHeights.at(row))));
     }
+    // The rows that hold text grow to their lines in the font in use; the
+    // spacer rows, empty, keep their heights.
+    ColumnWidth::HeightenToContents(*m_grdBroadcast);
 }
 
 void frmBroadcastForkRelay::setGridShown(bool shown)

@@ -60,11 +60,10 @@ private:
     void setGridShown(bool shown);
     void layoutGrid();
     // Pixels down to the tab strip and to the grid, and the heights of the
-    // heading and of a row given in twips, in the fonts in use.
+    // heading, in the fonts in use.
     int tabTop() const;
     int gridTop() const;
     int headingHeight() const;
-    int rowHeight(int twips) const;
 
     BroadcastViewContext m_context;
     ForkRelayClasses m_data;

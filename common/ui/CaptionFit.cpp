@@ -1,6 +1,7 @@
 #include "CaptionFit.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -9,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QStringList>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -22,6 +25,7 @@
 #include <climits>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace CaptionFit {
@@ -30,14 +34,41 @@ int ButtonWidth(const QAbstractButton& button)
 {
     if (!qobject_cast<const QPushButton*>(&button))
         return button.minimumSizeHint().width();
-    QStyleOptionButton option;
-    option.initFrom(&button);
+    return ButtonWidth(button, {button.text()});
+}
+
+int ButtonWidth(const QAbstractButton& button, const QStringList& captions)
+{
     const QFontMetrics metrics(button.font());
-    int width = metrics.size(Qt::TextShowMnemonic, button.text()).width();
-    if (!button.icon().isNull())
-        width += button.iconSize().width() + 4;
-    return width + button.style()->pixelMetric(QStyle::PM_ButtonMargin, &option, &button) +
-           2 * button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+    int widest = 0;
+    for (const QString& caption : captions) {
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        option.text = caption;
+        const QSize text = metrics.size(Qt::TextShowMnemonic, caption);
+        int width = 0;
+        if (qobject_cast<const QPushButton*>(&button)) {
+            width = text.width();
+            if (!button.icon().isNull())
+                width += button.iconSize().width() + 4;
+            width += button.style()->pixelMetric(QStyle::PM_ButtonMargin, &option, &button) +
+                     2 * button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+        } else {
+            // A check box or option: its own measure of its box and the
+            // caption beside it, taken from one like it.
+            std::unique_ptr<QAbstractButton> like;
+            if (qobject_cast<const QCheckBox*>(&button))
+                like = std::make_unique<QCheckBox>(caption);
+            else
+                like = std::make_unique<QRadioButton>(caption);
+            like->setFont(button.font());
+            like->setIconSize(button.iconSize());
+            like->setIcon(button.icon());
+            width = like->minimumSizeHint().width();
+        }
+        widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 int ComboWidth(const QComboBox& combo)
@@ -125,18 +156,53 @@ QSize LabelSize(const QLabel& label)
                                     label.heightForWidth(label.width()))};
 }
 
+int LabelWidth(const QLabel& label, const QStringList& texts)
+{
+    const int frameWidth = label.width() - label.contentsRect().width() + 2 * label.margin() +
+                           std::max(0, label.indent());
+    // A label draws its text at its fractional width: a pixel is rounded up.
+    const QFontMetricsF metrics(label.font());
+    int widest = 0;
+    for (const QString& text : texts)
+        for (const QString& line : text.split(u'\n'))
+            widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(line))));
+    return widest + frameWidth;
+}
+
+QSize TextSize(const QWidget& control, const QString& text)
+{
+    const QFontMetricsF metrics(control.font());
+    const QStringList lines = text.split(u'\n');
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(line))));
+    return {widest, int(lines.size()) * QFontMetrics(control.font()).height()};
+}
+
 int EditWidth(const QLineEdit& edit, const QString& text)
 {
     // The text is drawn inside the frame and the text margins, two pixels
-    // in from either side.
+    // in from either side, at its fractional width.
     int frame = 0;
     if (edit.hasFrame()) {
         QStyleOptionFrame option;
         option.initFrom(&edit);
         frame = 2 * edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
     }
+    // A pixel more either side keeps the glyphs clear of the frame.
     const QMargins margins = edit.textMargins();
-    return QFontMetrics(edit.font()).horizontalAdvance(text) + margins.left() + margins.right() + 4 + frame;
+    return int(std::ceil(QFontMetricsF(edit.font()).horizontalAdvance(text))) + margins.left() + margins.right() + 4 +
+           2 + frame;
+}
+
+void FitEdit(QLineEdit& edit, const QStringList& texts)
+{
+    const QMargins margins = edit.textMargins();
+    edit.setTextMargins(std::max(margins.left(), 1), margins.top(), std::max(margins.right(), 1), margins.bottom());
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, EditWidth(edit, text));
+    edit.setMinimumWidth(std::max(edit.minimumWidth(), widest));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 
 #include <QSize>
 #include <Qt>
@@ -22,6 +23,11 @@ namespace CaptionFit {
 // its frame and margins.
 int ButtonWidth(const QAbstractButton& button);
 
+// Pixels the button needs to show each of the captions whole (one it will
+// show later, a state's caption): the widest of them, measured as above;
+// a check box or option with its box beside the caption.
+int ButtonWidth(const QAbstractButton& button, const QStringList& captions);
+
 // Pixels the list needs to show its widest entry whole when closed, in
 // its font, inside its frame and arrow.
 int ComboWidth(const QComboBox& combo);
@@ -31,9 +37,24 @@ int ComboWidth(const QComboBox& combo);
 // keeps its width) and as tall as its lines are at that width.
 QSize LabelSize(const QLabel& label);
 
+// Pixels the label needs to show each of the texts whole on one line (the
+// states a status line takes, the captions of a column), in its font,
+// inside its frame and margins: the widest of them.
+int LabelWidth(const QLabel& label, const QStringList& texts);
+
+// Pixels a control that draws a text itself (a clock's digits) needs for
+// the text on its lines, in the control's font, with nothing around it.
+QSize TextSize(const QWidget& control, const QString& text);
+
 // Pixels the text box needs to show the text whole, in its font, inside
 // its frame and text margins.
 int EditWidth(const QLineEdit& edit, const QString& text);
+
+// Readies a text box for the texts it will hold: a pixel of text margin
+// either side, so the glyphs keep clear of its frame (its own margin leaves
+// a digit two pixels from it), and a minimum width that shows the widest
+// of the texts whole.
+void FitEdit(QLineEdit& edit, const QStringList& texts);
 
 // Makes room in a window laid out by position: every child of the parent
 // that starts at or after `at` (across the orientation: at or right of a

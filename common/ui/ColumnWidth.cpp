@@ -6,7 +6,9 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
+#include <QHash>
 #include <QTableView>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +50,9 @@ QFont cellFont(const QAbstractItemView& view, const QModelIndex& index)
 }
 
 // The width a column's header needs: the header's own measure, and its
-// text whole in the header's font inside the margins it draws the text in.
+// text whole in the header's font, bold as a highlighted section draws it,
+// as clear of the section's rules as a cell's text is of the cell's (the
+// header's own margins leave the text two pixels from its rules).
 int headerWidth(const QTableView& view, int column)
 {
     const QHeaderView* header = view.horizontalHeader();
@@ -58,9 +62,11 @@ int headerWidth(const QTableView& view, int column)
     if (text.isEmpty())
         return width;
     const QVariant own = model->headerData(column, Qt::Horizontal, Qt::FontRole);
-    const QFont font = own.canConvert<QFont>() ? own.value<QFont>().resolve(header->font()) : header->font();
+    QFont font = own.canConvert<QFont>() ? own.value<QFont>().resolve(header->font()) : header->font();
+    font.setBold(true);
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    return std::max(width, widestLine(QFontMetricsF(font), text) + 2 * margin);
+    // A bold made up from a plain face draws a pixel past its advance.
+    return std::max(width, widestLine(QFontMetricsF(font), text) + 1 + std::max(2 * margin, textMargins(view)));
 }
 
 } // namespace
@@ -136,9 +142,71 @@ void widenColumns(QTableView& view, const CellRange& range)
     }
 }
 
+// How tall Qt lays out a line of a text: a character the font lacks is
+// drawn from a fallback font, whose ascent or descent can pass the font's
+// own (the katakana of a club's name take a face two pixels taller than
+// its kanji), and the line grows to hold it. Each character's fallback is
+// looked up once and kept, so a grid of thousands of names lays out only
+// the characters it holds.
+class LineHeights {
+public:
+    explicit LineHeights(const QFont& font) : m_font(font)
+    {
+        const QFontMetricsF metrics(font);
+        m_ascent = metrics.ascent();
+        m_descent = metrics.descent();
+    }
+
+    int of(const QString& text)
+    {
+        qreal ascent = m_ascent;
+        qreal descent = m_descent;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text.at(i).unicode();
+            // The font's own letters and digits keep its line.
+            if (unit < 0x80)
+                continue;
+            char32_t c = unit;
+            if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                c = QChar::surrogateToUcs4(unit, text.at(++i).unicode());
+            const Extent& extent = extentOf(c);
+            ascent = std::max(ascent, extent.ascent);
+            descent = std::max(descent, extent.descent);
+        }
+        return int(std::ceil(ascent + descent));
+    }
+
+private:
+    struct Extent {
+        qreal ascent = 0;
+        qreal descent = 0;
+    };
+
+    const Extent& extentOf(char32_t c)
+    {
+        const auto found = m_extents.constFind(c);
+        if (found != m_extents.cend())
+            return *found;
+        QTextLayout layout(QString::fromUcs4(&c, 1), m_font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        Extent extent;
+        if (line.isValid())
+            extent = {line.ascent(), line.descent()};
+        return *m_extents.insert(c, extent);
+    }
+
+    QFont m_font;
+    qreal m_ascent = 0;
+    qreal m_descent = 0;
+    QHash<char32_t, Extent> m_extents;
+};
+
 // The height a cell's text needs in its column, grid line included; 0 for
 // no text.
-int textHeight(const QTableView& view, const QModelIndex& index, int margins, const QFontMetrics& plain)
+int textHeight(const QTableView& view, const QModelIndex& index, int margins, const QFontMetrics& plain,
+               LineHeights& plainLines)
 {
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
@@ -148,12 +216,15 @@ int textHeight(const QTableView& view, const QModelIndex& index, int margins, co
     const QFont font = own.canConvert<QFont>() ? cellFont(view, index) : view.font();
     const QFontMetrics metrics = own.canConvert<QFont>() ? QFontMetrics(font) : plain;
     const int width = std::max(1, view.columnWidth(index.column()) - margins);
-    // One line that does not wrap is as tall as the font: the columns were
-    // just widened to their texts, so this is nearly every cell.
+    // One line that does not wrap is as tall as Qt lays out its line: the
+    // columns were just widened to their texts, so this is nearly every
+    // cell.
     if (!text.contains(u'\n') &&
         (!view.wordWrap() || text.size() * metrics.maxWidth() <= width ||
-         lineWidth(QFontMetricsF(font), text) <= width))
-        return metrics.height() + gridLine;
+         lineWidth(QFontMetricsF(font), text) <= width)) {
+        const int line = own.canConvert<QFont>() ? LineHeights(font).of(text) : plainLines.of(text);
+        return std::max(metrics.height(), line) + gridLine;
+    }
     const int flags = view.wordWrap() ? Qt::TextWordWrap : 0;
     return metrics.boundingRect(QRect(0, 0, width, 1 << 20), flags, text).height() + gridLine;
 }
@@ -226,6 +297,7 @@ void heightenRows(QTableView& view, const CellRange& range, bool wholeGrid)
     const QAbstractItemModel* model = view.model();
     const int margins = textMargins(view);
     const QFontMetrics plain(view.font());
+    LineHeights plainLines(view.font());
     std::vector<int> heights;
     heights.reserve(size_t(std::max(0, range.r2 - range.r1 + 1)));
     for (int r = range.r1; r <= range.r2; ++r) {
@@ -236,7 +308,7 @@ void heightenRows(QTableView& view, const CellRange& range, bool wholeGrid)
         int height = view.rowHeight(r);
         for (int c = range.c1; c <= range.c2; ++c)
             if (!view.isColumnHidden(c))
-                height = std::max(height, textHeight(view, model->index(r, c), margins, plain));
+                height = std::max(height, textHeight(view, model->index(r, c), margins, plain, plainLines));
         heights.push_back(height);
     }
     setRowHeights(view, range, heights, wholeGrid);

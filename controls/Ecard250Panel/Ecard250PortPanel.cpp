@@ -1,5 +1,6 @@
 #include "Ecard250PortPanel.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/ElidedComboBox.h>
 #include <common/ui/basCommonGeneral.h>
@@ -163,10 +164,8 @@ QString Ecard250PortPanel::statusText() const
 
 void Ecard250PortPanel::placeStatusFrom(int left)
 {
-    const QFontMetrics metrics(m_lblInfo->font());
-    int widestStatus = 0;
-    for (const QString& status : {Connecting, IsConnected, NotConnected, CannotConnect, LineLost})
-        widestStatus = std::max(widestStatus, metrics.horizontalAdvance(status));
+    const int widestStatus =
+        CaptionFit::LabelWidth(*m_lblInfo, {Connecting, IsConnected, NotConnected, CannotConnect, LineLost});
     m_lblInfo->move(std::max(m_lblInfo->x(), left), m_lblInfo->y());
     setFixedWidth(std::max(width(), m_lblInfo->x() + widestStatus + 2));
 }

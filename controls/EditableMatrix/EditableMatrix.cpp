@@ -36,12 +36,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // The border lies on the grid's lines around the cell, a pixel
+        // wide, so the cell's text keeps its place and its room.
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Window));
-        QPen pen(Qt::black);
-        pen.setWidth(2);
-        painter.setPen(pen);
-        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
 
 // The in-place editors: opening one over the current cell, committing its
@@ -75,9 +76,12 @@ void EditableMatrix::loadEditor(const clsFieldFormat& format, const QString& cel
 
     QWidget* editor = nullptr;
     switch (format.EditType()) {
-    case emeNone:
+    case emeNone: {
         m_nonEdit->setGeometry(box);
-        m_lblNonEdit->setGeometry(3, 3, qMax(0, box.width() - 7), qMax(0, box.height() - 6));
+        // The text where the grid draws it: past the border on the grid's
+        // line and the margin the grid keeps around a cell's text.
+        const int inset = 1 + m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
+        m_lblNonEdit->setGeometry(inset, 1, qMax(0, box.width() - 2 * inset), qMax(0, box.height() - 2));
         m_lblNonEdit->setText(cellText);
         m_lblNonEdit->setAlignment(readOnlyAlignment(format.Align()));
         m_lblNonEdit->setFont(font);
@@ -86,6 +90,7 @@ void EditableMatrix::loadEditor(const clsFieldFormat& format, const QString& cel
         editor = m_nonEdit;
         m_openEditor = Editor::ReadOnly;
         break;
+    }
     case emeTextBox: {
         const int limit = format.TextMaxLength() > 0 ? format.TextMaxLength() : 32767;
         // A stored text longer than the limit is shown whole: the limit is

@@ -3,6 +3,7 @@
 #include "EditableMatrix/FlagScope.h"
 #include "PropertyBag.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/NumberText.h>
 #include <common/print/CbasPrinter.h>
 #include <common/print/PrintDevice.h>
@@ -457,7 +458,7 @@ void PrinterSetting::ArrangeControls()
         const int rowTop = label->y() - px(60);
         const int top = px(60) + height <= px(ListHeight) ? label->y()
                                                           : rowTop + std::max(0, (px(ListHeight) - height) / 2);
-        label->setGeometry(label->x(), top, std::max(label->width(), metrics.horizontalAdvance(label->text())),
+        label->setGeometry(label->x(), top, std::max(label->width(), CaptionFit::LabelWidth(*label, {label->text()})),
                            height);
     }
     // A list a text line of its own font high at least (the zoom list's

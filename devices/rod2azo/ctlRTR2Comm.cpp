@@ -1,5 +1,6 @@
 #include "ctlRTR2Comm_p.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/Cp932.h>
 #include <platform/serial/SerialLineKeeper.h>
 #include <platform/serial/SerialPortNumber.h>
@@ -47,10 +48,10 @@ ctlRTR2Comm::ctlRTR2Comm(QWidget* parent)
     m_cboComPort->setCurrentIndex(0);
     // The design width, or more where the font needs it: no status text
     // and no caption is ever cut.
-    int widest = 0;
+    QStringList states;
     for (const QString& text : StatusTexts)
-        widest = std::max(widest, m_lblInfo->fontMetrics().horizontalAdvance(text) + 4);
-    m_lblInfo->setMinimumWidth(widest);
+        states << text;
+    m_lblInfo->setMinimumWidth(CaptionFit::LabelWidth(*m_lblInfo, states) + 4);
     m_cmdMode->setText(QStringLiteral("接続"));
     const QSize needed = layout->minimumSize().expandedTo(layout->sizeHint());
     setFixedSize(std::max(CommWidthPx, needed.width()), std::max(CommHeightPx, needed.height()));

@@ -219,7 +219,6 @@ void ctlRTR2Control::fitTexts()
     const QFontMetrics metrics(font());
     const int line = metrics.height();
     const int gap = tw(60);
-    const auto textWidth = [&metrics](const QString& text) { return metrics.horizontalAdvance(text) + 4; };
 
     // The reader row takes the width its parts need.
     m_ctlReader->move(0, 0);
@@ -238,7 +237,7 @@ void ctlRTR2Control::fitTexts()
         grid->horizontalHeader()->setFixedHeight(std::max(tw(225), lineHeight));
         grid->verticalHeader()->setDefaultSectionSize(std::max(tw(225), lineHeight));
     }
-    const int noticeWidth = std::max(textWidth(m_label1->text()), m_label1->width());
+    const int noticeWidth = std::max(CaptionFit::LabelWidth(*m_label1, {m_label1->text()}) + 4, m_label1->width());
     if (gap + noticeWidth + tw(45) > m_cboProgram->x())
         m_cboProgram->move(gap + noticeWidth + tw(45), m_cboProgram->y());
     const QRect program = m_cboProgram->geometry();
@@ -261,9 +260,9 @@ void ctlRTR2Control::fitTexts()
     // The bottom row: the clock, and beside it the error above the line
     // last polled, each a whole text line high.
     const QRect clock = m_ctlClock->geometry();
-    const QFontMetrics clockMetrics(m_ctlClock->font());
-    const int clockHeight = std::max(clock.height(), clockMetrics.height() + tw(90));
-    const int clockWidth = std::max(clock.width(), clockMetrics.horizontalAdvance(QStringLiteral("8888:88")) + tw(180));
+    const QSize digits = CaptionFit::TextSize(*m_ctlClock, QStringLiteral("8888:88"));
+    const int clockHeight = std::max(clock.height(), digits.height() + tw(90));
+    const int clockWidth = std::max(clock.width(), digits.width() + tw(180));
     m_ctlClock->setGeometry(clock.left(), clock.top(), clockWidth, clockHeight);
     const int statusLeft = std::max(m_lblError->x(), m_ctlClock->geometry().right() + tw(120));
     const int statusRight = std::max(m_lblError->geometry().right(), m_line2->geometry().right());

@@ -181,9 +181,8 @@ void ctlEmitCardReaderWidget::setMtrString(const QString& text)
 void ctlEmitCardReaderWidget::layOut()
 {
     // The second option follows the first one's caption.
-    const QFontMetrics metrics(m_optHardware[0]->font());
-    const int firstText = metrics.horizontalAdvance(m_readingUnitString);
-    const int secondText = metrics.horizontalAdvance(m_mtrString);
+    const int firstText = CaptionFit::TextSize(*m_optHardware[0], m_readingUnitString).width();
+    const int secondText = CaptionFit::TextSize(*m_optHardware[1], m_mtrString).width();
     // A larger screen font needs more than the design's room around them.
     const int firstWidth = std::max(firstText + px(360), m_optHardware[0]->sizeHint().width());
     const int secondWidth = std::max(secondText + px(360), m_optHardware[1]->sizeHint().width());

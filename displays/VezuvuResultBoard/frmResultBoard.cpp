@@ -146,6 +146,8 @@ void frmResultBoard::buildWindow()
         m_lstClass[i] = new QListWidget(autoBox);
         m_lstClass[i]->setObjectName(QStringLiteral("lstClass%1").arg(i));
         m_lstClass[i]->setFixedSize(180, 160);
+        // A gap around each class, so the rows' tick boxes never touch.
+        m_lstClass[i]->setSpacing(2);
         autoLayout->addWidget(m_lstClass[i], 2, i);
     }
     m_chkIntermediate = new QCheckBox(QStringLiteral("中間通過情報を印刷する"), autoBox);

@@ -5,6 +5,7 @@
 #include "frmPrintScoreResult.h"
 
 #include <common/ui/CbasControl.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <system/error/clsVezuvuErrorSystem.h>
@@ -59,6 +60,8 @@ frmScoreMonitor::frmScoreMonitor(QWidget* parent) : QMainWindow(parent)
     m_grdMain->verticalHeader()->hide();
     for (int column = 0; column < ScoreGridModel::ColumnCount; ++column)
         m_grdMain->setColumnWidth(column, TwipsToPixels(ScoreGridModel::ColumnWidth(column)));
+    ColumnWidth::WidenColumn(*m_grdMain, ScoreGridModel::Time, {QStringLiteral("00:00:00")});
+    ColumnWidth::WidenToContents(*m_grdMain);
     auto* layout = new QHBoxLayout(m_picMain);
     layout->setContentsMargins(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(60));
     layout->setSpacing(TwipsToPixels(60));
@@ -185,6 +188,9 @@ void frmScoreMonitor::RefreshGrid()
     if (!rows)
         return;
     m_model->setRows(std::move(*rows));
+    // The layout's widths were made for another font: a finish time or a
+    // long club name would be elided or broken across lines.
+    ColumnWidth::WidenToContents(*m_grdMain);
 }
 
 void frmScoreMonitor::grdMain_DblClick(const QModelIndex& index)

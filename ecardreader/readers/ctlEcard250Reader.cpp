@@ -1,4 +1,5 @@
 #include "ctlEcard250Reader.h"
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/ElidedComboBox.h>
 
@@ -147,21 +148,12 @@ void ctlEcard250Reader::layoutRow()
     // grow beyond its design width.
     const QFontMetrics metrics(m_lblStatus->font());
     const int rowHeight = std::max(22, metrics.height() + 4);
-    int statusWidth = 0;
+    QStringList states;
     for (const char16_t* text : StatusTexts)
-        statusWidth = std::max(statusWidth, metrics.horizontalAdvance(QString::fromUtf16(text)) + 4);
-    int buttonWidth = 60;
-    for (const QString& caption : {m_connectString, m_disconnectString}) {
-        QStyleOptionButton option;
-        option.initFrom(m_cmdConnect);
-        option.text = caption;
-        const QFontMetrics buttonMetrics(m_cmdConnect->font());
-        buttonWidth = std::max(buttonWidth, style()->sizeFromContents(QStyle::CT_PushButton, &option,
-                                                                       QSize(buttonMetrics.horizontalAdvance(caption),
-                                                                             buttonMetrics.height()),
-                                                                       m_cmdConnect)
-                                                .width());
-    }
+        states << QString::fromUtf16(text);
+    const int statusWidth = CaptionFit::LabelWidth(*m_lblStatus, states) + 4;
+    const int buttonWidth =
+        std::max(60, CaptionFit::ButtonWidth(*m_cmdConnect, {m_connectString, m_disconnectString}));
     constexpr int gap = 2;
     const int listWidth = std::max(m_cboComPort->minimumSizeHint().width(),
                                    Ecard250WidthPx - buttonWidth - statusWidth - 3 * gap);
@@ -265,9 +257,8 @@ void ctlEcard250Reader::setReadingUnitString(const QString& text)
     m_readingUnitString = text;
     m_optHardware[0]->setText(text);
     // The second choice follows the first one's caption.
-    const int textWidth = QFontMetrics(m_optHardware[0]->font()).horizontalAdvance(text);
     m_optHardware[0]->move(0, m_optHardware[0]->y());
-    m_optHardware[1]->move(textWidth + px(450) + 16, m_optHardware[1]->y());
+    m_optHardware[1]->move(CaptionFit::ButtonWidth(*m_optHardware[0]) + px(450), m_optHardware[1]->y());
     layoutRow();
     report(QStringLiteral("ReadingUnitString"));
 }

@@ -1,6 +1,7 @@
 #include "ctlSportIdentReader.h"
 
 #include "clsSportIdentTipData.h"
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/ElidedComboBox.h>
 
@@ -70,7 +71,7 @@ void ctlSportIdentReader::showLink()
     m_lblStatus->setText(m_link.statusText());
     // A state wider than the line widens it and the control with it: the
     // status is never cut.
-    const int need = m_lblStatus->fontMetrics().horizontalAdvance(m_lblStatus->text()) + 4;
+    const int need = CaptionFit::LabelWidth(*m_lblStatus, {m_lblStatus->text()}) + 4;
     if (need > m_lblStatus->width()) {
         m_lblStatus->resize(need, m_lblStatus->height());
         m_fixedSize = QSize(std::max(m_fixedSize.width(), m_lblStatus->geometry().right() + 1), m_fixedSize.height());

@@ -9,6 +9,7 @@
 #include <devices/zovodirivavu/clsZovodIrivavu.h>
 #include <platform/clock/ProgramClock.h>
 
+#include <common/ui/CaptionFit.h>
 #include <common/CbasGeneral.h>
 #include <common/ui/basCommonGeneral.h>
 
@@ -214,13 +215,9 @@ QWidget* frmVezuvuMtrManager::buildSearchArea()
     txtTo = named(new QLineEdit(time), QStringLiteral("txtTo"));
     txtFrom->installEventFilter(this);
     txtTo->installEventFilter(this);
-    // Room for a whole date and time in the screen's font: the box's own
-    // width holds seventeen 'x', its frame and margins the rest.
-    for (QLineEdit* box : {txtFrom, txtTo}) {
-        const QFontMetrics metrics(box->font());
-        const int frame = box->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
-        box->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + frame + 2);
-    }
+    // Room for a whole date and time in the screen's font.
+    for (QLineEdit* box : {txtFrom, txtTo})
+        CaptionFit::FitEdit(*box, {QStringLiteral("0000/00/00 00:00:00")});
     cmdSearchTime = button(474, QStringLiteral("cmdSearchTime"), time);
     timeRow->addWidget(txtFrom);
     timeRow->addWidget(new QLabel(text(476), time));

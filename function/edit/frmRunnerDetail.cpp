@@ -120,8 +120,10 @@ QVariant RunnerDetailModel::headerData(int section, Qt::Orientation orientation,
     if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount) {
         if (role == Qt::DisplayRole)
             return section == ColumnCaption ? QStringLiteral("項目") : QStringLiteral("値");
+        // Centred: a header draws a text it puts at its left two pixels
+        // from the rule before it.
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }

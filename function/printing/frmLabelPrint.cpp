@@ -94,6 +94,8 @@ frmLabelPrint::frmLabelPrint(basStandardFunction& refs, QWidget* parent)
     }
     m_lstRange = new QListWidget(fraRange);
     m_lstRange->setObjectName(QStringLiteral("lstRange"));
+    // A gap around each class, so the rows' tick boxes never touch.
+    m_lstRange->setSpacing(2);
     m_txtRange = new QLineEdit(fraRange);
     m_txtRange->setObjectName(QStringLiteral("txtRange"));
     m_lblRange = new QLabel(fraRange);

@@ -16,23 +16,29 @@ class FacadeWindowsFit : public WindowFit::AtParamDpi, public WiredFacade, publi
 protected:
     void TearDown() override
     {
+        // What each test saw, for its log.
+        RecordProperty("windows_checked", m_checked);
         for (QWidget* window : openWindows())
             window->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Runs what opens a window and checks every window it opened: those
+    // Runs what opens windows and checks every window it opened: those
     // left open after it, and a modal one while it waits. All are closed.
-    void check(const char* name, const std::function<void()>& opening)
+    // It opens at least `windows` of them, or the check has seen nothing.
+    void check(const char* name, const std::function<void()>& opening, int windows = 1)
     {
         SCOPED_TRACE(name);
         const QList<QWidget*> before = openWindows();
+        int checked = 0;
         QTimer modal;
         modal.setInterval(0);
         QObject::connect(&modal, &QTimer::timeout, &modal, [&] {
+            // A modal window counts once it shows, not while it loads.
             QWidget* shown = QApplication::activeModalWidget();
-            if (!shown)
+            if (!shown || !shown->isVisible())
                 return;
+            ++checked;
             EXPECT_EQ(faults(*shown), "") << "modal";
             shown->close();
         });
@@ -40,8 +46,10 @@ protected:
         opening();
         modal.stop();
         for (QWidget* window : openWindows()) {
-            if (before.contains(window))
+            // One that closed meanwhile (a modal one checked above) is gone.
+            if (before.contains(window) || !window->isVisible())
                 continue;
+            ++checked;
             SCOPED_TRACE(window->metaObject()->className());
             EXPECT_EQ(faults(*window), "");
         }
@@ -49,11 +57,15 @@ protected:
             if (!before.contains(window))
                 window->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_GE(checked, windows) << name << " opened " << checked << " of the " << windows
+                                    << " windows it is to check";
+        m_checked += checked;
     }
     // Checks a window a test opened and keeps it open.
-    static void checkOpen(QWidget* window)
+    void checkOpen(QWidget* window)
     {
         ASSERT_NE(window, nullptr);
+        ++m_checked;
         SCOPED_TRACE(window->metaObject()->className());
         EXPECT_EQ(faults(*window), "");
     }
@@ -63,6 +75,8 @@ protected:
                                              QStringLiteral("shpBack")};
         return WindowFit::Faults(window, backgrounds).join(u'\n').toStdString();
     }
+    int m_checked = 0;
+
     QList<QWidget*> openWindows()
     {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -4,6 +4,12 @@
 #include <data/ecard/clsBackupLabel.h>
 #include <function/timing/frmBackupLabel.h>
 
+#include <QFileInfo>
+
+#include <gtest/gtest-spi.h>
+
+#include <type_traits>
+
 // One namespace a file: a unity build compiles several test files as one.
 namespace FunctionWindowsFitTests {
 
@@ -69,9 +75,17 @@ TEST_P(FunctionWindowsFit, TheTimingWindows)
 {
     check("ShowEcardCaution", [this] { facade.ShowEcardCaution(); });
     check("ShowEcardPreRunInfomation", [this] { facade.ShowEcardPreRunInfomation(); });
-    check("ShowEcard250Reader", [this] { facade.ShowEcard250Reader(); });
-    check("ShowEcard250PreRunReader", [this] { facade.ShowEcard250PreRunReader(); });
-    check("ShowGsysEdit", [this] { facade.ShowGsysEdit(); });
+    // The card readers open no window here: they start programs of their
+    // own, whose windows their own tests check. (The timing edit waits for
+    // the server's lock; its own test opens and checks it.)
+    QStringList started;
+    facade.references().starter = [&started](const ProgramLaunch& launch) {
+        started << QFileInfo(launch.program).fileName();
+        return Status::success();
+    };
+    facade.ShowEcard250Reader();
+    facade.ShowEcard250PreRunReader();
+    EXPECT_EQ(started, (QStringList{QStringLiteral("VezuvuEcardReader"), QStringLiteral("VezuvuEmit")}));
     check("ShowSportIdentStartCheck", [this] { facade.ShowSportIdentStartCheck(); });
     check("ShowSportIdentAutoLoad", [this] { facade.ShowSportIdentAutoLoad(); });
     clsBackupLabel label;
@@ -100,6 +114,20 @@ TEST_P(FunctionWindowsFit, ThePrintAndPageWindows)
     check("PrintPersonalLap", [this] { facade.PrintPersonalLap(101); });
     check("PrintPenaReport", [this] { facade.PrintPenaReport(101); });
     check("ShowBuildinScreenController", [this] { facade.ShowBuildinScreenController(QString()); });
+}
+
+// A check that sees fewer windows than it is to check fails, not passes
+// having seen nothing.
+TEST_P(FunctionWindowsFit, ACheckThatOpensTooFewWindowsFails)
+{
+    static std::remove_pointer_t<decltype(this)>* self;
+    self = this;
+    EXPECT_NONFATAL_FAILURE(self->check("nothing", [] {}), "opened 0 of the 1 windows");
+    EXPECT_NONFATAL_FAILURE(self->check("one of two", [] { self->facade.ShowVezuvuStatus(); }, 2),
+                            "opened 1 of the 2 windows");
+    // A window never shown is not taken as fitting.
+    QWidget hidden;
+    EXPECT_FALSE(WindowFit::Faults(hidden).isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "clsEcardControl.h"
 #include "clsEcardPenacheck.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/NumberText.h>
 #include <common/print/PrintFont.h>
 #include <common/ui/basCommonGeneral.h>
@@ -282,9 +283,16 @@ bool frmEcard250::askPort()
     });
     if (!ports.isEmpty())
         lines << QString() << ports;
-    bool accepted = false;
-    const QString answer = QInputDialog::getText(this, windowTitle(), lines.join(u'\n'), QLineEdit::Normal,
-                                                 QStringLiteral("1"), &accepted);
+    QInputDialog prompt(this);
+    prompt.setWindowTitle(windowTitle());
+    prompt.setLabelText(lines.join(u'\n'));
+    prompt.setInputMode(QInputDialog::TextInput);
+    prompt.setTextValue(QStringLiteral("1"));
+    // The number keeps clear of its box's frame.
+    if (auto* box = prompt.findChild<QLineEdit*>())
+        CaptionFit::FitEdit(*box, {});
+    const bool accepted = prompt.exec() == QDialog::Accepted;
+    const QString answer = prompt.textValue();
     m_portNumber = accepted ? NumberText::toWholeNumber(answer).value_or(0) : 0;
     if (m_refs.config)
         m_refs.config->setValue(QStringLiteral("EMIT"), QStringLiteral("250_COMPORT"), QString::number(m_portNumber));

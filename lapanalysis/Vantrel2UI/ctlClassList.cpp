@@ -8,9 +8,8 @@ ctlClassList::ctlClassList(QWidget* parent)
     : QListWidget(parent)
 {
     setObjectName(QStringLiteral("ctlClassList"));
-    // A pixel's gap around each entry, so the rows and their tick boxes never
-    // touch.
-    setSpacing(1);
+    // A gap around each entry, so the rows and their tick boxes never touch.
+    setSpacing(2);
 }
 
 ctlClassList::~ctlClassList() = default;

@@ -5,6 +5,7 @@
 #include <onlinerelay/OndrelLine/RelayLine.h>
 #include <onlinerelay/OndrelLine/ctlOndrelClient.h>
 
+#include <common/ui/CaptionFit.h>
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 #include <common/ui/ElidedLabel.h>
@@ -160,7 +161,7 @@ void frmIntermediate::buildWindow()
 
     m_barText = named(new QLabel(this), "barBottom");
     // The window opens wide enough for the line's longest own state.
-    m_barText->setMinimumWidth(m_barText->fontMetrics().horizontalAdvance(QStringLiteral("ネットワークに接続していません")) + 4);
+    m_barText->setMinimumWidth(CaptionFit::LabelWidth(*m_barText, {QStringLiteral("ネットワークに接続していません")}) + 4);
     statusBar()->addWidget(m_barText, 1);
     // The window's own layout knows the panel, not the status line: a
     // spacer as wide as the line keeps the window from growing narrower.
@@ -231,12 +232,8 @@ QGroupBox* frmIntermediate::buildPollFrame()
     m_lblStatus = namedLabel("lblStatus", QString(), frame);
     m_lblStatus->hide();
     m_txtInterval = named(new QLineEdit(QStringLiteral("00:00:10"), frame), "txtInterval");
-    // Room for a whole "hh:nn:ss" whatever the columns beside it take: what
-    // a line edit keeps around its text is read from its own size hint,
-    // made for seventeen x's.
-    const QFontMetrics intervalMetrics(m_txtInterval->font());
-    m_txtInterval->setMinimumWidth(intervalMetrics.horizontalAdvance(QStringLiteral("00:00:00")) + 1 +
-                                   m_txtInterval->sizeHint().width() - intervalMetrics.horizontalAdvance(u'x') * 17);
+    // Room for a whole "hh:nn:ss" whatever the columns beside it take.
+    CaptionFit::FitEdit(*m_txtInterval, {QStringLiteral("00:00:00")});
     m_cmdOnline2Start = named(new QPushButton(QStringLiteral("開始"), frame), "cmdOnline2Start");
     m_cmdOnline2End = named(new QPushButton(QStringLiteral("終了"), frame), "cmdOnline2End");
     m_cmdOnline2End->setEnabled(false);

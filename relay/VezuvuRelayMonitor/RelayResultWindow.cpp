@@ -53,6 +53,8 @@ RelayResultWindow::RelayResultWindow(RelayResultContext context, Defaults defaul
 
     m_lstClass = new QListWidget(this);
     m_lstClass->setObjectName(QStringLiteral("lstClass"));
+    // A gap around each class, so the rows' tick boxes never touch.
+    m_lstClass->setSpacing(2);
 
     auto* lblOption = new QLabel(QStringLiteral("オプション"), this);
     lblOption->setObjectName(QStringLiteral("lblOption"));

@@ -237,6 +237,18 @@ TEST_P(frmTeamOrderFit, EveryTextOfTheWindowShowsWhole)
     open();
     // The grey ground lies under the whole window.
     EXPECT_EQ(WindowFit::Faults(*form, {QStringLiteral("Shape1")}).join(u'\n').toStdString(), "");
+    // An option's key chosen: the grid shows it in its read-only box.
+    auto* grid = form->grdOption()->findChild<QTableView*>();
+    ASSERT_NE(grid, nullptr);
+    QModelIndex key;
+    for (int row = 0; row < grid->model()->rowCount() && !key.isValid(); ++row)
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            if (grid->model()->index(row, column).data().toString() == QStringLiteral("ゼッケン色"))
+                key = grid->model()->index(row, column);
+    ASSERT_TRUE(key.isValid());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(key).center());
+    QApplication::processEvents();
+    EXPECT_EQ(WindowFit::Faults(*form, {QStringLiteral("Shape1")}).join(u'\n').toStdString(), "") << "a key chosen";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "BridgeEnd.h"
 
+#include <common/ui/CaptionFit.h>
+
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -71,8 +73,8 @@ frmBridgeEnd::frmBridgeEnd(BridgeEnd& end, const QString& caption, QWidget* pare
     auto* hostRow = new QHBoxLayout;
     m_txtBridge = new QLineEdit(DefaultBridgeHost, m_picMain);
     // Room for a whole address in the screen's font, beside the buttons.
-    m_txtBridge->setMinimumWidth(m_txtBridge->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) +
-                                 2 * m_txtBridge->fontMetrics().averageCharWidth() + 8);
+    m_txtBridge->setMinimumWidth(CaptionFit::EditWidth(*m_txtBridge, QStringLiteral("000.000.000.000")) +
+                                 2 * m_txtBridge->fontMetrics().averageCharWidth());
     m_cmdConnect = new QPushButton(QStringLiteral("接続"), m_picMain);
     m_cmdConnect->setDefault(true);
     m_cmdDisconnect = new QPushButton(QStringLiteral("切断"), m_picMain);

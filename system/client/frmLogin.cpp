@@ -1,5 +1,6 @@
 #include "frmLogin.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/CbasGeneral.h>
 #include <common/EventFolder.h>
 #include <common/ui/CbasControl.h>
@@ -78,6 +79,8 @@ frmLogin::frmLogin(clsNetwork* network, clsVezuvuConfigSystem* config, QWidget* 
 
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
+    // A host name's first letter keeps clear of the box's frame.
+    CaptionFit::FitEdit(*m_text1, {});
     auto* list = new FolderList(this);
     list->opening = [this] { listOpening(); };
     m_cboDataFolder = list;

@@ -94,7 +94,9 @@ frmMessage::frmMessage(QWidget* mainForm, QWidget* parent)
     // 600, 1350, 1200 and 5850 twips.
     m_grdMessage->setColumnWidth(MessageListModel::TimeColumn, 40);
     m_grdMessage->setColumnWidth(MessageListModel::ComputerColumn, 90);
-    // A larger screen font needs more than the layout's width for the header.
+    // A larger screen font needs more than the layout's widths for the
+    // headers and the times.
+    ColumnWidth::WidenColumn(*m_grdMessage, MessageListModel::TimeColumn, {QStringLiteral("00:00")});
     ColumnWidth::WidenColumn(*m_grdMessage, MessageListModel::ComputerColumn, {});
     m_grdMessage->setColumnWidth(MessageListModel::NameColumn, 80);
     m_grdMessage->setColumnWidth(MessageListModel::TextColumn, 390);

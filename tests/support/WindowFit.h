@@ -13,17 +13,22 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextDocument>
@@ -36,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -125,6 +131,189 @@ inline QString cut(const QString& what, const QString& shown, int needWidth, int
            size(needWidth, needHeight) + QStringLiteral(", has ") + size(width, height);
 }
 
+// Glyphs closer than this to the border or rule around their text touch it:
+// a text needs a clear gap of at least this many pixels either side.
+inline constexpr int ClearGap = 3;
+
+// Where the glyphs of a text lie, in pixels, as Qt draws it in the rect
+// with the flags: the text is drawn for real and its inked pixels found,
+// so no measure of ours stands between the text and what shows. Empty
+// when nothing is inked.
+inline QRect ink(const QFont& font, const QRect& rect, int flags, const QString& text)
+{
+    if (text.trimmed().isEmpty() || rect.isEmpty())
+        return {};
+    const QFontMetrics metrics(font);
+    const QRect laid = metrics.boundingRect(rect, flags | Qt::TextDontClip, text);
+    const QRect canvas = rect.united(laid).adjusted(-metrics.height(), -metrics.height(), metrics.height(),
+                                                    metrics.height());
+    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(-canvas.topLeft());
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(rect, flags | Qt::TextDontClip, text);
+    }
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // A pixel a quarter inked or more is part of a glyph.
+            if (qAlpha(line[x]) < 64)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (left == INT_MAX)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom)).translated(canvas.topLeft());
+}
+
+// Where a control's glyphs lie as it renders itself: the control is drawn
+// and, row by row inside its frame, the pixels that stand out from the
+// row's own ground (the colour most of the row has) are its glyphs. For
+// controls that draw their text themselves and place it their own way (a
+// text box keeps its text where its cursor and scrolling put it).
+inline QRect renderedInk(const QWidget& control, const QRect& inside)
+{
+    if (inside.isEmpty())
+        return {};
+    QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const_cast<QWidget&>(control).render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        QHash<QRgb, int> counts;
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+        QRgb ground = 0;
+        int most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                ground = it.key();
+            }
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const int apart = std::max({std::abs(qRed(pixel) - qRed(ground)), std::abs(qGreen(pixel) - qGreen(ground)),
+                                        std::abs(qBlue(pixel) - qBlue(ground))});
+            // A pixel a quarter inked or more is part of a glyph.
+            if (apart < 64)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (left == INT_MAX)
+        return {};
+    return {QPoint(left, top), QPoint(right, bottom)};
+}
+
+// A text's glyphs against the clear room inside its border or rule: they
+// keep a clear gap from it across (sideways) and stay inside it up and
+// down (a line's glyphs are not as tall as the line). Nothing when the
+// glyphs keep clear, else "what "text" touches its border: N px".
+inline QString touches(const QString& what, const QString& shown, const QRect& glyphs, const QRect& room,
+                       int across = ClearGap, int upDown = 0, int leftAcross = -1, int rightAcross = -1)
+{
+    if (glyphs.isEmpty())
+        return {};
+    const int left = glyphs.left() - room.left();
+    const int right = room.right() - glyphs.right();
+    const int top = glyphs.top() - room.top();
+    const int bottom = room.bottom() - glyphs.bottom();
+    if (left >= (leftAcross < 0 ? across : leftAcross) && right >= (rightAcross < 0 ? across : rightAcross) &&
+        top >= upDown && bottom >= upDown)
+        return {};
+    const int gap = std::min({left, right, top, bottom});
+    return what + QStringLiteral(" ") + quoted(shown) +
+           (gap < 0 ? QStringLiteral(" crosses its border by %1 px at its %2")
+                                .arg(-gap)
+                                .arg(gap == left    ? QStringLiteral("left")
+                                     : gap == right ? QStringLiteral("right")
+                                     : gap == top   ? QStringLiteral("top")
+                                                    : QStringLiteral("foot"))
+                    : QStringLiteral(" touches its border: %1 px").arg(std::min(left, right)));
+}
+
+// A rule or border the widget's parent draws itself (a box round an
+// editor, a line beside a title) within the clear gap either side of the
+// text's glyphs: the parent alone, without its children, is rendered
+// there, and each row of pixels beside the glyphs must be of one colour.
+inline QString ruleBeside(const QWidget& widget, const QString& what, const QString& shown, const QRect& glyphs)
+{
+    QWidget* parent = widget.parentWidget();
+    if (!parent || glyphs.isEmpty() || widget.isWindow())
+        return {};
+    const QRect inParent = glyphs.translated(widget.pos());
+    const QRect area = inParent.adjusted(-ClearGap, 0, ClearGap, 0).intersected(parent->rect());
+    if (area.isEmpty())
+        return {};
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    parent->render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
+    const auto uneven = [&](int from, int to) {
+        from = std::max(from, area.left());
+        to = std::min(to, area.right());
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb first = image.pixel(from - area.left(), y);
+            for (int x = from; x <= to; ++x)
+                if (image.pixel(x - area.left(), y) != first)
+                    return true;
+        }
+        return false;
+    };
+    if (!uneven(inParent.left() - ClearGap, inParent.left() - 1) &&
+        !uneven(inParent.right() + 1, inParent.right() + ClearGap))
+        return {};
+    return what + QStringLiteral(" ") + quoted(shown) + QStringLiteral(" touches a rule its ") +
+           nameOf(parent) + QStringLiteral(" draws");
+}
+
+// Qt's own measures of a control, kept to the classes that make them.
+struct HeaderMeasure : QHeaderView {
+    using QHeaderView::initStyleOptionForIndex;
+    using QHeaderView::sectionSizeFromContents;
+    // The header's own start of a section's option, as it paints one.
+    static void initFor(const QHeaderView& header, QStyleOptionHeaderV2* option)
+    {
+        option->initFrom(&header);
+        option->state = QStyle::State_None | QStyle::State_Raised;
+        option->orientation = header.orientation();
+        if (header.orientation() == Qt::Horizontal)
+            option->state |= QStyle::State_Horizontal;
+        if (header.isEnabled())
+            option->state |= QStyle::State_Enabled;
+        option->section = 0;
+        option->textElideMode = header.textElideMode();
+    }
+};
+struct DelegateMeasure : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
+struct ViewMeasure : QAbstractItemView {
+    using QAbstractItemView::initViewItemOption;
+};
+struct ButtonMeasure : QPushButton {
+    using QPushButton::initStyleOption;
+};
+struct CheckMeasure : QCheckBox {
+    using QCheckBox::initStyleOption;
+};
+struct OptionMeasure : QRadioButton {
+    using QRadioButton::initStyleOption;
+};
+struct EditMeasure : QLineEdit {
+    using QLineEdit::initStyleOption;
+};
+
 inline int lineCount(const QString& text)
 {
     return int(text.count(u'\n')) + 1;
@@ -138,27 +327,61 @@ inline int widestLine(const QFontMetrics& metrics, const QString& text)
     return widest;
 }
 
-// A caption of a button, check box or option: the style's own measure of
-// the caption with its margins and frame (a push button's caption, not the
-// style's wish for wide buttons), and room for its lines of text.
+// A caption of a button, check box or option, as the style lays it out:
+// the style's own size for the control (a push button's caption with its
+// margins and frame, not the style's wish for wide buttons), the caption
+// whole in the room the style gives it, and a push button's caption clear
+// of its frame.
 inline QString buttonFault(const QAbstractButton& button)
 {
     if (button.text().isEmpty())
         return {};
+    const QString name = nameOf(&button);
     const QFontMetrics metrics(button.font());
-    const int needHeight = lineCount(button.text()) * metrics.height();
-    int needWidth = button.minimumSizeHint().width();
-    if (qobject_cast<const QPushButton*>(&button)) {
+    const int textWidth = metrics.size(Qt::TextShowMnemonic, button.text()).width();
+    const int textHeight = lineCount(button.text()) * metrics.height();
+    QStyle* style = button.style();
+    if (const auto* push = qobject_cast<const QPushButton*>(&button)) {
         QStyleOptionButton option;
-        option.initFrom(&button);
-        option.text = button.text();
-        int width = metrics.size(Qt::TextShowMnemonic, button.text()).width();
+        (push->*static_cast<void (QPushButton::*)(QStyleOptionButton*) const>(&ButtonMeasure::initStyleOption))(
+            &option);
+        int width = textWidth;
         if (!button.icon().isNull())
             width += button.iconSize().width() + 4;
-        needWidth = width + button.style()->pixelMetric(QStyle::PM_ButtonMargin, &option, &button) +
-                    2 * button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+        const int needWidth = width + style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button) +
+                              2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+        if (QString fault = cut(name, button.text(), needWidth, textHeight, button.width(), button.height());
+            !fault.isEmpty())
+            return fault;
+        if (!button.icon().isNull() || push->isFlat())
+            return {};
+        const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+        const QRect glyphs =
+            ink(button.font(), contents, Qt::AlignCenter | Qt::TextShowMnemonic, button.text());
+        // The frame is the button's outermost pixel.
+        return touches(name, button.text(), glyphs, button.rect().adjusted(1, 1, -1, -1));
     }
-    return cut(nameOf(&button), button.text(), needWidth, needHeight, button.width(), button.height());
+    QStyleOptionButton option;
+    QStyle::SubElement contentsElement = QStyle::SE_CheckBoxContents;
+    if (const auto* check = qobject_cast<const QCheckBox*>(&button)) {
+        (check->*static_cast<void (QCheckBox::*)(QStyleOptionButton*) const>(&CheckMeasure::initStyleOption))(
+            &option);
+    } else if (const auto* radio = qobject_cast<const QRadioButton*>(&button)) {
+        (radio->*static_cast<void (QRadioButton::*)(QStyleOptionButton*) const>(&OptionMeasure::initStyleOption))(
+            &option);
+        contentsElement = QStyle::SE_RadioButtonContents;
+    } else {
+        return cut(name, button.text(), button.minimumSizeHint().width(), textHeight, button.width(),
+                   button.height());
+    }
+    if (QString fault = cut(name, button.text(), button.minimumSizeHint().width(), textHeight, button.width(),
+                            button.height());
+        !fault.isEmpty())
+        return fault;
+    const QRect contents = style->subElementRect(contentsElement, &option, &button);
+    const int flags = int(QStyle::visualAlignment(button.layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)) |
+                      Qt::TextShowMnemonic;
+    return touches(name, button.text(), ink(button.font(), contents, flags, button.text()), button.rect(), 0, 0);
 }
 
 // The lines a text takes at a width, broken where a line may break.
@@ -182,24 +405,27 @@ inline int wrappedLines(const QString& text, const QFont& font, int width, int* 
     return std::max(lines, 1);
 }
 
-// A label shows its text whole when it is as wide as its text needs and
-// has a line's height for each line; a word-wrapped one when its lines at
-// its width fit. A line's height is its font's: glyphs drawn from another
-// font (the Japanese ones) stand on the same lines. A label that elides on
-// purpose carries the whole text in its tooltip.
+// A label shows its text whole when it is as wide as Qt lays its text out
+// and its glyphs, drawn where the label draws them, lie inside it (a line's
+// height is its font's: glyphs drawn from another font, the Japanese ones,
+// stand on the same lines, and only their pixels must not be cut); a
+// framed label keeps its glyphs clear of the frame. Only a label that
+// elides on purpose, showing an elided form of its text, may be shorter.
 inline QString labelFault(const QLabel& label)
 {
     const QString text = label.text();
-    if (text.isEmpty() || label.hasScaledContents() || (!label.toolTip().isEmpty() && label.toolTip() == text))
+    if (text.isEmpty() || label.hasScaledContents() || label.inherits("ElidedLabel"))
         return {};
+    const QString name = nameOf(&label);
     const QFontMetrics metrics(label.font());
     const int frame = label.width() - label.contentsRect().width();
     const int frameHeight = label.height() - label.contentsRect().height();
-    if (label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+    const bool rich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (rich) {
         const QSize need = label.minimumSizeHint();
         int needHeight = label.wordWrap() ? label.heightForWidth(label.width()) : need.height();
-        return cut(nameOf(&label), text, need.width(), std::max(needHeight, need.height()), label.width(),
-                   label.height());
+        return cut(name, text, need.width(), std::max(needHeight, need.height()), label.width(), label.height());
     }
     const int room = label.contentsRect().width() - 2 * label.margin();
     int needWidth = 0;
@@ -207,9 +433,24 @@ inline QString labelFault(const QLabel& label)
     if (label.wordWrap())
         lines = wrappedLines(text, label.font(), room, &needWidth);
     else
-        needWidth = widestLine(metrics, text);
-    return cut(nameOf(&label), text, needWidth + frame + 2 * label.margin(),
-               lines * metrics.height() + frameHeight + 2 * label.margin(), label.width(), label.height());
+        needWidth = std::max(widestLine(metrics, text), label.minimumSizeHint().width() - frame - 2 * label.margin());
+    if (QString fault = cut(name, text, needWidth + frame + 2 * label.margin(),
+                            lines * metrics.height() + frameHeight + 2 * label.margin(), label.width(),
+                            label.height());
+        !fault.isEmpty())
+        return fault;
+    // Where the label draws its text: inside its frame and margins, by its
+    // alignment.
+    QRect place = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
+    const int flags = int(QStyle::visualAlignment(label.layoutDirection(), label.alignment())) |
+                      (label.wordWrap() ? int(Qt::TextWordWrap) : 0) | Qt::TextShowMnemonic;
+    const QRect glyphs = ink(label.font(), place, flags, text);
+    if (label.frameWidth() > 0 && label.frameShape() != QFrame::NoFrame && label.frameShape() != QFrame::HLine &&
+        label.frameShape() != QFrame::VLine)
+        return touches(name, text, glyphs, label.contentsRect());
+    if (QString fault = touches(name, text, glyphs, label.rect(), 0, 0); !fault.isEmpty())
+        return fault;
+    return ruleBeside(label, name, text, glyphs);
 }
 
 // A group's title in the style's frame, with the check box of a checkable
@@ -237,12 +478,12 @@ inline QString groupFault(const QGroupBox& group)
 }
 
 // The chosen entry of a list, as the closed list shows it: inside its edit
-// field, a pixel from either side. A list that cuts its entries short on
-// purpose carries the whole entry in its tooltip.
+// field, a pixel from either side. Only a list that cuts its entries short
+// on purpose, showing them elided, may be narrower.
 inline QString comboFault(const QComboBox& combo)
 {
     const QString text = combo.currentText();
-    if (text.isEmpty() || combo.toolTip() == text)
+    if (text.isEmpty() || combo.inherits("ElidedComboBox"))
         return {};
     QStyleOptionComboBox option;
     option.initFrom(&combo);
@@ -261,25 +502,55 @@ inline QString comboFault(const QComboBox& combo)
                combo.height());
 }
 
-// A text box's text in the room its frame and margins leave.
+// A text box's text in the room the style gives it inside its frame and
+// text margins (two pixels either side), and its glyphs clear of the frame.
 inline QString lineEditFault(const QLineEdit& edit, const QString& name)
 {
     const QString text = edit.displayText();
     if (text.isEmpty())
         return {};
     const QFontMetrics metrics(edit.font());
-    // The room a line edit draws its text in: inside its frame and text
-    // margins, two pixels either side.
-    const QMargins margins = edit.textMargins();
-    int room = edit.width() - margins.left() - margins.right() - 4;
-    if (edit.hasFrame()) {
-        QStyleOptionFrame option;
-        option.initFrom(&edit);
-        option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
-        room -= 2 * option.lineWidth;
+    QStyleOptionFrame option;
+    (edit.*static_cast<void (QLineEdit::*)(QStyleOptionFrame*) const>(&EditMeasure::initStyleOption))(&option);
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit) -
+                           edit.textMargins();
+    const QRect line = contents.adjusted(2, 0, -2, 0);
+    const int textWidth = int(std::ceil(QFontMetricsF(edit.font()).horizontalAdvance(text)));
+    if (QString fault = cut(name, text, edit.width() - line.width() + textWidth, metrics.height(), edit.width(),
+                            edit.height());
+        !fault.isEmpty())
+        return fault;
+    if (!edit.hasFrame())
+        return {};
+    // Its glyphs as it draws them, inside its one-pixel frame, in the rows
+    // its text stands on.
+    const QRect inside = edit.rect().adjusted(1, 1, -1, -1);
+    const int textTop = contents.top() + (contents.height() - metrics.height() + 1) / 2;
+    const QRect rows(inside.left(), std::max(inside.top() + 1, textTop), inside.width(),
+                     std::min(metrics.height(), inside.bottom() - 1 - std::max(inside.top() + 1, textTop) + 1));
+    // On the side the box sets its text against, the text keeps the room
+    // the box gives it; elsewhere it keeps clear.
+    const Qt::Alignment side = QStyle::visualAlignment(edit.layoutDirection(), edit.alignment());
+    // A selection's highlight would pass for the row's ground and the
+    // white beside it for ink: the glyphs are found unselected.
+    QRect ink;
+    {
+        auto& box = const_cast<QLineEdit&>(edit);
+        const int start = box.selectionStart();
+        const int length = int(box.selectedText().size());
+        const int cursor = box.cursorPosition();
+        const QSignalBlocker quiet(box);
+        box.deselect();
+        ink = renderedInk(edit, rows);
+        if (start >= 0) {
+            box.setSelection(start, length);
+            if (cursor != box.cursorPosition())
+                box.setSelection(start + length, -length);
+        }
     }
-    const int needWidth = edit.width() - room + metrics.horizontalAdvance(text);
-    return cut(name, text, needWidth, metrics.height(), edit.width(), edit.height());
+    return touches(name, text, ink, inside, ClearGap, -metrics.height(),
+                   side & Qt::AlignRight ? -1 : std::min(ClearGap, line.left() - inside.left()),
+                   side & Qt::AlignRight ? std::min(ClearGap, inside.right() - line.right()) : -1);
 }
 
 inline QString spinFault(const QAbstractSpinBox& spin)
@@ -324,8 +595,10 @@ inline QStringList tabFaults(const QTabBar& bar)
     return faults;
 }
 
-// Each header section as wide (a column's) or as tall (a row's) as its text
-// with the style's margins.
+// Each header section as large as the header itself measures it (its
+// text in the font it may be drawn in, a highlighted section's bold, with
+// the style's margins), and the text, drawn as the style draws it in the
+// section, whole and clear of the section's rules.
 inline QStringList headerFaults(const QHeaderView& header, const QString& viewName)
 {
     QStringList faults;
@@ -333,29 +606,59 @@ inline QStringList headerFaults(const QHeaderView& header, const QString& viewNa
     if (!model || !header.isVisible())
         return faults;
     const bool horizontal = header.orientation() == Qt::Horizontal;
-    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    const auto fromContents =
+        static_cast<QSize (QHeaderView::*)(int) const>(&HeaderMeasure::sectionSizeFromContents);
+    const auto forIndex = static_cast<void (QHeaderView::*)(QStyleOptionHeader*, int) const>(
+        &HeaderMeasure::initStyleOptionForIndex);
     for (int section = 0; section < header.count(); ++section) {
         if (header.isSectionHidden(section))
             continue;
         const QString text = model->headerData(section, header.orientation(), Qt::DisplayRole).toString();
         if (text.isEmpty())
             continue;
+        const QString what = viewName + (horizontal ? QStringLiteral(" column header ") : QStringLiteral(" row header ")) +
+                             QString::number(section);
         const QVariant own = model->headerData(section, header.orientation(), Qt::FontRole);
         const QFont font = own.canConvert<QFont>() ? own.value<QFont>().resolve(header.font()) : header.font();
         const QFontMetrics metrics(font);
-        int needWidth = 0;
-        for (const QString& line : text.split(u'\n'))
-            needWidth = std::max(needWidth, int(std::ceil(QFontMetricsF(font).horizontalAdvance(line))));
-        needWidth += 2 * margin;
-        const int needHeight = lineCount(text) * metrics.height();
+        const QSize need = (header.*fromContents)(section);
         const int width = horizontal ? header.sectionSize(section) : header.width();
         const int height = horizontal ? header.height() : header.sectionSize(section);
-        const QString fault = cut(viewName + (horizontal ? QStringLiteral(" column header ")
-                                                         : QStringLiteral(" row header ")) +
-                                      QString::number(section),
-                                  text, needWidth, needHeight, width, height);
-        if (!fault.isEmpty())
+        const QString fault = cut(what, text, horizontal ? need.width() : 0, lineCount(text) * metrics.height(),
+                                  width, height);
+        if (!fault.isEmpty()) {
             faults << fault;
+            continue;
+        }
+        // The section as the header paints it.
+        QStyleOptionHeaderV2 option;
+        HeaderMeasure::initFor(header, &option);
+        (header.*forIndex)(&option, section);
+        const int position = header.sectionViewportPosition(section);
+        option.rect = horizontal ? QRect(position, 0, width, height) : QRect(0, position, width, height);
+        const QRect label = header.style()->subElementRect(QStyle::SE_HeaderLabel, &option, &header);
+        QString shown = text;
+        if (option.textElideMode != Qt::ElideNone)
+            shown = option.fontMetrics.elidedText(text, option.textElideMode, label.width());
+        if (shown != text) {
+            faults << what + QStringLiteral(" ") + quoted(text) + QStringLiteral(" is cut: shows ") + quoted(shown);
+            continue;
+        }
+        QFont drawn = font;
+        if (option.state & QStyle::State_On)
+            drawn.setBold(true);
+        const QRect glyphs = ink(drawn, label, int(option.textAlignment), text);
+        // A section's rule is its last pixel across, and the one before it.
+        // Where the section sets its text against a side, the text keeps
+        // the room the style gives it there; elsewhere it keeps clear.
+        const QRect room = horizontal ? option.rect.adjusted(0, 0, -1, 0) : option.rect.adjusted(0, 0, -1, -1);
+        const Qt::Alignment side = QStyle::visualAlignment(header.layoutDirection(), option.textAlignment);
+        const QString touch =
+            touches(what, text, glyphs, room, ClearGap, 0,
+                    side & Qt::AlignLeft ? std::min(ClearGap, label.left() - room.left()) : -1,
+                    side & Qt::AlignRight ? std::min(ClearGap, room.right() - label.right()) : -1);
+        if (!touch.isEmpty())
+            faults << touch;
     }
     return faults;
 }
@@ -393,9 +696,12 @@ inline bool wraps(const QAbstractItemView& view)
     return false;
 }
 
-// The cells of the rows in view, every shown column of them: each text in
-// the view's font, or the model's own font for it, fits its cell as the
-// view's delegate measures it.
+// The cells of the rows in view, every shown column of them, as the view's
+// delegate lays each out: the cell as wide as the delegate measures its
+// text on one line (a text of one line shown broken or elided is cut), its
+// glyphs, drawn where the style draws them, clear of the cell's rules
+// across and inside them up and down; and tick boxes of rows one above the
+// other kept apart.
 inline QStringList cellFaults(const QAbstractItemView& view)
 {
     QStringList faults;
@@ -404,9 +710,15 @@ inline QStringList cellFaults(const QAbstractItemView& view)
         return faults;
     const QString viewName = nameOf(&view);
     const int viewHeight = view.viewport()->height();
-    const bool wrap = wraps(view);
     const auto* tree = qobject_cast<const QTreeView*>(&view);
+    const auto viewOption =
+        static_cast<void (QAbstractItemView::*)(QStyleOptionViewItem*) const>(&ViewMeasure::initViewItemOption);
+    const auto delegateOption = static_cast<void (QStyledItemDelegate::*)(QStyleOptionViewItem*, const QModelIndex&)
+                                                const>(&DelegateMeasure::initStyleOption);
+    QStyle* style = view.style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        QRect tickAbove;
         for (int row = 0; row < model->rowCount(parent); ++row) {
             const QModelIndex first = model->index(row, 0, parent);
             if (rowHidden(view, first))
@@ -416,46 +728,43 @@ inline QStringList cellFaults(const QAbstractItemView& view)
                     continue;
                 const QModelIndex index = model->index(row, column, parent);
                 const QRect rect = view.visualRect(index);
-                if (rect.isEmpty() || rect.bottom() < 0 || rect.top() >= viewHeight)
+                if (rect.isEmpty() || rect.bottom() < 0 || rect.top() >= viewHeight || view.indexWidget(index))
                     continue;
-                const QString text = index.data(Qt::DisplayRole).toString();
-                if (text.isEmpty())
-                    continue;
-                QAbstractItemDelegate* delegate = view.itemDelegateForIndex(index);
+                const auto* delegate = qobject_cast<const QStyledItemDelegate*>(view.itemDelegateForIndex(index));
                 if (!delegate)
                     continue;
                 QStyleOptionViewItem option;
-                option.initFrom(&view);
-                option.state &= ~QStyle::State_HasFocus;
-                option.font = view.font();
-                option.fontMetrics = QFontMetrics(option.font);
-                option.decorationSize = view.iconSize().isValid()
-                    ? view.iconSize()
-                    : QSize(view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view),
-                            view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view));
-                option.decorationPosition = QStyleOptionViewItem::Left;
-                option.decorationAlignment = Qt::AlignCenter;
-                option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-                option.textElideMode = view.textElideMode();
-                option.showDecorationSelected = view.style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected,
-                                                                        nullptr, &view);
-                QSize need = delegate->sizeHint(option, index);
-                // A line's height is the cell font's, as for labels.
-                const QVariant own = index.data(Qt::FontRole);
-                const QFont font = own.canConvert<QFont>() ? own.value<QFont>().resolve(view.font()) : view.font();
-                int lines = lineCount(text);
-                if (wrap && need.width() > rect.width()) {
-                    // What the delegate keeps around the text, then the text
-                    // broken into lines in the room left.
-                    const int around = need.width() - widestLine(QFontMetrics(font), text);
-                    int widest = 0;
-                    lines = wrappedLines(text, font, rect.width() - around, &widest);
-                    need.setWidth(widest + around);
+                (view.*viewOption)(&option);
+                option.rect = rect;
+                (delegate->*delegateOption)(&option, index);
+                const QString what = viewName + QStringLiteral(" cell (") + QString::number(row) + QStringLiteral(",") +
+                                     QString::number(column) + QStringLiteral(")");
+                if (option.features & QStyleOptionViewItem::HasCheckIndicator) {
+                    const QRect tick = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view);
+                    if (!tickAbove.isEmpty() && tick.top() - tickAbove.bottom() - 1 < ClearGap)
+                        faults << what + QStringLiteral(" tick box touches the one above it: %1 px")
+                                             .arg(tick.top() - tickAbove.bottom() - 1);
+                    tickAbove = tick;
                 }
-                need.setHeight(lines * QFontMetrics(font).height());
-                const QString fault = cut(viewName + QStringLiteral(" cell (") + QString::number(row) +
-                                              QStringLiteral(",") + QString::number(column) + QStringLiteral(")"),
-                                          text, need.width(), need.height(), rect.width(), rect.height());
+                const QString text = option.text;
+                if (text.isEmpty())
+                    continue;
+                // What the delegate asks for the text on its own lines.
+                QStyleOptionViewItem oneLine = option;
+                oneLine.features &= ~QStyleOptionViewItem::WrapText;
+                oneLine.rect = QRect();
+                const QSize need = delegate->sizeHint(oneLine, index);
+                QString fault = cut(what, text, need.width(), 0, rect.width(), rect.height());
+                if (!fault.isEmpty()) {
+                    faults << fault;
+                    continue;
+                }
+                const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &view)
+                                       .adjusted(margin, 0, -margin, 0);
+                const bool wrap = option.features & QStyleOptionViewItem::WrapText;
+                const int flags = int(QStyle::visualAlignment(option.direction, option.displayAlignment)) |
+                                  (wrap ? int(Qt::TextWordWrap) : 0);
+                fault = touches(what, text, ink(option.font, room, flags, text), rect, ClearGap, 0);
                 if (!fault.isEmpty())
                     faults << fault;
             }
@@ -504,14 +813,29 @@ inline QStringList textFaults(const QWidget& widget)
     return faults;
 }
 
-// An editor a grid opens over its current cell lies inside the grid and
-// above it on purpose, as Qt's own editors do inside the grid's viewport.
+// An editor a grid opens over its current cell lies above the grid on
+// purpose, as Qt's own editors do inside the grid's viewport: it is shown
+// over the grid's current cell, not merely somewhere inside the grid.
 inline bool editsInPlace(const QWidget* editor, const QWidget* grid)
 {
-    if (!qobject_cast<const QAbstractItemView*>(grid) || !grid->geometry().contains(editor->geometry()))
+    const QAbstractItemView* view = qobject_cast<const QAbstractItemView*>(grid);
+    if (!view) {
+        // A grid of the suite's own is a frame around its view.
+        const auto views = grid->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly);
+        if (views.size() != 1)
+            return false;
+        view = views.first();
+    }
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid())
         return false;
-    const QObjectList& stack = grid->parentWidget()->children();
-    return stack.indexOf(editor) > stack.indexOf(grid);
+    const QRect cell = view->visualRect(current);
+    if (cell.isEmpty())
+        return false;
+    const QRect over(view->viewport()->mapTo(editor->parentWidget(), cell.topLeft()), cell.size());
+    const QObjectList& stack = editor->parentWidget()->children();
+    return over.contains(editor->geometry().center()) && over.intersects(editor->geometry()) &&
+           (editor->parentWidget() != grid->parentWidget() || stack.indexOf(editor) > stack.indexOf(grid));
 }
 
 } // namespace Detail
@@ -521,6 +845,8 @@ inline bool editsInPlace(const QWidget* editor, const QWidget* grid)
 // under others on purpose (a row's click area) and may be covered.
 inline QStringList Faults(QWidget& window, const QStringList& underlays = {})
 {
+    // A window that never showed shows nothing, and proves nothing fits.
+    const bool shownAtAll = window.isVisible();
     window.ensurePolished();
     if (QLayout* layout = window.layout())
         layout->activate();
@@ -528,6 +854,8 @@ inline QStringList Faults(QWidget& window, const QStringList& underlays = {})
     QApplication::processEvents();
 
     QStringList faults;
+    if (!shownAtAll)
+        faults << Detail::nameOf(&window) + QStringLiteral(" is not shown");
     QList<QWidget*> shown;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         if (widget->isWindow() || !widget->isVisibleTo(&window))

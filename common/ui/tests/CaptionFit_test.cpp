@@ -82,6 +82,39 @@ TEST_P(CaptionFitAtDpi, EveryTextFittedFromTheTopDownShowsWholeAndNothingOverlap
     EXPECT_GE(form.window.height(), 160);
 }
 
+// A status line, a button and a text box each made as wide as CaptionFit
+// says for the texts they will show later: each of them shows whole, and
+// clear of the box's frame, when it comes.
+TEST_P(CaptionFitAtDpi, RoomAskedForTextsShownLaterHoldsEachOfThem)
+{
+    const QStringList states{QStringLiteral("○ 接続しました"), QStringLiteral("× 接続できません"),
+                             QStringLiteral("\u3000 接続中です ...")};
+    const QStringList captions{QStringLiteral("接続"), QStringLiteral("切断して再接続")};
+    QWidget window;
+    window.resize(600, 200);
+    auto* status = new QLabel(&window);
+    status->setObjectName(QStringLiteral("status"));
+    status->setGeometry(10, 10, CaptionFit::LabelWidth(*status, states), 40);
+    auto* button = new QPushButton(&window);
+    button->setObjectName(QStringLiteral("button"));
+    button->setGeometry(10, 60, CaptionFit::ButtonWidth(*button, captions), 40);
+    auto* option = new QCheckBox(&window);
+    option->setObjectName(QStringLiteral("option"));
+    option->setGeometry(10, 110, CaptionFit::ButtonWidth(*option, captions), 40);
+    auto* box = new QLineEdit(&window);
+    box->setObjectName(QStringLiteral("box"));
+    box->setGeometry(10, 160, CaptionFit::EditWidth(*box, QStringLiteral("00:00:00")), 30);
+    window.show();
+    for (int i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        status->setText(states[i]);
+        button->setText(captions[i % captions.size()]);
+        option->setText(captions[i % captions.size()]);
+        box->setText(i == 0 ? QStringLiteral("00:00:10") : QStringLiteral("00:00:00"));
+        EXPECT_EQ(WindowFit::Faults(window).join(u'\n').toStdString(), "");
+    }
+}
+
 TEST(CaptionFit, OpeningARowMovesWhatIsBelowStretchesThePanelAndKeepsTextsAsTheyAre)
 {
     Form form;

@@ -47,9 +47,10 @@ public:
         return program->Main(arguments);
     }
 
-    // The server's answer to the join: two classes with three runners, the
-    // SCORE_POINT section, then the end of the handshake.
-    void join()
+    // The server's answer to the join: two classes with three runners (and
+    // any more given), the SCORE_POINT section, then the end of the
+    // handshake.
+    void join(const QStringList& moreRunners = {})
     {
         clsVezuvuNetworkSystem& system = *program->client()->NetworkSystem();
         system.RaiseClassListArrival(QStringList{QStringLiteral("クラス名,規定分"), QStringLiteral("M21,120"),
@@ -57,7 +58,8 @@ public:
         system.RaiseStartListArrival(QStringList{QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属"),
                                       QStringLiteral("1,M21,10:00:00,501,山田太郎,,30,東京ＯＬクラブ"),
                                       QStringLiteral("2,M21,10:01:00,502,鈴木一郎,,30,大阪ＯＬＣ"),
-                                      QStringLiteral("3,W21,10:02:00,503,佐藤花子,,30,京都ＯＬＣ")});
+                                      QStringLiteral("3,W21,10:02:00,503,佐藤花子,,30,京都ＯＬＣ")} +
+                                     moreRunners);
         system.RaiseOptionDataArrival(QStringList{QStringLiteral("#SCORE_POINT"), QStringLiteral("コード,M21,W21"),
                                        QStringLiteral("31,10,5"), QStringLiteral("32,20,5")});
         line->finishHandshake();

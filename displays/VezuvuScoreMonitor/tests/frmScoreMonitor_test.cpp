@@ -212,8 +212,17 @@ TEST_P(frmScoreMonitorFit, EveryTextOfTheWindowShowsWhole)
 {
     window().show();
     EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "off the line";
-    world.join();
+    world.join({QStringLiteral("4,M21,10:03:00,504,伊藤次郎,,30,名古屋大学ＯＬＣ")});
     EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "on the line";
+    // Runners back with their scores, a long club name and finish times.
+    world.cardRead(4, {31, 32});
+    world.cardRead(2, {31});
+    for (const char* finish : {"自動計時データ,4,,2:21:56,12:24:56", "自動計時データ,2,,2:23:10,12:24:10"})
+        world.program->client()->NetworkSystem()->RaiseChangeDataArrival(QStringList{QString::fromUtf8(finish)}, 3);
+    ASSERT_EQ(grid().rowCount(), 2);
+    ASSERT_EQ(grid().index(0, ScoreGridModel::Club).data().toString(), QStringLiteral("名古屋大学ＯＬＣ"));
+    ASSERT_EQ(grid().index(0, ScoreGridModel::Time).data().toString().trimmed(), QStringLiteral("12:24:56"));
+    EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "with scores";
 }
 
 } // namespace

@@ -182,6 +182,11 @@ TEST_P(ChatHostFit, EveryTextOfTheWindowShowsWhole)
 {
     start({QStringLiteral("pc-1")}, true);
     EXPECT_EQ(WindowFit::Faults(*m_chat).join(u'\n').toStdString(), "");
+    // The message window the host opens once joined.
+    m_line->finishHandshake();
+    frmMessage* messages = openWindow<frmMessage>();
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(WindowFit::Faults(*messages).join(u'\n').toStdString(), "") << "messages";
 }
 
 } // namespace
