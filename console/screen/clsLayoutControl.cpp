@@ -5,6 +5,7 @@
 
 #include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
+#include <common/ui/GridSheetModel.h>
 #include <common/ui/basCommonGeneral.h>
 #include <console/commands/ConsoleSettings.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -74,6 +76,7 @@ clsLayoutControl::clsLayoutControl(const Widgets& widgets, clsVezuvuConfigSystem
     }
     if (m_widgets.picSplitter)
         m_widgets.picSplitter->hide();
+    watchColumns();
 }
 
 clsLayoutControl::~clsLayoutControl()
@@ -242,7 +245,12 @@ void clsLayoutControl::MainGridResize()
     const int H = mainHeight();
     const int W = mainWidth();
     m_bars[0].top = LayoutGeometry::shrinkSplitter(m_bars[0].top, H);
-    m_bars[1].left = LayoutGeometry::shrinkSplitter(m_bars[1].left, W);
+    const int own = LayoutGeometry::shrinkSplitter(m_bars[1].left - m_barGrowth, W);
+    // A place the operator chose is kept as chosen, and the views right of
+    // the bar keep a third of the area at least.
+    const int growth = own == DefaultSplitterLeft ? leftPaneGrowth(own) : 0;
+    m_bars[1].left = std::max(own, std::min(own + growth, W * 2 / 3));
+    m_barGrowth = m_bars[1].left - own;
     const LayoutGeometry::GridPlacement p = LayoutGeometry::placeGrids(
         m_count, W, H, m_bars[1].left, m_bars[0].top, m_bars[0].height, m_titleVisible);
     if (p.bar0)
@@ -293,7 +301,67 @@ void clsLayoutControl::setSplitterTop(int top)
 void clsLayoutControl::setSplitterLeft(int left)
 {
     m_bars[1].left = left;
+    m_barGrowth = 0;
     applyBar(1);
+}
+
+int clsLayoutControl::leftPaneGrowth(int barLeft) const
+{
+    // The views left of bar 1 were designed to show their first columns
+    // whole in the room the bar gives them: those columns the font in use
+    // widened widen the pane by as much, so that no scroll bar takes what
+    // the design showed.
+    const std::optional<LayoutGeometry::SplitKind> split = LayoutGeometry::splitKind(m_count);
+    if (!split || !split->bar1)
+        return 0;
+    int growth = 0;
+    for (const int v : {0, 2}) {
+        const QTableView* grid = m_widgets.grdMain[size_t(v)];
+        if (!grid || !split->views[size_t(v)])
+            continue;
+        const auto* model = qobject_cast<const GridSheetModel*>(grid->model());
+        if (!model)
+            continue;
+        const QHeaderView* header = grid->horizontalHeader();
+        const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+        const int room = basCommonGeneral::TwipsToPixels(barLeft - 30) - 2 * grid->frameWidth() - scrollBar;
+        int designRight = 0;
+        int widened = 0;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (header->isSectionHidden(column))
+                continue;
+            const int design = basCommonGeneral::TwipsToPixels(model->sheet().ColWidth(column + model->headerCols()));
+            designRight += design;
+            if (designRight > room)
+                break;
+            widened += std::max(0, header->sectionSize(column) - design);
+        }
+        growth = std::max(growth, basCommonGeneral::PixelsToTwips(widened));
+    }
+    return growth;
+}
+
+void clsLayoutControl::watchColumns()
+{
+    // A refill lays a view's columns out anew: the pane follows once the
+    // refill is done.
+    for (QTableView* grid : m_widgets.grdMain) {
+        if (!grid)
+            continue;
+        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+            if (m_resizeQueued)
+                return;
+            m_resizeQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_resizeQueued = false;
+                    MainGridResize();
+                },
+                Qt::QueuedConnection);
+        });
+    }
 }
 
 void clsLayoutControl::SplitterMouseDown(int index, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
@@ -336,6 +404,7 @@ void clsLayoutControl::SplitterMouseUp(int index, Qt::MouseButton, Qt::KeyboardM
     } else {
         const int left = LayoutGeometry::releasePosition(m_dragBar.left, bar.width, mainWidth());
         m_bars[1].left = left;
+        m_barGrowth = 0;
         writeSetting(QStringLiteral("GRID_WIDTH"), QString::number(left));
     }
     if (m_widgets.picSplitter)

@@ -94,6 +94,8 @@ private:
     bool minimised() const;
     int mainWidth() const;
     int mainHeight() const;
+    int leftPaneGrowth(int barLeft) const;
+    void watchColumns();
     void writeSetting(const QString& item, const QString& value);
 
     Widgets m_widgets;
@@ -104,6 +106,11 @@ private:
     bool m_titleVisible = true;
     bool m_dragging = false;
     std::array<LayoutGeometry::Rect, 2> m_bars{};
+    // Twips bar 1 stands right of its design place, so that the views left
+    // of it hold the columns the font in use widened; a place the operator
+    // chose has none.
+    int m_barGrowth = 0;
+    bool m_resizeQueued = false;
     LayoutGeometry::Rect m_dragBar;
     LayoutGeometry::PanelFrame m_frame;
     std::array<LayoutGeometry::Rect, 4> m_views{};

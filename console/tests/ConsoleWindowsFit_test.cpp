@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,25 @@ TEST_P(ConsoleWindowsFit, ThePanelsAndEveryListShowTheirTextsWhole)
     // The information panel docked on the left instead.
     window().panelControl()->setLeftPanel(2);
     QApplication::processEvents();
+    EXPECT_EQ(faults().toStdString(), "");
+}
+
+// The class list docked top left was laid out to show its columns up to
+// ラスト whole in the room its bar gives it; the font in use widens them,
+// and the pane grows with them instead of hiding ラスト behind a scroll
+// bar. Judged by where the grid's own header puts the column.
+TEST_P(ConsoleWindowsFit, TheDockedClassListShowsTheColumnsItWasLaidOutFor)
+{
+    ASSERT_TRUE(start());
+    window().showNormal();
+    window().resize(1280, 800);
+    QApplication::processEvents();
+    const auto* view = window().findChild<QTableView*>(QStringLiteral("grdMain_0"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    ASSERT_EQ(view->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("ラスト"));
+    const QHeaderView* header = view->horizontalHeader();
+    EXPECT_LE(header->sectionViewportPosition(8) + header->sectionSize(8), view->viewport()->width());
     EXPECT_EQ(faults().toStdString(), "");
 }
 
