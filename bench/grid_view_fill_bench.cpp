@@ -13,6 +13,7 @@
 #include "BenchClient.h"
 #include "BenchMain.h"
 
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/GridSheet.h>
 #include <common/ui/GridSheetModel.h>
 #include <controls/EditableMatrix/EditableMatrix.h>
@@ -30,7 +31,10 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -59,7 +63,15 @@ Event* s_event = nullptr;
 int defaultRowHeight(const QTableView& view, bool rowsGrow)
 {
     const int line = QFontMetrics(view.font()).height() + 1;
-    return rowsGrow ? line * 96 / Dpi - 1 : line + 2;
+    if (rowsGrow)
+        return line * 96 / Dpi - 1;
+    // The tallest line of the faces the names and clubs are drawn from,
+    // with the clearance a row keeps above and below it.
+    QTextLayout probe(QStringLiteral("Ag(1) 山田ヤマダやまだＯＬＣ"), view.font());
+    probe.beginLayout();
+    const QTextLine laid = probe.createLine();
+    probe.endLayout();
+    return std::max(line, int(std::ceil(laid.height())) + 1) + 2 * ColumnWidth::LineClearance + 2;
 }
 
 // The rows of the view that are not as tall as the header's default.

@@ -223,10 +223,10 @@ int textHeight(const QTableView& view, const QModelIndex& index, int margins, co
         (!view.wordWrap() || text.size() * metrics.maxWidth() <= width ||
          lineWidth(QFontMetricsF(font), text) <= width)) {
         const int line = own.canConvert<QFont>() ? LineHeights(font).of(text) : plainLines.of(text);
-        return std::max(metrics.height(), line) + gridLine;
+        return std::max(metrics.height(), line) + 2 * LineClearance + gridLine;
     }
     const int flags = view.wordWrap() ? Qt::TextWordWrap : 0;
-    return metrics.boundingRect(QRect(0, 0, width, 1 << 20), flags, text).height() + gridLine;
+    return metrics.boundingRect(QRect(0, 0, width, 1 << 20), flags, text).height() + 2 * LineClearance + gridLine;
 }
 
 // Keeps a header from working out where its sections lie after each of

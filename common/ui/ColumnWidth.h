@@ -14,6 +14,11 @@ class QTableView;
 // empty. Every grid of the suite sizes its columns through these calls.
 namespace ColumnWidth {
 
+// Pixels a row keeps clear above and below its text: a line's glyphs reach
+// its top and foot (kanji, parentheses), and the grid's rules would touch
+// them.
+inline constexpr int LineClearance = 1;
+
 // Pixels a cell of the view needs to show the text whole, in the view's
 // font (bold when asked), with the margins the view draws around a text.
 // A text of several lines needs its widest line.

@@ -8,9 +8,13 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 GridSheetModel::Fill::Fill(GridSheetModel& model) : m_model(model)
@@ -187,10 +191,57 @@ GridSheetModel& GridSheetModel::of(QTableView& view)
     return *model;
 }
 
+namespace {
+
+// Draws a sheet's cells as Qt does, but a text set against the top or foot
+// of its cell stands a clearance off the rule there, as the rows are
+// heightened to give a centred text: the cell's ground, selection and
+// focus still fill the whole cell.
+class SheetCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const Qt::Alignment vertical = cell.displayAlignment & Qt::AlignVertical_Mask;
+        if ((vertical != Qt::AlignTop && vertical != Qt::AlignBottom) || cell.text.isEmpty() ||
+            (cell.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QStyleOptionViewItem ground = cell;
+        ground.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &ground, painter, widget);
+        // The text alone over that ground, in the colour the cell's state
+        // gives it.
+        QStyleOptionViewItem text = cell;
+        const int clearance = ColumnWidth::LineClearance;
+        text.rect.adjust(0, vertical == Qt::AlignTop ? clearance : 0, 0, vertical == Qt::AlignBottom ? -clearance : 0);
+        text.backgroundBrush = Qt::NoBrush;
+        if (cell.state & QStyle::State_Selected) {
+            const QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled)
+                                                   ? ((cell.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                          : QPalette::Inactive)
+                                                   : QPalette::Disabled;
+            text.palette.setColor(group, QPalette::Text, cell.palette.color(group, QPalette::HighlightedText));
+        }
+        text.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        style->drawControl(QStyle::CE_ItemViewItem, &text, painter, widget);
+    }
+};
+
+} // namespace
+
 void GridSheetModel::applyTo(QTableView& view) const
 {
     if (view.model() != this)
         return;
+    if (!dynamic_cast<SheetCellDelegate*>(view.itemDelegate()))
+        view.setItemDelegate(new SheetCellDelegate(&view));
     view.horizontalHeader()->setVisible(headerRows() > 0);
     view.verticalHeader()->setVisible(headerCols() > 0);
     for (int c = 0; c < columnCount(); ++c) {

@@ -134,6 +134,9 @@ inline QString cut(const QString& what, const QString& shown, int needWidth, int
 // Glyphs closer than this to the border or rule around their text touch it:
 // a text needs a clear gap of at least this many pixels either side.
 inline constexpr int ClearGap = 3;
+// Glyphs closer than this to a rule above or below them touch it: a line's
+// own room above its capitals and below its descenders keeps most of it.
+inline constexpr int RuleGap = 2;
 
 // Where the glyphs of a text lie, in pixels, as Qt draws it in the rect
 // with the flags: the text is drawn for real and its inked pixels found,
@@ -174,30 +177,38 @@ inline QRect ink(const QFont& font, const QRect& rect, int flags, const QString&
     return QRect(QPoint(left, top), QPoint(right, bottom)).translated(canvas.topLeft());
 }
 
-// Where a control's glyphs lie as it renders itself: the control is drawn
-// and, row by row inside its frame, the pixels that stand out from the
-// row's own ground (the colour most of the row has) are its glyphs. For
-// controls that draw their text themselves and place it their own way (a
-// text box keeps its text where its cursor and scrolling put it).
-inline QRect renderedInk(const QWidget& control, const QRect& inside)
+// Where the glyphs lie inside a part of a drawn image: the pixels that
+// stand out from their ground are glyphs. The ground is the colour most of
+// each row has, where a control shades its face from top to bottom, or
+// the colour most of the part has, where a glyph's strokes may fill most
+// of a row.
+enum class Ground { EachRow, Whole };
+
+inline QRgb mostOf(const QImage& image, const QRect& part)
+{
+    QHash<QRgb, int> counts;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    return ground;
+}
+
+inline QRect inkOn(const QImage& image, const QRect& inside, Ground from = Ground::EachRow)
 {
     if (inside.isEmpty())
         return {};
-    QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    const_cast<QWidget&>(control).render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    const QRgb whole = from == Ground::Whole ? mostOf(image, inside) : 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        QHash<QRgb, int> counts;
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[image.pixel(x, y)];
-        QRgb ground = 0;
-        int most = 0;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > most) {
-                most = it.value();
-                ground = it.key();
-            }
+        const QRgb ground =
+            from == Ground::Whole ? whole : mostOf(image, QRect(inside.left(), y, inside.width(), 1));
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb pixel = image.pixel(x, y);
             const int apart = std::max({std::abs(qRed(pixel) - qRed(ground)), std::abs(qGreen(pixel) - qGreen(ground)),
@@ -214,6 +225,19 @@ inline QRect renderedInk(const QWidget& control, const QRect& inside)
     if (left == INT_MAX)
         return {};
     return {QPoint(left, top), QPoint(right, bottom)};
+}
+
+// Where a control's glyphs lie as it renders itself, inside its frame. For
+// controls that draw their text themselves and place it their own way (a
+// text box keeps its text where its cursor and scrolling put it).
+inline QRect renderedInk(const QWidget& control, const QRect& inside)
+{
+    if (inside.isEmpty())
+        return {};
+    QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const_cast<QWidget&>(control).render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return inkOn(image, inside);
 }
 
 // A text's glyphs against the clear room inside its border or rule: they
@@ -233,6 +257,7 @@ inline QString touches(const QString& what, const QString& shown, const QRect& g
         top >= upDown && bottom >= upDown)
         return {};
     const int gap = std::min({left, right, top, bottom});
+    const bool sideways = left < (leftAcross < 0 ? across : leftAcross) || right < (rightAcross < 0 ? across : rightAcross);
     return what + QStringLiteral(" ") + quoted(shown) +
            (gap < 0 ? QStringLiteral(" crosses its border by %1 px at its %2")
                                 .arg(-gap)
@@ -240,7 +265,10 @@ inline QString touches(const QString& what, const QString& shown, const QRect& g
                                      : gap == right ? QStringLiteral("right")
                                      : gap == top   ? QStringLiteral("top")
                                                     : QStringLiteral("foot"))
-                    : QStringLiteral(" touches its border: %1 px").arg(std::min(left, right)));
+                    : sideways ? QStringLiteral(" touches its border: %1 px").arg(std::min(left, right))
+                               : QStringLiteral(" touches the rule %1 it: %2 px")
+                                     .arg(top < bottom ? QStringLiteral("above") : QStringLiteral("below"))
+                                     .arg(std::min(top, bottom)));
 }
 
 // A rule or border the widget's parent draws itself (a box round an
@@ -717,6 +745,10 @@ inline QStringList cellFaults(const QAbstractItemView& view)
                                                 const>(&DelegateMeasure::initStyleOption);
     QStyle* style = view.style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    // A grid draws a rule under each row: the glyphs keep clear of it, as
+    // they do of the rules either side. A list draws none.
+    const auto* table = qobject_cast<const QTableView*>(&view);
+    const bool ruled = table && table->showGrid();
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         QRect tickAbove;
         for (int row = 0; row < model->rowCount(parent); ++row) {
@@ -759,12 +791,26 @@ inline QStringList cellFaults(const QAbstractItemView& view)
                     faults << fault;
                     continue;
                 }
-                const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &view)
-                                       .adjusted(margin, 0, -margin, 0);
-                const bool wrap = option.features & QStyleOptionViewItem::WrapText;
-                const int flags = int(QStyle::visualAlignment(option.direction, option.displayAlignment)) |
-                                  (wrap ? int(Qt::TextWordWrap) : 0);
-                fault = touches(what, text, ink(option.font, room, flags, text), rect, ClearGap, 0);
+                // The glyphs as the view's own delegate draws the cell, neither
+                // selected nor current (their frames are not text), right of a
+                // tick box or an icon: a glyph the cell cuts reaches its edge.
+                QImage drawn(rect.size(), QImage::Format_ARGB32_Premultiplied);
+                drawn.fill(Qt::white);
+                {
+                    QPainter painter(&drawn);
+                    painter.translate(-rect.topLeft());
+                    QStyleOptionViewItem plain = option;
+                    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+                    delegate->paint(&painter, plain, index);
+                }
+                QRect scan = drawn.rect();
+                if (option.features &
+                    (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) {
+                    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &view);
+                    scan.setLeft(std::max(scan.left(), textRect.left() + margin - ClearGap - rect.left()));
+                }
+                fault = touches(what, text, inkOn(drawn, scan, Ground::Whole).translated(rect.topLeft()), rect, ClearGap,
+                                ruled ? RuleGap : 0);
                 if (!fault.isEmpty())
                     faults << fault;
             }

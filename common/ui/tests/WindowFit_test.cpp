@@ -239,7 +239,8 @@ TEST_P(WindowFitCheck, RowsHoldTheLinesOfTheirFallbackFaces)
     layout.endLayout();
     const int line = int(std::ceil(laid.height()));
     ASSERT_GT(line, QFontMetrics(probe.font()).height()) << "the Japanese fonts of tools/install-deps are missing";
-    // At 120 dots per inch the glyphs pass the font's line by a pixel.
+    // At 120 dots per inch the glyphs reach past the font's line: the cell
+    // cuts them at its rule.
     if (GetParam() == 120)
         expect({{"a row as high as the font's own line",
                  [&](QWidget& w) {
@@ -248,7 +249,7 @@ TEST_P(WindowFitCheck, RowsHoldTheLinesOfTheirFallbackFaces)
                      view->verticalHeader()->setMinimumSectionSize(1);
                      view->setRowHeight(0, QFontMetrics(view->font()).height() + 1);
                  },
-                 "crosses its border by 1 px at its foot"}});
+                 "touches the rule below it: 0 px"}});
     expect({{"a row the grid's fitting heightened",
          [&](QWidget& w) {
              QTableView* view = table(w, {QStringLiteral("チーム")}, {{club}});
