@@ -138,45 +138,6 @@ inline constexpr int ClearGap = 3;
 // own room above its capitals and below its descenders keeps most of it.
 inline constexpr int RuleGap = 2;
 
-// Where the glyphs of a text lie, in pixels, as Qt draws it in the rect
-// with the flags: the text is drawn for real and its inked pixels found,
-// so no measure of ours stands between the text and what shows. Empty
-// when nothing is inked.
-inline QRect ink(const QFont& font, const QRect& rect, int flags, const QString& text)
-{
-    if (text.trimmed().isEmpty() || rect.isEmpty())
-        return {};
-    const QFontMetrics metrics(font);
-    const QRect laid = metrics.boundingRect(rect, flags | Qt::TextDontClip, text);
-    const QRect canvas = rect.united(laid).adjusted(-metrics.height(), -metrics.height(), metrics.height(),
-                                                    metrics.height());
-    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.translate(-canvas.topLeft());
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(rect, flags | Qt::TextDontClip, text);
-    }
-    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            // A pixel a quarter inked or more is part of a glyph.
-            if (qAlpha(line[x]) < 64)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (left == INT_MAX)
-        return {};
-    return QRect(QPoint(left, top), QPoint(right, bottom)).translated(canvas.topLeft());
-}
-
 // Where the glyphs lie inside a part of a drawn image: the pixels that
 // stand out from their ground are glyphs. The ground is the colour most of
 // each row has, where a control shades its face from top to bottom, or
@@ -238,6 +199,31 @@ inline QRect renderedInk(const QWidget& control, const QRect& inside)
     image.fill(Qt::transparent);
     const_cast<QWidget&>(control).render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     return inkOn(image, inside);
+}
+
+// Where the glyphs of a text lie, in pixels, as Qt draws it in the rect
+// with the flags: the text is drawn for real and its inked pixels found,
+// so no measure of ours stands between the text and what shows. Empty
+// when nothing is inked.
+inline QRect ink(const QFont& font, const QRect& rect, int flags, const QString& text)
+{
+    if (text.trimmed().isEmpty() || rect.isEmpty())
+        return {};
+    const QFontMetrics metrics(font);
+    const QRect laid = metrics.boundingRect(rect, flags | Qt::TextDontClip, text);
+    const QRect canvas = rect.united(laid).adjusted(-metrics.height(), -metrics.height(), metrics.height(),
+                                                    metrics.height());
+    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(-canvas.topLeft());
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(rect, flags | Qt::TextDontClip, text);
+    }
+    const QRect glyphs = inkOn(image, image.rect(), Ground::Whole);
+    return glyphs.isEmpty() ? QRect() : glyphs.translated(canvas.topLeft());
 }
 
 // A text's glyphs against the clear room inside its border or rule: they

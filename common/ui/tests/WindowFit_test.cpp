@@ -215,6 +215,16 @@ TEST_P(WindowFitCheck, GridsAreJudgedAsTheyLayOutTheirTexts)
                  view->setColumnWidth(column, view->columnWidth(column) + 8);
          },
          ""},
+        {"a text set on the rule under its cell",
+         [](QWidget& w) {
+             QTableView* view = table(w, {QStringLiteral("ＩＤ")}, {{QStringLiteral("(1001) gjpy")}});
+             view->resizeColumnsToContents();
+             view->setColumnWidth(0, view->columnWidth(0) + 8);
+             view->setRowHeight(0, 2 * QFontMetrics(view->font()).height());
+             view->model()->setData(view->model()->index(0, 0), int(Qt::AlignRight | Qt::AlignBottom),
+                                    Qt::TextAlignmentRole);
+         },
+         "\"(1001) gjpy\" touches the rule below it"},
         {"a cell's text against the grid's rule",
          [](QWidget& w) {
              // The column is as wide as its header: the cell's text is wider.
