@@ -520,9 +520,20 @@ TEST(Files, ExistenceOfFilesAndFolders)
     EXPECT_FALSE(IsFolderExist(""));
 }
 
-TEST(Files, ReadTextLinesInBothEncodingsAndAllLineEnds)
+// A file of the bytes, as ReadTextLines reads it back.
+void expectLinesRead(const QByteArray& bytes, const QStringList& expected)
 {
     TestFiles::TempFolder dir;
+    const QString path = dir.file("f.dat");
+    TestFiles::writeBytes(path, bytes);
+    auto lines = ReadTextLines(path, false);
+    ASSERT_TRUE(lines.ok());
+    ASSERT_TRUE(lines->has_value());
+    EXPECT_EQ(**lines, expected);
+}
+
+TEST(Files, ReadTextLinesInBothEncodingsAndAllLineEnds)
+{
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -550,12 +561,7 @@ TEST(Files, ReadTextLinesInBothEncodingsAndAllLineEnds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.file("f.dat");
-        TestFiles::writeBytes(path, c.bytes);
-        auto lines = ReadTextLines(path, false);
-        ASSERT_TRUE(lines.ok());
-        ASSERT_TRUE(lines->has_value());
-        EXPECT_EQ(**lines, c.expected);
+        expectLinesRead(c.bytes, c.expected);
     }
 }
 
@@ -564,7 +570,6 @@ TEST(Files, AFilesLineEndIsDecidedOnceByItsFirstLine)
     // Files saved by an editor that ends lines with LF alone, and lines
     // added to them later with CR LF: every LF ends a line. A file whose
     // first line ends with CR LF keeps an LF alone in its value.
-    TestFiles::TempFolder dir;
     const QString longLine = QStringLiteral("MEMO,") + QString(200, u'x');
     QStringList runners{QStringLiteral("ID,クラス,名前")};
     QByteArray startList = TestFiles::cp932(runners.first() + u'\n');
@@ -595,12 +600,7 @@ TEST(Files, AFilesLineEndIsDecidedOnceByItsFirstLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.file("f.dat");
-        TestFiles::writeBytes(path, c.bytes);
-        auto lines = ReadTextLines(path, false);
-        ASSERT_TRUE(lines.ok());
-        ASSERT_TRUE(lines->has_value());
-        EXPECT_EQ(**lines, c.expected);
+        expectLinesRead(c.bytes, c.expected);
     }
 }
 

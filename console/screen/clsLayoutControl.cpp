@@ -344,9 +344,9 @@ int clsLayoutControl::leftPaneGrowth(int barLeft) const
 
 void clsLayoutControl::watchColumns()
 {
-    // A refill lays a view's columns out anew: the pane follows once the
-    // refill is done.
-    for (QTableView* grid : m_widgets.grdMain) {
+    // A refill lays a view's columns out anew: the pane left of bar 1
+    // follows once the refill is done.
+    for (QTableView* grid : {m_widgets.grdMain[0], m_widgets.grdMain[2]}) {
         if (!grid)
             continue;
         connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {

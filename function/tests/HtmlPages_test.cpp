@@ -71,6 +71,24 @@ Writer writer(typename Window::Options options)
     };
 }
 
+// The four writers of a page a class, each by its name: the result and
+// start-list pages under the patterns given (the start lists preformatted
+// or as tables), and the compact pages.
+struct NamedWriter {
+    const char* name;
+    Writer write;
+};
+
+std::vector<NamedWriter> classPageWriters(const QString& results, const QString& startLists, bool preformatted)
+{
+    return {
+        {"result pages", writer<frmOutputHtml>({{}, results, false, true})},
+        {"start-list pages", writer<frmStartListHtml>({{}, startLists, preformatted, true, true})},
+        {"compact result pages", writer<frmOutputChtml>({})},
+        {"compact start-list pages", writer<frmStartListChtml>({{}, QString(), true})},
+    };
+}
+
 } // namespace
 
 class HtmlPagesWriters : public ::testing::Test {
@@ -374,16 +392,8 @@ TEST_F(HtmlPagesWriters, EveryLinkOfEveryWriterLeadsToItsFile)
                      QStringLiteral("3,男子,10:02:00,0,N,,20,Club,")},
                     {QStringLiteral("自動計時データ,1,,0:30:00,10:30:00"), QStringLiteral("自動計時データ,2,,0:30:00,10:31:00"),
                      QStringLiteral("自動計時データ,3,,0:30:00,10:32:00")});
-    struct Row {
-        const char* name;
-        Writer write;
-    } const rows[] = {
-        {"result pages", writer<frmOutputHtml>({{}, QStringLiteral("r_*.htm"), false, true})},
-        {"start-list pages", writer<frmStartListHtml>({{}, QStringLiteral("s *.htm"), true, true, true})},
-        {"compact result pages", writer<frmOutputChtml>({})},
-        {"compact start-list pages", writer<frmStartListChtml>({{}, QString(), true})},
-    };
-    for (const Row& row : rows) {
+    for (const NamedWriter& row :
+         classPageWriters(QStringLiteral("r_*.htm"), QStringLiteral("s *.htm"), true)) {
         SCOPED_TRACE(row.name);
         const QString folder = run(row.write);
         const PageAsRead index = readPage(QDir(folder).filePath(QStringLiteral("index.htm")));
@@ -407,16 +417,8 @@ TEST_F(HtmlPagesWriters, ClassesWhoseNamesMeetAsFilesEachKeepTheirPages)
                      QStringLiteral("3,三組,10:02:00,0,走者三,,20,Club,"), QStringLiteral("4,四組,10:03:00,0,走者四,,20,Club,")},
                     {QStringLiteral("自動計時データ,1,,0:30:00,10:30:00"), QStringLiteral("自動計時データ,2,,0:30:00,10:31:00"),
                      QStringLiteral("自動計時データ,3,,0:30:00,10:32:00"), QStringLiteral("自動計時データ,4,,0:30:00,10:33:00")});
-    struct Row {
-        const char* name;
-        Writer write;
-    } const rows[] = {
-        {"result pages", writer<frmOutputHtml>({{}, QStringLiteral("result_*.htm"), false, true})},
-        {"start-list pages", writer<frmStartListHtml>({{}, QStringLiteral("startlist_*.htm"), false, true, true})},
-        {"compact result pages", writer<frmOutputChtml>({})},
-        {"compact start-list pages", writer<frmStartListChtml>({{}, QString(), true})},
-    };
-    for (const Row& row : rows) {
+    for (const NamedWriter& row :
+         classPageWriters(QStringLiteral("result_*.htm"), QStringLiteral("startlist_*.htm"), false)) {
         SCOPED_TRACE(row.name);
         const QString folder = run(row.write);
         EXPECT_EQ(brokenLinks(folder), QStringList());
@@ -634,16 +636,8 @@ TEST_F(HtmlPagesWriters, NamesApartOnlyInALoneSurrogateGetFilesOfTheirOwn)
                      QStringLiteral("2,二組,10:01:00,0,走者二,,20,Club,")},
                     {QStringLiteral("自動計時データ,1,,0:30:00,10:30:00"),
                      QStringLiteral("自動計時データ,2,,0:30:00,10:31:00")});
-    struct Row {
-        const char* name;
-        Writer write;
-    } const rows[] = {
-        {"result pages", writer<frmOutputHtml>({{}, QStringLiteral("result_*.htm"), false, true})},
-        {"start-list pages", writer<frmStartListHtml>({{}, QStringLiteral("startlist_*.htm"), false, true, true})},
-        {"compact result pages", writer<frmOutputChtml>({})},
-        {"compact start-list pages", writer<frmStartListChtml>({{}, QString(), true})},
-    };
-    for (const Row& row : rows) {
+    for (const NamedWriter& row :
+         classPageWriters(QStringLiteral("result_*.htm"), QStringLiteral("startlist_*.htm"), false)) {
         SCOPED_TRACE(row.name);
         const QString folder = run(row.write);
         const QStringList first = filesHolding(folder, QStringLiteral("走者一"));

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 // M21A: in at 0:30, 0:31 and 0:33, one DNF, one running since 10:10 and one
@@ -49,6 +51,25 @@ protected:
         QTest::keyClick(id, Qt::Key_Return);
         EXPECT_EQ(id->text(), "") << "emptied in every case";
         return m_view->Lines();
+    }
+
+    // The broadcast window on the event, shown as the program opens it.
+    struct Broadcast {
+        ConfigDirScope config;
+        clsVezuvuConfigSystem configSystem;
+        frmBroadcast window;
+    };
+    std::unique_ptr<Broadcast> openBroadcast()
+    {
+        auto broadcast = std::make_unique<Broadcast>();
+        BroadcastHost host;
+        host.views = context;
+        host.network = world.fake;
+        host.config = &broadcast->configSystem;
+        broadcast->window.setHost(host);
+        broadcast->window.resize(1000, 700);
+        broadcast->window.show();
+        return broadcast;
     }
 
     std::unique_ptr<frmBroadcastTimeWatcher> m_view;
@@ -109,16 +130,8 @@ TEST_F(frmBroadcastTimeWatcherTest, EnterComputesALineOnTopOfTheOlderOnes)
 
 TEST_F(frmBroadcastTimeWatcherTest, TheClockShowsTwoDigitHoursAndKeepsItsSizeWhateverTheTilingAsks)
 {
-    ConfigDirScope config;
-    clsVezuvuConfigSystem configSystem;
-    BroadcastHost host;
-    host.views = context;
-    host.network = world.fake;
-    host.config = &configSystem;
-    frmBroadcast window;
-    window.setHost(host);
-    window.resize(1000, 700);
-    window.show();
+    auto broadcast = openBroadcast();
+    frmBroadcast& window = broadcast->window;
 
     now = QTime(9, 5, 7);
     window.findChild<QAction*>("mnuClock")->trigger();
@@ -188,16 +201,8 @@ QRect wholeInk(const QString& text, const QFont& font, const QColor& background)
 
 TEST_P(ClockAtDpi, TheDigitsAre48PointsAndEveryTimeIsSeenWhole)
 {
-    ConfigDirScope config;
-    clsVezuvuConfigSystem configSystem;
-    BroadcastHost host;
-    host.views = context;
-    host.network = world.fake;
-    host.config = &configSystem;
-    frmBroadcast window;
-    window.setHost(host);
-    window.resize(1000, 700);
-    window.show();
+    auto broadcast = openBroadcast();
+    frmBroadcast& window = broadcast->window;
     window.findChild<QAction*>("mnuClock")->trigger();
     auto* clock = qobject_cast<frmBroadcastClock*>(window.Views().last());
     ASSERT_TRUE(clock);
