@@ -527,15 +527,18 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     // request lost with the line must not hold the catch-up for ever.
     if (m_catchUp.pending || !ownTerminal)
         RequestStatus();
+    // Until its status comes, another terminal's messages tell nothing of
+    // the memory the reader knows: no newest package, session start, anchor
+    // or search step; a read it makes now is registered all the same.
     const bool history = !missedRead && (asked || !m->IsRealTime());
-    if (!history && m_catchUp.pending)
+    if (!history && m_catchUp.pending && ownTerminal)
         m_catchUp.taken.push_back(package);
 
-    if (!m_newest || qint32(package - m_newest->PackageNumber()) > 0) {
+    if (ownTerminal && (!m_newest || qint32(package - m_newest->PackageNumber()) > 0)) {
         m_newest = m;
         m_recentPackageNumber = package;
     }
-    if (history && m_latestStatus) {
+    if (history && m_latestStatus && ownTerminal) {
         // An empty session starts where the next one does, the current one
         // too: the message is the start of each session that starts there.
         if (package == m_latestStatus->CurrentSessionStartNumber())
@@ -550,14 +553,14 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     if (!alive)
         return;
 
-    if (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime())
+    if (ownTerminal && (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime()))
         m_anchors.append(m);
 
     if (!history) {
         ReadAsReadCardData(m);
         if (!alive)
             return;
-    } else {
+    } else if (ownTerminal) {
         // Only answers to a search's own requests move it on: a message
         // asked for by the status handling, or a second answer for the same
         // package, would otherwise join the result twice or send the time
