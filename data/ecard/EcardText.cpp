@@ -162,6 +162,17 @@ bool beginsWithNumber(const QString& text)
     return i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80;
 }
 
+qsizetype labelOpening(QStringView cardPart)
+{
+    // The first "]" may stand inside the label: only the place of the
+    // closing one tells the labelled form.
+    constexpr qsizetype LabelWidth = 24;
+    const qsizetype open = cardPart.indexOf(u'[');
+    if (open < 0 || open + LabelWidth + 1 >= cardPart.size() || cardPart[open + LabelWidth + 1] != u']')
+        return -1;
+    return open;
+}
+
 std::optional<qint32> regnlyCardNumber(const QString& text)
 {
     // The second ","-field, found without splitting the whole read.
@@ -172,10 +183,9 @@ std::optional<qint32> regnlyCardNumber(const QString& text)
     QString element = text.mid(first + 1, second < 0 ? -1 : second - first - 1);
     // In the labelled form the card number follows the label: a bracket
     // inside the label must not be taken for the one before the number.
-    const qsizetype open = element.indexOf(u'[');
-    const qsizetype close = element.indexOf(u']');
-    if (open >= 0 && close == open + 25)
-        element = element.mid(close + 1);
+    const qsizetype open = labelOpening(element);
+    if (open >= 0)
+        element = element.mid(open + 26);
     element.replace(u'(', u',').replace(u')', u',');
     const QString number = CbasGeneral::GetField(element, 2, QStringLiteral(","));
     if (!beginsWithNumber(number))

@@ -32,6 +32,12 @@ std::optional<TimeValue> readTimeOfDay(QStringView text);
 // reads back the same from the journal and from code page 932 files.
 QString cleanLabel(const QString& label);
 
+// Where the label's "[" stands in the card-number part of a REGNLY text
+// (its second ","-field), or -1 for the plain form. The label is the 24
+// characters after that first "[", closed by the "]" right after them,
+// whatever brackets it holds itself.
+qsizetype labelOpening(QStringView cardPart);
+
 // The card number of a REGNLY text (plain or with its label); nothing when
 // the text holds none.
 std::optional<qint32> regnlyCardNumber(const QString& text);

@@ -191,11 +191,9 @@ void clsEcardTagData::SetRegnlyFormat(const QString& value)
     EcardNo = *cardNo;
 
     static const QString blankDisplay(DisplayWidth, u' ');
-    const qsizetype open = e[1].indexOf(u'[');
-    const qsizetype close = e[1].indexOf(u']');
+    const qsizetype open = EcardText::labelOpening(e[1]);
     for (int k = 0; k < DisplayCount; ++k)
-        m_display[k] = open >= 0 && close == open + 25 ? e[1].mid(open + 1 + k * DisplayWidth, DisplayWidth).toString()
-                                                        : blankDisplay;
+        m_display[k] = open >= 0 ? e[1].mid(open + 1 + k * DisplayWidth, DisplayWidth).toString() : blankDisplay;
 
     ProductionYear = NumberText::leadingWholeNumber(e[2].trimmed().mid(1).toString());
     const QStringView week = e[3].trimmed();

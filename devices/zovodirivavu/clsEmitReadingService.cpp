@@ -20,6 +20,8 @@ clsEmitReadingService::clsEmitReadingService(QObject* parent)
             &clsEmitReadingService::SearchTimestampFinished);
     connect(reader, &ctlEmitCardReader::LineLost, this, &clsEmitReadingService::LineLost);
     connect(reader, &ctlEmitCardReader::LineRegained, this, &clsEmitReadingService::LineRegained);
+    connect(reader, &ctlEmitCardReader::AnotherTerminalAnswered, this,
+            &clsEmitReadingService::AnotherTerminalAnswered);
 }
 
 SerialLineKeeper& clsEmitReadingService::lineKeeper()

@@ -83,6 +83,10 @@ signals:
     // it is open again. The service stays connected meanwhile.
     void LineLost();
     void LineRegained();
+    // Another terminal than the one whose memory the service knew sent its
+    // status: it is met as at a first connect (nothing it holds is taken as
+    // a read), and a search of the other one's memory has ended.
+    void AnotherTerminalAnswered(qint32 terminalId);
 
 private:
     std::unique_ptr<frmEmitReadingService> mServiceForm;

@@ -160,6 +160,24 @@ void ctlEmitCardReader::onLineRegained()
         RequestStatus();
 }
 
+void ctlEmitCardReader::forgetTerminal()
+{
+    // Package numbers, session starts and time stamps of one terminal say
+    // nothing of another's: a spare from an earlier event holds the same
+    // numbers with other reads behind them.
+    m_catchUp = CatchUp{};
+    m_missedReads.clear();
+    m_queue.clear();
+    m_asked.clear();
+    m_newest.reset();
+    m_currentSessionStart.reset();
+    for (EmitMtrDataPtr& start : m_previousSessionStarts)
+        start.reset();
+    m_anchors.clear();
+    m_session.running = false;
+    m_time.running = false;
+}
+
 void ctlEmitCardReader::askMissedReads(const clsEmitMtrStatus& status)
 {
     // Owed reads asked for before a further loss whose answers never came,
@@ -333,8 +351,10 @@ bool ctlEmitCardReader::recordedSession(int index) const
     // nothing was read starts at the same package as the next one, and is
     // recorded all the same. A start after the newer one (a 0 where numbers
     // wrap through 0) is a session the terminal has not recorded, and so is
-    // a 0 beside a newer 0: the terminal writes 0 for every session it has
-    // not recorded.
+    // a 0 beside a newer 0 with nothing but zeros behind it: the terminal
+    // writes 0 for every session it has not recorded. Where an older session
+    // starts before package 0 (numbers that wrapped), the zeros between are
+    // sessions at package 0 in which nothing was read.
     const clsEmitMtrStatus& status = *m_latestStatus;
     const quint32 start = index == 0 ? status.CurrentSessionStartNumber() : status.PreviousSessionStartNumber(index);
     if (start == 0 && !mayAsk(0))
@@ -345,7 +365,13 @@ bool ctlEmitCardReader::recordedSession(int index) const
         index == 1 ? status.CurrentSessionStartNumber() : status.PreviousSessionStartNumber(index - 1);
     if (!recordedSession(index - 1))
         return false;
-    return start == 0 ? position(start) < position(newer) : position(start) <= position(newer);
+    if (start == 0 && newer == 0) {
+        for (int older = index + 1; older <= PreviousSessionCount; ++older)
+            if (const quint32 before = status.PreviousSessionStartNumber(older); before != 0)
+                return position(before) < position(0);
+        return false;
+    }
+    return position(start) <= position(newer);
 }
 
 bool ctlEmitCardReader::QueueHistoryRequest(quint32 packageNumber, quint64 search)
@@ -367,7 +393,9 @@ bool ctlEmitCardReader::queueAtPosition(qint64 at, quint64 search)
 
 void ctlEmitCardReader::SendNextHistoryRequest()
 {
-    if (m_queue.empty())
+    // After a lost line nothing is asked until the status tells whether the
+    // terminal that answers is the one that was lost.
+    if (m_queue.empty() || m_catchUp.pending)
         return;
     const Request next = m_queue.front();
     m_queue.pop_front();
@@ -416,7 +444,13 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
 {
     auto status = std::make_shared<clsEmitMtrStatus>();
     status->SetMessageData(message);
-    const bool knownBefore = m_latestStatus != nullptr;
+    // Another terminal behind the same cable is met as at a first connect:
+    // nothing it holds is owed as a read, however its numbers run.
+    const bool another = m_terminalId >= 0 && status->MtrId() != m_terminalId;
+    if (another)
+        forgetTerminal();
+    m_terminalId = status->MtrId();
+    const bool knownBefore = m_latestStatus != nullptr && !another;
     m_latestStatus = status;
 
     m_latestStatusTime = now();
@@ -438,6 +472,11 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     const auto askStart = [&](quint32 number) {
         if (std::find(startsAsked.begin(), startsAsked.end(), number) != startsAsked.end())
             return;
+        // A session in which nothing has been read yet starts after the
+        // newest package: the terminal leaves that request unanswered, and
+        // the requests behind it would wait for the next read.
+        if (position(number) > newestPosition())
+            return;
         if (QueueHistoryRequest(number))
             startsAsked.push_back(number);
     };
@@ -454,6 +493,12 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     }
 
     SendNextHistoryRequest();
+    if (another) {
+        QPointer<ctlEmitCardReader> alive(this);
+        emit AnotherTerminalAnswered(status->MtrId());
+        if (!alive)
+            return;
+    }
     emit GotMtrStatusMessage(status);
 }
 
@@ -468,19 +513,32 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     // the terminal read days ago. The first answer for a read the line
     // missed is that read, whichever way the message comes.
     const bool asked = answersOwnRequest(package);
-    const auto missed = std::find(m_missedReads.begin(), m_missedReads.end(), package);
+    if (m_terminalId < 0)
+        m_terminalId = m->MtrId();
+    const bool ownTerminal = m->MtrId() == m_terminalId;
+    // Only the terminal that owes a read can give it.
+    const auto missed =
+        ownTerminal ? std::find(m_missedReads.begin(), m_missedReads.end(), package) : m_missedReads.end();
     const bool missedRead = missed != m_missedReads.end();
     if (missedRead)
         m_missedReads.erase(missed);
+    // A terminal that reads after a lost line, or another one that speaks
+    // up, is asked for its state: the status decides what it owes, and a
+    // request lost with the line must not hold the catch-up for ever.
+    if (m_catchUp.pending || !ownTerminal)
+        RequestStatus();
+    // Until its status comes, another terminal's messages tell nothing of
+    // the memory the reader knows: no newest package, session start, anchor
+    // or search step; a read it makes now is registered all the same.
     const bool history = !missedRead && (asked || !m->IsRealTime());
-    if (!history && m_catchUp.pending)
+    if (!history && m_catchUp.pending && ownTerminal)
         m_catchUp.taken.push_back(package);
 
-    if (!m_newest || qint32(package - m_newest->PackageNumber()) > 0) {
+    if (ownTerminal && (!m_newest || qint32(package - m_newest->PackageNumber()) > 0)) {
         m_newest = m;
         m_recentPackageNumber = package;
     }
-    if (history && m_latestStatus) {
+    if (history && m_latestStatus && ownTerminal) {
         // An empty session starts where the next one does, the current one
         // too: the message is the start of each session that starts there.
         if (package == m_latestStatus->CurrentSessionStartNumber())
@@ -495,14 +553,14 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     if (!alive)
         return;
 
-    if (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime())
+    if (ownTerminal && (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime()))
         m_anchors.append(m);
 
     if (!history) {
         ReadAsReadCardData(m);
         if (!alive)
             return;
-    } else {
+    } else if (ownTerminal) {
         // Only answers to a search's own requests move it on: a message
         // asked for by the status handling, or a second answer for the same
         // package, would otherwise join the result twice or send the time

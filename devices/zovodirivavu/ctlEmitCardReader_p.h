@@ -31,7 +31,10 @@
 // (or from each other), never by their raw values. A line that fails while
 // connected (the cable pulled) is lost, not ended: the port is opened again
 // on a timer until the device is back, and the reader stays connected as
-// the operator sees it.
+// the operator sees it. Whatever the reader knows of a terminal's memory is
+// that terminal's own: a status from another terminal (a spare swapped in
+// behind the cable) starts afresh as at a first connect, and the reads owed
+// after a lost line are asked of the terminal that was lost alone.
 class ctlEmitCardReader : public QObject {
     Q_OBJECT
 public:
@@ -101,6 +104,10 @@ signals:
     // The open line failed and waits for the device; it is open again.
     void LineLost();
     void LineRegained();
+    // A status came from another terminal than the one whose memory the
+    // reader knew: it is met as at a first connect, and a search of the
+    // other terminal's memory has ended without a result.
+    void AnotherTerminalAnswered(qint32 terminalId);
 
 private:
     // A package number to ask for, and the search that asked (0: none).
@@ -149,6 +156,9 @@ private:
     // taken whole (a read cut off by the loss, reads made while the line
     // was down), each once; their answers are the reads they missed.
     void askMissedReads(const clsEmitMtrStatus& status);
+    // Drops all that was known of the terminal before: its memory, session
+    // starts, owed reads, waiting requests and searches.
+    void forgetTerminal();
     void readWaiting();
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
@@ -179,6 +189,9 @@ private:
     EmitMtrDataPtr m_newest;
     // Data messages in falling order of their time stamps.
     QList<EmitMtrDataPtr> m_anchors;
+    // The terminal whose state is held: named by its status messages (by a
+    // data message while no status has come); -1 until one is heard.
+    qint32 m_terminalId = -1;
 
     // None until the first successful Connect.
     bool m_hasQueue = false;
@@ -194,6 +207,8 @@ private:
 
     // Reads the line may have missed while it was lost: pending from the
     // loss until the terminal's next status says how far its memory goes.
+    // Requests wait while it is pending: until the status tells which
+    // terminal is on the line, none is sent.
     struct CatchUp {
         bool pending = false;
         // Nothing was known of the terminal's memory but that it was empty:

@@ -47,6 +47,9 @@ constexpr Entry Table[] = {
     {499, u"ＭＴＲに記録されている全てのデータを消去します。", u"Clear all buffer."},
     {500, u"本当に消去してもいいですか？", u"Are you all right ?"},
     {502, u"データが選択されていません", u"Didn't selected."},
+    {503, u"このセッションにはデータがありません", u"No data in this session."},
+    {504, u"指定した時間のデータはありません", u"No data in this range of timestamp."},
+    {505, u"別のＭＴＲが応答したため取得を中止しました", u"Another MTR answered. Getting stopped."},
 };
 
 } // namespace

@@ -32,7 +32,7 @@ constexpr int OptionTop = 24;
 
 // Every text the status line shows: it keeps room for the longest.
 const char16_t* const StatusTexts[] = {u"　 接続中です ...", u"○ 接続しました", u"× 接続できません",
-                                       u"× 接続していません"};
+                                       u"× 接続していません", u"△ 別のＭＴＲが応答しました"};
 
 constexpr qint32 StatusGrey = 0x808080;
 constexpr qint32 StatusBlue = 0xFF0000;
@@ -105,6 +105,10 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
             [this] { showState(QStringLiteral("× 回線断 再接続待ち"), StatusRed); });
     connect(service, &clsEmitReadingService::LineRegained, this,
             [this] { showState(QStringLiteral("○ 接続しました"), StatusBlue); });
+    // The reads of the terminal that was there are not fetched from this
+    // one: the operator must know that another terminal took its place.
+    connect(service, &clsEmitReadingService::AnotherTerminalAnswered, this,
+            [this] { showState(QStringLiteral("△ 別のＭＴＲが応答しました"), StatusRed); });
     connect(service, &clsEmitReadingService::GotMtrDataMessage, this, &ctlEcard250Reader::GotMtrDataMessage);
     connect(service, &clsEmitReadingService::GotMtrStatusMessage, this, &ctlEcard250Reader::GotMtrStatusMessage);
     connect(service, &clsEmitReadingService::GettingCardData, this, &ctlEcard250Reader::GettingCardData);

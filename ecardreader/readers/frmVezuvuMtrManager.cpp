@@ -247,6 +247,9 @@ QWidget* frmVezuvuMtrManager::buildPanels()
     picResult = named(new QWidget(area), QStringLiteral("picResult"));
     auto* result = new QVBoxLayout(picResult);
     result->addWidget(named(new QLabel(text(488), picResult), QStringLiteral("lblResult")));
+    lblResultNote = named(new QLabel(picResult), QStringLiteral("lblResultNote"));
+    lblResultNote->hide();
+    result->addWidget(lblResultNote);
     lstResult = named(new QListWidget(picResult), QStringLiteral("lstResult"));
     result->addWidget(lstResult);
     auto* buttons = new QHBoxLayout;
@@ -275,8 +278,12 @@ void frmVezuvuMtrManager::setZovodIrivavuObject(clsZovodIrivavu* entryObject)
     m_service = entryObject ? entryObject->ReadingServiceObject() : nullptr;
     if (m_service) {
         clsEmitReadingService* service = m_service;
-        connect(service, &clsEmitReadingService::SearchSessionFinished, this, &frmVezuvuMtrManager::showResult);
-        connect(service, &clsEmitReadingService::SearchTimestampFinished, this, &frmVezuvuMtrManager::showResult);
+        connect(service, &clsEmitReadingService::SearchSessionFinished, this,
+                [this](const EmitMtrDataList& result) { showResult(result, 503); });
+        connect(service, &clsEmitReadingService::SearchTimestampFinished, this,
+                [this](const EmitMtrDataList& result) { showResult(result, 504); });
+        connect(service, &clsEmitReadingService::AnotherTerminalAnswered, this,
+                &frmVezuvuMtrManager::onAnotherTerminal);
         connect(service, &clsEmitReadingService::GotMtrDataMessage, this, &frmVezuvuMtrManager::showProgress);
         connect(service, &clsEmitReadingService::GotMtrStatusMessage, this, &frmVezuvuMtrManager::ShowStatus);
         connect(service, &clsEmitReadingService::Disconnected, this, [this] {
@@ -345,8 +352,10 @@ void frmVezuvuMtrManager::searchSession()
     if (!m_service)
         return;
     m_service->CancelSearch();
-    m_service->SearchSession(optSession0->isChecked() ? 0 : cboSession->currentIndex() + 1);
+    // A session without a read ends its search at once, inside the call:
+    // the wait must be up before, or it would hide the result.
     showWaiting();
+    m_service->SearchSession(optSession0->isChecked() ? 0 : cboSession->currentIndex() + 1);
 }
 
 void frmVezuvuMtrManager::searchTimestamp()
@@ -376,8 +385,8 @@ void frmVezuvuMtrManager::searchTimestamp()
         return refuse(txtTo);
     if (!m_service)
         return;
-    m_service->SearchTimestamp(*from, *to);
     showWaiting();
+    m_service->SearchTimestamp(*from, *to);
 }
 
 void frmVezuvuMtrManager::showWaiting()
@@ -417,9 +426,19 @@ QString frmVezuvuMtrManager::runnerNames(qint32 cardId) const
     return names.join(u' ');
 }
 
-void frmVezuvuMtrManager::showResult(const EmitMtrDataList& result)
+void frmVezuvuMtrManager::onAnotherTerminal()
+{
+    // The search asked another terminal's memory and has ended; what it
+    // found so far would pass for the whole.
+    if (picWait->isVisible())
+        showResult({}, 505);
+}
+
+void frmVezuvuMtrManager::showResult(const EmitMtrDataList& result, int emptyText)
 {
     m_result = result;
+    lblResultNote->setText(result.isEmpty() ? text(emptyText) : QString());
+    lblResultNote->setVisible(result.isEmpty());
     lstResult->clear();
     for (const EmitMtrDataPtr& message : m_result) {
         const QString row = QString::number(message->PackageNumber()) + QStringLiteral(" (")

@@ -50,7 +50,9 @@ private:
     void searchTimestamp();
     void showWaiting();
     void cancelSearch();
-    void showResult(const EmitMtrDataList& result);
+    // An empty result says so with the text of that number.
+    void showResult(const EmitMtrDataList& result, int emptyText);
+    void onAnotherTerminal();
     void showProgress(const EmitMtrDataPtr& message);
     void readChecked();
     void syncClock();
@@ -88,6 +90,8 @@ private:
     QPushButton* cmdWaitCancel = nullptr;
     QWidget* picResult = nullptr;
     QListWidget* lstResult = nullptr;
+    // Why the result holds nothing.
+    QLabel* lblResultNote = nullptr;
     QPushButton* cmdRead = nullptr;
     QPushButton* cmdClose = nullptr;
 };

@@ -6,12 +6,17 @@
 #include "clsEcardRegister.h"
 #include "clsEntryCodeList.h"
 
+#include <data/ecard/EcardText.h>
+#include <data/ecard/clsEcardTagData.h>
+#include <devices/zovodirivavu/clsEmitCardData.h>
 #include <ecardreader/readers/clsSportIdentTipData.h>
 #include <system/send/clsNetworkSend.h>
+#include <tests/support/Emit250Frames.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -441,6 +446,99 @@ TEST(ProcessCardReadWaits, RegistrationRefusesAnIdThatDoesNotExist)
     EXPECT_EQ(s.view.messages, QStringList{"4242は存在しません"});
     EXPECT_EQ(s.process.state(), ProcessCardRead::State::Idle);
     EXPECT_TRUE(s.sent().isEmpty());
+}
+
+// The label a display text travels as, from its rule: printable ASCII
+// stays, and so does every bracket; any other byte, and ",", ";" and "|",
+// which would split the text or its record, is a blank.
+QString labelOf(const QByteArray& display)
+{
+    QString label;
+    for (const char c : display) {
+        const uchar byte = uchar(c);
+        const bool kept = byte >= 0x20 && byte <= 0x7E && byte != ',' && byte != ';' && byte != '|';
+        label += kept ? QChar(byte) : QChar(u' ');
+    }
+    return label;
+}
+
+QString hms(int seconds)
+{
+    return QTime(0, 0).addSecs(seconds).toString(QStringLiteral("hh:mm:ss"));
+}
+
+// Card 500 laid with display texts of any byte, brackets and parentheses
+// most of all (a "]" before the label's own with a "(" or ")" beside it
+// made the card number unreadable): every read is registered to its runner
+// with its punches, and the label reads back as it was written, by the
+// station's record and by the reading service's alike.
+TEST(ProcessCardReadDisplayTexts, AnyDisplayTextComesBackWithItsRegisteredRead)
+{
+    std::mt19937 random(503592);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    QList<QByteArray> displays{"]ABC(DEF", "(]", ")]", "ab]cd)ef(gh]ij[kl]mn(op", "]]]]]]]]]]]]]]]]]]]]]]]]",
+                               "((((((((((((((((((((((((", "[[[[[[[[[[[[[[[[[[[[[[[]", "] Card No. (12), (2019,W"};
+    const QByteArray brackets = "[]()";
+    const QByteArray splitters = " ,;|";
+    while (displays.size() < 400) {
+        QByteArray display;
+        for (int i = 0; i < 24; ++i) {
+            const int kind = pick(0, 9);
+            display += kind < 5   ? brackets[pick(0, 3)]
+                       : kind < 7 ? splitters[pick(0, 3)]
+                       : kind < 8 ? char(pick('0', '9'))
+                                  : char(pick(0, 255));
+        }
+        displays << display;
+    }
+
+    for (QByteArray& display : displays)
+        display = display.leftJustified(24, ' ', true);
+
+    ProcessCardReadStation s;
+    const TimeValue readTime = EcardText::fromDateTime(QDateTime(QDate(2026, 11, 15), QTime(10, 40)));
+    const QString ok1001 = QStringLiteral("1001 選手 ＯＬＣ OK");
+    for (int i = 0; i < displays.size(); ++i) {
+        const QByteArray& display = displays[i];
+        SCOPED_TRACE(QString::fromLatin1(display.toHex(' ')).toStdString());
+        Emit250FrameBuilder frame;
+        frame.card(500).week(12).year(19).display(display);
+        frame.slot(1, 0, 0).slot(2, 31, 300 + i).slot(3, 32, 1200 + i).slot(4, 250, 2400);
+        clsEmitCardData card;
+        card.SetBinaryData(frame.build(), readTime);
+        const QString text = card.RegnlyFormat();
+
+        const QString label = labelOf(display);
+        const QString plain = QStringLiteral("26/11/15 10:40:00, Card No. (500), (2019,Week 12), 0, 00:00:00, 31, ")
+            + hms(300 + i) + QStringLiteral(", 32, ") + hms(1200 + i) + QStringLiteral(", 250, 00:40:00");
+        const QString laps = hms(36000 + 300 + i) + u',' + hms(36000 + 1200 + i) + QStringLiteral(",-2");
+        ASSERT_EQ(text, QStringLiteral("26/11/15 10:40:00, [") + label + QStringLiteral("] ") + plain.mid(19));
+
+        clsEcardTagData record;
+        record.SetRegnlyFormat(text);
+        EXPECT_TRUE(record.IsValid());
+        EXPECT_EQ(record.EcardNo, 500);
+        EXPECT_EQ(record.Display(1) + record.Display(2) + record.Display(3), label);
+        EXPECT_EQ(record.RegnlyFormat(), plain);
+        clsEmitCardData again;
+        again.SetRegnlyFormat(text);
+        EXPECT_TRUE(again.IsValid());
+        EXPECT_EQ(again.CardNumber(), 500);
+        EXPECT_EQ(again.AllDisplay(), label);
+        EXPECT_EQ(again.RegnlyFormat(), text);
+
+        s.world.fake->sent.clear();
+        s.lay(text);
+        EXPECT_EQ(s.sent().join(u'\n').toStdString(),
+                  (QStringList{logMessage("1001", Read + ok1001),
+                               changeMessage(QStringList{readerLog(plain)} + course1("1001", plain, "OK", laps))})
+                      .join(u'\n')
+                      .toStdString());
+        EXPECT_EQ(s.view.info, ok1001);
+        EXPECT_EQ(s.process.state(), ProcessCardRead::State::Idle);
+        if (HasFailure())
+            break;
+    }
 }
 
 } // namespace

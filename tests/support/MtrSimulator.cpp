@@ -70,6 +70,7 @@ void MtrSimulator::forgetBelow(quint32 package)
 MtrMessages::DataMessage MtrSimulator::read(MtrMessages::DataMessage message)
 {
     message.package = recentPackage() + 1;
+    message.terminal = m_terminalId;
     message.stamp = m_clock;
     if (message.headSum == 0)
         message.headSum = 1;
@@ -101,6 +102,7 @@ quint32 MtrSimulator::oldestPackage() const
 MtrMessages::StatusMessage MtrSimulator::status() const
 {
     MtrMessages::StatusMessage s;
+    s.terminal = m_terminalId;
     s.stamp = m_clock;
     s.recent = recentPackage();
     s.oldest = oldestPackage();
@@ -134,6 +136,7 @@ void MtrSimulator::answerHistory(quint32 package)
     if (it == m_memory.constEnd())
         return;
     MtrMessages::DataMessage history = it.value();
+    history.terminal = m_terminalId;
     if (!m_historyKeepsHeadSum)
         history.headSum = 0;
     send(history.build());

@@ -44,6 +44,9 @@ public:
     void forgetBelow(quint32 package);
     // An MTR4 answers "/GB" with the card's head sum as it was read.
     void setHistoryKeepsHeadSum(bool on) { m_historyKeepsHeadSum = on; }
+    // The terminal's own id, in every message it sends (77 unless set).
+    void setTerminalId(int id) { m_terminalId = id; }
+    int terminalId() const { return m_terminalId; }
 
     // The card is read now: kept under the next number with the clock's
     // stamp and sent as a real-time message (nowhere while the cable is out).
@@ -90,6 +93,7 @@ private:
     // Package numbers in the order they were stored, oldest first.
     std::deque<quint32> m_order;
     bool m_historyKeepsHeadSum = false;
+    int m_terminalId = 77;
     std::vector<quint32> m_sessionStarts;
     quint32 m_forgottenBelow = 0;
     MtrMessages::Stamp m_clock;

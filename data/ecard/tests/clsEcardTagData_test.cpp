@@ -127,7 +127,12 @@ TEST(EcardRegnly, TheExtendedLabel)
     const Row rows[] = {
         {"] at +25", " [" + label + "] Card No. (77)", label, 77},
         {"] elsewhere", " [" + label.left(23) + "] Card No. (77)", QString(24, u' '), 77},
-        {"] inside the label", " [ABC]EFGH12345678abcdefgh] Card No. (77)", QString(24, u' '), 77},
+        // The label's own "]" is a character of it: the closing one stands
+        // 25 characters after the "[", as every label is written.
+        {"] inside the label", " [ABC]EFGH12345678abcdefgh] Card No. (77)", QStringLiteral("ABC]EFGH12345678abcdefgh"),
+         77},
+        {"] and ( inside the label", " [A](B)C(D]1234567abcdefg)] Card No. (77)",
+         QStringLiteral("A](B)C(D]1234567abcdefg)"), 77},
         {"an empty label", " [] Card No. (77)", QString(24, u' '), 77},
         {"a bracket inside the label", " [AB(CD)GH12345678abcdefgh] Card No. (77)",
          QStringLiteral("AB(CD)GH12345678abcdefgh"), 77},

@@ -19,6 +19,8 @@ public:
         connect(source, &Source::Disconnected, this, [this] { names << "Disconnected"; });
         connect(source, &Source::LineLost, this, [this] { names << "LineLost"; });
         connect(source, &Source::LineRegained, this, [this] { names << "LineRegained"; });
+        connect(source, &Source::AnotherTerminalAnswered, this,
+                [this](qint32 id) { names << QStringLiteral("AnotherTerminalAnswered %1").arg(id); });
         connect(source, &Source::GettingCardData, this,
                 [this](qint32 card) { names << QStringLiteral("GettingCardData %1").arg(card); });
         connect(source, &Source::GotCardData, this, [this](const EmitCardDataPtr& card) {

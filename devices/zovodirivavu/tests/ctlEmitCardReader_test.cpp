@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
+#include <set>
 #include <tests/support/QtPrinters.h>
 
 namespace {
@@ -658,9 +661,12 @@ TEST_F(MtrTest, ADamagedStatusAsksOnlyForWhatMemoryHolds)
     settle();
     mtr.clearLog();
     reader.SearchSession(1);
-    ASSERT_TRUE(waitUntil([&] { return mtr.requestedPackages().size() == 62; }));
+    // Packages 100 to 160: the start beyond the newest package was never
+    // asked for, so no unanswered request held back the start of session 1.
+    ASSERT_TRUE(waitUntil([&] { return mtr.requestedPackages().size() == 61; }));
     settle();
-    EXPECT_EQ(mtr.requestedPackages().size(), 62);
+    EXPECT_EQ(mtr.requestedPackages().size(), 61);
+    EXPECT_EQ(mtr.requestedPackages().first(), 100u);
     EXPECT_EQ(mtr.requestedPackages().last(), 160u);
 }
 
@@ -801,3 +807,273 @@ TEST_F(ReaderTest, SessionsWithoutReadsShareTheirStartWithTheNextSession)
 }
 
 } // namespace
+
+namespace {
+
+// How the terminal on the line changes in one round of the test below.
+enum class Change {
+    // Its cable pulled and plugged in again.
+    SameReplugged,
+    // A spare from an earlier event plugged in while the cable was out.
+    SpareAfterLostLine,
+    // A spare put in behind a cable whose port never failed.
+    SpareBehindOpenLine,
+};
+
+const char* nameOf(Change change)
+{
+    switch (change) {
+    case Change::SameReplugged:
+        return "the same terminal replugged";
+    case Change::SpareAfterLostLine:
+        return "a spare after a lost line";
+    case Change::SpareBehindOpenLine:
+        return "a spare behind an open line";
+    }
+    return "";
+}
+
+// A read of one card punched on a terminal now.
+MtrMessages::DataMessage punchOf(int card)
+{
+    MtrMessages::DataMessage read;
+    read.card = card;
+    read.slot(1, 0, 0).slot(2, 31, 100 + card % 500).slot(3, 250, 900);
+    return read;
+}
+
+} // namespace
+
+// Terminal A (packages 1 to a) gives a read; then its cable is pulled and
+// plugged in again, or a spare terminal B that holds packages 1 to b of an
+// earlier event takes its place. The cards registered are exactly those
+// punched today on the terminal that is there: A's reads cut off or made
+// while the line was lost are caught up from A, none of B's stored reads is
+// registered however its numbers run, and the reader says once that another
+// terminal answered. After that the terminal on the line is the one caught
+// up when its own line is lost.
+TEST_F(ReaderTest, OnlyTheTerminalThatWasLostIsCaughtUpAndASpareIsMetAfresh)
+{
+    std::mt19937 random(20261216);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 12; ++round) {
+        const Change change = Change(round % 3);
+        const int a = pick(1, 30);
+        const int b = round < 3 ? 300 : pick(1, 400);
+        const bool aKeepsHeadSum = pick(0, 1) == 1;
+        const bool bKeepsHeadSum = pick(0, 1) == 1;
+        const bool cutOff = change == Change::SameReplugged || pick(0, 1) == 1;
+        const int whileLost = pick(0, 3);
+        const int afterwards = change == Change::SpareBehindOpenLine ? pick(1, 2) : pick(0, 2);
+        const int whileLostAgain = pick(1, 3);
+        SCOPED_TRACE(QStringLiteral("round %1, %2, a %3, b %4, cut %5, lost %6, after %7")
+                         .arg(round)
+                         .arg(nameOf(change))
+                         .arg(a)
+                         .arg(b)
+                         .arg(cutOff)
+                         .arg(whileLost)
+                         .arg(afterwards)
+                         .toStdString());
+        int nextCard = 700000 + 100 * round;
+        // The oracle: the cards punched today on the terminal that is on
+        // the line when they are fetched, in the order they are taken.
+        QList<int> expected;
+
+        SerialCable cable;
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
+        MtrSimulator terminalA(cable.device());
+        terminalA.setHistoryKeepsHeadSum(aKeepsHeadSum);
+        terminalA.storeRange(1, quint32(a), {26, 5, 3, 9, 0, 0, 0});
+        terminalA.setClock({26, 5, 3, 12, 0, 0, 0});
+        MtrSimulator terminalB(cable.device());
+        terminalB.plugInto(nullptr);
+        terminalB.setTerminalId(78 + round);
+        terminalB.setHistoryKeepsHeadSum(bKeepsHeadSum);
+        terminalB.storeRange(1, quint32(b), {25, 10, 12, 9, 0, 0, 0});
+        std::vector<quint32> starts{1};
+        for (int s = pick(0, 3); s > 0; --s)
+            starts.push_back(std::max(starts.back(), quint32(pick(1, b))));
+        terminalB.setSessionStarts(starts);
+        terminalB.setClock({26, 5, 3, 12, 30, 0, 0});
+
+        ctlEmitCardReader fresh;
+        fresh.setComPort(ComNumber);
+        fresh.setHardwareType(mehtMtr);
+        EmitEventLog events(&fresh);
+        const auto registered = [&events] {
+            QList<int> cards;
+            for (const EmitCardDataPtr& card : events.cards)
+                cards << card->CardNumber();
+            return cards;
+        };
+        // Every request the reader has to make is answered once a status
+        // asked for now has come back.
+        const auto quiet = [&] {
+            const qsizetype statuses = events.statuses.size();
+            fresh.RequestStatus();
+            EXPECT_TRUE(waitUntil([&] { return events.statuses.size() > statuses; }));
+            settle();
+        };
+        fresh.Connect();
+        ASSERT_TRUE(waitUntil([&] { return fresh.LatestStatusMessage() != nullptr; }));
+        expected << nextCard;
+        terminalA.punch(punchOf(nextCard++));
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 1; }));
+        quiet();
+
+        MtrSimulator* onLine = &terminalA;
+        if (change == Change::SpareBehindOpenLine) {
+            terminalA.plugInto(nullptr);
+            terminalB.plugInto(&cable.device());
+            onLine = &terminalB;
+        } else {
+            if (cutOff) {
+                // The texts of this read never arrive.
+                if (change == Change::SameReplugged)
+                    expected << nextCard;
+                terminalA.punchCutOff(punchOf(nextCard++), 120);
+                settle();
+            }
+            cable.pull();
+            ASSERT_TRUE(waitUntil([&] { return fresh.lineKeeper().isLost(); }));
+            for (int i = 0; i < whileLost; ++i) {
+                if (change == Change::SameReplugged)
+                    expected << nextCard;
+                terminalA.punch(punchOf(nextCard++));
+            }
+            cable.plugIn();
+            if (change == Change::SpareAfterLostLine)
+                onLine = &terminalB;
+            onLine->plugInto(&cable.device());
+            fresh.lineKeeper().retryNow();
+            ASSERT_FALSE(fresh.lineKeeper().isLost());
+            ASSERT_TRUE(waitUntil([&] { return events.cards.size() == expected.size(); }));
+            quiet();
+        }
+        for (int i = 0; i < afterwards; ++i) {
+            expected << nextCard;
+            onLine->punch(punchOf(nextCard++));
+            ASSERT_TRUE(waitUntil([&] { return events.cards.size() == expected.size(); }));
+        }
+        quiet();
+        EXPECT_EQ(registered(), expected);
+        const bool spare = change != Change::SameReplugged;
+        EXPECT_EQ(events.only("AnotherTerminalAnswered"),
+                  spare ? QStringList{QStringLiteral("AnotherTerminalAnswered %1").arg(78 + round)} : QStringList());
+        if (spare) {
+            // Met as at a first connect: its newest package and the starts
+            // of its sessions, nothing more.
+            // Its newest package when it was met: before or after its
+            // first read of today.
+            QList<quint32> allowed;
+            for (int n = 0; n <= afterwards; ++n)
+                allowed << quint32(b + n);
+            for (quint32 start : starts)
+                allowed << start;
+            for (quint32 asked : terminalB.requestedPackages())
+                EXPECT_TRUE(allowed.contains(asked)) << asked;
+            EXPECT_EQ(fresh.RecentPackageNumber(), terminalB.recentPackage());
+            ASSERT_NE(fresh.CurrentSessionStartData(), nullptr);
+            EXPECT_EQ(fresh.CurrentSessionStartData()->PackageNumber(), starts.back());
+            EXPECT_EQ(fresh.CurrentSessionStartData()->MtrId(), 78 + round);
+        }
+
+        // The terminal on the line now loses its line in turn: its own
+        // reads made meanwhile are caught up.
+        cable.pull();
+        ASSERT_TRUE(waitUntil([&] { return fresh.lineKeeper().isLost(); }));
+        for (int i = 0; i < whileLostAgain; ++i) {
+            expected << nextCard;
+            onLine->punch(punchOf(nextCard++));
+        }
+        cable.plugIn();
+        onLine->plugInto(&cable.device());
+        fresh.lineKeeper().retryNow();
+        ASSERT_FALSE(fresh.lineKeeper().isLost());
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() == expected.size(); }));
+        quiet();
+        EXPECT_EQ(registered(), expected);
+        EXPECT_EQ(events.only("AnotherTerminalAnswered").size(), spare ? 1 : 0);
+    }
+}
+
+// Sessions whose starts run across the wrap of the package numbers, with
+// sessions in which nothing was read among them, several at package 0 too
+// (starts FD, FF, FF, 0, 0, 0, 2 in the last byte). The terminal's own
+// list of sessions is the oracle: every session it holds has its start
+// fetched, and each session searched gives the packages from its start to
+// the next session's, none for an empty one.
+TEST_F(ReaderTest, SessionsAcrossTheWrapAreEachFetchedAndSearched)
+{
+    std::mt19937 random(4242);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 10; ++round) {
+        // Memory from oldest (just below the wrap) to newest (just past it).
+        const quint32 oldest = 0xFFFFFFFFu - quint32(pick(2, 6));
+        const quint32 newest = quint32(pick(2, 8));
+        std::vector<quint32> starts;
+        if (round == 0) {
+            starts = {0xFFFFFFFDu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0, 2};
+        } else {
+            // The oldest session starts at the oldest package; each later
+            // one at or after the one before, near the wrap most of all.
+            starts.push_back(oldest);
+            for (int n = pick(1, 7); n > 0; --n) {
+                const qint64 from = qint64(quint32(starts.back() - oldest));
+                const qint64 span = qint64(quint32(newest - oldest));
+                starts.push_back(oldest + quint32(std::min<qint64>(span, from + pick(0, 2))));
+            }
+        }
+        const quint32 first = std::min(oldest, starts.front());
+        QStringList named;
+        for (quint32 start : starts)
+            named << QString::number(start, 16);
+        SCOPED_TRACE(named.join(u' ').toStdString());
+
+        pty = std::make_unique<PseudoTerminal>();
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
+        MtrSimulator terminal(*pty);
+        terminal.storeRange(first, 0xFFFFFFFFu, {26, 5, 3, 9, 0, 0, 0});
+        terminal.storeRange(0, newest, {26, 5, 3, 11, 0, 0, 0});
+        terminal.setSessionStarts(starts);
+        ctlEmitCardReader fresh;
+        fresh.setComPort(ComNumber);
+        fresh.setHardwareType(mehtMtr);
+        EmitEventLog events(&fresh);
+        fresh.Connect();
+        ASSERT_TRUE(waitUntil([&] { return fresh.LatestStatusMessage() != nullptr; }));
+        // The newest package, then each distinct start once.
+        const size_t distinct = std::set<quint32>(starts.begin(), starts.end()).size();
+        ASSERT_TRUE(waitUntil([&] { return events.messages.size() == qsizetype(1 + distinct); }))
+            << events.messages.size();
+        settle();
+
+        // Session i (0 the current one) is starts[size - 1 - i].
+        const int sessions = int(starts.size());
+        const auto startOf = [&](int i) { return starts[size_t(sessions - 1 - i)]; };
+        ASSERT_NE(fresh.CurrentSessionStartData(), nullptr);
+        EXPECT_EQ(fresh.CurrentSessionStartData()->PackageNumber(), startOf(0));
+        for (int i = 1; i <= 7; ++i) {
+            SCOPED_TRACE(i);
+            const EmitMtrDataPtr data = fresh.PreviousSessionStartData(i);
+            if (i >= sessions) {
+                EXPECT_EQ(data, nullptr);
+                continue;
+            }
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->PackageNumber(), startOf(i));
+        }
+        for (int i = 0; i < sessions; ++i) {
+            SCOPED_TRACE(QStringLiteral("session %1").arg(i).toStdString());
+            QList<quint32> held;
+            const quint32 end = i == 0 ? newest + 1 : startOf(i - 1);
+            for (quint32 n = startOf(i); n != end; ++n)
+                held << n;
+            const qsizetype before = events.sessionResults.size();
+            fresh.SearchSession(i);
+            ASSERT_TRUE(waitUntil([&] { return events.sessionResults.size() == before + 1; }));
+            EXPECT_EQ(packagesOf(events.sessionResults.last()), held);
+        }
+    }
+}

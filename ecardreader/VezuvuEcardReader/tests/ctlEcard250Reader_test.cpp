@@ -6,6 +6,7 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
+#include <tests/support/MtrSimulator.h>
 #include <tests/support/PseudoTerminal.h>
 #include <tests/support/SerialCable.h>
 #include <tests/support/ServerProcess.h>
@@ -124,6 +125,45 @@ TEST_F(ctlEcard250ReaderTest, APulledCableShowsTheLostLineUntilTheReaderIsBack)
     settle();
     EXPECT_EQ(got.count(), 1);
     EXPECT_EQ(got.at(0).at(0).value<EmitCardDataPtr>()->CardNumber(), 654321);
+}
+
+// A spare terminal plugged in where the terminal was, behind the same
+// cable: the status line says that another terminal answered, and none of
+// the spare's stored reads reaches the station. The terminal that was there
+// replugged says nothing of the kind.
+TEST_F(ctlEcard250ReaderTest, AnotherTerminalBehindTheCableIsToldAndItsOldReadsStayOut)
+{
+    for (const bool spare : {false, true}) {
+        SCOPED_TRACE(spare ? "a spare" : "the same terminal");
+        SerialCable cable;
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM6", cable.path()).ok());
+        m_reader = std::make_unique<ctlEcard250Reader>();
+        m_reader->setComPort(6);
+        m_reader->setHardwareType(mehtMtr);
+        QSignalSpy got(m_reader.get(), &ctlEcard250Reader::GotCardData);
+        QSignalSpy statuses(m_reader.get(), &ctlEcard250Reader::GotMtrStatusMessage);
+        MtrSimulator terminal(cable.device());
+        terminal.storeRange(1, 5, {26, 5, 3, 9, 0, 0, 0});
+        MtrSimulator other(cable.device());
+        other.plugInto(nullptr);
+        other.setTerminalId(91);
+        other.storeRange(1, 300, {25, 10, 12, 9, 0, 0, 0});
+        m_reader->button()->click();
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return statuses.count() == 1; }));
+        settle();
+        SerialLineKeeper& keeper = m_reader->ZovodIrivavuObject()->ReadingServiceObject()->lineKeeper();
+
+        cable.pull();
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return keeper.isLost(); }));
+        cable.plugIn();
+        (spare ? other : terminal).plugInto(&cable.device());
+        keeper.retryNow();
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return statuses.count() == 2; }));
+        settle();
+        EXPECT_EQ(m_reader->statusLine()->text(), spare ? "△ 別のＭＴＲが応答しました" : "○ 接続しました");
+        EXPECT_EQ(m_reader->ConnectionStatus(), medsConnect);
+        EXPECT_EQ(got.count(), 0);
+    }
 }
 
 TEST_F(ctlEcard250ReaderTest, APortThatCannotOpenShowsTheFailureAndFreesTheChoices)

@@ -390,6 +390,107 @@ TEST_F(MtrManagerWindowTest, WaitingCanBeCancelledAndADisconnectClosesTheWindow)
     EXPECT_TRUE(window.isNull());
 }
 
+// A session that holds no read ends its search at once: nothing is asked of
+// the terminal, the wait does not stay up, and the window says the session
+// holds no reads. A session with reads lists them without that line.
+TEST_F(MtrManagerWindowTest, AnEmptySessionEndsItsSearchAtOnceAndSaysSo)
+{
+    struct Row {
+        const char* name;
+        std::vector<quint32> sessions;
+        // 0 the current session, else the previous one of that number.
+        int session;
+        qsizetype reads;
+    };
+    const Row cases[] = {
+        {"a previous session in which nothing was read", {1, 10, 10, 20}, 2, 0},
+        {"the current session before the day's first read", {1, 31}, 0, 0},
+        {"an empty previous session before a current one without reads", {1, 31, 31}, 1, 0},
+        {"a previous session with reads", {1, 10, 10, 20}, 1, 10},
+        {"the current session with reads", {1, 10, 10, 20}, 0, 11},
+    };
+    mtr.storeRange(1, 30, {4, 6, 18, 9, 0, 0, 0});
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.name);
+        mtr.setSessionStarts(row.sessions);
+        if (!window) {
+            connectTerminal();
+            openWindow();
+        } else {
+            const EmitMtrStatusPtr before = service->LatestStatusMessage();
+            service->RequestStatus();
+            ASSERT_TRUE(waitUntil([&] { return service->LatestStatusMessage() != before; }));
+        }
+        // Every start in memory is fetched; one after the newest package
+        // belongs to a session without a read yet.
+        const auto startsFetched = [&] {
+            const int count = int(row.sessions.size());
+            for (int i = 0; i < count; ++i) {
+                const quint32 start = row.sessions[size_t(count - 1 - i)];
+                const EmitMtrDataPtr data =
+                    i == 0 ? service->CurrentSessionStartData() : service->PreviousSessionStartData(i);
+                if (start <= 30 && (!data || data->PackageNumber() != start))
+                    return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(waitUntil(startsFetched));
+        settle();
+        mtr.clearLog();
+        child<QRadioButton>(row.session == 0 ? "optSession0" : "optSession1")->click();
+        if (row.session > 0)
+            child<QComboBox>("cboSession")->setCurrentIndex(row.session - 1);
+        child<QPushButton>("cmdSearchSession")->click();
+        if (row.reads > 0)
+            ASSERT_TRUE(waitUntil([this] { return child<QWidget>("picResult")->isVisible(); }));
+        EXPECT_FALSE(child<QWidget>("picWait")->isVisible());
+        EXPECT_TRUE(child<QWidget>("picResult")->isVisible());
+        EXPECT_TRUE(child<QPushButton>("cmdSearchSession")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>("cmdSearchTime")->isEnabled());
+        EXPECT_EQ(rows().size(), row.reads);
+        EXPECT_EQ(child<QLabel>("lblResultNote")->isVisible(), row.reads == 0);
+        if (row.reads == 0) {
+            EXPECT_EQ(label("lblResultNote"), "このセッションにはデータがありません");
+            settle();
+            EXPECT_TRUE(mtr.requestedPackages().isEmpty());
+        }
+    }
+}
+
+// Session starts that run across the wrap of the package numbers (FD, FF,
+// FF, 0, 0, 0, 2 in the last byte), empty sessions among them, each show
+// their package and time; only the session the terminal has not recorded
+// shows "---".
+TEST_F(MtrManagerWindowTest, SessionStartsAcrossTheWrapShowEach)
+{
+    mtr.setClock({4, 6, 18, 14, 5, 0, 0});
+    mtr.storeRange(0xFFFFFFF9u, 0xFFFFFFFFu, {4, 6, 18, 9, 0, 0, 0});
+    mtr.storeRange(0, 5, {4, 6, 18, 10, 0, 0, 0});
+    mtr.setSessionStarts({0xFFFFFFFDu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0, 2});
+    connectTerminal();
+    openWindow();
+    EXPECT_EQ(label("lblCurrentNumber"), "2");
+    EXPECT_EQ(label("lblCurrentTime"), "2004/06/18 10:02:00");
+    const char* numbers[] = {"0", "0", "0", "4294967295", "4294967295", "4294967293"};
+    const char* times[] = {"2004/06/18 10:00:00", "2004/06/18 10:00:00", "2004/06/18 10:00:00",
+                           "2004/06/18 09:06:00", "2004/06/18 09:06:00", "2004/06/18 09:04:00"};
+    for (int i = 1; i <= 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(label(QStringLiteral("lblPreviousNumber%1").arg(i)), numbers[i - 1]);
+        EXPECT_EQ(label(QStringLiteral("lblPreviousTime%1").arg(i)), times[i - 1]);
+    }
+    EXPECT_EQ(label("lblPreviousNumber7"), "---");
+    EXPECT_EQ(label("lblPreviousTime7"), "---");
+
+    // The sessions at package 0 in which nothing was read are empty.
+    child<QRadioButton>("optSession1")->click();
+    child<QComboBox>("cboSession")->setCurrentIndex(1);
+    child<QPushButton>("cmdSearchSession")->click();
+    EXPECT_TRUE(child<QWidget>("picResult")->isVisible());
+    EXPECT_EQ(rows().size(), 0);
+    EXPECT_EQ(label("lblResultNote"), "このセッションにはデータがありません");
+}
+
 TEST_F(MtrManagerWindowTest, EnglishTextsOnANonJapaneseSystem)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
