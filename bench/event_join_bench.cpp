@@ -221,7 +221,7 @@ struct LineClient {
         line.setProgramName(QStringLiteral("Bench"));
         line.setMainDataType(VEZUVU_MAINDATA | VEZUVU_OPENDATA | VEZUVU_MESSAGEDATA | VEZUVU_NETWORKDATA);
         line.setPort(port);
-        line.ErrorSystemObject({[this](const QString& text) { failures << text; }, {}, {}, {}});
+        line.ErrorSystemObject({[this](const QString& text) { failures << text; }, {}, {}, {}, {}});
         line.NetworkMode(VEZUVU_CLIENT_MODE);
         data.setNetworkSystem(&line);
         data.setErrorSystemObject(&errors);

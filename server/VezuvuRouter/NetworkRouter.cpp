@@ -94,6 +94,7 @@ void NetworkRouter::ResetUpstream()
     m_upstreamPassword.clear();
     m_initDataCache = std::make_unique<clsFileData>();
     m_requestRoutes.clear();
+    m_changeSenders.clear();
 }
 
 // Connecting and closing ----------------------------------------------------
@@ -289,6 +290,8 @@ void NetworkRouter::DispatchUpstream(const QString& command, const QString& body
         upstreamInitDataFinish();
     } else if (command == Command::OperationLog) {
         upstreamOperationLog(body);
+    } else if (command == Command::ChangeRefused) {
+        upstreamChangeRefused(body);
     }
     // Nothing else travels down: SendData and RequestData from upstream were
     // meant for the router itself, the stations get the router's own client
@@ -352,8 +355,27 @@ void NetworkRouter::upstreamChangeData(const QString& body)
         return;
     }
     m_initDataCache->AddChangeData(change.rest);
+    if (change.index == m_upstreamIndex)
+        m_changeSenders.saved(change.rest);
     SendDownstream(VEZUVU_MAINDATA,
                    buildMessage(Command::ChangeData, QString::number(ServerIndex) + ListSeparator + change.rest));
+}
+
+void NetworkRouter::upstreamChangeRefused(const QString& body)
+{
+    // The server knows the change as the router's: the station that made
+    // it is told, as a station of the server itself would be.
+    const std::optional<ChangeRefusal::Refusal> refusal = ChangeRefusal::parse(body);
+    if (!refusal)
+        return;
+    const std::optional<ChangeRefusal::ChangeSenders::Sender> sender = m_changeSenders.refused(*refusal);
+    const RouterSlots::Slot* slot = sender ? &m_slots.slot(sender->slot) : nullptr;
+    const bool told = slot && slot->occupied() && slot->connection == sender->connection;
+    const QString from = told ? QStringLiteral("%1 (%2)").arg(slot->name).arg(sender->slot) : QStringLiteral("送信元不明");
+    emit logLine(QStringLiteral("サーバが変更データを保存しませんでした [%1]: %2").arg(from, refusal->records.value(0)));
+    if (told)
+        SendDownstream(sender->slot, buildMessage(Command::ChangeRefused,
+                                                  QString::number(sender->index) + body.mid(body.indexOf(ListSeparator))));
 }
 
 void NetworkRouter::upstreamOperationLog(const QString& body)
@@ -536,6 +558,7 @@ void NetworkRouter::localChangeData(qint32 number, const QString& body)
     // Nothing is applied or echoed here: the change comes back from the
     // server like every other, in journal order.
     SendUpstream(buildMessage(Command::ChangeData, QString::number(m_upstreamIndex) + ListSeparator + change.rest));
+    m_changeSenders.sent({number, m_slots.slot(number).connection, change.index}, change.rest);
 }
 
 void NetworkRouter::localOperationLog(qint32 number, const QString& body)

@@ -2,6 +2,7 @@
 
 #include "RouterSlots.h"
 
+#include <system/network/ChangeRefusal.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/clsFileData.h>
 
@@ -116,6 +117,7 @@ private:
     void upstreamAnswer(const QString& body);
     void upstreamChangeData(const QString& body);
     void upstreamOperationLog(const QString& body);
+    void upstreamChangeRefused(const QString& body);
 
     void localClientType(qint32 slot, const QString& body);
     void localRequest(qint32 slot, const QString& body);
@@ -136,6 +138,8 @@ private:
     int m_listenPort = -1;
     std::unique_ptr<clsFileData> m_initDataCache;
     QHash<QString, Route> m_requestRoutes;
+    // The stations whose changes went up and are not answered yet.
+    ChangeRefusal::ChangeSenders m_changeSenders;
     QPointer<QTcpSocket> m_upstream;
     MainLine::ReceiveBuffer m_upstreamBuffer;
     quint64 m_upstreamConnection = 0; // tells a message of an old link from the present one

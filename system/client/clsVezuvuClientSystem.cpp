@@ -119,6 +119,9 @@ void clsVezuvuClientSystem::build(clsVezuvuNetworkSystem::NetworkEndFactory netw
                                       [error](const QString& text) { error->RaiseError(text, VEZUVU_ERROR_MAINDATA); },
                                       [error](const QString& kind, const QString& text) {
                                           error->RaiseCountedError(kind, text);
+                                      },
+                                      [error](const QString& kind, const QString& text) {
+                                          error->RaiseListedError(kind, text);
                                       }});
     if (networkEnd)
         networkSystem->setNetworkEndFactory(std::move(networkEnd));

@@ -72,8 +72,7 @@ void clsVezuvuErrorSystem::RaiseCountedError(const QString& kind, const QString&
 {
     // A station that sends bad data between good would otherwise open one
     // window for each: hundreds of windows that starve the program.
-    QPointer<frmErrorView>& open = processState().counted[kind];
-    if (open && open->isVisible()) {
+    if (frmErrorView* open = openWindowOf(kind)) {
         open->countRepeat();
         return;
     }
@@ -81,9 +80,33 @@ void clsVezuvuErrorSystem::RaiseCountedError(const QString& kind, const QString&
         RaiseError(expression, errorType);
         return;
     }
+    openWindowFor(kind, expression, errorType);
+}
+
+void clsVezuvuErrorSystem::RaiseListedError(const QString& kind, const QString& expression,
+                                            VezuvuErrorTypeConst errorType)
+{
+    // Each names what was lost, so none may vanish into a count; one window
+    // keeps a burst of them from starving the program all the same.
+    if (frmErrorView* open = openWindowOf(kind)) {
+        open->addError(shownText(expression, errorType));
+        return;
+    }
+    openWindowFor(kind, expression, errorType);
+}
+
+frmErrorView* clsVezuvuErrorSystem::openWindowOf(const QString& kind) const
+{
+    const QPointer<frmErrorView> open = processState().counted.value(kind);
+    return open && open->isVisible() ? open.data() : nullptr;
+}
+
+void clsVezuvuErrorSystem::openWindowFor(const QString& kind, const QString& expression,
+                                         VezuvuErrorTypeConst errorType)
+{
     processState().errors << shownText(expression, errorType);
     auto* window = new frmErrorView(std::exchange(processState().errors, {}), processState().mainForm);
-    open = window;
+    processState().counted[kind] = window;
     present(window, m_modal);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QWidget;
+class frmErrorView;
 
 enum VezuvuErrorTypeConst : int {
     VEZUVU_ERROR_NETWORK = 0,  // shown at once, with a firewall hint
@@ -45,6 +46,11 @@ public:
     // window shows; otherwise it is raised like RaiseError.
     void RaiseCountedError(const QString& kind, const QString& expression,
                            VezuvuErrorTypeConst errorType = VEZUVU_ERROR_NETWORK);
+    // For failures that each lose something of their own (a change the
+    // server did not save): while the window of its kind is open, the text
+    // is added to that window's list; otherwise a window opens with it.
+    void RaiseListedError(const QString& kind, const QString& expression,
+                          VezuvuErrorTypeConst errorType = VEZUVU_ERROR_PRIVATE);
     void AddNote(const QString& expression);
     void ClearNote();
     // Opens a note window (modeless); the notes stay.
@@ -60,6 +66,9 @@ public:
 
 private:
     void present(QWidget* window, bool modal);
+    // The open window of a kind of failure, or a new one showing the text.
+    frmErrorView* openWindowOf(const QString& kind) const;
+    void openWindowFor(const QString& kind, const QString& expression, VezuvuErrorTypeConst errorType);
     QString shownText(const QString& expression, VezuvuErrorTypeConst errorType) const;
 
     bool m_stockItem = false;

@@ -25,3 +25,15 @@ void frmErrorView::countRepeat()
     ++m_count;
     m_text1->setPlainText(m_text + boxText(bulletLines({QStringLiteral("同じエラーがこれまでに %1 回発生しました。").arg(m_count)})));
 }
+
+void frmErrorView::addError(const QString& text)
+{
+    ++m_count;
+    if (m_count <= ListedErrors) {
+        m_text += boxText(bulletLines({text}));
+        m_text1->setPlainText(m_text);
+        return;
+    }
+    m_text1->setPlainText(
+        m_text + boxText(bulletLines({QStringLiteral("ほかに同じ種類のエラーが %1 件発生しました。").arg(m_count - ListedErrors)})));
+}

@@ -17,7 +17,12 @@ public:
     // The failure shown last happened once more: the window says how often
     // it has happened in all.
     void countRepeat();
+    // Another failure of the kind shown, with what it concerns: listed as
+    // long as the list stays readable, only counted beyond.
+    void addError(const QString& text);
     int count() const { return m_count; }
+
+    static constexpr int ListedErrors = 50;
 
 private:
     QString m_text;

@@ -78,6 +78,9 @@ inline constexpr QLatin1String SendData("SendData");
 inline constexpr QLatin1String ReleaseHandle("ReleaseHandle");
 inline constexpr QLatin1String UnlockID("UnlockID");
 inline constexpr QLatin1String UnlockGoalNum("UnlockGoalNum");
+// Server to the station whose change the journal did not take. An older
+// station hears it as a word it does not know and goes on as before.
+inline constexpr QLatin1String ChangeRefused("ChangeRefused");
 } // namespace Command
 
 // True for a command word that one end or the other acts on.

@@ -173,6 +173,14 @@ void clsVezuvuNetworkSystem::raiseCountedNetworkError(const QString& kind, const
         raiseNetworkError(text);
 }
 
+void clsVezuvuNetworkSystem::raiseListedError(const QString& kind, const QString& text) const
+{
+    if (m_errors.raiseListedError)
+        m_errors.raiseListedError(kind, text);
+    else
+        raiseCountedNetworkError(kind, text);
+}
+
 int clsVezuvuNetworkSystem::AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver,
                                         const QString& hostName)
 {

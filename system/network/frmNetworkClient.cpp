@@ -1,5 +1,6 @@
 #include "frmNetworkClient.h"
 
+#include "ChangeRefusal.h"
 #include "LineClock.h"
 #include "LineSocket.h"
 #include "clsVezuvuNetworkSystem.h"
@@ -374,6 +375,11 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
         m_system.RaiseStatusChange(QStringLiteral("Disconnected"), body);
     } else if (command == Command::OperationLog) {
         m_system.RaiseStatusChange(QStringLiteral("OperationLog"), body);
+    } else if (command == Command::ChangeRefused) {
+        // The operator took the change for saved: the window names it, for
+        // every program that sends changes, and lists the next ones too.
+        if (const std::optional<ChangeRefusal::Refusal> refusal = ChangeRefusal::parse(body))
+            m_system.raiseListedError(QString(Command::ChangeRefused), ChangeRefusal::operatorText(*refusal));
     } else {
         m_system.RaiseExtraDataArrival(clientIndex, command, body);
     }

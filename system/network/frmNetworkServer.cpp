@@ -1,5 +1,6 @@
 #include "frmNetworkServer.h"
 
+#include "ChangeRefusal.h"
 #include "LineClock.h"
 #include "clsVezuvuNetworkSystem.h"
 #include "frmGetData.h"
@@ -711,9 +712,15 @@ void frmNetworkServer::journaled(const JournalPipeline::Change& change, const ba
         // records between good ones: one window for each kind, the rest
         // counted in it. The refusal is the sender's, whoever holds its
         // slot by now.
-        if (change.clientIndex != ServerIndex)
+        if (change.clientIndex != ServerIndex) {
             refuse(change.clientIndex, change.connection, change.clientName, change.address,
                    QString(Command::ChangeData));
+            // Only the sender holds the change now: it alone is told.
+            if (m_table.isOccupied(change.clientIndex)
+                && m_table.slot(change.clientIndex).connection == change.connection)
+                SendData(change.clientIndex,
+                         ChangeRefusal::message(change.index, change.records, result.refused, result.error()));
+        }
         m_system.raiseCountedNetworkError(result.refused ? QStringLiteral("ChangeData refused")
                                                          : QStringLiteral("ChangeData not written"),
                                           text);

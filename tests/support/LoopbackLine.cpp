@@ -91,7 +91,8 @@ LoopbackServer::LoopbackServer(qint32 mask, const QString& password)
                                       m_openKinds.insert(kind);
                                       errors << text;
                                   }
-                              }});
+                              },
+                              {}});
     system.NetworkMode(VEZUVU_SERVER_MODE);
     m_server = static_cast<frmNetworkServer*>(system.NetworkObject());
     m_server->setLineClock(&LineTest::clock());
@@ -122,7 +123,7 @@ LoopbackClient::LoopbackClient(quint16 port, qint32 mask, const QString& program
     system.setProgramType(programType);
     system.setMainDataType(mask);
     system.setPort(port);
-    system.ErrorSystemObject({[this](const QString& text) { errors << text; }, {}, {}, {}});
+    system.ErrorSystemObject({[this](const QString& text) { errors << text; }, {}, {}, {}, {}});
     system.NetworkMode(VEZUVU_CLIENT_MODE);
     m_client = static_cast<frmNetworkClient*>(system.NetworkObject());
     m_client->setLineClock(&LineTest::clock());

@@ -413,6 +413,44 @@ TEST_F(RouterFixture, AStationThatMayNotChangeDataChangesNothing)
               (QStringList{QStringLiteral("RequestAnswer:h1;0"), QStringLiteral("RequestAnswer:h2;False,0")}));
 }
 
+TEST_F(RouterFixture, AChangeTheServerRefusedIsToldToTheStationThatMadeIt)
+{
+    ASSERT_TRUE(connectRouter());
+    auto alpha = station(VEZUVU_MAINDATA, QString(), QStringLiteral("Alpha"));
+    auto bravo = station(VEZUVU_MAINDATA, QString(), QStringLiteral("Bravo"));
+    const qsizetype up = upstream.messages().size();
+    // Each goes up before the next is made, as the server will answer them.
+    alpha->send(QStringLiteral("ChangeData:1;欠席,5"));
+    flushUp(*alpha);
+    bravo->send(QStringLiteral("ChangeData:2; ;欠席,6;欠席,8"));
+    flushUp(*bravo);
+    alpha->send(QStringLiteral("ChangeData:1;欠席,7"));
+    flushUp(*alpha);
+    ASSERT_EQ(upstreamFrom(up).filter(QStringLiteral("ChangeData:7;")).size(), 3);
+
+    // The server saves the first and refuses the other two, then refuses a
+    // change that no station of this router made.
+    const qsizetype fromAlpha = alpha->messages().size();
+    const qsizetype fromBravo = bravo->messages().size();
+    upstream.send(QStringLiteral("ChangeData:7;欠席,5"));
+    upstream.send(QStringLiteral("ChangeRefused:7;NotWritten,2,Read-only file system;欠席,6;欠席,8"));
+    upstream.send(QStringLiteral("ChangeRefused:7;NotWritten,1,Read-only file system;欠席,7"));
+    upstream.send(QStringLiteral("ChangeRefused:7;TooLong,1,70000;欠席,99"));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return events.filter(QStringLiteral("欠席,99")).size() == 1; }));
+    settle(*alpha);
+    settle(*bravo);
+    EXPECT_EQ(receivedFrom(*alpha, fromAlpha),
+              (QStringList{QStringLiteral("ChangeData:-1;欠席,5"),
+                           QStringLiteral("ChangeRefused:1;NotWritten,1,Read-only file system;欠席,7")}));
+    EXPECT_EQ(receivedFrom(*bravo, fromBravo),
+              (QStringList{QStringLiteral("ChangeData:-1;欠席,5"),
+                           QStringLiteral("ChangeRefused:2;NotWritten,2,Read-only file system;欠席,6;欠席,8")}));
+    EXPECT_EQ(events.filter(QStringLiteral("保存しませんでした")),
+              (QStringList{QStringLiteral("log:サーバが変更データを保存しませんでした [Rawstation (2)]: 欠席,6"),
+                           QStringLiteral("log:サーバが変更データを保存しませんでした [Rawstation (1)]: 欠席,7"),
+                           QStringLiteral("log:サーバが変更データを保存しませんでした [送信元不明]: 欠席,99")}));
+}
+
 TEST_F(RouterFixture, LockHandlesActOnlyForTheirStationAndAreReleasedWhenItLeaves)
 {
     ASSERT_TRUE(connectRouter());

@@ -6,6 +6,7 @@
 #include <data/main/clsVezuvuDataSystem.h>
 #include <system/network/frmNetworkClient.h>
 #include <system/network/frmNetworkServer.h>
+#include <tests/support/FailingJournal.h>
 #include <tests/support/LoopbackLine.h>
 #include <tests/support/TestFiles.h>
 
@@ -133,6 +134,55 @@ TEST_F(ClientJoin, TheWholeEventArrivesTheJournalIsAppliedAndChangesRefresh)
     other.client().SendData(-1, QStringLiteral("ChangeData:%1;欠席,1003").arg(other.client().MyClientIndex()));
     ASSERT_TRUE(LineTest::waitUntil([&] { return absent(1003) && m_refreshes > refreshes; }));
     EXPECT_TRUE(m_errors.isEmpty());
+}
+
+TEST_F(ClientJoin, AChangeTheServerDidNotSaveIsNamedInTheStationsWindow)
+{
+    ASSERT_TRUE(startAndJoin());
+    auto disk = std::make_shared<FailingDisk>();
+    m_server.server().setJournalFactory(
+        [disk](const QString& folder) { return std::make_unique<FailingJournal>(folder, disk); });
+    clsNetwork* network = m_client->NetworkObject();
+    const auto send = [&](const QString& records) {
+        network->SendData(-1, QStringLiteral("ChangeData:%1;%2").arg(network->MyClientIndex()).arg(records));
+    };
+    const auto shown = [&] {
+        auto* text = m_errorWindows.isEmpty() || !m_errorWindows.last()
+                         ? nullptr
+                         : m_errorWindows.last()->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+        return text ? text->toPlainText() : QString();
+    };
+
+    // The event folder turned read-only while the server runs.
+    disk->away = true;
+    send(QStringLiteral("欠席,1003"));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return !m_errors.isEmpty(); }));
+    settle();
+    ASSERT_EQ(m_errors.size(), 1);
+    EXPECT_TRUE(m_errors.first().contains(QStringLiteral("次の変更はサーバに保存されませんでした"))) << m_errors.first().toStdString();
+    EXPECT_TRUE(m_errors.first().contains(QStringLiteral("  欠席,1003")));
+    EXPECT_TRUE(m_errors.first().contains(QStringLiteral("Read-only file system")));
+    EXPECT_FALSE(absent(1003)) << "the station's lists hold only what was saved";
+
+    // More while the window is open are listed in it, each by name: a
+    // second change, and a record far too long for the journal.
+    send(QStringLiteral("欠席,1001"));
+    send(QStringLiteral("LAP,1001,") + QString(40000, u'9'));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return shown().contains(QStringLiteral("長すぎます")); }))
+        << shown().toStdString();
+    EXPECT_TRUE(shown().contains(QStringLiteral("  欠席,1001")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("  LAP,1001,999")));
+    EXPECT_EQ(m_errors.size(), 1);
+
+    // The disk is back: the next change is saved, and nothing is said.
+    disk->away = false;
+    const QString before = shown();
+    send(QStringLiteral("欠席,1003"));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return absent(1003); }));
+    settle();
+    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(shown(), before);
+    EXPECT_FALSE(absent(1001));
 }
 
 TEST_F(ClientJoin, AStartListSavedWithLfThatGainedOneCrLfLineGivesEveryRunner)

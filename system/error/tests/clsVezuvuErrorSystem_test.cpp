@@ -90,6 +90,32 @@ TEST_F(ErrorSystem, ARepeatedFailureKeepsOneWindowPerKindAndCountsInIt)
     EXPECT_TRUE(lastText().contains(QStringLiteral("ファイアウォール")));
 }
 
+TEST_F(ErrorSystem, FailuresThatEachLoseSomethingAreListedInOneWindowOfTheirKind)
+{
+    const int raised = frmErrorView::ListedErrors + 7;
+    for (int i = 0; i < raised; ++i) {
+        m_error->RaiseListedError(QStringLiteral("refused change"), QStringLiteral("保存されませんでした 変更%1。").arg(i));
+        if (i == 3)
+            m_error->RaiseCountedError(QStringLiteral("bad record"), QStringLiteral("記録できません"));
+    }
+    ASSERT_EQ(m_shown.size(), 2u);
+    auto* listed = qobject_cast<frmErrorView*>(m_shown[0].window.data());
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->count(), raised);
+    // Each is named while the list stays readable; the rest are counted.
+    for (int i = 0; i < raised; ++i)
+        EXPECT_EQ(textOf(listed).contains(QStringLiteral("変更%1。").arg(i)), i < frmErrorView::ListedErrors) << i;
+    EXPECT_TRUE(textOf(listed).contains(QStringLiteral("ほかに同じ種類のエラーが 7 件"))) << textOf(listed).toStdString();
+    // Not a fault of the line: no firewall hint.
+    EXPECT_FALSE(textOf(listed).contains(QStringLiteral("ファイアウォール")));
+
+    listed->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_error->RaiseListedError(QStringLiteral("refused change"), QStringLiteral("保存されませんでした 次"));
+    ASSERT_EQ(m_shown.size(), 3u);
+    EXPECT_EQ(lastText(), QStringLiteral("・ 保存されませんでした 次\n"));
+}
+
 TEST_F(ErrorSystem, ANetworkErrorShowsWhatWasStockedAndEndsStocking)
 {
     m_error->setStockItem(true);

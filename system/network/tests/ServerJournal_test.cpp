@@ -1,11 +1,13 @@
 #include <system/network/frmNetworkServer.h>
 
+#include <tests/support/FailingJournal.h>
 #include <tests/support/LoopbackLine.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/TestFiles.h>
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -13,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -25,14 +28,7 @@ protected:
 
     QString journal() const { return line.file("Change.dat"); }
 
-    RawLineClient& join()
-    {
-        stations.push_back(std::make_unique<RawLineClient>());
-        RawLineClient& station = *stations.back();
-        EXPECT_TRUE(station.connectTo(line.port()));
-        EXPECT_TRUE(station.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
-        return station;
-    }
+    RawLineClient& join() { return joinAs(VEZUVU_MAINDATA, QStringLiteral("Raw")); }
 
     // Sends one change; true when the station was told it is saved (the
     // relay came back to it).
@@ -48,6 +44,39 @@ protected:
             if (message.startsWith(QStringLiteral("ChangeData:")))
                 return true;
         return false;
+    }
+
+    RawLineClient& joinAs(qint32 mask, const QString& name)
+    {
+        stations.push_back(std::make_unique<RawLineClient>());
+        RawLineClient& station = *stations.back();
+        EXPECT_TRUE(station.connectTo(line.port()));
+        EXPECT_TRUE(station.join(mask, name));
+        return station;
+    }
+
+    // What a station was sent about changes (relays and refusals) after the
+    // first `from` messages, once the server has handled all it was sent.
+    static QStringList changeTraffic(RawLineClient& station, qsizetype from)
+    {
+        static int marker = 0;
+        const QString mark = QStringLiteral("SendData:%1;Marker:settle%2").arg(station.machineNum()).arg(++marker);
+        station.send(mark);
+        EXPECT_TRUE(station.waitForMessage(mark, from));
+        QStringList kept;
+        for (const QString& message : station.messagesFrom(from))
+            if (message.startsWith(QStringLiteral("ChangeData:")) || message.startsWith(QStringLiteral("ChangeRefused:")))
+                kept << message;
+        return kept;
+    }
+
+    // The server's journal is written through a disk the test takes away.
+    std::shared_ptr<FailingDisk> failingDisk()
+    {
+        auto disk = std::make_shared<FailingDisk>();
+        line.server().setJournalFactory(
+            [disk](const QString& folder) { return std::make_unique<FailingJournal>(folder, disk); });
+        return disk;
     }
 
     // The server started anew on its folder, as after a crash, and a
@@ -282,6 +311,156 @@ TEST_F(ServerJournal, AHugeRecordIsRefusedAndReportedShort)
     ASSERT_EQ(line.errors.size(), 1);
     EXPECT_LT(line.errors.first().size(), 1000);
     EXPECT_TRUE(join().joinedJournal().isEmpty());
+}
+
+TEST_F(ServerJournal, AChangeTheDiskDidNotTakeIsToldToItsSenderAloneAndTheNextIsSavedForAll)
+{
+    ASSERT_TRUE(line.start());
+    const std::shared_ptr<FailingDisk> disk = failingDisk();
+    RawLineClient& sender = join();
+    RawLineClient& other = joinAs(VEZUVU_MAINDATA | VEZUVU_MESSAGEDATA, QStringLiteral("Other"));
+    RawLineClient& watcher = joinAs(VEZUVU_NETWORKDATA, QStringLiteral("Watcher"));
+    const qint32 index = sender.machineNum();
+
+    disk->away = true;
+    const qsizetype senderFrom = sender.messages().size();
+    const qsizetype otherFrom = other.messages().size();
+    const qsizetype watcherFrom = watcher.messages().size();
+    sender.send(QString::fromUtf8("ChangeData:%1;成績,1001,\"10:20:30\";欠席,1002").arg(index));
+    EXPECT_EQ(changeTraffic(sender, senderFrom),
+              QStringList{QString::fromUtf8("ChangeRefused:%1;NotWritten,2,Read-only file system;"
+                                            "成績,1001,\"10:20:30\";欠席,1002")
+                              .arg(index)});
+    EXPECT_TRUE(changeTraffic(other, otherFrom).isEmpty());
+    EXPECT_TRUE(changeTraffic(watcher, watcherFrom).isEmpty());
+    // The server's operator is told as before.
+    EXPECT_EQ(line.counted.value(QStringLiteral("ChangeData not written")), 1);
+
+    // The disk is back: the next change is saved and relayed, and no one
+    // hears of a refusal.
+    disk->away = false;
+    const qsizetype senderAfter = sender.messages().size();
+    const qsizetype otherAfter = other.messages().size();
+    sender.send(QStringLiteral("ChangeData:%1;欠席,1003").arg(index));
+    const QStringList relayed{QStringLiteral("ChangeData:%1;欠席,1003").arg(index)};
+    EXPECT_EQ(changeTraffic(sender, senderAfter), relayed);
+    EXPECT_EQ(changeTraffic(other, otherAfter), relayed);
+    EXPECT_TRUE(changeTraffic(watcher, watcherFrom).isEmpty());
+    EXPECT_EQ(join().joinedJournal(), QStringList{QString::fromUtf8("欠席,1003")});
+}
+
+TEST_F(ServerJournal, AnOversizedRecordIsAnsweredWithItsSizeAndNamedShort)
+{
+    ASSERT_TRUE(line.start());
+    RawLineClient& sender = join();
+    RawLineClient& other = join();
+    const qint32 index = sender.machineNum();
+    // The journal's limit and one character more, behind a good record of
+    // the same change.
+    for (const qsizetype length : {qsizetype(32768), qsizetype(32769), qsizetype(100000)}) {
+        SCOPED_TRACE(length);
+        const QString record = QStringLiteral("MEMO,") + QString(length - 5, u'x');
+        const qsizetype senderFrom = sender.messages().size();
+        const qsizetype otherFrom = other.messages().size();
+        sender.send(QStringLiteral("ChangeData:%1;ok,1;%2").arg(index).arg(record));
+        const QStringList answered = changeTraffic(sender, senderFrom);
+        if (length * 2 <= 65536) {
+            EXPECT_EQ(answered, QStringList{QStringLiteral("ChangeData:%1;ok,1;%2").arg(index).arg(record)});
+            EXPECT_EQ(changeTraffic(other, otherFrom).size(), 1);
+            continue;
+        }
+        EXPECT_EQ(answered, QStringList{QStringLiteral("ChangeRefused:%1;TooLong,2,%2;ok,1;%3")
+                                            .arg(index)
+                                            .arg(length * 2)
+                                            .arg(record.left(200) + QString::fromUtf8("…"))});
+        EXPECT_TRUE(changeTraffic(other, otherFrom).isEmpty());
+    }
+    EXPECT_EQ(join().joinedJournal().size(), 2);
+}
+
+TEST_F(ServerJournal, EveryChangeIsSavedForAllOrRefusedToItsSenderAlone)
+{
+    ASSERT_TRUE(line.start());
+    const std::shared_ptr<FailingDisk> disk = failingDisk();
+    std::vector<RawLineClient*> all{&join(), &joinAs(VEZUVU_MAINDATA | VEZUVU_OPENDATA, QStringLiteral("Bravo")),
+                                    &joinAs(VEZUVU_NETWORKDATA, QStringLiteral("Charlie"))};
+    std::vector<qsizetype> from;
+    for (RawLineClient* station : all)
+        from.push_back(station->messages().size());
+    std::vector<QStringList> expected(all.size());
+    QStringList saved;
+
+    // The oracle: what the journal refuses, written out from the rules the
+    // operator is told, not from the server's code.
+    const auto named = [](QString record) {
+        for (QChar& c : record)
+            if (c.unicode() < 0x20)
+                c = u' ';
+        return record.size() > 200 ? record.left(200) + QString::fromUtf8("…") : record;
+    };
+
+    QMap<QString, int> verdicts; // "" for saved
+    std::mt19937 random(1132);
+    const auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    for (int step = 0; step < 48; ++step) {
+        SCOPED_TRACE(step);
+        if (chance(30))
+            disk->away = !disk->away;
+        const std::size_t by = random() % all.size();
+        RawLineClient& sender = *all[by];
+        QStringList records;
+        const int count = 1 + int(random() % 3);
+        for (int k = 0; k < count; ++k) {
+            if (chance(10))
+                records << QStringLiteral("LAP,%1,%2").arg(step).arg(QString(33000 + int(random() % 5000), u'9'));
+            else if (chance(10))
+                records << QStringLiteral("M,%1\r\nforged,%2").arg(step).arg(k);
+            else
+                records << QStringLiteral("R%1,%2,x").arg(step).arg(k);
+        }
+        const qint32 index = sender.machineNum();
+        const QString change = records.join(u';');
+        sender.send(QStringLiteral("ChangeData:%1;%2").arg(index).arg(change));
+        // The next change waits for this one's answer, so the order at every
+        // station is the order of the steps.
+        changeTraffic(sender, sender.messages().size() - 1);
+
+        qsizetype longest = 0;
+        bool lineBreak = false;
+        for (const QString& record : records) {
+            longest = std::max(longest, record.size());
+            lineBreak = lineBreak || record.contains(u'\r') || record.contains(u'\n');
+        }
+        QString answer;
+        if (lineBreak)
+            answer = QStringLiteral("BadCharacter,%1,").arg(records.size());
+        else if (longest * 2 > 65536)
+            answer = QStringLiteral("TooLong,%1,%2").arg(records.size()).arg(longest * 2);
+        else if (disk->away)
+            answer = QStringLiteral("NotWritten,%1,Read-only file system").arg(records.size());
+        ++verdicts[answer.section(u',', 0, 0)];
+        if (answer.isEmpty()) {
+            saved << records;
+            for (std::size_t i = 0; i < all.size(); ++i)
+                if (i != 2)
+                    expected[i] << QStringLiteral("ChangeData:%1;%2").arg(index).arg(change);
+            continue;
+        }
+        for (const QString& record : records)
+            answer += u';' + named(record);
+        expected[by] << QStringLiteral("ChangeRefused:%1;%2").arg(index).arg(answer);
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(changeTraffic(*all[i], from[i]), expected[i]);
+    }
+    // The steps met every outcome, at every kind of station.
+    for (const char* verdict : {"", "NotWritten", "TooLong", "BadCharacter"})
+        EXPECT_GE(verdicts.value(QString::fromLatin1(verdict)), 3) << verdict;
+    for (const QStringList& traffic : expected)
+        EXPECT_FALSE(traffic.filter(QStringLiteral("ChangeRefused:")).isEmpty());
+    disk->away = false;
+    EXPECT_EQ(join().joinedJournal(), saved);
 }
 
 TEST_F(ServerJournal, NoStationIsLetInWhileAStartUpQuestionIsOpen)

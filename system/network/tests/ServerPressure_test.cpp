@@ -151,6 +151,10 @@ TEST_F(ServerPressure, ARefusedChangeIsChargedToTheStationThatSentIt)
     EXPECT_TRUE(networkLog().contains("Refused,1,Alpha,ChangeData")) << networkLog().toStdString();
     EXPECT_FALSE(networkLog().contains("Refused,1,Bravo"));
     EXPECT_TRUE((line.errors + line.collected).join('\n').contains("Alpha (1)"));
+    // Nor is the refusal told to the station that took the slot since.
+    bravo.send("RequestInitDataSize:");
+    ASSERT_TRUE(bravo.waitForMessage("InitDataSize:"));
+    EXPECT_FALSE(has(bravo, "ChangeRefused:"));
 }
 
 // Moves the line's clock on in seconds, letting the server answer what came

@@ -271,6 +271,30 @@ TEST_F(ClientLine, OnlyTheServerSteersTheClient)
     ProgramClock::resetOffset();
 }
 
+TEST_F(ClientLine, AChangeRefusalComesFromTheServerAloneAndReachesTheOperator)
+{
+    start();
+    LoopbackClient& a = joined();
+    LoopbackClient& b = joined(45056, QStringLiteral("Other"));
+    const qint32 own = a.client().MyClientIndex();
+
+    // Another station cannot make one up: the server does not relay it, and
+    // the client does not take one relayed by an older server.
+    b.client().SendData(own, QStringLiteral("ChangeRefused:%1;NotWritten,1,x;forged,1").arg(own));
+    server().SendData(own, QStringLiteral("SendData:2;ChangeRefused:%1;NotWritten,1,x;forged,2").arg(own));
+    settle(a);
+    EXPECT_TRUE(a.errors.isEmpty()) << a.errors.join('\n').toStdString();
+    EXPECT_EQ(a.events.count("ExtraDataArrival:2:ChangeRefused"), 0);
+
+    // The server's own reaches the operator, naming the change.
+    server().SendData(own, QStringLiteral("ChangeRefused:%1;NotWritten,1,disk gone;r1,x").arg(own));
+    settle(a);
+    ASSERT_EQ(a.errors.size(), 1);
+    EXPECT_TRUE(a.errors.first().contains("\n  r1,x")) << a.errors.first().toStdString();
+    EXPECT_TRUE(a.errors.first().contains("disk gone"));
+    EXPECT_TRUE(b.errors.isEmpty());
+}
+
 TEST_F(ClientLine, TheKeepAliveSaysConnect)
 {
     start();

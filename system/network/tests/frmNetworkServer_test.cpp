@@ -387,7 +387,8 @@ TEST_F(ServerLine, AChangeIsOnDiskBeforeItIsRelayed)
 
     // A record that holds a line break would become two journal lines.
     station.send(QStringLiteral("ChangeData:1;r3\r\nforged,1"));
-    EXPECT_TRUE(roundTrip(station).isEmpty());
+    // Its sender alone hears of it, by name.
+    EXPECT_EQ(roundTrip(station), QStringList{"ChangeRefused:1;BadCharacter,1,;r3  forged,1"});
     EXPECT_EQ(line.errors.size(), 1);
     EXPECT_EQ(TestFiles::readBytes(line.file("Change.dat")), journalWhenRelayed);
 }
@@ -404,7 +405,15 @@ TEST_F(ServerLine, BadRecordsBetweenGoodOnesOpenOneWindowThatCounts)
         station.send(QStringLiteral("ChangeData:1;good,%1").arg(i));
         relayed << QStringLiteral("ChangeData:1;good,%1").arg(i);
     }
-    EXPECT_EQ(roundTrip(station), relayed);
+    const QStringList answered = roundTrip(station);
+    EXPECT_EQ(answered.filter(QStringLiteral("ChangeData:")), relayed);
+    // Each bad one is answered to its sender in its place, whatever the
+    // server's window does with the repeats.
+    ASSERT_EQ(answered.size(), 200);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(answered[2 * i].startsWith(i % 3 == 2 ? QStringLiteral("ChangeRefused:1;TooLong,1,")
+                                                          : QStringLiteral("ChangeRefused:1;BadCharacter,1,;")))
+            << i;
     EXPECT_EQ(line.errors.size(), 1);
     EXPECT_EQ(line.counted.value(QStringLiteral("ChangeData refused")), 100);
     EXPECT_EQ(line.events.count("ChangeDataArrival:1:"), 100);
@@ -532,7 +541,11 @@ TEST_F(ServerLine, AJournalThatCannotBeWrittenStopsTheRelay)
         line.errors.clear();
         line.collected.clear();
         station.send(QString::fromUtf8("ChangeData:1;欠席,7"));
-        EXPECT_TRUE(roundTrip(station).isEmpty());
+        // Relayed to no one; its sender is told what the disk said.
+        const QStringList answered = roundTrip(station);
+        ASSERT_EQ(answered.size(), 1);
+        EXPECT_TRUE(answered.first().startsWith(QStringLiteral("ChangeRefused:1;NotWritten,1,"))) << answered.first().toStdString();
+        EXPECT_TRUE(answered.first().endsWith(QStringLiteral(";欠席,7")));
         // The first refusal opens a window, a repeat joins the error list.
         const QStringList reported = line.errors + line.collected;
         ASSERT_EQ(reported.size(), 1);
