@@ -446,6 +446,30 @@ TEST_F(Ecard250ReaderWindow, EveryCardLaidIsTakenOnceAndNoOther)
     EXPECT_TRUE(Emit250Lays::sameCards(taken, laid));
 }
 
+// Lays seen missed or misnamed: two copies after a first copy cut where it
+// passes its sum with the start of the next copy, and a card whose check
+// byte and last byte are 0xFF after a stray byte.
+TEST_F(Ecard250ReaderWindow, LaysAfterACutCopyOrAStrayByteAreTaken)
+{
+    frmEcard250* window = open();
+    ASSERT_TRUE(window);
+    std::vector<int> taken;
+    QObject::connect(window, &frmEcard250::cardTaken, &context, [&taken](qint32 card) { taken.push_back(card); });
+    std::vector<int> laid;
+    auto sent = [&](int number, const QByteArray& wire) {
+        laid.push_back(number);
+        device.write(wire);
+        waitUntil([&] { return !taken.empty() && taken.back() == number; }, 2000);
+    };
+    Emit250Lays lays(48);
+    for (const auto& [card, cut] : {std::pair{686068, 164}, {718539, 167}, {831105, 111}})
+        sent(card, lays.cutCopyThatPasses(card, cut).wire());
+    const QByteArray stray = Emit250Lays::endsInFF(200136).wire();
+    sent(200136, QByteArray("\x20") + stray + stray);
+    settle();
+    EXPECT_EQ(taken, laid);
+}
+
 // The unit's cable pulled while the window reads: the line shows as lost
 // at once, the port is closed (nothing left to wake the program), the read
 // not yet registered stays, and a retry period after the unit is back the
