@@ -68,10 +68,11 @@ public:
                 count += whole(i) ? 1 : 0;
             return count;
         }
-        // Some copy, cut or not, carries its header unharmed.
+        // Some copy carries its header unharmed, or a cut copy at least its
+        // card number, which the bytes after it may complete to a header.
         bool showsHeader() const
         {
-            if (cutFirst >= 10 || cutLast >= 10)
+            if (cutFirst >= 5 || cutLast >= 5)
                 return true;
             for (int i = 0; i < copies; ++i)
                 if (!damaged.count(i) || damaged.at(i).first >= 10)

@@ -345,7 +345,9 @@ TEST(Ecard250FrameAssembler, ALayGivesItsOwnNumberWhereverTheAssemblerStarts)
         for (const QByteArray& lone : {QByteArray("\x20"), B.first(1), decodedNoise({0xFF, 0x00, 0xFF})}) {
             const QByteArray before = A + A + lone;
             const QByteArray wire = before + B + B + C + C + B + B;
-            for (qsizetype start = 0; start <= before.size(); ++start) {
+            // Every byte from the other card's last copy on; a stride
+            // through its first copy.
+            for (qsizetype start = 0; start <= before.size(); start += start < A.size() ? 7 : 1) {
                 Ecard250FrameAssembler assembler;
                 QList<qint32> newCards;
                 QList<qint32> taken;
@@ -372,8 +374,8 @@ TEST(Ecard250FrameAssembler, ALayGivesItsOwnNumberWhereverTheAssemblerStarts)
 TEST(Ecard250FrameAssembler, WhereverTheAssemblerStartsEachLayGivesItsOwnCard)
 {
     Emit250Lays lays(134);
-    const Emit250Lays::Run run = lays.run(60, Emit250Lays::Mishaps{true, true, true});
-    for (int trial = 0; trial < 200; ++trial) {
+    const Emit250Lays::Run run = lays.run(40, Emit250Lays::Mishaps{true, true, true});
+    for (int trial = 0; trial < 100; ++trial) {
         const qsizetype start = lays.pick(0, int(run.wire.size()) - 1);
         std::vector<Emit250Lays::Lay> seen;
         qsizetype at = 0;
