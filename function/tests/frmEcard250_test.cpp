@@ -420,8 +420,8 @@ TEST_F(Ecard250ReaderWindow, TakesReadsAsTheUnitSendsThem)
 }
 
 // Each card laid is taken once with its own number, two copies being
-// enough, and no other number: the lay seen missed, then random cards with
-// stray bytes between some of them.
+// enough, and no other number: the lays seen missed or misnamed, then
+// random cards with stray bytes between some of them.
 TEST_F(Ecard250ReaderWindow, EveryCardLaidIsTakenOnceAndNoOther)
 {
     frmEcard250* window = open();
@@ -438,36 +438,14 @@ TEST_F(Ecard250ReaderWindow, EveryCardLaidIsTakenOnceAndNoOther)
     };
     sent(335103, Emit250Lays::seenMissed().wire().repeated(2));
     Emit250Lays lays(47);
+    for (const Emit250Lays::Lay& lay : lays.seenAfterACutOrAStrayByte())
+        sent(lay.card, lay.wire());
     for (int i = 0; i < 60; ++i) {
         const Emit250Lays::Lay lay = lays.next(i % 2 == 1);
         sent(lay.card, lay.wire());
     }
     settle();
     EXPECT_TRUE(Emit250Lays::sameCards(taken, laid));
-}
-
-// Lays seen missed or misnamed: two copies after a first copy cut where it
-// passes its sum with the start of the next copy, and a card whose check
-// byte and last byte are 0xFF after a stray byte.
-TEST_F(Ecard250ReaderWindow, LaysAfterACutCopyOrAStrayByteAreTaken)
-{
-    frmEcard250* window = open();
-    ASSERT_TRUE(window);
-    std::vector<int> taken;
-    QObject::connect(window, &frmEcard250::cardTaken, &context, [&taken](qint32 card) { taken.push_back(card); });
-    std::vector<int> laid;
-    auto sent = [&](int number, const QByteArray& wire) {
-        laid.push_back(number);
-        device.write(wire);
-        waitUntil([&] { return !taken.empty() && taken.back() == number; }, 2000);
-    };
-    Emit250Lays lays(48);
-    for (const auto& [card, cut] : {std::pair{686068, 164}, {718539, 167}, {831105, 111}})
-        sent(card, lays.cutCopyThatPasses(card, cut).wire());
-    const QByteArray stray = Emit250Lays::endsInFF(200136).wire();
-    sent(200136, QByteArray("\x20") + stray + stray);
-    settle();
-    EXPECT_EQ(taken, laid);
 }
 
 // The unit's cable pulled while the window reads: the line shows as lost

@@ -271,8 +271,8 @@ TEST_F(ctlEcard250ReaderPanel, CardsArriveInChunksOfAnySize)
 }
 
 // Each card laid gives one Reading and one ReadTag with its own number and
-// nothing else, two copies being enough: the lay seen missed, then random
-// cards with stray bytes between some of them.
+// nothing else, two copies being enough: the lays seen missed or misnamed,
+// then random cards with stray bytes between some of them.
 TEST_F(ctlEcard250ReaderPanel, EveryCardLaidIsTakenOnceAndNoOther)
 {
     panel->setComPort(3);
@@ -290,6 +290,8 @@ TEST_F(ctlEcard250ReaderPanel, EveryCardLaidIsTakenOnceAndNoOther)
     };
     sent(335103, Emit250Lays::seenMissed().wire().repeated(2));
     Emit250Lays lays(43);
+    for (const Emit250Lays::Lay& lay : lays.seenAfterACutOrAStrayByte())
+        sent(lay.card, lay.wire());
     for (int i = 0; i < 120; ++i) {
         const Emit250Lays::Lay lay = lays.next(i % 2 == 1);
         sent(lay.card, lay.wire());
@@ -303,31 +305,6 @@ TEST_F(ctlEcard250ReaderPanel, EveryCardLaidIsTakenOnceAndNoOther)
     EXPECT_TRUE(Emit250Lays::sameCards(readings, laid)) << "Reading";
     ASSERT_FALSE(tags.empty());
     EXPECT_EQ(tags[0].ControlNum(11), 55);
-}
-
-// Lays seen missed or misnamed: two copies after a first copy cut where it
-// passes its sum with the start of the next copy, and a card whose check
-// byte and last byte are 0xFF after a stray byte. Each gives its own
-// number, as it lies and as it is taken.
-TEST_F(ctlEcard250ReaderPanel, LaysAfterACutCopyOrAStrayByteGiveTheirOwnCards)
-{
-    panel->setComPort(3);
-    panel->Connect();
-    ASSERT_TRUE(panel->isConnected());
-    events.clear();
-    QStringList expected;
-    auto sent = [&](int number, const QByteArray& wire) {
-        expected << QStringLiteral("Reading %1").arg(number) << QStringLiteral("ReadTag %1").arg(number);
-        pty.write(wire);
-        waitUntil([&] { return events.size() >= expected.size(); }, 2000);
-    };
-    Emit250Lays lays(49);
-    for (const auto& [card, cut] : {std::pair{686068, 164}, {718539, 167}, {831105, 111}})
-        sent(card, lays.cutCopyThatPasses(card, cut).wire());
-    const QByteArray stray = Emit250Lays::endsInFF(200136).wire();
-    sent(200136, QByteArray("\x20") + stray + stray);
-    settle();
-    EXPECT_EQ(events.join(u','), expected.join(u','));
 }
 
 } // namespace

@@ -140,6 +140,24 @@ public:
         }
     }
 
+    // The lays seen missed or misnamed: cards 686068, 718539 and 831105,
+    // each laid for two copies after a first copy cut at 164, 167 and 111
+    // bytes where that copy passes its sum with the start of the next; card
+    // 200136, whose check byte and last byte are 0xFF, after a stray 0x20.
+    std::vector<Lay> seenAfterACutOrAStrayByte()
+    {
+        std::vector<Lay> out;
+        for (const auto& [card, cut] : {std::pair{686068, 164}, {718539, 167}, {831105, 111}})
+            out.push_back(cutCopyThatPasses(card, cut));
+        Lay stray;
+        stray.card = 200136;
+        stray.noise = QByteArray("\x20");
+        stray.frame = endsInFF(200136);
+        out.push_back(stray);
+        m_lastCard = stray.card;
+        return out;
+    }
+
     // A card whose header check byte (byte 10) and last byte are both
     // 0xFF: a lone 0xFF before its copies makes ten bytes that pass as a
     // header one byte early, and 217 that pass as a frame.
