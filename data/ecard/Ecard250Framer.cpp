@@ -1,10 +1,14 @@
 #include "Ecard250Framer.h"
 
-#include <algorithm>
-
 qint32 Ecard250Framer::cardNumberOf(QByteArrayView decoded)
 {
     return qint32(uchar(decoded[4])) * 65536 + qint32(uchar(decoded[3])) * 256 + qint32(uchar(decoded[2]));
+}
+
+bool Ecard250Framer::fieldsHold(QByteArrayView decoded)
+{
+    const int week = uchar(decoded[6]);
+    return week >= 1 && week <= HighestWeek && cardNumberOf(decoded) <= HighestCard;
 }
 
 QList<Ecard250Framer::Piece> Ecard250Framer::Read(QByteArrayView received)
@@ -20,48 +24,140 @@ void Ecard250Framer::Read(int lineByte, QList<Piece>& found)
     handle(quint8((lineByte & 0xFF) ^ LineCode), found);
 }
 
+QByteArray Ecard250Framer::bytesFrom(qint64 start, int length) const
+{
+    QByteArray out(length, '\0');
+    for (int i = 0; i < length; ++i)
+        out[i] = char(at(start + i));
+    return out;
+}
+
+bool Ecard250Framer::headerFieldsHold(qint64 start) const
+{
+    return fieldsHold(bytesFrom(start, HeaderSize));
+}
+
+bool Ecard250Framer::mayBeOvertaken(qint64 start) const
+{
+    for (qint64 q = start + 1; q < start + HeaderSize; ++q) {
+        // A header there would be complete by now, and was none.
+        if (q + HeaderSize - 1 <= m_count)
+            continue;
+        if (at(q) != 0xFF)
+            continue;
+        if (q + 1 <= m_count && at(q + 1) != 0xFF)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+void Ecard250Framer::claim(qint64 start, bool late)
+{
+    m_claim = start;
+    m_late = late;
+    m_held = !late && mayBeOvertaken(start);
+    m_told = false;
+}
+
+void Ecard250Framer::tellHeader(qint64 start, QList<Piece>& found)
+{
+    const QByteArray bytes = bytesFrom(start, HeaderSize);
+    found.append(Piece{Piece::Header, cardNumberOf(bytes), bytes, start});
+}
+
 void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
 {
-    if (m_collecting) {
-        m_frame[m_fill] = char(b);
-        ++m_fill;
-        m_sum += b;
-        if (m_fill < FrameSize)
-            return;
-        m_collecting = false;
-        m_fill = 0;
-        if (m_sum % 256 == 0) {
-            found.append(Piece{Piece::Frame, cardNumberOf(m_frame), m_frame});
-            return;
-        }
-        // Fewer than a frame's bytes are searched again, so this cannot
-        // complete another frame and come back here.
-        const QByteArray after = m_frame.sliced(1);
-        for (const char c : after)
-            handle(quint8(c), found);
-        return;
-    }
+    const qint64 n = ++m_count;
+    m_ring[size_t(n & (RingSize - 1))] = b;
+    m_header[size_t(n & (RingSize - 1))] = false;
+    m_sum8 = (m_sum8 + b + (n > 8 ? 256 - at(n - 8) : 0)) & 0xFF;
+    m_sum217 = (m_sum217 + b + (n > FrameSize ? 256 - at(n - FrameSize) : 0)) & 0xFF;
 
-    if (m_windowFill == HeaderSize) {
-        std::copy(m_window.begin() + 1, m_window.end(), m_window.begin());
-        m_window.back() = b;
-    } else {
-        m_window[size_t(m_windowFill++)] = b;
+    if (n >= HeaderSize) {
+        const qint64 h = n - HeaderSize + 1;
+        if (at(h) == 0xFF && at(h + 1) == 0xFF && m_sum8 == 0 && headerFieldsHold(h)) {
+            m_header[size_t(h & (RingSize - 1))] = true;
+            if (m_claim && !m_told && h > m_claim && h < m_claim + HeaderSize)
+                claim(h, m_late);
+            else if (!m_claim && h >= m_searchFrom)
+                claim(h, false);
+        }
     }
-    if (m_windowFill < HeaderSize || m_window[0] != 0xFF || m_window[1] != 0xFF)
-        return;
-    int headerSum = 0;
-    for (int k = 2; k < HeaderSize; ++k)
-        headerSum += m_window[size_t(k)];
-    if (headerSum % 256 != 0)
-        return;
-    m_sum = 0;
-    for (int k = 0; k < HeaderSize; ++k) {
-        m_frame[k] = char(m_window[size_t(k)]);
-        m_sum += m_window[size_t(k)];
+    if (m_claim && !m_late && !m_told && (!m_held || !mayBeOvertaken(m_claim))) {
+        m_held = false;
+        m_told = true;
+        tellHeader(m_claim, found);
     }
-    m_collecting = true;
-    m_fill = HeaderSize;
-    m_windowFill = 0;
-    found.append(Piece{Piece::Header, cardNumberOf(m_frame), m_frame.first(HeaderSize)});
+    if (m_claim && n == m_claim + FrameSize - 1)
+        collected(found);
+    recover(found);
+}
+
+void Ecard250Framer::collected(QList<Piece>& found)
+{
+    const qint64 start = m_claim;
+    if (m_sum217 != 0) {
+        searchAgain(start);
+        return;
+    }
+    if (!m_told)
+        tellHeader(start, found);
+    m_claim = 0;
+    m_searchFrom = m_count + 1;
+    handOn(start, found);
+}
+
+void Ecard250Framer::searchAgain(qint64 failedStart)
+{
+    m_claim = 0;
+    m_searchFrom = failedStart + 1;
+    const qint64 lastComplete = m_count - HeaderSize + 1;
+    for (qint64 h = failedStart + 1; h <= lastComplete; ++h) {
+        if (!headerAt(h))
+            continue;
+        // Of two headers that share bytes, the later one stands.
+        for (qint64 later = h + 1; later < h + HeaderSize && later <= lastComplete; ++later)
+            if (headerAt(later))
+                h = later;
+        claim(h, true);
+        return;
+    }
+}
+
+void Ecard250Framer::handOn(qint64 start, QList<Piece>& found)
+{
+    const QByteArray bytes = bytesFrom(start, FrameSize);
+    bool repeat = false;
+    for (const Handed& before : std::as_const(m_handed))
+        repeat = repeat || (before.start + FrameSize == start && before.bytes == bytes);
+    found.append(Piece{Piece::Frame, cardNumberOf(bytes), bytes, start});
+    while (!m_handed.isEmpty() && m_handed.constFirst().start + 2 * FrameSize < m_count)
+        m_handed.removeFirst();
+    m_handed.append(Handed{start, bytes, repeat});
+}
+
+void Ecard250Framer::recover(QList<Piece>& found)
+{
+    if (m_count < FrameSize || m_sum217 != 0)
+        return;
+    const qint64 start = m_count - FrameSize + 1;
+    if (!headerAt(start) || (!m_handed.isEmpty() && m_handed.constLast().start == start))
+        return;
+    const Handed* around = nullptr;
+    for (const Handed& before : std::as_const(m_handed))
+        if (before.start < start && start < before.start + FrameSize)
+            around = &before;
+    if (!around || around->repeat)
+        return;
+    // The bytes after the earlier frame only repeat its beginning: this is
+    // that frame turned round.
+    const qint64 shift = start - around->start;
+    bool turned = true;
+    for (qint64 i = 0; i < shift && turned; ++i)
+        turned = at(around->start + FrameSize + i) == uchar(around->bytes[i]);
+    if (turned)
+        return;
+    tellHeader(start, found);
+    handOn(start, found);
 }

@@ -10,24 +10,46 @@
 // reading unit; every reader of such a unit cuts its bytes here and keeps
 // only its own rule for which frames it takes.
 //
-// A header is looked for only in bytes that came after the last header or
-// frame: bytes of an earlier frame never help to make one. While a frame is
-// being collected its bytes are not searched for headers, so a punch or a
-// text that happens to look like a header does not count. When a collected
-// frame fails its sum its header was a false one: the bytes after that
-// header's first byte are searched again, so a real header among them is
-// still found and its frame still collected.
+// A header is 0xFF 0xFF, eight bytes that sum to 0 modulo 256, a week of 1
+// to 53 and a card number of six digits at most: ten bytes that break the
+// frame table's own limits are no card's header. Headers are looked for only
+// in bytes that came after the last frame handed on; while a frame is being
+// collected its bytes are not searched, so a punch or a text that happens to
+// look like a header does not count. When a collected frame fails its sum
+// its header was a false one: the bytes after that header's first byte are
+// searched again, and the first header among them is collected next.
+//
+// Headers are told as they pass, with three exceptions that keep a reader
+// from naming a card nobody laid:
+// - A header whose own bytes could begin another header (0xFF 0xFF inside
+//   it) is told only once the bytes after it show that none begins there.
+//   When one does, the later header stands: a lone 0xFF in front of a copy
+//   (a stray byte, a copy cut after its first byte) makes a header one byte
+//   off the copy's own.
+// - A header found by searching a failed frame again is told only when its
+//   own frame turns out whole, just before that frame: such a header stands
+//   in the body of a copy that was cut, where any text may read as one.
+// - A frame is handed on also when its header stands inside a frame handed
+//   on before, as long as that earlier frame was not a repeat of the one
+//   before it and the bytes between are not simply that frame again: a
+//   card lifted mid-copy leaves a cut copy that, with the start of the next
+//   copy, passes its sum about once in 256 and would otherwise hide the
+//   next copy's header. A frame that starts inside a copy and runs on into
+//   the next copy of the same card is that card's frame turned round and is
+//   never handed on.
 class Ecard250Framer {
 public:
     static constexpr int FrameSize = 217;
     static constexpr int HeaderSize = 10;
     // The unit's line coding: every byte is sent XOR this.
     static constexpr quint8 LineCode = 0xDF;
+    // The frame table's limits on a card's fields.
+    static constexpr qint32 HighestCard = 999999;
+    static constexpr int HighestWeek = 53;
 
     struct Piece {
         enum Kind {
-            // The first ten bytes of a frame: 0xFF 0xFF, then eight bytes
-            // that sum to 0 modulo 256.
+            // The first ten bytes of a frame.
             Header,
             // A whole frame whose 217 bytes sum to 0 modulo 256.
             Frame,
@@ -37,26 +59,63 @@ public:
         // Line-decoded, byte 1 at index 0: the ten header bytes or the
         // whole frame.
         QByteArray bytes;
+        // Where its first byte came: 1 for the first byte the framer read.
+        qint64 start = 0;
     };
 
     // One byte as it came from the line; only its low 8 bits count. What it
-    // completes is appended to found, oldest first. A byte may complete a
-    // frame and, when the frame fails its sum, also a header searched again.
+    // completes is appended to found, oldest first.
     void Read(int lineByte, QList<Piece>& found);
     QList<Piece> Read(QByteArrayView received);
 
     // The card number of decoded frame or header bytes (byte 1 at index 0).
     static qint32 cardNumberOf(QByteArrayView decoded);
+    // The week and the card number of decoded header bytes lie within the
+    // frame table's limits.
+    static bool fieldsHold(QByteArrayView decoded);
 
 private:
-    void handle(quint8 b, QList<Piece>& found);
+    // A power of two that holds two frames and a header.
+    static constexpr int RingSize = 512;
 
-    // The bytes since the last header or frame, oldest first, as far as the
-    // last ten.
-    std::array<quint8, HeaderSize> m_window{};
-    int m_windowFill = 0;
-    QByteArray m_frame = QByteArray(FrameSize, '\0');
-    int m_fill = 0;
-    bool m_collecting = false;
-    int m_sum = 0;
+    struct Handed {
+        qint64 start = 0;
+        QByteArray bytes;
+        // It repeats the frame handed on right before it, back to back.
+        bool repeat = false;
+    };
+
+    void handle(quint8 b, QList<Piece>& found);
+    quint8 at(qint64 position) const { return m_ring[size_t(position & (RingSize - 1))]; }
+    bool headerAt(qint64 position) const { return m_header[size_t(position & (RingSize - 1))]; }
+    QByteArray bytesFrom(qint64 start, int length) const;
+    bool headerFieldsHold(qint64 start) const;
+    // Another header may still begin inside the held header's ten bytes.
+    bool mayBeOvertaken(qint64 start) const;
+    void claim(qint64 start, bool late);
+    void tellHeader(qint64 start, QList<Piece>& found);
+    void collected(QList<Piece>& found);
+    void searchAgain(qint64 failedStart);
+    void recover(QList<Piece>& found);
+    void handOn(qint64 start, QList<Piece>& found);
+
+    // Bytes read so far; the newest is at this position.
+    qint64 m_count = 0;
+    std::array<quint8, RingSize> m_ring{};
+    // A header starts at this position.
+    std::array<bool, RingSize> m_header{};
+    // Sums of the last 8 and the last 217 bytes.
+    int m_sum8 = 0;
+    int m_sum217 = 0;
+    // The frame being collected: where it starts (0: none); whether its
+    // header was told, waits for the bytes after it, or was found by a
+    // search again and waits for its frame.
+    qint64 m_claim = 0;
+    bool m_told = false;
+    bool m_held = false;
+    bool m_late = false;
+    // Headers from here on start a frame to collect.
+    qint64 m_searchFrom = 1;
+    // Frames handed on lately, oldest first.
+    QList<Handed> m_handed;
 };

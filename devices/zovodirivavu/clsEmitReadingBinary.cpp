@@ -5,16 +5,7 @@
 
 namespace {
 
-constexpr qint32 HighestCard = 999999;
 constexpr qint64 RetakeMs = 3000;
-
-// The unit's frames carry a production week of 1 to 53 and a card number
-// of six digits at most; anything else is not taken for a card.
-bool fieldsHold(const QByteArray& decoded)
-{
-    const int week = uchar(decoded[6]);
-    return week >= 1 && week <= 53 && Ecard250Framer::cardNumberOf(decoded) <= HighestCard;
-}
 
 } // namespace
 
@@ -46,7 +37,7 @@ void clsEmitReadingBinary::Read(int value)
     m_framer.Read(value, found);
     for (const Ecard250Framer::Piece& piece : found) {
         if (piece.kind == Ecard250Framer::Piece::Header)
-            header(piece.bytes);
+            header(piece.bytes, piece.start);
         else
             frame(piece.bytes);
     }
@@ -57,14 +48,13 @@ bool clsEmitReadingBinary::pairAfterSilence() const
     return m_byteNumber - 2 * FrameSize + 1 >= m_afterSilence;
 }
 
-void clsEmitReadingBinary::header(const QByteArray& bytes)
+void clsEmitReadingBinary::header(const QByteArray& bytes, qint64 start)
 {
-    if (!fieldsHold(bytes))
-        return;
+    // The framer holds a card's week and number to the frame table's limits.
     const qint32 card = Ecard250Framer::cardNumberOf(bytes);
     // A third or later copy: the copies before it were a pair, and it
     // follows them back to back with the same header.
-    const bool repeated = m_copies >= 2 && m_lastFrameEnd == m_byteNumber - Ecard250Framer::HeaderSize
+    const bool repeated = m_copies >= 2 && m_lastFrameEnd == start - 1
         && pairAfterSilence() && m_lastFrame.startsWith(bytes);
     if (repeated) {
         emit GotOverStartData(card);
@@ -89,7 +79,7 @@ void clsEmitReadingBinary::frame(const QByteArray& bytes)
     m_copies = backToBack ? m_copies + 1 : 1;
     m_lastFrame = bytes;
     m_lastFrameEnd = m_byteNumber;
-    if (m_copies < 2 || !fieldsHold(bytes))
+    if (m_copies < 2)
         return;
     const qint32 card = Ecard250Framer::cardNumberOf(bytes);
     if (m_copies > 2) {

@@ -62,7 +62,8 @@ private:
     // Both copies of a pair that ends at the present byte came after the
     // last silence.
     bool pairAfterSilence() const;
-    void header(const QByteArray& bytes);
+    // start: where the header's first byte came (from 1).
+    void header(const QByteArray& bytes, qint64 start);
     void frame(const QByteArray& bytes);
 
     std::function<QDateTime()> m_clock;

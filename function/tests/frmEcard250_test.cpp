@@ -420,8 +420,8 @@ TEST_F(Ecard250ReaderWindow, TakesReadsAsTheUnitSendsThem)
 }
 
 // Each card laid is taken once with its own number, two copies being
-// enough, and no other number: the lay seen missed, then random cards with
-// stray bytes between some of them.
+// enough, and no other number: the lays seen missed or misnamed, then
+// random cards with stray bytes between some of them.
 TEST_F(Ecard250ReaderWindow, EveryCardLaidIsTakenOnceAndNoOther)
 {
     frmEcard250* window = open();
@@ -438,6 +438,8 @@ TEST_F(Ecard250ReaderWindow, EveryCardLaidIsTakenOnceAndNoOther)
     };
     sent(335103, Emit250Lays::seenMissed().wire().repeated(2));
     Emit250Lays lays(47);
+    for (const Emit250Lays::Lay& lay : lays.seenAfterACutOrAStrayByte())
+        sent(lay.card, lay.wire());
     for (int i = 0; i < 60; ++i) {
         const Emit250Lays::Lay lay = lays.next(i % 2 == 1);
         sent(lay.card, lay.wire());

@@ -271,8 +271,8 @@ TEST_F(ctlEcard250ReaderPanel, CardsArriveInChunksOfAnySize)
 }
 
 // Each card laid gives one Reading and one ReadTag with its own number and
-// nothing else, two copies being enough: the lay seen missed, then random
-// cards with stray bytes between some of them.
+// nothing else, two copies being enough: the lays seen missed or misnamed,
+// then random cards with stray bytes between some of them.
 TEST_F(ctlEcard250ReaderPanel, EveryCardLaidIsTakenOnceAndNoOther)
 {
     panel->setComPort(3);
@@ -290,6 +290,8 @@ TEST_F(ctlEcard250ReaderPanel, EveryCardLaidIsTakenOnceAndNoOther)
     };
     sent(335103, Emit250Lays::seenMissed().wire().repeated(2));
     Emit250Lays lays(43);
+    for (const Emit250Lays::Lay& lay : lays.seenAfterACutOrAStrayByte())
+        sent(lay.card, lay.wire());
     for (int i = 0; i < 120; ++i) {
         const Emit250Lays::Lay lay = lays.next(i % 2 == 1);
         sent(lay.card, lay.wire());

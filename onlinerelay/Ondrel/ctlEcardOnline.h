@@ -9,8 +9,10 @@ class QCheckBox;
 // panel (port list, connect button, debug box, status line) that raises
 // Reading each time a header of a card other than the last raised one
 // passes. The headers are found as every Emit 250 reader finds them, so
-// the bytes of a frame's body never read as one; the punches are not taken
-// in. With the debug box ticked every byte received is dumped to
+// the bytes of a frame's body never read as one, a lone byte in front of a
+// copy never makes one a byte early, and one in the body of a cut copy
+// counts only when a whole copy follows it; a brief touch that leaves a
+// header and no whole copy is still told. The punches are not taken in. With the debug box ticked every byte received is dumped to
 // "Debug.log".
 class ctlEcardOnline : public Ecard250PortPanel {
     Q_OBJECT

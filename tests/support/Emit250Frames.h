@@ -18,6 +18,8 @@ public:
     Emit250FrameBuilder& card(int number) { m_card = number; return *this; }
     Emit250FrameBuilder& week(int week) { m_week = week; return *this; }
     Emit250FrameBuilder& year(int twoDigits) { m_year = twoDigits; return *this; }
+    // Byte 6, which no reader reads (0 unless set).
+    Emit250FrameBuilder& spare(int byte6) { m_spare = byte6; return *this; }
     // Slot i (1-50): a code byte and a time in seconds (16 bits).
     Emit250FrameBuilder& slot(int i, int code, int seconds)
     {
@@ -39,6 +41,7 @@ public:
         set(3, m_card);
         set(4, m_card >> 8);
         set(5, m_card >> 16);
+        set(6, m_spare);
         set(7, m_week);
         set(8, m_year);
         for (const auto& [i, value] : m_slots) {
@@ -76,6 +79,7 @@ private:
     int m_card = 0;
     int m_week = 1;
     int m_year = 11;
+    int m_spare = 0;
     std::vector<std::pair<int, std::pair<int, int>>> m_slots;
     QByteArray m_system = "EMIT EPT SYS VER 2";
     QByteArray m_display;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include <random>
@@ -15,7 +16,8 @@
 // Cards laid one after another on an Emit 250 reading unit, as the line
 // bytes the unit sends: each card's frame two or more times back to back,
 // and, when asked, random bytes before it (a unit switched on, a cable
-// plugged in, a card pulled away mid-frame). Built with Emit250FrameBuilder
+// plugged in), copies cut short (a card lifted mid-copy) and copies with a
+// byte changed on the way. Built with Emit250FrameBuilder
 // from the frame table alone, so a reader's framing can be held against the
 // cards that were really laid. A seed gives the same lays every run.
 class Emit250Lays {
@@ -25,15 +27,68 @@ public:
         int copies = 2;
         QByteArray noise;
         Emit250FrameBuilder frame;
+        // The card lifted during its first copy and laid again: that copy
+        // cut after this many bytes goes before the whole copies (0: none).
+        int cutFirst = 0;
+        // The card lifted mid-copy: a last copy cut after this many bytes
+        // (0: none).
+        int cutLast = 0;
+        // Copies (by index) with one byte changed: the byte (0-216) and the
+        // XOR that changes it.
+        std::map<int, std::pair<int, int>> damaged;
 
         QByteArray wire() const
         {
             QByteArray bytes = noise;
             const QByteArray copy = frame.wire();
-            for (int i = 0; i < copies; ++i)
-                bytes += copy;
+            bytes += copy.first(cutFirst);
+            for (int i = 0; i < copies; ++i) {
+                QByteArray one = copy;
+                if (const auto hit = damaged.find(i); hit != damaged.end())
+                    one[hit->second.first] = char(uchar(one[hit->second.first]) ^ hit->second.second);
+                bytes += one;
+            }
+            bytes += copy.first(cutLast);
             return bytes;
         }
+
+        bool whole(int copy) const { return copy >= 0 && copy < copies && !damaged.count(copy); }
+        // Two whole copies back to back somewhere in the lay.
+        bool pairBackToBack() const
+        {
+            for (int i = 0; i + 1 < copies; ++i)
+                if (whole(i) && whole(i + 1))
+                    return true;
+            return false;
+        }
+        int wholeCopies() const
+        {
+            int count = 0;
+            for (int i = 0; i < copies; ++i)
+                count += whole(i) ? 1 : 0;
+            return count;
+        }
+        // Some copy carries its header unharmed, or a cut copy at least its
+        // card number, which the bytes after it may complete to a header.
+        bool showsHeader() const
+        {
+            if (cutFirst >= 5 || cutLast >= 5)
+                return true;
+            for (int i = 0; i < copies; ++i)
+                if (!damaged.count(i) || damaged.at(i).first >= 10)
+                    return true;
+            return false;
+        }
+    };
+
+    // What may go wrong on the line around and inside the lays.
+    struct Mishaps {
+        // Random bytes before a lay.
+        bool noise = false;
+        // Copies cut short: the first one of a lay, or one after its last.
+        bool cuts = false;
+        // A byte changed inside a copy.
+        bool damage = false;
     };
 
     explicit Emit250Lays(unsigned seed) : m_random(seed) {}
@@ -57,9 +112,82 @@ public:
             .slot(10, 86, 3054).slot(11, 55, 3319);
     }
 
+    // The sum modulo 256 of count decoded bytes from index from.
+    static int sumOf(const QByteArray& decoded, int from, int count)
+    {
+        int sum = 0;
+        for (int i = from; i < from + count; ++i)
+            sum += uchar(decoded[i]);
+        return sum % 256;
+    }
+
+    // The card lifted during its first copy, after cut bytes, and laid
+    // again for two whole copies; its punches are drawn until the cut copy
+    // and the start of the next copy sum to 0 modulo 256, so that the 217
+    // bytes from the cut copy's header pass as a frame.
+    Lay cutCopyThatPasses(int card, int cut)
+    {
+        for (;;) {
+            Lay lay = next(Mishaps{});
+            lay.card = card;
+            lay.frame.card(card);
+            lay.copies = 2;
+            lay.cutFirst = cut;
+            m_lastCard = card;
+            const QByteArray f = lay.frame.build();
+            if ((sumOf(f, 0, cut) + sumOf(f, 0, 217 - cut)) % 256 == 0)
+                return lay;
+        }
+    }
+
+    // The lays seen missed or misnamed: cards 686068, 718539 and 831105,
+    // each laid for two copies after a first copy cut at 164, 167 and 111
+    // bytes where that copy passes its sum with the start of the next; card
+    // 200136, whose check byte and last byte are 0xFF, after a stray 0x20.
+    std::vector<Lay> seenAfterACutOrAStrayByte()
+    {
+        std::vector<Lay> out;
+        for (const auto& [card, cut] : {std::pair{686068, 164}, {718539, 167}, {831105, 111}})
+            out.push_back(cutCopyThatPasses(card, cut));
+        Lay stray;
+        stray.card = 200136;
+        stray.noise = QByteArray("\x20");
+        stray.frame = endsInFF(200136);
+        out.push_back(stray);
+        m_lastCard = stray.card;
+        return out;
+    }
+
+    // A card whose header check byte (byte 10) and last byte are both
+    // 0xFF: a lone 0xFF before its copies makes ten bytes that pass as a
+    // header one byte early, and 217 that pass as a frame.
+    static Emit250FrameBuilder endsInFF(int card, int spare = 0)
+    {
+        const int fixed = (card & 0xFF) + ((card >> 8) & 0xFF) + ((card >> 16) & 0xFF) + spare;
+        // Bytes 3 to 9 sum to 1.
+        const int weekAndYear = ((1 - fixed) % 256 + 256) % 256;
+        const int week = std::clamp(weekAndYear - 14, 1, 53);
+        Emit250FrameBuilder frame = Emit250FrameBuilder()
+                                        .card(card)
+                                        .spare(spare)
+                                        .week(week)
+                                        .year((weekAndYear - week + 256) % 256)
+                                        .slot(1, 0, 0)
+                                        .slot(2, 101, 300)
+                                        .slot(3, 102, 610);
+        for (int c = 0; c < 256; ++c) {
+            frame.display(QByteArray("LAST FF ") + char(c));
+            if (uchar(frame.build()[216]) == 0xFF)
+                break;
+        }
+        return frame;
+    }
+
     // A card with 8 to 50 controls after the start slot, laid 2 to 5 times;
     // its number differs from the card laid before it.
-    Lay next(bool withNoise)
+    Lay next(bool withNoise) { return next(Mishaps{withNoise, false, false}); }
+
+    Lay next(const Mishaps& mishaps)
     {
         Lay lay;
         do
@@ -77,9 +205,19 @@ public:
             lay.frame.slot(i + 2, pick(31, 250), seconds);
         }
         lay.frame.system(text(32)).display(text(24));
-        if (withNoise)
+        if (mishaps.noise)
             for (int i = pick(1, 60); i > 0; --i)
                 lay.noise += char(pick(0, 255));
+        if (mishaps.cuts && pick(0, 2) == 0)
+            lay.cutFirst = pick(1, 216);
+        // A copy cut after its first byte leaves a lone 0xFF before the
+        // next lay.
+        if (mishaps.cuts && pick(0, 2) == 0)
+            lay.cutLast = pick(0, 3) == 0 ? 1 : pick(1, 216);
+        if (mishaps.damage)
+            for (int i = 0; i < lay.copies; ++i)
+                if (pick(0, 4) == 0)
+                    lay.damaged[i] = {pick(0, 216), pick(1, 255)};
         return lay;
     }
 
@@ -87,16 +225,84 @@ public:
     struct Run {
         std::vector<int> cards;
         QByteArray wire;
+        std::vector<Lay> lays;
     };
-    Run run(int count, bool withNoise)
+    Run run(int count, bool withNoise) { return run(count, Mishaps{withNoise, false, false}); }
+    Run run(int count, const Mishaps& mishaps)
     {
         Run out;
         for (int i = 0; i < count; ++i) {
-            const Lay lay = next(withNoise);
+            Lay lay = next(mishaps);
             out.cards.push_back(lay.card);
             out.wire += lay.wire();
+            out.lays.push_back(std::move(lay));
         }
         return out;
+    }
+
+    // What each reader's rule must take from the lays, worked out from how
+    // they were laid, not from their bytes.
+    //
+    // A reader that takes two whole copies back to back, and a card again
+    // only when another was taken in between.
+    static std::vector<int> pairsTaken(const std::vector<Lay>& lays)
+    {
+        std::vector<int> out;
+        for (const Lay& lay : lays)
+            if (lay.pairBackToBack() && (out.empty() || out.back() != lay.card))
+                out.push_back(lay.card);
+        return out;
+    }
+    // A reader that takes a whole copy equal to the whole copy before it,
+    // whatever lay between, and the same contents again only after others.
+    static std::vector<int> repeatsTaken(const std::vector<Lay>& lays)
+    {
+        std::vector<int> out;
+        QByteArray previous;
+        QByteArray lastTaken;
+        for (const Lay& lay : lays) {
+            const QByteArray copy = lay.frame.build();
+            for (int i = 0; i < lay.copies; ++i) {
+                if (!lay.whole(i))
+                    continue;
+                if (copy != previous) {
+                    previous = copy;
+                } else if (copy != lastTaken) {
+                    lastTaken = copy;
+                    out.push_back(lay.card);
+                }
+            }
+        }
+        return out;
+    }
+
+    // The numbers a reader told as cards went by (each other than the one
+    // before it) against the lays: every lay with a whole copy is told, a
+    // lay that only showed a header may be, and no other number is.
+    template <typename List>
+    static ::testing::AssertionResult toldInOrder(const List& got, const std::vector<Lay>& lays)
+    {
+        const std::vector<int> told(got.begin(), got.end());
+        size_t next = 0;
+        int last = 0;
+        for (size_t n = 0; n < lays.size(); ++n) {
+            const Lay& lay = lays[n];
+            if (lay.card == last)
+                continue;
+            if (next < told.size() && told[next] == lay.card && lay.showsHeader()) {
+                last = told[next++];
+                continue;
+            }
+            if (lay.wholeCopies() > 0)
+                return ::testing::AssertionFailure()
+                    << "lay " << n + 1 << " (card " << lay.card << ", " << lay.wholeCopies()
+                    << " whole copies) not told; told next: "
+                    << (next < told.size() ? std::to_string(told[next]) : std::string("nothing"));
+        }
+        if (next < told.size())
+            return ::testing::AssertionFailure() << told.size() - next << " numbers told beyond the lays, the first "
+                                                 << told[next] << " (read " << next + 1 << ")";
+        return ::testing::AssertionSuccess();
     }
 
     // The cards a reader gave against the cards laid, in order; on a

@@ -257,4 +257,175 @@ TEST(Ecard250FrameAssembler, EveryCardLaidOnceAndNoOther)
     }
 }
 
+// What an assembler made of a stream fed in chunks of random sizes: the
+// cards of the new-card headers and of the frames taken.
+struct Heard {
+    std::vector<int> newCards;
+    std::vector<int> taken;
+};
+
+Heard hear(QByteArrayView wire, Emit250Lays& sizes)
+{
+    Ecard250FrameAssembler assembler([] { return TimeValue::fromSeconds(1); });
+    Heard heard;
+    for (qsizetype at = 0; at < wire.size();) {
+        const qsizetype chunk = std::min<qsizetype>(sizes.pick(1, 700), wire.size() - at);
+        for (const auto& event : assembler.FeedEvents(wire.sliced(at, chunk))) {
+            if (event.kind == Ecard250FrameAssembler::Event::NewCard) {
+                heard.newCards.push_back(event.cardNumber);
+                continue;
+            }
+            EXPECT_EQ(cardOf(event.frame), event.cardNumber);
+            heard.taken.push_back(event.cardNumber);
+        }
+        at += chunk;
+    }
+    return heard;
+}
+
+QByteArray wireOf(const std::vector<Emit250Lays::Lay>& lays)
+{
+    QByteArray wire;
+    for (const Emit250Lays::Lay& lay : lays)
+        wire += lay.wire();
+    return wire;
+}
+
+// Cards lifted mid-copy and bytes changed on the way: every card with a
+// whole copy equal to the whole copy before it is taken, as the lays say,
+// and no header names a card nobody laid.
+TEST(Ecard250FrameAssembler, CutCopiesAndDamagedBytesTakeWhatWasLaid)
+{
+    Emit250Lays lays(131);
+    const Emit250Lays::Run run = lays.run(3000, Emit250Lays::Mishaps{true, true, true});
+    const Heard heard = hear(run.wire, lays);
+    EXPECT_TRUE(Emit250Lays::sameCards(heard.taken, Emit250Lays::repeatsTaken(run.lays))) << "taken";
+    EXPECT_TRUE(Emit250Lays::toldInOrder(heard.newCards, run.lays)) << "new cards";
+}
+
+// A first copy cut where it and the start of the next copy pass as a
+// frame: the next copy's header stands inside that frame, and the two whole
+// copies after the cut are still a take.
+TEST(Ecard250FrameAssembler, ACutCopyThatPassesItsSumHidesNoCopy)
+{
+    Emit250Lays lays(7);
+    for (const auto& [card, cut] : {std::pair{686068, 164}, {718539, 167}, {831105, 111}, {500001, 10}, {500002, 216}}) {
+        SCOPED_TRACE(card);
+        std::vector<Emit250Lays::Lay> laid{lays.next(false), lays.cutCopyThatPasses(card, cut)};
+        const QByteArray f = laid.back().frame.build();
+        ASSERT_EQ((Emit250Lays::sumOf(f, 0, cut) + Emit250Lays::sumOf(f, 0, 217 - cut)) % 256, 0);
+        const Heard heard = hear(wireOf(laid), lays);
+        EXPECT_EQ(heard.taken, (std::vector<int>{laid[0].card, card}));
+        EXPECT_EQ(heard.newCards, (std::vector<int>{laid[0].card, card}));
+        // The cut copy after another card's last copy.
+        laid.back().cutFirst = 0;
+        laid.front().cutLast = cut;
+        laid.push_back(lays.next(false));
+        const Heard after = hear(wireOf(laid), lays);
+        EXPECT_EQ(after.taken, (std::vector<int>{laid[0].card, card, laid[2].card}));
+    }
+}
+
+// A lone 0xFF (a stray byte, a copy cut after its first byte) before a card
+// whose header check byte and last byte are 0xFF: the lone byte and the copy
+// pass as a header and frame one byte early, repeated as often as the card
+// is, and the card still gives its own number; so it does wherever in the
+// bytes before it the assembler starts. Without a spare byte the early
+// header's week is 0; with one it is a week like any other.
+TEST(Ecard250FrameAssembler, ALayGivesItsOwnNumberWhereverTheAssemblerStarts)
+{
+    const QByteArray A = card(123456).wire();
+    const QByteArray C = card(654321).wire();
+    for (const int spare : {0, 5}) {
+        SCOPED_TRACE(spare);
+        const Emit250FrameBuilder b = Emit250Lays::endsInFF(200136, spare);
+        ASSERT_EQ(uchar(b.build()[9]), 0xFF);
+        ASSERT_EQ(uchar(b.build()[216]), 0xFF);
+        const QByteArray B = b.wire();
+        for (const QByteArray& lone : {QByteArray("\x20"), B.first(1), decodedNoise({0xFF, 0x00, 0xFF})}) {
+            const QByteArray before = A + A + lone;
+            const QByteArray wire = before + B + B + C + C + B + B;
+            // Every byte from the other card's last copy on; a stride
+            // through its first copy.
+            for (qsizetype start = 0; start <= before.size(); start += start < A.size() ? 7 : 1) {
+                Ecard250FrameAssembler assembler;
+                QList<qint32> newCards;
+                QList<qint32> taken;
+                for (const auto& event : assembler.FeedEvents(QByteArrayView(wire).sliced(start)))
+                    (event.kind == Ecard250FrameAssembler::Event::NewCard ? newCards : taken) << event.cardNumber;
+                QList<qint32> expected{200136, 654321, 200136};
+                if (start == 0)
+                    expected.prepend(123456);
+                const QList<qint32> heads{200136, 654321, 200136};
+                const bool headsRight = newCards == heads || newCards == QList<qint32>{123456} + heads;
+                if (taken != expected || !headsRight) {
+                    ADD_FAILURE() << "starting at byte " << start << ": taken " << ::testing::PrintToString(taken)
+                                  << ", new cards " << ::testing::PrintToString(newCards);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// An assembler that starts anywhere in the bytes (its port opened while a
+// card lies on the unit): the copies begun before it are lost, and every
+// lay from there gives its own card as the copies left of it say.
+TEST(Ecard250FrameAssembler, WhereverTheAssemblerStartsEachLayGivesItsOwnCard)
+{
+    Emit250Lays lays(134);
+    const Emit250Lays::Run run = lays.run(40, Emit250Lays::Mishaps{true, true, true});
+    for (int trial = 0; trial < 100; ++trial) {
+        const qsizetype start = lays.pick(0, int(run.wire.size()) - 1);
+        std::vector<Emit250Lays::Lay> seen;
+        qsizetype at = 0;
+        for (const Emit250Lays::Lay& lay : run.lays) {
+            const qsizetype next = at + lay.wire().size();
+            const qsizetype firstCopy = at + lay.noise.size() + lay.cutFirst;
+            Emit250Lays::Lay rest = lay;
+            if (start > at + lay.noise.size()) {
+                rest.noise.clear();
+                rest.cutFirst = 0;
+                int lost = 0;
+                while (lost < lay.copies && firstCopy + lost * 217 < start)
+                    ++lost;
+                rest.copies = lay.copies - lost;
+                rest.damaged.clear();
+                for (const auto& [copy, hit] : lay.damaged)
+                    if (copy >= lost)
+                        rest.damaged[copy - lost] = hit;
+                if (firstCopy + lay.copies * 217 < start)
+                    rest.cutLast = 0;
+            }
+            if (next > start)
+                seen.push_back(rest);
+            at = next;
+        }
+        const Heard heard = hear(QByteArrayView(run.wire).sliced(start), lays);
+        const auto taken = Emit250Lays::sameCards(heard.taken, Emit250Lays::repeatsTaken(seen));
+        const auto told = Emit250Lays::toldInOrder(heard.newCards, seen);
+        if (!taken || !told) {
+            ADD_FAILURE() << "starting at byte " << start << ": " << taken.message() << told.message();
+            break;
+        }
+    }
+}
+
+// A first copy cut after its display text, which holds the header of
+// another card: that header stands in the cut copy's body, and no other
+// card than the one laid is named.
+TEST(Ecard250FrameAssembler, AHeaderInACutCopyNamesNoCard)
+{
+    const QByteArray fakeHeader = Emit250FrameBuilder().card(122239).week(9).build().first(10);
+    const Emit250FrameBuilder laid = Emit250FrameBuilder(card(774437)).display(fakeHeader + "TEXT");
+    const QByteArray L = laid.wire();
+    for (int cut = 202; cut < 217; ++cut) {
+        SCOPED_TRACE(cut);
+        Emit250Lays sizes{unsigned(cut)};
+        const Heard heard = hear(card(111111).wire().repeated(2) + L.first(cut) + L + L, sizes);
+        EXPECT_EQ(heard.newCards, (std::vector<int>{111111, 774437}));
+        EXPECT_EQ(heard.taken, (std::vector<int>{111111, 774437}));
+    }
+}
+
 } // namespace

@@ -260,3 +260,68 @@ TEST(clsEmitReadingBinary, OnlyTheLowEightBitsOfAByteCount)
     ASSERT_EQ(plain.events.size(), 3u);
     EXPECT_EQ(high.frames, plain.frames);
 }
+
+namespace {
+
+// The cards the station took and the cards its headers named (each other
+// than the one before it).
+struct Heard {
+    std::vector<int> taken;
+    std::vector<int> started;
+};
+
+Heard stationHears(const QByteArray& wire)
+{
+    Recorder station;
+    station.play({{0, wire}});
+    Heard heard;
+    for (const Event& e : station.events) {
+        if (e.kind == "ReadFinish")
+            heard.taken.push_back(e.card);
+        if (e.kind == "ReadStart" && (heard.started.empty() || heard.started.back() != e.card))
+            heard.started.push_back(e.card);
+    }
+    return heard;
+}
+
+} // namespace
+
+// Cards lifted mid-copy and bytes changed on the way: the station takes
+// every card with two whole copies back to back, as the lays say, and its
+// headers name no card nobody laid.
+TEST(clsEmitReadingBinary, CutCopiesAndDamagedBytesTakeWhatWasLaid)
+{
+    Emit250Lays lays(132);
+    const Emit250Lays::Run run = lays.run(2000, Emit250Lays::Mishaps{true, true, true});
+    const Heard heard = stationHears(run.wire);
+    EXPECT_TRUE(Emit250Lays::sameCards(heard.taken, Emit250Lays::pairsTaken(run.lays))) << "taken";
+    EXPECT_TRUE(Emit250Lays::toldInOrder(heard.started, run.lays)) << "headers";
+}
+
+// The lays seen missed and misnamed: a first copy cut where it passes its
+// sum with the start of the next copy; a lone 0xFF before a card whose
+// check byte and last byte are 0xFF; a cut copy whose text holds another
+// card's header.
+TEST(clsEmitReadingBinary, NamedLaysAfterACutOrAStrayByte)
+{
+    Emit250Lays lays(8);
+    const Emit250Lays::Lay before = lays.next(false);
+    for (const auto& [card, cut] : {std::pair{686068, 164}, {718539, 167}, {831105, 111}}) {
+        SCOPED_TRACE(card);
+        const Heard heard = stationHears(before.wire() + lays.cutCopyThatPasses(card, cut).wire());
+        EXPECT_EQ(heard.taken, (std::vector<int>{before.card, card}));
+        EXPECT_EQ(heard.started, (std::vector<int>{before.card, card}));
+    }
+    for (const int spare : {0, 5}) {
+        SCOPED_TRACE(spare);
+        const QByteArray B = Emit250Lays::endsInFF(200136, spare).wire();
+        const Heard heard = stationHears(cardA().wire().repeated(2) + QByteArray("\x20") + B + B);
+        EXPECT_EQ(heard.taken, (std::vector<int>{1234, 200136}));
+        EXPECT_EQ(heard.started, (std::vector<int>{1234, 200136}));
+    }
+    const QByteArray fakeHeader = Emit250FrameBuilder().card(122239).week(9).build().first(10);
+    const QByteArray L = Emit250FrameBuilder(cardB()).card(774437).display(fakeHeader + "TEXT").wire();
+    const Heard heard = stationHears(cardA().wire().repeated(2) + L.first(210) + L + L);
+    EXPECT_EQ(heard.taken, (std::vector<int>{1234, 774437}));
+    EXPECT_EQ(heard.started, (std::vector<int>{1234, 774437}));
+}

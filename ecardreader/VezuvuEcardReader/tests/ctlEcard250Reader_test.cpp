@@ -4,6 +4,7 @@
 #include <platform/serial/SerialLineKeeper.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/Emit250Lays.h>
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/MtrSimulator.h>
@@ -89,6 +90,33 @@ TEST_F(ctlEcard250ReaderTest, AReadArrivesAsItsNumberThenItsRecordAndTheChoicesL
     EXPECT_EQ(m_reader->ConnectionStatus(), medsDisconnect);
     EXPECT_EQ(m_reader->button()->text(), "つなぐ");
     EXPECT_TRUE(m_reader->hardwareOption(1)->isEnabled());
+}
+
+// The lays seen missed or misnamed reach the station each as its own card,
+// and no header names another.
+TEST_F(ctlEcard250ReaderTest, LaysAfterACutCopyOrAStrayByteGiveTheirOwnCards)
+{
+    m_reader->setComPort(4);
+    QSignalSpy getting(m_reader.get(), &ctlEcard250Reader::GettingCardData);
+    QSignalSpy got(m_reader.get(), &ctlEcard250Reader::GotCardData);
+    m_reader->button()->click();
+    ASSERT_EQ(m_reader->ConnectionStatus(), medsConnect);
+    Emit250Lays lays(50);
+    std::vector<int> laid;
+    for (const Emit250Lays::Lay& lay : lays.seenAfterACutOrAStrayByte()) {
+        laid.push_back(lay.card);
+        m_device.write(lay.wire());
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == int(laid.size()); })) << lay.card;
+    }
+    std::vector<int> taken;
+    for (const QList<QVariant>& args : std::as_const(got))
+        taken.push_back(args.at(0).value<EmitCardDataPtr>()->CardNumber());
+    EXPECT_EQ(taken, laid);
+    std::vector<int> named;
+    for (const QList<QVariant>& args : std::as_const(getting))
+        if (named.empty() || named.back() != args.at(0).value<qint32>())
+            named.push_back(args.at(0).value<qint32>());
+    EXPECT_EQ(named, laid);
 }
 
 // The reader's cable pulled while connected: the status line says the line

@@ -259,6 +259,68 @@ TEST_F(ctlEcardOnlineUnit, EveryCardLaidIsToldOnceAndNoOther)
     EXPECT_TRUE(Emit250Lays::sameCards(told, laid));
 }
 
+// A lone 0xFF before a copy of a card whose header check byte is 0xFF (a
+// stray byte, a copy cut after its first byte, a cut in the FF 00 filler)
+// makes ten bytes that pass as a header one byte early; a cut copy may hold
+// another card's header in its text. Only the cards laid are told, and a
+// brief touch that leaves nothing but a header still is.
+TEST_F(ctlEcardOnlineUnit, ALoneByteOrACutCopyInventsNoNumber)
+{
+    connectOn(3);
+    const QByteArray A = Emit250FrameBuilder().card(123456).wire();
+    QStringList told;
+    auto laid = [&](const QByteArray& wire, std::initializer_list<int> cards) {
+        for (const int card : cards)
+            told << QStringLiteral("Reading %1").arg(card);
+        pty.write(wire);
+        EXPECT_EQ(readings(int(told.size())).join(u',').toStdString(), told.join(u',').toStdString());
+    };
+    for (const int card : {200136, 380419, 540985}) {
+        for (const int spare : {0, 5}) {
+            SCOPED_TRACE(QStringLiteral("card %1, byte 6 %2").arg(card).arg(spare).toStdString());
+            const QByteArray B = Emit250Lays::endsInFF(card, spare).wire();
+            ASSERT_EQ(uchar(B[9]), 0xFF ^ 0xDF);
+            for (const QByteArray& lone :
+                 {QByteArray("\x20"), B.first(1), Emit250FrameBuilder::lineCoded(QByteArray("\xFF\x00\xFF", 3))})
+                laid(A + A + lone + B + B, {123456, card});
+        }
+    }
+    const QByteArray fakeHeader = Emit250FrameBuilder().card(122239).week(9).build().first(10);
+    const QByteArray L = Emit250FrameBuilder().card(774437).display(fakeHeader + "TEXT").wire();
+    for (int cut = 202; cut < 217; cut += 2)
+        laid(A + A + L.first(cut) + L + L, {123456, 774437});
+    // Touches: a header whose own bytes could begin another one, then
+    // bytes of no frame; a header alone.
+    const QByteArray touch = Emit250Lays::endsInFF(654321).wire();
+    laid(touch.first(30) + Emit250FrameBuilder::lineCoded(QByteArray(200, '\0')), {654321});
+    laid(A.first(10), {123456});
+}
+
+// Cards lifted mid-copy and bytes changed on the way: every card with a
+// whole copy is told, one that only showed its header may be, and no
+// number that nobody laid is.
+TEST_F(ctlEcardOnlineUnit, CutCopiesAndDamagedBytesTellOnlyTheCardsLaid)
+{
+    connectOn(3);
+    Emit250Lays lays(133);
+    std::vector<Emit250Lays::Lay> laid;
+    for (int i = 0; i < 100; ++i) {
+        laid.push_back(lays.next(Emit250Lays::Mishaps{i % 2 == 1, true, true}));
+        const Emit250Lays::Lay& lay = laid.back();
+        pty.write(lay.wire());
+        if (lay.wholeCopies() > 0)
+            waitUntil([&] { return !events.isEmpty() && events.constLast() == QStringLiteral("Reading %1").arg(lay.card); },
+                      2000);
+        else
+            settle();
+    }
+    settle();
+    std::vector<int> told;
+    for (const QString& event : std::as_const(events))
+        told.push_back(event.section(u' ', 1).toInt());
+    EXPECT_TRUE(Emit250Lays::toldInOrder(told, laid));
+}
+
 TEST_F(ctlEcardOnlineUnit, DebugDumpsSixteenBytesALine)
 {
     connectOn(3);
