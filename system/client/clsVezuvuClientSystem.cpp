@@ -119,7 +119,8 @@ void clsVezuvuClientSystem::build(clsVezuvuNetworkSystem::NetworkEndFactory netw
                                       [error](const QString& text) { error->RaiseError(text, VEZUVU_ERROR_MAINDATA); },
                                       [error](const QString& kind, const QString& text) {
                                           error->RaiseCountedError(kind, text);
-                                      }});
+                                      },
+                                      [error](const QString& text) { error->RaiseLocalNetworkError(text); }});
     if (networkEnd)
         networkSystem->setNetworkEndFactory(std::move(networkEnd));
     networkSystem->NetworkMode(VEZUVU_CLIENT_MODE);

@@ -45,6 +45,10 @@ public:
     // window shows; otherwise it is raised like RaiseError.
     void RaiseCountedError(const QString& kind, const QString& expression,
                            VezuvuErrorTypeConst errorType = VEZUVU_ERROR_NETWORK);
+    // A network error that no network caused (an event folder that is not
+    // there): shown at once under the same heading, without the hint about
+    // firewalls, which would send the operator the wrong way.
+    void RaiseLocalNetworkError(const QString& expression);
     void AddNote(const QString& expression);
     void ClearNote();
     // Opens a note window (modeless); the notes stay.
@@ -60,7 +64,7 @@ public:
 
 private:
     void present(QWidget* window, bool modal);
-    QString shownText(const QString& expression, VezuvuErrorTypeConst errorType) const;
+    QString shownText(const QString& expression, VezuvuErrorTypeConst errorType, bool firewallHint = true) const;
 
     bool m_stockItem = false;
     bool m_modal = false;

@@ -173,6 +173,14 @@ void clsVezuvuNetworkSystem::raiseCountedNetworkError(const QString& kind, const
         raiseNetworkError(text);
 }
 
+void clsVezuvuNetworkSystem::raiseLocalNetworkError(const QString& text) const
+{
+    if (m_errors.raiseLocalError)
+        m_errors.raiseLocalError(text);
+    else
+        raiseNetworkError(text);
+}
+
 int clsVezuvuNetworkSystem::AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver,
                                         const QString& hostName)
 {

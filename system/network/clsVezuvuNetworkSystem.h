@@ -41,6 +41,9 @@ public:
         // Raises a failure a peer may repeat at will: one window per kind
         // while it is open, the repeats counted in it.
         std::function<void(const QString& kind, const QString& text)> raiseCountedError;
+        // Raises a failure of the line that no network caused, such as an
+        // event folder that is not there: without the hint about firewalls.
+        std::function<void(const QString& text)> raiseLocalError;
     };
 
     explicit clsVezuvuNetworkSystem(QObject* parent = nullptr);
@@ -94,6 +97,7 @@ public:
     void raiseNetworkError(const QString& text) const;
     void collectNetworkError(const QString& text) const;
     void raiseCountedNetworkError(const QString& kind, const QString& text) const;
+    void raiseLocalNetworkError(const QString& text) const;
 
     int AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver, const QString& hostName);
     void RemoveReceiver(int number);
