@@ -122,7 +122,7 @@ void basMain::WriteVersionInfo()
 bool basMain::Main(const QStringList& arguments)
 {
     if (!m_instance.takeLock()) {
-        refuse(QStringLiteral("既に起動されています"));
+        refuse(m_instance.refusal(QStringLiteral("既に起動されています"), arguments));
         return false;
     }
     WriteVersionInfo();
@@ -184,7 +184,8 @@ void basMain::InitConsoleSystem(const QString& connectionValue)
          [errors] { errors->ClearNote(); },
          [errors](const QString& text) { errors->RaiseError(text, VEZUVU_ERROR_MAINDATA); },
          [errors](const QString& kind, const QString& text) { errors->RaiseCountedError(kind, text); },
-         [errors](const QString& kind, const QString& text) { errors->RaiseListedError(kind, text); }});
+         [errors](const QString& kind, const QString& text) { errors->RaiseListedError(kind, text); },
+         [errors](const QString& text) { errors->RaiseLocalNetworkError(text); }});
     if (m_options.port)
         m_networkSystem->setPort(*m_options.port);
     m_network = m_networkSystem->NetworkObject();

@@ -147,6 +147,20 @@ QPageSize pageOf(int paperCode)
     return QPageSize(QPageSize::id(paperCode));
 }
 
+// The folder itself when it is there, else its nearest parent that is: a
+// folder dialog opened on one that is not there offers nothing to choose.
+QString nearestExistingFolder(const QString& path)
+{
+    QString at = QDir(path).absolutePath();
+    while (!QFileInfo(at).isDir()) {
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            return QDir::homePath();
+        at = parent;
+    }
+    return at;
+}
+
 QString askForFolder(const QString& proposed)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -306,9 +320,10 @@ Result<QString> FilePrinterCatalogue::folder()
     const QString remembered = ConfigStore::readValue(FolderKey, FolderValue);
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
         return Result<QString>::success(remembered);
-    const QString proposed = remembered.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-        : remembered;
+    // A remembered folder since removed, or a documents folder the user
+    // never had, is proposed as the nearest folder above it that is there.
+    const QString proposed = nearestExistingFolder(
+        remembered.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : remembered);
     const QString chosen = m_chooser(proposed);
     if (chosen.isEmpty())
         return Result<QString>::failure(QStringLiteral("PDF ファイルの保存先フォルダが選ばれていません"));

@@ -98,7 +98,14 @@ QString ProgramUsage::text(const QString& program) const
     text += u'\n';
     writeLines(text, QStringLiteral("引数:"), arguments);
     QList<Line> allSwitches = switches;
-    allSwitches << Line{QStringLiteral("-h, --help"), QStringLiteral("この使い方を表示して終わります。")};
+    // A program whose own switch is "-h" lists it once, as its own; there
+    // "-h" asks for the usage only when no other switch stands beside it.
+    if (knows(ShortHelpSwitch))
+        allSwitches << Line{HelpSwitch, QStringLiteral("この使い方を表示して終わります。\n"
+                                                       "-h だけを指定したときも同じです。")};
+    else
+        allSwitches << Line{ShortHelpSwitch + QStringLiteral(", ") + HelpSwitch,
+                            QStringLiteral("この使い方を表示して終わります。")};
     writeLines(text, QStringLiteral("スイッチ:"), allSwitches);
     writeLines(text, QStringLiteral("設定（Vezuvu.ini の [Option]）:"), settings);
     for (const QString& note : notes)

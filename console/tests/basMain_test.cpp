@@ -16,6 +16,7 @@
 #include <system/client/frmLogin.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <platform/clock/ProgramClock.h>
@@ -156,7 +157,14 @@ TEST_F(basMainTest, ASecondCopyIsRefusedAndTheFirstRunsOn)
     {
         basMain second(options());
         EXPECT_FALSE(second.Main({QStringLiteral("-c")}));
-        EXPECT_EQ(m_refusals, QStringList{QStringLiteral("既に起動されています")});
+        ASSERT_EQ(m_refusals.size(), 1);
+        // The message of the rule first, then the lock that stopped the
+        // start and the line that starts this console beside the first.
+        EXPECT_EQ(m_refusals[0].section(u'\n', 0, 0), QStringLiteral("既に起動されています"));
+        EXPECT_TRUE(m_refusals[0].contains(QDir(m_lockFolder.path()).filePath(QStringLiteral("VezuvuMain.lock"))))
+            << m_refusals[0].toStdString();
+        EXPECT_TRUE(m_refusals[0].endsWith(QStringLiteral("XDG_RUNTIME_DIR=$(mktemp -d) VezuvuMain -c")))
+            << m_refusals[0].toStdString();
         EXPECT_EQ(second.networkSystem(), nullptr) << "nothing else is made";
     }
     EXPECT_NE(first->mainForm(), nullptr);
@@ -208,25 +216,61 @@ TEST_F(basMainTest, InServerModeTheConsoleServesTheEventAndHoldsItItself)
     EXPECT_FALSE(station.messages().filter(QRegularExpression(QStringLiteral("^StartList:."))).isEmpty());
     EXPECT_FALSE(station.messages().filter(QRegularExpression(QStringLiteral("^ClassData:."))).isEmpty());
 
-    // The program itself, started now, finds this one running.
+    // The program itself, started now as a station of this console, finds
+    // this one running and says how to start beside it; the line it gives,
+    // run as it stands, joins the console's line.
     const QString executable = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VezuvuMain"));
     ASSERT_TRUE(QFileInfo::exists(executable));
-    QProcess second;
+    clsVezuvuConfigSystem settings;
+    ASSERT_TRUE(settings.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_MAIN"), QString::number(port)));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_lockFolder.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess second;
     second.setProcessEnvironment(environment);
-    second.start(executable, {QStringLiteral("-s"), folder});
+    second.start(executable, {QStringLiteral("-c"), QStringLiteral("127.0.0.1")});
+    ASSERT_TRUE(second.waitForStarted(20000));
+    // The refusal's box waits for its OK; what it says is on the terminal too.
     QByteArray said;
     const bool refused = ServerProcess::waitFor(
         [&] {
             said += second.readAllStandardError();
-            return said.contains("既に起動されています");
+            return said.contains("127.0.0.1\n");
         },
         20000);
     second.kill();
     second.waitForFinished(5000);
-    EXPECT_TRUE(refused) << said.toStdString();
+    ASSERT_TRUE(refused) << said.toStdString();
+    const QString text = QString::fromUtf8(said);
+    EXPECT_TRUE(text.contains(QStringLiteral("既に起動されています\n"))) << said.toStdString();
+    EXPECT_TRUE(text.contains(QDir(m_lockFolder.path()).filePath(QStringLiteral("VezuvuMain.lock"))))
+        << said.toStdString();
+    const qsizetype at = text.indexOf(QStringLiteral("XDG_RUNTIME_DIR="));
+    ASSERT_GE(at, 0) << said.toStdString();
+    const QString command = text.mid(at, text.indexOf(u'\n', at) - at);
+
+    // The runtime folder the line makes goes where the test cleans up.
+    TestFiles::TempFolder temporary;
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    QProcess beside;
+    beside.setProcessEnvironment(environment);
+    beside.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec env ") + command});
+    // The line's slots are numbered from 1; 0 is the console itself.
+    auto stations = [&] {
+        QStringList programs;
+        for (qint32 index = 1; index <= MainLine::SlotTableSize; ++index)
+            if (!program.network()->ClientProgram(index).isEmpty())
+                programs << program.network()->ClientProgram(index);
+        return programs;
+    };
+    auto stationJoined = [&] { return stations().contains(QStringLiteral("Client")); };
+    const bool joinedBeside = ServerProcess::waitFor(stationJoined, 60000);
+    const QByteArray besideSaid = beside.readAllStandardError();
+    beside.kill();
+    beside.waitForFinished(5000);
+    EXPECT_TRUE(joinedBeside) << command.toStdString() << "\n" << stations().join(u',').toStdString() << "\n"
+                              << besideSaid.toStdString();
+    EXPECT_FALSE(besideSaid.contains("既に起動されています")) << besideSaid.toStdString();
 }
 
 TEST_F(basMainTest, InServerModeAFolderThatIsNotThereIsReportedAndNotServed)

@@ -37,7 +37,7 @@ basHistoryMain::~basHistoryMain()
 bool basHistoryMain::Main(const QStringList& arguments)
 {
     if (!m_instance.takeLock()) {
-        refuse(QStringLiteral("すでに起動しています"));
+        refuse(m_instance.refusal(QStringLiteral("すでに起動しています"), arguments));
         return false;
     }
 

@@ -1,18 +1,39 @@
 #include "ProgramInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtDebug>
 
+namespace {
+
+// The argument as a POSIX shell reads it back: quoted unless it is made of
+// characters the shell takes as they are.
+QString shellWord(const QString& argument)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    if (plain.match(argument).hasMatch())
+        return argument;
+    QString quoted = argument;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+} // namespace
+
 ProgramInstance::ProgramInstance(const QString& programName, const QString& lockFolder)
+    : m_programName(programName)
 {
     QString folder = lockFolder;
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    m_lock = std::make_unique<QLockFile>(QDir(folder).filePath(programName + QStringLiteral(".lock")));
+    m_file = QDir(folder).filePath(programName + QStringLiteral(".lock"));
+    m_lock = std::make_unique<QLockFile>(m_file);
     // Agents run for days: a lock is stale only when its process is gone.
     m_lock->setStaleLockTime(0);
 }
@@ -27,4 +48,24 @@ bool ProgramInstance::takeLock()
         return false;
     qWarning().noquote() << "The one-instance lock cannot be made:" << m_lock->error();
     return true;
+}
+
+QString ProgramInstance::refusal(const QString& text, const QStringList& arguments) const
+{
+    // The path the program was started from, so the line runs as it stands.
+    QString program = m_programName;
+    if (QCoreApplication::instance()) {
+        const QString path = QCoreApplication::applicationFilePath();
+        if (QFileInfo(path).completeBaseName() == m_programName)
+            program = path;
+    }
+    QString command = QStringLiteral("XDG_RUNTIME_DIR=$(mktemp -d) ") + shellWord(program);
+    for (const QString& argument : arguments)
+        command += u' ' + shellWord(argument);
+    return text + QStringLiteral("\n\n")
+           + QStringLiteral("このコンピュータでは %1 がすでに動いています（ロックファイル %2）。\n")
+                 .arg(m_programName, QDir::toNativeSeparators(m_file))
+           + QStringLiteral("同じコンピュータでもう一つ動かすとき（二台目のステーションなど）は、"
+                            "別の実行時フォルダを XDG_RUNTIME_DIR に指定して起動してください:\n    ")
+           + command;
 }

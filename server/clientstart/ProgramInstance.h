@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +22,16 @@ public:
     // nothing is known of other copies and the program may run.
     bool takeLock();
 
+    // The lock's file.
+    QString lockFile() const { return m_file; }
+    // What a refused start tells the operator beneath the program's own
+    // text: which lock stopped it, and how the same command starts beside
+    // the running copy (a runtime folder of its own, as a second login on
+    // the computer would have), for a second station on one computer.
+    QString refusal(const QString& text, const QStringList& arguments) const;
+
 private:
+    QString m_programName;
+    QString m_file;
     std::unique_ptr<QLockFile> m_lock;
 };

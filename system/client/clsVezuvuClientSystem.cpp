@@ -122,7 +122,8 @@ void clsVezuvuClientSystem::build(clsVezuvuNetworkSystem::NetworkEndFactory netw
                                       },
                                       [error](const QString& kind, const QString& text) {
                                           error->RaiseListedError(kind, text);
-                                      }});
+                                      },
+                                      [error](const QString& text) { error->RaiseLocalNetworkError(text); }});
     if (networkEnd)
         networkSystem->setNetworkEndFactory(std::move(networkEnd));
     networkSystem->NetworkMode(VEZUVU_CLIENT_MODE);

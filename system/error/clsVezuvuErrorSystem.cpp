@@ -59,11 +59,15 @@ VezuvuErrorCheckConst clsVezuvuErrorSystem::ErrorCheck()
     return VEZUVU_ERROR_EXIST;
 }
 
-QString clsVezuvuErrorSystem::shownText(const QString& expression, VezuvuErrorTypeConst errorType) const
+QString clsVezuvuErrorSystem::shownText(const QString& expression, VezuvuErrorTypeConst errorType,
+                                        bool firewallHint) const
 {
     if (errorType != VEZUVU_ERROR_NETWORK)
         return expression;
-    return QStringLiteral("ネットワークエラー：") + CrLf + QStringLiteral("    ") + expression + CrLf + CrLf
+    const QString shown = QStringLiteral("ネットワークエラー：") + CrLf + QStringLiteral("    ") + expression;
+    if (!firewallHint)
+        return shown;
+    return shown + CrLf + CrLf
            + QStringLiteral("※ファイアウォールが存在する場合は動作しない場合があります。問題が解決しない場合はファイアウォールを停止してみてください。");
 }
 
@@ -126,6 +130,12 @@ void clsVezuvuErrorSystem::RaiseError(const QString& expression, VezuvuErrorType
             ErrorCheck();
         break;
     }
+}
+
+void clsVezuvuErrorSystem::RaiseLocalNetworkError(const QString& expression)
+{
+    processState().errors << shownText(expression, VEZUVU_ERROR_NETWORK, false);
+    ErrorCheck();
 }
 
 void clsVezuvuErrorSystem::AddNote(const QString& expression)

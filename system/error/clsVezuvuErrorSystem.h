@@ -51,6 +51,10 @@ public:
     // is added to that window's list; otherwise a window opens with it.
     void RaiseListedError(const QString& kind, const QString& expression,
                           VezuvuErrorTypeConst errorType = VEZUVU_ERROR_PRIVATE);
+    // A network error that no network caused (an event folder that is not
+    // there): shown at once under the same heading, without the hint about
+    // firewalls, which would send the operator the wrong way.
+    void RaiseLocalNetworkError(const QString& expression);
     void AddNote(const QString& expression);
     void ClearNote();
     // Opens a note window (modeless); the notes stay.
@@ -69,7 +73,7 @@ private:
     // The open window of a kind of failure, or a new one showing the text.
     frmErrorView* openWindowOf(const QString& kind) const;
     void openWindowFor(const QString& kind, const QString& expression, VezuvuErrorTypeConst errorType);
-    QString shownText(const QString& expression, VezuvuErrorTypeConst errorType) const;
+    QString shownText(const QString& expression, VezuvuErrorTypeConst errorType, bool firewallHint = true) const;
 
     bool m_stockItem = false;
     bool m_modal = false;

@@ -181,6 +181,14 @@ void clsVezuvuNetworkSystem::raiseListedError(const QString& kind, const QString
         raiseCountedNetworkError(kind, text);
 }
 
+void clsVezuvuNetworkSystem::raiseLocalNetworkError(const QString& text) const
+{
+    if (m_errors.raiseLocalError)
+        m_errors.raiseLocalError(text);
+    else
+        raiseNetworkError(text);
+}
+
 int clsVezuvuNetworkSystem::AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver,
                                         const QString& hostName)
 {

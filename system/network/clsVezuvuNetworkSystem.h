@@ -44,6 +44,9 @@ public:
         // Raises a failure that loses something of its own: while the
         // window of its kind is open, the text is added to its list.
         std::function<void(const QString& kind, const QString& text)> raiseListedError;
+        // Raises a failure of the line that no network caused, such as an
+        // event folder that is not there: without the hint about firewalls.
+        std::function<void(const QString& text)> raiseLocalError;
     };
 
     explicit clsVezuvuNetworkSystem(QObject* parent = nullptr);
@@ -98,6 +101,7 @@ public:
     void collectNetworkError(const QString& text) const;
     void raiseCountedNetworkError(const QString& kind, const QString& text) const;
     void raiseListedError(const QString& kind, const QString& text) const;
+    void raiseLocalNetworkError(const QString& text) const;
 
     int AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver, const QString& hostName);
     void RemoveReceiver(int number);

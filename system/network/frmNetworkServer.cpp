@@ -8,6 +8,7 @@
 #include <common/CbasGeneral.h>
 #include <platform/clock/ProgramClock.h>
 
+#include <QDir>
 #include <QHostAddress>
 #include <QSet>
 #include <QMessageBox>
@@ -228,7 +229,15 @@ void frmNetworkServer::Connect(const QString& hostValue)
     const ConnectionValue value = parseServerConnection(hostValue);
     if (value.host.isEmpty() || !CbasGeneral::IsFolderExist(value.host)) {
         m_system.RaiseNetworkDisconnect();
-        m_system.raiseNetworkError(QStringLiteral("データが見つかりません"));
+        // The operator must see which folder was looked for: a mistyped path
+        // and a folder that was moved read the same otherwise.
+        QString which = QStringLiteral("大会フォルダが指定されていません。");
+        if (!value.host.isEmpty()) {
+            // As given, made absolute but not tidied, so that it reads as typed.
+            const QString whole = QDir::isAbsolutePath(value.host) ? value.host : QDir::current().filePath(value.host);
+            which = QStringLiteral("大会フォルダ %1 がありません。").arg(QDir::toNativeSeparators(whole));
+        }
+        m_system.raiseLocalNetworkError(QStringLiteral("データが見つかりません\n   ") + which);
         return;
     }
     const QString folder = CbasGeneral::AddPathDelimiter(value.host);

@@ -1,3 +1,4 @@
+#include <common/ConfigStore.h>
 #include <common/print/CbasPrinter.h>
 #include <common/print/PrintDevice.h>
 #include <common/print/PrinterCatalogue.h>
@@ -13,8 +14,14 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -140,6 +147,78 @@ TEST_F(FilePrinterJobs, ACancelledJobLeavesNoFileAndNoNotice)
     device.KillDoc();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(notices.isEmpty());
+}
+
+// The folder dialog opens on a folder that is there, so that its choice is
+// never greyed out: a remembered folder since removed, or under a file, is
+// proposed as the nearest folder above it; without a remembered one, the
+// documents folder or, where the user has none, the home folder.
+TEST(FilePrinterFolder, TheDialogIsOfferedAFolderThatIsThere)
+{
+    namespace fs = std::filesystem;
+    ConfigDirScope config;
+    TestFiles::TempFolder home;
+    const fs::path root = fs::path(home.path().toStdString());
+    fs::create_directories(root / "印刷" / "day 1");
+    { std::ofstream(root / "印刷" / "list.pdf") << "x"; }
+    QStringList proposals;
+    FilePrinterCatalogue catalogue(std::make_shared<FakePrinterCatalogue>(),
+                                   [&](const QString& proposed) {
+                                       proposals << proposed;
+                                       return QString();
+                                   });
+
+    // The oracle walks up by the standard library's reading of the path.
+    auto nearest = [](fs::path path) {
+        path = path.lexically_normal();
+        if (path.filename().empty())
+            path = path.parent_path();
+        while (!fs::is_directory(path))
+            path = path.parent_path();
+        return QString::fromStdString(path.string());
+    };
+    QRandomGenerator random(133);
+    const std::string parts[] = {"印刷", "day 1", "list.pdf", "gone", "2026", "."};
+    for (int round = 0; round < 40; ++round) {
+        fs::path remembered = root;
+        for (int depth = random.bounded(1, 5); depth > 0; --depth)
+            remembered /= parts[random.bounded(int(std::size(parts)))];
+        if (fs::is_directory(remembered))
+            continue;
+        SCOPED_TRACE(remembered.string());
+        ASSERT_TRUE(ConfigStore::writeValue(FilePrinterCatalogue::FolderKey, FilePrinterCatalogue::FolderValue,
+                                            QString::fromStdString(remembered.string())));
+        proposals.clear();
+        EXPECT_FALSE(catalogue.folder()) << "nothing was chosen";
+        ASSERT_EQ(proposals.size(), 1);
+        EXPECT_EQ(QDir::cleanPath(proposals[0]), nearest(remembered));
+        EXPECT_TRUE(QFileInfo(proposals[0]).isDir());
+    }
+
+    // Nothing remembered: the documents folder, else the nearest above it.
+    ASSERT_TRUE(ConfigStore::writeValue(FilePrinterCatalogue::FolderKey, FilePrinterCatalogue::FolderValue, QString()));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(home.path())) << documents.toStdString();
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    proposals.clear();
+    EXPECT_FALSE(catalogue.folder());
+    ASSERT_EQ(proposals.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(proposals[0]), nearest(fs::path(documents.toStdString())));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    proposals.clear();
+    EXPECT_FALSE(catalogue.folder());
+    EXPECT_EQ(proposals, QStringList{documents});
 }
 
 // Without a clock of its own the printer takes the program's, which keeps

@@ -1,4 +1,5 @@
 #include <VezuvuPrograms.h>
+#include <tests/support/UsageText.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,8 +87,13 @@ TEST_P(EveryProgram, AnswersHelpAndRefusesUnknownSwitches)
     const Outcome help = run(path, {QStringLiteral("--help")});
     EXPECT_EQ(help.code, 0) << help.err.toStdString();
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("使い方: ") + name)) << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains(QStringLiteral("-h, --help")));
     EXPECT_TRUE(help.out.contains(QStringLiteral("VEZUVU_CONFIG_DIR")));
+    // Each switch once, "--help" and "-h" among them.
+    const QMap<QString, int> times = UsageText::timesListed(help.out);
+    for (auto it = times.cbegin(); it != times.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString() << " listed " << it.value() << " times";
+    EXPECT_EQ(times.value(QStringLiteral("--help")), 1) << help.out.toStdString();
+    EXPECT_EQ(times.value(QStringLiteral("-h")), 1) << help.out.toStdString();
 
     // The server takes "-h" beside "-a" as a switch of its own; alone it
     // asks for the usage there too.

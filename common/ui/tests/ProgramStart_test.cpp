@@ -1,5 +1,7 @@
 #include <common/ui/ProgramStart.h>
+#include <tests/support/UsageText.h>
 
+#include <QRandomGenerator>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,52 @@ TEST(ProgramStart, TheUsageNamesHostPasswordSwitchesAndSettings)
                              "-h, --help", "NETWORK_PORT_MAIN", "SERIAL_COM<n>", "VEZUVU_CONFIG_DIR"}) {
         SCOPED_TRACE(part);
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << text.toStdString();
+    }
+}
+
+TEST(ProgramStart, EverySwitchIsListedOnceAndTheUsageAlwaysAnswers)
+{
+    // Programs made of switches drawn from a pool that holds "-h" and "/h"
+    // as switches of their own; every one must list each spelling once, and
+    // every listed spelling must do what the list says.
+    const QStringList pool = {QStringLiteral("-a"), QStringLiteral("-h"), QStringLiteral("-m"),
+                              QStringLiteral("-p, /p"), QStringLiteral("-s"), QStringLiteral("-c"),
+                              QStringLiteral("-l"), QStringLiteral("/h")};
+    QRandomGenerator random(133);
+    for (int round = 0; round < 200; ++round) {
+        ProgramUsage usage = clientUsage();
+        usage.switches.clear();
+        QStringList taken;
+        for (const QString& spelling : pool)
+            if (random.bounded(2) == 1)
+                taken << spelling;
+        // Round 0 and 1: none and all of the pool's distinct switches.
+        if (round == 1)
+            taken = {QStringLiteral("-a"), QStringLiteral("-h"), QStringLiteral("-m"), QStringLiteral("-p, /p")};
+        if (round == 0)
+            taken.clear();
+        for (const QString& spelling : taken)
+            usage.switches << ProgramUsage::Line{spelling, QStringLiteral("動作")};
+        SCOPED_TRACE(taken.join(u' ').toStdString());
+
+        const QString text = usage.text(QStringLiteral("VezuvuTest"));
+        const QStringList listed = UsageText::listedSwitches(text);
+        const QMap<QString, int> times = UsageText::timesListed(text);
+        for (auto it = times.cbegin(); it != times.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString() << " in " << listed.join(u' ').toStdString();
+        EXPECT_EQ(times.value(QStringLiteral("--help")), 1);
+        EXPECT_EQ(times.value(QStringLiteral("-h")), 1) << "-h is listed, as help or as the program's own";
+
+        // What the list promises: "--help" and "-h" alone give the usage,
+        // every other listed switch is taken and the program runs.
+        for (const QString& spelling : listed) {
+            SCOPED_TRACE(spelling.toStdString());
+            const Answer got = answer(usage, {spelling});
+            if (spelling == QStringLiteral("--help") || spelling == QStringLiteral("-h"))
+                EXPECT_EQ(got.code, std::optional<int>(0));
+            else
+                EXPECT_FALSE(got.code.has_value()) << got.err.toStdString();
+        }
     }
 }
 

@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,7 +199,14 @@ TEST_F(HistoryAgentTest, SecondCopyIsRefused)
     ASSERT_TRUE(start({}, options(true)));
     basHistoryMain second(options(true));
     EXPECT_FALSE(second.Main({QStringLiteral("server")}));
-    EXPECT_EQ(m_refusals, QStringList{QStringLiteral("すでに起動しています")});
+    ASSERT_EQ(m_refusals.size(), 1);
+    // The program's own text first, then the lock that stopped it and how
+    // a copy starts beside it.
+    EXPECT_EQ(m_refusals[0].section(u'\n', 0, 0), QStringLiteral("すでに起動しています"));
+    EXPECT_TRUE(m_refusals[0].contains(QDir(m_locks.path()).filePath(QStringLiteral("VezuvuHistory.lock"))))
+        << m_refusals[0].toStdString();
+    EXPECT_TRUE(m_refusals[0].contains(QStringLiteral("XDG_RUNTIME_DIR=$(mktemp -d) ")));
+    EXPECT_TRUE(m_refusals[0].endsWith(QStringLiteral(" server"))) << m_refusals[0].toStdString();
     EXPECT_EQ(second.mainForm(), nullptr);
 }
 

@@ -64,6 +64,19 @@ TEST_F(ErrorSystem, ANetworkErrorCarriesTheFirewallHint)
                                          "問題が解決しない場合はファイアウォールを停止してみてください。\n"));
 }
 
+TEST_F(ErrorSystem, ALocalFailureOfTheLineIsShownAtOnceWithoutTheFirewallHint)
+{
+    // Shown at once, stocking or not, and what was stocked comes with it.
+    m_error->setStockItem(true);
+    m_error->RaiseError(QStringLiteral("クラスデータが壊れています"), VEZUVU_ERROR_MAINDATA);
+    m_error->RaiseLocalNetworkError(QStringLiteral("データが見つかりません\n   大会フォルダ /ev がありません。"));
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(lastText(), QStringLiteral("・ クラスデータが壊れています\n"
+                                         "・ ネットワークエラー：\n    データが見つかりません\n"
+                                         "   大会フォルダ /ev がありません。\n"));
+    EXPECT_EQ(m_error->ErrorCheck(), VEZUVU_ERROR_NONE);
+}
+
 TEST_F(ErrorSystem, ARepeatedFailureKeepsOneWindowPerKindAndCountsInIt)
 {
     for (int i = 0; i < 100; ++i) {

@@ -7,11 +7,14 @@
 #include <platform/clock/ProgramClock.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <unistd.h>
 
@@ -802,11 +805,52 @@ TEST_F(ServerLine, TheServerAnswersRequests)
     EXPECT_EQ(server().ClientCount(), 1);
 }
 
+TEST_F(ServerLine, AFolderThatIsNotThereIsNamedInTheRefusal)
+{
+    // Folders the operator may give: missing at some depth under one that
+    // exists or under a file, relative to the working folder, with blanks
+    // and Japanese in their names, or none. Which are missing is asked of
+    // the standard library, not of the server's own checks.
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(line.folder.path().toStdString());
+    fs::create_directories(base / "大会 2026");
+    { std::ofstream(base / "大会 2026" / "Class.dat") << "x"; }
+    QRandomGenerator random(133);
+    const std::string parts[] = {"missing", "大会 2026", "Class.dat", "day 2", "終", "..", "."};
+    QStringList given = {QString(), QString::fromStdString((base / "大会 2026" / "Class.dat" / "day 2").string()),
+                         QStringLiteral("relative-missing")};
+    for (int round = 0; round < 30; ++round) {
+        fs::path path = base;
+        for (int depth = random.bounded(1, 4); depth > 0; --depth)
+            path /= parts[random.bounded(int(std::size(parts)))];
+        given << QString::fromStdString(path.string());
+    }
+    const fs::path working = fs::current_path();
+    for (const QString& folder : given) {
+        SCOPED_TRACE(folder.toStdString());
+        const fs::path asked = fs::path(folder.toStdString());
+        if (!folder.isEmpty() && fs::exists(asked))
+            continue;
+        line.errors.clear();
+        server().Connect(folder + ",pw");
+        EXPECT_FALSE(server().Connected());
+        QString expected = QStringLiteral("データが見つかりません\n   ");
+        if (folder.isEmpty()) {
+            expected += QStringLiteral("大会フォルダが指定されていません。");
+        } else {
+            const QString whole = QString::fromStdString((asked.is_absolute() ? asked : working / asked).string());
+            expected += QStringLiteral("大会フォルダ %1 がありません。").arg(whole);
+        }
+        EXPECT_EQ(line.errors.join(u'|').toStdString(), expected.toStdString());
+    }
+}
+
 TEST_F(ServerLine, TheServerRefusesToStartWithoutItsFolderOrPort)
 {
     server().Connect(line.folder.path() + "/missing,pw");
     EXPECT_FALSE(server().Connected());
-    EXPECT_EQ(line.errors, QStringList{QString::fromUtf8("データが見つかりません")});
+    EXPECT_EQ(line.errors, QStringList{QString::fromUtf8("データが見つかりません\n   大会フォルダ %1/missing がありません。")
+                                           .arg(line.folder.path())});
     EXPECT_EQ(line.events.count("NetworkDisconnect"), 1);
 
     start();
