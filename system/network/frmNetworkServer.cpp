@@ -87,12 +87,12 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     connect(&m_table, &SlotTable::dropped, this, &frmNetworkServer::slotDropped);
     // Links from one host that wait to log in get a share of the slots.
     m_table.setLoginLinksPerAddress(SlotTable::LoginLinksPerAddress);
-    connect(&m_table, &SlotTable::linkRefused, this, [this](const QString& address) {
-        writeLimitedLog(address,
-                        joinFields({QStringLiteral("Refused"), QStringLiteral("0"), address,
-                                    QStringLiteral("%1 links not logged in").arg(SlotTable::LoginLinksPerAddress)}),
-                        true);
-    });
+    connect(&m_table, &SlotTable::linkRefused, this, &frmNetworkServer::linkRefused);
+    // A station's password is seen before it has a slot, so that no link of
+    // another program keeps it out; its question for the journal's size is
+    // answered while it waits, since its password comes only after it.
+    m_table.setLoginReading({[this](const Message& message) { return loginStanding(message); },
+                             [this](const Message& message) { return answerBeforeSlot(message); }});
     connect(&m_gate, &LoginGate::due, this, &frmNetworkServer::answerHeldLogins);
     // A long run of relays does not hold back what waits for other stations;
     // what it sends goes out in whole pieces meanwhile and the rest together
@@ -421,6 +421,47 @@ void frmNetworkServer::slotDropped(qint32 clientIndex, const SlotTable::Slot& fo
     m_system.RaiseNetworkConstructionChange();
 }
 
+Admission::Standing frmNetworkServer::loginStanding(const Message& message) const
+{
+    if (message.command != Command::ClientType)
+        return Admission::Standing::Talking;
+    return parseClientType(message.body).password == m_password ? Admission::Standing::Credentialed
+                                                                : Admission::Standing::Guessing;
+}
+
+QByteArray frmNetworkServer::answerBeforeSlot(const Message& message) const
+{
+    if (!m_started || message.command != Command::RequestInitDataSize)
+        return {};
+    return encodeFrame(frameText(initDataSizeMessage()));
+}
+
+QString frmNetworkServer::initDataSizeMessage() const
+{
+    return buildMessage(Command::InitDataSize, QString::number(m_files->ChangeDataString().size() * 2));
+}
+
+void frmNetworkServer::linkRefused(const QString& address, SlotTable::Refusal reason)
+{
+    switch (reason) {
+    case SlotTable::Refusal::LoginLinks:
+        writeLimitedLog(address,
+                        joinFields({QStringLiteral("Refused"), QStringLiteral("0"), address,
+                                    QStringLiteral("%1 links not logged in").arg(SlotTable::LoginLinksPerAddress)}),
+                        true);
+        return;
+    case SlotTable::Refusal::AllSlotsInUse:
+        writeLimitedLog(address,
+                        joinFields({QStringLiteral("Refused"), QStringLiteral("0"), address,
+                                    QStringLiteral("all slots in use")}),
+                        true);
+        return;
+    case SlotTable::Refusal::Overflow:
+        writeLimitedLog(address, joinFields({QStringLiteral("Overflow"), QStringLiteral("0"), address}), false);
+        return;
+    }
+}
+
 void frmNetworkServer::CheckSilence()
 {
     m_table.CheckSilence();
@@ -636,8 +677,7 @@ void frmNetworkServer::dispatchNow(qint32 clientIndex, const QString& command, c
         m_locks->handleMessage(command, body, clientIndex);
     } else if (command == Command::RequestInitDataSize) {
         if (fromSlot)
-            SendData(clientIndex,
-                     buildMessage(Command::InitDataSize, QString::number(m_files->ChangeDataString().size() * 2)));
+            SendData(clientIndex, initDataSizeMessage());
     } else if (command == Command::ClientType) {
         if (fromSlot)
             handleClientType(clientIndex, body);

@@ -105,6 +105,12 @@ signals:
 private:
     void dispatchFromSlot(qint32 index, const QString& command, const QString& body);
     void slotDropped(qint32 index, const SlotTable::Slot& former);
+    void linkRefused(const QString& address, SlotTable::Refusal reason);
+    // How far a message takes a link toward its login, and what it is
+    // answered while it waits for a slot.
+    Admission::Standing loginStanding(const MainLine::Message& message) const;
+    QByteArray answerBeforeSlot(const MainLine::Message& message) const;
+    QString initDataSizeMessage() const;
     bool loadEventFiles();
     void stopServer(bool announce);
     void handleRequest(qint32 clientIndex, const QString& body);
