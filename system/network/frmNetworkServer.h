@@ -4,7 +4,9 @@
 #include "LoginGate.h"
 #include "MainLineMessage.h"
 #include "RequestBook.h"
+#include "ServerEventFiles.h"
 #include "SlotTable.h"
+#include "StationJoin.h"
 #include "basFileControl.h"
 #include "clsFileData.h"
 #include "clsNetwork.h"
@@ -87,7 +89,7 @@ public:
     qint64 journalWrites() const { return m_pipeline.writes(); }
     // How often the journal's join message was made since the start:
     // stations joining between two changes share one.
-    qint64 journalMessagesMade() const { return m_journalMessagesMade; }
+    qint64 journalMessagesMade() const { return m_join.journalMessagesMade(); }
     // How the journal is opened; tests stand a slow disk in.
     void setJournalFactory(JournalPipeline::JournalFactory factory) { m_pipeline.setJournalFactory(std::move(factory)); }
     // What waits for a station that it has not read (SlotTable::unreadBytes).
@@ -111,7 +113,6 @@ private:
     Admission::Standing loginStanding(const MainLine::Message& message) const;
     QByteArray answerBeforeSlot(const MainLine::Message& message) const;
     QString initDataSizeMessage() const;
-    bool loadEventFiles();
     void stopServer(bool announce);
     void handleRequest(qint32 clientIndex, const QString& body);
     void handleChangeData(qint32 clientIndex, const QString& body);
@@ -132,9 +133,6 @@ private:
     void writeLimitedLog(const QString& address, const QString& text, bool warn);
     // A message of a station's join, which the send queue limit leaves alone.
     void sendJoinData(qint32 clientIndex, QString expression);
-    // The journal's join message, framed: made once for every station that
-    // joins until the next change.
-    QString journalMessage();
     QString ownAddress() const;
     QString slotAddress(qint32 index) const;
     QString hostName() const;
@@ -164,8 +162,7 @@ private:
     // Links whose wrong password was counted as it came, its answer not
     // yet given.
     QSet<quint64> m_countedGuesses;
-    QString m_journalMessage; // null: to be made anew
-    qint64 m_journalMessagesMade = 0;
+    StationJoin m_join;
     // Last, so that its writer is done before anything it hands back to.
     JournalPipeline m_pipeline;
 };

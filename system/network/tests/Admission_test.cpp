@@ -252,8 +252,9 @@ TEST(Admission, RandomTrafficKeepsEveryRule)
             for (const auto& [link, address] : table.addresses) {
                 if (!table.admission.isWaiting(link))
                     continue;
-                if (standing[link] == Standing::Credentialed)
+                if (standing[link] == Standing::Credentialed) {
                     EXPECT_FALSE(free || someGivesWay) << "a right password waits";
+                }
                 const QString& host = address;
                 EXPECT_FALSE(free && withoutLogin[host] < Share) << "a link waits for a slot its share allows";
             }

@@ -114,8 +114,9 @@ TEST(SendQueue, RandomFramesLeaveWholeAndInOrder)
                     << "a piece mixes the join with the rest";
                 handed += piece;
             }
-            if (!pieces.isEmpty())
+            if (!pieces.isEmpty()) {
                 EXPECT_EQ(queue.handedJoin(), joinByte[size_t(handed.size() - 1)]) << "the last piece's kind";
+            }
             const qint64 held = std::count(joinByte.begin() + handed.size(), joinByte.end(), false);
             EXPECT_EQ(queue.heldBytes(), held);
             EXPECT_EQ(queue.unhandedBytes(), expected.size() - handed.size());

@@ -156,8 +156,7 @@ TEST_F(ServerAdmission, ARightPasswordJoinsAtOnceWhateverOtherLinksHold)
         station.send("ConnectingProcessFinished:");
         EXPECT_EQ(server().ClientProgram(station.machineNum()), "Honest");
         for (qint32 i = 1; i <= server().WinSockCount(); ++i)
-            if (i != station.machineNum())
-                EXPECT_FALSE(server().passwordAccepted(i)) << i;
+            EXPECT_TRUE(i == station.machineNum() || !server().passwordAccepted(i)) << i;
 
         // The station stays while the hostile links go on, and is served.
         for (int round = 0; round < 3; ++round) {
