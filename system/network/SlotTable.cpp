@@ -4,14 +4,12 @@
 #include "LineSocket.h"
 
 #include <QHostAddress>
-#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtDebug>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -50,7 +48,14 @@ void SlotTable::setLineClock(LineClock* clock)
 
 qint64 SlotTable::now() const
 {
+    if (m_timeSource)
+        return m_timeSource();
     return m_clock ? m_clock->msecs() : LineClock::steady()->msecs();
+}
+
+void SlotTable::setLoginReading(LoginReading reading)
+{
+    m_reading = std::move(reading);
 }
 
 Status SlotTable::listen(quint16 port)
@@ -99,13 +104,15 @@ void SlotTable::closeAll()
         closeSocket(socket);
     }
     m_slotCount = 0;
-    for (const WaitingLink& link : std::exchange(m_waiting, {})) {
-        if (!link.socket)
+    for (auto& [link, waiting] : std::exchange(m_waiting, {})) {
+        if (!waiting.socket)
             continue;
-        disconnect(link.socket, nullptr, this, nullptr);
-        link.socket->abort();
-        link.socket->deleteLater();
+        disconnect(waiting.socket, nullptr, this, nullptr);
+        waiting.socket->abort();
+        waiting.socket->deleteLater();
     }
+    m_admission.clear();
+    m_deferred = {};
     m_listener->close();
 }
 
@@ -146,8 +153,8 @@ void SlotTable::acceptPassword(qint32 number)
         return;
     m_slots[number].passwordAccepted = true;
     m_slots[number].buffer.setLimit(ReceiveBuffer::StationLimit);
-    // The link no longer counts against its address.
-    admitWaiting();
+    // The link no longer counts against its address, and never gives way.
+    apply(m_admission.raise(m_slots[number].connection, Admission::Standing::LoggedIn));
 }
 
 bool SlotTable::countRefusal(qint32 number)
@@ -185,31 +192,141 @@ void SlotTable::acceptConnections()
 
 void SlotTable::takeConnection(QTcpSocket* socket)
 {
+    const quint64 link = ++m_connections;
     const QString address = dotted(socket->peerAddress());
-    if (m_loginLinksPerAddress > 0 && linksNotLoggedIn(address) >= m_loginLinksPerAddress) {
-        // Stations behind one address come at once (programs of one
-        // computer, a restart of the server): the link waits its turn
-        // rather than being cut, and is read only once it has a slot.
-        if (linksWaiting(address) >= WaitingLinksPerAddress) {
-            socket->abort();
-            socket->deleteLater();
-            emit linkRefused(address);
-            return;
-        }
-        socket->setParent(this);
-        // What it sends meanwhile stays with the system past a login's worth.
-        socket->setReadBufferSize(ReceiveBuffer::LoginLimit);
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forgetWaiting(socket); });
-        connect(socket, &QTcpSocket::errorOccurred, this,
-                [this, socket](QAbstractSocket::SocketError) { forgetWaiting(socket); });
-        m_waiting.append(WaitingLink{socket, address, now()});
-        return;
-    }
-    placeConnection(socket, address);
+    socket->setParent(this);
+    WaitingLink& waiting = m_waiting[link];
+    waiting.socket = socket;
+    waiting.address = address;
+    // A link is read from the start, with or without a slot: what it sent
+    // decides its turn.
+    connect(socket, &QTcpSocket::readyRead, this, [this, link] { readWaiting(link); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, link] { leaveWaiting(link); });
+    connect(socket, &QTcpSocket::errorOccurred, this,
+            [this, link](QAbstractSocket::SocketError) { leaveWaiting(link); });
+    apply(m_admission.arrive(link, address, now()));
+    if (m_admission.mustKnock(link))
+        QTimer::singleShot(KnockMs, this, [this, link] { apply(m_admission.knockOver(link)); });
 }
 
-void SlotTable::placeConnection(QTcpSocket* socket, const QString& address)
+void SlotTable::apply(const Admission::Moves& moves)
 {
+    m_deferred.add(moves);
+    // A drop or a placing tells the owner, whose handlers may bring about
+    // more moves: those are carried out after these, in turn.
+    if (m_applying)
+        return;
+    m_applying = true;
+    while (!m_deferred.isEmpty()) {
+        const Admission::Moves next = std::exchange(m_deferred, {});
+        for (const quint64 link : next.evict) {
+            for (qint32 i = 1; i <= m_slotCount; ++i) {
+                if (m_slots[i].occupied() && m_slots[i].connection == link) {
+                    drop(i);
+                    break;
+                }
+            }
+        }
+        for (const Admission::Refusal& refusal : next.refuse)
+            letGoWaiting(refusal.link, refusal.reason == Admission::Reason::AllSlotsInUse ? Refusal::AllSlotsInUse
+                                                                                          : Refusal::LoginLinks);
+        for (const quint64 link : next.place)
+            placeConnection(link);
+    }
+    m_applying = false;
+}
+
+void SlotTable::letGoWaiting(quint64 link, Refusal reason)
+{
+    const auto it = m_waiting.find(link);
+    if (it == m_waiting.end())
+        return;
+    const WaitingLink waiting = std::move(it->second);
+    m_waiting.erase(it);
+    if (!waiting.socket)
+        return;
+    disconnect(waiting.socket, nullptr, this, nullptr);
+    waiting.socket->abort();
+    waiting.socket->deleteLater();
+    emit linkRefused(waiting.address, reason);
+}
+
+void SlotTable::leaveWaiting(quint64 link)
+{
+    const auto it = m_waiting.find(link);
+    if (it == m_waiting.end())
+        return;
+    QTcpSocket* socket = it->second.socket;
+    m_waiting.erase(it);
+    if (socket) {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->deleteLater();
+    }
+    apply(m_admission.leave(link));
+}
+
+Admission::Standing SlotTable::standingOf(const Message& message) const
+{
+    return m_reading.standing ? m_reading.standing(message) : Admission::Standing::Talking;
+}
+
+void SlotTable::raiseStanding(quint64 link, const QList<Message>& messages)
+{
+    Admission::Standing standing = Admission::Standing::Silent;
+    for (const Message& message : messages)
+        standing = std::max(standing, standingOf(message));
+    apply(m_admission.raise(link, standing));
+}
+
+void SlotTable::readWaiting(quint64 link)
+{
+    const auto it = m_waiting.find(link);
+    if (it == m_waiting.end() || !it->second.socket)
+        return;
+    WaitingLink& waiting = it->second;
+    if (!waiting.buffer.readFrom(*waiting.socket)) {
+        letGoWaiting(link, Refusal::Overflow);
+        apply(m_admission.leave(link));
+        return;
+    }
+    if (!waiting.buffer.hasBatch())
+        return;
+    const QList<Message> batch = waiting.buffer.takeBatch();
+    for (const Message& message : batch) {
+        // Its first question a link may have answered while it waits, so
+        // that it goes on to its login; the rest wait for its slot.
+        if (!waiting.answered && m_reading.answer) {
+            const QByteArray answer = m_reading.answer(message);
+            if (!answer.isEmpty()) {
+                waiting.answered = true;
+                waiting.socket->write(answer);
+                continue;
+            }
+        }
+        waiting.messages << message;
+    }
+    // More than a station says before it logs in is no station's doing.
+    if (waiting.messages.size() > LoginRefusalBudget) {
+        letGoWaiting(link, Refusal::Overflow);
+        apply(m_admission.leave(link));
+        return;
+    }
+    raiseStanding(link, batch);
+}
+
+void SlotTable::placeConnection(quint64 link)
+{
+    const auto it = m_waiting.find(link);
+    if (it == m_waiting.end())
+        return;
+    WaitingLink waiting = std::move(it->second);
+    m_waiting.erase(it);
+    QTcpSocket* socket = waiting.socket;
+    if (!socket) {
+        apply(m_admission.leave(link));
+        return;
+    }
+    disconnect(socket, nullptr, this, nullptr);
     qint32 number = 0;
     for (qint32 i = 1; i <= m_slotCount; ++i) {
         if (!m_slots[i].occupied()) {
@@ -219,9 +336,11 @@ void SlotTable::placeConnection(QTcpSocket* socket, const QString& address)
     }
     if (number == 0) {
         if (m_slotCount >= MaxClientSlots) {
-            qWarning().noquote() << "main line: connection from" << address << "refused, all slots in use";
+            // The admission never places more links than there are slots.
+            qWarning() << "SlotTable: no slot for a placed link" << __FILE__ << __LINE__;
             socket->abort();
             socket->deleteLater();
+            apply(m_admission.leave(link));
             return;
         }
         number = ++m_slotCount;
@@ -232,13 +351,13 @@ void SlotTable::placeConnection(QTcpSocket* socket, const QString& address)
     slot = Slot();
     closeSocket(previous);
 
-    socket->setParent(this);
     setLowDelay(socket);
     slot.socket = socket;
     slot.name = QStringLiteral(".");
     slot.lastSeen = slot.connectedAt = now();
-    slot.connection = ++m_connections;
-    slot.address = address;
+    slot.connection = link;
+    slot.address = waiting.address;
+    slot.buffer = std::move(waiting.buffer);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readSlot(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { linkGone(socket, false); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
@@ -247,66 +366,24 @@ void SlotTable::placeConnection(QTcpSocket* socket, const QString& address)
     // The system took what the socket held: the next piece goes.
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { writeOut(slotOf(socket)); });
     emit linkAccepted(number);
-    // A link that waited for its slot may have sent its login already.
-    if (socket->bytesAvailable() > 0) {
-        QPointer<QTcpSocket> link(socket);
-        QMetaObject::invokeMethod(
-            this, [this, link] { if (link) readSlot(link); }, Qt::QueuedConnection);
-    }
-}
-
-void SlotTable::admitWaiting()
-{
-    if (m_admitting || m_waiting.isEmpty())
+    if (!stillThere(number, link))
         return;
-    m_admitting = true;
-    for (qsizetype i = 0; i < m_waiting.size();) {
-        const WaitingLink link = m_waiting.at(i);
-        if (!link.socket) {
-            m_waiting.removeAt(i);
-            continue;
-        }
-        if (m_loginLinksPerAddress > 0 && linksNotLoggedIn(link.address) >= m_loginLinksPerAddress) {
-            ++i;
-            continue;
-        }
-        m_waiting.removeAt(i);
-        disconnect(link.socket, nullptr, this, nullptr);
-        link.socket->setReadBufferSize(0);
-        placeConnection(link.socket, link.address);
-    }
-    m_admitting = false;
-}
-
-void SlotTable::forgetWaiting(QTcpSocket* socket)
-{
-    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
-        if (m_waiting.at(i).socket != socket)
-            continue;
-        m_waiting.removeAt(i);
-        disconnect(socket, nullptr, this, nullptr);
-        socket->deleteLater();
-        return;
-    }
-}
-
-int SlotTable::linksWaiting(const QString& address) const
-{
-    const QString host = hostKey(address);
-    return int(std::count_if(m_waiting.cbegin(), m_waiting.cend(),
-                             [&](const WaitingLink& link) { return link.socket && hostKey(link.address) == host; }));
-}
-
-int SlotTable::linksNotLoggedIn(const QString& address) const
-{
-    const QString host = hostKey(address);
-    int links = 0;
-    for (qint32 i = 1; i <= m_slotCount; ++i) {
-        const Slot& slot = m_slots[i];
-        if (slot.occupied() && !slot.passwordAccepted && hostKey(slot.address) == host)
-            ++links;
-    }
-    return links;
+    // What it said while it waited is handed out now, in order, and then
+    // what came after it; from the event loop, since a slot may be given
+    // in the middle of another link's turn.
+    Slot& placed = m_slots[number];
+    placed.pending = std::move(waiting.messages);
+    placed.lastSeen = now();
+    placed.dispatchQueued = true;
+    QPointer<QTcpSocket> guard(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, number, link, guard] {
+            dispatchPending(number, link);
+            if (guard && stillThere(number, link) && guard->bytesAvailable() > 0)
+                readSlot(guard);
+        },
+        Qt::QueuedConnection);
 }
 
 void SlotTable::setLoginHeld(qint32 number, bool held)
@@ -344,8 +421,13 @@ void SlotTable::readSlot(QTcpSocket* socket)
     emit batchReceived(number);
     if (!stillThere(number, connection))
         return;
+    if (!m_slots[number].passwordAccepted) {
+        raiseStanding(connection, batch);
+        if (!stillThere(number, connection))
+            return;
+    }
 
-    if (m_dispatch == Dispatch::Direct) {
+    if (m_dispatch == Dispatch::Direct && !m_slots[number].dispatchQueued) {
         for (const Message& message : batch) {
             emit messageArrived(number, message.command, message.body);
             writeOutAll();
@@ -417,17 +499,7 @@ void SlotTable::linkError(QTcpSocket* socket)
 
 // Sending and dropping ------------------------------------------------------
 
-qsizetype SlotTable::Outgoing::size() const
-{
-    return bytes.isNull() ? text.size() * 2 : bytes.size();
-}
-
-const char* SlotTable::Outgoing::data() const
-{
-    return bytes.isNull() ? reinterpret_cast<const char*>(text.utf16()) : bytes.constData();
-}
-
-void SlotTable::queue(qint32 number, Outgoing frame)
+void SlotTable::queue(qint32 number, SendQueue::Frame frame)
 {
     Slot& slot = m_slots[number];
     QTcpSocket* socket = slot.socket;
@@ -453,15 +525,12 @@ void SlotTable::queue(qint32 number, Outgoing frame)
             return;
         }
     }
-    if (!frame.join)
-        slot.heldBytes += frame.size();
-    slot.waitingBytes += frame.size();
-    slot.outgoing.push_back(std::move(frame));
+    slot.queue.push(std::move(frame));
     // A whole piece gains nothing by waiting; the rest waits for the next
     // write-out, so that a run of sends goes to the socket in few writes.
-    if (slot.waitingBytes >= WriteChunk)
+    if (slot.queue.unhandedBytes() >= WriteChunk)
         writeOut(number, true);
-    if (!slot.outgoing.empty())
+    if (!slot.queue.isEmpty())
         postWriteOut();
 }
 
@@ -479,50 +548,6 @@ void SlotTable::postWriteOut()
         Qt::QueuedConnection);
 }
 
-qsizetype SlotTable::nextPiece(const Slot& slot, const char** data)
-{
-    if (slot.outgoing.empty())
-        return 0;
-    const Outgoing& head = slot.outgoing.front();
-    const qsizetype headLeft = head.size() - head.offset;
-    // A frame's own bytes go as they are, without a copy, when the piece
-    // lies within it.
-    if (headLeft >= WriteChunk || qint64(headLeft) == slot.waitingBytes) {
-        *data = head.data() + head.offset;
-        return std::min(WriteChunk, headLeft);
-    }
-    // A piece never mixes the join with what follows it: the socket's
-    // bytes then belong to the one or the other, and unreadBytes stays
-    // exact.
-    m_piece.resize(WriteChunk);
-    qsizetype size = 0;
-    for (const Outgoing& frame : slot.outgoing) {
-        if (frame.join != head.join || size == WriteChunk)
-            break;
-        const qsizetype take = std::min(WriteChunk - size, frame.size() - frame.offset);
-        std::memcpy(m_piece.data() + size, frame.data() + frame.offset, size_t(take));
-        size += take;
-    }
-    *data = m_piece.constData();
-    return size;
-}
-
-void SlotTable::consume(Slot& slot, qsizetype size)
-{
-    slot.handedJoin = slot.outgoing.front().join;
-    slot.waitingBytes -= size;
-    while (size > 0) {
-        Outgoing& frame = slot.outgoing.front();
-        const qsizetype take = std::min(size, frame.size() - frame.offset);
-        frame.offset += take;
-        if (!frame.join)
-            slot.heldBytes -= take;
-        if (frame.offset == frame.size())
-            slot.outgoing.pop_front();
-        size -= take;
-    }
-}
-
 void SlotTable::writeOut(qint32 number, bool wholePieces)
 {
     if (!validSlot(number) || m_slots[number].writing)
@@ -538,13 +563,13 @@ void SlotTable::writeOut(qint32 number, bool wholePieces)
         socket->flush();
     while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0) {
         Slot& slot = m_slots[number];
-        if (slot.outgoing.empty() || (wholePieces && slot.waitingBytes < WriteChunk))
+        if (slot.queue.isEmpty() || (wholePieces && slot.queue.unhandedBytes() < WriteChunk))
             break;
         const char* data = nullptr;
-        const qsizetype piece = nextPiece(slot, &data);
+        const qsizetype piece = slot.queue.nextPiece(m_piece, &data);
         if (piece == 0 || socket->write(data, piece) != piece)
             break;
-        consume(slot, piece);
+        slot.queue.consume(piece);
         socket->flush();
     }
     --m_writing;
@@ -555,7 +580,7 @@ void SlotTable::writeOutAll()
 {
     for (qint32 i = 1; i <= m_slotCount; ++i) {
         const Slot& slot = m_slots[i];
-        if (slot.socket && (!slot.outgoing.empty() || slot.socket->bytesToWrite() > 0))
+        if (slot.socket && (!slot.queue.isEmpty() || slot.socket->bytesToWrite() > 0))
             writeOut(i);
     }
 }
@@ -564,7 +589,7 @@ void SlotTable::writeOutWholePieces()
 {
     for (qint32 i = 1; i <= m_slotCount; ++i) {
         const Slot& slot = m_slots[i];
-        if (slot.socket && (slot.waitingBytes >= WriteChunk || slot.socket->bytesToWrite() > 0))
+        if (slot.socket && (slot.queue.unhandedBytes() >= WriteChunk || slot.socket->bytesToWrite() > 0))
             writeOut(i, true);
     }
 }
@@ -572,8 +597,8 @@ void SlotTable::writeOutWholePieces()
 qint64 SlotTable::unreadBytes(qint32 number) const
 {
     const Slot& slot = this->slot(number);
-    const qint64 handed = slot.socket && !slot.handedJoin ? slot.socket->bytesToWrite() : 0;
-    return slot.heldBytes + handed;
+    const qint64 handed = slot.socket && !slot.queue.handedJoin() ? slot.socket->bytesToWrite() : 0;
+    return slot.queue.heldBytes() + handed;
 }
 
 void SlotTable::dropForSendQueue(qint32 number, quint64 connection)
@@ -597,25 +622,25 @@ void SlotTable::send(qint32 target, const QByteArray& frame)
         for (qint32 i = 1; i <= count; ++i) {
             const Slot& slot = m_slots[i];
             if (slot.occupied() && maskMatches(slot.dataType, target))
-                queue(i, Outgoing{frame, QString(), 0, false});
+                queue(i, SendQueue::Frame{frame, QString(), 0, false});
         }
         return;
     }
     if (validSlot(target) && target <= m_slotCount)
-        queue(target, Outgoing{frame, QString(), 0, false});
+        queue(target, SendQueue::Frame{frame, QString(), 0, false});
 }
 
 void SlotTable::sendJoin(qint32 number, const QByteArray& frame)
 {
     if (validSlot(number) && number <= m_slotCount)
-        queue(number, Outgoing{frame, QString(), 0, !m_slots[number].joinFinished});
+        queue(number, SendQueue::Frame{frame, QString(), 0, !m_slots[number].joinFinished});
 }
 
 void SlotTable::sendJoin(qint32 number, const QString& framedText)
 {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     if (validSlot(number) && number <= m_slotCount)
-        queue(number, Outgoing{QByteArray(), framedText, 0, !m_slots[number].joinFinished});
+        queue(number, SendQueue::Frame{QByteArray(), framedText, 0, !m_slots[number].joinFinished});
 #else
     sendJoin(number, encodeFrame(framedText));
 #endif
@@ -660,7 +685,7 @@ void SlotTable::drop(qint32 number)
     if (number == m_slotCount)
         --m_slotCount;
     emit dropped(number, former);
-    admitWaiting();
+    apply(m_admission.leave(former.connection));
 }
 
 void SlotTable::CheckSilence()
@@ -681,22 +706,5 @@ void SlotTable::CheckSilence()
     }
     // A link that waited as long as a link may take to log in is let go:
     // the links ahead of it came earlier and have had their time.
-    admitWaiting();
-    QStringList refused;
-    for (qsizetype i = 0; i < m_waiting.size();) {
-        const WaitingLink link = m_waiting.at(i);
-        if (link.socket && time - link.since <= HandshakeLimitMs) {
-            ++i;
-            continue;
-        }
-        m_waiting.removeAt(i);
-        if (!link.socket)
-            continue;
-        disconnect(link.socket, nullptr, this, nullptr);
-        link.socket->abort();
-        link.socket->deleteLater();
-        refused << link.address;
-    }
-    for (const QString& address : std::as_const(refused))
-        emit linkRefused(address);
+    apply(m_admission.expire(time, HandshakeLimitMs));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Admission.h"
 #include "MainLineMessage.h"
+#include "SendQueue.h"
 
 #include <common/Result.h>
 
@@ -11,7 +13,8 @@
 #include <QString>
 
 #include <array>
-#include <deque>
+#include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -20,12 +23,13 @@ class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
 
-// The station slots of a main-line listener, for the server and the router
-// alike: a link goes into the lowest free slot (up to 50), its bytes are cut
-// into messages under the handshake limit until its password is accepted,
-// a slot silent too long is dropped, and sends go to one slot or to every
-// slot whose mask matches, written out as the system takes them. What a
-// message means is the owner's business.
+// The station slots of a listener, for the main-line server, the router and
+// the sub-line server alike: the admission says which link holds a slot and
+// which waits, and a link goes into the lowest free slot (up to 50); its
+// bytes are cut into messages under the handshake limit until its password
+// is accepted, a slot silent too long is dropped, and sends go to one slot or
+// to every slot whose mask matches, written out as the system takes them.
+// What a message means is the owner's business.
 class SlotTable : public QObject {
     Q_OBJECT
 public:
@@ -43,29 +47,25 @@ public:
     // is let go: a station introduces itself in three messages, so more
     // refusals are no station's doing.
     static constexpr int LoginRefusalBudget = 10;
-    // Links from one address (an IPv6 one by its /64) that may wait to log
-    // in at once: a share of the slots, so one address opening links that
-    // never log in leaves the rest to other stations. Further links of the
-    // address wait, unanswered and without a slot, until one of these has
-    // logged in or gone.
+    // Links from one address (an IPv6 one by its /64) that may hold a slot
+    // without having logged in, on an owner that caps them: a share of the
+    // slots, so one address opening links that never log in leaves the rest
+    // to other stations. Its further links wait without a slot; a link
+    // whose right password has come is let in past the cap.
     static constexpr int LoginLinksPerAddress = 10;
-    // Links of one address that may wait for a slot that way: more than
-    // could ever join.
-    static constexpr int WaitingLinksPerAddress = MainLine::MaxClientSlots;
-    // What the socket is handed at a time: frames waiting for a slot go
-    // together, one write for many small frames, a large frame in pieces.
-    static constexpr qsizetype WriteChunk = 64 * 1024;
+    static constexpr int WaitingLinksPerAddress = Admission::WaitingLinksPerAddress;
+    // How long a link that found every slot held has to say anything: a
+    // station sends at once, so one that has not by then is let go.
+    static constexpr int KnockMs = 1000;
+    static constexpr qsizetype WriteChunk = SendQueue::WriteChunk;
 
-    // A frame on its way to one slot: a buffer shared with every other slot
-    // it goes to, and how far this slot has got through it.
-    struct Outgoing {
-        QByteArray bytes;
-        QString text; // a frame kept as text; its code units are the bytes
-        qsizetype offset = 0;
-        bool join = false;
-
-        qsizetype size() const;
-        const char* data() const;
+    // What the owner reads in the messages of a link that has not logged
+    // in: how far each takes it toward its login, and an answer a link may
+    // have while it waits for a slot, so that it can go on to its login
+    // (empty: it waits for a slot).
+    struct LoginReading {
+        std::function<Admission::Standing(const MainLine::Message&)> standing;
+        std::function<QByteArray(const MainLine::Message&)> answer;
     };
 
     // One station slot. A slot is occupied while its name is not empty.
@@ -77,18 +77,8 @@ public:
         // Past the send queue limit: nothing more is queued, the drop is on
         // its way.
         bool sendQueueFull = false;
-        // Frames not yet handed to the socket, in order. A frame sent to
-        // many slots is one shared buffer that each slot reads from at its
-        // own offset; the socket is handed a piece at a time, only while
-        // the system takes what it was handed before.
-        std::deque<Outgoing> outgoing;
-        // Bytes of the outgoing frames not yet handed, join or not.
-        qint64 waitingBytes = 0;
-        // Bytes of the outgoing frames that count toward the send queue
-        // limit: all but those of the station's own join.
-        qint64 heldBytes = 0;
-        // The piece the socket holds belongs to the join.
-        bool handedJoin = false;
+        // Frames not yet handed to the socket.
+        SendQueue queue;
         bool writing = false; // inside writeOut for this slot
         // Only the first join of a link goes free: a station that asks to
         // join again and again without reading counts like any other.
@@ -109,7 +99,8 @@ public:
         MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
         QList<MainLine::Message> pending; // taken from the buffer, not yet handed out
         bool dispatchQueued = false;
-        // Tells the station now in the slot from the one that was there.
+        // Tells the station now in the slot from the one that was there:
+        // the link's number at the admission.
         quint64 connection = 0;
         // The station's address, kept for what is logged after its link is gone.
         QString address;
@@ -118,6 +109,8 @@ public:
 
         bool occupied() const { return !name.isEmpty(); }
     };
+
+    enum class Refusal { LoginLinks, AllSlotsInUse, Overflow };
 
     // When messages are handed out. Queued: from the event loop rather than
     // inside the socket's signal, for owners whose handlers wait for an
@@ -192,17 +185,18 @@ public:
     void CheckSilence();
     static constexpr int SilenceCheckMs = 5000;
 
-    // Links from address that have not logged in yet.
-    int linksNotLoggedIn(const QString& address) const;
-    // Links from address that wait for their turn to get a slot.
-    int linksWaiting(const QString& address) const;
-    // How many links from one address may wait to log in at once; 0: no cap.
-    void setLoginLinksPerAddress(int links) { m_loginLinksPerAddress = links; }
+    const Admission& admission() const { return m_admission; }
+    // How many links from one address may hold a slot without a login that
+    // passed; 0: no cap.
+    void setLoginLinksPerAddress(int links) { m_admission.setLoginLinksPerAddress(links); }
+    void setLoginReading(LoginReading reading);
     // The slot's login is held back by the owner; the handshake limit waits.
     void setLoginHeld(qint32 slot, bool held);
 
     // The steady time silence is measured with.
     void setLineClock(LineClock* clock);
+    // Or another steady time, in milliseconds.
+    void setTimeSource(std::function<qint64()> now) { m_timeSource = std::move(now); }
     // Tests fill a smaller queue than SendQueueLimit.
     void setSendQueueLimit(qint64 bytes) { m_sendQueueLimit = bytes; }
 
@@ -226,44 +220,44 @@ signals:
     // A slot was emptied; former is what it held.
     void dropped(qint32 slot, const SlotTable::Slot& former);
     void acceptFailed(const QString& error);
-    // A link was let go without a slot: its address had as many links
-    // waiting to log in as one address may, for longer than the handshake
-    // limit or for more links than may wait.
-    void linkRefused(const QString& address);
+    // A link was let go without a slot, for the reason given; Overflow: it
+    // sent more than a login while it waited.
+    void linkRefused(const QString& address, SlotTable::Refusal reason);
 
 private:
     bool validSlot(qint32 number) const { return number >= 1 && number <= MainLine::MaxClientSlots; }
     qint32 slotOf(const QTcpSocket* socket) const;
     bool stillThere(qint32 number, quint64 connection) const;
-    // A link that waits for a slot because its address has as many links
-    // logging in as it may.
+    // A link that waits for a slot: read, so that its login is seen, but
+    // nothing it says is handed out before it has a slot.
     struct WaitingLink {
         QPointer<QTcpSocket> socket;
         QString address;
-        qint64 since = 0;
+        MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
+        QList<MainLine::Message> messages;
+        bool answered = false;
     };
 
     void acceptConnections();
     void takeConnection(QTcpSocket* socket);
-    void placeConnection(QTcpSocket* socket, const QString& address);
-    // Gives waiting links the slots their addresses may have now, first
-    // come first.
-    void admitWaiting();
-    void forgetWaiting(QTcpSocket* socket);
+    void placeConnection(quint64 link);
+    void readWaiting(quint64 link);
+    void letGoWaiting(quint64 link, Refusal reason);
+    void leaveWaiting(quint64 link);
+    // Carries out what the admission decided, and what that brings about.
+    void apply(const Admission::Moves& moves);
+    // How far a message takes a link toward its login.
+    Admission::Standing standingOf(const MainLine::Message& message) const;
+    void raiseStanding(quint64 link, const QList<MainLine::Message>& messages);
     void readSlot(QTcpSocket* socket);
     void dispatchPending(qint32 number, quint64 connection);
     void linkClosed(QTcpSocket* socket);
     void linkError(QTcpSocket* socket);
-    void queue(qint32 number, Outgoing frame);
+    void queue(qint32 number, SendQueue::Frame frame);
     // Hands the slot's socket what waits, a piece at a time while the
     // system takes them; wholePieces leaves a last piece short of
     // WriteChunk waiting.
     void writeOut(qint32 number, bool wholePieces = false);
-    // Gathers the next piece from the head of the slot's frames: one kind
-    // (join or not), at most WriteChunk bytes. Its size, 0 if none.
-    qsizetype nextPiece(const Slot& slot, const char** data);
-    // Takes a piece handed to the socket off the head of the slot's frames.
-    void consume(Slot& slot, qsizetype size);
     void postWriteOut();
     // A link's close or error met while writing is handled from the event
     // loop: a drop tells the other stations, which must not hear of it in
@@ -281,9 +275,12 @@ private:
     quint64 m_connections = 0;
     QPointer<LineClock> m_clock;
     qint64 m_sendQueueLimit = SendQueueLimit;
-    int m_loginLinksPerAddress = 0;
-    QList<WaitingLink> m_waiting;
-    bool m_admitting = false;
+    std::function<qint64()> m_timeSource;
+    Admission m_admission;
+    LoginReading m_reading;
+    std::map<quint64, WaitingLink> m_waiting; // by link: in the order they came
+    bool m_applying = false;
+    Admission::Moves m_deferred; // decided while moves were being carried out
     int m_writing = 0; // writes under way; a socket may report in the middle
     bool m_writeOutPosted = false;
     QByteArray m_piece; // frames gathered for one write

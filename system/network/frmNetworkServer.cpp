@@ -62,6 +62,7 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
                         const basFileControl::ChangeAppend& result) { journaled(change, result); })
 {
     setObjectName(QStringLiteral("サーバ"));
+    m_join.setFiles(m_files.get());
     connect(&m_table, &SlotTable::acceptFailed, this, [this](const QString& error) {
         m_system.raiseNetworkError(QStringLiteral("接続の受付中にネットワークエラーが発生しました\n   %1").arg(error));
     });
@@ -89,12 +90,12 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     connect(&m_table, &SlotTable::dropped, this, &frmNetworkServer::slotDropped);
     // Links from one host that wait to log in get a share of the slots.
     m_table.setLoginLinksPerAddress(SlotTable::LoginLinksPerAddress);
-    connect(&m_table, &SlotTable::linkRefused, this, [this](const QString& address) {
-        writeLimitedLog(address,
-                        joinFields({QStringLiteral("Refused"), QStringLiteral("0"), address,
-                                    QStringLiteral("%1 links not logged in").arg(SlotTable::LoginLinksPerAddress)}),
-                        true);
-    });
+    connect(&m_table, &SlotTable::linkRefused, this, &frmNetworkServer::linkRefused);
+    // A station's password is seen before it has a slot, so that no link of
+    // another program keeps it out; its question for the journal's size is
+    // answered while it waits, since its password comes only after it.
+    m_table.setLoginReading({[this](const Message& message) { return loginStanding(message); },
+                             [this](const Message& message) { return answerBeforeSlot(message); }});
     connect(&m_gate, &LoginGate::due, this, &frmNetworkServer::answerHeldLogins);
     // A long run of relays does not hold back what waits for other stations;
     // what it sends goes out in whole pieces meanwhile and the rest together
@@ -263,7 +264,11 @@ void frmNetworkServer::Connect(const QString& hostValue)
     m_system.setConnection(m_folder, m_password);
     m_system.RaiseStatusChange(QStringLiteral("リセット"), QString());
 
-    if (!loadEventFiles()) {
+    std::unique_ptr<clsFileData> files = ServerEventFiles::load(m_folder, m_system, m_ask);
+    const bool loaded = files != nullptr;
+    m_files = loaded ? std::move(files) : std::make_unique<clsFileData>();
+    m_join.setFiles(m_files.get());
+    if (!loaded) {
         m_system.SetReconnecting(false);
         stopServer(restart);
         return;
@@ -280,7 +285,7 @@ void frmNetworkServer::Connect(const QString& hostValue)
                     .arg(port));
             m_folder.clear();
             m_files = std::make_unique<clsFileData>();
-            m_journalMessage = QString();
+            m_join.setFiles(m_files.get());
             return;
         }
     }
@@ -304,85 +309,6 @@ void frmNetworkServer::Connect(const QString& hostValue)
             SendData(i, reconnect);
         }
     }
-}
-
-bool frmNetworkServer::loadEventFiles()
-{
-    m_files = std::make_unique<clsFileData>();
-    m_journalMessage = QString();
-    // The journal must take appends, and its tail must be whole before the
-    // first one: a record continued on a cut line, or one byte out of step,
-    // would be lost to every station that replays the file.
-    const Result<QString> journalReady = basFileControl::PrepareChangeData(m_folder);
-    if (!journalReady.ok()) {
-        m_system.raiseNetworkError(
-            QStringLiteral("Change.dat に変更データを記録できないため、サーバを開始できません。\n%1").arg(journalReady.error()));
-        return false;
-    }
-    if (!journalReady->isEmpty())
-        m_system.raiseNetworkError(*journalReady);
-    // A file that is there but cannot be read is reported and served as no
-    // lines, like a missing one; the journal alone must be read, since
-    // clients served without it would show an event that lost its results.
-    // A value is sent as it stands in its file, cleaned of what would split
-    // it on the line; the operator learns once which lines to mend.
-    QStringList cleanedLines;
-    const auto clean = [&cleanedLines](std::optional<QStringList>& lines, const char* file, bool keepListSeparator) {
-        if (!lines)
-            return;
-        const QList<qsizetype> changed = basFileControl::CleanEventFileLines(*lines, keepListSeparator);
-        if (changed.isEmpty())
-            return;
-        constexpr qsizetype Named = 10;
-        QStringList numbers;
-        for (qsizetype i = 0; i < std::min(changed.size(), Named); ++i)
-            numbers << QString::number(changed[i]);
-        QString where = QStringLiteral("%1 %2行目").arg(QLatin1String(file), numbers.join(QStringLiteral(", ")));
-        if (changed.size() > Named)
-            where += QStringLiteral(" ほか%1行").arg(changed.size() - Named);
-        cleanedLines << where;
-    };
-    const auto lines = [this, &clean](const basFileControl::Lines& read, const char* file,
-                                      bool keepListSeparator = false) -> std::optional<QStringList> {
-        if (read.ok()) {
-            std::optional<QStringList> value = *read;
-            clean(value, file, keepListSeparator);
-            return value;
-        }
-        m_system.raiseNetworkError(
-            QStringLiteral("%1 を読み込めませんでした。\n%2").arg(QLatin1String(file), read.error()));
-        return std::nullopt;
-    };
-
-    m_files->setClassList(lines(basFileControl::ReadClassList(m_folder), basFileControl::ClassFile));
-    m_system.RaiseClassListArrival(m_files->ClassList());
-    m_files->setControlData(lines(basFileControl::ReadControlData(m_folder), basFileControl::ControlFile));
-    m_system.RaiseEmitDataArrival(m_files->ControlData());
-    m_files->setStartList(lines(basFileControl::ReadStartList(m_folder, m_ask), basFileControl::StartListFile));
-    m_system.RaiseStartListArrival(m_files->StartList());
-    m_files->setSpareData(lines(basFileControl::ReadSpareData(m_folder), basFileControl::SpareFile));
-    m_system.RaiseSpareCardDataArrival(m_files->SpareData());
-    m_files->setOpenData(lines(basFileControl::ReadOpenData(m_folder, m_ask), basFileControl::OpenFile));
-    m_system.RaiseOpenDataArrival(m_files->OpenData());
-    m_files->setOptionData(lines(basFileControl::ReadOptionData(m_folder), basFileControl::OptionFile, true));
-    m_system.RaiseOptionDataArrival(m_files->OptionData());
-
-    const basFileControl::Lines journal = basFileControl::ReadChangeData(m_folder);
-    if (!journal.ok()) {
-        m_system.raiseNetworkError(
-            QStringLiteral("Change.dat を読み込めないため、サーバを開始できません。\n%1").arg(journal.error()));
-        return false;
-    }
-    std::optional<QStringList> records = *journal;
-    clean(records, basFileControl::ChangeFile, false);
-    if (!cleanedLines.isEmpty())
-        m_system.raiseNetworkError(
-            QStringLiteral("次の行の値に「;」「|」または制御文字が含まれていたため、「；」「｜」または空白に置き換えて送ります。"
-                           "ファイルを確認してください。\n")
-            + cleanedLines.join(u'\n'));
-    m_files->setChangeData(records);
-    m_system.RaiseChangeDataArrival(m_files->ChangeData(), 0);
-    return true;
 }
 
 void frmNetworkServer::DisConnect()
@@ -431,6 +357,47 @@ void frmNetworkServer::slotDropped(qint32 clientIndex, const SlotTable::Slot& fo
     m_system.RaiseNetworkConstructionChange();
 }
 
+Admission::Standing frmNetworkServer::loginStanding(const Message& message) const
+{
+    if (message.command != Command::ClientType)
+        return Admission::Standing::Talking;
+    return parseClientType(message.body).password == m_password ? Admission::Standing::Credentialed
+                                                                : Admission::Standing::Guessing;
+}
+
+QByteArray frmNetworkServer::answerBeforeSlot(const Message& message) const
+{
+    if (!m_started || message.command != Command::RequestInitDataSize)
+        return {};
+    return encodeFrame(frameText(initDataSizeMessage()));
+}
+
+QString frmNetworkServer::initDataSizeMessage() const
+{
+    return buildMessage(Command::InitDataSize, QString::number(m_files->ChangeDataString().size() * 2));
+}
+
+void frmNetworkServer::linkRefused(const QString& address, SlotTable::Refusal reason)
+{
+    switch (reason) {
+    case SlotTable::Refusal::LoginLinks:
+        writeLimitedLog(address,
+                        joinFields({QStringLiteral("Refused"), QStringLiteral("0"), address,
+                                    QStringLiteral("%1 links not logged in").arg(SlotTable::LoginLinksPerAddress)}),
+                        true);
+        return;
+    case SlotTable::Refusal::AllSlotsInUse:
+        writeLimitedLog(address,
+                        joinFields({QStringLiteral("Refused"), QStringLiteral("0"), address,
+                                    QStringLiteral("all slots in use")}),
+                        true);
+        return;
+    case SlotTable::Refusal::Overflow:
+        writeLimitedLog(address, joinFields({QStringLiteral("Overflow"), QStringLiteral("0"), address}), false);
+        return;
+    }
+}
+
 void frmNetworkServer::CheckSilence()
 {
     m_table.CheckSilence();
@@ -470,27 +437,6 @@ void frmNetworkServer::sendJoinData(qint32 clientIndex, QString expression)
     const QString text = frameText(std::move(expression));
     m_table.sendJoin(clientIndex, text);
     m_system.RaiseNetworkCommandSent(clientIndex, text);
-}
-
-QString frmNetworkServer::journalMessage()
-{
-    if (!m_journalMessage.isNull())
-        return m_journalMessage;
-    // The journal of a large event is tens of megabytes: its message is made
-    // in one piece, and every station joining before the next change is
-    // sent from this one copy.
-    const QString& journal = m_files->ChangeDataString();
-    QString message;
-    message.reserve(Command::ChangeData.size() + journal.size() + 8);
-    message += Command::ChangeData;
-    message += u':';
-    message += u"0;";
-    message += journal;
-    message += ListSeparator;
-    message += Terminator;
-    m_journalMessage = std::move(message);
-    ++m_journalMessagesMade;
-    return m_journalMessage;
 }
 
 // Dispatching -----------------------------------------------------------------
@@ -646,8 +592,7 @@ void frmNetworkServer::dispatchNow(qint32 clientIndex, const QString& command, c
         m_locks->handleMessage(command, body, clientIndex);
     } else if (command == Command::RequestInitDataSize) {
         if (fromSlot)
-            SendData(clientIndex,
-                     buildMessage(Command::InitDataSize, QString::number(m_files->ChangeDataString().size() * 2)));
+            SendData(clientIndex, initDataSizeMessage());
     } else if (command == Command::ClientType) {
         if (fromSlot)
             handleClientType(clientIndex, body);
@@ -743,7 +688,7 @@ void frmNetworkServer::journaled(const JournalPipeline::Change& change, const ba
     SendData(VEZUVU_MAINDATA,
              buildMessage(Command::ChangeData, QString::number(change.index) + ListSeparator + result.stored));
     m_files->AddChangeData(result.stored);
-    m_journalMessage = QString();
+    m_join.journalChanged();
     if (maskMatches(m_system.MainDataType(), VEZUVU_MAINDATA))
         m_system.RaiseChangeDataArrival(result.stored.split(ListSeparator), change.index);
 }
@@ -866,31 +811,23 @@ void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
         return formatClientEntry({i, ClientName(i), slotAddress(i), s.programName, s.dataType, s.programType});
     };
 
-    sendJoinData(clientIndex, buildMessage(Command::MachineNum, QString::number(clientIndex)));
+    QString table;
     if (maskMatches(dataType, VEZUVU_NETWORKDATA)) {
-        QString table = formatServerEntry({ServerIndex, ClientName(ServerIndex), ownAddress(), m_system.ProgramName(),
-                                           m_system.MainDataType(), QString()})
-                        + ListSeparator;
+        table = formatServerEntry({ServerIndex, ClientName(ServerIndex), ownAddress(), m_system.ProgramName(),
+                                   m_system.MainDataType(), QString()})
+                + ListSeparator;
         for (qint32 i = 1; i <= m_table.SlotCount(); ++i)
             if (m_table.isOccupied(i))
                 table += entryOf(i) + ListSeparator;
-        sendJoinData(clientIndex, buildMessage(Command::Network, table));
     }
-    if (maskMatches(dataType, VEZUVU_MAINDATA)) {
-        sendJoinData(clientIndex, buildMessage(Command::ClassData, m_files->ClassListString()));
-        sendJoinData(clientIndex, buildMessage(Command::ControlData, m_files->ControlDataString()));
-        sendJoinData(clientIndex, buildMessage(Command::StartList, m_files->StartListString()));
-        sendJoinData(clientIndex, buildMessage(Command::SpareData, m_files->SpareDataString()));
-        sendJoinData(clientIndex, buildMessage(Command::OptionData, m_files->OptionDataString()));
+    for (StationJoin::Part& part : m_join.parts(clientIndex, dataType, table)) {
+        if (!part.framed) {
+            sendJoinData(clientIndex, std::move(part.text));
+            continue;
+        }
+        m_table.sendJoin(clientIndex, part.text);
+        m_system.RaiseNetworkCommandSent(clientIndex, part.text);
     }
-    if (maskMatches(dataType, VEZUVU_OPENDATA))
-        sendJoinData(clientIndex, buildMessage(Command::OpenData, m_files->OpenDataString()));
-    if (maskMatches(dataType, VEZUVU_MAINDATA)) {
-        const QString journal = journalMessage();
-        m_table.sendJoin(clientIndex, journal);
-        m_system.RaiseNetworkCommandSent(clientIndex, journal);
-    }
-    sendJoinData(clientIndex, buildMessage(Command::InitDataFinish, QString()));
     m_table.finishJoin(clientIndex);
     SendData(VEZUVU_NETWORKDATA, buildMessage(Command::Network, entryOf(clientIndex)));
     if (maskMatches(m_system.MainDataType(), VEZUVU_NETWORKDATA))

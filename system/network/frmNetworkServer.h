@@ -4,7 +4,9 @@
 #include "LoginGate.h"
 #include "MainLineMessage.h"
 #include "RequestBook.h"
+#include "ServerEventFiles.h"
 #include "SlotTable.h"
+#include "StationJoin.h"
 #include "basFileControl.h"
 #include "clsFileData.h"
 #include "clsNetwork.h"
@@ -87,7 +89,7 @@ public:
     qint64 journalWrites() const { return m_pipeline.writes(); }
     // How often the journal's join message was made since the start:
     // stations joining between two changes share one.
-    qint64 journalMessagesMade() const { return m_journalMessagesMade; }
+    qint64 journalMessagesMade() const { return m_join.journalMessagesMade(); }
     // How the journal is opened; tests stand a slow disk in.
     void setJournalFactory(JournalPipeline::JournalFactory factory) { m_pipeline.setJournalFactory(std::move(factory)); }
     // What waits for a station that it has not read (SlotTable::unreadBytes).
@@ -105,7 +107,12 @@ signals:
 private:
     void dispatchFromSlot(qint32 index, const QString& command, const QString& body);
     void slotDropped(qint32 index, const SlotTable::Slot& former);
-    bool loadEventFiles();
+    void linkRefused(const QString& address, SlotTable::Refusal reason);
+    // How far a message takes a link toward its login, and what it is
+    // answered while it waits for a slot.
+    Admission::Standing loginStanding(const MainLine::Message& message) const;
+    QByteArray answerBeforeSlot(const MainLine::Message& message) const;
+    QString initDataSizeMessage() const;
     void stopServer(bool announce);
     void handleRequest(qint32 clientIndex, const QString& body);
     void handleChangeData(qint32 clientIndex, const QString& body);
@@ -126,9 +133,6 @@ private:
     void writeLimitedLog(const QString& address, const QString& text, bool warn);
     // A message of a station's join, which the send queue limit leaves alone.
     void sendJoinData(qint32 clientIndex, QString expression);
-    // The journal's join message, framed: made once for every station that
-    // joins until the next change.
-    QString journalMessage();
     QString ownAddress() const;
     QString slotAddress(qint32 index) const;
     QString hostName() const;
@@ -158,8 +162,7 @@ private:
     // Links whose wrong password was counted as it came, its answer not
     // yet given.
     QSet<quint64> m_countedGuesses;
-    QString m_journalMessage; // null: to be made anew
-    qint64 m_journalMessagesMade = 0;
+    StationJoin m_join;
     // Last, so that its writer is done before anything it hands back to.
     JournalPipeline m_pipeline;
 };

@@ -31,23 +31,24 @@ frmSubLineServer::frmSubLineServer(clsVezuvuSubLineSystem& system, QObject* pare
     });
     connect(&m_table, &SlotTable::messageArrived, this,
             [this](qint32 index, const QString& key, const QString& value) { DispatchMessage(index, key, value); });
-    connect(&m_table, &SlotTable::batchReceived, this, [this](qint32 index) {
-        if (isSlotIndex(index))
-            m_slots[index].lastHeardMs = now();
-    });
     connect(&m_table, &SlotTable::overflowed, this, [this](qint32 index) {
-        logLine(m_table.slot(index).address,
-                QStringLiteral("sub-line slot %1 sent more than %2 bytes without ending a message; connection dropped")
-                    .arg(index)
-                    .arg(m_table.slot(index).buffer.limit()),
-                true);
+        logSlotLine(index,
+                    QStringLiteral("sub-line slot %1 sent more than %2 bytes without ending a message; connection dropped")
+                        .arg(index)
+                        .arg(m_table.slot(index).buffer.limit()),
+                    true);
     });
     connect(&m_table, &SlotTable::sendQueueOverflowed, this, [this](qint32 index) {
         // Once for the slot: nothing more is queued for it, and it goes.
-        logLine(m_table.slot(index).address,
-                QStringLiteral("sub-line: Overflow: slot %1 does not read what it is sent; closed").arg(index), false);
+        logSlotLine(index, QStringLiteral("sub-line: Overflow: slot %1 does not read what it is sent; closed").arg(index),
+                    false);
     });
     connect(&m_table, &SlotTable::dropped, this, &frmSubLineServer::slotDropped);
+    connect(&m_table, &SlotTable::linkRefused, this, &frmSubLineServer::linkRefused);
+    m_table.setTimeSource([this] { return now(); });
+    // A controller's password is seen before it has a slot: links of
+    // another program never keep it out.
+    m_table.setLoginReading({[this](const MainLine::Message& message) { return loginStanding(message); }, {}});
     timNetwork.setInterval(SubLine::SilenceCheckIntervalMs);
     connect(&timNetwork, &QTimer::timeout, this, &frmSubLineServer::timNetworkTimer);
     timNetwork.start();
@@ -86,13 +87,52 @@ void frmSubLineServer::linkAccepted(qint32 index)
 {
     // A slot is in use from the moment it holds a connection, named or not,
     // so a second request never takes over a connection just made.
-    if (!isSlotIndex(index))
+    if (isSlotIndex(index))
+        m_slotCount = std::max(m_slotCount, index);
+}
+
+bool frmSubLineServer::loggedIn(qint32 index) const
+{
+    return isSlotIndex(index) && m_table.isOccupied(index) && m_table.slot(index).passwordAccepted;
+}
+
+Admission::Standing frmSubLineServer::loginStanding(const MainLine::Message& message) const
+{
+    if (message.command != SubLine::Key::Login)
+        return Admission::Standing::Talking;
+    const QString password = CbasGeneral::GetField(message.body, 1, QString(MainLine::FieldSeparator));
+    return password == m_system.password() ? Admission::Standing::Credentialed : Admission::Standing::Guessing;
+}
+
+void frmSubLineServer::linkRefused(const QString& address, SlotTable::Refusal reason)
+{
+    switch (reason) {
+    case SlotTable::Refusal::LoginLinks:
+        logLine(address, QStringLiteral("sub-line: connection from %1 refused, too many links not logged in").arg(address),
+                true);
         return;
-    m_slotCount = std::max(m_slotCount, index);
-    Slot& slot = m_slots[index];
-    slot = Slot();
-    slot.lastHeardMs = slot.connectedMs = now();
-    slot.address = m_table.slot(index).address;
+    case SlotTable::Refusal::AllSlotsInUse:
+        logLine(address, QStringLiteral("sub-line: connection from %1 refused, all slots in use").arg(address), true);
+        return;
+    case SlotTable::Refusal::Overflow:
+        logLine(address,
+                QStringLiteral("sub-line: connection from %1 sent more than a login before it had a slot; dropped")
+                    .arg(address),
+                true);
+        return;
+    }
+}
+
+void frmSubLineServer::logSlotLine(qint32 index, const QString& text, bool warn)
+{
+    if (!loggedIn(index)) {
+        logLine(m_table.slot(index).address, text, warn);
+        return;
+    }
+    if (warn)
+        qCWarning(lcSubLine).noquote() << text;
+    else
+        qCInfo(lcSubLine).noquote() << text;
 }
 
 void frmSubLineServer::logLine(const QString& address, const QString& text, bool warn)
@@ -114,7 +154,7 @@ void frmSubLineServer::refuse(qint32 index, const QString& text)
         qCInfo(lcSubLine).noquote() << text;
         return;
     }
-    logLine(m_slots[index].address, text, false);
+    logLine(m_table.slot(index).address, text, false);
     m_table.countRefusal(index);
 }
 
@@ -128,7 +168,7 @@ void frmSubLineServer::DispatchMessage(qint32 index, const QString& key, const Q
     if (index != ServerIndex) {
         if (!isSlotIndex(index))
             return;
-        if (!m_slots[index].loggedIn && key != Key::Connect && key != Key::Login) {
+        if (!loggedIn(index) && key != Key::Connect && key != Key::Login) {
             refuse(index, QStringLiteral("sub-line slot %1 sent %2 before logging in; dropped").arg(index).arg(key));
             return;
         }
@@ -137,8 +177,12 @@ void frmSubLineServer::DispatchMessage(qint32 index, const QString& key, const Q
     if (key == Key::RequestAnswer) {
         m_requests.AnswerArrived(value);
     } else if (key == Key::Connect) {
-        if (index != ServerIndex && m_slots[index].name.isEmpty())
-            m_slots[index].name = MainLine::properCase(value);
+        // A slot is named by its first greeting only.
+        if (index != ServerIndex && m_table.isOccupied(index) && m_table.slot(index).name == u".") {
+            const QString name = MainLine::properCase(value);
+            if (!name.isEmpty())
+                m_table.slot(index).name = name;
+        }
     } else if (key == Key::RequestData) {
         m_system.RaiseRequestArrival(index, value);
     } else if (key == Key::SendData) {
@@ -162,16 +206,16 @@ void frmSubLineServer::login(qint32 index, const QString& value)
         return;
     }
     if (unique) {
-        for (const Slot& slot : m_slots) {
-            if (slot.programId == programId) {
-                SendData(index, MainLine::buildMessage(SubLine::Key::Forbidden, QString()));
-                return;
-            }
+        // An empty identifier is never unique: a slot without one has it too.
+        bool taken = programId.isEmpty();
+        for (qint32 i = 1; i <= SubLine::SlotTableSize && !taken; ++i)
+            taken = m_table.isOccupied(i) && m_table.slot(i).passwordAccepted && m_table.slot(i).programName == programId;
+        if (taken) {
+            SendData(index, MainLine::buildMessage(SubLine::Key::Forbidden, QString()));
+            return;
         }
     }
-    Slot& slot = m_slots[index];
-    slot.programId = programId;
-    slot.loggedIn = true;
+    m_table.slot(index).programName = programId;
     m_table.acceptPassword(index);
     SendData(index, MainLine::buildMessage(SubLine::Key::Login, QString()));
     m_system.RaiseNetworkConstructionChange();
@@ -185,7 +229,7 @@ void frmSubLineServer::relay(qint32 index, const QString& value)
     // A relay goes from one controller to another that has logged in; a
     // target of -1 would bounce the message back as if the display sent it.
     const qint32 target = body.index;
-    if (target < 1 || target > WinSockCount() || !m_slots[target].loggedIn) {
+    if (target < 1 || target > WinSockCount() || !loggedIn(target)) {
         refuse(index, QStringLiteral("sub-line relay from %1 to %2 has no logged-in target; dropped")
                           .arg(index)
                           .arg(target));
@@ -222,20 +266,19 @@ Result<QString> frmSubLineServer::RequestData(qint32 index, const QString& comma
 
 Result<QString> frmSubLineServer::ClientName(qint32 ClientIndex) const
 {
-    if (ClientIndex == SubLine::ServerIndex) {
-        const QString own = m_slots[0].name.isEmpty() ? QSysInfo::machineHostName() : m_slots[0].name;
-        return Result<QString>::success(MainLine::properCase(own));
-    }
+    if (ClientIndex == SubLine::ServerIndex)
+        return Result<QString>::success(MainLine::properCase(QSysInfo::machineHostName()));
     if (ClientIndex < 0 || ClientIndex > SubLine::SlotTableSize)
         return Result<QString>::failure(OutOfRange);
-    return Result<QString>::success(MainLine::properCase(m_slots[ClientIndex].name));
+    const QString name = m_table.slot(ClientIndex).name;
+    return Result<QString>::success(name == u"." ? QString() : MainLine::properCase(name));
 }
 
 qint32 frmSubLineServer::ClientCount() const
 {
     qint32 count = 0;
     for (qint32 i = 1; i <= WinSockCount(); ++i)
-        if (!m_slots[i].name.isEmpty())
+        if (m_table.isOccupied(i) && m_table.slot(i).name != u".")
             ++count;
     return count;
 }
@@ -244,22 +287,15 @@ void frmSubLineServer::CloseClient(qint32 slotIndex)
 {
     if (!isSlotIndex(slotIndex))
         return;
-    if (m_table.isOccupied(slotIndex)) {
-        // The slot table lets the link go and tells slotDropped.
-        m_table.drop(slotIndex);
-        return;
-    }
-    slotDropped(slotIndex, SlotTable::Slot());
+    // The slot table lets the link go and tells slotDropped.
+    m_table.drop(slotIndex);
 }
 
-void frmSubLineServer::slotDropped(qint32 index, const SlotTable::Slot&)
+void frmSubLineServer::slotDropped(qint32 index, const SlotTable::Slot& former)
 {
     if (!isSlotIndex(index))
         return;
-    m_slotCount = std::max(m_slotCount, index);
-    Slot& slot = m_slots[index];
-    const bool named = !slot.name.isEmpty();
-    slot = Slot();
+    const bool named = !former.name.isEmpty() && former.name != u".";
     if (named && !m_unloaded)
         m_system.RaiseNetworkConstructionChange();
 }
@@ -270,18 +306,9 @@ void frmSubLineServer::timNetworkTimer()
         return;
     for (const QString& line : m_refusals.flush())
         qCInfo(lcSubLine).noquote() << line;
-    const qint64 present = now();
-    for (qint32 i = 1; i <= WinSockCount(); ++i) {
-        const Slot& slot = m_slots[i];
-        const bool linked = m_table.isOccupied(i);
-        if (!linked && slot.name.isEmpty())
-            continue;
-        // A link that never logs in would hold its slot as long as a silent
-        // controller: a few of them would lock every controller out.
-        const bool handshakeOver = linked && !slot.loggedIn && slot.connectedMs + SubLine::HandshakeLimitMs < present;
-        if (slot.lastHeardMs + SubLine::SilenceLimitMs < present || handshakeOver)
-            CloseClient(i);
-    }
+    // The silence and handshake limits are the main line's, on this line's
+    // clock.
+    m_table.CheckSilence();
 }
 
 void frmSubLineServer::unload()
@@ -304,5 +331,5 @@ bool frmSubLineServer::isSlotUsed(qint32 slot) const
 
 bool frmSubLineServer::isSlotLoggedIn(qint32 slot) const
 {
-    return isSlotIndex(slot) && m_slots[slot].loggedIn;
+    return loggedIn(slot);
 }

@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 
 class clsVezuvuSubLineSystem;
 
@@ -58,21 +57,13 @@ public:
     void setSendQueueLimit(qint64 bytes) { m_table.setSendQueueLimit(bytes); }
 
 private:
-    // What the sub-line keeps of a slot beside its link, which the slot
-    // table holds with its receive buffer and send queue. Slot 0 is never
-    // taken; its identifier stays empty, so a unique login with an empty
-    // identifier is always refused.
-    struct Slot {
-        QString name;
-        QString programId;
-        bool loggedIn = false;
-        qint64 lastHeardMs = 0;
-        qint64 connectedMs = 0;
-        QString address;
-    };
-
     void linkAccepted(qint32 index);
     void slotDropped(qint32 index, const SlotTable::Slot& former);
+    void linkRefused(const QString& address, SlotTable::Refusal reason);
+    // How far a message takes a link toward its login.
+    Admission::Standing loginStanding(const MainLine::Message& message) const;
+    // The slot's controller gave the password.
+    bool loggedIn(qint32 index) const;
     void login(qint32 index, const QString& value);
     void relay(qint32 index, const QString& value);
     // Logs a refusal at a fixed rate per address; a slot that has not
@@ -80,16 +71,22 @@ private:
     void refuse(qint32 index, const QString& text);
     // Writes a line caused by a controller at the rate its address may.
     void logLine(const QString& address, const QString& text, bool warn);
+    // A line about a slot: at once for a controller that logged in, whose
+    // own fate it tells; at the address's rate for one that has not.
+    void logSlotLine(qint32 index, const QString& text, bool warn);
     qint64 now() const;
 
     clsVezuvuSubLineSystem& m_system;
-    // The same slots, send queues and limits as the main line's.
+    // The same admission, slots, send queues and limits as the main
+    // line's: one record a link. A slot's name is "." until its controller
+    // greets, and its program name holds the controller's program
+    // identifier.
     SlotTable m_table{SlotTable::Dispatch::Direct};
     QTimer timNetwork;
     bool m_listening = false;
     bool m_unloaded = false;
+    // The highest slot number handed out since the start.
     qint32 m_slotCount = 0;
-    std::array<Slot, SubLine::SlotTableSize + 1> m_slots;
     SubLineRequests m_requests;
     RefusalLog m_refusals;
 };

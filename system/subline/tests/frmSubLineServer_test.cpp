@@ -4,6 +4,7 @@
 #include <system/subline/SubLineWaitWindow.h>
 #include <system/subline/clsVezuvuSubLineSystem.h>
 #include <system/subline/frmSubLineServer.h>
+#include <system/network/RefusalLog.h>
 #include <system/network/SlotTable.h>
 
 #include <tests/support/ConfigDirScope.h>
@@ -478,6 +479,7 @@ public:
     {
         const std::lock_guard lock(mutex());
         lines().clear();
+        otherLines().clear();
         m_previous = qInstallMessageHandler(&SubLineLogLines::take);
     }
     ~SubLineLogLines() { qInstallMessageHandler(m_previous); }
@@ -486,6 +488,12 @@ public:
     {
         const std::lock_guard lock(mutex());
         return lines().filter(part);
+    }
+    // Lines written under any other category.
+    QStringList elsewhere(const QString& part) const
+    {
+        const std::lock_guard lock(mutex());
+        return otherLines().filter(part);
     }
 
 private:
@@ -499,12 +507,18 @@ private:
         static QStringList l;
         return l;
     }
+    static QStringList& otherLines()
+    {
+        static QStringList l;
+        return l;
+    }
     static void take(QtMsgType, const QMessageLogContext& context, const QString& text)
     {
-        if (context.category && QLatin1String(context.category) == QLatin1String("vezuvu.subline")) {
-            const std::lock_guard lock(mutex());
+        const std::lock_guard lock(mutex());
+        if (context.category && QLatin1String(context.category) == QLatin1String("vezuvu.subline"))
             lines() << text;
-        }
+        else
+            otherLines() << text;
     }
 
     QtMessageHandler m_previous = nullptr;
@@ -560,6 +574,66 @@ TEST_F(SubLineServer, ABurstReachesEveryControllerThatReadsAndOneThatDoesNotIsLo
     EXPECT_FALSE(server().isSlotUsed(3));
     EXPECT_EQ(system.ClientCount(), 2);
     EXPECT_EQ(log.matching("Overflow").size(), 1) << log.matching("Overflow").join('\n').toStdString();
+}
+
+// Links that say nothing hold every slot: one more that says nothing is
+// refused, and the refusal is the sub-line's; a controller with the
+// password is let in in the place of one of them.
+TEST_F(SubLineServer, AControllerWithThePasswordGoesPastLinksThatHoldEverySlot)
+{
+    SubLineLogLines log;
+    ASSERT_TRUE(system.StartServer("pw"));
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < SubLine::MaxClientSlots; ++i)
+        silent.push_back(connected());
+    ASSERT_TRUE(waitUntil([&] { return server().isSlotUsed(SubLine::MaxClientSlots); }));
+
+    RawClient extra;
+    ASSERT_TRUE(extra.connectTo(port));
+    EXPECT_TRUE(waitUntil([&] { return extra.closed; }));
+    EXPECT_EQ(log.matching("sub-line: connection from 127.0.0.1 refused, all slots in use").size(), 1)
+        << log.matching("refused").join('\n').toStdString();
+    EXPECT_TRUE(log.elsewhere("main line").isEmpty()) << log.elsewhere("main line").join('\n').toStdString();
+
+    const auto controller = connected();
+    ASSERT_TRUE(controller->login("pc", "pw,,False"));
+    EXPECT_EQ(system.ClientCount(), 1);
+    EXPECT_EQ(std::count_if(silent.begin(), silent.end(), [](const auto& link) { return link->closed; }), 1);
+    EXPECT_EQ(system.WinSockCount(), SubLine::MaxClientSlots);
+}
+
+// A controller that sends relays to a slot whose controller was dropped
+// fills its address's log lines for the minute; a second controller of that
+// address that stops reading is still logged when it is dropped.
+TEST_F(SubLineServer, ASecondControllerDroppedInTheSameMinuteIsLoggedToo)
+{
+    SubLineLogLines log;
+    ASSERT_TRUE(system.StartServer());
+    server().setSendQueueLimit(64 * 1024);
+    const QString login = QStringLiteral("Connect:reader|Login:,,False|");
+    auto sender = loggedIn("sender");
+    std::vector<std::unique_ptr<ReadingStation>> stalled;
+    for (int i = 0; i < 2; ++i) {
+        stalled.push_back(std::make_unique<ReadingStation>(port, login, true));
+        ASSERT_TRUE(waitUntil([&] { return system.ClientCount() == 2 + i; }));
+    }
+    const QString caption = QStringLiteral("Caption:") + QString(30000, u'x');
+    const auto overflow = [&](qint32 slot) {
+        for (int m = 0; m < 400 && server().isSlotUsed(slot); ++m)
+            (void)system.Send(slot, caption);
+        return waitUntil([&] { return !server().isSlotUsed(slot); });
+    };
+
+    ASSERT_TRUE(overflow(2));
+    EXPECT_EQ(log.matching("Overflow").size(), 1);
+    for (int i = 0; i < 2 * RefusalLog::LinesPerWindow; ++i)
+        sender->send(QStringLiteral("SendData:2;Caption:%1|").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return log.matching("has no logged-in target").size() >= RefusalLog::LinesPerWindow - 1; }));
+    settle();
+
+    ASSERT_TRUE(overflow(3));
+    EXPECT_EQ(log.matching("Overflow").size(), 2) << log.matching("Overflow").join('\n').toStdString();
+    EXPECT_FALSE(sender->closed);
 }
 
 } // namespace

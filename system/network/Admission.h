@@ -1,0 +1,120 @@
+#pragma once
+
+#include "MainLineMessage.h"
+
+#include <QList>
+#include <QString>
+
+// Who of a listener's links holds one of its station slots and who waits,
+// decided apart from the sockets so that the rules can be read and tested as
+// they stand. What a link sent decides its turn, never only when it came: a
+// link whose right password has arrived is let in at once, ahead of every
+// link that has sent less, and takes the slot of a link that has not logged
+// in when none is free; a link that sent its login goes ahead of one that
+// only said who it is, and that one ahead of a link that sent nothing. A
+// station that has logged in keeps its slot whatever other links do.
+class Admission {
+public:
+    // One link, named by the listener; never reused while the listener lives.
+    using Link = quint64;
+
+    // How far a link has come toward its login, from what it sent.
+    enum class Standing {
+        Silent,       // nothing whole yet
+        Talking,      // said who it is, or asked for the event's size
+        Guessing,     // sent a login with a password that is not the event's
+        Credentialed, // sent a login with the event's password
+        LoggedIn,     // its owner accepted the password
+    };
+
+    enum class Reason {
+        // Its address had as many links logging in as it may, and more
+        // waiting, or the link waited longer than a link may take to log in.
+        LoginLinks,
+        // Every slot is held and none gave way.
+        AllSlotsInUse,
+    };
+
+    struct Refusal {
+        Link link = 0;
+        Reason reason = Reason::LoginLinks;
+    };
+
+    // What the listener is to do, in this order: empty the slots of evict,
+    // let go of refuse, and give place slots.
+    struct Moves {
+        QList<Link> evict;
+        QList<Refusal> refuse;
+        QList<Link> place;
+
+        bool isEmpty() const { return evict.isEmpty() && refuse.isEmpty() && place.isEmpty(); }
+        void add(const Moves& more);
+    };
+
+    static constexpr int DefaultSlots = MainLine::MaxClientSlots;
+    // Links of one address that may wait for a slot: more than could ever
+    // join. One more may come, and stays if it speaks at once, in the place
+    // of the longest waiting one that has said no more.
+    static constexpr int WaitingLinksPerAddress = MainLine::MaxClientSlots;
+
+    explicit Admission(int slotCount = DefaultSlots);
+
+    // Links from one address (an IPv6 one by its /64) that may hold a slot
+    // at once without a login that passed; 0: no cap. Further links of the
+    // address wait until one of these has logged in or gone.
+    void setLoginLinksPerAddress(int links) { m_loginLinksPerAddress = links; }
+    int loginLinksPerAddress() const { return m_loginLinksPerAddress; }
+
+    // A link came; `now` is when, on the listener's steady clock.
+    Moves arrive(Link link, const QString& address, qint64 now);
+    // What the link sent takes it to standing; a standing never goes back.
+    Moves raise(Link link, Standing standing);
+    // The link is gone, from its slot or from the queue.
+    Moves leave(Link link);
+    // Lets go of links that have waited longer than limitMs.
+    Moves expire(qint64 now, qint64 limitMs);
+    // Whether a link that waits has to speak soon: it came to a full table,
+    // or past as many links of its address as may wait.
+    bool mustKnock(Link link) const;
+    // Such a link that has sent nothing since is let go: a station sends
+    // at once, and the link only keeps the others waiting.
+    Moves knockOver(Link link);
+    void clear() { m_links.clear(); }
+
+    bool isPlaced(Link link) const;
+    bool isWaiting(Link link) const;
+    Standing standing(Link link) const;
+    // Slots held.
+    int placed() const;
+    // Links of the address in slots that have not passed the login.
+    int notLoggedIn(const QString& address) const;
+    // Links of the address that wait for a slot.
+    int waiting(const QString& address) const;
+    // True when every slot is held.
+    bool isFull() const { return placed() >= m_slots; }
+
+private:
+    struct Record {
+        Link link = 0;
+        QString host;
+        qint64 since = 0;
+        Standing standing = Standing::Silent;
+        bool placed = false;
+    };
+
+    const Record* find(Link link) const;
+    Record* find(Link link);
+    // Hands out what the slots allow now.
+    Moves settle();
+    // The slot a credentialed link takes when none is free: the lowest
+    // standing below a passed login, the longest held among them.
+    Record* giveWay();
+    bool mayPlace(const Record& record) const;
+    int notLoggedInHost(const QString& host) const;
+    int waitingHost(const QString& host) const;
+    bool anyGivesWay() const;
+
+    int m_slots;
+    int m_loginLinksPerAddress = 0;
+    QList<Record> m_links; // in the order they came
+};

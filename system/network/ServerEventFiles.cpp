@@ -1,0 +1,84 @@
+#include "ServerEventFiles.h"
+
+#include "clsVezuvuNetworkSystem.h"
+
+#include <algorithm>
+
+std::unique_ptr<clsFileData> ServerEventFiles::load(const QString& folder, clsVezuvuNetworkSystem& system,
+                                                   const basFileControl::Question& ask)
+{
+    auto files = std::make_unique<clsFileData>();
+    // The journal must take appends, and its tail must be whole before the
+    // first one: a record continued on a cut line, or one byte out of step,
+    // would be lost to every station that replays the file.
+    const Result<QString> journalReady = basFileControl::PrepareChangeData(folder);
+    if (!journalReady.ok()) {
+        system.raiseNetworkError(
+            QStringLiteral("Change.dat に変更データを記録できないため、サーバを開始できません。\n%1").arg(journalReady.error()));
+        return nullptr;
+    }
+    if (!journalReady->isEmpty())
+        system.raiseNetworkError(*journalReady);
+    // A file that is there but cannot be read is reported and served as no
+    // lines, like a missing one; the journal alone must be read, since
+    // clients served without it would show an event that lost its results.
+    // A value is sent as it stands in its file, cleaned of what would split
+    // it on the line; the operator learns once which lines to mend.
+    QStringList cleanedLines;
+    const auto clean = [&cleanedLines](std::optional<QStringList>& lines, const char* file, bool keepListSeparator) {
+        if (!lines)
+            return;
+        const QList<qsizetype> changed = basFileControl::CleanEventFileLines(*lines, keepListSeparator);
+        if (changed.isEmpty())
+            return;
+        constexpr qsizetype Named = 10;
+        QStringList numbers;
+        for (qsizetype i = 0; i < std::min(changed.size(), Named); ++i)
+            numbers << QString::number(changed[i]);
+        QString where = QStringLiteral("%1 %2行目").arg(QLatin1String(file), numbers.join(QStringLiteral(", ")));
+        if (changed.size() > Named)
+            where += QStringLiteral(" ほか%1行").arg(changed.size() - Named);
+        cleanedLines << where;
+    };
+    const auto lines = [&system, &clean](const basFileControl::Lines& read, const char* file,
+                                      bool keepListSeparator = false) -> std::optional<QStringList> {
+        if (read.ok()) {
+            std::optional<QStringList> value = *read;
+            clean(value, file, keepListSeparator);
+            return value;
+        }
+        system.raiseNetworkError(
+            QStringLiteral("%1 を読み込めませんでした。\n%2").arg(QLatin1String(file), read.error()));
+        return std::nullopt;
+    };
+
+    files->setClassList(lines(basFileControl::ReadClassList(folder), basFileControl::ClassFile));
+    system.RaiseClassListArrival(files->ClassList());
+    files->setControlData(lines(basFileControl::ReadControlData(folder), basFileControl::ControlFile));
+    system.RaiseEmitDataArrival(files->ControlData());
+    files->setStartList(lines(basFileControl::ReadStartList(folder, ask), basFileControl::StartListFile));
+    system.RaiseStartListArrival(files->StartList());
+    files->setSpareData(lines(basFileControl::ReadSpareData(folder), basFileControl::SpareFile));
+    system.RaiseSpareCardDataArrival(files->SpareData());
+    files->setOpenData(lines(basFileControl::ReadOpenData(folder, ask), basFileControl::OpenFile));
+    system.RaiseOpenDataArrival(files->OpenData());
+    files->setOptionData(lines(basFileControl::ReadOptionData(folder), basFileControl::OptionFile, true));
+    system.RaiseOptionDataArrival(files->OptionData());
+
+    const basFileControl::Lines journal = basFileControl::ReadChangeData(folder);
+    if (!journal.ok()) {
+        system.raiseNetworkError(
+            QStringLiteral("Change.dat を読み込めないため、サーバを開始できません。\n%1").arg(journal.error()));
+        return nullptr;
+    }
+    std::optional<QStringList> records = *journal;
+    clean(records, basFileControl::ChangeFile, false);
+    if (!cleanedLines.isEmpty())
+        system.raiseNetworkError(
+            QStringLiteral("次の行の値に「;」「|」または制御文字が含まれていたため、「；」「｜」または空白に置き換えて送ります。"
+                           "ファイルを確認してください。\n")
+            + cleanedLines.join(u'\n'));
+    files->setChangeData(records);
+    system.RaiseChangeDataArrival(files->ChangeData(), 0);
+    return files;
+}

@@ -1,0 +1,265 @@
+#include <system/network/Admission.h>
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+using Standing = Admission::Standing;
+using Reason = Admission::Reason;
+
+// The links of one table as the listener sees them: where each one is after
+// the moves it was told to make.
+struct Listener {
+    Admission admission;
+    std::map<Admission::Link, QString> addresses;
+    std::set<Admission::Link> inSlots;
+    std::set<Admission::Link> evicted;
+    QList<Admission::Refusal> refused;
+    Admission::Link next = 0;
+
+    explicit Listener(int slotCount = 50, int perAddress = 10)
+        : admission(slotCount)
+    {
+        admission.setLoginLinksPerAddress(perAddress);
+    }
+
+    void carryOut(const Admission::Moves& moves)
+    {
+        for (const Admission::Link link : moves.evict) {
+            EXPECT_EQ(inSlots.erase(link), 1u) << "only a link in a slot gives way";
+            evicted.insert(link);
+        }
+        refused += moves.refuse;
+        for (const Admission::Refusal& refusal : moves.refuse)
+            EXPECT_EQ(inSlots.count(refusal.link), 0u) << "a link in a slot is never refused";
+        for (const Admission::Link link : moves.place)
+            EXPECT_TRUE(inSlots.insert(link).second);
+    }
+
+    Admission::Link arrive(const QString& address, qint64 now = 0)
+    {
+        const Admission::Link link = ++next;
+        addresses[link] = address;
+        carryOut(admission.arrive(link, address, now));
+        return link;
+    }
+    void raise(Admission::Link link, Standing standing) { carryOut(admission.raise(link, standing)); }
+    void leave(Admission::Link link)
+    {
+        inSlots.erase(link);
+        carryOut(admission.leave(link));
+    }
+    bool placed(Admission::Link link) const { return inSlots.count(link) > 0; }
+    bool wasRefused(Admission::Link link, Reason reason) const
+    {
+        return std::any_of(refused.cbegin(), refused.cend(),
+                           [&](const Admission::Refusal& r) { return r.link == link && r.reason == reason; });
+    }
+};
+
+TEST(Admission, TheFirstLinksTakeTheSlotsUpToTheirAddressesShare)
+{
+    Listener table;
+    QList<Admission::Link> links;
+    for (int i = 0; i < 12; ++i)
+        links << table.arrive(QStringLiteral("10.0.0.1"));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(table.placed(links[i])) << i;
+    EXPECT_TRUE(table.admission.isWaiting(links[10]));
+    EXPECT_FALSE(table.admission.mustKnock(links[10])) << "a link waiting for its address's share may stay silent";
+    const Admission::Link other = table.arrive(QStringLiteral("10.0.0.2"));
+    EXPECT_TRUE(table.placed(other));
+    // One of the address's links logs in: the first that waited goes in.
+    table.raise(links[0], Standing::LoggedIn);
+    EXPECT_TRUE(table.placed(links[10]));
+    EXPECT_FALSE(table.placed(links[11]));
+}
+
+// Who goes in when a slot is freed, or when a waiting link speaks.
+TEST(Admission, WhatALinkSentDecidesItsTurn)
+{
+    struct Row {
+        const char* name;
+        QList<Standing> waiting; // of links that came in this order behind a full share
+        int first;               // the one let in when the share has room again
+    } const rows[] = {
+        {"first come among equals", {Standing::Silent, Standing::Silent}, 0},
+        {"a login ahead of silence", {Standing::Silent, Standing::Guessing}, 1},
+        {"a greeting ahead of silence", {Standing::Silent, Standing::Talking}, 1},
+        {"a login ahead of a greeting", {Standing::Talking, Standing::Guessing, Standing::Silent}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Listener table;
+        QList<Admission::Link> share;
+        for (int i = 0; i < 10; ++i)
+            share << table.arrive(QStringLiteral("10.0.0.1"));
+        QList<Admission::Link> behind;
+        for (const Standing standing : row.waiting) {
+            behind << table.arrive(QStringLiteral("10.0.0.1"));
+            table.raise(behind.back(), standing);
+        }
+        for (const Admission::Link link : behind)
+            EXPECT_FALSE(table.placed(link));
+        table.leave(share.front());
+        for (int i = 0; i < behind.size(); ++i)
+            EXPECT_EQ(table.placed(behind[i]), i == row.first) << i;
+    }
+}
+
+TEST(Admission, ARightPasswordGoesPastItsAddressesShareAndTakesTheSlotOfALinkThatSaidLeast)
+{
+    // Five addresses hold every slot, half of them with a greeting.
+    Listener table;
+    QList<Admission::Link> held;
+    for (int host = 1; host <= 5; ++host) {
+        for (int i = 0; i < 10; ++i) {
+            held << table.arrive(QStringLiteral("10.0.0.%1").arg(host));
+            if (i % 2 == 1)
+                table.raise(held.back(), Standing::Talking);
+        }
+    }
+    ASSERT_TRUE(table.admission.isFull());
+    const Admission::Link guess = table.arrive(QStringLiteral("10.0.0.6"));
+    EXPECT_TRUE(table.admission.mustKnock(guess));
+    table.raise(guess, Standing::Guessing);
+    EXPECT_FALSE(table.placed(guess)) << "a wrong password takes no slot from anyone";
+    EXPECT_TRUE(table.evicted.empty());
+
+    const Admission::Link station = table.arrive(QStringLiteral("10.0.0.6"));
+    table.raise(station, Standing::Credentialed);
+    EXPECT_TRUE(table.placed(station));
+    EXPECT_EQ(table.evicted, std::set<Admission::Link>{held.front()}) << "the silent link that held its slot longest";
+
+    // On the station's own address, with its share full: it goes past it.
+    Listener own;
+    for (int i = 0; i < 10; ++i)
+        own.arrive(QStringLiteral("10.0.0.1"));
+    const Admission::Link neighbour = own.arrive(QStringLiteral("10.0.0.1"));
+    own.raise(neighbour, Standing::Credentialed);
+    EXPECT_TRUE(own.placed(neighbour));
+    EXPECT_TRUE(own.evicted.empty()) << "a free slot is taken before anyone gives way";
+}
+
+TEST(Admission, LinksThatSayNothingAtAFullTableOrPastTheirAddressesQueueAreLetGo)
+{
+    Listener table(4, 0);
+    QList<Admission::Link> held;
+    for (int i = 0; i < 4; ++i) {
+        held << table.arrive(QStringLiteral("10.0.0.%1").arg(i + 1));
+        table.raise(held.back(), Standing::LoggedIn);
+    }
+    // Nothing would give way: refused at once.
+    const Admission::Link late = table.arrive(QStringLiteral("10.0.0.9"));
+    EXPECT_TRUE(table.wasRefused(late, Reason::AllSlotsInUse));
+    table.leave(held[3]);
+    const Admission::Link silent = table.arrive(QStringLiteral("10.0.0.8"));
+    EXPECT_TRUE(table.placed(silent));
+    const Admission::Link knocking = table.arrive(QStringLiteral("10.0.0.9"));
+    EXPECT_TRUE(table.admission.mustKnock(knocking));
+    table.carryOut(table.admission.knockOver(knocking));
+    EXPECT_TRUE(table.wasRefused(knocking, Reason::AllSlotsInUse));
+
+    // Past the address's waiting links a link stays only if it speaks, in
+    // the place of the longest waiting one that said no more.
+    Listener queue(50, 1);
+    queue.arrive(QStringLiteral("10.0.0.1"));
+    QList<Admission::Link> waiting;
+    for (int i = 0; i < Admission::WaitingLinksPerAddress + 2; ++i)
+        waiting << queue.arrive(QStringLiteral("10.0.0.1"));
+    const Admission::Link quiet = waiting.back();
+    const Admission::Link speaker = waiting[waiting.size() - 2];
+    queue.raise(speaker, Standing::Talking);
+    EXPECT_TRUE(queue.wasRefused(waiting.front(), Reason::LoginLinks));
+    EXPECT_TRUE(queue.admission.isWaiting(speaker));
+    queue.carryOut(queue.admission.knockOver(quiet));
+    EXPECT_TRUE(queue.wasRefused(quiet, Reason::LoginLinks));
+    EXPECT_EQ(queue.admission.waiting(QStringLiteral("10.0.0.1")), Admission::WaitingLinksPerAddress);
+
+    // Links that waited longer than a login may take are let go, those in
+    // slots stay.
+    queue.carryOut(queue.admission.expire(30001, 30000));
+    EXPECT_EQ(queue.admission.waiting(QStringLiteral("10.0.0.1")), 0);
+    EXPECT_EQ(queue.inSlots.size(), 1u);
+}
+
+// Random links come, speak, log in and go on a small table; after every
+// step the table is checked against the rules as they read, apart from how
+// the admission keeps them: no more links in slots than slots, a logged-in
+// link never gives way, no address holds more than its share without a
+// passed login, no right password waits while a slot is free or held by a
+// link without one, and no link waits that its address's share and a free
+// slot would take.
+TEST(Admission, RandomTrafficKeepsEveryRule)
+{
+    constexpr int Slots = 6;
+    constexpr int Share = 2;
+    QRandomGenerator random(132);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        Listener table(Slots, Share);
+        std::map<Admission::Link, Standing> standing;
+        std::set<Admission::Link> gone;
+        for (int step = 0; step < 60; ++step) {
+            const int what = int(random.bounded(10));
+            std::vector<Admission::Link> live;
+            for (const auto& [link, address] : table.addresses)
+                if (!gone.count(link) && !table.evicted.count(link)
+                    && !std::any_of(table.refused.cbegin(), table.refused.cend(),
+                                    [link = link](const Admission::Refusal& r) { return r.link == link; }))
+                    live.push_back(link);
+            if (what < 4 || live.empty()) {
+                const Admission::Link link = table.arrive(QStringLiteral("10.0.0.%1").arg(1 + random.bounded(3)));
+                standing[link] = Standing::Silent;
+                continue;
+            }
+            const Admission::Link link = live[random.bounded(quint32(live.size()))];
+            if (what < 8) {
+                Standing next = Standing(random.bounded(int(Standing::Credentialed) + 1));
+                // Only a link in a slot is logged in by its owner.
+                if (table.placed(link) && standing[link] == Standing::Credentialed)
+                    next = Standing::LoggedIn;
+                if (next > standing[link])
+                    standing[link] = next;
+                table.raise(link, next);
+            } else {
+                gone.insert(link);
+                table.leave(link);
+            }
+
+            // The oracle.
+            EXPECT_LE(int(table.inSlots.size()), Slots);
+            std::map<QString, int> withoutLogin;
+            bool someGivesWay = false;
+            for (const Admission::Link in : table.inSlots) {
+                if (standing[in] < Standing::Credentialed) {
+                    ++withoutLogin[table.addresses[in]];
+                    someGivesWay = true;
+                }
+            }
+            for (const auto& [address, links] : withoutLogin)
+                EXPECT_LE(links, Share) << address.toStdString();
+            for (const Admission::Link out : table.evicted)
+                EXPECT_LT(standing[out], Standing::Credentialed) << "a link past its login never gives way";
+            const bool free = int(table.inSlots.size()) < Slots;
+            for (const auto& [link, address] : table.addresses) {
+                if (!table.admission.isWaiting(link))
+                    continue;
+                if (standing[link] == Standing::Credentialed) {
+                    EXPECT_FALSE(free || someGivesWay) << "a right password waits";
+                }
+                const QString& host = address;
+                EXPECT_FALSE(free && withoutLogin[host] < Share) << "a link waits for a slot its share allows";
+            }
+        }
+    }
+}
+
+} // namespace
