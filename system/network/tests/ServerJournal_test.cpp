@@ -69,22 +69,30 @@ TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
         QStringList kept;                                 // records of the spoilt file still read
         bool noted;                                       // the operator is told of a mend
         bool starts = true;
+        QByteArray setAside = {};                         // the unfinished line's bytes, kept beside
     } const rows[] = {
         {"a whole journal", [&](const QString& path) { TestFiles::writeBytes(path, header); }, {"r0,a"}, false},
         {"cut in the middle of a line",
          [&](const QString& path) {
              TestFiles::writeBytes(path, header + TestFiles::utf16WithMark(QString::fromUtf8("自動計時データ,113")).mid(2));
          },
-         {"r0,a", QString::fromUtf8("自動計時データ,113")}, true},
+         {"r0,a"}, true, true, TestFiles::utf16WithMark(QString::fromUtf8("自動計時データ,113")).mid(2)},
         {"cut at an odd byte",
          [&](const QString& path) { TestFiles::writeBytes(path, header + TestFiles::utf16WithMark("r9").mid(2, 3)); },
-         {"r0,a", "r"}, true},
+         {"r0,a"}, true, true, TestFiles::utf16WithMark("r9").mid(2, 3)},
+        {"cut between CR and LF",
+         [&](const QString& path) { TestFiles::writeBytes(path, header + TestFiles::utf16WithMark("r9,z\r").mid(2)); },
+         {"r0,a"}, true, true, TestFiles::utf16WithMark("r9,z\r").mid(2)},
         {"code page 932 cut after a lead byte",
          [&](const QString& path) {
              TestFiles::writeBytes(path, TestFiles::cp932(QString::fromUtf8("Version,1\r\nr0,a\r\nr8,山"))
                                              + TestFiles::cp932(QString::fromUtf8("田")).left(1));
          },
-         {"r0,a", QString::fromUtf8("r8,山")}, true},
+         {"r0,a"}, true, true,
+         TestFiles::cp932(QString::fromUtf8("r8,山")) + TestFiles::cp932(QString::fromUtf8("田")).left(1)},
+        {"a new journal cut inside its header",
+         [&](const QString& path) { TestFiles::writeBytes(path, TestFiles::utf16WithMark("Vers")); }, {}, true, true,
+         TestFiles::utf16WithMark("Vers").mid(2)},
         {"a new journal cut inside its mark",
          [&](const QString& path) { TestFiles::writeBytes(path, QByteArray("\xFF", 1)); }, {}, true},
         {"an empty file", [&](const QString& path) { TestFiles::writeBytes(path, QByteArray()); }, {}, false},
@@ -98,6 +106,7 @@ TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
         stations.clear();
         QDir(journal()).removeRecursively();
         QFile::remove(journal());
+        QFile::remove(journal() + QStringLiteral(".cut1"));
         server.errors.clear();
         row.spoil(journal());
 
@@ -112,6 +121,14 @@ TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
         EXPECT_EQ(server.errors.size(), row.noted ? 1 : 0);
         if (row.noted) {
             EXPECT_TRUE(server.errors.first().contains(journal()));
+        }
+        // The bytes of a record whose write was cut short are not replayed,
+        // and not lost either: the note names the file that keeps them.
+        const QString beside = journal() + QStringLiteral(".cut1");
+        EXPECT_EQ(QFile::exists(beside), !row.setAside.isEmpty());
+        if (!row.setAside.isEmpty()) {
+            EXPECT_EQ(TestFiles::readBytes(beside), row.setAside);
+            EXPECT_TRUE(server.errors.value(0).contains(beside));
         }
 
         RawLineClient& station = join();

@@ -249,6 +249,7 @@ TEST_F(EventFolder, AJournalIsReadAppendedToAndReadAgainWithTheSameLineEnds)
         QByteArray bytes;
         QStringList lines; // its lines, blank ones left out
         const char* added; // the line end the appended records get
+        bool unfinished = false; // its last line is not ended: a start sets it aside
     } const rows[] = {
         {"LF only", TestFiles::utf16WithMark("Version,1\nr1,a\nr2,b\n"), {"Version,1", "r1,a", "r2,b"}, "\n"},
         {"CR LF only", TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\r\n"), {"Version,1", "r1,a", "r2,b"}, "\r\n"},
@@ -265,7 +266,8 @@ TEST_F(EventFolder, AJournalIsReadAppendedToAndReadAgainWithTheSameLineEnds)
         {"a long first line, LF, then CR LF", TestFiles::utf16WithMark(longRecord + "\nr1,a\r\n"), {longRecord, "r1,a"},
          "\n"},
         {"no Version line, CR LF", TestFiles::utf16WithMark("r1,a\r\nr2,b\r\n"), {"r1,a", "r2,b"}, "\r\n"},
-        {"LF only, the last line cut short", TestFiles::utf16WithMark("Version,1\nr1,a"), {"Version,1", "r1,a"}, "\n"},
+        {"LF only, the last line cut short", TestFiles::utf16WithMark("Version,1\nr1,a"), {"Version,1", "r1,a"}, "\n",
+         true},
         {"CR LF, an LF alone inside a record", TestFiles::utf16WithMark("Version,1\r\nr1,a\nb\r\n"),
          {"Version,1", "r1,a\nb"}, "\r\n"},
         {"a new journal", QByteArray(), {}, "\r\n"},
@@ -288,12 +290,16 @@ TEST_F(EventFolder, AJournalIsReadAppendedToAndReadAgainWithTheSameLineEnds)
             QFile::remove(file("Change.dat"));
             if (!row.bytes.isEmpty())
                 TestFiles::writeBytes(file("Change.dat"), row.bytes);
+            QFile::remove(file("Change.dat.cut1"));
+            QStringList lines = row.lines;
             if (started) {
                 ASSERT_TRUE(basFileControl::PrepareChangeData(folder()).ok());
+                if (row.unfinished)
+                    lines.removeLast();
             }
-            EXPECT_EQ(readBack(), row.lines);
+            EXPECT_EQ(readBack(), lines);
 
-            QStringList expected = row.lines.isEmpty() ? QStringList{"Version,1"} : row.lines;
+            QStringList expected = lines.isEmpty() ? QStringList{"Version,1"} : lines;
             {
                 basFileControl::ChangeJournal journal(folder());
                 for (const QString& record : {QStringLiteral("new,1"), QStringLiteral("new,2")}) {
@@ -340,29 +346,38 @@ TEST_F(EventFolder, TheJournalsTailIsMendedBeforeTheFirstAppend)
         QByteArray before;
         QByteArray mended; // the file after the check
         bool noted;
+        QByteArray setAside = {}; // the bytes kept beside the journal
     } const cases[] = {
         {"a whole journal", whole, whole, false},
-        {"cut in the middle of a line", whole + utf16("自動計時データ,1"),
-         whole + utf16("自動計時データ,1\r\n"), true},
-        {"cut at an odd byte", whole + utf16("r2").left(3), whole + utf16("r\r\n"), true},
-        {"an odd byte right after a whole line", whole + QByteArray("r", 1), whole, true},
+        // A record whose write was cut short was never acknowledged: it
+        // goes to a file beside the journal, and the journal keeps its
+        // whole lines.
+        {"cut in the middle of a line", whole + utf16("自動計時データ,1"), whole, true, utf16("自動計時データ,1")},
+        {"cut at an odd byte", whole + utf16("r2").left(3), whole, true, utf16("r2").left(3)},
+        {"an odd byte right after a whole line", whole + QByteArray("r", 1), whole, true, QByteArray("r", 1)},
+        {"cut between CR and LF", whole + utf16("r2,b\r"), whole, true, utf16("r2,b\r")},
         {"code page 932 cut in a line", TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1")),
-         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1\r\n")), true},
+         TestFiles::cp932("Version,1\r\n"), true, TestFiles::cp932(QString::fromUtf8("成績,1"))},
         {"code page 932 ending on a bare line feed", TestFiles::cp932("Version,1\n"), TestFiles::cp932("Version,1\n"),
          false},
-        // Its lines end with LF alone: the cut line is ended so too.
         {"lines ended by a bare line feed, cut in a line", TestFiles::cp932("Version,1\nr1,a"),
-         TestFiles::cp932("Version,1\nr1,a\n"), true},
+         TestFiles::cp932("Version,1\n"), true, QByteArray("r1,a")},
         {"UTF-16 lines ended by a bare line feed, cut in a line", TestFiles::utf16WithMark("Version,1\nr1,a"),
-         TestFiles::utf16WithMark("Version,1\nr1,a\n"), true},
+         TestFiles::utf16WithMark("Version,1\n"), true, utf16("r1,a")},
         {"code page 932 cut after a lead byte",
          TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1,山")) + TestFiles::cp932(QString::fromUtf8("田")).left(1),
-         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1,山\r\n")), true},
-        // 会 ends on a byte that could also start a character.
-        {"code page 932 cut after a whole character", TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,会")),
-         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,会\r\n")), true},
-        {"cut inside a surrogate pair", whole + utf16(QString::fromUtf8("r,\U0001F600")).chopped(2),
-         whole + utf16("r,\r\n"), true},
+         TestFiles::cp932("Version,1\r\n"), true,
+         TestFiles::cp932(QString::fromUtf8("成績,1,山")) + TestFiles::cp932(QString::fromUtf8("田")).left(1)},
+        {"cut inside a surrogate pair", whole + utf16(QString::fromUtf8("r,\U0001F600")).chopped(2), whole, true,
+         utf16(QString::fromUtf8("r,\U0001F600")).chopped(2)},
+        // Lines a script or an editor added with LF alone are ended as the
+        // journal ends its lines, so they stay lines once records follow.
+        {"LF lines behind the last CR LF", whole + utf16("r2,b\nr3,c\n"), whole + utf16("r2,b\r\nr3,c\r\n"), true},
+        {"code page 932 LF lines behind the last CR LF", TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,山\n欠,2\n")),
+         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,山\r\n欠,2\r\n")), true},
+        {"LF lines behind, the last one cut short", whole + utf16("r2,b\nr3"), whole + utf16("r2,b\r\n"), true,
+         utf16("r3")},
+        {"a new journal cut inside its header", TestFiles::utf16WithMark("Vers"), QByteArray(), true, utf16("Vers")},
         {"a new journal cut inside its mark", QByteArray("\xFF", 1), QByteArray(), true},
         {"only the mark", QByteArray("\xFF\xFE", 2), QByteArray("\xFF\xFE", 2), false},
         {"empty", QByteArray(), QByteArray(), false},
@@ -370,12 +385,18 @@ TEST_F(EventFolder, TheJournalsTailIsMendedBeforeTheFirstAppend)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestFiles::writeBytes(file("Change.dat"), c.before);
+        QFile::remove(file("Change.dat.cut1"));
         const auto checked = basFileControl::PrepareChangeData(folder());
         ASSERT_TRUE(checked.ok()) << checked.error().toStdString();
         EXPECT_EQ(readBytes(file("Change.dat")), c.mended);
         EXPECT_EQ(!checked->isEmpty(), c.noted);
         if (c.noted) {
             EXPECT_TRUE(checked->contains(file("Change.dat")));
+        }
+        EXPECT_EQ(QFile::exists(file("Change.dat.cut1")), !c.setAside.isEmpty());
+        if (!c.setAside.isEmpty()) {
+            EXPECT_EQ(readBytes(file("Change.dat.cut1")), c.setAside);
+            EXPECT_TRUE(checked->contains(file("Change.dat.cut1")));
         }
         // The next record is a line of its own.
         ASSERT_TRUE(basFileControl::AppendChangeData(folder(), "next,1").ok());
