@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 
 namespace {
 
@@ -319,6 +320,154 @@ TEST_F(EventFolder, AJournalIsReadAppendedToAndReadAgainWithTheSameLineEnds)
                 ASSERT_TRUE(basFileControl::PrepareChangeData(folder()).ok());
             }
             EXPECT_EQ(readBack(), expected) << "after a restart";
+        }
+    }
+}
+
+// Journals whose lines end in several ways at once, made line by line with
+// the end each line gets, in both encodings; each is read, appended to,
+// started on again and read again. What must be read is worked out here from
+// the ends the lines were given, apart from the reader: in a file whose first
+// line ends with CR LF, a line ended by an LF alone before a later CR LF
+// runs on into the next line (its line break is part of the value), and
+// every line behind the last CR LF is a line; in a file whose first line
+// ends with an LF alone or a CR alone, every line is a line.
+TEST_F(EventFolder, JournalsOfMixedLineEndsKeepTheirLinesThroughAppendsAndRestarts)
+{
+    enum End { CrLf, Lf, Cr, None };
+    struct Line {
+        QString text;
+        End end;
+    };
+    std::mt19937 random(131);
+    int serial = 0;
+    const auto lines = [&](int count, End end) {
+        std::vector<Line> made;
+        for (int i = 0; i < count; ++i) {
+            ++serial;
+            made.push_back({QStringLiteral("成績,%1,10:%2:%3,山田").arg(1000 + serial).arg(serial % 60, 2, 10, QChar(u'0'))
+                                .arg(int(random() % 60), 2, 10, QChar(u'0')),
+                            end});
+        }
+        return made;
+    };
+    const auto join = [](std::initializer_list<std::vector<Line>> parts) {
+        std::vector<Line> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const auto some = [&random](int low, int high) { return low + int(random() % unsigned(high - low + 1)); };
+    struct Shape {
+        std::string name;
+        std::vector<Line> lines;
+    };
+    std::vector<Shape> shapes;
+    const auto unended = [](std::vector<Line> made) {
+        made.back().end = None;
+        return made;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const std::string n = " (" + std::to_string(round) + ")";
+        shapes.push_back({"three LF lines appended at the end" + n, join({lines(some(2, 40), CrLf), lines(3, Lf)})});
+        shapes.push_back({"the second half ended by LF" + n, join({lines(89, CrLf), lines(89, Lf)})});
+        shapes.push_back({"LF lines at the end, the last unended" + n,
+                          unended(join({lines(some(2, 20), CrLf), lines(some(1, 5), Lf)}))});
+        shapes.push_back({"an LF stretch in the middle" + n,
+                          join({lines(some(2, 20), CrLf), lines(some(1, 4), Lf), lines(some(1, 20), CrLf)})});
+        shapes.push_back({"an LF stretch in the middle and at the end" + n,
+                          join({lines(some(1, 9), CrLf), lines(2, Lf), lines(some(1, 9), CrLf), lines(some(1, 4), Lf)})});
+        shapes.push_back({"an LF stretch at the head" + n, join({lines(some(1, 20), Lf), lines(some(1, 20), CrLf)})});
+        shapes.push_back({"CR lines" + n, lines(some(1, 30), Cr)});
+        shapes.push_back({"CR lines, the last unended" + n, unended(lines(some(2, 30), Cr))});
+        shapes.push_back({"CR LF lines, the last unended" + n, unended(lines(some(2, 30), CrLf))});
+    }
+
+    const auto bytesOf = [](const std::vector<Line>& made, bool unicode) {
+        QString text = QStringLiteral("Version,1\r\n");
+        if (made.front().end == Lf || made.front().end == Cr)
+            text = made.front().end == Lf ? QStringLiteral("Version,1\n") : QStringLiteral("Version,1\r");
+        for (const Line& line : made)
+            text += line.text + (line.end == CrLf ? "\r\n" : line.end == Lf ? "\n" : line.end == Cr ? "\r" : "");
+        return unicode ? TestFiles::utf16WithMark(text) : TestFiles::cp932(text);
+    };
+    // The lines a reader must give, header first, blank ones left out.
+    const auto expectedLines = [](const std::vector<Line>& made, bool keepUnended) {
+        QStringList expected{QStringLiteral("Version,1")};
+        qsizetype lastCrLf = -1;
+        for (qsizetype i = 0; i < qsizetype(made.size()); ++i)
+            if (made[size_t(i)].end == CrLf)
+                lastCrLf = i;
+        const bool crLfFile = made.front().end != Lf && made.front().end != Cr;
+        QString pending;
+        for (qsizetype i = 0; i < qsizetype(made.size()); ++i) {
+            const Line& line = made[size_t(i)];
+            if (line.end == None && !keepUnended)
+                break;
+            if (crLfFile && line.end == Lf && i < lastCrLf) {
+                pending += line.text + u'\n';
+                continue;
+            }
+            expected << pending + line.text;
+            pending.clear();
+        }
+        return expected;
+    };
+    const auto readBack = [this] {
+        const auto read = basFileControl::ReadChangeData(folder());
+        EXPECT_TRUE(read.ok());
+        QStringList kept;
+        if (read.ok() && read->has_value())
+            for (const QString& line : **read)
+                if (!line.isEmpty())
+                    kept << line;
+        return kept;
+    };
+    const auto append = [this](const QString& record) {
+        basFileControl::ChangeJournal journal(folder());
+        const auto appended = journal.Append({record});
+        EXPECT_TRUE(appended.front().ok()) << appended.front().error().toStdString();
+    };
+
+    for (const Shape& shape : shapes) {
+        for (const bool unicode : {true, false}) {
+            // Once as the server runs it (its tail readied at each start),
+            // once appended to while a script had added its lines.
+            for (const bool started : {true, false}) {
+                SCOPED_TRACE(shape.name + (unicode ? ", UTF-16LE" : ", code page 932")
+                             + (started ? ", as the server starts" : ", appended as it stands"));
+                QFile::remove(file("Change.dat"));
+                QFile::remove(file("Change.dat.cut1"));
+                TestFiles::writeBytes(file("Change.dat"), bytesOf(shape.lines, unicode));
+                ASSERT_EQ(readBack(), expectedLines(shape.lines, true)) << "read as it stands";
+
+                QStringList expected = expectedLines(shape.lines, !started);
+                if (started) {
+                    ASSERT_TRUE(basFileControl::PrepareChangeData(folder()).ok());
+                    EXPECT_EQ(readBack(), expected) << "read at the start";
+                    EXPECT_EQ(QFile::exists(file("Change.dat.cut1")), shape.lines.back().end == None);
+                }
+                for (const QString& record : {QStringLiteral("欠席,2001"), QStringLiteral("棄権,2002")}) {
+                    append(record);
+                    expected << record;
+                }
+                EXPECT_EQ(readBack(), expected) << "read after the appends";
+                if (started) {
+                    const auto again = basFileControl::PrepareChangeData(folder());
+                    ASSERT_TRUE(again.ok());
+                    EXPECT_TRUE(again->isEmpty()) << "nothing left to mend: " << again->toStdString();
+                }
+                append(QStringLiteral("成績,2003,11:00:00"));
+                expected << QStringLiteral("成績,2003,11:00:00");
+                EXPECT_EQ(readBack(), expected) << "read after a restart and another append";
+
+                // The appended records end as the file's own lines end.
+                const QString own = shape.lines.front().end == Lf ? QStringLiteral("\n")
+                                    : shape.lines.front().end == Cr ? QStringLiteral("\r")
+                                                                    : QStringLiteral("\r\n");
+                const QString tail = QStringLiteral("棄権,2002") + own + QStringLiteral("成績,2003,11:00:00") + own;
+                EXPECT_TRUE(readBytes(file("Change.dat")).endsWith(unicode ? utf16(tail) : TestFiles::cp932(tail)));
+            }
         }
     }
 }
