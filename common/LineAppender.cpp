@@ -104,6 +104,12 @@ Status LineAppender::writeFailure(const QString& path, const QString& reason)
     return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, reason));
 }
 
+Status LineAppender::fail(const QString& reason)
+{
+    m_reason = reason;
+    return writeFailure(m_path, reason);
+}
+
 Status LineAppender::open(const QString& path, NewFile newFile)
 {
     closeOwned();
@@ -116,7 +122,7 @@ Status LineAppender::open(const QString& path, NewFile newFile)
         m_created = m_fd >= 0;
     }
     if (m_fd < 0)
-        return writeFailure(path, systemErrorText(errno));
+        return fail(systemErrorText(errno));
     m_owned = true;
     return inspect(newFile);
 }
@@ -136,12 +142,13 @@ Status LineAppender::inspect(NewFile newFile)
     m_pending.clear();
     m_finish = {};
     m_overwritten.clear();
+    m_reason.clear();
     struct stat info {};
     if (::fstat(m_fd, &info) != 0)
-        return writeFailure(m_path, systemErrorText(errno));
+        return fail(systemErrorText(errno));
     // Only a regular file can be put back after a failed write.
     if (!S_ISREG(info.st_mode))
-        return writeFailure(m_path, QStringLiteral("通常のファイルではありません。"));
+        return fail(QStringLiteral("通常のファイルではありません。"));
     m_startSize = info.st_size;
     m_unfinishedAt = m_writeAt = m_startSize;
     if (m_startSize == 0) {
@@ -186,7 +193,7 @@ Status LineAppender::inspect(NewFile newFile)
     m_writeAt = whole - m_finish.cut * unit;
     m_overwritten = bytesAt(m_fd, m_writeAt, m_startSize - m_writeAt);
     if (m_overwritten.size() != m_startSize - m_writeAt)
-        return writeFailure(m_path, systemErrorText(errno ? errno : EIO));
+        return fail(systemErrorText(errno ? errno : EIO));
     return Status::success();
 }
 
@@ -239,7 +246,7 @@ Status LineAppender::commit(bool durable, bool* damaged)
         return Status::success();
     }
 
-    const QString reason = systemErrorText(errno);
+    const QString reason = m_reason = systemErrorText(errno);
     if (m_fd < 0)
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CLOEXEC);
     const bool restored = m_fd >= 0 && ::ftruncate(m_fd, off_t(m_writeAt)) == 0

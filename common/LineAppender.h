@@ -57,6 +57,10 @@ public:
     // failed, so the file's end is no longer known.
     Status commit(bool durable, bool* damaged = nullptr);
 
+    // Why the last open or commit failed, in the operator's words, without
+    // the path.
+    const QString& failureReason() const { return m_reason; }
+
     // The reason of a failed system call, in the operator's words.
     static QString systemErrorText(int error);
     // "ファイルに書き込めませんでした。", the path and the reason.
@@ -64,6 +68,7 @@ public:
 
 private:
     Status inspect(NewFile newFile);
+    Status fail(const QString& reason);
     bool writeAll(const QByteArray& bytes, qint64 offset);
     void closeOwned();
 
@@ -80,4 +85,5 @@ private:
     qint64 m_writeAt = 0;       // where the finish and the lines are written
     QByteArray m_overwritten;   // the bytes from m_writeAt on, to put back on a failure
     QByteArray m_pending;
+    QString m_reason;
 };
