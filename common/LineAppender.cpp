@@ -203,13 +203,13 @@ void LineAppender::add(const QString& line)
     m_pending.append(m_unicode ? utf16Bytes(text) : Cp932::encode(text));
 }
 
-bool LineAppender::writeAll(const QByteArray& bytes, qint64 offset)
+bool LineAppender::writeAt(int fd, const QByteArray& bytes, qint64 offset, const Writer& writer)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = m_writer ? m_writer(m_fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done))
-                                   : ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done),
-                                              off_t(offset + done));
+        const char* from = bytes.constData() + done;
+        const size_t size = size_t(bytes.size() - done);
+        const ssize_t n = writer ? writer(fd, from, size, off_t(offset + done)) : ::pwrite(fd, from, size, off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -233,7 +233,7 @@ Status LineAppender::commit(bool durable, bool* damaged)
     }
     // The whole of it in one write from where the finish starts: the lines
     // at the end are ended in the same write that adds the new ones.
-    bool ok = writeAll(bytes, m_writeAt);
+    bool ok = writeAt(m_fd, bytes, m_writeAt, m_writer);
     if (ok && durable)
         ok = ::fsync(m_fd) == 0;
     if (ok && m_owned) {
@@ -250,7 +250,7 @@ Status LineAppender::commit(bool durable, bool* damaged)
     if (m_fd < 0)
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CLOEXEC);
     const bool restored = m_fd >= 0 && ::ftruncate(m_fd, off_t(m_writeAt)) == 0
-                          && (m_overwritten.isEmpty() || writeAll(m_overwritten, m_writeAt))
+                          && (m_overwritten.isEmpty() || writeAt(m_fd, m_overwritten, m_writeAt, m_writer))
                           && sizeOf(m_fd) == m_startSize;
     if (restored && durable)
         ::fsync(m_fd);

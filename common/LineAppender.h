@@ -61,6 +61,10 @@ public:
     // the path.
     const QString& failureReason() const { return m_reason; }
 
+    // Writes all of the bytes at the offset, through the writer when one is
+    // given; false with errno set when the disk took them only in part.
+    static bool writeAt(int fd, const QByteArray& bytes, qint64 offset, const Writer& writer = {});
+
     // The reason of a failed system call, in the operator's words.
     static QString systemErrorText(int error);
     // "ファイルに書き込めませんでした。", the path and the reason.
@@ -69,7 +73,6 @@ public:
 private:
     Status inspect(NewFile newFile);
     Status fail(const QString& reason);
-    bool writeAll(const QByteArray& bytes, qint64 offset);
     void closeOwned();
 
     Writer m_writer;

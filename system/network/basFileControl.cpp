@@ -63,23 +63,6 @@ qint64 sizeOf(int fd)
     return ::fstat(fd, &info) == 0 ? qint64(info.st_size) : -1;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 QByteArray bytesAt(int fd, qint64 from, qint64 length)
 {
     QByteArray bytes(length, Qt::Uninitialized);
@@ -100,7 +83,7 @@ Result<QString> keepBeside(const QString& folder, const QByteArray& bytes)
             continue;
         if (fd < 0)
             return Result<QString>::failure(writeFailure(path, systemError(errno)).error());
-        const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        const bool written = LineAppender::writeAt(fd, bytes, 0) && ::fsync(fd) == 0;
         const int error = errno;
         ::close(fd);
         if (!written) {

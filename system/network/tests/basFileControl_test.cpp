@@ -39,6 +39,18 @@ protected:
     TestFiles::TempFolder dir;
     QString folder() const { return dir.path() + u'/'; }
     QString file(const char* name) const { return dir.file(QString::fromLatin1(name)); }
+    // The journal's lines as the server reads them, blank ones left out.
+    QStringList journalLines() const
+    {
+        const auto read = basFileControl::ReadChangeData(folder());
+        EXPECT_TRUE(read.ok());
+        QStringList kept;
+        if (read.ok() && read->has_value())
+            for (const QString& line : **read)
+                if (!line.isEmpty())
+                    kept << line;
+        return kept;
+    }
 };
 
 TEST_F(EventFolder, NewJournalIsUtf16WithItsHeader)
@@ -273,16 +285,7 @@ TEST_F(EventFolder, AJournalIsReadAppendedToAndReadAgainWithTheSameLineEnds)
          {"Version,1", "r1,a\nb"}, "\r\n"},
         {"a new journal", QByteArray(), {}, "\r\n"},
     };
-    const auto readBack = [this] {
-        const auto read = basFileControl::ReadChangeData(folder());
-        EXPECT_TRUE(read.ok());
-        QStringList kept;
-        if (read.ok() && read->has_value())
-            for (const QString& line : **read)
-                if (!line.isEmpty())
-                    kept << line;
-        return kept;
-    };
+    const auto readBack = [this] { return journalLines(); };
     for (const Row& row : rows) {
         // Once as the server runs it (its tail readied at each start), once
         // appended to without that.
@@ -413,16 +416,7 @@ TEST_F(EventFolder, JournalsOfMixedLineEndsKeepTheirLinesThroughAppendsAndRestar
         }
         return expected;
     };
-    const auto readBack = [this] {
-        const auto read = basFileControl::ReadChangeData(folder());
-        EXPECT_TRUE(read.ok());
-        QStringList kept;
-        if (read.ok() && read->has_value())
-            for (const QString& line : **read)
-                if (!line.isEmpty())
-                    kept << line;
-        return kept;
-    };
+    const auto readBack = [this] { return journalLines(); };
     const auto append = [this](const QString& record) {
         basFileControl::ChangeJournal journal(folder());
         const auto appended = journal.Append({record});
