@@ -67,8 +67,8 @@ QString FileInFolder(const QString& folder, const QString& name);
 // that exists but cannot be read. Lines end as TextLineEnds decides for the
 // file: at CR LF, when the first line ends with CR LF, an LF or CR alone
 // between two CR LF staying in its line and every LF behind the last CR LF
-// ending one; at every LF when it ends with an LF alone; at every CR or LF
-// when it ends with a CR alone. A file
+// ending one; at every LF when it ends with an LF alone; at every CR when it
+// ends with a CR alone and no LF follows anywhere. A file
 // ending in a line end gives an empty last line; an empty file gives an
 // empty list.
 Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes);
