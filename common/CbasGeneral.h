@@ -65,8 +65,10 @@ QString FileInFolder(const QString& folder, const QString& name);
 // The lines of an event-folder text file, UTF-16LE with its mark or code
 // page 932. Nothing (no list at all) for a missing file; a failure for a file
 // that exists but cannot be read. Lines end as TextLineEnds decides for the
-// file: at CR LF alone, an LF or CR alone staying in its line, when the first
-// line ends with CR LF; at every LF when it ends with an LF alone. A file
+// file: at CR LF, when the first line ends with CR LF, an LF or CR alone
+// between two CR LF staying in its line and every LF behind the last CR LF
+// ending one; at every LF when it ends with an LF alone; at every CR when it
+// ends with a CR alone and no LF follows anywhere. A file
 // ending in a line end gives an empty last line; an empty file gives an
 // empty list.
 Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes);

@@ -1,68 +1,135 @@
 #include "TextLineEnds.h"
 
-// This system ends lines with CR LF, and a lone LF or CR inside a line of
-// such a file belongs to its value (a name pasted with a line break in it),
+// This system ends lines with CR LF, and a lone LF or CR between two CR LF
+// line ends belongs to its value (a name pasted with a line break in it),
 // so that it can neither add a phantom line nor scatter a runner's fields.
-// Files are edited on Linux too, though: a file saved with LF alone must
-// still be read line by line, even when lines were later added to it with
-// CR LF, as an older server did to its journal. The two cannot be told apart
-// from the bytes around one LF, and a file's reader and its appender must
-// never answer differently, or the next start glues records together. So the
-// question is settled once for the whole file, at the one place that adding
-// lines never changes: the end of its first line.
-// - The first line ends with CR LF: the file is cut at CR LF (CR CR LF being
-//   one end) only, and a lone LF or CR stays in its value.
+// Files are edited on Linux and come from old exports too, though: a file
+// saved with LF alone, or with CR alone, must still be read line by line,
+// even when lines were later added to it with CR LF, as an older server did
+// to its journal. The question is settled once for the whole file, at the
+// one place that adding lines never changes: the end of its first line.
+// - The first line ends with CR LF (or CR CR LF): the file is cut at CR LF
+//   (CR CR LF being one end). A lone LF or CR between two CR LF ends stays
+//   in its value. Behind the last CR LF, though, every LF ends a line: that
+//   is a tail a script or a Linux editor added (`echo >>`), or the second
+//   half of a file saved so, and no value there can be told from a line.
+//   The appender ends those lines with CR LF before it adds its own, so
+//   they stay lines once lines with CR LF stand behind them.
 // - The first line ends with an LF alone: the file's lines end at LF, wholly
 //   or in part, and every LF ends a line (a CR or two before it belonging to
 //   the end), as the files were always read.
-// - No LF at all: one line, which gets CR LF when a line is added.
-// A line break pasted into the very first line looks like an LF line end;
-// it is taken for one, since cutting that one line apart is the lesser harm
-// than gluing every line of an LF file into one.
-// Lines are added with the file's own end, after the last line is finished
-// with it, so the answer holds as the file grows.
+// - The first line ends with a CR alone and no LF follows anywhere (an old
+//   export): every CR ends a line, and lines are added with a CR alone, so
+//   the file stays one of CR lines. A CR alone in the first line of a file
+//   that has LF further on was pasted into its value, and stays there.
+// - No line end at all: one line, which gets CR LF when a line is added.
+// An LF pasted into the very first line looks like a line end; it is taken
+// for one, since cutting that one line apart is the lesser harm than gluing
+// every line of a file into one.
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+} // namespace
 
 TextLineEnds TextLineEnds::of(QStringView start)
 {
-    const qsizetype lf = start.indexOf(u'\n');
-    return TextLineEnds(lf >= 0 && (lf == 0 || start[lf - 1] != u'\r'));
+    for (qsizetype i = 0; i < start.size(); ++i) {
+        if (start[i] == u'\n')
+            return TextLineEnds(Kind::Lf);
+        if (start[i] != u'\r')
+            continue;
+        qsizetype j = i + 1;
+        while (j < start.size() && start[j] == u'\r')
+            ++j;
+        if (j < start.size() && start[j] == u'\n')
+            return TextLineEnds(Kind::CrLf);
+        return TextLineEnds(start.mid(j).contains(u'\n') ? Kind::CrLf : Kind::Cr);
+    }
+    return TextLineEnds(Kind::CrLf);
+}
+
+bool TextLineEnds::settledBy(QStringView start)
+{
+    return start.contains(u'\n');
 }
 
 QString TextLineEnds::lineEnd() const
 {
-    return m_everyLf ? QStringLiteral("\n") : QStringLiteral("\r\n");
+    switch (m_kind) {
+    case Kind::Lf: return QStringLiteral("\n");
+    case Kind::Cr: return QStringLiteral("\r");
+    case Kind::CrLf: break;
+    }
+    return CrLf;
 }
 
 QStringList TextLineEnds::split(QString text) const
 {
-    if (m_everyLf) {
+    switch (m_kind) {
+    case Kind::Lf:
         text.replace(QStringLiteral("\r\r\n"), QStringLiteral("\n"));
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(CrLf, QStringLiteral("\n"));
         return text.split(u'\n');
+    case Kind::Cr:
+        return text.split(u'\r');
+    case Kind::CrLf:
+        break;
     }
-    const QString crLf = QStringLiteral("\r\n");
-    text.replace(QStringLiteral("\r\r\n"), crLf);
-    // An LF alone at the very end holds no value behind it: an editor ended
-    // the last line so. It ends the line, as the appender makes it do.
-    const Finish finish = finishLastLine(QStringView(text).right(2));
-    if (finish.cut > 0) {
-        text.chop(finish.cut);
-        text += finish.add;
+    text.replace(QStringLiteral("\r\r\n"), CrLf);
+    const qsizetype tail = std::max<qsizetype>(lastOwnEnd(text), 0);
+    QStringList lines;
+    if (tail > 0) {
+        lines = QStringView(text).left(tail - 2).toString().split(CrLf);
     }
-    return text.split(crLf);
+    lines += QStringView(text).mid(tail).toString().split(u'\n');
+    return lines;
 }
 
-TextLineEnds::Finish TextLineEnds::finishLastLine(QStringView tail) const
+qsizetype TextLineEnds::lastOwnEnd(QStringView end) const
 {
+    qsizetype at = -1;
+    switch (m_kind) {
+    case Kind::CrLf:
+        at = end.lastIndexOf(u"\r\n");
+        return at < 0 ? -1 : at + 2;
+    case Kind::Lf:
+        at = end.lastIndexOf(u'\n');
+        break;
+    case Kind::Cr:
+        at = end.lastIndexOf(u'\r');
+        break;
+    }
+    return at < 0 ? -1 : at + 1;
+}
+
+qsizetype TextLineEnds::unfinishedLineStart(QStringView end) const
+{
+    const qsizetype tail = std::max<qsizetype>(lastOwnEnd(end), 0);
+    if (m_kind != Kind::CrLf)
+        return tail;
+    // Behind the last CR LF every LF ends a line.
+    const qsizetype lf = end.mid(tail).lastIndexOf(u'\n');
+    return lf < 0 ? tail : tail + lf + 1;
+}
+
+TextLineEnds::Finish TextLineEnds::finishLastLines(QStringView end) const
+{
+    const QStringView tail = end.mid(std::max<qsizetype>(lastOwnEnd(end), 0));
     if (tail.isEmpty())
         return {};
-    if (m_everyLf)
-        return tail.endsWith(u'\n') ? Finish{} : Finish{0, lineEnd()};
-    if (tail.endsWith(u"\r\n"))
-        return {};
-    // A lone LF becomes the CR LF it stood for; a lone CR is followed by a
-    // CR LF, and CR CR LF reads as one line end.
-    if (tail.endsWith(u'\n'))
-        return {1, lineEnd()};
-    return {0, lineEnd()};
+    if (m_kind != Kind::CrLf)
+        return {0, lineEnd()};
+    // Each LF behind the last CR LF becomes the CR LF it stood for, and a
+    // last line that nothing ends gets one; a lone CR at the very end then
+    // reads as the first half of a CR CR LF end.
+    const qsizetype lf = tail.indexOf(u'\n');
+    if (lf < 0)
+        return {0, CrLf};
+    QString add = tail.mid(lf).toString();
+    add.replace(u'\n', CrLf);
+    if (!tail.endsWith(u'\n'))
+        add += CrLf;
+    return {tail.size() - lf, add};
 }

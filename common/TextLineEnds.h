@@ -6,18 +6,24 @@
 
 // How the lines of one event-folder text file end, decided once for the
 // whole file, so that its reader, its appender and the mending of its last
-// line cut it at the same places. A file is read through this, and anything
+// lines cut it at the same places. A file is read through this, and anything
 // that adds lines to a file asks this what to write.
 class TextLineEnds {
 public:
     // Decided from the end of the file's first line. `start` is the file's
     // text from its beginning (after a byte-order mark), at least up to its
-    // first LF when it has one; the whole text will do.
+    // first LF when it has one, else the whole text.
     static TextLineEnds of(QStringView start);
+    // True when `start` reaches far enough into the file for of(): past its
+    // first LF. A file without one is read whole to be told.
+    static bool settledBy(QStringView start);
 
     // True for a file whose lines end at every LF: its first line ends with
     // an LF alone.
-    bool everyLf() const { return m_everyLf; }
+    bool everyLf() const { return m_kind == Kind::Lf; }
+    // True for a file of lines that a CR alone ends, without an LF: every
+    // CR ends a line, and an added line ends with a CR alone.
+    bool everyCr() const { return m_kind == Kind::Cr; }
     // What ends a line added to the file.
     QString lineEnd() const;
 
@@ -25,18 +31,32 @@ public:
     // an empty last line; an empty text gives one empty line.
     QStringList split(QString text) const;
 
-    // How to finish the last line of a file whose text ends with `tail` (its
-    // last two characters are enough) before a line is added behind it: take
-    // `cut` characters off the end, then write `add`. Nothing for an empty
-    // file or one whose last line is ended already.
+    // The functions below look at the file's end only. `end` is its text
+    // from any point before its last line end of its own (the last CR LF of
+    // a CR LF file, the last LF or CR of the others), or the whole text.
+
+    // Where in `end` the text behind the last line end of its own starts;
+    // -1 when `end` holds none, and a caller that did not pass the whole
+    // text must read further back. Only a CR read from the file, never one
+    // taken for one before a cut, counts here: `end` may begin with an LF.
+    qsizetype lastOwnEnd(QStringView end) const;
+    // Where in `end` the file's last line starts when nothing ends it;
+    // end.size() when the file ends with a line end (or is empty).
+    qsizetype unfinishedLineStart(QStringView end) const;
+
+    // How to end the lines behind the file's last line end of its own
+    // before a line is added behind them: take `cut` characters off the
+    // end, then write `add`. Nothing for an empty file or one whose last
+    // line is ended with its own end already.
     struct Finish {
         qsizetype cut = 0;
         QString add;
     };
-    Finish finishLastLine(QStringView tail) const;
+    Finish finishLastLines(QStringView end) const;
 
 private:
-    explicit TextLineEnds(bool everyLf) : m_everyLf(everyLf) {}
+    enum class Kind { CrLf, Lf, Cr };
+    explicit TextLineEnds(Kind kind) : m_kind(kind) {}
 
-    bool m_everyLf = false;
+    Kind m_kind = Kind::CrLf;
 };

@@ -596,7 +596,13 @@ TEST(Files, AFilesLineEndIsDecidedOnceByItsFirstLine)
         {"CR LF lines, an LF alone inside a later one", TestFiles::utf16WithMark("Version,1\r\nr1,a\nb\r\nr2,c\n"),
          {"Version,1", "r1,a\nb", "r2,c", ""}},
         {"a start list saved with LF that gained one CR LF line", startList, runners},
-        {"one line without a line end", QByteArray("a\rb"), {"a\rb"}},
+        {"one line without a line end", QByteArray("a,b"), {"a,b"}},
+        // An old export ends its lines with a CR alone.
+        {"CR lines", TestFiles::cp932("ID,クラス\r1001,M21\r1002,W21\r"), {"ID,クラス", "1001,M21", "1002,W21", ""}},
+        {"CR lines, UTF-16LE", TestFiles::utf16WithMark("a\rb"), {"a", "b"}},
+        // Lines a script or editor added with LF behind the last CR LF.
+        {"CR LF lines, then LF lines", TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\nr3,c\n"),
+         {"Version,1", "r1,a", "r2,b", "r3,c", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

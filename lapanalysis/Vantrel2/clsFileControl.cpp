@@ -6,6 +6,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
+#include <common/TextLineEnds.h>
 #include <platform/lha/LhaArchive.h>
 
 #include <QDir>
@@ -30,26 +31,6 @@ QString detectionRunTimeFailure(const QString& description)
 {
     return QStringLiteral("ファイルタイプが判別に失敗しました") + CrLf + QStringLiteral("clsFileControl.DetectFileType")
         + CrLf + description;
-}
-
-// The lines of a file read as the lap files always were: a line ends at CR
-// or CR LF, a lone LF stays inside its line. A text that ends with its line
-// end has no empty line after it.
-QStringList crLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) != u'\r')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
 }
 
 } // namespace
@@ -164,11 +145,10 @@ bool clsFileControl::LoadLapFile(const QString& fileName, int lapFileType, int l
 
 VnLapFileTypeConst clsFileControl::applyTextRules(QString& fileData)
 {
-    QStringList lines = fileData.split(CrLf);
-    if (lines.size() == 1) {
-        lines = fileData.split(u'\r');
-        fileData = lines.join(CrLf);
-    }
+    // Cut as every text file is cut (TextLineEnds), and handed on with
+    // CR LF, which is where the readers cut a given text.
+    const QStringList lines = TextLineEnds::of(fileData).split(fileData);
+    fileData = lines.join(CrLf);
     if (lines.size() < 3) {
         VantrelContext::instance().setErrorComment(detectionFailure());
         return VN_FILETYPE_UNKNOWN;
@@ -207,8 +187,14 @@ VnLapFileTypeConst clsFileControl::DetectFileType(const QString& fileName, QStri
     // The readers take a list marked as UTF-16LE, so its lines are told
     // apart in that form too.
     const bool utf16 = bytes.startsWith("\xFF\xFE");
-    const QStringList lines =
-        crLines(utf16 ? QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2)) : Cp932::decode(bytes));
+    const QString text = utf16 ? QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2)) : Cp932::decode(bytes);
+    // The lines as the readers will get them from the file (TextLineEnds),
+    // so that a list whose lines end in several ways is told by the lines
+    // it holds.
+    const TextLineEnds ends = TextLineEnds::of(text);
+    QStringList lines = ends.split(text);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     const QString first = lines.value(0);
     if (first.contains(QLatin1String("$LAPFILE Ver=2")))
         return VN_FILETYPE_VANTREL1;
@@ -216,13 +202,12 @@ VnLapFileTypeConst clsFileControl::DetectFileType(const QString& fileName, QStri
         return VN_FILETYPE_IMPORT_ONLY;
     if (first.contains(QLatin1String("xml")))
         return VN_FILETYPE_VANTREL2;
-    if (lines.size() < 2) {
-        // One line: a file with LF line ends. The reader gets it as text.
-        fileData = first;
-        fileData.replace(u'\n', CrLf);
+    if (ends.everyLf()) {
+        // A file with LF line ends: the reader gets it as text.
+        fileData = text;
         return applyTextRules(fileData);
     }
-    if (lines.at(1).contains(QLatin1String("Split times of")))
+    if (lines.size() >= 2 && lines.at(1).contains(QLatin1String("Split times of")))
         return VN_FILETYPE_OEVENT;
     if (lines.size() < 3) {
         VantrelContext::instance().setErrorComment(detectionFailure());

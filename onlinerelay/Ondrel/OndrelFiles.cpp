@@ -1,9 +1,11 @@
 #include "OndrelFiles.h"
 
 #include <common/CbasGeneral.h>
-#include <common/Cp932.h>
 
-#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
 
 QString OndrelFiles::dayFilePath(const QDate& date) const
 {
@@ -17,40 +19,54 @@ QString OndrelFiles::logFilePath(const QDate& date) const
 
 Status OndrelFiles::appendRead(const QDateTime& at, const QString& record) const
 {
-    return appendLine(dayFilePath(at.date()), record);
+    // A read is what the relay exists for: it is on the disk, not only
+    // handed to the system, before the call returns.
+    return appendLine(dayFilePath(at.date()), record, true);
 }
 
 Status OndrelFiles::appendLog(const QDateTime& at, const QString& text) const
 {
-    return appendLine(logFilePath(at.date()), at.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u',' + text);
+    return appendLine(logFilePath(at.date()), at.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u',' + text, false);
 }
 
-Status OndrelFiles::appendLine(const QString& path, const QString& line) const
+Status OndrelFiles::appendLine(const QString& path, const QString& line, bool durable) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return Status::failure(file.errorString());
-    const QByteArray bytes = Cp932::encode(line) + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return Status::failure(file.errorString());
+    LineAppender appender(m_writer);
+    Status written = appender.open(path, LineAppender::NewFile::Cp932);
+    if (written) {
+        appender.add(line);
+        written = appender.commit(durable);
+    }
+    if (!written)
+        return Status::failure(appender.failureReason());
     return {};
 }
 
 std::optional<QStringList> OndrelFiles::loadDay(const QDate& date, QString* error) const
 {
-    QFile file(dayFilePath(date));
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto read = CbasGeneral::ReadTextLines(dayFilePath(date), false);
+    if (!read.ok()) {
         if (error)
-            *error = file.errorString();
+            *error = read.error();
         return std::nullopt;
     }
+    if (!*read) {
+        // Something that is there but is no file (a folder of the name)
+        // would leave today's earlier reads out of every InitData.
+        const QFileInfo there(dayFilePath(date));
+        if (error && there.exists())
+            *error = there.isDir() ? LineAppender::systemErrorText(EISDIR) : QStringLiteral("ファイルを開けません。");
+        return std::nullopt;
+    }
+    // A read record never holds a line break, so one left inside a line
+    // (an LF alone between CR LF ends, from an editor) parts two records.
     QStringList records;
-    for (const QString& line : Cp932::decode(file.readAll()).split(u'\n')) {
-        const QString record = line.trimmed();
-        if (!record.isEmpty())
-            records << record;
+    for (const QString& line : **read) {
+        for (const QString& piece : line.split(QRegularExpression(QStringLiteral("[\\r\\n]")))) {
+            const QString record = piece.trimmed();
+            if (!record.isEmpty())
+                records << record;
+        }
     }
     return records;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <common/LineAppender.h>
 #include <common/Result.h>
 
 #include <QDate>
@@ -10,7 +11,9 @@
 // The relay server's files beside the program: the day file of reads
 // ("yyyymmdd.dat") and the log ("yyyymmdd.log"), in code page 932 with
 // CR LF. Each line is opened, appended and closed at once, so every line is
-// on disk as soon as it is made.
+// on disk as soon as it is made. A line goes in whole or not at all, behind
+// a last line ended first (LineAppender), and the day file is read with the
+// line ends it has (TextLineEnds).
 class OndrelFiles {
 public:
     explicit OndrelFiles(QString folder) : m_folder(std::move(folder)) {}
@@ -19,6 +22,8 @@ public:
     QString dayFilePath(const QDate& date) const;
     QString logFilePath(const QDate& date) const;
 
+    // A failure's text is the reason alone, in the operator's words; the
+    // caller names the file.
     // Appends the record to the day file of the moment's date.
     Status appendRead(const QDateTime& at, const QString& record) const;
     // Appends "yyyy/MM/dd HH:mm:ss," and the text to the log of the
@@ -29,8 +34,12 @@ public:
     // error says why).
     std::optional<QStringList> loadDay(const QDate& date, QString* error = nullptr) const;
 
+    // A test stands a full disk in for the writes.
+    void setWriter(LineAppender::Writer writer) { m_writer = std::move(writer); }
+
 private:
-    Status appendLine(const QString& path, const QString& line) const;
+    Status appendLine(const QString& path, const QString& line, bool durable) const;
 
     QString m_folder;
+    LineAppender::Writer m_writer;
 };

@@ -71,6 +71,7 @@ public:
     QString InitialData() const { return m_initialData; }
     qint32 LastCard() const { return m_lastCard; }
     const OndrelFiles& files() const { return m_files; }
+    OndrelFiles& files() { return m_files; }
 
 signals:
     void CountChanged(int count);

@@ -1,6 +1,7 @@
 #include "ctlEcardOnline.h"
 
 #include <common/CbasGeneral.h>
+#include <common/LineAppender.h>
 #include <common/Cp932.h>
 #include <common/ui/basCommonGeneral.h>
 #include <platform/clock/ProgramClock.h>
@@ -55,9 +56,7 @@ void ctlEcardOnline::chkDebug_Click(bool ticked)
 {
     if (!ticked)
         return;
-    QFile file(CbasGeneral::AddPathDelimiter(m_debugFolder) + QStringLiteral("Debug.log"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(ProgramClock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toLatin1() + "\r\n");
+    appendDebugLines({ProgramClock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))});
 }
 
 void ctlEcardOnline::received(const QByteArray& bytes)
@@ -79,7 +78,7 @@ void ctlEcardOnline::received(const QByteArray& bytes)
 
 void ctlEcardOnline::dump(const QByteArray& received)
 {
-    QByteArray lines;
+    QStringList lines;
     for (const char c : received) {
         const quint8 raw = quint8(c);
         const quint8 decoded = raw ^ Ecard250Framer::LineCode;
@@ -89,16 +88,25 @@ void ctlEcardOnline::dump(const QByteArray& received)
         m_decodedText += charOf(decoded);
         if (++m_debugCount < DumpWidth)
             continue;
-        lines += (m_rawHex + m_rawText + u' ' + m_decodedHex + m_decodedText).toLatin1() + "\r\n";
+        lines << m_rawHex + m_rawText + u' ' + m_decodedHex + m_decodedText;
         m_rawHex.clear();
         m_rawText.clear();
         m_decodedHex.clear();
         m_decodedText.clear();
         m_debugCount = 0;
     }
-    if (lines.isEmpty())
+    if (!lines.isEmpty())
+        appendDebugLines(lines);
+}
+
+void ctlEcardOnline::appendDebugLines(const QStringList& lines) const
+{
+    // A trace only: a line that cannot be written is left out.
+    LineAppender appender;
+    if (!appender.open(CbasGeneral::AddPathDelimiter(m_debugFolder) + QStringLiteral("Debug.log"),
+                       LineAppender::NewFile::Cp932))
         return;
-    QFile file(CbasGeneral::AddPathDelimiter(m_debugFolder) + QStringLiteral("Debug.log"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(lines);
+    for (const QString& line : lines)
+        appender.add(line);
+    appender.commit(false);
 }

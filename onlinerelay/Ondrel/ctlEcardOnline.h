@@ -46,6 +46,7 @@ private:
     void received(const QByteArray& bytes) override;
     void chkDebug_Click(bool ticked);
     void dump(const QByteArray& received);
+    void appendDebugLines(const QStringList& lines) const;
 
     QString m_debugFolder;
     Ecard250Framer m_framer;

@@ -2,6 +2,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
+#include <common/LineAppender.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,12 +19,13 @@ bool BridgeFiles::writeLog(const QDateTime& at, const QString& text) const
 {
     if (text.isEmpty())
         return true;
-    QFile file(logFilePath(at.date()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Whole lines only, behind a last line ended first, as every text file
+    // of the system is appended to.
+    LineAppender appender;
+    if (!appender.open(logFilePath(at.date()), LineAppender::NewFile::Cp932))
         return false;
-    const QByteArray bytes =
-        Cp932::encode(at.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(", ") + text) + "\r\n";
-    return file.write(bytes) == bytes.size() && file.flush();
+    appender.add(at.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(", ") + text);
+    return appender.commit(false).ok();
 }
 
 QString BridgeFiles::passwordFilePath() const

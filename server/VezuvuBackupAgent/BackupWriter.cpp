@@ -1,7 +1,7 @@
 #include "BackupWriter.h"
 
 #include <common/CbasGeneral.h>
-#include <common/Cp932.h>
+#include <common/LineAppender.h>
 #include <platform/clock/ProgramClock.h>
 
 #include <QDir>
@@ -111,28 +111,21 @@ bool BackupWriter::append(const QString& path, const QString& text)
     const QString whole = m_pendingAppends.value(path) + text;
     if (whole.isEmpty())
         return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
-        m_pendingAppends.insert(path, whole);
-        failed(path, file.errorString());
-        return false;
+    // A journal begun elsewhere keeps its own encoding and line ends; a
+    // failed write leaves nothing behind, since half a batch would be
+    // written twice by the next try.
+    LineAppender appender;
+    Status written = appender.open(path, LineAppender::NewFile::Utf16);
+    if (written) {
+        QStringList lines = whole.split(LineEnd);
+        lines.removeLast(); // the text ends with its last line's end
+        for (const QString& line : std::as_const(lines))
+            appender.add(line);
+        written = appender.commit(false);
     }
-    const qint64 start = file.size();
-    QByteArray bytes;
-    if (start == 0) {
-        bytes = ByteOrderMark + utf16(whole);
-    } else {
-        // A journal begun elsewhere keeps its own encoding.
-        const bool unicode = file.peek(2) == ByteOrderMark;
-        bytes = unicode ? utf16(whole) : Cp932::encode(whole);
-    }
-    file.seek(start);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        // Half a batch would be written twice by the next try.
-        file.resize(start);
+    if (!written) {
         m_pendingAppends.insert(path, whole);
-        failed(path, reason);
+        failed(path, appender.failureReason());
         return false;
     }
     m_pendingAppends.remove(path);

@@ -2,6 +2,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
+#include <common/LineAppender.h>
 #include <platform/clock/ProgramClock.h>
 #include <system/network/MainLineMessage.h>
 
@@ -46,15 +47,18 @@ Status createEmpty(const QString& path)
 
 Status appendLines(const QString& path, const QStringList& lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return failure(path, file);
-    QString text;
-    for (const QString& line : lines)
-        text += line + LineEnd;
-    const QByteArray bytes = Cp932::encode(text);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return failure(path, file);
+    // Whole lines or none, behind a last line ended first, as every text
+    // file of the system is appended to.
+    LineAppender appender;
+    Status written = appender.open(path, LineAppender::NewFile::Cp932);
+    if (written) {
+        for (const QString& line : lines)
+            appender.add(line);
+        written = appender.commit(false);
+    }
+    if (!written)
+        return Status::failure(QStringLiteral("ログファイルに書き込めません：") + QDir::toNativeSeparators(path)
+                               + QStringLiteral("（") + appender.failureReason() + QStringLiteral("）"));
     return Status::success();
 }
 

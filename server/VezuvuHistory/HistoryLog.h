@@ -23,7 +23,8 @@ QString chooseLogName(const QString& folder, const QString& prefix, const Clock&
 
 // Makes an empty file, or empties one.
 Status createEmpty(const QString& path);
-// Appends each line and CR LF.
+// Appends the lines, whole or not at all, each ended as the file ends its
+// lines (CR LF in a new file).
 Status appendLines(const QString& path, const QStringList& lines);
 
 // The head line of a received message: the station it came from (-1 for

@@ -25,20 +25,33 @@ std::unique_ptr<clsFileData> ServerEventFiles::load(const QString& folder, clsVe
     // A value is sent as it stands in its file, cleaned of what would split
     // it on the line; the operator learns once which lines to mend.
     QStringList cleanedLines;
-    const auto clean = [&cleanedLines](std::optional<QStringList>& lines, const char* file, bool keepListSeparator) {
-        if (!lines)
-            return;
-        const QList<qsizetype> changed = basFileControl::CleanEventFileLines(*lines, keepListSeparator);
-        if (changed.isEmpty())
-            return;
+    QStringList lineBreakLines;
+    const auto where = [](const char* file, const QList<qsizetype>& numbered) {
         constexpr qsizetype Named = 10;
         QStringList numbers;
-        for (qsizetype i = 0; i < std::min(changed.size(), Named); ++i)
-            numbers << QString::number(changed[i]);
-        QString where = QStringLiteral("%1 %2行目").arg(QLatin1String(file), numbers.join(QStringLiteral(", ")));
-        if (changed.size() > Named)
-            where += QStringLiteral(" ほか%1行").arg(changed.size() - Named);
-        cleanedLines << where;
+        for (qsizetype i = 0; i < std::min(numbered.size(), Named); ++i)
+            numbers << QString::number(numbered[i]);
+        QString text = QStringLiteral("%1 %2行目").arg(QLatin1String(file), numbers.join(QStringLiteral(", ")));
+        if (numbered.size() > Named)
+            text += QStringLiteral(" ほか%1行").arg(numbered.size() - Named);
+        return text;
+    };
+    const auto clean = [&](std::optional<QStringList>& lines, const char* file, bool keepListSeparator) {
+        if (!lines)
+            return;
+        // A line break between two CR LF line ends was read as part of its
+        // value, as the file's own line ends decide; the operator learns
+        // which line holds one, since it may be two lines run together.
+        QList<qsizetype> broken;
+        for (qsizetype n = 0; n < lines->size(); ++n)
+            if (lines->at(n).contains(u'\n') || lines->at(n).contains(u'\r'))
+                broken << n + 1;
+        QList<qsizetype> changed = basFileControl::CleanEventFileLines(*lines, keepListSeparator);
+        changed.removeIf([&broken](qsizetype n) { return broken.contains(n); });
+        if (!broken.isEmpty())
+            lineBreakLines << where(file, broken);
+        if (!changed.isEmpty())
+            cleanedLines << where(file, changed);
     };
     const auto lines = [&system, &clean](const basFileControl::Lines& read, const char* file,
                                       bool keepListSeparator = false) -> std::optional<QStringList> {
@@ -78,6 +91,11 @@ std::unique_ptr<clsFileData> ServerEventFiles::load(const QString& folder, clsVe
             QStringLiteral("次の行の値に「;」「|」または制御文字が含まれていたため、「；」「｜」または空白に置き換えて送ります。"
                            "ファイルを確認してください。\n")
             + cleanedLines.join(u'\n'));
+    if (!lineBreakLines.isEmpty())
+        system.raiseNetworkError(
+            QStringLiteral("次の行は値の中に改行を含んでいたため、改行を値の一部として読み込み、空白に置き換えて送ります。"
+                           "2 行がつながっていないか、ファイルを確認してください。\n")
+            + lineBreakLines.join(u'\n'));
     files->setChangeData(records);
     system.RaiseChangeDataArrival(files->ChangeData(), 0);
     return files;

@@ -4,10 +4,12 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
+#include <common/LineAppender.h>
 #include <common/TextLineEnds.h>
 #include <platform/clock/ProgramClock.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -24,7 +26,6 @@ namespace basFileControl {
 
 namespace {
 
-const QString LineEnd = QStringLiteral("\r\n");
 const QString JournalHeader = QStringLiteral("Version,1");
 
 QString pathOf(const QString& folder, const char* name)
@@ -48,40 +49,12 @@ QString oneLine(const QString& text)
 
 Status writeFailure(const QString& path, const QString& reason)
 {
-    return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, reason));
+    return LineAppender::writeFailure(path, reason);
 }
 
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QByteArray utf16Bytes(const QString& text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
-bool writeAllAt(int fd, const QByteArray& bytes, qint64 offset)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
+    return LineAppender::systemErrorText(error);
 }
 
 qint64 sizeOf(int fd)
@@ -90,223 +63,49 @@ qint64 sizeOf(int fd)
     return ::fstat(fd, &info) == 0 ? qint64(info.st_size) : -1;
 }
 
-// An event file opened to have lines added at its end in its own encoding.
-// Nothing reaches the file until commit(), and then in one positioned write
-// on an unbuffered descriptor: a failed write (a full disk) leaves no bytes
-// waiting in a buffer that could land later, so the file is cut back to where
-// it was and the next line starts on a line of its own.
-class Appender {
-public:
-    Appender() = default;
-    Appender(const Appender&) = delete;
-    Appender& operator=(const Appender&) = delete;
-    ~Appender() { closeFile(); }
-
-    // A missing or empty file is started: as UTF-16LE with the journal
-    // header when asked, else as code page 932 without a mark.
-    Status open(const QString& path, bool createUnicodeWithHeader)
-    {
-        m_path = path;
-        const QByteArray native = QFile::encodeName(path);
-        m_fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-        if (m_fd < 0 && errno == ENOENT) {
-            m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            m_created = m_fd >= 0;
-        }
-        if (m_fd < 0)
-            return writeFailure(path, systemError(errno));
-        struct stat info {};
-        if (::fstat(m_fd, &info) != 0)
-            return writeFailure(path, systemError(errno));
-        // Only a regular file can be cut back after a failed write.
-        if (!S_ISREG(info.st_mode))
-            return writeFailure(path, QStringLiteral("通常のファイルではありません。"));
-        m_startSize = info.st_size;
-        if (m_startSize == 0) {
-            if (createUnicodeWithHeader) {
-                m_unicode = true;
-                m_pending.append("\xFF\xFE", 2);
-                add(JournalHeader);
-            }
-            return Status::success();
-        }
-        // The mark test: at least two bytes and they are FF FE.
-        char head[2] = {};
-        m_unicode = m_startSize >= 2 && ::pread(m_fd, head, 2, 0) == 2 && uchar(head[0]) == 0xFF
-                    && uchar(head[1]) == 0xFE;
-        return Status::success();
-    }
-
-    bool unicode() const { return m_unicode; }
-
-    void add(const QString& line)
-    {
-        if (m_unicode)
-            m_pending.append(utf16Bytes(line + LineEnd));
-        else
-            m_pending.append(Cp932::encode(line + LineEnd));
-    }
-
-    // Writes what was added and, when durable, waits until it is on disk. On
-    // a failure the file is cut back to its size before; damaged tells that
-    // the cut failed too, so the file's end is no longer known.
-    Status commit(bool durable, bool* damaged = nullptr)
-    {
-        bool ok = writeAllAt(m_fd, m_pending, m_startSize);
-        if (ok && durable)
-            ok = ::fsync(m_fd) == 0;
-        if (ok) {
-            if (::close(std::exchange(m_fd, -1)) == 0)
-                return Status::success();
-            ok = false; // some file systems report a lost write only here
-        }
-        const QString reason = systemError(errno);
-        if (m_fd < 0)
-            m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CLOEXEC);
-        bool cut = m_fd >= 0 && ::ftruncate(m_fd, off_t(m_startSize)) == 0 && sizeOf(m_fd) == m_startSize;
-        if (cut && durable)
-            ::fsync(m_fd);
-        if (cut && m_created) {
-            closeFile();
-            QFile::remove(m_path);
-        }
-        if (damaged)
-            *damaged = !cut;
-        if (!cut)
-            return Status::failure(
-                QStringLiteral("ファイルに書き込めず、書きかけの部分を取り除くこともできませんでした。\n%1\n%2")
-                    .arg(m_path, reason));
-        return writeFailure(m_path, reason);
-    }
-
-private:
-    void closeFile()
-    {
-        if (m_fd >= 0)
-            ::close(std::exchange(m_fd, -1));
-    }
-
-    QString m_path;
-    int m_fd = -1;
-    QByteArray m_pending;
-    qint64 m_startSize = 0;
-    bool m_unicode = false;
-    bool m_created = false;
-};
-
-// Code page 932 lead bytes: each starts a two-byte character.
-bool isCp932LeadByte(uchar byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// How many bytes at the end of a journal of `size` bytes are the first part
-// of a character whose rest is missing: a code page 932 lead byte, or the
-// first half of a UTF-16 surrogate pair. 0 when the last character is whole
-// or the file cannot be read.
-qint64 cutCharacterBytes(int fd, qint64 size, bool unicode)
-{
-    if (unicode) {
-        char last[2] = {};
-        if (size < 4 || ::pread(fd, last, 2, off_t(size - 2)) != 2)
-            return 0;
-        const char16_t unit = char16_t(uchar(last[0]) | (uchar(last[1]) << 8));
-        return QChar::isHighSurrogate(unit) ? 2 : 0;
-    }
-    // A trail byte may look like a lead byte, so the last line is walked
-    // from its start; a record is far shorter than what is read here.
-    constexpr qint64 Reach = 4 * MaxChangeRecordBytes;
-    const qint64 from = std::max<qint64>(0, size - Reach);
-    QByteArray bytes(size - from, Qt::Uninitialized);
-    if (::pread(fd, bytes.data(), size_t(bytes.size()), off_t(from)) != bytes.size())
-        return 0;
-    qsizetype at = bytes.lastIndexOf('\n') + 1;
-    while (at < bytes.size()) {
-        if (!isCp932LeadByte(uchar(bytes[at]))) {
-            ++at;
-            continue;
-        }
-        if (at + 1 == bytes.size())
-            return 1;
-        at += 2;
-    }
-    return 0;
-}
-
-// The text of `length` bytes of the file open on fd from `from` on, decoded
-// as its reader decodes it (UTF-16LE units, or code page 932, which never
-// uses the bytes of CR or LF inside a character). What cannot be read is
-// left out.
-QString textAt(int fd, qint64 from, qint64 length, bool unicode)
+QByteArray bytesAt(int fd, qint64 from, qint64 length)
 {
     QByteArray bytes(length, Qt::Uninitialized);
     const ssize_t read = length > 0 ? ::pread(fd, bytes.data(), size_t(length), off_t(from)) : 0;
     bytes.truncate(std::max<ssize_t>(read, 0));
-    if (!unicode)
-        return Cp932::decode(bytes);
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        text[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
-    return text;
+    return bytes;
 }
 
-// Where the lines of the event file open on fd (`size` bytes) end, decided
-// from its first line as its reader decides it.
-TextLineEnds lineEndsOf(int fd, qint64 size, bool unicode)
+// Keeps the bytes of a journal's unfinished last line in a file of their
+// own beside the journal, on disk before the journal loses them. The value:
+// the file's path.
+Result<QString> keepBeside(const QString& folder, const QByteArray& bytes)
 {
-    // Only the first line counts, however long it is: read on until its end.
-    // It is read at every append, so a short first line costs a short read.
-    qint64 piece = 512;
-    QString start;
-    for (qint64 at = unicode ? 2 : 0; at < size; at += piece, piece = 64 * 1024) {
-        const QString text = textAt(fd, at, std::min(piece, size - at), unicode);
-        start += text;
-        if (text.isEmpty() || text.contains(u'\n'))
-            break;
+    for (int n = 1;; ++n) {
+        const QString path = pathOf(folder, ChangeFile) + QStringLiteral(".cut%1").arg(n);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return Result<QString>::failure(writeFailure(path, systemError(errno)).error());
+        const bool written = LineAppender::writeAt(fd, bytes, 0) && ::fsync(fd) == 0;
+        const int error = errno;
+        ::close(fd);
+        if (!written) {
+            QFile::remove(path);
+            return Result<QString>::failure(writeFailure(path, systemError(error)).error());
+        }
+        // The new name must be on disk too before the journal is cut.
+        const QString where = CbasGeneral::RemovePathDelimiter(folder);
+        const int dir = ::open(QFile::encodeName(where.isEmpty() ? QStringLiteral(".") : where).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return Result<QString>::success(path);
     }
-    return TextLineEnds::of(start);
-}
-
-// What finishes the last line of that file before a line is added behind it,
-// and where the bytes written then start.
-struct LastLine {
-    TextLineEnds::Finish finish;
-    qint64 writeAt = 0;
-    QByteArray cutBytes; // the bytes the finish writes over, to put back on a failure
-};
-
-LastLine lastLineOf(int fd, qint64 size, bool unicode, const TextLineEnds& ends)
-{
-    const int unit = unicode ? 2 : 1;
-    const qint64 from = std::max<qint64>(unicode ? 2 : 0, size - 2 * unit);
-    LastLine last;
-    last.finish = ends.finishLastLine(textAt(fd, from, size - from, unicode));
-    last.writeAt = size - last.finish.cut * unit;
-    last.cutBytes = QByteArray(size - last.writeAt, Qt::Uninitialized);
-    if (!last.cutBytes.isEmpty() && ::pread(fd, last.cutBytes.data(), size_t(last.cutBytes.size()), off_t(last.writeAt))
-                                        != last.cutBytes.size())
-        last.cutBytes.clear();
-    return last;
-}
-
-QByteArray encoded(const QString& text, bool unicode)
-{
-    return unicode ? utf16Bytes(text) : Cp932::encode(text);
-}
-
-// Puts the file back to `size` bytes after a failed write that began at
-// last.writeAt.
-bool restore(int fd, qint64 size, const LastLine& last)
-{
-    return ::ftruncate(fd, off_t(last.writeAt)) == 0
-           && (last.writeAt == size || writeAllAt(fd, last.cutBytes, last.writeAt)) && sizeOf(fd) == size;
 }
 
 Status appendLog(const QString& path, const QStringList& lines)
 {
-    Appender appender;
-    if (Status opened = appender.open(path, false); !opened)
+    LineAppender appender;
+    if (Status opened = appender.open(path, LineAppender::NewFile::Cp932); !opened)
         return opened;
     for (const QString& line : lines)
         appender.add(line);
@@ -452,38 +251,34 @@ std::vector<ChangeAppend> ChangeJournal::Append(const QStringList& bodies)
     if (Status opened = openFile(); !opened)
         return failAll(opened, false);
 
-    const qint64 startSize = sizeOf(m_fd);
-    if (startSize < 0)
-        return failAll(writeFailure(m_path, systemError(errno)), false);
     // A missing or empty journal is started as UTF-16LE with its header; an
-    // existing one is appended in its own encoding, by its mark.
-    char head[2] = {};
-    const bool unicode = startSize == 0
-                         || (startSize >= 2 && ::pread(m_fd, head, 2, 0) == 2 && uchar(head[0]) == 0xFF
-                             && uchar(head[1]) == 0xFE);
-    // Records go in with the journal's own line end, as its reader will cut
-    // it, behind a last line finished with that end: a record is always a
-    // line of its own, for the stations that hear it now and for those that
-    // replay the file after a restart.
-    const TextLineEnds ends = startSize == 0 ? TextLineEnds::of(QString()) : lineEndsOf(m_fd, startSize, unicode);
-    const QString lineEnd = ends.lineEnd();
-    QString records;
+    // existing one is appended in its own encoding, by its mark. Records go
+    // in with the journal's own line end, as its reader will cut it, behind
+    // lines ended with that end first: a record is always a line of its own,
+    // for the stations that hear it now and for those that replay the file
+    // after a restart.
+    LineAppender appender;
+    if (Status inspected = appender.attach(m_fd, m_path, LineAppender::NewFile::Utf16); !inspected)
+        return failAll(inspected, false);
+    const bool unicode = appender.unicode();
+    bool anyRecord = false;
+    for (size_t i = 0; i < lines.size(); ++i)
+        anyRecord = anyRecord || (results[i].ok() && !lines[i].isEmpty());
+    if (!anyRecord)
+        return results; // blank records alone: nothing to write, nothing stored
+    if (appender.empty())
+        appender.add(JournalHeader);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!results[i].ok())
             continue;
         for (const QString& line : lines[i])
-            records += line + lineEnd;
+            appender.add(line);
     }
-    if (records.isEmpty())
-        return results; // blank records alone: nothing to write, nothing stored
-    const LastLine last = lastLineOf(m_fd, startSize, unicode, ends);
-    QByteArray bytes;
-    if (startSize == 0 && unicode)
-        bytes.append("\xFF\xFE", 2);
-    bytes.append(encoded((startSize == 0 ? JournalHeader + lineEnd : last.finish.add) + records, unicode));
 
     ++m_writes;
-    if (writeAllAt(m_fd, bytes, last.writeAt) && ::fsync(m_fd) == 0) {
+    bool damaged = false;
+    const Status written = appender.commit(true, &damaged);
+    if (written) {
         m_created = false;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (!results[i].ok())
@@ -495,24 +290,14 @@ std::vector<ChangeAppend> ChangeJournal::Append(const QStringList& bodies)
         }
         return results;
     }
-
-    const QString reason = systemError(errno);
-    const bool cut = restore(m_fd, startSize, last);
-    if (cut)
-        ::fsync(m_fd);
-    if (cut && m_created) {
+    if (!damaged && m_created) {
         // A journal this append started is not left half made.
         closeFile();
         QFile::remove(m_path);
     }
-    if (!cut) {
+    if (damaged)
         closeFile();
-        return failAll(Status::failure(
-                           QStringLiteral("ファイルに書き込めず、書きかけの部分を取り除くこともできませんでした。\n%1\n%2")
-                               .arg(m_path, reason)),
-                       true);
-    }
-    return failAll(writeFailure(m_path, reason), false);
+    return failAll(written, damaged);
 }
 
 Result<QString> PrepareChangeData(const QString& folder)
@@ -565,39 +350,48 @@ Result<QString> PrepareChangeData(const QString& folder)
         return R::success(QStringLiteral("%1 の末尾が壊れていたため、次のように修復しました。\n").arg(path)
                           + QStringLiteral("途中で切れたバイト順マークを取り除き、新しい Change.dat として始めます。"));
     }
-    const bool unicode = size >= 2 && headSize == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE;
-    if (unicode && size % 2 != 0) {
-        if (::ftruncate(fd, off_t(size - 1)) != 0 || sizeOf(fd) != size - 1)
-            return failed(QStringLiteral("末尾の半端な 1 バイトを取り除く"));
-        --size;
-        mended << QStringLiteral("末尾の半端な 1 バイトを取り除きました。");
+    LineAppender appender;
+    if (Status inspected = appender.attach(fd, path, LineAppender::NewFile::Utf16); !inspected)
+        return R::failure(inspected.error());
+    // A last line that nothing ends is a record whose write was cut short (a
+    // kill, a power cut, a full disk): the server never acknowledged it, so
+    // no station may replay it. Its bytes are kept beside the journal for
+    // the operator, on disk before the journal loses them.
+    if (const qint64 at = appender.unfinishedLineAt(); at < size) {
+        const QByteArray cut = bytesAt(fd, at, size - at);
+        if (cut.size() != size - at)
+            return failed(QStringLiteral("書き終わっていない最後の行を読む"));
+        const Result<QString> kept = keepBeside(folder, cut);
+        if (!kept.ok())
+            return R::failure(QStringLiteral("%1 の書き終わっていない最後の行を別のファイルに移せませんでした。\n%2")
+                                  .arg(path, kept.error()));
+        // Nothing but the mark left: the journal starts again with its header.
+        const qint64 left = at <= 2 && appender.unicode() ? 0 : at;
+        if (::ftruncate(fd, off_t(left)) != 0 || sizeOf(fd) != left)
+            return failed(QStringLiteral("書き終わっていない最後の行を取り除く"));
+        ::fsync(fd);
+        size = left;
+        mended << QStringLiteral("書き終わっていなかった最後の行 (%1 バイト) は、受け付けられていない変更データのため"
+                                 "読み込まず、%2 に移しました。")
+                      .arg(cut.size())
+                      .arg(QDir::toNativeSeparators(*kept));
+        if (size == 0)
+            return R::success(QStringLiteral("%1 の末尾が壊れていたため、次のように修復しました。\n").arg(path)
+                              + mended.join(u'\n'));
+        if (Status inspected = appender.attach(fd, path, LineAppender::NewFile::Utf16); !inspected)
+            return R::failure(inspected.error());
     }
-    // A character cut in half would read back as a replacement character in
-    // every station's copy of the record; the cut line keeps the rest.
-    if (const qint64 cut = cutCharacterBytes(fd, size, unicode); cut > 0) {
-        if (::ftruncate(fd, off_t(size - cut)) != 0 || sizeOf(fd) != size - cut)
-            return failed(QStringLiteral("途中で切れた最後の文字を取り除く"));
-        size -= cut;
-        mended << QStringLiteral("途中で切れた最後の文字を取り除きました。");
-    }
-    // The last line is finished with the file's own line end, decided as
-    // its reader and every append decide it, so the next record starts a
-    // line of its own.
-    const LastLine last = lastLineOf(fd, size, unicode, lineEndsOf(fd, size, unicode));
-    if (!last.finish.add.isEmpty()) {
-        if (!writeAllAt(fd, encoded(last.finish.add, unicode), last.writeAt) || ::fsync(fd) != 0) {
-            const int error = errno;
-            restore(fd, size, last);
-            errno = error;
-            return failed(QStringLiteral("途中で切れた最後の行を終える"));
-        }
-        mended << (last.finish.cut > 0
-                       ? QStringLiteral("LF だけで終わっていた最後の行を、ほかの行と同じ CR LF で終えました。")
-                       : QStringLiteral("途中で切れていた最後の行を終えました (この行は壊れたデータとして読み込まれます)。"));
+    // Lines that an LF alone ends behind the last CR LF are ended with the
+    // journal's CR LF, so they stay lines once the server adds its records.
+    if (appender.needsFinish()) {
+        const bool lfLines = appender.finishesLfLines();
+        if (!appender.commit(true))
+            return failed(QStringLiteral("最後の行を終える"));
+        mended << (lfLines ? QStringLiteral("最後の CR LF より後ろの、LF だけで終わっていた行を、ほかの行と同じ CR LF で終えました。")
+                           : QStringLiteral("最後の行を終えました。"));
     }
     if (mended.isEmpty())
         return R::success(QString());
-    ::fsync(fd);
     return R::success(QStringLiteral("%1 の末尾が壊れていたため、次のように修復しました。\n").arg(path)
                       + mended.join(u'\n'));
 }

@@ -107,17 +107,17 @@ private:
     qint64 m_writes = 0;
 };
 
-// Readies Change.dat for the server's first append. A last line cut short
-// (a crash, a full disk) is ended with the journal's own line end
-// (TextLineEnds), so the next record starts a line of its own; the cut line
-// stays and reads back as a damaged record. A last line of a CR LF journal
-// that an LF alone ends gets its CR. A UTF-16LE
-// journal of an odd byte count loses its last byte, or every later record
-// would read back one byte out of step; a character cut in half loses its
-// first part; a one-byte file holding the first byte of the UTF-16LE mark
-// is emptied, to be started as a new journal. A missing file is left alone. The
-// value: a note naming what was mended, empty when nothing was. A failure:
-// the journal is a folder, or cannot be appended to.
+// Readies Change.dat for the server's first append. A last line that no
+// line end finishes (a write cut short by a kill, a power cut or a full
+// disk; its record was never acknowledged) is not replayed: its bytes go to
+// a file of their own beside the journal ("Change.dat.cut1", the next free
+// number), named in the note, and the journal keeps its whole lines. Lines
+// that an LF alone ends behind the last CR LF of a CR LF journal (appended
+// by a script or an editor) are ended with CR LF, so they stay lines. A
+// one-byte file holding the first byte of the UTF-16LE mark is emptied, to
+// be started as a new journal. A missing file is left alone. The value: a
+// note naming what was mended, empty when nothing was. A failure: the
+// journal is a folder, or cannot be appended to.
 Result<QString> PrepareChangeData(const QString& folder);
 
 // One log line each: the stamp, "," and the text. Line breaks in the text

@@ -72,9 +72,8 @@ protected:
     std::shared_ptr<Vantrel2ProgressLog> m_progress = std::make_shared<Vantrel2ProgressLog>();
 };
 
-// File rules on code page 932 text where a line ends at CR or CR LF, text
-// rules on text a caller gives; what the reader would get comes back in the
-// data.
+// File rules on the lines of a file as every text file is cut, text rules
+// on text a caller gives; what the reader would get comes back in the data.
 TEST_F(FileControlTest, DetectsTheTypeByFileAndTextRules)
 {
     struct Row {
@@ -107,6 +106,15 @@ TEST_F(FileControlTest, DetectsTheTypeByFileAndTextRules)
         {"LF-only file read as its converted text", "a.txt", lfOnly.toUtf8(), {}, VN_FILETYPE_OEVENT,
          "Kopf\r\nSplit times of Tokyo\r\nSPORTident results\r\n", {}},
         {"two-line file", "a.txt", "a\r\nb\r\n", {}, VN_FILETYPE_UNKNOWN, {}, DetectFailed},
+        // Lines ending in several ways are told by the lines the readers get.
+        {"LF lines, then CR LF lines", "a.csv", "a\nb\nSPORTident results\r\nx\r\n", {}, VN_FILETYPE_SPORTIDENT,
+         "a\r\nb\r\nSPORTident results\r\nx\r\n", {}},
+        {"CR LF lines, then LF lines", "a.csv", "head\r\nb\nSPORTident results\n", {}, VN_FILETYPE_SPORTIDENT, {}, {}},
+        {"UTF-16LE CR LF lines, then LF lines", "u.csv", TestFiles::utf16WithMark("a\r\nSplit times of 大会\nc\n"), {},
+         VN_FILETYPE_OEVENT, {}, {}},
+        {"one line", "a.txt", "a", {}, VN_FILETYPE_UNKNOWN, {}, DetectFailed},
+        {"text of LF lines", "", QByteArray(), "a\nb\nSPORTident results", VN_FILETYPE_SPORTIDENT,
+         "a\r\nb\r\nSPORTident results", {}},
         {"missing file", "missing.txt", QByteArray(), {}, VN_FILETYPE_UNKNOWN, {},
          "ファイルタイプが判別に失敗しました\r\nclsFileControl.DetectFileType\r\nファイルが見つかりません"},
         {"text split at CR", "", QByteArray(), "a\rb\rSPORTident results", VN_FILETYPE_SPORTIDENT,

@@ -2,12 +2,19 @@
 
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/RawLineClient.h>
+#include <tests/support/TestFiles.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTcpServer>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -336,6 +343,111 @@ TEST_F(OndrelServerRecords, FailuresAreShownAndTheReadIsStillServed)
     world.server().AddLog(QStringLiteral("x"));
     ASSERT_EQ(world.failures.size(), 1);
     EXPECT_TRUE(world.failures.first().startsWith(QStringLiteral("ログファイルに書き込めません：")));
+}
+
+// The disk fills up while a read is written: the part that got in is taken
+// back, so the file keeps whole lines, the read that follows once there is
+// room again is a line of its own, and a restart serves exactly the reads
+// that were written. The operator is told in words, with the file's name.
+TEST_F(OndrelServerRecords, AFullDiskLeavesTheDayFileWholeAndSaysWhy)
+{
+    world.server().Start(0);
+    world.server().RecordRead(1, 100072);
+    QByteArray before = TestFiles::readBytes(world.path(world.dayFile()));
+    ASSERT_EQ(before, QByteArray("10:42:07,100072\r\n"));
+    struct Row {
+        const char* name;
+        std::function<void()> fail; // makes the next write of a read fail
+        QString reason;
+    } const rows[] = {
+        // The write that crosses the size limit gets 6 bytes in, then fails.
+        {"a short write, then no room", [&] { TestFiles::FullDisk disk(before.size() + 6);
+                                              world.server().RecordRead(1, 335103); },
+         QStringLiteral("ファイルが大きくなりすぎました。")},
+        {"no room on the disk", [&] {
+             int calls = 0;
+             world.server().files().setWriter([&calls](int fd, const void* data, size_t size, off_t at) -> ssize_t {
+                 // Only the day file's writes meet the full disk.
+                 const bool dayFile = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget().endsWith(
+                     QStringLiteral(".dat"));
+                 if (dayFile && ++calls == 1) // half of it lands, then the disk is full
+                     return ::pwrite(fd, data, size / 2, at);
+                 if (dayFile && calls == 2) {
+                     errno = ENOSPC;
+                     return -1;
+                 }
+                 return ::pwrite(fd, data, size, at);
+             });
+             world.server().RecordRead(1, 335104);
+             world.server().files().setWriter({});
+         },
+         QStringLiteral("ディスクの空き領域が足りません。")},
+    };
+    QStringList served{"10:42:07,100072"};
+    qint32 card = 200001;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.failures.clear();
+        row.fail();
+        served << world.server().DayList().last(); // still served to the clients of this run
+        EXPECT_EQ(TestFiles::readBytes(world.path(world.dayFile())), before) << "nothing of the failed read is left";
+        const QStringList failures = world.failures.filter(QStringLiteral("読み取りデータ"));
+        ASSERT_EQ(failures.size(), 1) << world.failures.join(u'\n').toStdString();
+        const QString& failure = failures.first();
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("読み取りデータをファイルに書き込めません："))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(world.path(world.dayFile()))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(row.reason)) << failure.toStdString();
+        EXPECT_FALSE(failure.contains(QStringLiteral("Unknown error"))) << failure.toStdString();
+
+        world.server().RecordRead(1, card);
+        served << world.server().DayList().last();
+        EXPECT_EQ(world.lines(world.dayFile()).last(), QStringLiteral("10:42:07,%1").arg(card));
+        ++card;
+        before = TestFiles::readBytes(world.path(world.dayFile()));
+    }
+    QStringList written;
+    for (const QString& record : served)
+        if (!record.endsWith(QStringLiteral(",335103")) && !record.endsWith(QStringLiteral(",335104")))
+            written << record;
+    EXPECT_EQ(world.lines(world.dayFile()), written);
+
+    OndrelServer restarted(world.folder.path(), &world.clock);
+    restarted.Start(0);
+    EXPECT_EQ(restarted.DayList(), written);
+}
+
+// Every shape a day file may have been left in, and a read appended to it:
+// the read is a line of its own, then and after a restart.
+TEST_F(OndrelServerRecords, AReadIsALineOfItsOwnWhateverTheDayFileEndsWith)
+{
+    struct Row {
+        const char* name;
+        QByteArray before;
+        QStringList records; // the reads in it, as a restart serves them
+    } const rows[] = {
+        {"CR LF", "09:00:00,1\r\n", {"09:00:00,1"}},
+        {"the last line unfinished", "09:00:00,1\r\n09:01:00,2", {"09:00:00,1", "09:01:00,2"}},
+        {"LF lines behind CR LF", "09:00:00,1\r\n09:01:00,2\n09:02:00,3\n", {"09:00:00,1", "09:01:00,2", "09:02:00,3"}},
+        {"LF only", "09:00:00,1\n09:01:00,2", {"09:00:00,1", "09:01:00,2"}},
+        {"CR only", "09:00:00,1\r09:01:00,2\r", {"09:00:00,1", "09:01:00,2"}},
+        {"the last line ended by CR alone", "09:00:00,1\r\n09:01:00,2\r", {"09:00:00,1", "09:01:00,2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OndrelWorld w;
+        w.writeFile(w.dayFile(), row.before);
+        w.server().Start(0);
+        EXPECT_EQ(w.server().DayList(), row.records);
+        w.server().RecordRead(1, 200001);
+        QStringList expected = row.records;
+        expected << QStringLiteral("10:42:07,200001");
+
+        const QByteArray after = TestFiles::readBytes(w.path(w.dayFile()));
+        EXPECT_TRUE(after.endsWith("200001\r\n") || after.endsWith("200001\n") || after.endsWith("200001\r"));
+        OndrelServer restarted(w.folder.path(), &w.clock);
+        restarted.Start(0);
+        EXPECT_EQ(restarted.DayList(), expected);
+    }
 }
 
 } // namespace

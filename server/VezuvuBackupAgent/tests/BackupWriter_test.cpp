@@ -147,4 +147,39 @@ TEST_F(BackupWriterTest, FailedWritesAreReportedOnceAndWrittenLater)
     EXPECT_EQ(m_reports.size(), 2);
 }
 
+// The copy of the journal is appended to as the server's journal is: a
+// batch that the disk took only in part leaves nothing of itself, and is
+// written whole at the next try; lines left unended at the copy's end (a
+// crash, a script) are ended first, so every batch stays lines of its own.
+TEST_F(BackupWriterTest, TheJournalCopyKeepsWholeLinesWhateverHappenedToIt)
+{
+    m_writer.PrepareBackupFolder();
+    const QString change = backupFile(QStringLiteral("Change.dat"));
+    m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+    const QByteArray before = bytesOf(change);
+    {
+        TestFiles::FullDisk disk(before.size() + 7);
+        m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002"), QStringLiteral("棄権,1003")});
+        EXPECT_EQ(bytesOf(change), before) << "nothing of the batch is left";
+        EXPECT_EQ(m_writer.pendingCount(), 1);
+    }
+    m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1004")});
+    EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n欠席,1002\r\n棄権,1003\r\n欠席,1004\r\n"));
+
+    struct Row {
+        const char* name;
+        QString end; // what stands at the copy's end
+        QString after;
+    } const rows[] = {
+        {"an unended last line", QStringLiteral("r1,a"), QStringLiteral("r1,a\r\nr2,b\r\n")},
+        {"LF lines behind the last CR LF", QStringLiteral("r1,a\nr3,c\n"), QStringLiteral("r1,a\r\nr3,c\r\nr2,b\r\n")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFiles::writeBytes(change, TestFiles::utf16WithMark(QStringLiteral("欠席,1001\r\n") + row.end));
+        m_writer.ChangeDataArrival(QStringList{QStringLiteral("r2,b")});
+        EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n") + row.after);
+    }
+}
+
 } // namespace

@@ -97,4 +97,40 @@ TEST(HistoryLogTest, PasswordsNeverReachTheLog)
               QStringLiteral("server"));
 }
 
+// A log is appended to in whole lines behind lines ended first, whatever
+// its end looks like, and a write the disk took only in part leaves nothing
+// of itself.
+TEST(HistoryLogTest, LinesStayWholeWhateverTheLogEndsWith)
+{
+    TestFiles::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("History_261003_091512.log"));
+    struct Row {
+        const char* name;
+        QByteArray before;
+        QByteArray after; // with the lines a and b appended
+    } const rows[] = {
+        {"CR LF", "x\r\n", "x\r\na\r\nb\r\n"},
+        {"an unended last line", "x\r\ny", "x\r\ny\r\na\r\nb\r\n"},
+        {"LF lines behind the last CR LF", "x\r\ny\nz\n", "x\r\ny\r\nz\r\na\r\nb\r\n"},
+        {"LF only", "x\ny\n", "x\ny\na\nb\n"},
+        {"CR only", "x\ry", "x\ry\ra\rb\r"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFiles::writeBytes(path, row.before);
+        ASSERT_TRUE(HistoryLog::appendLines(path, {QStringLiteral("a"), QStringLiteral("b")}));
+        EXPECT_EQ(TestFiles::readBytes(path), row.after);
+    }
+
+    TestFiles::writeBytes(path, "x\r\n");
+    {
+        TestFiles::FullDisk disk(5);
+        const Status refused = HistoryLog::appendLines(path, {QStringLiteral("【開始】")});
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.error().contains(path)) << refused.error().toStdString();
+        EXPECT_FALSE(refused.error().contains(QStringLiteral("Unknown error"))) << refused.error().toStdString();
+    }
+    EXPECT_EQ(TestFiles::readBytes(path), QByteArray("x\r\n"));
+}
+
 } // namespace

@@ -295,8 +295,11 @@ TEST_F(ClientJoin, ALineBreakAloneInsideALineIsPartOfItsValue)
         EXPECT_EQ(runner->Shozoku(), row.club);
     }
 
-    // The operator of the server is told which lines held them.
+    // The operator of the server is told which lines hold a line break
+    // kept in their value.
     ASSERT_EQ(m_server.errors.size(), 1) << m_server.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(m_server.errors.first().contains(QStringLiteral("改行を値の一部として読み込み")))
+        << m_server.errors.first().toStdString();
     EXPECT_TRUE(m_server.errors.first().contains(QStringLiteral("Class.dat 2, 4行目")))
         << m_server.errors.first().toStdString();
     EXPECT_TRUE(m_server.errors.first().contains(QStringLiteral("Startlist.dat 2, 3行目")))

@@ -98,22 +98,30 @@ TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
         QStringList kept;                                 // records of the spoilt file still read
         bool noted;                                       // the operator is told of a mend
         bool starts = true;
+        QByteArray setAside = {};                         // the unfinished line's bytes, kept beside
     } const rows[] = {
         {"a whole journal", [&](const QString& path) { TestFiles::writeBytes(path, header); }, {"r0,a"}, false},
         {"cut in the middle of a line",
          [&](const QString& path) {
              TestFiles::writeBytes(path, header + TestFiles::utf16WithMark(QString::fromUtf8("自動計時データ,113")).mid(2));
          },
-         {"r0,a", QString::fromUtf8("自動計時データ,113")}, true},
+         {"r0,a"}, true, true, TestFiles::utf16WithMark(QString::fromUtf8("自動計時データ,113")).mid(2)},
         {"cut at an odd byte",
          [&](const QString& path) { TestFiles::writeBytes(path, header + TestFiles::utf16WithMark("r9").mid(2, 3)); },
-         {"r0,a", "r"}, true},
+         {"r0,a"}, true, true, TestFiles::utf16WithMark("r9").mid(2, 3)},
+        {"cut between CR and LF",
+         [&](const QString& path) { TestFiles::writeBytes(path, header + TestFiles::utf16WithMark("r9,z\r").mid(2)); },
+         {"r0,a"}, true, true, TestFiles::utf16WithMark("r9,z\r").mid(2)},
         {"code page 932 cut after a lead byte",
          [&](const QString& path) {
              TestFiles::writeBytes(path, TestFiles::cp932(QString::fromUtf8("Version,1\r\nr0,a\r\nr8,山"))
                                              + TestFiles::cp932(QString::fromUtf8("田")).left(1));
          },
-         {"r0,a", QString::fromUtf8("r8,山")}, true},
+         {"r0,a"}, true, true,
+         TestFiles::cp932(QString::fromUtf8("r8,山")) + TestFiles::cp932(QString::fromUtf8("田")).left(1)},
+        {"a new journal cut inside its header",
+         [&](const QString& path) { TestFiles::writeBytes(path, TestFiles::utf16WithMark("Vers")); }, {}, true, true,
+         TestFiles::utf16WithMark("Vers").mid(2)},
         {"a new journal cut inside its mark",
          [&](const QString& path) { TestFiles::writeBytes(path, QByteArray("\xFF", 1)); }, {}, true},
         {"an empty file", [&](const QString& path) { TestFiles::writeBytes(path, QByteArray()); }, {}, false},
@@ -127,6 +135,7 @@ TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
         stations.clear();
         QDir(journal()).removeRecursively();
         QFile::remove(journal());
+        QFile::remove(journal() + QStringLiteral(".cut1"));
         server.errors.clear();
         row.spoil(journal());
 
@@ -141,6 +150,14 @@ TEST_F(ServerJournal, AJoiningStationReplaysExactlyWhatWasSaved)
         EXPECT_EQ(server.errors.size(), row.noted ? 1 : 0);
         if (row.noted) {
             EXPECT_TRUE(server.errors.first().contains(journal()));
+        }
+        // The bytes of a record whose write was cut short are not replayed,
+        // and not lost either: the note names the file that keeps them.
+        const QString beside = journal() + QStringLiteral(".cut1");
+        EXPECT_EQ(QFile::exists(beside), !row.setAside.isEmpty());
+        if (!row.setAside.isEmpty()) {
+            EXPECT_EQ(TestFiles::readBytes(beside), row.setAside);
+            EXPECT_TRUE(server.errors.value(0).contains(beside));
         }
 
         RawLineClient& station = join();
@@ -256,6 +273,22 @@ TEST_F(ServerJournal, EveryStationHoldsTheSameJournalWhateverItsLinesEndWith)
         mixed += mixedRecords.last() + (n <= 88 ? QStringLiteral("\n") : QStringLiteral("\r\n"));
     }
     const QString longRecord = QStringLiteral("MEMO,") + QString(200, u'x');
+    // 178 records: the first `crLf` of them (the header too) ended with
+    // CR LF, the rest with LF alone.
+    const auto lfTail = [](int crLf) {
+        QStringList records;
+        for (int n = 1; n <= 178; ++n)
+            records << QStringLiteral("成績,%1,0:%2:20").arg(1100 + n).arg(n % 60, 2, 10, QChar(u'0'));
+        Q_UNUSED(crLf);
+        return records;
+    };
+    const auto crLfThenLf = [&lfTail](int crLf) {
+        QString text = QStringLiteral("Version,1\r\n");
+        int n = 0;
+        for (const QString& record : lfTail(crLf))
+            text += record + (++n < crLf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+        return text;
+    };
     struct Row {
         const char* name;
         QByteArray bytes;
@@ -269,6 +302,15 @@ TEST_F(ServerJournal, EveryStationHoldsTheSameJournalWhateverItsLinesEndWith)
         {"a long first line, LF only, no Version line", TestFiles::utf16WithMark(longRecord + "\nr1,a\n"),
          {longRecord, "r1,a"}},
         {"no Version line, CR LF", TestFiles::utf16WithMark("r1,a\r\nr2,b\r\n"), {"r1,a", "r2,b"}},
+        // A script or a Linux editor added lines with LF behind CR LF ones.
+        {"CR LF, the last three appended with LF", TestFiles::utf16WithMark(crLfThenLf(175)), lfTail(175)},
+        {"code page 932 CR LF, the last three appended with LF", TestFiles::cp932(crLfThenLf(175)), lfTail(175)},
+        {"CR LF, the second half ended by LF", TestFiles::utf16WithMark(crLfThenLf(89)), lfTail(89)},
+        {"code page 932 CR LF, the second half ended by LF", TestFiles::cp932(crLfThenLf(89)), lfTail(89)},
+        // An old export ends its lines with CR alone.
+        {"CR only", TestFiles::utf16WithMark("Version,1\rr1,a\rr2,b\r"), {"r1,a", "r2,b"}},
+        {"code page 932 CR only", TestFiles::cp932(QString::fromUtf8("Version,1\r成績,1\r欠席,2\r")),
+         {QString::fromUtf8("成績,1"), QString::fromUtf8("欠席,2")}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -489,6 +531,80 @@ TEST_F(ServerJournal, NoStationIsLetInWhileAStartUpQuestionIsOpen)
     EXPECT_FALSE(knockAnswered);
     RawLineClient& station = join();
     EXPECT_TRUE(station.messages().contains(QStringLiteral("StartList:ID,Name;1,A")));
+}
+
+TEST_F(ServerJournal, ALineBreakBetweenTwoCrLfLinesIsNamedInTheNotice)
+{
+    // An LF alone between two CR LF ends stays in its value: the station
+    // gets one record, and the operator learns which line holds the break.
+    TestFiles::writeBytes(journal(), TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\nr3,c\r\nr4,d\r\n"));
+    ASSERT_TRUE(line.start());
+    EXPECT_EQ(join().joinedJournal(), QStringList({"r1,a", "r2,b r3,c", "r4,d"}));
+    ASSERT_EQ(line.errors.size(), 1) << line.errors.join('\n').toStdString();
+    EXPECT_TRUE(line.errors.first().contains(QStringLiteral("改行"))) << line.errors.first().toStdString();
+    EXPECT_TRUE(line.errors.first().contains(QStringLiteral("Change.dat 3行目"))) << line.errors.first().toStdString();
+}
+
+// A kill or a power cut while a record is written leaves part of it at the
+// journal's end. The server never acknowledged that record, so a station
+// joining after the restart gets exactly the records that were acknowledged,
+// however the journal was cut; the cut bytes are kept beside the journal.
+TEST_F(ServerJournal, AJournalCutWhereverAWriteStoppedReplaysOnlyAcknowledgedRecords)
+{
+    ASSERT_TRUE(line.start());
+    RawLineClient& station = join();
+    QStringList acknowledged;
+    std::vector<qint64> ends; // where each acknowledged record's line ends in the journal
+    const qint64 headerEnd = TestFiles::utf16WithMark("Version,1\r\n").size();
+    const auto send = [&](const QString& record) {
+        ASSERT_TRUE(sendChange(station, record));
+        acknowledged << record;
+        ends.push_back(TestFiles::readBytes(journal()).size());
+    };
+    send(QStringLiteral("成績,1001,0:45:12"));
+    for (int n = 0; n < 3; ++n)
+        send(QStringLiteral("AcceptanceKill,62,0,5,%1,").arg(1682 + n) + QString(10000, QChar(u'x' + n)));
+    send(QStringLiteral("欠席,1002"));
+    const QByteArray whole = TestFiles::readBytes(journal());
+    ASSERT_EQ(ends.back(), whole.size());
+    line.server().DisConnect();
+
+    std::mt19937 random(131);
+    std::vector<qint64> cuts{headerEnd + 1, ends[0] - 2, ends[0] - 1, ends[0] + 2 * 5009, ends[1] + 2 * 5009 + 1,
+                             ends[3] - 3, whole.size() - 2};
+    for (int i = 0; i < 8; ++i)
+        cuts.push_back(headerEnd + qint64(random() % quint64(whole.size() - headerEnd)));
+    for (const qint64 cut : cuts) {
+        SCOPED_TRACE(cut);
+        QStringList expected;
+        qint64 lineStart = headerEnd;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            if (ends[i] <= cut) {
+                expected << acknowledged[qsizetype(i)];
+                lineStart = ends[i];
+            }
+        }
+        const QString beside = journal() + QStringLiteral(".cut1");
+        QFile::remove(beside);
+        TestFiles::writeBytes(journal(), whole.left(cut));
+        stations.clear();
+        line.errors.clear();
+        ASSERT_TRUE(line.start()) << line.errors.join('\n').toStdString();
+        EXPECT_EQ(join().joinedJournal(), expected);
+        if (cut > lineStart) {
+            EXPECT_EQ(TestFiles::readBytes(beside), whole.mid(lineStart, cut - lineStart));
+            ASSERT_EQ(line.errors.size(), 1);
+            EXPECT_TRUE(line.errors.first().contains(beside)) << line.errors.first().toStdString();
+        } else {
+            EXPECT_FALSE(QFile::exists(beside));
+        }
+
+        // The next record is a line of its own, then and after a restart.
+        ASSERT_TRUE(sendChange(stations.back().operator*(), QStringLiteral("成績,1003,0:50:00")));
+        expected << QStringLiteral("成績,1003,0:50:00");
+        EXPECT_EQ(replayAfterRestart(), expected);
+        line.server().DisConnect();
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 
 namespace {
 
@@ -38,6 +39,18 @@ protected:
     TestFiles::TempFolder dir;
     QString folder() const { return dir.path() + u'/'; }
     QString file(const char* name) const { return dir.file(QString::fromLatin1(name)); }
+    // The journal's lines as the server reads them, blank ones left out.
+    QStringList journalLines() const
+    {
+        const auto read = basFileControl::ReadChangeData(folder());
+        EXPECT_TRUE(read.ok());
+        QStringList kept;
+        if (read.ok() && read->has_value())
+            for (const QString& line : **read)
+                if (!line.isEmpty())
+                    kept << line;
+        return kept;
+    }
 };
 
 TEST_F(EventFolder, NewJournalIsUtf16WithItsHeader)
@@ -249,6 +262,7 @@ TEST_F(EventFolder, AJournalIsReadAppendedToAndReadAgainWithTheSameLineEnds)
         QByteArray bytes;
         QStringList lines; // its lines, blank ones left out
         const char* added; // the line end the appended records get
+        bool unfinished = false; // its last line is not ended: a start sets it aside
     } const rows[] = {
         {"LF only", TestFiles::utf16WithMark("Version,1\nr1,a\nr2,b\n"), {"Version,1", "r1,a", "r2,b"}, "\n"},
         {"CR LF only", TestFiles::utf16WithMark("Version,1\r\nr1,a\r\nr2,b\r\n"), {"Version,1", "r1,a", "r2,b"}, "\r\n"},
@@ -265,21 +279,13 @@ TEST_F(EventFolder, AJournalIsReadAppendedToAndReadAgainWithTheSameLineEnds)
         {"a long first line, LF, then CR LF", TestFiles::utf16WithMark(longRecord + "\nr1,a\r\n"), {longRecord, "r1,a"},
          "\n"},
         {"no Version line, CR LF", TestFiles::utf16WithMark("r1,a\r\nr2,b\r\n"), {"r1,a", "r2,b"}, "\r\n"},
-        {"LF only, the last line cut short", TestFiles::utf16WithMark("Version,1\nr1,a"), {"Version,1", "r1,a"}, "\n"},
+        {"LF only, the last line cut short", TestFiles::utf16WithMark("Version,1\nr1,a"), {"Version,1", "r1,a"}, "\n",
+         true},
         {"CR LF, an LF alone inside a record", TestFiles::utf16WithMark("Version,1\r\nr1,a\nb\r\n"),
          {"Version,1", "r1,a\nb"}, "\r\n"},
         {"a new journal", QByteArray(), {}, "\r\n"},
     };
-    const auto readBack = [this] {
-        const auto read = basFileControl::ReadChangeData(folder());
-        EXPECT_TRUE(read.ok());
-        QStringList kept;
-        if (read.ok() && read->has_value())
-            for (const QString& line : **read)
-                if (!line.isEmpty())
-                    kept << line;
-        return kept;
-    };
+    const auto readBack = [this] { return journalLines(); };
     for (const Row& row : rows) {
         // Once as the server runs it (its tail readied at each start), once
         // appended to without that.
@@ -288,12 +294,16 @@ TEST_F(EventFolder, AJournalIsReadAppendedToAndReadAgainWithTheSameLineEnds)
             QFile::remove(file("Change.dat"));
             if (!row.bytes.isEmpty())
                 TestFiles::writeBytes(file("Change.dat"), row.bytes);
+            QFile::remove(file("Change.dat.cut1"));
+            QStringList lines = row.lines;
             if (started) {
                 ASSERT_TRUE(basFileControl::PrepareChangeData(folder()).ok());
+                if (row.unfinished)
+                    lines.removeLast();
             }
-            EXPECT_EQ(readBack(), row.lines);
+            EXPECT_EQ(readBack(), lines);
 
-            QStringList expected = row.lines.isEmpty() ? QStringList{"Version,1"} : row.lines;
+            QStringList expected = lines.isEmpty() ? QStringList{"Version,1"} : lines;
             {
                 basFileControl::ChangeJournal journal(folder());
                 for (const QString& record : {QStringLiteral("new,1"), QStringLiteral("new,2")}) {
@@ -313,6 +323,145 @@ TEST_F(EventFolder, AJournalIsReadAppendedToAndReadAgainWithTheSameLineEnds)
                 ASSERT_TRUE(basFileControl::PrepareChangeData(folder()).ok());
             }
             EXPECT_EQ(readBack(), expected) << "after a restart";
+        }
+    }
+}
+
+// Journals whose lines end in several ways at once, made line by line with
+// the end each line gets, in both encodings; each is read, appended to,
+// started on again and read again. What must be read is worked out here from
+// the ends the lines were given, apart from the reader: in a file whose first
+// line ends with CR LF, a line ended by an LF alone before a later CR LF
+// runs on into the next line (its line break is part of the value), and
+// every line behind the last CR LF is a line; in a file whose first line
+// ends with an LF alone or a CR alone, every line is a line.
+TEST_F(EventFolder, JournalsOfMixedLineEndsKeepTheirLinesThroughAppendsAndRestarts)
+{
+    enum End { CrLf, Lf, Cr, None };
+    struct Line {
+        QString text;
+        End end;
+    };
+    std::mt19937 random(131);
+    int serial = 0;
+    const auto lines = [&](int count, End end) {
+        std::vector<Line> made;
+        for (int i = 0; i < count; ++i) {
+            ++serial;
+            made.push_back({QStringLiteral("成績,%1,10:%2:%3,山田").arg(1000 + serial).arg(serial % 60, 2, 10, QChar(u'0'))
+                                .arg(int(random() % 60), 2, 10, QChar(u'0')),
+                            end});
+        }
+        return made;
+    };
+    const auto join = [](std::initializer_list<std::vector<Line>> parts) {
+        std::vector<Line> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const auto some = [&random](int low, int high) { return low + int(random() % unsigned(high - low + 1)); };
+    struct Shape {
+        std::string name;
+        std::vector<Line> lines;
+    };
+    std::vector<Shape> shapes;
+    const auto unended = [](std::vector<Line> made) {
+        made.back().end = None;
+        return made;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const std::string n = " (" + std::to_string(round) + ")";
+        shapes.push_back({"three LF lines appended at the end" + n, join({lines(some(2, 40), CrLf), lines(3, Lf)})});
+        shapes.push_back({"the second half ended by LF" + n, join({lines(89, CrLf), lines(89, Lf)})});
+        shapes.push_back({"LF lines at the end, the last unended" + n,
+                          unended(join({lines(some(2, 20), CrLf), lines(some(1, 5), Lf)}))});
+        shapes.push_back({"an LF stretch in the middle" + n,
+                          join({lines(some(2, 20), CrLf), lines(some(1, 4), Lf), lines(some(1, 20), CrLf)})});
+        shapes.push_back({"an LF stretch in the middle and at the end" + n,
+                          join({lines(some(1, 9), CrLf), lines(2, Lf), lines(some(1, 9), CrLf), lines(some(1, 4), Lf)})});
+        shapes.push_back({"an LF stretch at the head" + n, join({lines(some(1, 20), Lf), lines(some(1, 20), CrLf)})});
+        shapes.push_back({"CR lines" + n, lines(some(1, 30), Cr)});
+        shapes.push_back({"CR lines, the last unended" + n, unended(lines(some(2, 30), Cr))});
+        shapes.push_back({"CR LF lines, the last unended" + n, unended(lines(some(2, 30), CrLf))});
+    }
+
+    const auto bytesOf = [](const std::vector<Line>& made, bool unicode) {
+        QString text = QStringLiteral("Version,1\r\n");
+        if (made.front().end == Lf || made.front().end == Cr)
+            text = made.front().end == Lf ? QStringLiteral("Version,1\n") : QStringLiteral("Version,1\r");
+        for (const Line& line : made)
+            text += line.text + (line.end == CrLf ? "\r\n" : line.end == Lf ? "\n" : line.end == Cr ? "\r" : "");
+        return unicode ? TestFiles::utf16WithMark(text) : TestFiles::cp932(text);
+    };
+    // The lines a reader must give, header first, blank ones left out.
+    const auto expectedLines = [](const std::vector<Line>& made, bool keepUnended) {
+        QStringList expected{QStringLiteral("Version,1")};
+        qsizetype lastCrLf = -1;
+        for (qsizetype i = 0; i < qsizetype(made.size()); ++i)
+            if (made[size_t(i)].end == CrLf)
+                lastCrLf = i;
+        const bool crLfFile = made.front().end != Lf && made.front().end != Cr;
+        QString pending;
+        for (qsizetype i = 0; i < qsizetype(made.size()); ++i) {
+            const Line& line = made[size_t(i)];
+            if (line.end == None && !keepUnended)
+                break;
+            if (crLfFile && line.end == Lf && i < lastCrLf) {
+                pending += line.text + u'\n';
+                continue;
+            }
+            expected << pending + line.text;
+            pending.clear();
+        }
+        return expected;
+    };
+    const auto readBack = [this] { return journalLines(); };
+    const auto append = [this](const QString& record) {
+        basFileControl::ChangeJournal journal(folder());
+        const auto appended = journal.Append({record});
+        EXPECT_TRUE(appended.front().ok()) << appended.front().error().toStdString();
+    };
+
+    for (const Shape& shape : shapes) {
+        for (const bool unicode : {true, false}) {
+            // Once as the server runs it (its tail readied at each start),
+            // once appended to while a script had added its lines.
+            for (const bool started : {true, false}) {
+                SCOPED_TRACE(shape.name + (unicode ? ", UTF-16LE" : ", code page 932")
+                             + (started ? ", as the server starts" : ", appended as it stands"));
+                QFile::remove(file("Change.dat"));
+                QFile::remove(file("Change.dat.cut1"));
+                TestFiles::writeBytes(file("Change.dat"), bytesOf(shape.lines, unicode));
+                ASSERT_EQ(readBack(), expectedLines(shape.lines, true)) << "read as it stands";
+
+                QStringList expected = expectedLines(shape.lines, !started);
+                if (started) {
+                    ASSERT_TRUE(basFileControl::PrepareChangeData(folder()).ok());
+                    EXPECT_EQ(readBack(), expected) << "read at the start";
+                    EXPECT_EQ(QFile::exists(file("Change.dat.cut1")), shape.lines.back().end == None);
+                }
+                for (const QString& record : {QStringLiteral("欠席,2001"), QStringLiteral("棄権,2002")}) {
+                    append(record);
+                    expected << record;
+                }
+                EXPECT_EQ(readBack(), expected) << "read after the appends";
+                if (started) {
+                    const auto again = basFileControl::PrepareChangeData(folder());
+                    ASSERT_TRUE(again.ok());
+                    EXPECT_TRUE(again->isEmpty()) << "nothing left to mend: " << again->toStdString();
+                }
+                append(QStringLiteral("成績,2003,11:00:00"));
+                expected << QStringLiteral("成績,2003,11:00:00");
+                EXPECT_EQ(readBack(), expected) << "read after a restart and another append";
+
+                // The appended records end as the file's own lines end.
+                const QString own = shape.lines.front().end == Lf ? QStringLiteral("\n")
+                                    : shape.lines.front().end == Cr ? QStringLiteral("\r")
+                                                                    : QStringLiteral("\r\n");
+                const QString tail = QStringLiteral("棄権,2002") + own + QStringLiteral("成績,2003,11:00:00") + own;
+                EXPECT_TRUE(readBytes(file("Change.dat")).endsWith(unicode ? utf16(tail) : TestFiles::cp932(tail)));
+            }
         }
     }
 }
@@ -340,29 +489,38 @@ TEST_F(EventFolder, TheJournalsTailIsMendedBeforeTheFirstAppend)
         QByteArray before;
         QByteArray mended; // the file after the check
         bool noted;
+        QByteArray setAside = {}; // the bytes kept beside the journal
     } const cases[] = {
         {"a whole journal", whole, whole, false},
-        {"cut in the middle of a line", whole + utf16("自動計時データ,1"),
-         whole + utf16("自動計時データ,1\r\n"), true},
-        {"cut at an odd byte", whole + utf16("r2").left(3), whole + utf16("r\r\n"), true},
-        {"an odd byte right after a whole line", whole + QByteArray("r", 1), whole, true},
+        // A record whose write was cut short was never acknowledged: it
+        // goes to a file beside the journal, and the journal keeps its
+        // whole lines.
+        {"cut in the middle of a line", whole + utf16("自動計時データ,1"), whole, true, utf16("自動計時データ,1")},
+        {"cut at an odd byte", whole + utf16("r2").left(3), whole, true, utf16("r2").left(3)},
+        {"an odd byte right after a whole line", whole + QByteArray("r", 1), whole, true, QByteArray("r", 1)},
+        {"cut between CR and LF", whole + utf16("r2,b\r"), whole, true, utf16("r2,b\r")},
         {"code page 932 cut in a line", TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1")),
-         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1\r\n")), true},
+         TestFiles::cp932("Version,1\r\n"), true, TestFiles::cp932(QString::fromUtf8("成績,1"))},
         {"code page 932 ending on a bare line feed", TestFiles::cp932("Version,1\n"), TestFiles::cp932("Version,1\n"),
          false},
-        // Its lines end with LF alone: the cut line is ended so too.
         {"lines ended by a bare line feed, cut in a line", TestFiles::cp932("Version,1\nr1,a"),
-         TestFiles::cp932("Version,1\nr1,a\n"), true},
+         TestFiles::cp932("Version,1\n"), true, QByteArray("r1,a")},
         {"UTF-16 lines ended by a bare line feed, cut in a line", TestFiles::utf16WithMark("Version,1\nr1,a"),
-         TestFiles::utf16WithMark("Version,1\nr1,a\n"), true},
+         TestFiles::utf16WithMark("Version,1\n"), true, utf16("r1,a")},
         {"code page 932 cut after a lead byte",
          TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1,山")) + TestFiles::cp932(QString::fromUtf8("田")).left(1),
-         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,1,山\r\n")), true},
-        // 会 ends on a byte that could also start a character.
-        {"code page 932 cut after a whole character", TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,会")),
-         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,会\r\n")), true},
-        {"cut inside a surrogate pair", whole + utf16(QString::fromUtf8("r,\U0001F600")).chopped(2),
-         whole + utf16("r,\r\n"), true},
+         TestFiles::cp932("Version,1\r\n"), true,
+         TestFiles::cp932(QString::fromUtf8("成績,1,山")) + TestFiles::cp932(QString::fromUtf8("田")).left(1)},
+        {"cut inside a surrogate pair", whole + utf16(QString::fromUtf8("r,\U0001F600")).chopped(2), whole, true,
+         utf16(QString::fromUtf8("r,\U0001F600")).chopped(2)},
+        // Lines a script or an editor added with LF alone are ended as the
+        // journal ends its lines, so they stay lines once records follow.
+        {"LF lines behind the last CR LF", whole + utf16("r2,b\nr3,c\n"), whole + utf16("r2,b\r\nr3,c\r\n"), true},
+        {"code page 932 LF lines behind the last CR LF", TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,山\n欠,2\n")),
+         TestFiles::cp932(QString::fromUtf8("Version,1\r\n成績,山\r\n欠,2\r\n")), true},
+        {"LF lines behind, the last one cut short", whole + utf16("r2,b\nr3"), whole + utf16("r2,b\r\n"), true,
+         utf16("r3")},
+        {"a new journal cut inside its header", TestFiles::utf16WithMark("Vers"), QByteArray(), true, utf16("Vers")},
         {"a new journal cut inside its mark", QByteArray("\xFF", 1), QByteArray(), true},
         {"only the mark", QByteArray("\xFF\xFE", 2), QByteArray("\xFF\xFE", 2), false},
         {"empty", QByteArray(), QByteArray(), false},
@@ -370,12 +528,18 @@ TEST_F(EventFolder, TheJournalsTailIsMendedBeforeTheFirstAppend)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestFiles::writeBytes(file("Change.dat"), c.before);
+        QFile::remove(file("Change.dat.cut1"));
         const auto checked = basFileControl::PrepareChangeData(folder());
         ASSERT_TRUE(checked.ok()) << checked.error().toStdString();
         EXPECT_EQ(readBytes(file("Change.dat")), c.mended);
         EXPECT_EQ(!checked->isEmpty(), c.noted);
         if (c.noted) {
             EXPECT_TRUE(checked->contains(file("Change.dat")));
+        }
+        EXPECT_EQ(QFile::exists(file("Change.dat.cut1")), !c.setAside.isEmpty());
+        if (!c.setAside.isEmpty()) {
+            EXPECT_EQ(readBytes(file("Change.dat.cut1")), c.setAside);
+            EXPECT_TRUE(checked->contains(file("Change.dat.cut1")));
         }
         // The next record is a line of its own.
         ASSERT_TRUE(basFileControl::AppendChangeData(folder(), "next,1").ok());

@@ -1,0 +1,268 @@
+#include "LineAppender.h"
+
+#include "Cp932.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray utf16Bytes(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+qint64 sizeOf(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? qint64(info.st_size) : -1;
+}
+
+QByteArray bytesAt(int fd, qint64 from, qint64 length)
+{
+    QByteArray bytes(std::max<qint64>(length, 0), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(from + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+// The file's units as characters, one for one, so that positions in the
+// text are positions in the file: UTF-16LE units, or code page 932 bytes
+// taken one by one (code page 932 never uses the bytes of CR or LF inside a
+// character, which is all that the line ends are found by).
+QString unitsOf(const QByteArray& bytes, bool unicode)
+{
+    if (!unicode)
+        return QString::fromLatin1(bytes);
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+    return text;
+}
+
+QByteArray unitBytes(const QString& units, bool unicode)
+{
+    return unicode ? utf16Bytes(units) : units.toLatin1();
+}
+
+} // namespace
+
+LineAppender::~LineAppender()
+{
+    closeOwned();
+}
+
+void LineAppender::closeOwned()
+{
+    if (m_owned && m_fd >= 0)
+        ::close(m_fd);
+    if (m_owned)
+        m_fd = -1;
+}
+
+QString LineAppender::systemErrorText(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("ディスクの空き領域が足りません。");
+    case EDQUOT: return QStringLiteral("ディスクの使用量の上限に達しました。");
+    case EFBIG: return QStringLiteral("ファイルが大きくなりすぎました。");
+    case EACCES:
+    case EPERM: return QStringLiteral("アクセスが拒否されました。");
+    case EROFS: return QStringLiteral("書き込みが禁止されたディスクです。");
+    case EIO: return QStringLiteral("ディスクの読み書きに失敗しました。");
+    case ENOENT: return QStringLiteral("ファイルまたはフォルダが見つかりません。");
+    case EISDIR: return QStringLiteral("フォルダです。");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+Status LineAppender::writeFailure(const QString& path, const QString& reason)
+{
+    return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, reason));
+}
+
+Status LineAppender::fail(const QString& reason)
+{
+    m_reason = reason;
+    return writeFailure(m_path, reason);
+}
+
+Status LineAppender::open(const QString& path, NewFile newFile)
+{
+    closeOwned();
+    m_path = path;
+    const QByteArray native = QFile::encodeName(path);
+    m_fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    m_created = false;
+    if (m_fd < 0 && errno == ENOENT) {
+        m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_created = m_fd >= 0;
+    }
+    if (m_fd < 0)
+        return fail(systemErrorText(errno));
+    m_owned = true;
+    return inspect(newFile);
+}
+
+Status LineAppender::attach(int fd, const QString& path, NewFile newFile)
+{
+    closeOwned();
+    m_path = path;
+    m_fd = fd;
+    m_owned = false;
+    m_created = false;
+    return inspect(newFile);
+}
+
+Status LineAppender::inspect(NewFile newFile)
+{
+    m_pending.clear();
+    m_finish = {};
+    m_overwritten.clear();
+    m_reason.clear();
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        return fail(systemErrorText(errno));
+    // Only a regular file can be put back after a failed write.
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("通常のファイルではありません。"));
+    m_startSize = info.st_size;
+    m_unfinishedAt = m_writeAt = m_startSize;
+    if (m_startSize == 0) {
+        m_unicode = newFile == NewFile::Utf16;
+        m_ends = TextLineEnds::of(QString());
+        if (m_unicode)
+            m_pending.append("\xFF\xFE", 2);
+        return Status::success();
+    }
+    // The mark test: at least two bytes and they are FF FE.
+    const QByteArray head = bytesAt(m_fd, 0, 2);
+    m_unicode = head.size() == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE;
+    const int unit = m_unicode ? 2 : 1;
+    const qint64 first = m_unicode ? 2 : 0;
+    // A UTF-16LE file of an odd size ends with half a unit; it belongs to
+    // its last line, which no line end then ends.
+    const qint64 whole = m_unicode ? m_startSize - (m_startSize - first) % 2 : m_startSize;
+
+    // Only the first line decides, however long it is: read on until its
+    // end. A short first line costs a short read.
+    QString start;
+    for (qint64 at = first, piece = 512; at < whole; at += piece, piece = 64 * 1024) {
+        const QString units = unitsOf(bytesAt(m_fd, at, std::min(piece, whole - at)), m_unicode);
+        start += units;
+        if (units.isEmpty() || TextLineEnds::settledBy(start))
+            break;
+    }
+    m_ends = TextLineEnds::of(start);
+
+    // The end, read back as far as its last line end of its own; that is
+    // where the lines stand that the appender may have to end.
+    QString end;
+    qint64 from = whole;
+    for (qint64 reach = 512; from > first; reach *= 8) {
+        from = std::max(first, whole - reach * unit);
+        end = unitsOf(bytesAt(m_fd, from, whole - from), m_unicode);
+        if (m_ends.lastOwnEnd(end) >= 0)
+            break;
+    }
+    m_unfinishedAt = from + m_ends.unfinishedLineStart(end) * unit;
+    m_finish = m_ends.finishLastLines(end);
+    m_writeAt = whole - m_finish.cut * unit;
+    m_overwritten = bytesAt(m_fd, m_writeAt, m_startSize - m_writeAt);
+    if (m_overwritten.size() != m_startSize - m_writeAt)
+        return fail(systemErrorText(errno ? errno : EIO));
+    return Status::success();
+}
+
+void LineAppender::add(const QString& line)
+{
+    const QString text = line + m_ends.lineEnd();
+    m_pending.append(m_unicode ? utf16Bytes(text) : Cp932::encode(text));
+}
+
+bool LineAppender::writeAt(int fd, const QByteArray& bytes, qint64 offset, const Writer& writer)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const char* from = bytes.constData() + done;
+        const size_t size = size_t(bytes.size() - done);
+        const ssize_t n = writer ? writer(fd, from, size, off_t(offset + done)) : ::pwrite(fd, from, size, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+Status LineAppender::commit(bool durable, bool* damaged)
+{
+    if (damaged)
+        *damaged = false;
+    const QByteArray bytes = unitBytes(m_finish.add, m_unicode) + m_pending;
+    if (bytes.isEmpty()) {
+        closeOwned();
+        return Status::success();
+    }
+    // The whole of it in one write from where the finish starts: the lines
+    // at the end are ended in the same write that adds the new ones.
+    bool ok = writeAt(m_fd, bytes, m_writeAt, m_writer);
+    if (ok && durable)
+        ok = ::fsync(m_fd) == 0;
+    if (ok && m_owned) {
+        const int fd = std::exchange(m_fd, -1);
+        ok = ::close(fd) == 0; // some file systems report a lost write only here
+    }
+    if (ok) {
+        m_pending.clear();
+        m_finish = {};
+        return Status::success();
+    }
+
+    const QString reason = m_reason = systemErrorText(errno);
+    if (m_fd < 0)
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CLOEXEC);
+    const bool restored = m_fd >= 0 && ::ftruncate(m_fd, off_t(m_writeAt)) == 0
+                          && (m_overwritten.isEmpty() || writeAt(m_fd, m_overwritten, m_writeAt, m_writer))
+                          && sizeOf(m_fd) == m_startSize;
+    if (restored && durable)
+        ::fsync(m_fd);
+    if (restored && m_created) {
+        closeOwned();
+        QFile::remove(m_path);
+    }
+    closeOwned();
+    if (damaged)
+        *damaged = !restored;
+    if (!restored)
+        return Status::failure(
+            QStringLiteral("ファイルに書き込めず、書きかけの部分を取り除くこともできませんでした。\n%1\n%2").arg(m_path, reason));
+    return writeFailure(m_path, reason);
+}
