@@ -1,4 +1,5 @@
 #include <common/print/CbasPrinter.h>
+#include <common/print/PdfTextMap.h>
 #include <common/print/PrintDevice.h>
 #include <common/print/PrinterCatalogue.h>
 
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QStringDecoder>
 #include <QPrinterInfo>
 #include <QProcess>
 
@@ -219,6 +223,111 @@ TEST_F(FilePrinterJobs, AStartListReadsBackEveryNameAsPrintedInEveryFace)
         EXPECT_EQ(check.readAllStandardError(), QByteArray());
         clock = clock.addSecs(1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Kanji of the first JIS level, the ones names are written in, taken from
+// the code page rather than from any font.
+QString nameKanji()
+{
+    QByteArray bytes;
+    for (int lead = 0x88; lead <= 0x98; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (trail != 0x7F && !(lead == 0x88 && trail < 0x9F) && !(lead == 0x98 && trail > 0x72))
+                bytes.append(char(lead)).append(char(trail));
+    return QStringDecoder("windows-31j")(bytes);
+}
+
+TEST_F(FilePrinterJobs, ANameBeyondTheFirstPlaneAndHundredsOfGlyphsReadBackWithTwoReaders)
+{
+    if (!PrintTest::hasTool(QStringLiteral("pdftotext")) || !PrintTest::hasTool(QStringLiteral("gs")))
+        GTEST_SKIP() << "pdftotext or gs is not installed (tools/install-deps --test installs poppler-utils and "
+                        "ghostscript)";
+    const QString kanji = nameKanji();
+    ASSERT_GT(kanji.size(), 2900);
+    // A real surname beyond U+FFFF, and glyphs past the engine's blocks of a
+    // hundred and past the first byte of a glyph code.
+    const QStringList names{QString::fromUtf8("𠮷田"), QString::fromUtf8("𠮷野"), QStringLiteral("山本"),
+                            QStringLiteral("池田")};
+    QStringList lines;
+    for (int i = 0; i < 24; ++i)
+        lines << kanji.mid(i * 97, 14);
+    const char* faces[] = {"ＭＳ ゴシック", "ＭＳ Ｐ明朝"};
+    for (const char* face : faces) {
+        SCOPED_TRACE(face);
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+        PrintDevice device;
+        ASSERT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
+        device.setDocumentName(QStringLiteral("成績速報"));
+        device.setFont(PrintFont{QString::fromUtf8(face), 10});
+        for (const QString& name : names)
+            device.Print(name + QStringLiteral(" クラブ"));
+        for (const QString& line : lines)
+            device.Print(line);
+        ASSERT_TRUE(device.EndDoc());
+        QString made;
+        for (const QString& file : QDir(folder.path()).entryList(QDir::Files))
+            if (!before.contains(file))
+                made = QDir(folder.path()).filePath(file);
+        ASSERT_FALSE(made.isEmpty());
+        clock = clock.addSecs(1);
+
+        const PrintTest::PdfReading poppler = PrintTest::popplerText(made);
+        ASSERT_TRUE(poppler.ran);
+        EXPECT_EQ(poppler.complaints, QString());
+        const PrintTest::PdfReading ghostscript = PrintTest::ghostscriptText(made);
+        ASSERT_TRUE(ghostscript.ran) << ghostscript.complaints.toStdString();
+        EXPECT_EQ(ghostscript.complaints, QString());
+        for (const QString& text : names + lines) {
+            EXPECT_TRUE(poppler.text.contains(text)) << "pdftotext: " << text.toStdString();
+            EXPECT_TRUE(PrintTest::ghostscriptFinds(ghostscript.text, text)) << "gs: " << text.toStdString();
+        }
+        // A glyph without an entry comes out of Ghostscript as its code, a
+        // control character.
+        for (const QChar c : ghostscript.text)
+            EXPECT_FALSE(c.unicode() < 0x20 && c != u'\r' && c != u'\n' && c != u'\t') << int(c.unicode());
+        QFile file(made);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(PrintTest::crossReferenceFaults(file.readAll()), QStringList());
+    }
+}
+
+TEST_F(FilePrinterJobs, AMendThatCannotBeWrittenLeavesTheFileAsPrintedAndSaysSo)
+{
+    // A file as the engine writes it, its map naming the radical ⼭ for 山.
+    const QString path = folder.file(QStringLiteral("engine.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QPainter painter(&printer);
+        painter.setFont(PrintFontTable::twipsFont(PrintFont{QStringLiteral("ＭＳ ゴシック"), 10}));
+        painter.drawText(QPointF(100, 400), QStringLiteral("山本"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray printed = file.readAll();
+    file.close();
+    ASSERT_NE(PdfTextMap::MendPdf(printed), printed);
+
+    TestFiles::FullDisk full(1024);
+    const Status failed = PdfTextMap::MendPdfFile(path);
+    full.freeSpace();
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().contains(QStringLiteral("印刷したとおりに残しました"))) << failed.error().toStdString();
+    EXPECT_FALSE(failed.error().contains(QStringLiteral("書き込めませんでした")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), printed);
+    file.close();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("engine.pdf")});
+
+    // With room again the same mend goes through.
+    EXPECT_TRUE(PdfTextMap::MendPdfFile(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), PdfTextMap::MendPdf(printed));
 }
 
 } // namespace
