@@ -467,6 +467,10 @@ char32_t PrintedCharacter(char32_t c)
     const bool compatibility = (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x2F800 && c <= 0x2FA1F);
     if (!supplement && !kangxi && !compatibility)
         return c;
+    // The radical door ⼾ normalises to 戶, but the Japanese faces draw it
+    // with the glyph of 戸, the form names are written in (戸田).
+    if (c == 0x2F3E)
+        return 0x6238;
     const QList<uint> normal = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC).toUcs4();
     if (normal.size() == 1 && isUnifiedIdeograph(normal[0]))
         return normal[0];

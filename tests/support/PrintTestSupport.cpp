@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTransform>
 
 #include <algorithm>
@@ -490,6 +491,16 @@ bool ghostscriptFinds(const QString& text, const QString& name)
         if (standsAt(at))
             return true;
     return false;
+}
+
+QString nameKanji()
+{
+    QByteArray bytes;
+    for (int lead = 0x88; lead <= 0x98; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (trail != 0x7F && !(lead == 0x88 && trail < 0x9F) && !(lead == 0x98 && trail > 0x72))
+                bytes.append(char(lead)).append(char(trail));
+    return QStringDecoder("windows-31j")(bytes);
 }
 
 QStringList crossReferenceFaults(const QByteArray& pdf)

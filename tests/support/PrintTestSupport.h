@@ -121,6 +121,9 @@ PdfReading ghostscriptText(const QString& path);
 // making, whatever the file maps the glyph to: such a character counts as
 // found where its first unit and the rest of the name stand.
 bool ghostscriptFinds(const QString& text, const QString& name);
+// The kanji of the first JIS level, the ones names are written in, taken
+// from the code page rather than from any font.
+QString nameKanji();
 // The entries of a PDF's last cross-reference table that do not point at
 // the start of their object ("12 0 obj"), as "object 12 at 3456"; empty when
 // all do.

@@ -16,6 +16,7 @@ TEST(PdfTextMap, AGlyphSharedWithARadicalStandsForTheIdeograph)
         {"Kangxi radical mountain", 0x2F2D, 0x5C71},  // ⼭ 山
         {"Kangxi radical field", 0x2F65, 0x7530},     // ⽥ 田
         {"Kangxi radical person", 0x2F08, 0x4EBA},    // ⼈ 人
+        {"Kangxi radical door, drawn as 戸", 0x2F3E, 0x6238},
         {"radical dragon", 0x2EEF, 0x7ADC},           // ⻯ 竜
         {"radical west", 0x2EC4, 0x897F},             // ⻄ 西
         {"radical people", 0x2EA0, 0x6C11},           // ⺠ 民

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
-#include <QStringDecoder>
 #include <QPrinterInfo>
 #include <QProcess>
 
@@ -229,24 +228,12 @@ TEST_F(FilePrinterJobs, AStartListReadsBackEveryNameAsPrintedInEveryFace)
 
 namespace {
 
-// Kanji of the first JIS level, the ones names are written in, taken from
-// the code page rather than from any font.
-QString nameKanji()
-{
-    QByteArray bytes;
-    for (int lead = 0x88; lead <= 0x98; ++lead)
-        for (int trail = 0x40; trail <= 0xFC; ++trail)
-            if (trail != 0x7F && !(lead == 0x88 && trail < 0x9F) && !(lead == 0x98 && trail > 0x72))
-                bytes.append(char(lead)).append(char(trail));
-    return QStringDecoder("windows-31j")(bytes);
-}
-
 TEST_F(FilePrinterJobs, ANameBeyondTheFirstPlaneAndHundredsOfGlyphsReadBackWithTwoReaders)
 {
     if (!PrintTest::hasTool(QStringLiteral("pdftotext")) || !PrintTest::hasTool(QStringLiteral("gs")))
         GTEST_SKIP() << "pdftotext or gs is not installed (tools/install-deps --test installs poppler-utils and "
                         "ghostscript)";
-    const QString kanji = nameKanji();
+    const QString kanji = PrintTest::nameKanji();
     ASSERT_GT(kanji.size(), 2900);
     // A real surname beyond U+FFFF, and glyphs past the engine's blocks of a
     // hundred and past the first byte of a glyph code.
