@@ -1,9 +1,10 @@
 #include "PdfTextMap.h"
 
+#include <common/WholeFile.h>
+
 #include <QFile>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -714,12 +715,9 @@ Status MendPdfFile(const QString& path, const QList<DrawnGlyph>& drawn)
     const QByteArray mended = MendPdf(pdf, drawn);
     if (mended == pdf)
         return Status::success();
-    QSaveFile out(path);
-    // Unbuffered: a buffered write that the disk cuts short on closing is
-    // not reported, and the cut file would replace the whole one.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(mended) != mended.size() ||
-        !out.commit())
-        return kept(out.errorString());
+    const Status written = WholeFile::Write(path, mended);
+    if (!written)
+        return kept(written.error().section(u'\n', 1));
     return Status::success();
 }
 

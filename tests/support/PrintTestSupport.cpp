@@ -493,6 +493,32 @@ bool ghostscriptFinds(const QString& text, const QString& name)
     return false;
 }
 
+QStringList readBackFaults(const QString& path, const QStringList& texts)
+{
+    QStringList faults;
+    const PdfReading poppler = popplerText(path);
+    const PdfReading ghostscript = ghostscriptText(path);
+    if (!poppler.ran || !ghostscript.ran)
+        return {QStringLiteral("unread: ") + poppler.complaints + ghostscript.complaints};
+    if (!poppler.complaints.isEmpty())
+        faults << QStringLiteral("pdftotext says: ") + poppler.complaints;
+    if (!ghostscript.complaints.isEmpty())
+        faults << QStringLiteral("gs says: ") + ghostscript.complaints;
+    for (const QString& text : texts) {
+        if (!poppler.text.contains(text))
+            faults << QStringLiteral("pdftotext misses ") + text;
+        if (!ghostscriptFinds(ghostscript.text, text))
+            faults << QStringLiteral("gs misses ") + text;
+    }
+    for (const QChar c : ghostscript.text)
+        if (c.unicode() < 0x20 && c != u'\r' && c != u'\n' && c != u'\t')
+            faults << QStringLiteral("gs gives the control character %1").arg(c.unicode());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return faults << QStringLiteral("cannot open ") + path;
+    return faults + crossReferenceFaults(file.readAll());
+}
+
 QString nameKanji()
 {
     QByteArray bytes;

@@ -121,6 +121,12 @@ PdfReading ghostscriptText(const QString& path);
 // making, whatever the file maps the glyph to: such a character counts as
 // found where its first unit and the rest of the name stand.
 bool ghostscriptFinds(const QString& text, const QString& name);
+// What keeps a PDF's texts from reading back whole: a warning of pdftotext
+// or Ghostscript, a text either cannot find, a control character where
+// Ghostscript met a glyph without an entry, a cross-reference entry off its
+// object. Empty when every text reads back with both.
+QStringList readBackFaults(const QString& path, const QStringList& texts);
+
 // The kanji of the first JIS level, the ones names are written in, taken
 // from the code page rather than from any font.
 QString nameKanji();

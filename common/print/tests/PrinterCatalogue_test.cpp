@@ -111,6 +111,24 @@ protected:
         return QDir(folder.path()).entryList(QDir::Files, QDir::Name);
     }
 
+    // Prints the lines in a face as a job of that name and gives the file.
+    QString printLines(const char* face, double size, const QString& documentName, const QStringList& lines)
+    {
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+        PrintDevice device;
+        EXPECT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
+        device.setDocumentName(documentName);
+        device.setFont(PrintFont{QString::fromUtf8(face), size});
+        for (const QString& line : lines)
+            device.Print(line);
+        EXPECT_TRUE(device.EndDoc());
+        clock = clock.addSecs(1);
+        for (const QString& file : QDir(folder.path()).entryList(QDir::Files))
+            if (!before.contains(file))
+                return QDir(folder.path()).filePath(file);
+        return QString();
+    }
+
     ConfigDirScope config;
     TestFiles::TempFolder folder;
     QDateTime clock{QDate(2026, 11, 15), QTime(9, 30, 5)};
@@ -190,20 +208,12 @@ TEST_F(FilePrinterJobs, AStartListReadsBackEveryNameAsPrintedInEveryFace)
                             QStringLiteral("人見"), QStringLiteral("田子"), QStringLiteral("竜也"),
                             QStringLiteral("西村"), QStringLiteral("民子"), QStringLiteral("佐藤")};
     const char* faces[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝"};
+    QStringList lines;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        lines << QStringLiteral("10:%1 %2 クラブ").arg(i, 2, 10, QChar(u'0')).arg(names[i]);
     for (const char* face : faces) {
         SCOPED_TRACE(face);
-        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
-        PrintDevice device;
-        ASSERT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
-        device.setDocumentName(QStringLiteral("M21A - スタートリスト"));
-        device.setFont(PrintFont{QString::fromUtf8(face), 12});
-        for (qsizetype i = 0; i < names.size(); ++i)
-            device.Print(QStringLiteral("10:%1 %2 クラブ").arg(i, 2, 10, QChar(u'0')).arg(names[i]));
-        ASSERT_TRUE(device.EndDoc());
-        QString made;
-        for (const QString& file : QDir(folder.path()).entryList(QDir::Files))
-            if (!before.contains(file))
-                made = QDir(folder.path()).filePath(file);
+        const QString made = printLines(face, 12, QStringLiteral("M21A - スタートリスト"), lines);
         ASSERT_FALSE(made.isEmpty());
 
         const QList<PrintTest::PdfWord> words = PrintTest::popplerWords(made);
@@ -220,7 +230,6 @@ TEST_F(FilePrinterJobs, AStartListReadsBackEveryNameAsPrintedInEveryFace)
         ASSERT_TRUE(check.waitForFinished());
         EXPECT_EQ(check.exitCode(), 0);
         EXPECT_EQ(check.readAllStandardError(), QByteArray());
-        clock = clock.addSecs(1);
     }
 }
 
@@ -243,42 +252,14 @@ TEST_F(FilePrinterJobs, ANameBeyondTheFirstPlaneAndHundredsOfGlyphsReadBackWithT
     for (int i = 0; i < 24; ++i)
         lines << kanji.mid(i * 97, 14);
     const char* faces[] = {"ＭＳ ゴシック", "ＭＳ Ｐ明朝"};
+    QStringList printed;
+    for (const QString& name : names)
+        printed << name + QStringLiteral(" クラブ");
     for (const char* face : faces) {
         SCOPED_TRACE(face);
-        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
-        PrintDevice device;
-        ASSERT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
-        device.setDocumentName(QStringLiteral("成績速報"));
-        device.setFont(PrintFont{QString::fromUtf8(face), 10});
-        for (const QString& name : names)
-            device.Print(name + QStringLiteral(" クラブ"));
-        for (const QString& line : lines)
-            device.Print(line);
-        ASSERT_TRUE(device.EndDoc());
-        QString made;
-        for (const QString& file : QDir(folder.path()).entryList(QDir::Files))
-            if (!before.contains(file))
-                made = QDir(folder.path()).filePath(file);
+        const QString made = printLines(face, 10, QStringLiteral("成績速報"), printed + lines);
         ASSERT_FALSE(made.isEmpty());
-        clock = clock.addSecs(1);
-
-        const PrintTest::PdfReading poppler = PrintTest::popplerText(made);
-        ASSERT_TRUE(poppler.ran);
-        EXPECT_EQ(poppler.complaints, QString());
-        const PrintTest::PdfReading ghostscript = PrintTest::ghostscriptText(made);
-        ASSERT_TRUE(ghostscript.ran) << ghostscript.complaints.toStdString();
-        EXPECT_EQ(ghostscript.complaints, QString());
-        for (const QString& text : names + lines) {
-            EXPECT_TRUE(poppler.text.contains(text)) << "pdftotext: " << text.toStdString();
-            EXPECT_TRUE(PrintTest::ghostscriptFinds(ghostscript.text, text)) << "gs: " << text.toStdString();
-        }
-        // A glyph without an entry comes out of Ghostscript as its code, a
-        // control character.
-        for (const QChar c : ghostscript.text)
-            EXPECT_FALSE(c.unicode() < 0x20 && c != u'\r' && c != u'\n' && c != u'\t') << int(c.unicode());
-        QFile file(made);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(PrintTest::crossReferenceFaults(file.readAll()), QStringList());
+        EXPECT_EQ(PrintTest::readBackFaults(made, names + lines), QStringList());
     }
 }
 

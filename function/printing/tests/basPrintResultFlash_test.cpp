@@ -501,19 +501,7 @@ TEST_F(basPrintResultFlashToPdfFile, EveryNameAndClubReadsBackWithTwoReadersFrom
             made = QDir(out.path()).filePath(name);
     ASSERT_FALSE(made.isEmpty());
 
-    const PrintTest::PdfReading poppler = PrintTest::popplerText(made);
-    ASSERT_TRUE(poppler.ran);
-    EXPECT_EQ(poppler.complaints, QString());
-    const PrintTest::PdfReading ghostscript = PrintTest::ghostscriptText(made);
-    ASSERT_TRUE(ghostscript.ran) << ghostscript.complaints.toStdString();
-    EXPECT_EQ(ghostscript.complaints, QString());
-    for (const QString& text : shown) {
-        EXPECT_TRUE(poppler.text.contains(text)) << "pdftotext: " << text.toStdString();
-        EXPECT_TRUE(PrintTest::ghostscriptFinds(ghostscript.text, text)) << "gs: " << text.toStdString();
-    }
-    QFile file(made);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(PrintTest::crossReferenceFaults(file.readAll()), QStringList());
+    EXPECT_EQ(PrintTest::readBackFaults(made, shown), QStringList());
 }
 
 // A job sent to a printer of the system goes by its name in the queue.
