@@ -519,11 +519,18 @@ QString HtmlText(const QString& text)
         case u'\'': out += QStringLiteral("&#39;"); break;
         default: {
             const char32_t code = width == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-            out += QStringLiteral("&#") + QString::number(quint32(code)) + u';';
+            out += HtmlCharacterReference(code);
         }
         }
     }
     return out;
+}
+
+QString HtmlCharacterReference(char32_t code)
+{
+    if (QChar::isSurrogate(code))
+        code = QChar::ReplacementCharacter;
+    return QStringLiteral("&#") + QString::number(quint32(code)) + u';';
 }
 
 QString UrlFileName(const QString& name)

@@ -10,6 +10,11 @@ namespace CbasGeneral {
 // never shows it as "?".
 QString HtmlText(const QString& text);
 
+// The numeric reference of a character in a page ("&#12345;"). A half of a
+// surrogate pair standing alone (a UTF-16 file may hold one) is no
+// character HTML allows: it is written as the replacement character U+FFFD.
+QString HtmlCharacterReference(char32_t code);
+
 // A file name as it stands in an href or a src: percent-encoded, so that
 // "%", "#", "?", ":", blanks and the like name the file instead of steering
 // the link. Other than ASCII letters, digits and "-._~" every character is

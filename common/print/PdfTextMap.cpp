@@ -1,12 +1,18 @@
 #include "PdfTextMap.h"
 
-#include <QRegularExpression>
-#include <QSaveFile>
+#include <common/WholeFile.h>
+
 #include <QFile>
+#include <QPainterPath>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -207,7 +213,9 @@ QByteArray charSections(const std::vector<Mapping>& mappings)
             out += '<' + QByteArray::number(m.code, 16).toUpper().rightJustified(m.codeBytes * 2, '0') + "> <" +
                    hexOfUnits(m.target) + ">\n";
         }
-        out += "endbfchar";
+        // A reader takes the next block's count for a code when no blank
+        // stands between them.
+        out += "endbfchar\n";
     }
     return out;
 }
@@ -237,9 +245,44 @@ std::optional<qsizetype> numberAt(const QByteArray& pdf, qsizetype at, qsizetype
     return value;
 }
 
-// The glyph map object at offset rewritten, or nothing when it needs none or
-// is not laid out as expected.
-std::optional<Replacement> mendedObject(const QByteArray& pdf, qsizetype offset)
+// Where each object in use starts, by its number.
+using Offsets = std::map<qsizetype, qsizetype>;
+
+// The dictionary of the object at offset: up to its stream or its end.
+QByteArray dictionaryAt(const QByteArray& pdf, qsizetype offset)
+{
+    const qsizetype end = pdf.indexOf("endobj", offset);
+    if (end < 0)
+        return {};
+    const qsizetype stream = pdf.indexOf("stream", offset);
+    return pdf.mid(offset, (stream >= 0 && stream < end ? stream : end) - offset);
+}
+
+// The object a dictionary's entry refers to ("/Key 12 0 R", or the first of
+// an array "/Key [12 0 R]").
+std::optional<qsizetype> referenceIn(const QByteArray& dictionary, const QString& key)
+{
+    const QRegularExpression reference(QRegularExpression::escape(key) +
+                                       QStringLiteral("\\s*\\[?\\s*(\\d+)\\s+\\d+\\s+R"));
+    const QRegularExpressionMatch m = reference.match(QString::fromLatin1(dictionary));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toLongLong();
+}
+
+// A stream object as the engine writes it, its data inflated.
+struct StreamObject {
+    QByteArray number;
+    QByteArray generation;
+    bool flate = false;
+    bool directLength = true;
+    QByteArray data;
+    qsizetype end = 0; // after its "endobj"
+};
+
+// The stream object at offset; an indirect length is read from its object
+// when offsets are given.
+std::optional<StreamObject> streamAt(const QByteArray& pdf, qsizetype offset, const Offsets* offsets = nullptr)
 {
     static const QRegularExpression head(
         QStringLiteral("\\A(\\d+)\\s+(\\d+)\\s+obj\\s*<<([^<>]*)>>\\s*stream(\\r\\n|\\n)"));
@@ -250,39 +293,167 @@ std::optional<Replacement> mendedObject(const QByteArray& pdf, qsizetype offset)
     const QString dictionary = m.captured(3);
     static const QRegularExpression lengthEntry(QStringLiteral("/Length\\s+(\\d+)(\\s+\\d+\\s+R)?"));
     const QRegularExpressionMatch length = lengthEntry.match(dictionary);
-    if (!length.hasMatch() || length.hasCaptured(2))
+    if (!length.hasMatch())
         return std::nullopt;
-    const bool flate = dictionary.contains(QStringLiteral("/FlateDecode"));
+    StreamObject object;
+    object.number = m.captured(1).toLatin1();
+    object.generation = m.captured(2).toLatin1();
+    object.flate = dictionary.contains(QStringLiteral("/FlateDecode"));
+    object.directLength = !length.hasCaptured(2);
     // Only the filter this engine writes is understood.
-    if (dictionary.contains(QStringLiteral("/Filter")) && !flate)
+    if (dictionary.contains(QStringLiteral("/Filter")) && !object.flate)
         return std::nullopt;
+    qsizetype dataLength = length.captured(1).toLongLong();
+    if (!object.directLength) {
+        const auto found = offsets ? offsets->find(dataLength) : Offsets::const_iterator();
+        if (!offsets || found == offsets->end())
+            return std::nullopt;
+        static const QRegularExpression value(QStringLiteral("\\A\\d+\\s+\\d+\\s+obj\\s*(\\d+)\\s"));
+        const QRegularExpressionMatch v = value.match(QString::fromLatin1(pdf.mid(found->second, 64)));
+        if (!v.hasMatch())
+            return std::nullopt;
+        dataLength = v.captured(1).toLongLong();
+    }
     const qsizetype dataStart = offset + m.capturedLength(0);
-    const qsizetype dataLength = length.captured(1).toLongLong();
-    if (dataStart + dataLength > pdf.size())
+    if (dataLength < 0 || dataStart + dataLength > pdf.size())
         return std::nullopt;
     const qsizetype endstream = pdf.indexOf("endstream", dataStart + dataLength);
     const qsizetype endobj = endstream < 0 ? -1 : pdf.indexOf("endobj", endstream);
     if (endobj < 0 || !pdf.mid(dataStart + dataLength, endstream - dataStart - dataLength).trimmed().isEmpty())
         return std::nullopt;
-    QByteArray data = pdf.mid(dataStart, dataLength);
-    if (flate) {
+    object.data = pdf.mid(dataStart, dataLength);
+    if (object.flate) {
         // qUncompress takes a size hint first and grows past it as needed.
         QByteArray sized(4, '\0');
         qToBigEndian(quint32(qMin<qsizetype>(dataLength * 8, 1 << 24)), sized.data());
-        data = qUncompress(sized + data);
-        if (data.isEmpty())
+        object.data = qUncompress(sized + object.data);
+        if (object.data.isEmpty())
             return std::nullopt;
     }
-    const QByteArray mended = MendCMap(data);
-    if (mended == data)
+    object.end = endobj + 6;
+    return object;
+}
+
+// The glyph map object at offset rewritten, or nothing when it needs none or
+// is not laid out as expected.
+std::optional<Replacement> mendedObject(const QByteArray& pdf, qsizetype offset,
+                                        const QMap<quint32, char32_t>& added)
+{
+    const std::optional<StreamObject> found = streamAt(pdf, offset);
+    if (!found || !found->directLength)
+        return std::nullopt;
+    const QByteArray mended = MendCMap(found->data, added);
+    if (mended == found->data)
         return std::nullopt;
     QByteArray stream = mended;
-    if (flate)
+    if (found->flate)
         stream = qCompress(mended).mid(4);
-    QByteArray object = m.captured(1).toLatin1() + ' ' + m.captured(2).toLatin1() + " obj\n<< /Length " +
-                        QByteArray::number(stream.size()) + (flate ? " /Filter /FlateDecode" : "") + " >>\nstream\n" +
-                        stream + "\nendstream\nendobj";
-    return Replacement{offset, endobj + 6, object};
+    QByteArray object = found->number + ' ' + found->generation + " obj\n<< /Length " +
+                        QByteArray::number(stream.size()) + (found->flate ? " /Filter /FlateDecode" : "") +
+                        " >>\nstream\n" + stream + "\nendstream\nendobj";
+    return Replacement{offset, found->end, object};
+}
+
+// The sections of a map, each with its place and its mappings.
+struct Section {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    std::vector<Mapping> mappings;
+};
+
+std::optional<std::vector<Section>> sectionsOf(const QByteArray& cmap)
+{
+    static const QRegularExpression section(
+        QStringLiteral("(\\d+)\\s+begin(bfrange|bfchar)\\b(.*?)\\bend(bfrange|bfchar)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    std::vector<Section> out;
+    QRegularExpressionMatchIterator it = section.globalMatch(QString::fromLatin1(cmap));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(2) != m.captured(4))
+            return std::nullopt;
+        auto mappings = mappingsOf(cmap.mid(m.capturedStart(3), m.capturedLength(3)), m.captured(2) == u"bfrange");
+        if (!mappings)
+            return std::nullopt;
+        out.push_back({m.capturedStart(0), m.capturedEnd(0), std::move(*mappings)});
+    }
+    return out;
+}
+
+// Glyphs are told apart at this size, in pixels an em, on a grid of this
+// many points a side over the glyph's box.
+constexpr int ShapeSize = 100;
+constexpr int ShapeGrid = 32;
+
+// How far apart two glyph outlines lie: the points of the grid over a's box
+// that one covers and the other not; INT_MAX when their boxes differ. The
+// file holds the engine's copy of a glyph, its curves redrawn, so the two
+// never match exactly.
+int shapeDistance(const QPainterPath& a, const QPainterPath& b)
+{
+    const QRectF boxA = a.boundingRect();
+    const QRectF boxB = b.boundingRect();
+    constexpr double edge = ShapeSize / 50.0;
+    if (boxA.isEmpty() || std::abs(boxA.left() - boxB.left()) > edge || std::abs(boxA.top() - boxB.top()) > edge ||
+        std::abs(boxA.right() - boxB.right()) > edge || std::abs(boxA.bottom() - boxB.bottom()) > edge)
+        return INT_MAX;
+    int apart = 0;
+    for (int i = 0; i < ShapeGrid; ++i) {
+        for (int j = 0; j < ShapeGrid; ++j) {
+            const QPointF p(boxA.left() + (i + 0.5) * boxA.width() / ShapeGrid,
+                            boxA.top() + (j + 0.5) * boxA.height() / ShapeGrid);
+            if (a.contains(p) != b.contains(p))
+                ++apart;
+        }
+    }
+    return apart;
+}
+
+// The characters of drawn that the embedded font holds glyphs of without
+// an entry in its map, by glyph.
+QMap<quint32, char32_t> unmappedGlyphs(const QByteArray& fontFile, const QByteArray& cmap,
+                                       const std::vector<std::pair<QPainterPath, char32_t>>& drawn)
+{
+    QMap<quint32, char32_t> found;
+    const auto sections = sectionsOf(cmap);
+    if (!sections)
+        return found;
+    std::set<quint32> mapped;
+    for (const Section& section : *sections)
+        for (const Mapping& m : section.mappings)
+            if (!m.target.empty())
+                mapped.insert(m.code);
+    QRawFont font(fontFile, ShapeSize);
+    const QByteArray maxp = font.isValid() ? font.fontTable("maxp") : QByteArray();
+    if (maxp.size() < 6)
+        return found;
+    const quint32 glyphs = qFromBigEndian<quint16>(maxp.constData() + 4);
+    // Glyph 0 draws what a font lacks.
+    for (quint32 glyph = 1; glyph < glyphs; ++glyph) {
+        if (mapped.count(glyph))
+            continue;
+        QPainterPath shape = font.pathForGlyph(glyph);
+        shape.setFillRule(Qt::WindingFill);
+        int best = INT_MAX;
+        int second = INT_MAX;
+        char32_t character = 0;
+        for (const auto& [path, c] : drawn) {
+            const int distance = shapeDistance(path, shape);
+            if (distance < best) {
+                second = c == character ? second : best;
+                best = distance;
+                character = c;
+            } else if (c != character && distance < second) {
+                second = distance;
+            }
+        }
+        // The engine's copy strays a few points from the face's outline; a
+        // glyph of another character lies far more apart, and one that two
+        // characters match as well is named by neither.
+        if (best <= ShapeGrid * ShapeGrid / 16 && best < second)
+            found.insert(glyph, character);
+    }
+    return found;
 }
 
 } // namespace
@@ -294,9 +465,13 @@ char32_t PrintedCharacter(char32_t c)
         return 0x20;
     const bool supplement = c >= 0x2E80 && c <= 0x2EFF;
     const bool kangxi = c >= 0x2F00 && c <= 0x2FDF;
-    const bool compatibility = c >= 0xF900 && c <= 0xFAFF;
+    const bool compatibility = (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x2F800 && c <= 0x2FA1F);
     if (!supplement && !kangxi && !compatibility)
         return c;
+    // The radical door ⼾ normalises to 戶, but the Japanese faces draw it
+    // with the glyph of 戸, the form names are written in (戸田).
+    if (c == 0x2F3E)
+        return 0x6238;
     const QList<uint> normal = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC).toUcs4();
     if (normal.size() == 1 && isUnifiedIdeograph(normal[0]))
         return normal[0];
@@ -309,26 +484,20 @@ char32_t PrintedCharacter(char32_t c)
     return c;
 }
 
-QByteArray MendCMap(const QByteArray& cmap)
+QByteArray MendCMap(const QByteArray& cmap, const QMap<quint32, char32_t>& added)
 {
-    static const QRegularExpression section(
-        QStringLiteral("(\\d+)\\s+begin(bfrange|bfchar)\\b(.*?)\\bend(bfrange|bfchar)"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QString text = QString::fromLatin1(cmap);
+    const auto sections = sectionsOf(cmap);
+    if (!sections)
+        return cmap;
     QByteArray out;
     qsizetype copied = 0;
     bool changed = false;
-    QRegularExpressionMatchIterator it = section.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(2) != m.captured(4))
-            return cmap;
-        const auto mappings = mappingsOf(cmap.mid(m.capturedStart(3), m.capturedLength(3)), m.captured(2) == u"bfrange");
-        if (!mappings)
-            return cmap;
-        std::vector<Mapping> printed = *mappings;
+    std::set<quint32> mapped;
+    for (const Section& section : *sections) {
+        std::vector<Mapping> printed = section.mappings;
         bool sectionChanged = false;
         for (Mapping& mapping : printed) {
+            mapped.insert(mapping.code);
             Units units = printedUnits(mapping.target);
             if (units != mapping.target) {
                 mapping.target = std::move(units);
@@ -338,9 +507,34 @@ QByteArray MendCMap(const QByteArray& cmap)
         if (!sectionChanged)
             continue;
         changed = true;
-        out += cmap.mid(copied, m.capturedStart(0) - copied);
+        out += cmap.mid(copied, section.start - copied);
         out += charSections(printed);
-        copied = m.capturedEnd(0);
+        copied = section.end;
+    }
+    std::vector<Mapping> extra;
+    for (auto it = added.cbegin(); it != added.cend(); ++it) {
+        if (mapped.count(it.key()) || it.key() > 0xFFFF)
+            continue;
+        const char32_t c = PrintedCharacter(it.value());
+        Units target;
+        if (QChar::requiresSurrogates(c)) {
+            target = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
+        } else {
+            target = {char16_t(c)};
+        }
+        extra.push_back({it.key(), 2, target});
+    }
+    if (!extra.empty()) {
+        // The entries the map lacks go in blocks of their own before its end.
+        const qsizetype end = cmap.indexOf("endcmap", copied);
+        if (end < 0)
+            return cmap;
+        changed = true;
+        out += cmap.mid(copied, end - copied);
+        if (!out.isEmpty() && out.back() != '\n')
+            out += '\n';
+        out += charSections(extra);
+        copied = end;
     }
     if (!changed)
         return cmap;
@@ -348,7 +542,7 @@ QByteArray MendCMap(const QByteArray& cmap)
     return out;
 }
 
-QByteArray MendPdf(const QByteArray& pdf)
+QByteArray MendPdf(const QByteArray& pdf, const QList<DrawnGlyph>& drawn)
 {
     // The glyph maps the fonts name.
     static const QRegularExpression reference(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
@@ -383,6 +577,7 @@ QByteArray MendPdf(const QByteArray& pdf)
         std::vector<Entry> entries;
     };
     std::vector<Subsection> table;
+    Offsets offsets;
     qsizetype at = *xref + 4;
     while (true) {
         qsizetype after = 0;
@@ -401,23 +596,64 @@ QByteArray MendPdf(const QByteArray& pdf)
             if (!offset || !generation || after >= trailer || (pdf[after] != 'n' && pdf[after] != 'f'))
                 return pdf;
             sub.entries.push_back({*offset, int(*generation), pdf[after]});
+            if (pdf[after] == 'n' && *offset < *xref)
+                offsets[*first + i] = *offset;
             ++after;
         }
         table.push_back(std::move(sub));
         at = after;
     }
 
+    // The glyphs drawn beyond U+FFFF, as outlines at one size.
+    std::vector<std::pair<QPainterPath, char32_t>> drawnShapes;
+    for (const DrawnGlyph& d : drawn) {
+        QRawFont font = d.font;
+        if (!font.isValid())
+            continue;
+        font.setPixelSize(ShapeSize);
+        QPainterPath shape = font.pathForGlyph(d.glyph);
+        shape.setFillRule(Qt::WindingFill);
+        if (!shape.isEmpty())
+            drawnShapes.emplace_back(shape, d.character);
+    }
+    // Each map with the glyphs its font holds without an entry: the font
+    // (a Type0 font naming the map) keeps its glyphs in the file of its
+    // descendant's descriptor.
+    std::map<qsizetype, QMap<quint32, char32_t>> addedTo;
+    if (!drawnShapes.empty()) {
+        for (const auto& [number, offset] : offsets) {
+            const QByteArray font = dictionaryAt(pdf, offset);
+            const auto map = referenceIn(font, QStringLiteral("/ToUnicode"));
+            const auto descendant = referenceIn(font, QStringLiteral("/DescendantFonts"));
+            if (!map || !descendant || !offsets.count(*map) || !offsets.count(*descendant))
+                continue;
+            const auto descriptor =
+                referenceIn(dictionaryAt(pdf, offsets[*descendant]), QStringLiteral("/FontDescriptor"));
+            if (!descriptor || !offsets.count(*descriptor))
+                continue;
+            const auto file = referenceIn(dictionaryAt(pdf, offsets[*descriptor]), QStringLiteral("/FontFile2"));
+            if (!file || !offsets.count(*file))
+                continue;
+            const auto fontFile = streamAt(pdf, offsets[*file], &offsets);
+            const auto cmap = streamAt(pdf, offsets[*map], &offsets);
+            if (!fontFile || !cmap)
+                continue;
+            const QMap<quint32, char32_t> found = unmappedGlyphs(fontFile->data, cmap->data, drawnShapes);
+            for (auto g = found.cbegin(); g != found.cend(); ++g)
+                addedTo[*map].insert(g.key(), g.value());
+        }
+    }
+
     std::vector<Replacement> replacements;
     for (const qsizetype object : maps) {
-        for (const Subsection& sub : table) {
-            if (object < sub.first || object >= sub.first + qsizetype(sub.entries.size()))
-                continue;
-            const Entry& entry = sub.entries[size_t(object - sub.first)];
-            if (entry.kind != 'n' || entry.offset >= *xref)
-                continue;
-            if (auto mended = mendedObject(pdf, entry.offset); mended && mended->end <= *xref)
-                replacements.push_back(std::move(*mended));
-        }
+        const auto found = offsets.find(object);
+        if (found == offsets.end())
+            continue;
+        const auto added = addedTo.find(object);
+        if (auto mended = mendedObject(pdf, found->second, added == addedTo.end() ? QMap<quint32, char32_t>()
+                                                                                  : added->second);
+            mended && mended->end <= *xref)
+            replacements.push_back(std::move(*mended));
     }
     if (replacements.empty())
         return pdf;
@@ -459,19 +695,29 @@ QByteArray MendPdf(const QByteArray& pdf)
     return out;
 }
 
-Status MendPdfFile(const QString& path)
+Status MendPdfFile(const QString& path, const QList<DrawnGlyph>& drawn)
 {
+    // The file the engine wrote is whole whatever happens here: only its
+    // text as a reader extracts it may stay unmended.
+    const auto kept = [&path](const QString& reason) {
+        return Status::failure(
+            QStringLiteral("PDF ファイルは印刷したとおりに残しましたが、文字の検索やコピーのための対応表を"
+                           "書き直せませんでした。\n%1\n%2")
+                .arg(path, reason));
+    };
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(path, in.errorString()));
+        return kept(in.errorString());
     const QByteArray pdf = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return kept(in.errorString());
     in.close();
-    const QByteArray mended = MendPdf(pdf);
+    const QByteArray mended = MendPdf(pdf, drawn);
     if (mended == pdf)
         return Status::success();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(mended) != mended.size() || !out.commit())
-        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, out.errorString()));
+    const Status written = WholeFile::Write(path, mended);
+    if (!written)
+        return kept(written.error().section(u'\n', 1));
     return Status::success();
 }
 

@@ -5,11 +5,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextLayout>
+
+#include <algorithm>
 
 PrintDevice::PrintDevice()
     : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -67,6 +71,7 @@ bool PrintDevice::prepareJob()
 void PrintDevice::endJob()
 {
     m_documentName.clear();
+    m_drawnBeyondPlane.clear();
     if (m_jobFile)
         m_printer->setOutputFileName(QString());
 }
@@ -185,6 +190,38 @@ QPainter* PrintDevice::activePainter()
     return m_painter.get();
 }
 
+void PrintDevice::paintText(const QPointF& topLeft, const QString& text)
+{
+    const bool beyondPlane = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isHighSurrogate(); });
+    if (beyondPlane && m_printer->outputFormat() == QPrinter::PdfFormat) {
+        // The glyphs as the painter will choose them, a fallback face's too.
+        QTextLayout layout(text, PrintFontTable::twipsFont(Font()));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        for (const char32_t c : text.toUcs4()) {
+            if (c <= 0xFFFF || !QChar::isPrint(c))
+                continue;
+            for (const QGlyphRun& run : runs) {
+                const QRawFont font = run.rawFont();
+                const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+                if (glyphs.isEmpty() || glyphs.front() == 0 || !run.glyphIndexes().contains(glyphs.front()))
+                    continue;
+                const bool known = std::any_of(m_drawnBeyondPlane.cbegin(), m_drawnBeyondPlane.cend(),
+                                               [&](const PdfTextMap::DrawnGlyph& d) {
+                                                   return d.character == c && d.glyph == glyphs.front() &&
+                                                          d.font == font;
+                                               });
+                if (!known)
+                    m_drawnBeyondPlane.append({font, glyphs.front(), c});
+                break;
+            }
+        }
+    }
+    DrawTarget::paintText(topLeft, text);
+}
+
 Status PrintDevice::NewPage()
 {
     if (!activePainter())
@@ -207,18 +244,18 @@ Status PrintDevice::EndDoc()
     const bool ended = m_painter->end() && m_printer->printerState() != QPrinter::Error;
     const QString pdf = m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName() : QString();
     const QString file = m_jobFile ? m_printer->outputFileName() : QString();
+    const QList<PdfTextMap::DrawnGlyph> drawn = m_drawnBeyondPlane;
     endJob();
     if (!ended)
         return Status::failure(QStringLiteral("印刷を終了できません：%1").arg(m_printer->printerName()));
     // Every PDF of the suite passes here, so each reads back the names it
-    // shows, whichever job printed it.
-    if (!pdf.isEmpty()) {
-        const Status mended = PdfTextMap::MendPdfFile(pdf);
-        if (!mended)
-            return mended;
-    }
+    // shows, whichever job printed it. A file whose mend failed is whole as
+    // printed: it is announced all the same, and the failure says so.
+    const Status mended = pdf.isEmpty() ? Status::success() : PdfTextMap::MendPdfFile(pdf, drawn);
     if (!file.isEmpty() && m_jobFile.written)
         m_jobFile.written(file);
+    if (!mended)
+        return mended;
     return before;
 }
 

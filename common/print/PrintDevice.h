@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrawTarget.h"
+#include "PdfTextMap.h"
 #include "PrinterCatalogue.h"
 
 #include <QString>
@@ -85,6 +86,7 @@ public:
 
 protected:
     QPainter* activePainter() override;
+    void paintText(const QPointF& topLeft, const QString& text) override;
 
 private:
     // A real printer cannot print its unprintable edges, so its painting
@@ -104,4 +106,6 @@ private:
     QString m_deviceName;
     QString m_documentName;
     PrinterCatalogue::JobFile m_jobFile;
+    // What the job's PDF drew beyond U+FFFF, for its text map.
+    QList<PdfTextMap::DrawnGlyph> m_drawnBeyondPlane;
 };

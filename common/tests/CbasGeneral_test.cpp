@@ -847,6 +847,12 @@ TEST(Texts, HtmlTextEscapesMarkupAndWhatCodePage932CannotHold)
         {"Japanese stays as it is", QStringLiteral("山田　ﾀﾛｳ"), QStringLiteral("山田　ﾀﾛｳ")},
         {"outside code page 932", QString::fromUtf8("Å😀"), QStringLiteral("&#197;&#128512;")},
         {"an entity already written is escaped again", QStringLiteral("&amp;"), QStringLiteral("&amp;amp;")},
+        // HTML allows no reference to a half of a pair.
+        {"a high half alone", QStringLiteral("a") + QChar(char16_t(0xD800)) + QStringLiteral("b"),
+         QStringLiteral("a&#65533;b")},
+        {"a low half alone, last", QStringLiteral("a") + QChar(char16_t(0xDFFF)), QStringLiteral("a&#65533;")},
+        {"two halves the wrong way round",
+         QString() + QChar(char16_t(0xDC00)) + QChar(char16_t(0xD800)), QStringLiteral("&#65533;&#65533;")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -519,6 +519,20 @@ private:
         // rows right of the rule between the two parts.
         const double analysisFrom = X + RW + 1;
         const rdStatusTypeConst status = runner->Status();
+        // A runner without a rank (disqualified, not started, a pinch runner
+        // or a reference record) is measured against nobody: his cells show
+        // his times but no rank, no shading and no time lost, and from his
+        // first leg without a time of its own on his laps are not set
+        // against the other runners' legs at all, since a lap there may
+        // hold a control he never reached.
+        const bool ranked = runner->Rank() > 0;
+        int comparedLegs = m_legs;
+        if (!ranked)
+            for (int k = 1; k <= m_legs; ++k)
+                if (lap->InvalidLapTime(k) != 0) {
+                    comparedLegs = k - 1;
+                    break;
+                }
         if (status == rdsDISQ) {
             cellText(runner->Result(), f.time, X, Yr, RW - KW, m_hR, 1, X);
         } else {
@@ -539,7 +553,7 @@ private:
                 fillBox(X + RW - KW, Yr + 0.9 * m_hR, KW, 0.1 * m_hR, color(QStringLiteral("LapKakuteiColor")));
             if (m_courseItem)
                 text(runner->ClassName(), f.runnerClass, X, Yr + m_hR, RW, m_hR, 2, 0);
-            if (m_analysis) {
+            if (m_analysis && ranked) {
                 cellText(CruisingRateText(lap->CruisingRate()), f.rate, X + RW + 0.5, Yr - m_hC, AW, m_hC, 2,
                          analysisFrom);
                 cellText(LapTimeText(lap->MissTimeTotal()), f.miss, X + RW + 0.5, Yr, AW, m_hR, 0, analysisFrom);
@@ -552,7 +566,7 @@ private:
         for (int k = 1; k <= shown; ++k) {
             const double Yk = Y + legOffset(k);
             const TimeValue t = lap->LapTime(k);
-            const qint32 rank = lap->LapRank(k);
+            const qint32 rank = ranked ? lap->LapRank(k) : 0;
             const LapCellLook cell = LapCell(t, rank, m_analysis, m_config);
             if (cell.filled)
                 fillBox(X, Yk, RW + AW + 1, m_hR, cell.fill);
@@ -569,15 +583,16 @@ private:
                 // that may hold a missing leg) has no ratio and no time lost:
                 // a "%" alone and "0:00" would read as the best of the leg.
                 const bool measured =
-                    (lap->IsCountedLap(k) || lap->IsCoveringLap(k)) && lap->LapTimeRate(k) > 0;
+                    (lap->IsCountedLap(k) || lap->IsCoveringLap(k)) && lap->LapTimeRate(k) > 0 && k <= comparedLegs;
                 if (t >= TimeValue() && measured) {
                     cellText(LapRateText(lap->LapTimeRate(k)), f.rate, X + RW + 0.5, Yk, AW, m_hR, 2, analysisFrom);
-                    cellText(LapTimeText(lap->MissTime(k)), f.miss, X + RW + 0.5, Y2, AW, m_hS, 0, analysisFrom);
+                    if (ranked)
+                        cellText(LapTimeText(lap->MissTime(k)), f.miss, X + RW + 0.5, Y2, AW, m_hS, 0, analysisFrom);
                 }
                 const TimeValue total = lap->TotalTime(k);
                 if (total >= TimeValue()) {
                     cellText(LapTimeText(total), f.cumulative, X - 1, Y2, RW - KW, m_hS, 1, X);
-                    if (lap->TotalRank(k) > 0)
+                    if (ranked && lap->TotalRank(k) > 0)
                         cellText(QString::number(lap->TotalRank(k)), f.cumulative, X + RW - KW - 0.5, Y2, KW, m_hS,
                                  1, X + RW - KW - 0.5);
                 } else {
@@ -586,7 +601,7 @@ private:
             }
         }
         for (int k = 1; k <= shown; ++k) {
-            const LapCellLook cell = LapCell(lap->LapTime(k), lap->LapRank(k), m_analysis, m_config);
+            const LapCellLook cell = LapCell(lap->LapTime(k), ranked ? lap->LapRank(k) : 0, m_analysis, m_config);
             if (cell.border > 0)
                 frameBox(X, Y + legOffset(k), RW + AW + 1, m_hR, cell.border);
         }

@@ -131,7 +131,7 @@ QByteArray HtmlPageFiles::encodePage(const QString& text)
         char32_t code = u;
         if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
             code = QChar::surrogateToUcs4(u, text[++i].unicode());
-        clean += QStringLiteral("&#") + QString::number(quint32(code)) + u';';
+        clean += CbasGeneral::HtmlCharacterReference(code);
     }
     return Cp932::encode(clean);
 }
@@ -167,6 +167,17 @@ QStringList PageFileKeys(const QStringList& keys, const PageFileScheme& scheme)
     made.reserve(keys.size());
     for (const QString& key : keys)
         made << PageFileKey(key);
+    // One name a group on every writer: the keys are told apart, and kept
+    // off the names of the writers' own pages (index.htm, index2.htm, ...,
+    // noret.htm as a page pattern "*.htm" would meet them), by one rule
+    // that knows no writer's files.
+    QStringList ownStems{QStringLiteral("index"), QStringLiteral("noret")};
+    for (qsizetype page = 2; page <= keys.size() + 1; ++page)
+        ownStems << QStringLiteral("index%1").arg(page);
+    made = CbasGeneral::MakeValidFileNames(made, [](const QString& stem) { return QStringList{stem}; }, ownStems);
+    // A page pattern of the operator's own ("*x.htm" makes index.htm of
+    // "inde") may still meet a page of this writer: only then does its name
+    // here differ.
     return CbasGeneral::MakeValidFileNames(made, scheme.groupFiles, scheme.ownFiles);
 }
 

@@ -93,10 +93,13 @@ PageFileScheme ChtmlPageScheme(const QStringList& firstPageEndings, const QStrin
 // The keys of the classes or lanes of one page run, in their order, one set
 // of files for each: two that would share a file (alike once cleaned, apart
 // only in letter case or width, or alike as the disk stores them) are told
-// apart by a suffix, and none takes a file the writer names for itself.
-// Every page writer names its files by it, from every class or lane of the
-// event, whether it has pages this time or not: a name never moves when
-// another class gets its first result.
+// apart by a suffix, and none takes the name of a writer's own page. The
+// suffixes follow one rule for every writer, so a class goes by one name on
+// the plain and the compact pages alike; only a page pattern that makes a
+// writer's own file of another key ("*x.htm" of "inde") changes a name on
+// that writer. Every page writer names its files by it, from every class or
+// lane of the event, whether it has pages this time or not: a name never
+// moves when another class gets its first result.
 QStringList PageFileKeys(const QStringList& keys, const PageFileScheme& scheme);
 
 // Every class of the event with the key of its pages; a class missing from

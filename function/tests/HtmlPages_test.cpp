@@ -13,12 +13,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -647,5 +649,146 @@ TEST_F(HtmlPagesWriters, NamesApartOnlyInALoneSurrogateGetFilesOfTheirOwn)
         for (const QString& page : first)
             EXPECT_FALSE(second.contains(page)) << page.toStdString() << " holds both classes";
         EXPECT_EQ(brokenLinks(folder), QStringList());
+    }
+}
+
+namespace {
+
+// The name a writer gave each class, read from the files that hold the
+// class's runner: what the writer's pattern or ending leaves of the name.
+struct NameReader {
+    const char* name;
+    Writer write;
+    QStringList prefixes;
+    QStringList suffixes;
+};
+
+std::vector<NameReader> nameReaders()
+{
+    return {
+        {"result pages", writer<frmOutputHtml>({{}, QStringLiteral("*.htm"), false, true}), {QString()},
+         {QStringLiteral(".htm")}},
+        {"start-list pages", writer<frmStartListHtml>({{}, QStringLiteral("sl_*.htm"), false, true, true}),
+         {QStringLiteral("sl_")}, {QStringLiteral(".htm")}},
+        {"compact result pages", writer<frmOutputChtml>({}), {QString()},
+         {QStringLiteral("_s1.htm"), QStringLiteral("_l1.htm")}},
+        {"compact start-list pages", writer<frmStartListChtml>({{}, QString(), true}), {QString()},
+         {QStringLiteral("_sl1.htm")}},
+    };
+}
+
+// A name as a disk or a browser that folds case and width takes it.
+QString folded(const QString& name)
+{
+    return name.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
+} // namespace
+
+TEST_F(HtmlPagesWriters, EveryWriterGivesAClassOneNameWhereClassNamesCollide)
+{
+    // Keys that meet one another, the writers' own pages or the suffixes
+    // given to tell them apart, in every letter case and width, and halves
+    // of surrogate pairs that the disk stores alike.
+    const QStringList pool{QStringLiteral("index"), QStringLiteral("INDEX"), QStringLiteral("ｉｎｄｅｘ"),
+                           QStringLiteral("index_2"), QStringLiteral("index2"), QStringLiteral("Index_3"),
+                           QStringLiteral("noret"), QStringLiteral("M21"), QStringLiteral("m21"),
+                           QStringLiteral("Ｍ２１"), QStringLiteral("M21_2"), QStringLiteral("a/b"),
+                           QStringLiteral("a_b"), QStringLiteral("x") + QChar(char16_t(0xD800)),
+                           QStringLiteral("x") + QChar(char16_t(0xDC00)), QStringLiteral("x") + QChar(0xFFFD)};
+    std::vector<QStringList> events{
+        {QStringLiteral("index"), QStringLiteral("M21"), QStringLiteral("index_2"), QStringLiteral("INDEX")}};
+    std::mt19937 random(131);
+    for (int e = 0; e < 12; ++e) {
+        QStringList keys;
+        const int count = 3 + int(random() % 4);
+        for (int i = 0; i < count; ++i)
+            keys << pool[qsizetype(random() % quint32(pool.size()))];
+        events.push_back(keys);
+    }
+    static const QRegularExpression ownPage(QStringLiteral("^(index\\d*|noret)$"));
+    for (const QStringList& keys : events) {
+        SCOPED_TRACE(keys.join(u' ').toStdString());
+        QStringList classes;
+        QStringList starts;
+        QStringList records;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            classes << QStringLiteral("組%1,0,%2").arg(i + 1).arg(keys[i]);
+            starts << QStringLiteral("%1,組%1,10:%2:00,0,走者%3,,20,Club,")
+                          .arg(i + 1)
+                          .arg(i, 2, 10, QChar(u'0'))
+                          .arg(QChar(char16_t(0xFF21 + i)));
+            records << QStringLiteral("自動計時データ,%1,,0:30:00,10:%2:00").arg(i + 1).arg(30 + i);
+        }
+        world.joinEvent(classes, starts, records);
+        std::vector<QSet<QString>> names(size_t(keys.size()));
+        for (const NameReader& reader : nameReaders()) {
+            SCOPED_TRACE(reader.name);
+            const QString folder = run(reader.write);
+            EXPECT_EQ(brokenLinks(folder), QStringList());
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const QStringList pages = filesHolding(folder, QStringLiteral("走者%1").arg(QChar(char16_t(0xFF21 + i))));
+                ASSERT_FALSE(pages.isEmpty()) << i;
+                for (const QString& page : pages) {
+                    QString name;
+                    for (const QString& prefix : reader.prefixes)
+                        for (const QString& suffix : reader.suffixes)
+                            if (name.isEmpty())
+                                name = keyOf(page, prefix, suffix);
+                    ASSERT_FALSE(name.isEmpty()) << page.toStdString();
+                    names[size_t(i)].insert(name);
+                }
+            }
+        }
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QStringList given(names[size_t(i)].cbegin(), names[size_t(i)].cend());
+            ASSERT_EQ(given.size(), 1) << "named apart: " << given.join(u' ').toStdString();
+            const QString name = folded(given.constFirst());
+            EXPECT_FALSE(ownPage.match(name).hasMatch()) << name.toStdString();
+            EXPECT_FALSE(seen.contains(name)) << name.toStdString() << " names two classes";
+            seen.insert(name);
+        }
+    }
+    // The first event, as an organiser met it: one name each on every writer.
+    world.joinEvent({QStringLiteral("組1,0,index"), QStringLiteral("組2,0,M21"), QStringLiteral("組3,0,index_2"),
+                     QStringLiteral("組4,0,INDEX")},
+                    {QStringLiteral("1,組1,10:00:00,0,走者一,,20,Club,"), QStringLiteral("2,組2,10:01:00,0,走者二,,20,Club,"),
+                     QStringLiteral("3,組3,10:02:00,0,走者三,,20,Club,"), QStringLiteral("4,組4,10:03:00,0,走者四,,20,Club,")},
+                    {QStringLiteral("自動計時データ,1,,0:30:00,10:30:00"), QStringLiteral("自動計時データ,4,,0:30:00,10:33:00")});
+    const QString compact = run(writer<frmOutputChtml>({}));
+    EXPECT_EQ(filesHolding(compact, QStringLiteral("走者一")), QStringList{QStringLiteral("index_3_l1.htm")} +
+                                                                   QStringList{QStringLiteral("index_3_s1.htm")});
+    EXPECT_EQ(filesHolding(run(writer<frmOutputHtml>({{}, QStringLiteral("*.htm"), false, true})), QStringLiteral("走者四")),
+              QStringList{QStringLiteral("index_4.htm")});
+}
+
+TEST_F(HtmlPagesWriters, ACaptionWithAHalfOfASurrogatePairIsWrittenAsTheReplacementCharacter)
+{
+    // A UTF-16 class file may hold a half of a pair alone; HTML allows no
+    // reference to one, where U+FFFD stands for it.
+    world.joinEvent({QStringLiteral("一組") + QChar(char16_t(0xD800)) + QStringLiteral(",0,c1"),
+                     QStringLiteral("二組") + QChar(char16_t(0xDC00)) + QStringLiteral("ｂ,0,c2")},
+                    {QStringLiteral("1,一組") + QChar(char16_t(0xD800)) + QStringLiteral(",10:00:00,0,走者一,,20,Club,"),
+                     QStringLiteral("2,二組") + QChar(char16_t(0xDC00)) + QStringLiteral("ｂ,10:01:00,0,走者二,,20,Club,")},
+                    {QStringLiteral("自動計時データ,1,,0:30:00,10:30:00"), QStringLiteral("自動計時データ,2,,0:30:00,10:31:00")});
+    static const QRegularExpression reference(QStringLiteral("&#(x?)([0-9A-Fa-f]+);"));
+    for (const NameReader& reader : nameReaders()) {
+        SCOPED_TRACE(reader.name);
+        const QString folder = run(reader.write);
+        int replaced = 0;
+        for (const auto& [name, bytes] : filesIn(folder)) {
+            SCOPED_TRACE(name.toStdString());
+            const QString text = Cp932::decode(bytes);
+            auto it = reference.globalMatch(text);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                const uint code = m.captured(2).toUInt(nullptr, m.captured(1).isEmpty() ? 10 : 16);
+                EXPECT_FALSE(code >= 0xD800 && code <= 0xDFFF) << m.captured(0).toStdString();
+                replaced += code == 0xFFFD ? 1 : 0;
+            }
+        }
+        EXPECT_GE(replaced, 2) << "each caption keeps a mark where its half stood";
     }
 }

@@ -52,7 +52,7 @@ QString withReferences(const QString& text, CanHold canHold)
         if (canHold(code))
             out += text.mid(i, units);
         else
-            out += QStringLiteral("&#") + QString::number(quint32(code)) + u';';
+            out += ::CbasGeneral::HtmlCharacterReference(code);
         i += units - 1;
     }
     return out;

@@ -11,6 +11,7 @@
 #include <platform/clock/ProgramClock.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -170,6 +171,19 @@ void printRunnerColumn(CclsPrintBook& book, const AnalysisFonts& f, const Analys
     const float D = lay.D;
     const float E = lay.E;
     const auto lap = runner.OtherData();
+    // A runner without a rank (a result such as P1 or DNF) is measured
+    // against nobody: his column shows his times but no rank, no shading and
+    // no time lost, and from his first leg without a valid lap of its own on
+    // his laps are not set against the other runners' legs at all, since a
+    // lap there may hold a control he never reached.
+    static const QRegularExpression rankNumber(QStringLiteral("[1-9]\\d*"));
+    const bool ranked = rankNumber.match(isMix ? runner.RankInDataSet() : runner.Rank()).hasMatch();
+    int compared = legs;
+    for (int j = 1; j <= legs && !ranked; ++j)
+        if (!runner.IsValidLapTime(j)) {
+            compared = j - 1;
+            break;
+        }
 
     book.PrintText(::CbasGeneral::RemoveSpaces(runner.RunnerName()), f.runnerName, x, y0, D + E + 1, 5,
                    PRINTBOOK_ALIGN_CENTER, PRINTBOOK_VALIGN_MIDDLE, false, 1, Black, true);
@@ -184,7 +198,7 @@ void printRunnerColumn(CclsPrintBook& book, const AnalysisFonts& f, const Analys
                        Black, true);
     book.PrintText(lap ? lap->RankFix() : QString(), f.classMini, x + D - 5.5f, y0 + 14, 5.5f, 4,
                    PRINTBOOK_ALIGN_CENTER, PRINTBOOK_VALIGN_TOP);
-    if (lay.standard) {
+    if (lay.standard && ranked) {
         printCell(book, percentText(runner.CruiseSpeed(), QStringLiteral("#0")), f.relative, x + D + 0.5f, y0 + 5, E,
                   5, PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_BOTTOM);
         printCell(book, missText(runner.MissTimeTotal()), f.missTime, x + D + 0.5f, y0 + 10, E, 4,
@@ -200,7 +214,7 @@ void printRunnerColumn(CclsPrintBook& book, const AnalysisFonts& f, const Analys
         if (offset + 4 > H + Slack)
             break;
         const float yj = y0 + offset;
-        const auto lapRank = runner.LapRank(j);
+        const auto lapRank = ranked ? runner.LapRank(j) : nullptr;
         const qint32 rank = rankValue(lapRank);
         if (runner.IsValidLapTime(j) && rank >= 1 && rank <= 3)
             book.DrawBox(x, yj, E + D + 1, 4, float(rankColors[rank - 1]), 1, true);
@@ -210,21 +224,22 @@ void printRunnerColumn(CclsPrintBook& book, const AnalysisFonts& f, const Analys
                   PRINTBOOK_VALIGN_MIDDLE);
         if (lay.split)
             book.DrawLine(x, yj - 0.5f, E + D + 1, 0, float(LightGrey), 1);
-        if (lay.standard) {
+        if (lay.standard && j <= compared) {
             const auto relative = runner.LapRelative(j);
             const QString relativeText = relative && relative->Value() * 100 > 999
                                              ? QStringLiteral("999%")
                                              : percentText(relative, QStringLiteral("#0"));
             printCell(book, relativeText, f.relative, x + D + 0.5f, yj, E, 4, PRINTBOOK_ALIGN_RIGHT,
                       PRINTBOOK_VALIGN_BOTTOM);
+        }
+        if (lay.standard && ranked)
             printCell(book, missText(runner.MissTime(j)), f.missTime, x + D + 0.5f, yj + 4, E, 4,
                       PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
-        }
         if (lay.split) {
             printCell(book, timeText(runner.SplitTime(j)), f.secondData, x - 1, yj + 4, D - 5.5f, 4,
                       PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
-            printCell(book, rankText(runner.ModifiedSplitRank(j)), f.secondData, x + D - 6, yj + 4, 5.5f, 4,
-                      PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
+            printCell(book, rankText(ranked ? runner.ModifiedSplitRank(j) : nullptr), f.secondData, x + D - 6,
+                      yj + 4, 5.5f, 4, PRINTBOOK_ALIGN_RIGHT, PRINTBOOK_VALIGN_MIDDLE);
         }
         lastLeg = j;
     }

@@ -6,8 +6,11 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTransform>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -406,6 +409,155 @@ QRect inkBox(const QImage& image, const QRect& region)
     if (right < 0)
         return QRect();
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool hasTool(const QString& name)
+{
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+namespace {
+
+// What a tool wrote and said; ran is false when it is missing or failed.
+struct ToolRun {
+    bool ran = false;
+    QByteArray output;
+    QString complaints;
+};
+
+ToolRun runTool(const QString& tool, const QStringList& arguments)
+{
+    ToolRun run;
+    if (!hasTool(tool))
+        return run;
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.output = process.readAllStandardOutput();
+    run.complaints = QString::fromUtf8(process.readAllStandardError());
+    run.ran = process.exitCode() == 0;
+    return run;
+}
+
+} // namespace
+
+PdfReading popplerText(const QString& path)
+{
+    const ToolRun run = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    return {run.ran, QString::fromUtf8(run.output), run.complaints};
+}
+
+PdfReading ghostscriptText(const QString& path)
+{
+    // Read as UTF-16 units: the UTF-8 form writes each unit of a pair apart.
+    const ToolRun run = runTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
+                                                       QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                                                       QStringLiteral("-sDEVICE=txtwrite"),
+                                                       QStringLiteral("-dTextFormat=2"),
+                                                       QStringLiteral("-sOutputFile=%stdout"), path});
+    PdfReading reading{run.ran, QString(), run.complaints};
+    QByteArray units = run.output;
+    if (units.startsWith("\xFF\xFE"))
+        units.remove(0, 2);
+    reading.text = QString::fromUtf16(reinterpret_cast<const char16_t*>(units.constData()), units.size() / 2);
+    // Ghostscript reports a damaged file on its output as well.
+    static const QRegularExpression complaint(QStringLiteral(R"(^.*(\*\*\*\*|Error|error|Warning|warning).*$)"),
+                                              QRegularExpression::MultilineOption);
+    auto it = complaint.globalMatch(reading.text);
+    while (it.hasNext())
+        reading.complaints += it.next().captured(0) + u'\n';
+    return reading;
+}
+
+bool ghostscriptFinds(const QString& text, const QString& name)
+{
+    if (text.contains(name))
+        return true;
+    // The name as Ghostscript 10.0 gives it: the second unit of each pair
+    // is any unit.
+    const auto standsAt = [&](qsizetype at) {
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (at + i >= text.size())
+                return false;
+            const bool second = i > 0 && name[i].isLowSurrogate() && name[i - 1].isHighSurrogate();
+            if (!second && text[at + i] != name[i])
+                return false;
+        }
+        return true;
+    };
+    const bool beyond = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isHighSurrogate(); });
+    for (qsizetype at = 0; beyond && at < text.size(); ++at)
+        if (standsAt(at))
+            return true;
+    return false;
+}
+
+QStringList readBackFaults(const QString& path, const QStringList& texts)
+{
+    QStringList faults;
+    const PdfReading poppler = popplerText(path);
+    const PdfReading ghostscript = ghostscriptText(path);
+    if (!poppler.ran || !ghostscript.ran)
+        return {QStringLiteral("unread: ") + poppler.complaints + ghostscript.complaints};
+    if (!poppler.complaints.isEmpty())
+        faults << QStringLiteral("pdftotext says: ") + poppler.complaints;
+    if (!ghostscript.complaints.isEmpty())
+        faults << QStringLiteral("gs says: ") + ghostscript.complaints;
+    for (const QString& text : texts) {
+        if (!poppler.text.contains(text))
+            faults << QStringLiteral("pdftotext misses ") + text;
+        if (!ghostscriptFinds(ghostscript.text, text))
+            faults << QStringLiteral("gs misses ") + text;
+    }
+    for (const QChar c : ghostscript.text)
+        if (c.unicode() < 0x20 && c != u'\r' && c != u'\n' && c != u'\t')
+            faults << QStringLiteral("gs gives the control character %1").arg(c.unicode());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return faults << QStringLiteral("cannot open ") + path;
+    return faults + crossReferenceFaults(file.readAll());
+}
+
+QString nameKanji()
+{
+    QByteArray bytes;
+    for (int lead = 0x88; lead <= 0x98; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (trail != 0x7F && !(lead == 0x88 && trail < 0x9F) && !(lead == 0x98 && trail > 0x72))
+                bytes.append(char(lead)).append(char(trail));
+    return QStringDecoder("windows-31j")(bytes);
+}
+
+QStringList crossReferenceFaults(const QByteArray& pdf)
+{
+    QStringList faults;
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    if (startxref < 0)
+        return {QStringLiteral("no startxref")};
+    static const QRegularExpression number(QStringLiteral(R"(startxref\s+(\d+))"));
+    const auto at = number.match(QString::fromLatin1(pdf.mid(startxref, 40)));
+    const qsizetype xref = at.hasMatch() ? at.captured(1).toLongLong() : -1;
+    if (xref < 0 || !pdf.mid(xref).startsWith("xref"))
+        return {QStringLiteral("startxref points at no table")};
+    const qsizetype trailer = pdf.indexOf("trailer", xref);
+    const QStringList lines = QString::fromLatin1(pdf.mid(xref + 4, trailer - xref - 4)).split(u'\n', Qt::SkipEmptyParts);
+    qsizetype object = 0;
+    for (const QString& raw : lines) {
+        const QStringList fields = raw.simplified().split(u' ');
+        if (fields.size() == 2) {
+            object = fields[0].toLongLong();
+            continue;
+        }
+        if (fields.size() == 3 && fields[2] == u"n") {
+            const qsizetype offset = fields[0].toLongLong();
+            const QByteArray head = QByteArray::number(object) + ' ' + QByteArray::number(fields[1].toInt()) + " obj";
+            if (pdf.mid(offset, head.size()) != head)
+                faults << QStringLiteral("object %1 at %2").arg(object).arg(offset);
+        }
+        ++object;
+    }
+    return faults;
 }
 
 QList<PdfWord> popplerWords(const QString& path)

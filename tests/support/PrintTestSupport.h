@@ -100,6 +100,41 @@ struct PdfWord {
 // cannot (tools/install-deps --test installs poppler-utils).
 QList<PdfWord> popplerWords(const QString& path);
 
+// What an outside reader made of a PDF file: its text, and what it said
+// besides (warnings and errors). ran is false when the tool is missing or
+// could not read the file at all.
+struct PdfReading {
+    bool ran = false;
+    QString text;
+    QString complaints;
+};
+// Whether a tool is installed (tools/install-deps --test installs
+// poppler-utils and ghostscript).
+bool hasTool(const QString& name);
+// The text of poppler's pdftotext.
+PdfReading popplerText(const QString& path);
+// The text of Ghostscript's text extraction (txtwrite), a reader that shares
+// nothing with poppler.
+PdfReading ghostscriptText(const QString& path);
+// Whether a name stands in Ghostscript's text. Ghostscript 10.0 gives
+// the first unit of a character beyond U+FFFF and then a unit of its own
+// making, whatever the file maps the glyph to: such a character counts as
+// found where its first unit and the rest of the name stand.
+bool ghostscriptFinds(const QString& text, const QString& name);
+// What keeps a PDF's texts from reading back whole: a warning of pdftotext
+// or Ghostscript, a text either cannot find, a control character where
+// Ghostscript met a glyph without an entry, a cross-reference entry off its
+// object. Empty when every text reads back with both.
+QStringList readBackFaults(const QString& path, const QStringList& texts);
+
+// The kanji of the first JIS level, the ones names are written in, taken
+// from the code page rather than from any font.
+QString nameKanji();
+// The entries of a PDF's last cross-reference table that do not point at
+// the start of their object ("12 0 obj"), as "object 12 at 3456"; empty when
+// all do.
+QStringList crossReferenceFaults(const QByteArray& pdf);
+
 // Bounding box of the pixels that are not white, within a region of the image
 // (the whole image by default); empty when there are none.
 QRect inkBox(const QImage& image, const QRect& region = QRect());

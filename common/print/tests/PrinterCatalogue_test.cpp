@@ -1,5 +1,6 @@
 #include <common/ConfigStore.h>
 #include <common/print/CbasPrinter.h>
+#include <common/print/PdfTextMap.h>
 #include <common/print/PrintDevice.h>
 #include <common/print/PrinterCatalogue.h>
 
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -113,6 +116,24 @@ protected:
         device.Print(QStringLiteral("x"));
         EXPECT_TRUE(device.EndDoc());
         return QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    }
+
+    // Prints the lines in a face as a job of that name and gives the file.
+    QString printLines(const char* face, double size, const QString& documentName, const QStringList& lines)
+    {
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+        PrintDevice device;
+        EXPECT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
+        device.setDocumentName(documentName);
+        device.setFont(PrintFont{QString::fromUtf8(face), size});
+        for (const QString& line : lines)
+            device.Print(line);
+        EXPECT_TRUE(device.EndDoc());
+        clock = clock.addSecs(1);
+        for (const QString& file : QDir(folder.path()).entryList(QDir::Files))
+            if (!before.contains(file))
+                return QDir(folder.path()).filePath(file);
+        return QString();
     }
 
     ConfigDirScope config;
@@ -266,20 +287,12 @@ TEST_F(FilePrinterJobs, AStartListReadsBackEveryNameAsPrintedInEveryFace)
                             QStringLiteral("人見"), QStringLiteral("田子"), QStringLiteral("竜也"),
                             QStringLiteral("西村"), QStringLiteral("民子"), QStringLiteral("佐藤")};
     const char* faces[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝"};
+    QStringList lines;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        lines << QStringLiteral("10:%1 %2 クラブ").arg(i, 2, 10, QChar(u'0')).arg(names[i]);
     for (const char* face : faces) {
         SCOPED_TRACE(face);
-        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
-        PrintDevice device;
-        ASSERT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
-        device.setDocumentName(QStringLiteral("M21A - スタートリスト"));
-        device.setFont(PrintFont{QString::fromUtf8(face), 12});
-        for (qsizetype i = 0; i < names.size(); ++i)
-            device.Print(QStringLiteral("10:%1 %2 クラブ").arg(i, 2, 10, QChar(u'0')).arg(names[i]));
-        ASSERT_TRUE(device.EndDoc());
-        QString made;
-        for (const QString& file : QDir(folder.path()).entryList(QDir::Files))
-            if (!before.contains(file))
-                made = QDir(folder.path()).filePath(file);
+        const QString made = printLines(face, 12, QStringLiteral("M21A - スタートリスト"), lines);
         ASSERT_FALSE(made.isEmpty());
 
         const QList<PrintTest::PdfWord> words = PrintTest::popplerWords(made);
@@ -296,8 +309,72 @@ TEST_F(FilePrinterJobs, AStartListReadsBackEveryNameAsPrintedInEveryFace)
         ASSERT_TRUE(check.waitForFinished());
         EXPECT_EQ(check.exitCode(), 0);
         EXPECT_EQ(check.readAllStandardError(), QByteArray());
-        clock = clock.addSecs(1);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilePrinterJobs, ANameBeyondTheFirstPlaneAndHundredsOfGlyphsReadBackWithTwoReaders)
+{
+    if (!PrintTest::hasTool(QStringLiteral("pdftotext")) || !PrintTest::hasTool(QStringLiteral("gs")))
+        GTEST_SKIP() << "pdftotext or gs is not installed (tools/install-deps --test installs poppler-utils and "
+                        "ghostscript)";
+    const QString kanji = PrintTest::nameKanji();
+    ASSERT_GT(kanji.size(), 2900);
+    // A real surname beyond U+FFFF, and glyphs past the engine's blocks of a
+    // hundred and past the first byte of a glyph code.
+    const QStringList names{QString::fromUtf8("𠮷田"), QString::fromUtf8("𠮷野"), QStringLiteral("山本"),
+                            QStringLiteral("池田")};
+    QStringList lines;
+    for (int i = 0; i < 24; ++i)
+        lines << kanji.mid(i * 97, 14);
+    const char* faces[] = {"ＭＳ ゴシック", "ＭＳ Ｐ明朝"};
+    QStringList printed;
+    for (const QString& name : names)
+        printed << name + QStringLiteral(" クラブ");
+    for (const char* face : faces) {
+        SCOPED_TRACE(face);
+        const QString made = printLines(face, 10, QStringLiteral("成績速報"), printed + lines);
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_EQ(PrintTest::readBackFaults(made, names + lines), QStringList());
+    }
+}
+
+TEST_F(FilePrinterJobs, AMendThatCannotBeWrittenLeavesTheFileAsPrintedAndSaysSo)
+{
+    // A file as the engine writes it, its map naming the radical ⼭ for 山.
+    const QString path = folder.file(QStringLiteral("engine.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QPainter painter(&printer);
+        painter.setFont(PrintFontTable::twipsFont(PrintFont{QStringLiteral("ＭＳ ゴシック"), 10}));
+        painter.drawText(QPointF(100, 400), QStringLiteral("山本"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray printed = file.readAll();
+    file.close();
+    ASSERT_NE(PdfTextMap::MendPdf(printed), printed);
+
+    TestFiles::FullDisk full(1024);
+    const Status failed = PdfTextMap::MendPdfFile(path);
+    full.freeSpace();
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().contains(QStringLiteral("印刷したとおりに残しました"))) << failed.error().toStdString();
+    EXPECT_FALSE(failed.error().contains(QStringLiteral("書き込めませんでした")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), printed);
+    file.close();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("engine.pdf")});
+
+    // With room again the same mend goes through.
+    EXPECT_TRUE(PdfTextMap::MendPdfFile(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), PdfTextMap::MendPdf(printed));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -756,9 +757,181 @@ TEST_F(basPrintLapListLayout, AnUnrankedRunnersCellsShowNoRankAndNoTimeLost)
     EXPECT_EQ(all(QStringLiteral("3:42")).size(), 1);
     for (const QString& never : {QStringLiteral("%"), QStringLiteral("0:00"), QString::number(noRank)})
         EXPECT_TRUE(all(never).isEmpty()) << never.toStdString() << " was drawn";
-    // The measured laps keep theirs.
-    for (const char* shown : {"105%", "131%", "0:08", "0:11"})
+    // The ranked runner's measured laps keep theirs; the unranked show their
+    // ratios only up to a leg without its own time, and no time lost.
+    for (const char* shown : {"105%", "0:04", "106%", "107%", "132%"})
         EXPECT_EQ(all(QString::fromUtf8(shown)).size(), 1) << shown;
+    for (const char* never : {"131%", "0:08", "0:11", "0:03", "0:09"})
+        EXPECT_TRUE(all(QString::fromUtf8(never)).isEmpty()) << never << " was drawn";
+}
+
+} // namespace
+
+namespace {
+
+// Class A of eight controls through the real analysis: runners of every
+// status of the event's status set, P and DNF among ranked ones.
+class basPrintLapListStatuses : public basPrintLapListLayout {
+protected:
+    static constexpr int Legs = 9;
+    struct Entrant {
+        int id;
+        const char* start;
+        const char* record; // empty: not returned
+        const char* result; // a code given after the finish, or empty
+        const char* laps;   // empty: no lap record
+        rdStatusTypeConst status;
+    };
+    std::vector<Entrant> entrants() const
+    {
+        const char* full = "0:03:10,0:04:20,0:05:30,0:02:40,0:03:50,0:04:00,0:03:30,0:02:20,0:00:40";
+        return {
+            {101, "10:00:00", "0:30:00", "", full, rdsCheckedRankFixed},
+            {102, "10:00:00", "0:38:00", "", "0:03:40,0:04:10,0:05:50,0:03:10,0:04:20,0:04:30,0:04:00,0:03:00,0:05:20",
+             rdsRankFixed},
+            {103, "9:40:00", "0:45:00", "", "0:04:10,0:05:20,0:06:30,0:03:40,0:04:50,0:05:00,0:04:30,0:04:20,0:06:40",
+             rdsChecked},
+            {104, "10:00:00", "0:50:00", "", "0:04:40,0:05:50,0:07:30,0:04:10,0:05:20,0:05:30,0:05:00,0:04:50,0:07:10",
+             rdsReturn},
+            // Control 7 missing: his eighth lap covers the seventh.
+            {105, "10:00:00", "1:10:00", "P1", "0:03:00,0:04:00,0:05:00,0:02:30,0:03:40,0:03:50,-1,0:41:30,0:06:30",
+             rdsDISQ},
+            {106, "10:00:00", "0:55:00", "DNF", "0:03:05,0:04:05,0:05:05,0:02:35,0:03:45,0:03:55,0:03:25,0:02:15,0:26:30",
+             rdsDISQ},
+            {107, "10:00:00", "", "DNS", full, rdsDNS},
+            {108, "10:30:00", "", "", "", rdsNoRet},
+        };
+    }
+    void SetUp() override
+    {
+        LapEvent e;
+        e.addClass(QStringLiteral("A"), Legs - 1, 1);
+        for (const Entrant& r : entrants()) {
+            e.starts << QStringLiteral("%1,A,%2,0,走者%1,そうしゃ,30,クラブ%1").arg(r.id).arg(QString::fromUtf8(r.start));
+            if (*r.record)
+                e.records << QStringLiteral("自動計時データ,%1,,%2,").arg(r.id).arg(QString::fromUtf8(r.record));
+            if (*r.result)
+                e.records << QStringLiteral("計セン記録変更,%1,%2,*").arg(r.id).arg(QString::fromUtf8(r.result));
+            if (*r.laps)
+                e.records << QStringLiteral("ラップ,%1,%2").arg(r.id).arg(QString::fromUtf8(r.laps));
+        }
+        // Checked up to 10:35; confirmed up to the last finish, 11:10,
+        // less the start of the runner still out.
+        e.records << QStringLiteral("ペナチェック,10:35:00");
+        load(e);
+    }
+    // The texts of a runner's column: they are drawn one column after
+    // another, from his name on, up to the next column.
+    QList<DrawnText> column(int id) const
+    {
+        QList<DrawnText> out;
+        bool in = false;
+        for (const DrawnText& t : world.printer.texts) {
+            // A band's caption column starts with "名前".
+            if (t.text.startsWith(QStringLiteral("走者")) || t.text == QStringLiteral("名前"))
+                in = t.text == QStringLiteral("走者%1").arg(id);
+            if (in)
+                out << t;
+        }
+        return out;
+    }
+};
+
+// The time font, 12 points, apart from the club's 9 and the analysis's 8.
+bool isTimeFont(const PrintFont& f)
+{
+    return f.name == QStringLiteral("ＭＳ Ｐ明朝") && !f.italic && f.size > 10;
+}
+
+TEST_F(basPrintLapListStatuses, UnrankedRunnersShowNoRankNoShadeAndNoTimeLostAndNoRatioPastAMissingControl)
+{
+    std::set<rdStatusTypeConst> statuses;
+    for (const Entrant& r : entrants()) {
+        SCOPED_TRACE(r.id);
+        ASSERT_EQ(world.mainData().RunnerData(r.id)->Status(), r.status);
+        statuses.insert(r.status);
+    }
+    ASSERT_EQ(statuses.size(), 7u) << "every status of the set";
+
+    for (const bool analysis : {true, false}) {
+        SCOPED_TRACE(analysis ? "lap analysis" : "lap list");
+        world.printer.texts.clear();
+        ASSERT_EQ(basPrintLap::PrintLapList(world.sources(), analysis, QStringLiteral("False"), QString(), 9, 2, 1, 10,
+                                            10, false, 0, 0),
+                  1);
+        ASSERT_TRUE(world.shownErrors.isEmpty()) << world.shownErrors.join(u'\n').toStdString();
+        for (const Entrant& r : entrants()) {
+            SCOPED_TRACE(r.id);
+            const QList<DrawnText> texts = column(r.id);
+            if (r.status == rdsNoRet) {
+                EXPECT_TRUE(texts.isEmpty()) << "a runner still out has no column";
+                continue;
+            }
+            ASSERT_FALSE(texts.isEmpty());
+            const bool ranked = world.mainData().RunnerData(r.id)->Rank() > 0;
+            EXPECT_EQ(ranked, r.status != rdsDISQ && r.status != rdsDNS);
+            // The leg rows: each begins with the leg's time; the result row
+            // before them holds a time or a code unless he did not start.
+            QList<QList<DrawnText>> legs;
+            int timeTexts = 0;
+            for (qsizetype i = 1; i < texts.size(); ++i)
+                timeTexts += isTimeFont(texts[i].font) ? 1 : 0;
+            const int head = timeTexts - Legs;
+            ASSERT_TRUE(head == 0 || head == 1) << timeTexts;
+            int seen = 0;
+            QList<DrawnText> headTexts;
+            for (qsizetype i = 1; i < texts.size(); ++i) {
+                if (isTimeFont(texts[i].font) && ++seen > head)
+                    legs.append(QList<DrawnText>());
+                (legs.isEmpty() ? headTexts : legs.back()) << texts[i];
+            }
+            // The club stands in the head in a small face of its own.
+            headTexts.removeIf([](const DrawnText& t) { return t.text.startsWith(QStringLiteral("クラブ")); });
+            ASSERT_EQ(legs.size(), Legs);
+            int firstMissing = Legs + 1;
+            const QStringList laps = QString::fromUtf8(r.laps).split(u',');
+            for (int k = 1; k <= Legs; ++k)
+                if (laps.value(k - 1) == u"-1" && firstMissing > Legs)
+                    firstMissing = k;
+            int ranks = 0;
+            int lost = 0;
+            int ratios = 0;
+            for (int k = 1; k <= Legs; ++k) {
+                SCOPED_TRACE(k);
+                for (const DrawnText& t : legs[k - 1]) {
+                    const bool rank = t.font.name == QStringLiteral("ＭＳ 明朝");
+                    const bool miss = t.font.name == QStringLiteral("ＭＳ Ｐ明朝") && !t.font.italic && t.font.size <= 8.5;
+                    const bool ratio = t.font.italic && t.text.endsWith(u'%');
+                    const bool totalRank = t.font.italic && !t.text.contains(u':') && !ratio;
+                    ranks += rank || totalRank ? 1 : 0;
+                    lost += miss ? 1 : 0;
+                    ratios += ratio ? 1 : 0;
+                    if (!ranked) {
+                        EXPECT_FALSE(rank || totalRank) << "rank " << t.text.toStdString();
+                        EXPECT_FALSE(miss) << "time lost " << t.text.toStdString();
+                        if (k >= firstMissing)
+                            EXPECT_FALSE(ratio) << "ratio past the missing control " << t.text.toStdString();
+                    }
+                }
+            }
+            if (ranked) {
+                EXPECT_GE(ranks, Legs) << "every leg ranked";
+                if (analysis)
+                    EXPECT_EQ(lost, Legs) << "every leg's time lost";
+            }
+            if (analysis && !ranked)
+                EXPECT_EQ(ratios, std::min(firstMissing - 1, Legs)) << "the legs before the missing control compared";
+            // The head (result row): no rank, cruising rate or time lost for
+            // the unranked.
+            for (const DrawnText& t : headTexts) {
+                if (ranked)
+                    break;
+                EXPECT_NE(t.font.name, QStringLiteral("ＭＳ 明朝")) << "rank " << t.text.toStdString();
+                EXPECT_FALSE(t.font.size <= 8.5 && t.font.name == QStringLiteral("ＭＳ Ｐ明朝"))
+                    << "analysis total " << t.text.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

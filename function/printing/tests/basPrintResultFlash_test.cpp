@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -455,6 +456,52 @@ TEST_F(basPrintResultFlashToPdfFile, NoFolderChosenPrintsNothingAndSaysSo)
     answer = out.path();
     EXPECT_EQ(print(), 1);
     EXPECT_EQ(files().size(), 1);
+}
+
+TEST_F(basPrintResultFlashToPdfFile, EveryNameAndClubReadsBackWithTwoReadersFromAListOfHundredsOfGlyphs)
+{
+    if (!PrintTest::hasTool(QStringLiteral("pdftotext")) || !PrintTest::hasTool(QStringLiteral("gs")))
+        GTEST_SKIP() << "pdftotext or gs is not installed (tools/install-deps --test installs poppler-utils and "
+                        "ghostscript)";
+    // Names and clubs drawn from the kanji names are written in, hundreds
+    // of glyphs in the face of the runner lines, and a real surname beyond
+    // U+FFFF among them.
+    const QString kanji = PrintTest::nameKanji();
+    std::mt19937 random(131);
+    std::uniform_int_distribution<qsizetype> pick(0, kanji.size() - 1);
+    const auto word = [&](int length) {
+        QString made;
+        for (int i = 0; i < length; ++i)
+            made += kanji[pick(random)];
+        return made;
+    };
+    Event e;
+    e.classes << QStringLiteral("M21,0,0,0,0");
+    QStringList shown;
+    for (int i = 0; i < 140; ++i) {
+        const int id = 100 + i;
+        QString name = word(4);
+        QString club = word(3) + QStringLiteral("クラブ");
+        if (i == 70) {
+            name = QString::fromUtf8("𠮷田") + word(2);
+            club = QString::fromUtf8("𠮷野") + QStringLiteral("クラブ");
+        }
+        e.starts << QStringLiteral("%1,M21,10:00:00,0,%2,,30,%3").arg(id).arg(name, club);
+        e.records << QStringLiteral("自動計時データ,%1,,%2,%3").arg(id).arg(hms(1800 + 60 * i)).arg(hms(37800 + 60 * i));
+        shown << name << club;
+    }
+    world.event(e.classes, e.starts, e.records);
+
+    const QStringList before = files();
+    ASSERT_GE(print(), 4);
+    EXPECT_TRUE(world.shownErrors.isEmpty()) << world.shownErrors.join(u'\n').toStdString();
+    QString made;
+    for (const QString& name : files())
+        if (!before.contains(name))
+            made = QDir(out.path()).filePath(name);
+    ASSERT_FALSE(made.isEmpty());
+
+    EXPECT_EQ(PrintTest::readBackFaults(made, shown), QStringList());
 }
 
 // A job sent to a printer of the system goes by its name in the queue.

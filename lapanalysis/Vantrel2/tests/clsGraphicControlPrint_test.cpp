@@ -797,3 +797,76 @@ TEST_F(GraphicPrintTest, ResultListErrorIsShownThroughTheLibraryWindowsAndKeepsW
 }
 
 } // namespace
+
+namespace {
+
+// Two ranked runners, one P1 whose seventh control is missing (his eighth
+// lap covers it) and one DNF, each value a text of its own.
+TEST_F(GraphicPrintTest, UnrankedRunnersShowNoRankShadeOrTimeLostAndNoRatioPastAMissingControl)
+{
+    pageSize(300, 277);
+    auto analysis = PrintFake::Analysis::make(4, 8);
+    for (int i = 0; i < 2; ++i) {
+        analysis->runners[size_t(i)]->rank = analysis->runners[size_t(i)]->rankInDataSet = QString::number(3 + i);
+        for (PrintFake::Leg& leg : analysis->runners[size_t(i)]->legs) {
+            leg.lapRank = 6 + i;
+            leg.splitRank = 8 + i;
+            leg.relative = 1.1f;
+            leg.miss = QStringLiteral("0:1%1").arg(i);
+        }
+    }
+    PrintFake::Runner& penalised = *analysis->runners[2];
+    penalised.rank = penalised.rankInDataSet = QString();
+    penalised.result = QStringLiteral("P1");
+    PrintFake::Runner& dnf = *analysis->runners[3];
+    dnf.rank = dnf.rankInDataSet = QString();
+    dnf.result = QStringLiteral("DNF");
+    for (int j = 0; j < 9; ++j) {
+        PrintFake::Leg& p = penalised.legs[size_t(j)];
+        p.lapRank = j == 0 ? 1 : 18;
+        p.splitRank = 15;
+        p.relative = 1.01f + 0.01f * float(j); // 101 % to 109 %
+        p.miss = QStringLiteral("-7:0%1").arg(j);
+        PrintFake::Leg& d = dnf.legs[size_t(j)];
+        d.lapRank = 17;
+        d.splitRank = 16;
+        d.relative = 1.2f;
+        d.miss = QStringLiteral("-13:2%1").arg(j);
+    }
+    penalised.legs[6].valid = false;
+    penalised.legs[6].lap = QStringLiteral("↓");
+    penalised.legs[7].valid = false;
+    penalised.legs[7].lap = QStringLiteral("1:26:52");
+    penalised.legs[7].relative = 1.48f;
+    penalised.legs[7].miss = QStringLiteral("-2:59:39");
+    control.PrintAnalysis(analysis, book);
+
+    // Nothing ranks or measures the unranked by time lost.
+    for (const char* never : {"18", "17", "15", "16", "1", "-2:59:39", "148"})
+        EXPECT_TRUE(named(QString::fromUtf8(never)).empty()) << never;
+    for (int j = 0; j < 9; ++j) {
+        EXPECT_TRUE(named(QStringLiteral("-7:0%1").arg(j)).empty()) << j;
+        EXPECT_TRUE(named(QStringLiteral("-13:2%1").arg(j)).empty()) << j;
+    }
+    // His laps before the missing control keep their ratio; none after it.
+    for (int j = 0; j < 9; ++j)
+        EXPECT_EQ(named(QString::number(101 + j)).size(), j < 6 ? 1u : 0u) << j;
+    // The DNF runner missed nothing: every lap keeps its ratio.
+    EXPECT_EQ(named(QStringLiteral("120")).size(), 9u);
+    // The ranked keep theirs, and only they have the head's analysis.
+    for (const char* rank : {"6", "7", "8", "9"})
+        EXPECT_EQ(named(QString::fromUtf8(rank)).size(), 9u) << rank;
+    EXPECT_EQ(named(QStringLiteral("110")).size(), 18u);
+    EXPECT_EQ(named(QStringLiteral("0:10")).size(), 9u);
+    EXPECT_EQ(named(QStringLiteral("0:11")).size(), 9u);
+    EXPECT_EQ(named(QStringLiteral("95")).size(), 2u);
+    EXPECT_EQ(named(QStringLiteral("1:30")).size(), 2u);
+    EXPECT_EQ(named(QStringLiteral("5.0%")).size(), 2u);
+    // No shade in an unranked column, though his first lap was the fastest.
+    for (const Item& item : items(*book))
+        EXPECT_FALSE(item.line.PrintObjectMode == 1 && item.line.Fill && item.line.ForeColor == 0xCCCCCC);
+    EXPECT_EQ(named(QStringLiteral("P1")).size(), 1u);
+    EXPECT_EQ(named(QStringLiteral("1:26:52")).size(), 1u);
+}
+
+} // namespace
