@@ -251,8 +251,14 @@ void clsLayoutControl::MainGridResize()
     const int growth = own == DefaultSplitterLeft ? leftPaneGrowth(own) : 0;
     m_bars[1].left = std::max(own, std::min(own + growth, W * 2 / 3));
     m_barGrowth = m_bars[1].left - own;
+    // The title bars as tall as their captions need, clear of the bars'
+    // edges, where the font is taller than the design's.
+    int titleHeight = LayoutGeometry::TitleHeight;
+    for (const QLabel* label : m_widgets.lblGridTitle)
+        if (label)
+            titleHeight = std::max(titleHeight, basCommonGeneral::PixelsToTwips(CaptionFit::LineHeight(*label)));
     const LayoutGeometry::GridPlacement p = LayoutGeometry::placeGrids(
-        m_count, W, H, m_bars[1].left, m_bars[0].top, m_bars[0].height, m_titleVisible);
+        m_count, W, H, m_bars[1].left, m_bars[0].top, m_bars[0].height, m_titleVisible, titleHeight);
     if (p.bar0)
         m_bars[0] = *p.bar0;
     if (p.bar1)
@@ -268,16 +274,17 @@ void clsLayoutControl::MainGridResize()
             QLabel* label = m_widgets.lblGridTitle[v];
             label->adjustSize();
             // The label fits between its place and the grid's top edge; a
-            // font taller than that room lifts it towards the bar's top.
-            const int height = LayoutGeometry::TitleHeight - (p.titleLabels[v]->top - p.titleBars[v]->top);
-            const int lineHeight =
-                std::max(basCommonGeneral::TwipsToPixels(height), label->fontMetrics().height());
+            // font taller than that room stands in the middle of the bar's
+            // part above the grid, clear of its edges.
+            const int height = titleHeight - (p.titleLabels[v]->top - p.titleBars[v]->top);
+            const int lineHeight = CaptionFit::LineHeight(*label);
             const int barTop = basCommonGeneral::TwipsToPixels(p.titleBars[v]->top);
-            const int top = std::max(barTop, std::min(basCommonGeneral::TwipsToPixels(p.titleLabels[v]->top),
-                                                      barTop + basCommonGeneral::TwipsToPixels(LayoutGeometry::TitleHeight) -
-                                                          lineHeight));
+            const int shown = basCommonGeneral::TwipsToPixels(titleHeight);
+            const int top = basCommonGeneral::TwipsToPixels(height) >= lineHeight
+                                ? basCommonGeneral::TwipsToPixels(p.titleLabels[v]->top)
+                                : barTop + std::max(0, (shown - lineHeight) / 2);
             label->setGeometry(basCommonGeneral::TwipsToPixels(p.titleLabels[v]->left), top, label->width(),
-                               lineHeight);
+                               std::max(lineHeight, basCommonGeneral::TwipsToPixels(height)));
         }
         if (p.titleBars[v])
             place(m_widgets.shpGridTitle[v], *p.titleBars[v]);

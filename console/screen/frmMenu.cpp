@@ -4,12 +4,12 @@
 #include "ShapeWidget.h"
 #include "ShortCutTable.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/basCommonGeneral.h>
 #include <console/commands/clsExecuteControl.h>
 
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -47,10 +47,9 @@ QFont frmMenu::MenuFont()
 
 QString frmMenu::WrapComment(const QString& comment, const QFont& font, int widthTwips)
 {
-    const QFontMetrics metrics(font);
     const int limit = TwipsToPixels(widthTwips);
     for (qsizetype i = 1; i <= comment.size(); ++i) {
-        if (metrics.horizontalAdvance(comment.left(i)) > limit)
+        if (CaptionFit::TextSize(font, comment.left(i)).width() > limit)
             return comment.left(i - 1) + QStringLiteral("\r\n") + comment.mid(i - 1);
     }
     return comment;
