@@ -315,9 +315,10 @@ void clsLayoutControl::setSplitterLeft(int left)
 int clsLayoutControl::leftPaneGrowth(int barLeft) const
 {
     // The views left of bar 1 were designed to show their first columns
-    // whole in the room the bar gives them: those columns the font in use
-    // widened widen the pane by as much, so that no scroll bar takes what
-    // the design showed.
+    // in the room the bar gives them: each column that room showed at
+    // least half of (its text whole in the design's font) shows whole,
+    // at the widths the font in use gave the columns, so that no scroll
+    // bar takes what the design showed.
     const std::optional<LayoutGeometry::SplitKind> split = LayoutGeometry::splitKind(m_count);
     if (!split || !split->bar1)
         return 0;
@@ -332,19 +333,19 @@ int clsLayoutControl::leftPaneGrowth(int barLeft) const
         const QHeaderView* header = grid->horizontalHeader();
         const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
         const int room = basCommonGeneral::TwipsToPixels(barLeft - 30) - 2 * grid->frameWidth() - scrollBar;
-        int designRight = 0;
-        int widened = 0;
+        int designLeft = 0;
+        int right = 0;
         for (int visual = 0; visual < header->count(); ++visual) {
             const int column = header->logicalIndex(visual);
             if (header->isSectionHidden(column))
                 continue;
             const int design = basCommonGeneral::TwipsToPixels(model->sheet().ColWidth(column + model->headerCols()));
-            designRight += design;
-            if (designRight > room)
+            if (room - designLeft < (design + 1) / 2)
                 break;
-            widened += std::max(0, header->sectionSize(column) - design);
+            designLeft += design;
+            right += header->sectionSize(column);
         }
-        growth = std::max(growth, basCommonGeneral::PixelsToTwips(widened));
+        growth = std::max(growth, basCommonGeneral::PixelsToTwips(std::max(0, right - room)));
     }
     return growth;
 }

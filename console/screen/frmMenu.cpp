@@ -9,6 +9,8 @@
 #include <common/ui/basCommonGeneral.h>
 #include <console/commands/clsExecuteControl.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,6 +21,7 @@ using basCommonGeneral::TwipsToPixels;
 namespace {
 
 constexpr int FirstRowTop = 120;
+constexpr int BreadcrumbHeight = 270;
 constexpr int ConnectCommand = 1027;
 
 QRect pixels(int left, int top, int width, int height)
@@ -107,7 +110,7 @@ frmMenu::frmMenu(QWidget* mainForm, std::function<int()> statusHeight, std::func
     }
     m_lblSubMenuTitle = new QLabel(this);
     m_lblSubMenuTitle->setObjectName(QStringLiteral("lblSubMenuTitle"));
-    m_lblSubMenuTitle->setGeometry(pixels(150, 0, 2550, 270));
+    m_lblSubMenuTitle->setGeometry(pixels(150, 0, 2550, BreadcrumbHeight));
     m_picButtonClose = new QWidget(this);
     m_picButtonClose->setObjectName(QStringLiteral("picButtonClose"));
     m_picButtonClose->setMouseTracking(true);
@@ -152,7 +155,14 @@ void frmMenu::LayoutMenu(int rows, int left, int top)
     const LayoutGeometry::MenuFrame frame = LayoutGeometry::menuFrame(rows);
     m_background->setGeometry(pixels(0, 0, LayoutGeometry::MenuWidth, frame.backgroundHeight));
     setFixedHeight(TwipsToPixels(frame.windowHeight));
-    m_lblSubMenuTitle->move(m_lblSubMenuTitle->x(), TwipsToPixels(frame.breadcrumbTop));
+    // The breadcrumb a line high, at its designed place or as far up as
+    // keeps it inside the background's border below it.
+    const int breadcrumbHeight =
+        std::max(TwipsToPixels(BreadcrumbHeight), CaptionFit::LineHeight(*m_lblSubMenuTitle));
+    const int insideBorder = m_background->geometry().bottom();
+    m_lblSubMenuTitle->setGeometry(m_lblSubMenuTitle->x(),
+                                   std::min(TwipsToPixels(frame.breadcrumbTop), insideBorder - breadcrumbHeight),
+                                   m_lblSubMenuTitle->width(), breadcrumbHeight);
     m_picButtonClose->move(m_picButtonClose->x(), TwipsToPixels(frame.closeTop));
     if (m_mainForm) {
         const QRect main = m_mainForm->frameGeometry();

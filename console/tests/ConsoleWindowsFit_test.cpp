@@ -115,6 +115,7 @@ TEST_P(ConsoleWindowsFit, ThePanelsAndEveryListShowTheirTextsWhole)
         QApplication::processEvents();
         EXPECT_EQ(faults().toStdString(), "");
     }
+
     // Each shortcut button's popup of functions.
     frmMenu* menu = window().shortCutControl()->menu();
     for (int button = 0; button < 6; ++button) {
@@ -149,11 +150,7 @@ TEST_P(ConsoleWindowsFit, TheDockedClassListShowsTheColumnsItWasLaidOutFor)
     ASSERT_TRUE(view->isVisible());
     ASSERT_EQ(view->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("ラスト"));
     ASSERT_EQ(view->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("方式"));
-    const QHeaderView* header = view->horizontalHeader();
-    for (int column = 0; column <= 9; ++column) {
-        SCOPED_TRACE(column);
-        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), view->viewport()->width());
-    }
+    EXPECT_EQ(WindowFit::ColumnFaults(*view, 9).join(u'\n').toStdString(), "");
     EXPECT_EQ(faults().toStdString(), "");
 }
 

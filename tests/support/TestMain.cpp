@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -114,11 +115,29 @@ int main(int argc, char** argv)
         }
     }
     const bool listing = GTEST_FLAG_GET(list_tests);
+    QTemporaryDir screenDir;
     const bool runsDense = !listing && (dense || (!denser.empty() && others.empty()));
     const bool spawnsDense = !listing && !runsDense && !denser.empty();
     if (runsDense) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        qputenv("QT_FONT_DPI", QByteArray::number(ScreenDensity::DenseDpi));
+        // The offscreen screen as large in inches as the ordinary one, its
+        // pixels denser; programs the tests start share it.
+        const QString config = screenDir.filePath(QStringLiteral("dense-screen.json"));
+        QFile file(config);
+        const int width = 800 * ScreenDensity::DenseDpi / 96;
+        const int height = 600 * ScreenDensity::DenseDpi / 96;
+        if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && file.open(QIODevice::WriteOnly)) {
+            file.write(QStringLiteral("{\"screens\": [{\"name\": \"Dense\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                      "\"height\": %2, \"logicalDpi\": %3, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                           .arg(width)
+                           .arg(height)
+                           .arg(ScreenDensity::DenseDpi)
+                           .toUtf8());
+            file.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+        } else {
+            qputenv("QT_FONT_DPI", QByteArray::number(ScreenDensity::DenseDpi));
+        }
         GTEST_FLAG_SET(filter, denser.empty() ? std::string("-*") : joined(denser));
     } else {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -134,7 +153,6 @@ int main(int argc, char** argv)
         QProcess dense;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(ScreenDensity::DenseVariable), QStringLiteral("1"));
-        environment.remove(QStringLiteral("QT_FONT_DPI"));
         dense.setProcessEnvironment(environment);
         dense.setProcessChannelMode(QProcess::ForwardedChannels);
         dense.start(QCoreApplication::applicationFilePath(), arguments);

@@ -895,26 +895,35 @@ inline QStringList cellFaults(const QAbstractItemView& view)
     return faults;
 }
 
-// The columns where the header puts them: a column that starts inside the
-// view's viewport ends inside it, or the view's edge cuts it and its cells
-// (a scroll bar shows the rest, but the column is not seen whole).
-inline QStringList columnFaults(const QAbstractItemView& view, const QHeaderView& header)
+// The columns where the header puts them, up to the one given: of a
+// column that starts inside the view's viewport, the part the view's edge
+// leaves is as wide as its texts need (its header's and those of its cells
+// in view, as Qt measures them), or the edge cuts them (a scroll bar shows
+// the rest, but the column is not seen whole).
+inline QStringList columnFaults(const QAbstractItemView& view, const QHeaderView& header, int last)
 {
     QStringList faults;
     const QAbstractItemModel* model = header.model();
     if (!model)
         return faults;
+    const auto fromContents =
+        static_cast<QSize (QHeaderView::*)(int) const>(&HeaderMeasure::sectionSizeFromContents);
     const int shown = view.viewport()->width();
-    for (int section = 0; section < header.count(); ++section) {
+    for (int section = 0; section < std::min(header.count(), last + 1); ++section) {
         if (header.isSectionHidden(section) || header.sectionSize(section) == 0)
             continue;
         const int left = header.sectionViewportPosition(section);
         const int right = left + header.sectionSize(section);
-        if (left >= shown || right <= shown)
+        if (right <= shown)
+            continue;
+        int need = view.sizeHintForColumn(section);
+        if (!model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty())
+            need = std::max(need, (header.*fromContents)(section).width());
+        if (shown - left >= need)
             continue;
         faults << nameOf(&view) + QStringLiteral(" column ") + QString::number(section) + QStringLiteral(" ") +
                       quoted(model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString()) +
-                      QStringLiteral(" is cut by the view's edge: shows %1 of %2 px").arg(shown - left).arg(right - left);
+                      QStringLiteral(" is cut by the view's edge: shows %1 of %2 px").arg(std::max(0, shown - left)).arg(right - left);
     }
     return faults;
 }
@@ -925,10 +934,8 @@ inline QStringList viewFaults(const QAbstractItemView& view)
     if (const auto* table = qobject_cast<const QTableView*>(&view)) {
         faults << headerFaults(*table->horizontalHeader(), nameOf(&view));
         faults << headerFaults(*table->verticalHeader(), nameOf(&view));
-        faults << columnFaults(view, *table->horizontalHeader());
     } else if (const auto* tree = qobject_cast<const QTreeView*>(&view)) {
         faults << headerFaults(*tree->header(), nameOf(&view));
-        faults << columnFaults(view, *tree->header());
     }
     faults << cellFaults(view);
     return faults;
@@ -984,6 +991,19 @@ inline bool editsInPlace(const QWidget* editor, const QWidget* grid)
 }
 
 } // namespace Detail
+
+// Of a grid or list that shows some of its columns and scrolls across to
+// the rest, the columns it was laid out to show, up to the one given, each
+// whole where its header puts it: one the view's edge cuts, or one past
+// the edge, is not. One line a fault; empty when all show.
+inline QStringList ColumnFaults(const QAbstractItemView& view, int last)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(&view))
+        return Detail::columnFaults(view, *table->horizontalHeader(), last);
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+        return Detail::columnFaults(view, *tree->header(), last);
+    return {};
+}
 
 // Lays the window out as showing it does and lists what does not fit, one
 // line a fault; empty when everything shows. Widgets named in underlays lie

@@ -423,23 +423,47 @@ TEST_P(WindowFitCheck, HeadersKeepTheirTextsClearOfTheRuleUnderThem)
 }
 
 // A column is judged where the header puts it: one the view's edge cuts,
-// with a scroll bar for the rest, is not shown whole.
+// with a scroll bar for the rest, is not shown whole; one wider than its
+// texts is whole where they are.
 TEST_P(WindowFitCheck, AColumnTheViewsEdgeCutsIsNotWhole)
 {
-    const auto grid = [](QWidget& w, int spare) {
-        QTableView* view = table(w, {QStringLiteral("クラス"), QStringLiteral("方式")},
+    struct Row {
+        const char* what;
+        int past; // pixels the view's viewport reaches past the first column
+        int secondWidth; // 0: as the grid's fitting widened it
+        bool whole;
+    };
+    const Row rows[] = {
+        {"the second column a few pixels past the view's edge", 4, 0, false},
+        {"the second column wholly past the view's edge", 0, 0, false},
+        {"both columns inside the view", -1, 0, true},
+        {"a last column wider than its texts, its texts inside the view", -1, 400, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QWidget window;
+        window.resize(600, 400);
+        QTableView* view = table(window, {QStringLiteral("クラス"), QStringLiteral("方式")},
                                  {{QStringLiteral("M21A"), QStringLiteral("ＥＭ")}});
         ColumnWidth::WidenToContents(*view);
         ColumnWidth::HeightenToContents(*view);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        view->resize(view->columnWidth(0) + view->columnWidth(1) + 2 * view->frameWidth() + spare, 200);
-    };
-    expect({
-        {"the second column past the view's edge", [&](QWidget& w) { grid(w, -12); },
-         "column 1 \"方式\" is cut by the view's edge"},
-        {"both columns inside the view", [&](QWidget& w) { grid(w, 0); }, ""},
-    });
+        const int fitted = view->columnWidth(1);
+        const int past = row.past >= 0 ? row.past : fitted;
+        if (row.secondWidth > 0)
+            view->setColumnWidth(1, row.secondWidth);
+        view->resize(view->columnWidth(0) + past + 2 * view->frameWidth(), 200);
+        window.show();
+        QApplication::processEvents();
+        const QString found = WindowFit::ColumnFaults(*view, 1).join(u'\n');
+        if (row.whole)
+            EXPECT_EQ(found.toStdString(), "");
+        else
+            EXPECT_TRUE(found.contains(QStringLiteral("column 1 \"方式\" is cut by the view's edge")))
+                << found.toStdString();
+        // Only the columns asked for are judged.
+        EXPECT_EQ(WindowFit::ColumnFaults(*view, 0).join(u'\n').toStdString(), "");
+    }
 }
 
 // A text keeps clear of the edge of its window and of the edge of the bar
