@@ -146,13 +146,12 @@ int frmBroadcastForkRelay::gridTop() const
 
 int frmBroadcastForkRelay::headingHeight() const
 {
-    // The heading's own font (the header's while the grid is empty), with
-    // the header's margins above and below.
+    // The heading's own font (the header's while the grid is empty), clear
+    // of the rule under it.
     const QHeaderView* header = m_grdBroadcast->horizontalHeader();
     const QVariant own = m_model.headerData(0, Qt::Horizontal, Qt::FontRole);
     const QFont font = own.canConvert<QFont>() ? own.value<QFont>().resolve(header->font()) : header->font();
-    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    return std::max(TwipsToPixels(ForkRelayGrid::HeadingHeight), QFontMetrics(font).height() + 2 * margin);
+    return std::max(TwipsToPixels(ForkRelayGrid::HeadingHeight), CaptionFit::LineHeight(font) + 1);
 }
 
 void frmBroadcastForkRelay::layoutGrid()

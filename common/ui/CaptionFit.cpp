@@ -171,12 +171,27 @@ int LabelWidth(const QLabel& label, const QStringList& texts)
 
 QSize TextSize(const QWidget& control, const QString& text)
 {
-    const QFontMetricsF metrics(control.font());
+    return TextSize(control.font(), text);
+}
+
+QSize TextSize(const QFont& font, const QString& text)
+{
+    const QFontMetricsF metrics(font);
     const QStringList lines = text.split(u'\n');
     int widest = 0;
     for (const QString& line : lines)
         widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(line))));
-    return {widest, int(lines.size()) * QFontMetrics(control.font()).height()};
+    return {widest, int(lines.size()) * QFontMetrics(font).height()};
+}
+
+int LineHeight(const QWidget& control, int lines)
+{
+    return LineHeight(control.font(), lines);
+}
+
+int LineHeight(const QFont& font, int lines)
+{
+    return std::max(lines, 1) * QFontMetrics(font).height() + 2 * LineClearance;
 }
 
 int EditWidth(const QLineEdit& edit, const QString& text)
@@ -203,6 +218,13 @@ void FitEdit(QLineEdit& edit, const QStringList& texts)
     for (const QString& text : texts)
         widest = std::max(widest, EditWidth(edit, text));
     edit.setMinimumWidth(std::max(edit.minimumWidth(), widest));
+}
+
+void FitStatusLine(QLabel& label)
+{
+    const QMargins margins = label.contentsMargins();
+    label.setContentsMargins(std::max(margins.left(), LineClearance), margins.top(),
+                             std::max(margins.right(), LineClearance), margins.bottom());
 }
 
 namespace {

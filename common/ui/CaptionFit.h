@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QString;
@@ -42,9 +43,24 @@ QSize LabelSize(const QLabel& label);
 // inside its frame and margins: the widest of them.
 int LabelWidth(const QLabel& label, const QStringList& texts);
 
+// Pixels of clear room a text keeps above and below its lines where a rule
+// or an edge lies there (a grid's line, a header's foot, the edge of the
+// bar a caption stands on): a line's own room leaves a descender on its
+// last pixel and a Japanese glyph a pixel from its top.
+inline constexpr int LineClearance = 3;
+
+// Pixels a text of the given lines needs up and down in the control's
+// font between rules or edges above and below it: its lines, and the
+// clearance either side.
+int LineHeight(const QWidget& control, int lines = 1);
+// The same in a font of its own (a heading's).
+int LineHeight(const QFont& font, int lines = 1);
+
 // Pixels a control that draws a text itself (a clock's digits) needs for
 // the text on its lines, in the control's font, with nothing around it.
 QSize TextSize(const QWidget& control, const QString& text);
+// The same in the font given (a text a window draws or breaks itself).
+QSize TextSize(const QFont& font, const QString& text);
 
 // Pixels the text box needs to show the text whole, in its font, inside
 // its frame and text margins.
@@ -55,6 +71,10 @@ int EditWidth(const QLineEdit& edit, const QString& text);
 // a digit two pixels from it), and a minimum width that shows the widest
 // of the texts whole.
 void FitEdit(QLineEdit& edit, const QStringList& texts);
+
+// Readies a label that stands against its window's edge (a status line):
+// its text keeps the clearance from the edges either side.
+void FitStatusLine(QLabel& label);
 
 // Makes room in a window laid out by position: every child of the parent
 // that starts at or after `at` (across the orientation: at or right of a

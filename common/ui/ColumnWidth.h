@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CaptionFit.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,8 @@ namespace ColumnWidth {
 
 // Pixels a row keeps clear above and below its text: a line's glyphs reach
 // its top and foot (kanji, parentheses), and the grid's rules would touch
-// them.
-inline constexpr int LineClearance = 1;
+// them. The room any text keeps from a rule, as captions do.
+inline constexpr int LineClearance = CaptionFit::LineClearance;
 
 // Pixels a cell of the view needs to show the text whole, in the view's
 // font (bold when asked), with the margins the view draws around a text.

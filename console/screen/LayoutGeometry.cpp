@@ -15,9 +15,9 @@ std::optional<SplitKind> splitKind(int kind)
     }
 }
 
-GridPlacement placeGrids(int kind, int W, int H, int x, int y, int s, bool titlesShown)
+GridPlacement placeGrids(int kind, int W, int H, int x, int y, int s, bool titlesShown, int titleHeight)
 {
-    const int T = titlesShown ? TitleHeight : 0;
+    const int T = titlesShown ? titleHeight : 0;
     GridPlacement p;
     // The bars keep their own place across the area: bar 0 stays at y with
     // its thickness, bar 1 at x.

@@ -52,7 +52,10 @@ struct GridPlacement {
 };
 // W and H are the main area's inner width and height, x bar 1's left, y bar
 // 0's top and s the bar thickness. A kind outside 0 to 5 places nothing.
-GridPlacement placeGrids(int kind, int W, int H, int x, int y, int s, bool titlesShown);
+// Shown titles stand in bars titleHeight high above their views (a font
+// taller than the design's needs more than TitleHeight).
+GridPlacement placeGrids(int kind, int W, int H, int x, int y, int s, bool titlesShown,
+                         int titleHeight = TitleHeight);
 
 // A splitter pulled back from the area's far edge when the area shrank.
 int shrinkSplitter(int position, int extent);

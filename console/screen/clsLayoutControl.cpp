@@ -251,8 +251,14 @@ void clsLayoutControl::MainGridResize()
     const int growth = own == DefaultSplitterLeft ? leftPaneGrowth(own) : 0;
     m_bars[1].left = std::max(own, std::min(own + growth, W * 2 / 3));
     m_barGrowth = m_bars[1].left - own;
+    // The title bars as tall as their captions need, clear of the bars'
+    // edges, where the font is taller than the design's.
+    int titleHeight = LayoutGeometry::TitleHeight;
+    for (const QLabel* label : m_widgets.lblGridTitle)
+        if (label)
+            titleHeight = std::max(titleHeight, basCommonGeneral::PixelsToTwips(CaptionFit::LineHeight(*label)));
     const LayoutGeometry::GridPlacement p = LayoutGeometry::placeGrids(
-        m_count, W, H, m_bars[1].left, m_bars[0].top, m_bars[0].height, m_titleVisible);
+        m_count, W, H, m_bars[1].left, m_bars[0].top, m_bars[0].height, m_titleVisible, titleHeight);
     if (p.bar0)
         m_bars[0] = *p.bar0;
     if (p.bar1)
@@ -268,16 +274,17 @@ void clsLayoutControl::MainGridResize()
             QLabel* label = m_widgets.lblGridTitle[v];
             label->adjustSize();
             // The label fits between its place and the grid's top edge; a
-            // font taller than that room lifts it towards the bar's top.
-            const int height = LayoutGeometry::TitleHeight - (p.titleLabels[v]->top - p.titleBars[v]->top);
-            const int lineHeight =
-                std::max(basCommonGeneral::TwipsToPixels(height), label->fontMetrics().height());
+            // font taller than that room stands in the middle of the bar's
+            // part above the grid, clear of its edges.
+            const int height = titleHeight - (p.titleLabels[v]->top - p.titleBars[v]->top);
+            const int lineHeight = CaptionFit::LineHeight(*label);
             const int barTop = basCommonGeneral::TwipsToPixels(p.titleBars[v]->top);
-            const int top = std::max(barTop, std::min(basCommonGeneral::TwipsToPixels(p.titleLabels[v]->top),
-                                                      barTop + basCommonGeneral::TwipsToPixels(LayoutGeometry::TitleHeight) -
-                                                          lineHeight));
+            const int shown = basCommonGeneral::TwipsToPixels(titleHeight);
+            const int top = basCommonGeneral::TwipsToPixels(height) >= lineHeight
+                                ? basCommonGeneral::TwipsToPixels(p.titleLabels[v]->top)
+                                : barTop + std::max(0, (shown - lineHeight) / 2);
             label->setGeometry(basCommonGeneral::TwipsToPixels(p.titleLabels[v]->left), top, label->width(),
-                               lineHeight);
+                               std::max(lineHeight, basCommonGeneral::TwipsToPixels(height)));
         }
         if (p.titleBars[v])
             place(m_widgets.shpGridTitle[v], *p.titleBars[v]);
@@ -308,9 +315,10 @@ void clsLayoutControl::setSplitterLeft(int left)
 int clsLayoutControl::leftPaneGrowth(int barLeft) const
 {
     // The views left of bar 1 were designed to show their first columns
-    // whole in the room the bar gives them: those columns the font in use
-    // widened widen the pane by as much, so that no scroll bar takes what
-    // the design showed.
+    // in the room the bar gives them: each column that room showed at
+    // least half of (its text whole in the design's font) shows whole,
+    // at the widths the font in use gave the columns, so that no scroll
+    // bar takes what the design showed.
     const std::optional<LayoutGeometry::SplitKind> split = LayoutGeometry::splitKind(m_count);
     if (!split || !split->bar1)
         return 0;
@@ -325,19 +333,19 @@ int clsLayoutControl::leftPaneGrowth(int barLeft) const
         const QHeaderView* header = grid->horizontalHeader();
         const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
         const int room = basCommonGeneral::TwipsToPixels(barLeft - 30) - 2 * grid->frameWidth() - scrollBar;
-        int designRight = 0;
-        int widened = 0;
+        int designLeft = 0;
+        int right = 0;
         for (int visual = 0; visual < header->count(); ++visual) {
             const int column = header->logicalIndex(visual);
             if (header->isSectionHidden(column))
                 continue;
             const int design = basCommonGeneral::TwipsToPixels(model->sheet().ColWidth(column + model->headerCols()));
-            designRight += design;
-            if (designRight > room)
+            if (room - designLeft < (design + 1) / 2)
                 break;
-            widened += std::max(0, header->sectionSize(column) - design);
+            designLeft += design;
+            right += header->sectionSize(column);
         }
-        growth = std::max(growth, basCommonGeneral::PixelsToTwips(widened));
+        growth = std::max(growth, basCommonGeneral::PixelsToTwips(std::max(0, right - room)));
     }
     return growth;
 }

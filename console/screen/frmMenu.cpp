@@ -4,12 +4,14 @@
 #include "ShapeWidget.h"
 #include "ShortCutTable.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/basCommonGeneral.h>
 #include <console/commands/clsExecuteControl.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -19,6 +21,7 @@ using basCommonGeneral::TwipsToPixels;
 namespace {
 
 constexpr int FirstRowTop = 120;
+constexpr int BreadcrumbHeight = 270;
 constexpr int ConnectCommand = 1027;
 
 QRect pixels(int left, int top, int width, int height)
@@ -47,10 +50,9 @@ QFont frmMenu::MenuFont()
 
 QString frmMenu::WrapComment(const QString& comment, const QFont& font, int widthTwips)
 {
-    const QFontMetrics metrics(font);
     const int limit = TwipsToPixels(widthTwips);
     for (qsizetype i = 1; i <= comment.size(); ++i) {
-        if (metrics.horizontalAdvance(comment.left(i)) > limit)
+        if (CaptionFit::TextSize(font, comment.left(i)).width() > limit)
             return comment.left(i - 1) + QStringLiteral("\r\n") + comment.mid(i - 1);
     }
     return comment;
@@ -108,7 +110,7 @@ frmMenu::frmMenu(QWidget* mainForm, std::function<int()> statusHeight, std::func
     }
     m_lblSubMenuTitle = new QLabel(this);
     m_lblSubMenuTitle->setObjectName(QStringLiteral("lblSubMenuTitle"));
-    m_lblSubMenuTitle->setGeometry(pixels(150, 0, 2550, 270));
+    m_lblSubMenuTitle->setGeometry(pixels(150, 0, 2550, BreadcrumbHeight));
     m_picButtonClose = new QWidget(this);
     m_picButtonClose->setObjectName(QStringLiteral("picButtonClose"));
     m_picButtonClose->setMouseTracking(true);
@@ -153,7 +155,14 @@ void frmMenu::LayoutMenu(int rows, int left, int top)
     const LayoutGeometry::MenuFrame frame = LayoutGeometry::menuFrame(rows);
     m_background->setGeometry(pixels(0, 0, LayoutGeometry::MenuWidth, frame.backgroundHeight));
     setFixedHeight(TwipsToPixels(frame.windowHeight));
-    m_lblSubMenuTitle->move(m_lblSubMenuTitle->x(), TwipsToPixels(frame.breadcrumbTop));
+    // The breadcrumb a line high, at its designed place or as far up as
+    // keeps it inside the background's border below it.
+    const int breadcrumbHeight =
+        std::max(TwipsToPixels(BreadcrumbHeight), CaptionFit::LineHeight(*m_lblSubMenuTitle));
+    const int insideBorder = m_background->geometry().bottom();
+    m_lblSubMenuTitle->setGeometry(m_lblSubMenuTitle->x(),
+                                   std::min(TwipsToPixels(frame.breadcrumbTop), insideBorder - breadcrumbHeight),
+                                   m_lblSubMenuTitle->width(), breadcrumbHeight);
     m_picButtonClose->move(m_picButtonClose->x(), TwipsToPixels(frame.closeTop));
     if (m_mainForm) {
         const QRect main = m_mainForm->frameGeometry();

@@ -97,7 +97,8 @@ protected:
     std::unique_ptr<basMain> m_program;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ConsoleWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, ConsoleWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(ConsoleWindowsFit, ThePanelsAndEveryListShowTheirTextsWhole)
 {
@@ -114,6 +115,7 @@ TEST_P(ConsoleWindowsFit, ThePanelsAndEveryListShowTheirTextsWhole)
         QApplication::processEvents();
         EXPECT_EQ(faults().toStdString(), "");
     }
+
     // Each shortcut button's popup of functions.
     frmMenu* menu = window().shortCutControl()->menu();
     for (int button = 0; button < 6; ++button) {
@@ -134,9 +136,9 @@ TEST_P(ConsoleWindowsFit, ThePanelsAndEveryListShowTheirTextsWhole)
 }
 
 // The class list docked top left was laid out to show its columns up to
-// ラスト whole in the room its bar gives it; the font in use widens them,
-// and the pane grows with them instead of hiding ラスト behind a scroll
-// bar. Judged by where the grid's own header puts the column.
+// 方式 whole in the room its bar gives it; the font in use widens them,
+// and the pane grows with them instead of hiding any behind a scroll bar.
+// Judged by where the grid's own header puts each column.
 TEST_P(ConsoleWindowsFit, TheDockedClassListShowsTheColumnsItWasLaidOutFor)
 {
     ASSERT_TRUE(start());
@@ -147,8 +149,8 @@ TEST_P(ConsoleWindowsFit, TheDockedClassListShowsTheColumnsItWasLaidOutFor)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->isVisible());
     ASSERT_EQ(view->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("ラスト"));
-    const QHeaderView* header = view->horizontalHeader();
-    EXPECT_LE(header->sectionViewportPosition(8) + header->sectionSize(8), view->viewport()->width());
+    ASSERT_EQ(view->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("方式"));
+    EXPECT_EQ(WindowFit::ColumnFaults(*view, 9).join(u'\n').toStdString(), "");
     EXPECT_EQ(faults().toStdString(), "");
 }
 

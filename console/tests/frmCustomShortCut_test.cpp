@@ -145,7 +145,8 @@ TEST_F(frmCustomShortCutTest, CancelWritesNothingAndTheNextOpeningStartsFromTheS
 // The shortcut editor at both screen densities.
 class frmCustomShortCutFit : public WindowFit::AtParamDpi, public frmCustomShortCutTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmCustomShortCutFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmCustomShortCutFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmCustomShortCutFit, EveryTextShowsWhole)
 {

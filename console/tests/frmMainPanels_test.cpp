@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -449,8 +450,9 @@ TEST_F(frmMainPanelsTest, PopupRowsFollowTheConnectionAndNestedGroupsReplaceThem
 
 TEST_F(frmMainPanelsTest, ACommentIsWrappedExactlyOnce)
 {
+    // A line's width as the menu draws it, at its fractional advance.
     const QFont font = frmMenu::MenuFont();
-    const QFontMetrics metrics(font);
+    const QFontMetricsF metrics(font);
     const int limit = TwipsToPixels(frmMenu::CommentWidth);
     const QString longComment = QStringLiteral("当日受付に使用する一覧用紙を印刷します。さらに長い説明がここに続き、"
                                                "三行目になるほど長くても二行にしかなりません");

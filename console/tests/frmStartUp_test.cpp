@@ -174,7 +174,8 @@ TEST_F(frmStartUpTest, TheVersionAndItsShadowCanBeHidden)
 // The start-up window at both screen densities.
 class frmStartUpFit : public WindowFit::AtParamDpi, public frmStartUpTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmStartUpFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmStartUpFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmStartUpFit, EveryTextShowsWhole)
 {

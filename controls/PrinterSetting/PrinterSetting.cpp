@@ -451,15 +451,14 @@ void PrinterSetting::ArrangeControls()
 
     // A label a text line high at least, in the middle of its list's row
     // where the design's place would leave it lower than the list.
-    const QFontMetrics metrics(font());
     for (QLabel* label : {m_lblPrinter, m_lblPaperSize, m_lblZoomRatio, m_lblSeparate, m_lblColCount, m_lblRowCount}) {
-        const int height = std::max(label->height(), metrics.height());
+        const QSize need = CaptionFit::LabelSize(*label);
+        const int height = std::max(label->height(), need.height());
         // Every label was just placed 60 twips below its row's top.
         const int rowTop = label->y() - px(60);
         const int top = px(60) + height <= px(ListHeight) ? label->y()
                                                           : rowTop + std::max(0, (px(ListHeight) - height) / 2);
-        label->setGeometry(label->x(), top, std::max(label->width(), CaptionFit::LabelWidth(*label, {label->text()})),
-                           height);
+        label->setGeometry(label->x(), top, std::max(label->width(), need.width()), height);
     }
     // A list a text line of its own font high at least (the zoom list's
     // fixed-pitch face stands taller than the others).

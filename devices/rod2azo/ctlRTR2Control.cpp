@@ -231,11 +231,12 @@ void ctlRTR2Control::fitTexts()
     // the bunch row's buttons as wide as their captions.
     m_cboProgram->resize(std::max(m_cboProgram->width(), CaptionFit::ComboWidth(*m_cboProgram)), m_cboProgram->height());
     CaptionFit::FitRow({m_cboBanch, m_cmdNextBunch, m_cmdNeedEdit});
-    // Header and rows a text line high at least.
+    // Header and rows a text line high at least, clear of the rule under
+    // each.
     for (QTableView* grid : {m_grdLatest, m_grdEdit}) {
-        const int lineHeight = QFontMetrics(grid->font()).height() + 2;
-        grid->horizontalHeader()->setFixedHeight(std::max(tw(225), lineHeight));
-        grid->verticalHeader()->setDefaultSectionSize(std::max(tw(225), lineHeight));
+        QHeaderView* header = grid->horizontalHeader();
+        header->setFixedHeight(std::max(tw(225), CaptionFit::LineHeight(*header) + 1));
+        grid->verticalHeader()->setDefaultSectionSize(std::max(tw(225), CaptionFit::LineHeight(*grid) + 1));
     }
     const int noticeWidth = std::max(CaptionFit::LabelWidth(*m_label1, {m_label1->text()}) + 4, m_label1->width());
     if (gap + noticeWidth + tw(45) > m_cboProgram->x())

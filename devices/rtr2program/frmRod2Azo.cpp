@@ -3,6 +3,7 @@
 #include <common/CclsSplit.h>
 #include <common/NumberText.h>
 #include <common/CbasGeneral.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
@@ -73,6 +74,7 @@ frmRod2Azo::frmRod2Azo(basCommonClient& client, QWidget* parent)
 
     m_barText = new QLabel(this);
     m_barText->setObjectName(QStringLiteral("barBottom"));
+    CaptionFit::FitStatusLine(*m_barText);
     statusBar()->addWidget(m_barText, 1);
     statusBar()->setSizeGripEnabled(false);
 

@@ -10,6 +10,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/ui/CbasControl.h>
+#include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <system/network/clsNetwork.h>
@@ -118,6 +119,9 @@ frmCategory::frmCategory(QWidget* parent) : QMainWindow(parent)
     connect(m_cboClass, &Vantrel2UI::ctlClassCombo::SelectionChanged, this, &frmCategory::classSelectionChanged);
     connect(m_command1, &QPushButton::clicked, this, &frmCategory::SaveLapFile);
     connect(m_command2, &QPushButton::clicked, this, &frmCategory::openPrintDialog);
+    // The design's width in the screen's own pixels, wider where the field
+    // row's controls need more on a denser screen.
+    setFixedWidth(std::max(basCommonGeneral::TwipsToPixels(WindowWidth * 15), minimumSizeHint().width()));
 }
 
 frmCategory::~frmCategory() = default;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -150,8 +149,7 @@ void ctlEcard250Reader::layoutRow()
     // longest text, the list the rest, but never less than a few
     // characters. Only where even that leaves too little does the control
     // grow beyond its design width.
-    const QFontMetrics metrics(m_lblStatus->font());
-    const int rowHeight = std::max(22, metrics.height() + 4);
+    const int rowHeight = std::max(22, CaptionFit::LineHeight(*m_lblStatus));
     QStringList states;
     for (const char16_t* text : StatusTexts)
         states << QString::fromUtf16(text);

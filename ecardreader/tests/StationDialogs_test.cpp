@@ -107,7 +107,8 @@ TEST_F(TroubleDialogTest, TheNoteCarriesTheOpeningTimeTheReasonAndTheMemo)
 // The station's dialogs at both screen densities.
 class StationDialogsFit : public WindowFit::AtParamDpi, public TroubleDialogTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, StationDialogsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, StationDialogsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(StationDialogsFit, EveryTextOfTheDialogsShowsWhole)
 {

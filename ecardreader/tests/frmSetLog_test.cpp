@@ -397,7 +397,8 @@ TEST_F(SetLogWindowTest, AFailedExportIsReportedAndLeavesNoHalfFile)
 // The window at both screen densities.
 class SetLogWindowFit : public WindowFit::AtParamDpi, public SetLogWindowTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, SetLogWindowFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, SetLogWindowFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(SetLogWindowFit, EveryTextOfTheWindowShowsWhole)
 {

@@ -92,7 +92,7 @@ void frmNameSearch::arrange()
     // A list shows its entries a line each; the design's height holds two
     // lines of its font.
     const auto listHeight = [](const QListWidget* list, int twips) {
-        const int line = QFontMetrics(list->font()).height() + 2;
+        const int line = CaptionFit::LineHeight(*list);
         return std::max(px(twips), 2 * line + 2 * list->frameWidth());
     };
     int top = px(120);

@@ -106,7 +106,8 @@ protected:
     QStringList boxes;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, FunctionSubWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, FunctionSubWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(FunctionSubWindowsFit, TheScreenWindows)
 {

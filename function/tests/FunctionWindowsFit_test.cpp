@@ -38,7 +38,8 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, FunctionWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, FunctionWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(FunctionWindowsFit, TheRunnerWindows)
 {

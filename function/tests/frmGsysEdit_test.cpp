@@ -70,22 +70,23 @@ protected:
 
 } // namespace
 
+// The same, once on each screen density.
+class GsysEditAtDpi : public GsysEdit, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Dpi, GsysEditAtDpi, ::testing::ValuesIn(WindowFit::Dpis), WindowFit::DpiName);
+
 // The grid and the three buttons below it show whole, however large the
 // screen's font.
-TEST_F(GsysEdit, TheWindowShowsTheGridAndItsButtons)
+TEST_P(GsysEditAtDpi, TheWindowShowsTheGridAndItsButtons)
 {
-    for (const int dpi : WindowFit::Dpis) {
-        SCOPED_TRACE(dpi);
-        WindowFit::ScreenDpi screen(dpi);
-        ASSERT_TRUE(open());
-        EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "");
-        for (const char* name : {"cmdOK", "cmdForce", "cmdCancel"})
-            EXPECT_TRUE(window->findChild<QPushButton*>(QString::fromLatin1(name))->isVisible()) << name;
-        answers = {QMessageBox::Yes};
-        window->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(window.isNull());
-    }
+    WindowFit::ScreenDpi screen(GetParam());
+    ASSERT_TRUE(open());
+    EXPECT_EQ(WindowFit::Faults(*window).join(u'\n').toStdString(), "");
+    for (const char* name : {"cmdOK", "cmdForce", "cmdCancel"})
+        EXPECT_TRUE(window->findChild<QPushButton*>(QString::fromLatin1(name))->isVisible()) << name;
+    answers = {QMessageBox::Yes};
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
 }
 
 TEST_F(GsysEdit, OpensOnTheFirstEmptyGoalNumberWithThreeFilledRowsAbove)

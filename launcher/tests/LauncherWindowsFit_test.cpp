@@ -36,7 +36,8 @@ protected:
     LaunchTestFolder m_folder;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, LauncherWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, LauncherWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(LauncherWindowsFit, TheClassSettingOnAnEvent)
 {

@@ -319,29 +319,30 @@ TEST(LaunchProgram, AFailedStartKeepsTheMenuAndAnOpenClassSettingWindowKeepsTheP
     setting->close();
 }
 
+// The same, once on each screen density.
+class LaunchMenuAtDpi : public LaunchMenu, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Dpi, LaunchMenuAtDpi, ::testing::ValuesIn(WindowFit::Dpis), WindowFit::DpiName);
+
 // Each tab shows its controls whole, the data tab's three buttons too,
 // however large the screen's font.
-TEST_F(LaunchMenu, EveryTabShowsItsControlsWhole)
+TEST_P(LaunchMenuAtDpi, EveryTabShowsItsControlsWhole)
 {
     // The rows' click areas lie under their icons and texts on purpose.
     const QStringList rowAreas{"imgButton0", "imgButton1", "imgButton2", "imgButton3", "imgButton4"};
-    for (const int dpi : WindowFit::Dpis) {
-        SCOPED_TRACE(dpi);
-        WindowFit::ScreenDpi screen(dpi);
-        m_folder.resetWindow();
-        frmLaunch& window = m_folder.window();
-        window.show();
-        auto* tabs = window.findChild<QTabBar*>(QStringLiteral("tabLaunch"));
-        ASSERT_NE(tabs, nullptr);
-        for (int tab = 0; tab < 3; ++tab) {
-            SCOPED_TRACE(tab);
-            tabs->setCurrentIndex(tab);
-            EXPECT_EQ(WindowFit::Faults(window, rowAreas).join(u'\n').toStdString(), "");
-        }
-        auto* classSetting = window.findChild<QPushButton*>(QStringLiteral("cmdClassSetting"));
-        ASSERT_NE(classSetting, nullptr);
-        EXPECT_TRUE(classSetting->isVisible());
+    WindowFit::ScreenDpi screen(GetParam());
+    m_folder.resetWindow();
+    frmLaunch& window = m_folder.window();
+    window.show();
+    auto* tabs = window.findChild<QTabBar*>(QStringLiteral("tabLaunch"));
+    ASSERT_NE(tabs, nullptr);
+    for (int tab = 0; tab < 3; ++tab) {
+        SCOPED_TRACE(tab);
+        tabs->setCurrentIndex(tab);
+        EXPECT_EQ(WindowFit::Faults(window, rowAreas).join(u'\n').toStdString(), "");
     }
+    auto* classSetting = window.findChild<QPushButton*>(QStringLiteral("cmdClassSetting"));
+    ASSERT_NE(classSetting, nullptr);
+    EXPECT_TRUE(classSetting->isVisible());
 }
 
 TEST_F(LaunchMenu, TheFolderHintsNameTheButtonsAsTheyRead)

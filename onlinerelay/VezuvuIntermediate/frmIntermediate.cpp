@@ -160,6 +160,7 @@ void frmIntermediate::buildWindow()
     setCentralWidget(central);
 
     m_barText = named(new QLabel(this), "barBottom");
+    CaptionFit::FitStatusLine(*m_barText);
     // The window opens wide enough for the line's longest own state.
     m_barText->setMinimumWidth(CaptionFit::LabelWidth(*m_barText, {QStringLiteral("ネットワークに接続していません")}) + 4);
     statusBar()->addWidget(m_barText, 1);

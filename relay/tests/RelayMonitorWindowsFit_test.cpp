@@ -68,7 +68,8 @@ protected:
     RelayMonitorWorld world;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, RelayMonitorWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, RelayMonitorWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(RelayMonitorWindowsFit, TheTeamMonitorShowsEveryLegCellWhole)
 {

@@ -120,7 +120,8 @@ TEST_F(frmEntryCodeCheckTest, AnEmptyTableAndNoEnteredRunnersGiveAnEmptyList)
 // The window at both screen densities.
 class frmEntryCodeCheckFit : public WindowFit::AtParamDpi, public frmEntryCodeCheckTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmEntryCodeCheckFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmEntryCodeCheckFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmEntryCodeCheckFit, EveryTextOfTheWindowShowsWhole)
 {

@@ -441,7 +441,8 @@ TEST_F(frmEntryCodeTest, EachMenuCommandOpensANewWindowAndClosingSendsNothing)
 // The window at both screen densities.
 class frmEntryCodeFit : public WindowFit::AtParamDpi, public frmEntryCodeTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmEntryCodeFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmEntryCodeFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmEntryCodeFit, EveryTextOfTheWindowShowsWhole)
 {

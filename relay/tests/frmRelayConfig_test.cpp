@@ -286,7 +286,8 @@ TEST(frmRelayConfigStart, ANameDatabaseThatFailsToLoadIsReportedAndTheProgramGoe
 // The window at both screen densities.
 class frmRelayConfigFit : public WindowFit::AtParamDpi, public frmRelayConfigTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmRelayConfigFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmRelayConfigFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmRelayConfigFit, EveryTextOfTheWindowShowsWhole)
 {

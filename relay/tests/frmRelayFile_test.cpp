@@ -279,7 +279,8 @@ TEST_F(frmRelayFileTest, TheMenuOpensBothWindowsOnEveryClassAndTheTeamMonitorOnI
 // The window at both screen densities.
 class frmRelayFileFit : public WindowFit::AtParamDpi, public frmRelayFileTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmRelayFileFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmRelayFileFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmRelayFileFit, EveryTextOfTheWindowShowsWhole)
 {

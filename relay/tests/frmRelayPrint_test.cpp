@@ -156,7 +156,8 @@ TEST_F(frmRelayPrintTest, WithoutAPrinterBothButtonsAreOffAndTheOperatorIsTold)
 // The window at both screen densities.
 class frmRelayPrintFit : public WindowFit::AtParamDpi, public frmRelayPrintTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmRelayPrintFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmRelayPrintFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmRelayPrintFit, EveryTextOfTheWindowShowsWhole)
 {

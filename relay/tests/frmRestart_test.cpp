@@ -448,7 +448,8 @@ TEST_F(frmRestartTest, TheDefaultButtonFollowsTheFocus)
 // The window at both screen densities.
 class frmRestartFit : public WindowFit::AtParamDpi, public frmRestartTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmRestartFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmRestartFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmRestartFit, EveryTextOfTheWindowShowsWhole)
 {

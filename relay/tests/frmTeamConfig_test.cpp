@@ -148,7 +148,8 @@ TEST_F(frmTeamConfigTest, CancelSendsNothing)
 // The window at both screen densities.
 class frmTeamConfigFit : public WindowFit::AtParamDpi, public frmTeamConfigTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmTeamConfigFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmTeamConfigFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmTeamConfigFit, EveryTextOfTheWindowShowsWhole)
 {

@@ -230,7 +230,8 @@ TEST_F(frmTeamOrderTest, CancelSendsNothing)
 // The window at both screen densities.
 class frmTeamOrderFit : public WindowFit::AtParamDpi, public frmTeamOrderTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmTeamOrderFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmTeamOrderFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmTeamOrderFit, EveryTextOfTheWindowShowsWhole)
 {

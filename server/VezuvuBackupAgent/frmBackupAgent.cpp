@@ -2,6 +2,7 @@
 
 #include "BackupWriter.h"
 
+#include <common/ui/CaptionFit.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
@@ -77,6 +78,7 @@ frmBackupAgent::frmBackupAgent(basCommonClient& client, std::unique_ptr<BackupWr
     bar->setSizeGripEnabled(false);
     m_statusText = new QLabel(bar);
     m_statusText->setObjectName(QStringLiteral("barBottomText"));
+    CaptionFit::FitStatusLine(*m_statusText);
     bar->addWidget(m_statusText, 1);
 
     setFixedSize(px(4470), px(2115));

@@ -1,5 +1,6 @@
 #include "frmChatMain.h"
 
+#include <common/ui/CaptionFit.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
@@ -39,6 +40,8 @@ frmChatMain::frmChatMain(const QStringList& arguments, clsVezuvuNetworkSystem::N
     layout->setContentsMargins(0, 0, 0, 0);
     m_label1 = new QLabel(NotConnectedText, this);
     m_label1->setObjectName(QStringLiteral("Label1"));
+    // It spans the window: its text keeps clear of the window's edges.
+    CaptionFit::FitStatusLine(*m_label1);
     m_label1->setAlignment(Qt::AlignCenter);
     m_label1->setCursor(Qt::PointingHandCursor);
     m_label1->installEventFilter(this);

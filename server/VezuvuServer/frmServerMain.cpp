@@ -3,6 +3,7 @@
 #include "clsVezuvuDataSystem.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 #include <system/client/clsStandardNetwork.h>
 #include <system/error/clsVezuvuErrorSystem.h>
@@ -139,8 +140,13 @@ frmServerMain::frmServerMain(const Objects& objects, QWidget* parent)
     m_timExecute.setInterval(StartQueueIntervalMs);
     connect(&m_timExecute, &QTimer::timeout, this, &frmServerMain::timExecuteTick);
 
-    // The client area of the design, 5295 x 1155 twips, under the menu bar.
-    m_compactHeight = menuBar()->sizeHint().height() + px(1155);
+    // The client area of the design, 5295 x 1155 twips, under the menu bar;
+    // taller where the box and the status bar need more on a denser screen.
+    QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
+    m_compactHeight =
+        menuBar()->sizeHint().height() +
+        std::max(px(1155), CaptionFit::BottomOf({shape1, m_lblEvent, m_lblServerStart, m_chkClient}) +
+                               statusBar()->sizeHint().height());
     setFixedSize(px(5295), m_compactHeight);
 
     connect(m_chkClient, &QCheckBox::clicked, this, &frmServerMain::chkClientClicked);

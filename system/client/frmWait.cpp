@@ -48,8 +48,8 @@ frmWait::frmWait(clsNetwork* network, clsMainDataEventReceiver* dataReceiver, cl
     setObjectName(QStringLiteral("frmWait"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    // 4410 x 690 twips at 15 twips a pixel.
-    setFixedSize(294, 46);
+    // 4410 x 690 twips, in the screen's own pixels.
+    setFixedSize(basCommonGeneral::TwipsToPixels(4410), basCommonGeneral::TwipsToPixels(690));
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(192, 192, 255));

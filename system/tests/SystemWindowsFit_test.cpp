@@ -46,7 +46,8 @@ protected:
     QWidget m_main;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, SystemWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, SystemWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(SystemWindowsFit, TheLoginAndTheWaitWindows)
 {

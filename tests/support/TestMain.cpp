@@ -1,8 +1,75 @@
+#include "ScreenDensity.h"
+
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Whether the name matches the pattern of a test filter: "*" any run of
+// characters, "?" any one.
+bool globMatches(const char* pattern, const char* name)
+{
+    for (;; ++pattern, ++name) {
+        if (*pattern == '*') {
+            for (const char* rest = name;; ++rest) {
+                if (globMatches(pattern + 1, rest))
+                    return true;
+                if (*rest == '\0')
+                    return false;
+            }
+        }
+        if (*pattern == '\0')
+            return *name == '\0';
+        if (*name == '\0' || (*pattern != '?' && *pattern != *name))
+            return false;
+    }
+}
+
+bool anyMatches(const std::string& patterns, const std::string& name)
+{
+    std::size_t from = 0;
+    while (from <= patterns.size()) {
+        std::size_t to = patterns.find(':', from);
+        if (to == std::string::npos)
+            to = patterns.size();
+        if (globMatches(patterns.substr(from, to - from).c_str(), name.c_str()))
+            return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+// Whether a test filter ("positive patterns[-negative patterns]") selects
+// the test of the full name.
+bool selects(const std::string& filter, const std::string& name)
+{
+    const std::size_t dash = filter.find('-');
+    const std::string positive = dash == std::string::npos ? filter : filter.substr(0, dash);
+    const std::string negative = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
+    return anyMatches(positive.empty() ? std::string("*") : positive, name) &&
+           (negative.empty() || !anyMatches(negative, name));
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string all;
+    for (const std::string& name : names)
+        all += (all.empty() ? "" : ":") + name;
+    return all;
+}
+
+} // namespace
 
 // Every test program gets a QApplication, so windows, timers and sockets work
 // the way they do in the programs. Tests never show a real screen.
@@ -23,7 +90,75 @@ int main(int argc, char** argv)
     QTemporaryDir runtimeDir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-    QApplication app(argc, argv);
+
+    // A screen's density is the whole process's, fixed when the application
+    // starts: the tests of windows on a denser screen run in a process of
+    // their own whose screen has that density, as an operator's display
+    // sets it (Qt lays out in its pixels, no scaling of whole windows).
+    const QStringList arguments = [&] {
+        QStringList all;
+        for (int i = 1; i < argc; ++i)
+            all << QString::fromLocal8Bit(argv[i]);
+        return all;
+    }();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const bool dense = !qEnvironmentVariableIsEmpty(ScreenDensity::DenseVariable);
+    std::vector<std::string> denser, others;
+    const std::string filter = GTEST_FLAG_GET(filter);
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(t)->name();
+            if (selects(filter, name))
+                (ScreenDensity::AtDenseScreen(name) ? denser : others).push_back(name);
+        }
+    }
+    const bool listing = GTEST_FLAG_GET(list_tests);
+    QTemporaryDir screenDir;
+    const bool runsDense = !listing && (dense || (!denser.empty() && others.empty()));
+    const bool spawnsDense = !listing && !runsDense && !denser.empty();
+    if (runsDense) {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        // The offscreen screen as large in inches as the ordinary one, its
+        // pixels denser; programs the tests start share it.
+        const QString config = screenDir.filePath(QStringLiteral("dense-screen.json"));
+        QFile file(config);
+        const int width = 800 * ScreenDensity::DenseDpi / 96;
+        const int height = 600 * ScreenDensity::DenseDpi / 96;
+        if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && file.open(QIODevice::WriteOnly)) {
+            file.write(QStringLiteral("{\"screens\": [{\"name\": \"Dense\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                      "\"height\": %2, \"logicalDpi\": %3, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                           .arg(width)
+                           .arg(height)
+                           .arg(ScreenDensity::DenseDpi)
+                           .toUtf8());
+            file.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+        } else {
+            qputenv("QT_FONT_DPI", QByteArray::number(ScreenDensity::DenseDpi));
+        }
+        GTEST_FLAG_SET(filter, denser.empty() ? std::string("-*") : joined(denser));
+    } else {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        if (spawnsDense)
+            GTEST_FLAG_SET(filter, others.empty() ? std::string("-*") : joined(others));
+    }
+
+    QApplication app(argc, argv);
+    int result = RUN_ALL_TESTS();
+    if (spawnsDense) {
+        // The same program, asked the same, runs the tests of the denser
+        // screen.
+        QProcess dense;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ScreenDensity::DenseVariable), QStringLiteral("1"));
+        dense.setProcessEnvironment(environment);
+        dense.setProcessChannelMode(QProcess::ForwardedChannels);
+        dense.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!dense.waitForStarted(-1) || !dense.waitForFinished(-1) || dense.exitStatus() != QProcess::NormalExit ||
+            dense.exitCode() != 0)
+            result = 1;
+    }
+    return result;
 }

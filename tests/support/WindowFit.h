@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -40,10 +42,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ScreenDensity.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <string>
 
 // Whether a window shows what it holds: every control it shows lies wholly
 // inside its window and inside each widget it sits in, no two controls side
@@ -54,32 +59,39 @@
 // view). A window is judged at the size it opens at, in the font in use.
 namespace WindowFit {
 
-// Makes the application font as large as it is on a screen of dpi dots per
-// inch (the tests' screen has 96), for the life of the object. Windows made
-// meanwhile take the larger font, as they would on such a screen.
+// The density a window is checked at: the screen's own logical density,
+// as an operator's display sets it (Qt then lays out twips, fonts and the
+// style's measures in its pixels). A process has one screen, so a test of
+// the denser screen runs in a process of its own (the test main sees to it
+// by the test's name, see DpiName); this only confirms the screen is the
+// one asked for.
 class ScreenDpi {
 public:
-    explicit ScreenDpi(int dpi) : m_saved(QApplication::font())
+    explicit ScreenDpi(int dpi)
     {
-        QFont font = m_saved;
-        font.setPointSizeF(m_saved.pointSizeF() * dpi / 96.0);
-        QApplication::setFont(font);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int has = screen ? qRound(screen->logicalDotsPerInch()) : 0;
+        if (has != dpi)
+            ADD_FAILURE() << "the screen has " << has << " dpi, not " << dpi;
     }
-    ~ScreenDpi() { QApplication::setFont(m_saved); }
     ScreenDpi(const ScreenDpi&) = delete;
     ScreenDpi& operator=(const ScreenDpi&) = delete;
-
-private:
-    QFont m_saved;
 };
 
 // The screen densities every window is checked at.
-inline const int Dpis[] = {96, 120};
+inline const int Dpis[] = {96, ScreenDensity::DenseDpi};
+
+// Names a test of one density after it ("…/96", "…/120"): the test main
+// runs the ones of the denser screen on that screen.
+inline std::string DpiName(const ::testing::TestParamInfo<int>& info)
+{
+    return std::to_string(info.param);
+}
 
 // The first base of a test fixture run once for each of the densities
 // (with ::testing::WithParamInterface<int> among its bases, instantiated
-// over Dpis): the density is in force before the fixture's own bases and
-// members make their windows.
+// over Dpis, named by DpiName): the screen is confirmed to have the
+// density before the fixture's own bases and members make their windows.
 class AtParamDpi {
 private:
     ScreenDpi m_screen{::testing::WithParamInterface<int>::GetParam()};
@@ -134,9 +146,9 @@ inline QString cut(const QString& what, const QString& shown, int needWidth, int
 // Glyphs closer than this to the border or rule around their text touch it:
 // a text needs a clear gap of at least this many pixels either side.
 inline constexpr int ClearGap = 3;
-// Glyphs closer than this to a rule above or below them touch it: a line's
-// own room above its capitals and below its descenders keeps most of it.
-inline constexpr int RuleGap = 2;
+// Glyphs closer than this to a rule above or below them touch it, as they
+// do a border beside them: two pixels read as touching.
+inline constexpr int RuleGap = 3;
 
 // Where the glyphs lie inside a part of a drawn image: the pixels that
 // stand out from their ground are glyphs. The ground is the colour most of
@@ -191,14 +203,14 @@ inline QRect inkOn(const QImage& image, const QRect& inside, Ground from = Groun
 // Where a control's glyphs lie as it renders itself, inside its frame. For
 // controls that draw their text themselves and place it their own way (a
 // text box keeps its text where its cursor and scrolling put it).
-inline QRect renderedInk(const QWidget& control, const QRect& inside)
+inline QRect renderedInk(const QWidget& control, const QRect& inside, Ground from = Ground::EachRow)
 {
     if (inside.isEmpty())
         return {};
     QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const_cast<QWidget&>(control).render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    return inkOn(image, inside);
+    return inkOn(image, inside, from);
 }
 
 // Where the glyphs of a text lie, in pixels, as Qt draws it in the rect
@@ -257,38 +269,83 @@ inline QString touches(const QString& what, const QString& shown, const QRect& g
                                      .arg(std::min(top, bottom)));
 }
 
-// A rule or border the widget's parent draws itself (a box round an
-// editor, a line beside a title) within the clear gap either side of the
-// text's glyphs: the parent alone, without its children, is rendered
-// there, and each row of pixels beside the glyphs must be of one colour.
+// What shows behind a widget in the area (in its parent's pixels): what its
+// parent draws itself, and the widgets of its parent that it stands on
+// (stacked under it and overlapping it), with what they hold. The widget
+// and what lies over it are left out.
+inline QImage backdrop(const QWidget& widget, const QRect& area)
+{
+    QWidget* parent = widget.parentWidget();
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    parent->render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
+    for (QObject* child : parent->children()) {
+        if (child == &widget)
+            break;
+        auto* under = qobject_cast<QWidget*>(child);
+        if (!under || under->isWindow() || !under->isVisible() || !under->geometry().intersects(widget.geometry()))
+            continue;
+        const QRect overlap = under->geometry().intersected(area);
+        if (overlap.isEmpty())
+            continue;
+        under->render(&painter, overlap.topLeft() - area.topLeft(), QRegion(overlap.translated(-under->pos())),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    return image;
+}
+
+// Where a widget's glyphs lie as it shows, drawn over what shows behind
+// it (a label with no ground of its own shows a white caption on the bar
+// it stands on), inside the part given in its own pixels.
+inline QRect shownInk(const QWidget& widget, const QRect& inside)
+{
+    if (inside.isEmpty())
+        return {};
+    if (!widget.parentWidget() || widget.isWindow() || widget.autoFillBackground())
+        return renderedInk(widget, inside, Ground::Whole);
+    QImage image = backdrop(widget, widget.geometry());
+    {
+        QPainter painter(&image);
+        const_cast<QWidget&>(widget).render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    return inkOn(image, inside, Ground::Whole);
+}
+
+// A rule, border or edge behind a text (a box round an editor, a line
+// beside a title, the edge of the bar a caption stands on) within the
+// clear gap round its glyphs: what shows behind the widget there is of the
+// one colour the glyphs stand on.
 inline QString ruleBeside(const QWidget& widget, const QString& what, const QString& shown, const QRect& glyphs)
 {
     QWidget* parent = widget.parentWidget();
     if (!parent || glyphs.isEmpty() || widget.isWindow())
         return {};
     const QRect inParent = glyphs.translated(widget.pos());
-    const QRect area = inParent.adjusted(-ClearGap, 0, ClearGap, 0).intersected(parent->rect());
+    const QRect area = inParent.adjusted(-ClearGap, -RuleGap, ClearGap, RuleGap).intersected(parent->rect());
     if (area.isEmpty())
         return {};
-    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    parent->render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
-    const auto uneven = [&](int from, int to) {
-        from = std::max(from, area.left());
-        to = std::min(to, area.right());
-        for (int y = 0; y < image.height(); ++y) {
-            const QRgb first = image.pixel(from - area.left(), y);
-            for (int x = from; x <= to; ++x)
-                if (image.pixel(x - area.left(), y) != first)
-                    return true;
+    const QImage image = backdrop(widget, area);
+    const QRgb ground = mostOf(image, image.rect());
+    int nearest = INT_MAX;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (inParent.contains(x, y))
+                continue;
+            const QRgb pixel = image.pixel(x - area.left(), y - area.top());
+            const int apart = std::max({std::abs(qRed(pixel) - qRed(ground)), std::abs(qGreen(pixel) - qGreen(ground)),
+                                        std::abs(qBlue(pixel) - qBlue(ground))});
+            if (apart < 64)
+                continue;
+            const int across = std::max({inParent.left() - x, x - inParent.right(), 0});
+            const int upDown = std::max({inParent.top() - y, y - inParent.bottom(), 0});
+            nearest = std::min(nearest, std::max(across, upDown) - 1);
         }
-        return false;
-    };
-    if (!uneven(inParent.left() - ClearGap, inParent.left() - 1) &&
-        !uneven(inParent.right() + 1, inParent.right() + ClearGap))
+    if (nearest == INT_MAX)
         return {};
-    return what + QStringLiteral(" ") + quoted(shown) + QStringLiteral(" touches a rule its ") +
-           nameOf(parent) + QStringLiteral(" draws");
+    return what + QStringLiteral(" ") + quoted(shown) +
+           QStringLiteral(" touches a rule or edge behind it in ") + nameOf(parent) +
+           QStringLiteral(": %1 px").arg(nearest);
 }
 
 // Qt's own measures of a control, kept to the classes that make them.
@@ -333,47 +390,59 @@ inline int lineCount(const QString& text)
     return int(text.count(u'\n')) + 1;
 }
 
-inline int widestLine(const QFontMetrics& metrics, const QString& text)
+// The lines a text takes at a width, broken where a line may break.
+inline int wrappedLines(const QString& text, const QFont& font, int width)
 {
-    int widest = 0;
-    for (const QString& line : text.split(u'\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
+    int lines = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    return std::max(lines, 1);
 }
 
 // A caption of a button, check box or option, as the style lays it out:
-// the style's own size for the control (a push button's caption with its
-// margins and frame, not the style's wish for wide buttons), the caption
-// whole in the room the style gives it, and a push button's caption clear
-// of its frame.
+// the style's own size for the control round its caption (a push button's
+// frame and margins, not the style's wish for wide buttons), and a push
+// button's caption, as the button renders itself, clear of its frame.
 inline QString buttonFault(const QAbstractButton& button)
 {
     if (button.text().isEmpty())
         return {};
     const QString name = nameOf(&button);
     const QFontMetrics metrics(button.font());
-    const int textWidth = metrics.size(Qt::TextShowMnemonic, button.text()).width();
+    const QSize textSize = metrics.size(Qt::TextShowMnemonic, button.text());
     const int textHeight = lineCount(button.text()) * metrics.height();
     QStyle* style = button.style();
     if (const auto* push = qobject_cast<const QPushButton*>(&button)) {
         QStyleOptionButton option;
         (push->*static_cast<void (QPushButton::*)(QStyleOptionButton*) const>(&ButtonMeasure::initStyleOption))(
             &option);
-        int width = textWidth;
+        QSize contents = textSize;
         if (!button.icon().isNull())
-            width += button.iconSize().width() + 4;
-        const int needWidth = width + style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button) +
-                              2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
-        if (QString fault = cut(name, button.text(), needWidth, textHeight, button.width(), button.height());
+            contents = QSize(contents.width() + button.iconSize().width() + 4,
+                             std::max(contents.height(), button.iconSize().height()));
+        // Without its caption the style adds only what surrounds one.
+        QStyleOptionButton around = option;
+        around.text.clear();
+        const QSize need = style->sizeFromContents(QStyle::CT_PushButton, &around, contents, &button);
+        if (QString fault = cut(name, button.text(), need.width(), textHeight, button.width(), button.height());
             !fault.isEmpty())
             return fault;
         if (!button.icon().isNull() || push->isFlat())
             return {};
-        const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-        const QRect glyphs =
-            ink(button.font(), contents, Qt::AlignCenter | Qt::TextShowMnemonic, button.text());
-        // The frame is the button's outermost pixel.
-        return touches(name, button.text(), glyphs, button.rect().adjusted(1, 1, -1, -1));
+        // The frame is the button's outermost pixel and the light line
+        // inside it; a caption the button cuts reaches them.
+        const QRect glyphs = renderedInk(button, button.rect().adjusted(2, 2, -2, -2));
+        return touches(name, button.text(), glyphs, button.rect().adjusted(1, 1, -1, -1), ClearGap, 1);
     }
     QStyleOptionButton option;
     QStyle::SubElement contentsElement = QStyle::SE_CheckBoxContents;
@@ -392,78 +461,91 @@ inline QString buttonFault(const QAbstractButton& button)
                             button.height());
         !fault.isEmpty())
         return fault;
-    const QRect contents = style->subElementRect(contentsElement, &option, &button);
-    const int flags = int(QStyle::visualAlignment(button.layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)) |
-                      Qt::TextShowMnemonic;
-    return touches(name, button.text(), ink(button.font(), contents, flags, button.text()), button.rect(), 0, 0);
+    // Its caption as it renders itself, beside its box.
+    const QRect contents = style->subElementRect(contentsElement, &option, &button).intersected(button.rect());
+    return touches(name, button.text(), renderedInk(button, contents), button.rect(), 0, 0);
 }
 
-// The lines a text takes at a width, broken where a line may break.
-inline int wrappedLines(const QString& text, const QFont& font, int width, int* widest)
+// A text's glyphs keep clear of the edges of the window they show in: a
+// text set against a window's edge reads as cut there.
+inline QString windowEdge(const QWidget& widget, const QString& what, const QString& shown, const QRect& glyphs)
 {
-    int lines = 0;
-    *widest = 0;
-    for (const QString& paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            *widest = std::max(*widest, int(std::ceil(line.naturalTextWidth())));
-            ++lines;
-        }
-        layout.endLayout();
-    }
-    return std::max(lines, 1);
+    const QWidget* window = widget.window();
+    if (glyphs.isEmpty() || window == &widget)
+        return {};
+    const QRect inWindow(widget.mapTo(window, glyphs.topLeft()), glyphs.size());
+    const int left = inWindow.left();
+    const int right = window->width() - 1 - inWindow.right();
+    if (left >= ClearGap && right >= ClearGap)
+        return {};
+    return what + QStringLiteral(" ") + quoted(shown) +
+           QStringLiteral(" stands %1 px from its window's %2 edge")
+               .arg(std::min(left, right))
+               .arg(left < right ? QStringLiteral("left") : QStringLiteral("right"));
 }
 
-// A label shows its text whole when it is as wide as Qt lays its text out
-// and its glyphs, drawn where the label draws them, lie inside it (a line's
-// height is its font's: glyphs drawn from another font, the Japanese ones,
-// stand on the same lines, and only their pixels must not be cut); a
-// framed label keeps its glyphs clear of the frame. Only a label that
-// elides on purpose, showing an elided form of its text, may be shorter.
+// A label shows its text whole when it is as large as the label itself
+// measures its text (Qt's own size for it, frame and margins included) and
+// its glyphs, as the label renders itself, lie inside it, clear of a frame
+// it draws, of a rule beside it and of its window's edges. A label that
+// elides on purpose may be shorter only where it shows an elided form of
+// its text, one that does not fit it; a text that fits is checked whole.
 inline QString labelFault(const QLabel& label)
 {
     const QString text = label.text();
-    if (text.isEmpty() || label.hasScaledContents() || label.inherits("ElidedLabel"))
+    if (text.isEmpty() || label.hasScaledContents())
         return {};
     const QString name = nameOf(&label);
     const QFontMetrics metrics(label.font());
-    const int frame = label.width() - label.contentsRect().width();
-    const int frameHeight = label.height() - label.contentsRect().height();
     const bool rich =
         label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-    if (rich) {
-        const QSize need = label.minimumSizeHint();
-        int needHeight = label.wordWrap() ? label.heightForWidth(label.width()) : need.height();
-        return cut(name, text, need.width(), std::max(needHeight, need.height()), label.width(), label.height());
+    const bool framed = label.frameWidth() > 0 && label.frameShape() != QFrame::NoFrame &&
+                        label.frameShape() != QFrame::HLine && label.frameShape() != QFrame::VLine;
+    const QRect place =
+        label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
+    QRect glyphs;
+    if (label.inherits("ElidedLabel")) {
+        // It elides a text wider than its room on purpose; one that fits it
+        // shows whole, every glyph of it.
+        if (rich || text.contains(u'\n') || QFontMetricsF(label.font()).horizontalAdvance(text) > place.width())
+            return {};
+        glyphs = shownInk(label, label.rect().adjusted(framed ? 1 : 0, framed ? 1 : 0, framed ? -1 : 0,
+                                                        framed ? -1 : 0));
+        const QRect whole = ink(label.font(), QRect(QPoint(0, 0), metrics.size(0, text) + QSize(8, 8)),
+                                Qt::AlignLeft | Qt::AlignTop, text);
+        if (glyphs.width() + 1 < whole.width())
+            return name + QStringLiteral(" ") + quoted(text) + QStringLiteral(" is cut: shows %1 px of its %2 px")
+                                                                 .arg(glyphs.width())
+                                                                 .arg(whole.width());
+    } else {
+        // Qt's own measure of the label round its text across: as wide as
+        // its widest line (a wrapped label as wide as it is). Up and down a
+        // line is as tall as the label's font: glyphs drawn from another
+        // font (the Japanese ones) stand on the same lines, and only their
+        // pixels, found below, must not be cut.
+        const QSize least = label.minimumSizeHint();
+        if (rich) {
+            const int needHeight = label.wordWrap() ? std::max(least.height(), label.heightForWidth(label.width()))
+                                                    : least.height();
+            return cut(name, text, label.wordWrap() ? std::min(least.width(), label.width()) : least.width(),
+                       needHeight, label.width(), label.height());
+        }
+        const int around = label.height() - place.height();
+        const int lines = label.wordWrap() ? wrappedLines(text, label.font(), place.width()) : lineCount(text);
+        if (QString fault = cut(name, text, label.wordWrap() ? std::min(least.width(), label.width()) : least.width(),
+                                lines * metrics.height() + around, label.width(), label.height());
+            !fault.isEmpty())
+            return fault;
+        glyphs = shownInk(label, label.rect().adjusted(framed ? 1 : 0, framed ? 1 : 0, framed ? -1 : 0,
+                                                        framed ? -1 : 0));
     }
-    const int room = label.contentsRect().width() - 2 * label.margin();
-    int needWidth = 0;
-    int lines = lineCount(text);
-    if (label.wordWrap())
-        lines = wrappedLines(text, label.font(), room, &needWidth);
-    else
-        needWidth = std::max(widestLine(metrics, text), label.minimumSizeHint().width() - frame - 2 * label.margin());
-    if (QString fault = cut(name, text, needWidth + frame + 2 * label.margin(),
-                            lines * metrics.height() + frameHeight + 2 * label.margin(), label.width(),
-                            label.height());
-        !fault.isEmpty())
+    if (framed)
+        if (QString fault = touches(name, text, glyphs, label.contentsRect()); !fault.isEmpty())
+            return fault;
+    if (QString fault = windowEdge(label, name, text, glyphs); !fault.isEmpty())
         return fault;
-    // Where the label draws its text: inside its frame and margins, by its
-    // alignment.
-    QRect place = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
-    const int flags = int(QStyle::visualAlignment(label.layoutDirection(), label.alignment())) |
-                      (label.wordWrap() ? int(Qt::TextWordWrap) : 0) | Qt::TextShowMnemonic;
-    const QRect glyphs = ink(label.font(), place, flags, text);
-    if (label.frameWidth() > 0 && label.frameShape() != QFrame::NoFrame && label.frameShape() != QFrame::HLine &&
-        label.frameShape() != QFrame::VLine)
-        return touches(name, text, glyphs, label.contentsRect());
-    if (QString fault = touches(name, text, glyphs, label.rect(), 0, 0); !fault.isEmpty())
-        return fault;
+    if (framed)
+        return {};
     return ruleBeside(label, name, text, glyphs);
 }
 
@@ -497,7 +579,7 @@ inline QString groupFault(const QGroupBox& group)
 inline QString comboFault(const QComboBox& combo)
 {
     const QString text = combo.currentText();
-    if (text.isEmpty() || combo.inherits("ElidedComboBox"))
+    if (text.isEmpty())
         return {};
     QStyleOptionComboBox option;
     option.initFrom(&combo);
@@ -511,6 +593,10 @@ inline QString comboFault(const QComboBox& combo)
     if (!combo.itemIcon(combo.currentIndex()).isNull())
         textWidth += combo.iconSize().width() + 4;
     const int room = field.width() - 2;
+    // A list that cuts its entries short on purpose shows one wider than
+    // its room elided; one that fits shows whole.
+    if (combo.inherits("ElidedComboBox") && textWidth > room)
+        return {};
     const QFontMetrics metrics(combo.font());
     return cut(nameOf(&combo), text, combo.width() - room + textWidth, metrics.height(), combo.width(),
                combo.height());
@@ -662,13 +748,14 @@ inline QStringList headerFaults(const QHeaderView& header, const QString& viewNa
         if (option.state & QStyle::State_On)
             drawn.setBold(true);
         const QRect glyphs = ink(drawn, label, int(option.textAlignment), text);
-        // A section's rule is its last pixel across, and the one before it.
-        // Where the section sets its text against a side, the text keeps
-        // the room the style gives it there; elsewhere it keeps clear.
-        const QRect room = horizontal ? option.rect.adjusted(0, 0, -1, 0) : option.rect.adjusted(0, 0, -1, -1);
+        // A section's rules are its last pixel across and its last pixel
+        // down; the line along its top edge is one too. Its text keeps clear
+        // of them all. Where the section sets its text against a side, the
+        // text keeps the room the style gives it there.
+        const QRect room = option.rect.adjusted(0, 0, -1, -1);
         const Qt::Alignment side = QStyle::visualAlignment(header.layoutDirection(), option.textAlignment);
         const QString touch =
-            touches(what, text, glyphs, room, ClearGap, 0,
+            touches(what, text, glyphs, room, ClearGap, RuleGap,
                     side & Qt::AlignLeft ? std::min(ClearGap, label.left() - room.left()) : -1,
                     side & Qt::AlignRight ? std::min(ClearGap, room.right() - label.right()) : -1);
         if (!touch.isEmpty())
@@ -808,6 +895,39 @@ inline QStringList cellFaults(const QAbstractItemView& view)
     return faults;
 }
 
+// The columns where the header puts them, up to the one given: of a
+// column that starts inside the view's viewport, the part the view's edge
+// leaves is as wide as its texts need (its header's and those of its cells
+// in view, as Qt measures them), or the edge cuts them (a scroll bar shows
+// the rest, but the column is not seen whole).
+inline QStringList columnFaults(const QAbstractItemView& view, const QHeaderView& header, int last)
+{
+    QStringList faults;
+    const QAbstractItemModel* model = header.model();
+    if (!model)
+        return faults;
+    const auto fromContents =
+        static_cast<QSize (QHeaderView::*)(int) const>(&HeaderMeasure::sectionSizeFromContents);
+    const int shown = view.viewport()->width();
+    for (int section = 0; section < std::min(header.count(), last + 1); ++section) {
+        if (header.isSectionHidden(section) || header.sectionSize(section) == 0)
+            continue;
+        const int left = header.sectionViewportPosition(section);
+        const int right = left + header.sectionSize(section);
+        if (right <= shown)
+            continue;
+        int need = view.sizeHintForColumn(section);
+        if (!model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty())
+            need = std::max(need, (header.*fromContents)(section).width());
+        if (shown - left >= need)
+            continue;
+        faults << nameOf(&view) + QStringLiteral(" column ") + QString::number(section) + QStringLiteral(" ") +
+                      quoted(model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                      QStringLiteral(" is cut by the view's edge: shows %1 of %2 px").arg(std::max(0, shown - left)).arg(right - left);
+    }
+    return faults;
+}
+
 inline QStringList viewFaults(const QAbstractItemView& view)
 {
     QStringList faults;
@@ -871,6 +991,19 @@ inline bool editsInPlace(const QWidget* editor, const QWidget* grid)
 }
 
 } // namespace Detail
+
+// Of a grid or list that shows some of its columns and scrolls across to
+// the rest, the columns it was laid out to show, up to the one given, each
+// whole where its header puts it: one the view's edge cuts, or one past
+// the edge, is not. One line a fault; empty when all show.
+inline QStringList ColumnFaults(const QAbstractItemView& view, int last)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(&view))
+        return Detail::columnFaults(view, *table->horizontalHeader(), last);
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+        return Detail::columnFaults(view, *tree->header(), last);
+    return {};
+}
 
 // Lays the window out as showing it does and lists what does not fit, one
 // line a fault; empty when everything shows. Widgets named in underlays lie

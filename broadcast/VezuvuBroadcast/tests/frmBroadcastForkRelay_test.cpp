@@ -294,7 +294,8 @@ protected:
     void TearDown() override { frmBroadcastForkRelayTest::TearDown(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmBroadcastForkRelayFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmBroadcastForkRelayFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmBroadcastForkRelayFit, TheStandingsShowTheirTextsWhole)
 {

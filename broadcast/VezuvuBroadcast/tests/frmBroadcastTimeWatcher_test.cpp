@@ -169,7 +169,8 @@ TEST_F(frmBroadcastTimeWatcherTest, TheClockShowsTwoDigitHoursAndKeepsItsSizeWha
 class ClockAtDpi : public WindowFit::AtParamDpi, public frmBroadcastTimeWatcherTest,
                    public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ClockAtDpi, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, ClockAtDpi, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 // Where the clock's navy ink lies in a picture with a light background;
 // an empty rectangle when there is none.

@@ -396,7 +396,8 @@ TEST_F(frmBroadcastViews, ADisconnectionClosesEveryView)
 class frmBroadcastViewsFit : public WindowFit::AtParamDpi, public frmBroadcastViews,
                              public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmBroadcastViewsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmBroadcastViewsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 // What the view shows cut. What the rank chart draws on its scrolled
 // canvas is checked by the chart's own tests.

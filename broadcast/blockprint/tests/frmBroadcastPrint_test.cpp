@@ -449,7 +449,8 @@ TEST_F(BlockPrintPaging, AListBlockPrintsThroughTheOperatorsChoices)
 // The print dialog at both screen densities.
 class BlockPrintDialogFit : public WindowFit::AtParamDpi, public BlockPrintDialog, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, BlockPrintDialogFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, BlockPrintDialogFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(BlockPrintDialogFit, EveryTextShowsWhole)
 {

@@ -214,7 +214,8 @@ TEST_F(PrintPreviewTest, AFailedPrintIsShownAndTheWindowCloses)
 // The preview at both screen densities.
 class PrintPreviewFit : public WindowFit::AtParamDpi, public PrintPreviewTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, PrintPreviewFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, PrintPreviewFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(PrintPreviewFit, EveryTextShowsWhole)
 {

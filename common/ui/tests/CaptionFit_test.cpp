@@ -3,13 +3,19 @@
 #include <tests/support/WindowFit.h>
 
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 // One namespace a file: a unity build compiles several test files as one.
 namespace CaptionFitTests {
@@ -66,7 +72,8 @@ struct Form {
 
 class CaptionFitAtDpi : public WindowFit::AtParamDpi, public ::testing::TestWithParam<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, CaptionFitAtDpi, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, CaptionFitAtDpi, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(CaptionFitAtDpi, EveryTextFittedFromTheTopDownShowsWholeAndNothingOverlaps)
 {
@@ -181,6 +188,74 @@ TEST(CaptionFit, AWrappedLabelGrowsDownAtItsWidth)
     EXPECT_EQ(note->width(), 120);
     EXPECT_GE(note->height(), 2 * QFontMetrics(note->font()).height());
     EXPECT_GT(window.height(), 60);
+}
+
+// Where the dark pixels of a widget lie as it shows: read off its own
+// picture, with no measure of the routine under test.
+QRect darkPixels(QWidget& widget)
+{
+    const QImage shot = widget.grab().toImage();
+    QRect dark;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 128)
+                dark |= QRect(x, y, 1, 1);
+    return dark;
+}
+
+// A line as high as the routine gives it keeps every glyph three pixels
+// from its top and foot, in every size of the fonts the windows use and
+// for Japanese, Latin descenders and brackets alike; at both densities.
+TEST_P(CaptionFitAtDpi, ALineKeepsItsGlyphsClearOfTheEdgesAboveAndBelow)
+{
+    const QStringList texts{QStringLiteral("クラスリスト"), QStringLiteral("記録一覧 - クラス順"),
+                            QStringLiteral("操作履歴"), QStringLiteral("時刻"), QStringLiteral("(gjpqy) [Ｊ]"),
+                            QStringLiteral("ＥＭ 方式")};
+    for (int pixels = 8; pixels <= 28; ++pixels) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString() + " at " + std::to_string(pixels) + " px");
+            QLabel label(text);
+            QFont font = label.font();
+            font.setPixelSize(pixels);
+            label.setFont(font);
+            label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            QPalette palette = label.palette();
+            palette.setColor(QPalette::Window, Qt::white);
+            palette.setColor(QPalette::WindowText, Qt::black);
+            label.setPalette(palette);
+            label.setAutoFillBackground(true);
+            label.resize(CaptionFit::TextSize(label, text).width() + 8, CaptionFit::LineHeight(label));
+            const QRect dark = darkPixels(label);
+            ASSERT_FALSE(dark.isEmpty());
+            EXPECT_GE(dark.top(), 3);
+            EXPECT_GE(label.height() - 1 - dark.bottom(), 3);
+        }
+    }
+    // Lines below each other take as many fonts' lines.
+    QLabel two;
+    EXPECT_EQ(CaptionFit::LineHeight(two, 2) - CaptionFit::LineHeight(two), QFontMetrics(two.font()).height());
+}
+
+// A status line set against its window's left edge keeps its text three
+// pixels from it, whatever its text.
+TEST_P(CaptionFitAtDpi, AStatusLineKeepsItsTextOffTheWindowsEdge)
+{
+    for (const QString& text : {QStringLiteral("localhost に接続しました"), QStringLiteral("ネットワークに接続していません"),
+                                QStringLiteral("1 Ｊ「」")}) {
+        SCOPED_TRACE(text.toStdString());
+        QLabel line(text);
+        QPalette palette = line.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        line.setPalette(palette);
+        line.setAutoFillBackground(true);
+        CaptionFit::FitStatusLine(line);
+        line.resize(CaptionFit::LabelWidth(line, {text}), CaptionFit::LineHeight(line));
+        const QRect dark = darkPixels(line);
+        ASSERT_FALSE(dark.isEmpty());
+        EXPECT_GE(dark.left(), 3);
+        EXPECT_GE(line.width() - 1 - dark.right(), 3);
+    }
 }
 
 } // namespace

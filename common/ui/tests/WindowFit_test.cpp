@@ -1,4 +1,6 @@
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColumnWidth.h>
+#include <common/ui/basCommonGeneral.h>
 #include <common/ui/ElidedLabel.h>
 
 #include <tests/support/WindowFit.h>
@@ -6,6 +8,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -21,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 // One namespace a file: a unity build compiles several test files as one.
 namespace WindowFitTests {
@@ -40,6 +48,8 @@ struct Case {
     std::function<void(QWidget&)> build;
     // A fault line holds this; empty when the window must pass.
     const char* fault;
+    // Widgets that lie under others on purpose.
+    QStringList underlays = {};
 };
 
 class WindowFitCheck : public WindowFit::AtParamDpi, public ::testing::TestWithParam<int> {
@@ -50,7 +60,7 @@ protected:
         window.resize(600, 400);
         row.build(window);
         window.show();
-        return WindowFit::Faults(window).join(u'\n');
+        return WindowFit::Faults(window, row.underlays).join(u'\n');
     }
     static void expect(const std::vector<Case>& table)
     {
@@ -65,7 +75,8 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, WindowFitCheck, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, WindowFitCheck, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 // A box that draws its own border, two pixels wide, round what it holds.
 class BorderedBox : public QWidget {
@@ -161,11 +172,11 @@ TEST_P(WindowFitCheck, TextsKeepClearOfTheRulesAroundThem)
         auto* label = new QLabel(key, box);
         const int width = advance(label->font(), key);
         const int height = QFontMetrics(label->font()).height();
-        box->setGeometry(10, 10, width + 2 * (2 + inset) + 2, height + 8);
-        label->setGeometry(2 + inset, 4, width + 2, height);
+        box->setGeometry(10, 10, width + 2 * (2 + inset) + 2, height + 2 * (2 + inset));
+        label->setGeometry(2 + inset, 2 + inset, width + 2, height);
     };
     expect({
-        {"a label a pixel inside its box's border", [&](QWidget& w) { boxed(w, 1); }, "touches a rule its box draws"},
+        {"a label a pixel inside its box's border", [&](QWidget& w) { boxed(w, 1); }, "touches a rule or edge behind it"},
         {"a label clear of its box's border", [&](QWidget& w) { boxed(w, 4); }, ""},
     });
 }
@@ -210,7 +221,7 @@ TEST_P(WindowFitCheck, GridsAreJudgedAsTheyLayOutTheirTexts)
              QTableView* view = table(w, {QStringLiteral("コード"), QStringLiteral("チーム")},
                                       {{QStringLiteral("01"), QStringLiteral("名古屋大学ＯＬＣ")}});
              view->resizeColumnsToContents();
-             view->resizeRowsToContents();
+             ColumnWidth::HeightenToContents(*view);
              for (int column = 0; column < 2; ++column)
                  view->setColumnWidth(column, view->columnWidth(column) + 8);
          },
@@ -279,7 +290,7 @@ TEST_P(WindowFitCheck, OnlyAnEditorOverTheCurrentCellMayCoverAGrid)
         QTableView* view = table(w, {QStringLiteral("名前"), QStringLiteral("所属")},
                                  {{QStringLiteral("山田"), QStringLiteral("東京")}, {QStringLiteral("佐藤"), QStringLiteral("大阪")}});
         view->resizeColumnsToContents();
-        view->resizeRowsToContents();
+        ColumnWidth::HeightenToContents(*view);
         view->setCurrentIndex(view->model()->index(current ? 1 : 0, 1));
         const QRect cell = view->visualRect(view->model()->index(1, 1));
         auto* editor = new QLineEdit(QStringLiteral("大阪"), &w);
@@ -320,6 +331,212 @@ TEST_P(WindowFitCheck, TickBoxesOfAListKeepApart)
     expect({
         {"tick boxes stacked with no gap", [&](QWidget& w) { list(w, 0); }, "touches the one above"},
         {"tick boxes with a gap", [&](QWidget& w) { list(w, 3); }, ""},
+    });
+}
+
+// The tests of each density run on a screen of that density, as an
+// operator's display sets it: the screen itself, not a larger font.
+TEST_P(WindowFitCheck, TheScreenHasTheDensityOfTheTest)
+{
+    EXPECT_EQ(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), GetParam());
+    QWidget window;
+    EXPECT_EQ(window.logicalDpiY(), GetParam());
+    // An inch of twips is an inch of the screen's pixels.
+    EXPECT_EQ(basCommonGeneral::TwipsToPixels(1440), GetParam());
+}
+
+// How far a header's text stands from the rules of its section, read from
+// the header as it shows: the rows that hold dark pixels of the first
+// section, between its top and the rule along its foot.
+struct HeaderGaps {
+    int above = 0;
+    int below = 0;
+};
+
+HeaderGaps headerGaps(QHeaderView& header)
+{
+    const QImage shot = header.grab().toImage();
+    const int right = header.sectionSize(0) - 2;
+    // The rule along the foot is the last row; glyphs are far darker than
+    // the header's face and its rules.
+    const int foot = shot.height() - 1;
+    int first = -1, last = -1;
+    for (int y = 0; y < foot; ++y)
+        for (int x = 1; x < right; ++x)
+            if (qGray(shot.pixel(x, y)) < 96) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+    if (first < 0)
+        return {-1, -1};
+    return {first, foot - last - 1};
+}
+
+// A header's text keeps clear of the rule under it, as a cell's does: a
+// header no taller than its font's line sets its glyphs on the rule.
+TEST_P(WindowFitCheck, HeadersKeepTheirTextsClearOfTheRuleUnderThem)
+{
+    const QStringList headers{QStringLiteral("時刻"), QStringLiteral("Bunch"), QStringLiteral("ｇ (y)")};
+    expect({
+        {"a header as tall as its font's line",
+         [&](QWidget& w) {
+             QTableView* view = table(w, {headers.first()}, {{QStringLiteral("12:24:56")}});
+             ColumnWidth::WidenToContents(*view);
+             view->horizontalHeader()->setFixedHeight(QFontMetrics(view->horizontalHeader()->font()).height());
+         },
+         "column header 0 \"時刻\""},
+        {"a header as tall as it asks",
+         [&](QWidget& w) {
+             QTableView* view = table(w, {headers.first()}, {{QStringLiteral("12:24:56")}});
+             ColumnWidth::WidenToContents(*view);
+             ColumnWidth::HeightenToContents(*view);
+         },
+         ""},
+    });
+    // Every height from below the font's line to well above it, each
+    // judged against the gaps read off the header as it shows: clearly
+    // touching (a pixel or none) is a fault, clearly clear (four or more)
+    // is none.
+    for (const QString& text : headers) {
+        const int line = QFontMetrics(QWidget().font()).height();
+        for (int height = line - 2; height <= line + 12; ++height) {
+            SCOPED_TRACE(text.toStdString() + " at " + std::to_string(height) + " px");
+            QWidget window;
+            window.resize(600, 400);
+            QTableView* view = table(window, {text}, {{QStringLiteral("1")}});
+            view->horizontalHeader()->setMinimumSectionSize(1);
+            view->setColumnWidth(0, 200);
+            view->setRowHeight(0, 3 * line);
+            view->horizontalHeader()->setFixedHeight(height);
+            window.show();
+            const QString found = WindowFit::Faults(window).join(u'\n');
+            const HeaderGaps gaps = headerGaps(*view->horizontalHeader());
+            const int nearest = std::min(gaps.above, gaps.below);
+            if (nearest <= 1)
+                EXPECT_TRUE(found.contains(QStringLiteral("column header 0"))) << "gaps " << gaps.above << "/"
+                                                                                << gaps.below;
+            else if (nearest >= 4)
+                EXPECT_FALSE(found.contains(QStringLiteral("column header 0"))) << found.toStdString();
+        }
+    }
+}
+
+// A column is judged where the header puts it: one the view's edge cuts,
+// with a scroll bar for the rest, is not shown whole; one wider than its
+// texts is whole where they are.
+TEST_P(WindowFitCheck, AColumnTheViewsEdgeCutsIsNotWhole)
+{
+    struct Row {
+        const char* what;
+        int past; // pixels the view's viewport reaches past the first column
+        int secondWidth; // 0: as the grid's fitting widened it
+        bool whole;
+    };
+    const Row rows[] = {
+        {"the second column a few pixels past the view's edge", 4, 0, false},
+        {"the second column wholly past the view's edge", 0, 0, false},
+        {"both columns inside the view", -1, 0, true},
+        {"a last column wider than its texts, its texts inside the view", -1, 400, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QWidget window;
+        window.resize(600, 400);
+        QTableView* view = table(window, {QStringLiteral("クラス"), QStringLiteral("方式")},
+                                 {{QStringLiteral("M21A"), QStringLiteral("ＥＭ")}});
+        ColumnWidth::WidenToContents(*view);
+        ColumnWidth::HeightenToContents(*view);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int fitted = view->columnWidth(1);
+        const int past = row.past >= 0 ? row.past : fitted;
+        if (row.secondWidth > 0)
+            view->setColumnWidth(1, row.secondWidth);
+        view->resize(view->columnWidth(0) + past + 2 * view->frameWidth(), 200);
+        window.show();
+        QApplication::processEvents();
+        const QString found = WindowFit::ColumnFaults(*view, 1).join(u'\n');
+        if (row.whole)
+            EXPECT_EQ(found.toStdString(), "");
+        else
+            EXPECT_TRUE(found.contains(QStringLiteral("column 1 \"方式\" is cut by the view's edge")))
+                << found.toStdString();
+        // Only the columns asked for are judged.
+        EXPECT_EQ(WindowFit::ColumnFaults(*view, 0).join(u'\n').toStdString(), "");
+    }
+}
+
+// A text keeps clear of the edge of its window and of the edge of the bar
+// it stands on; a control that elides is excused only a text it elides.
+TEST_P(WindowFitCheck, TextsKeepClearOfTheEdgesBehindThem)
+{
+    const QString status = QStringLiteral("localhost に接続しました");
+    const QString title = QStringLiteral("記録一覧 - クラス順");
+    const auto statusLine = [&](QWidget& w, bool fitted) {
+        auto* label = new QLabel(status, &w);
+        if (fitted)
+            CaptionFit::FitStatusLine(*label);
+        label->setGeometry(0, 360, CaptionFit::LabelWidth(*label, {status}) + 8, CaptionFit::LineHeight(*label));
+    };
+    // A caption on a bar, its label as tall as the font's line (or as
+    // the routine asks) at the bar's top.
+    const auto titleBar = [&](QWidget& w, bool fitted) {
+        auto* bar = new QWidget(&w);
+        bar->setObjectName(QStringLiteral("bar"));
+        bar->setAutoFillBackground(true);
+        QPalette palette = bar->palette();
+        palette.setColor(QPalette::Window, QColor(0x20, 0x60, 0xA0));
+        bar->setPalette(palette);
+        auto* label = new QLabel(title, &w);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        QPalette white = label->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(white);
+        const int height = fitted ? CaptionFit::LineHeight(*label) : QFontMetrics(label->font()).height();
+        bar->setGeometry(10, 10, 400, height);
+        label->setGeometry(20, 10, CaptionFit::LabelWidth(*label, {title}) + 4, height);
+    };
+    const auto elided = [&](QWidget& w, int left) {
+        auto* label = new ElidedLabel(&w);
+        label->setFullText(status);
+        label->setGeometry(left, 10, CaptionFit::LabelWidth(*label, {status}) + 8, 40);
+    };
+    expect({
+        {"a status line at the window's left edge", [&](QWidget& w) { statusLine(w, false); },
+         "from its window's left edge"},
+        {"a status line kept clear of the edge", [&](QWidget& w) { statusLine(w, true); }, ""},
+        {"a caption on a bar as tall as its line", [&](QWidget& w) { titleBar(w, false); },
+         "touches a rule or edge behind it", {QStringLiteral("bar")}},
+        {"a caption on a bar as tall as it asks", [&](QWidget& w) { titleBar(w, true); }, "", {QStringLiteral("bar")}},
+        {"an eliding label whose whole text fits, at the window's edge", [&](QWidget& w) { elided(w, 0); },
+         "from its window's left edge"},
+        {"an eliding label whose whole text fits, clear of the edge", [&](QWidget& w) { elided(w, 10); }, ""},
+    });
+}
+
+// A push button is judged by the style's own size round its caption and
+// the caption as the button renders it.
+TEST_P(WindowFitCheck, ButtonsAreJudgedAsTheStyleSizesAndDrawsThem)
+{
+    const QString caption = QStringLiteral("接続");
+    const auto button = [&](QWidget& w, int spare) {
+        auto* push = new QPushButton(caption, &w);
+        QStyleOptionButton option;
+        option.initFrom(push);
+        const QSize contents = QFontMetrics(push->font()).size(Qt::TextShowMnemonic, caption);
+        // Qt's own measure, less its wish for wide buttons.
+        const int least = push->style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, push).width();
+        push->setGeometry(10, 10, least + spare, push->sizeHint().height());
+    };
+    expect({
+        {"a button a pixel narrower than the style's size", [&](QWidget& w) { button(w, -1); }, "\"接続\" is cut"},
+        {"a button of the style's size", [&](QWidget& w) { button(w, 0); }, ""},
+        {"a button shorter than its caption's line",
+         [&](QWidget& w) {
+             auto* push = new QPushButton(caption, &w);
+             push->setGeometry(10, 10, 200, QFontMetrics(push->font()).height() - 4);
+         },
+         "\"接続\""},
     });
 }
 

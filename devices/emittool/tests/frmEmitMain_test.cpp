@@ -146,7 +146,8 @@ TEST_F(EmitToolEndToEnd, SlashPOpensThePreRunReaderOnceConnectedAndEndsWithIt)
 // The tool and its reader windows at both screen densities.
 class EmitToolFit : public WindowFit::AtParamDpi, public EmitToolTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, EmitToolFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, EmitToolFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(EmitToolFit, EveryTextShowsWhole)
 {

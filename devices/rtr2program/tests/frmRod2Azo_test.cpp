@@ -122,7 +122,8 @@ TEST_F(Rod2AzoProgramTest, StartsAsRod2AzoWithTheWholeCommandLineAndOneCopyOnly)
 // At 96 dpi and with the larger fonts of 120 dpi.
 class Rod2AzoTextsTest : public Rod2AzoProgramTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, Rod2AzoTextsTest, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, Rod2AzoTextsTest, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(Rod2AzoTextsTest, EveryTextFitsItsPlace)
 {

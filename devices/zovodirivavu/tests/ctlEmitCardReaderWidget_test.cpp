@@ -109,7 +109,8 @@ TEST_F(WidgetTest, TheButtonConnectsAndDisconnects)
 // The reader control at both screen densities.
 class WidgetFit : public WindowFit::AtParamDpi, public WidgetTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, WidgetFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, WidgetFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(WidgetFit, EveryTextShowsWhole)
 {

@@ -267,7 +267,8 @@ TEST_F(frmCategoryTest, ACancelledSaveWritesNothingAndAFailedOneIsTold)
 // The window at both screen densities, off the line and regrouped on it.
 class frmCategoryFit : public WindowFit::AtParamDpi, public frmCategoryTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmCategoryFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmCategoryFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmCategoryFit, EveryTextOfTheWindowShowsWhole)
 {

@@ -123,44 +123,45 @@ TEST_F(CategoryPrint, EachPrintTypeOffersItsOwnPrinterSettings)
     EXPECT_TRUE(dialog.isNull());
 }
 
+// The same, once on each screen density.
+class CategoryPrintAtDpi : public CategoryPrint, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Dpi, CategoryPrintAtDpi, ::testing::ValuesIn(WindowFit::Dpis), WindowFit::DpiName);
+
 // Every print type opens the dialog at a size that shows its printer rows,
 // the page separation of the result list and charts, the class list and
 // the buttons, each in its own place.
-TEST_F(CategoryPrint, EveryTypeShowsEachControlInItsOwnPlace)
+TEST_P(CategoryPrintAtDpi, EveryTypeShowsEachControlInItsOwnPlace)
 {
     ASSERT_NE(root, nullptr);
     addThreeCategories();
-    for (const int dpi : WindowFit::Dpis) {
-        SCOPED_TRACE(dpi);
-        WindowFit::ScreenDpi screen(dpi);
-        QPointer<frmPrint> dialog = open();
-        ASSERT_TRUE(dialog);
-        for (const int type : {0, 3, 4, 10}) {
-            SCOPED_TRACE(type);
-            dialog->cboType()->setCurrentIndex(type);
-            emit dialog->cboType()->activated(type);
-            EXPECT_EQ(WindowFit::Faults(*dialog).join(u'\n').toStdString(), "");
-            if (type == frmPrint::TypeResultList) {
-                for (const char* name : {"cboOrientation", "cboColCount", "cboPaperSize", "cboZoomRatio"}) {
-                    auto* list = dialog->prtSetting()->findChild<QWidget*>(QLatin1String(name));
-                    ASSERT_NE(list, nullptr);
-                    EXPECT_TRUE(list->isVisible()) << name;
-                }
+    WindowFit::ScreenDpi screen(GetParam());
+    QPointer<frmPrint> dialog = open();
+    ASSERT_TRUE(dialog);
+    for (const int type : {0, 3, 4, 10}) {
+        SCOPED_TRACE(type);
+        dialog->cboType()->setCurrentIndex(type);
+        emit dialog->cboType()->activated(type);
+        EXPECT_EQ(WindowFit::Faults(*dialog).join(u'\n').toStdString(), "");
+        if (type == frmPrint::TypeResultList) {
+            for (const char* name : {"cboOrientation", "cboColCount", "cboPaperSize", "cboZoomRatio"}) {
+                auto* list = dialog->prtSetting()->findChild<QWidget*>(QLatin1String(name));
+                ASSERT_NE(list, nullptr);
+                EXPECT_TRUE(list->isVisible()) << name;
             }
-            // The class rows stand one below the other, apart, in the
-            // screen's font; so does the zoom list.
-            Vantrel2UI::ctlClassList* classes = dialog->lstClass();
-            for (int row = 1; row < classes->count(); ++row)
-                EXPECT_LT(classes->visualItemRect(classes->item(row - 1)).bottom() + 1,
-                          classes->visualItemRect(classes->item(row)).top());
-            EXPECT_EQ(QFontInfo(classes->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
-            auto* zoom = dialog->prtSetting()->findChild<QWidget*>(QStringLiteral("cboZoomRatio"));
-            ASSERT_NE(zoom, nullptr);
-            EXPECT_EQ(QFontInfo(zoom->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
         }
-        dialog->close();
-        settleDeletes();
+        // The class rows stand one below the other, apart, in the
+        // screen's font; so does the zoom list.
+        Vantrel2UI::ctlClassList* classes = dialog->lstClass();
+        for (int row = 1; row < classes->count(); ++row)
+            EXPECT_LT(classes->visualItemRect(classes->item(row - 1)).bottom() + 1,
+                      classes->visualItemRect(classes->item(row)).top());
+        EXPECT_EQ(QFontInfo(classes->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+        auto* zoom = dialog->prtSetting()->findChild<QWidget*>(QStringLiteral("cboZoomRatio"));
+        ASSERT_NE(zoom, nullptr);
+        EXPECT_EQ(QFontInfo(zoom->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
     }
+    dialog->close();
+    settleDeletes();
 }
 
 TEST_F(CategoryPrint, NothingTickedIsToldAndNothingPrinted)

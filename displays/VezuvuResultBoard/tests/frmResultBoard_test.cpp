@@ -523,7 +523,8 @@ protected:
     WindowFit::ScreenDpi m_screen{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ResultBoardFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, ResultBoardFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(ResultBoardFit, EveryTextOfTheWindowShowsWhole)
 {

@@ -70,23 +70,24 @@ protected:
     bool previewShown = false;
 };
 
+// The same, once on each screen density.
+class frmPrintScoreResultAtDpi : public frmPrintScoreResultTest, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Dpi, frmPrintScoreResultAtDpi, ::testing::ValuesIn(WindowFit::Dpis), WindowFit::DpiName);
+
 // Ctrl+P opens the dialog at a size that shows the printer lists and both
 // buttons, however large the screen's font.
-TEST_F(frmPrintScoreResultTest, TheDialogShowsEveryControlItHolds)
+TEST_P(frmPrintScoreResultAtDpi, TheDialogShowsEveryControlItHolds)
 {
-    for (const int dpi : WindowFit::Dpis) {
-        SCOPED_TRACE(dpi);
-        WindowFit::ScreenDpi screen(dpi);
-        frmPrintScoreResult* dialog = openDialog();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(WindowFit::Faults(*dialog).join(u'\n').toStdString(), "");
-        auto* printers = dialog->cboPrinter()->findChild<QWidget*>(QStringLiteral("cboPrinter"));
-        ASSERT_NE(printers, nullptr);
-        EXPECT_TRUE(printers->isVisible());
-        EXPECT_GE(dialog->width(), dialog->cboPrinter()->width() + dialog->cmdPrint()->width());
-        dialog->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    WindowFit::ScreenDpi screen(GetParam());
+    frmPrintScoreResult* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WindowFit::Faults(*dialog).join(u'\n').toStdString(), "");
+    auto* printers = dialog->cboPrinter()->findChild<QWidget*>(QStringLiteral("cboPrinter"));
+    ASSERT_NE(printers, nullptr);
+    EXPECT_TRUE(printers->isVisible());
+    EXPECT_GE(dialog->width(), dialog->cboPrinter()->width() + dialog->cmdPrint()->width());
+    dialog->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(frmPrintScoreResultTest, PrintingPutsEachClassOnAPageAndTheDialogStaysOpen)

@@ -206,7 +206,8 @@ TEST(ScoreMonitorProgram, ASecondCopyEndsWithoutAWord)
 class frmScoreMonitorFit : public WindowFit::AtParamDpi, public frmScoreMonitorTest,
                            public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmScoreMonitorFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmScoreMonitorFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmScoreMonitorFit, EveryTextOfTheWindowShowsWhole)
 {

@@ -54,7 +54,8 @@ protected:
     std::unique_ptr<basEcardReader> m_program;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, EcardReaderWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, EcardReaderWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(EcardReaderWindowsFit, TheStationWindowShowsEveryText)
 {

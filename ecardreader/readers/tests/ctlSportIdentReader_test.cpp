@@ -335,7 +335,8 @@ TEST_F(ctlSportIdentReaderLine, InsertedCardPassesTheCourseCheck)
 // The window at both screen densities.
 class ctlSportIdentReaderFit : public WindowFit::AtParamDpi, public ctlSportIdentReaderLine, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ctlSportIdentReaderFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, ctlSportIdentReaderFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(ctlSportIdentReaderFit, EveryTextOfTheWindowShowsWhole)
 {

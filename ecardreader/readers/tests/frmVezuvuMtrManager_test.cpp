@@ -559,7 +559,8 @@ TEST_F(MtrManagerWindowTest, ASessionOfTheTerminalFeedsTheStationWithASampleRunn
 // The window at both screen densities.
 class MtrManagerWindowFit : public WindowFit::AtParamDpi, public MtrManagerWindowTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, MtrManagerWindowFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, MtrManagerWindowFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(MtrManagerWindowFit, EveryTextOfTheWindowShowsWhole)
 {

@@ -592,7 +592,8 @@ protected:
     WindowFit::ScreenDpi m_screen{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, FileControlWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, FileControlWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(FileControlWindowsFit, EveryTextShowsWhole)
 {

@@ -361,7 +361,8 @@ TEST_F(ctlEcardOnlineUnit, DebugDumpsSixteenBytesALine)
 // The reading unit control and the relay server window at both screen densities.
 class ctlEcardOnlineFit : public WindowFit::AtParamDpi, public ctlEcardOnlineUnit, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ctlEcardOnlineFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, ctlEcardOnlineFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(ctlEcardOnlineFit, EveryTextShowsWhole)
 {

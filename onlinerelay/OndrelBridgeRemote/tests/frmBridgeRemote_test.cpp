@@ -599,7 +599,8 @@ protected:
     WindowFit::ScreenDpi m_screen{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, BridgeRemoteFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, BridgeRemoteFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(BridgeRemoteFit, EveryTextOfTheWindowShowsWhole)
 {

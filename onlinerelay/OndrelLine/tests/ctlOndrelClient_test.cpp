@@ -169,7 +169,8 @@ TEST_F(ctlOndrelClientPanel, RequestAnswerFeedsTakeAnswer)
 // The relay line panel at both screen densities.
 class ctlOndrelClientFit : public WindowFit::AtParamDpi, public ctlOndrelClientPanel, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ctlOndrelClientFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, ctlOndrelClientFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(ctlOndrelClientFit, EveryTextShowsWhole)
 {

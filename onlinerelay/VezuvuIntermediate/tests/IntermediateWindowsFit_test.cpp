@@ -8,7 +8,8 @@ namespace {
 // and with its panel shown.
 class IntermediateWindowsFit : public IntermediateWindowTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, IntermediateWindowsFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, IntermediateWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(IntermediateWindowsFit, EveryTextOfTheWindowShowsWhole)
 {

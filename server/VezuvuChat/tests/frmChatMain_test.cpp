@@ -176,7 +176,8 @@ TEST_F(ChatHostTest, AHugeMessageIsRefusedAtTheServerAndALongOneShownCut)
 // The chat window at both screen densities.
 class ChatHostFit : public WindowFit::AtParamDpi, public ChatHostTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ChatHostFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, ChatHostFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(ChatHostFit, EveryTextOfTheWindowShowsWhole)
 {

@@ -289,7 +289,8 @@ TEST_F(HistoryAgentTest, AgainstTheServerItRecordsAnswersAndLogs)
 // The history agent's window at both screen densities.
 class HistoryAgentFit : public WindowFit::AtParamDpi, public HistoryAgentTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, HistoryAgentFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, HistoryAgentFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(HistoryAgentFit, EveryTextOfTheWindowShowsWhole)
 {

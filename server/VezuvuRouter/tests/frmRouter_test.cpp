@@ -215,7 +215,8 @@ TEST_F(frmRouterTest, ClosingTheWindowDisconnects)
 // The router's window at both screen densities, with a line in its log.
 class frmRouterFit : public WindowFit::AtParamDpi, public frmRouterTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmRouterFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmRouterFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmRouterFit, EveryTextOfTheWindowShowsWhole)
 {

@@ -330,7 +330,8 @@ TEST_F(frmServerMainTest, EachNetworkInformationClickOpensAnotherWindow)
 // The server's window at both screen densities.
 class frmServerMainFit : public WindowFit::AtParamDpi, public frmServerMainTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmServerMainFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmServerMainFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmServerMainFit, EveryTextOfTheWindowShowsWhole)
 {

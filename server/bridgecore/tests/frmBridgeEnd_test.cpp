@@ -107,7 +107,8 @@ protected:
     WindowFit::ScreenDpi m_screen{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmBridgeFit, ::testing::ValuesIn(WindowFit::Dpis));
+INSTANTIATE_TEST_SUITE_P(Dpi, frmBridgeFit, ::testing::ValuesIn(WindowFit::Dpis),
+                         WindowFit::DpiName);
 
 TEST_P(frmBridgeFit, EveryTextOfTheWindowsShowsWhole)
 {
