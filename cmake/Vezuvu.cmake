@@ -139,6 +139,9 @@ function(vezuvu_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    # A sanitized program lists its cases slowly while ctest keeps every
+    # core busy: a listing cut short would fail the whole program.
+    DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()
 
