@@ -4,7 +4,7 @@
 
 namespace {
 
-using ChangeRefusal::Reason;
+using RefusalReason = ChangeRefusal::Reason;
 
 // The body of the message, without its command word.
 QString bodyOf(const QString& message)
@@ -22,26 +22,26 @@ TEST(ChangeRefusalMessage, TheStationReadsBackWhatTheServerSaidOfEachFailure)
         bool recordsRefused;
         QString error;
         QString body;
-        Reason reason;
+        RefusalReason reason;
         QString shown; // a part of the window's text
     } const rows[] = {
         {"a full disk", QString::fromUtf8(" 成績,1001,\"10:20:30\" ;;欠席,1002;"), false, full,
-         QString::fromUtf8("7;NotWritten,2,No space left on device;成績,1001,\"10:20:30\";欠席,1002"), Reason::NotWritten,
+         QString::fromUtf8("7;NotWritten,2,No space left on device;成績,1001,\"10:20:30\";欠席,1002"), RefusalReason::NotWritten,
          QString::fromUtf8("Change.dat に記録できませんでした")},
         {"a journal stopped after a damaged end", QStringLiteral("r,1"), false,
          QString::fromUtf8("Change.dat の末尾を修復できなかったため、サーバを再起動するまで記録を止めています。"),
          QString::fromUtf8("7;NotWritten,1,Change.dat の末尾を修復できなかったため、サーバを再起動するまで記録を止めています。;r,1"),
-         Reason::NotWritten, QString::fromUtf8("再起動するまで")},
+         RefusalReason::NotWritten, QString::fromUtf8("再起動するまで")},
         {"a line break", QStringLiteral("ok,1;M,1\r\nforged,2"), true, QStringLiteral("x"),
-         QStringLiteral("7;BadCharacter,2,;ok,1;M,1  forged,2"), Reason::BadCharacter,
+         QStringLiteral("7;BadCharacter,2,;ok,1;M,1  forged,2"), RefusalReason::BadCharacter,
          QString::fromUtf8("改行または NUL 文字")},
         {"a NUL", QStringLiteral("M,1") + QChar(0) + QStringLiteral("x"), true, QStringLiteral("x"),
-         QStringLiteral("7;BadCharacter,1,;M,1 x"), Reason::BadCharacter, QString::fromUtf8("改行または NUL 文字")},
+         QStringLiteral("7;BadCharacter,1,;M,1 x"), RefusalReason::BadCharacter, QString::fromUtf8("改行または NUL 文字")},
         {"a record too long", QStringLiteral("ok,1;L,") + QString(40000, u'9'), true, QStringLiteral("x"),
-         QStringLiteral("7;TooLong,2,80004;ok,1;L,") + QString(198, u'9') + QString::fromUtf8("…"), Reason::TooLong,
+         QStringLiteral("7;TooLong,2,80004;ok,1;L,") + QString(198, u'9') + QString::fromUtf8("…"), RefusalReason::TooLong,
          QString::fromUtf8("80004 バイト")},
         {"a failure whose words hold separators", QStringLiteral("r,1"), false, QStringLiteral("x\ndisk, gone; |now"),
-         QString::fromUtf8("7;NotWritten,1,disk， gone； ｜now;r,1"), Reason::NotWritten, QString::fromUtf8("disk， gone")},
+         QString::fromUtf8("7;NotWritten,1,disk， gone； ｜now;r,1"), RefusalReason::NotWritten, QString::fromUtf8("disk， gone")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
