@@ -15,11 +15,6 @@ const QString NotWrittenWord = QStringLiteral("NotWritten");
 const QString TooLongWord = QStringLiteral("TooLong");
 const QString BadCharacterWord = QStringLiteral("BadCharacter");
 
-bool holdsLineBreak(const QString& record)
-{
-    return record.contains(u'\r') || record.contains(u'\n') || record.contains(QChar(0));
-}
-
 // The last line of the journal's report says what the system said.
 QString systemWord(const QString& error)
 {
@@ -64,7 +59,7 @@ QString message(qint32 index, const QString& records, bool recordsRefused, const
     QString word = NotWrittenWord;
     QString detail = systemWord(error);
     if (recordsRefused) {
-        if (std::any_of(kept.cbegin(), kept.cend(), holdsLineBreak)) {
+        if (std::any_of(kept.cbegin(), kept.cend(), basFileControl::BreaksJournalLine)) {
             word = BadCharacterWord;
             detail.clear();
         } else {

@@ -139,6 +139,11 @@ QString LogStamp(const QDateTime& time)
     return time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
 }
 
+bool BreaksJournalLine(const QString& record)
+{
+    return record.contains(u'\r') || record.contains(u'\n') || record.contains(QChar(0));
+}
+
 namespace {
 
 // The records of one body as they go into the journal: trimmed, blank ones
@@ -149,7 +154,7 @@ Status journalLines(const QString& records, QStringList& lines)
         QString record = CbasGeneral::Trim(piece);
         if (record.isEmpty())
             continue;
-        if (record.contains(u'\r') || record.contains(u'\n') || record.contains(QChar(0)))
+        if (BreaksJournalLine(record))
             return Status::failure(QStringLiteral("変更データに改行または NUL 文字が含まれているため、記録できません。\n%1")
                                        .arg(oneLine(CbasGeneral::QuoteRecord(record))));
         // Cleaned as loading the journal cleans its lines: what is relayed

@@ -74,6 +74,9 @@ struct ChangeAppend {
 // is the records as they were written: cleaned, trimmed, blank ones left
 // out, joined by ";".
 ChangeAppend AppendChangeData(const QString& folder, const QString& records);
+// Whether a record holds what would break the journal's lines (CR, LF, NUL),
+// so that the append refuses it.
+bool BreaksJournalLine(const QString& record);
 
 // Change.dat held open by the server from one append to the next, so that
 // a burst of changes costs one write and one flush rather than an open,
