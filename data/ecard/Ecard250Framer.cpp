@@ -84,14 +84,36 @@ void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
                 claim(h, false);
         }
     }
+    tellWhenDue(found);
+    if (m_claim && n == m_claim + FrameSize - 1) {
+        collected(found);
+        tellWhenDue(found);
+    }
+    recover(found);
+}
+
+void Ecard250Framer::tellWhenDue(QList<Piece>& found)
+{
     if (m_claim && !m_late && !m_told && (!m_held || !mayBeOvertaken(m_claim))) {
         m_held = false;
         m_told = true;
         tellHeader(m_claim, found);
     }
-    if (m_claim && n == m_claim + FrameSize - 1)
-        collected(found);
-    recover(found);
+}
+
+void Ecard250Framer::Quiet(QList<Piece>& found)
+{
+    // Every header among the bytes before the silence has been seen; each
+    // frame they start is cut, so each is judged as a failed frame's.
+    while (m_claim) {
+        if (!m_late && !m_told) {
+            m_told = true;
+            tellHeader(m_claim, found);
+        }
+        searchAgain(m_claim);
+    }
+    m_searchFrom = m_count + 1;
+    m_afterQuiet = m_count + 1;
 }
 
 void Ecard250Framer::collected(QList<Piece>& found)
@@ -112,6 +134,13 @@ void Ecard250Framer::searchAgain(qint64 failedStart)
 {
     m_claim = 0;
     m_searchFrom = failedStart + 1;
+    // A failed frame that begins as the frame handed on last is a copy of it
+    // that was cut (or changed on the way): what stands in it at that frame's
+    // own place is the card's text, not a header.
+    const QByteArray failedHeader = bytesFrom(failedStart, HeaderSize);
+    const QByteArray* copyOf = !m_handed.isEmpty() && m_handed.constLast().bytes.startsWith(failedHeader)
+        ? &m_handed.constLast().bytes
+        : nullptr;
     const qint64 lastComplete = m_count - HeaderSize + 1;
     for (qint64 h = failedStart + 1; h <= lastComplete; ++h) {
         if (!headerAt(h))
@@ -120,7 +149,9 @@ void Ecard250Framer::searchAgain(qint64 failedStart)
         for (qint64 later = h + 1; later < h + HeaderSize && later <= lastComplete; ++later)
             if (headerAt(later))
                 h = later;
-        claim(h, true);
+        const bool copied =
+            !copyOf || bytesFrom(h, HeaderSize) == copyOf->mid(qsizetype(h - failedStart), HeaderSize);
+        claim(h, copied);
         return;
     }
 }
@@ -142,7 +173,8 @@ void Ecard250Framer::recover(QList<Piece>& found)
     if (m_count < FrameSize || m_sum217 != 0)
         return;
     const qint64 start = m_count - FrameSize + 1;
-    if (!headerAt(start) || (!m_handed.isEmpty() && m_handed.constLast().start == start))
+    // No frame runs across a silence.
+    if (start < m_afterQuiet || !headerAt(start) || (!m_handed.isEmpty() && m_handed.constLast().start == start))
         return;
     const Handed* around = nullptr;
     for (const Handed& before : std::as_const(m_handed))

@@ -29,6 +29,15 @@
 // - A header found by searching a failed frame again is told only when its
 //   own frame turns out whole, just before that frame: such a header stands
 //   in the body of a copy that was cut, where any text may read as one.
+//   Where the failed frame began as a copy of the frame handed on last (the
+//   card lifted mid-copy, as a lay usually ends), a header that is not that
+//   frame's own bytes at its place came after the cut, and is told as any
+//   other; the frame's own bytes stay out.
+//
+// When the line falls silent (Quiet) the bytes after it belong to another
+// lay: a frame being collected cannot turn out whole, a header that waited
+// for the bytes after it is told, and the bytes before the silence are not
+// searched again.
 // - A frame is handed on also when its header stands inside a frame handed
 //   on before, as long as that earlier frame was not a repeat of the one
 //   before it and the bytes between are not simply that frame again: a
@@ -67,6 +76,9 @@ public:
     // completes is appended to found, oldest first.
     void Read(int lineByte, QList<Piece>& found);
     QList<Piece> Read(QByteArrayView received);
+    // No byte came for a while: what the bytes before held is told, and the
+    // next byte starts afresh.
+    void Quiet(QList<Piece>& found);
 
     // The card number of decoded frame or header bytes (byte 1 at index 0).
     static qint32 cardNumberOf(QByteArrayView decoded);
@@ -94,6 +106,9 @@ private:
     bool mayBeOvertaken(qint64 start) const;
     void claim(qint64 start, bool late);
     void tellHeader(qint64 start, QList<Piece>& found);
+    // Tells the header of the frame being collected once nothing can
+    // overtake it.
+    void tellWhenDue(QList<Piece>& found);
     void collected(QList<Piece>& found);
     void searchAgain(qint64 failedStart);
     void recover(QList<Piece>& found);
@@ -116,6 +131,8 @@ private:
     bool m_late = false;
     // Headers from here on start a frame to collect.
     qint64 m_searchFrom = 1;
+    // The first byte after the last silence.
+    qint64 m_afterQuiet = 1;
     // Frames handed on lately, oldest first.
     QList<Handed> m_handed;
 };

@@ -43,6 +43,39 @@ ctlEcardOnline::ctlEcardOnline(const QString& debugFolder, QWidget* parent)
     m_chkDebug->setGeometry(px(1980), rowTop(), std::max(px(1000), m_chkDebug->sizeHint().width()), px(315));
     placeStatusFrom(m_chkDebug->geometry().right() + 1 + px(60));
     connect(m_chkDebug, &QCheckBox::toggled, this, &ctlEcardOnline::chkDebug_Click);
+    m_silence = new QTimer(this);
+    m_silence->setSingleShot(true);
+    connect(m_silence, &QTimer::timeout, this, &ctlEcardOnline::lookForSilence);
+}
+
+void ctlEcardOnline::setLineClock(LineClock* clock)
+{
+    disconnect(m_clockAdvanced);
+    m_clock = clock;
+    if (clock)
+        m_clockAdvanced = connect(clock, &LineClock::advanced, this, &ctlEcardOnline::lookForSilence);
+}
+
+qint64 ctlEcardOnline::steadyMs() const
+{
+    return (m_clock ? m_clock.data() : LineClock::steady())->msecs();
+}
+
+void ctlEcardOnline::lookForSilence()
+{
+    if (!m_lastBytesMs)
+        return;
+    const qint64 quietFor = steadyMs() - *m_lastBytesMs;
+    if (quietFor < SilenceMs) {
+        // A manual clock is looked at when it moves.
+        if (!m_clock || !m_clock->isManual())
+            m_silence->start(int(SilenceMs - quietFor));
+        return;
+    }
+    m_lastBytesMs.reset();
+    QList<Ecard250Framer::Piece> found;
+    m_framer.Quiet(found);
+    raise(found);
 }
 
 void ctlEcardOnline::Output(const QString& Text)
@@ -63,8 +96,21 @@ void ctlEcardOnline::received(const QByteArray& bytes)
 {
     if (m_chkDebug->isChecked())
         dump(bytes);
+    // A silence not yet looked at ends the lay before these bytes.
     const QPointer<ctlEcardOnline> alive(this);
-    for (const Ecard250Framer::Piece& piece : m_framer.Read(bytes)) {
+    lookForSilence();
+    if (!alive)
+        return;
+    m_lastBytesMs = steadyMs();
+    if (!m_clock || !m_clock->isManual())
+        m_silence->start(int(SilenceMs));
+    raise(m_framer.Read(bytes));
+}
+
+void ctlEcardOnline::raise(const QList<Ecard250Framer::Piece>& pieces)
+{
+    const QPointer<ctlEcardOnline> alive(this);
+    for (const Ecard250Framer::Piece& piece : pieces) {
         if (!alive)
             return;
         // The unit repeats a card's frame while it lies there: only a card

@@ -2,6 +2,12 @@
 
 #include <controls/Ecard250Panel/Ecard250PortPanel.h>
 #include <data/ecard/Ecard250Framer.h>
+#include <system/network/LineClock.h>
+
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
 
 class QCheckBox;
 
@@ -12,14 +18,19 @@ class QCheckBox;
 // the bytes of a frame's body never read as one, a lone byte in front of a
 // copy never makes one a byte early, and one in the body of a cut copy
 // counts only when a whole copy follows it; a brief touch that leaves a
-// header and no whole copy is still told. The punches are not taken in. With the debug box ticked every byte received is dumped to
-// "Debug.log".
+// header and no whole copy is still told, after a lay that ended whole or
+// with a cut copy alike: a silence on the line ends what the bytes before
+// it began. The punches are not taken in. With the debug box ticked every
+// byte received is dumped to "Debug.log".
 class ctlEcardOnline : public Ecard250PortPanel {
     Q_OBJECT
 public:
     static constexpr int PortCount = 20;
     // The panel's fixed width in twips.
     static constexpr int WidthTwips = 4980;
+    // No byte for this long: the card was lifted. The unit sends its copies
+    // back to back, far faster than this.
+    static constexpr qint64 SilenceMs = 500;
 
     // "Debug.log" goes into debugFolder (the program's folder).
     explicit ctlEcardOnline(const QString& debugFolder, QWidget* parent = nullptr);
@@ -33,6 +44,10 @@ public:
     // Writes Text and CR LF to the open port.
     void Output(const QString& Text);
 
+    // The steady clock that times silences on the line; by default the
+    // process's. A manual clock is looked at whenever it is advanced.
+    void setLineClock(LineClock* clock);
+
 signals:
     void ComPortChanged(qint32 PortNumber);
     void Connected();
@@ -44,6 +59,10 @@ private:
     void portConnected() override { emit Connected(); }
     void portDisconnected() override { emit DisConnected(); }
     void received(const QByteArray& bytes) override;
+    qint64 steadyMs() const;
+    // Tells the framer the line fell silent when it has been long enough.
+    void lookForSilence();
+    void raise(const QList<Ecard250Framer::Piece>& pieces);
     void chkDebug_Click(bool ticked);
     void dump(const QByteArray& received);
     void appendDebugLines(const QStringList& lines) const;
@@ -51,6 +70,11 @@ private:
     QString m_debugFolder;
     Ecard250Framer m_framer;
     qint32 m_lastRaised = 0;
+    QPointer<LineClock> m_clock;
+    QMetaObject::Connection m_clockAdvanced;
+    // When the last bytes came; none since the last silence was told.
+    std::optional<qint64> m_lastBytesMs;
+    QTimer* m_silence = nullptr;
     // The dump line in the making: 16 bytes raw and decoded, as hex and as
     // characters.
     int m_debugCount = 0;

@@ -28,6 +28,9 @@ frmOndrelServer::frmOndrelServer(const QString& folder, LineClock* clock, QWidge
     setWindowTitle(QStringLiteral("オンラインコントロールサーバ Ver.1.4"));
     m_unit1->setObjectName(QStringLiteral("ctlEcard250Reader1"));
     m_unit2->setObjectName(QStringLiteral("ctlEcard250Reader2"));
+    // The units time the silences between lays on the same clock.
+    m_unit1->setLineClock(clock);
+    m_unit2->setLineClock(clock);
     m_txtAT->setObjectName(QStringLiteral("txtAT"));
     m_cmdAT->setObjectName(QStringLiteral("cmdAT"));
     m_lblTagNo->setObjectName(QStringLiteral("lblTagNo"));

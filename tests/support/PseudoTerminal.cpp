@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -56,6 +57,14 @@ PseudoTerminal::~PseudoTerminal()
         ::close(m_master);
     if (m_slave >= 0)
         ::close(m_slave);
+}
+
+int PseudoTerminal::unread() const
+{
+    int waiting = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, FIONREAD, &waiting) != 0)
+        return 0;
+    return waiting;
 }
 
 void PseudoTerminal::write(const QByteArray& bytes)

@@ -23,6 +23,8 @@ public:
 
     // Bytes from the device to the program.
     void write(const QByteArray& bytes);
+    // Bytes written that the program has not read yet.
+    int unread() const;
     // Every byte the program wrote so far.
     QByteArray received() const { return m_received; }
 

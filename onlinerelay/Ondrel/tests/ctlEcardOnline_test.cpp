@@ -11,6 +11,7 @@
 #include <tests/support/WindowFit.h>
 #include <onlinerelay/Ondrel/frmOndrelServer.h>
 #include <platform/serial/SerialLineKeeper.h>
+#include <system/network/LineClock.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -319,6 +320,91 @@ TEST_F(ctlEcardOnlineUnit, CutCopiesAndDamagedBytesTellOnlyTheCardsLaid)
     for (const QString& event : std::as_const(events))
         told.push_back(event.section(u' ', 1).toInt());
     EXPECT_TRUE(Emit250Lays::toldInOrder(told, laid));
+}
+
+// A card lifted mid-copy is how a lay usually ends; the next runner's card
+// may only touch the unit, leaving a header and the start of a frame. The
+// touch is told whether the lay before it ended whole or with a cut copy,
+// with a silence after each lay and with none.
+TEST_F(ctlEcardOnlineUnit, ATouchIsToldHoweverTheLayBeforeItEnded)
+{
+    LineClock clock;
+    clock.setManual(true);
+    control->setLineClock(&clock);
+    connectOn(3);
+    // The bytes are read, then nothing comes while the next card is brought.
+    const auto lifted = [&] {
+        ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
+        settle();
+        clock.advance(2 * ctlEcardOnline::SilenceMs);
+    };
+    const QByteArray A = Emit250FrameBuilder().card(123456).slot(1, 0, 0).slot(2, 31, 90).wire();
+    const QByteArray B = Emit250FrameBuilder().card(224466).slot(1, 0, 0).slot(2, 32, 95).wire();
+    const QByteArray C = Emit250FrameBuilder().card(335577).slot(1, 0, 0).slot(2, 33, 99).wire();
+    const QStringList told{"Reading 123456", "Reading 224466", "Reading 335577"};
+    for (const bool silences : {true, false}) {
+        for (const int cut : {0, 10, 11, 37, 120, 209, 216}) {
+            for (const int touch : {10, 60, 216}) {
+                SCOPED_TRACE(QStringLiteral("silences %1, lay cut after %2, touch of %3 bytes")
+                                 .arg(silences)
+                                 .arg(cut)
+                                 .arg(touch)
+                                 .toStdString());
+                events.clear();
+                pty.write(A + A + A.first(cut));
+                if (silences)
+                    lifted();
+                pty.write(B.first(touch));
+                if (silences) {
+                    lifted();
+                    // Told while the unit waits for the next runner.
+                    EXPECT_EQ(readings(2).join(u',').toStdString(), told.first(2).join(u',').toStdString());
+                }
+                pty.write(C + C);
+                lifted();
+                EXPECT_EQ(readings(3).join(u',').toStdString(), told.join(u',').toStdString());
+            }
+        }
+    }
+}
+
+// Random lays, half of them ending with a cut copy, half of them followed
+// by a brief touch of another card, with silences between them: every card
+// laid or touched is told, in order, and no other number.
+TEST_F(ctlEcardOnlineUnit, EveryTouchAfterARandomLayIsTold)
+{
+    LineClock clock;
+    clock.setManual(true);
+    control->setLineClock(&clock);
+    connectOn(3);
+    Emit250Lays lays(136);
+    QStringList expected;
+    for (int i = 0; i < 80; ++i) {
+        Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{});
+        lay.cutLast = i % 2 == 0 ? lays.pick(1, 216) : 0;
+        expected << QStringLiteral("Reading %1").arg(lay.card);
+        QByteArray wire = lay.wire();
+        if (lays.pick(0, 1) == 1) {
+            const Emit250Lays::Lay touched = lays.next(Emit250Lays::Mishaps{});
+            const bool silence = lays.pick(0, 1) == 1;
+            if (silence) {
+                pty.write(wire);
+                ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
+                settle();
+                clock.advance(2 * ctlEcardOnline::SilenceMs);
+                wire.clear();
+            }
+            wire += touched.frame.wire().first(lays.pick(10, 216));
+            expected << QStringLiteral("Reading %1").arg(touched.card);
+        }
+        pty.write(wire);
+        ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
+        settle();
+        clock.advance(2 * ctlEcardOnline::SilenceMs);
+        // Each card is told before the next one is laid.
+        ASSERT_EQ(readings(int(expected.size())).join(u',').toStdString(), expected.join(u',').toStdString())
+            << "lay " << i + 1;
+    }
 }
 
 TEST_F(ctlEcardOnlineUnit, DebugDumpsSixteenBytesALine)
