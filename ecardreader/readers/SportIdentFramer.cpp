@@ -2,6 +2,8 @@
 
 QByteArray SportIdentFramer::takeFrame()
 {
+    const qsizetype start = m_buffer.indexOf(Stx);
+    m_buffer.remove(0, start < 0 ? m_buffer.size() : start);
     bool escaped = false;
     for (qsizetype i = 0; i < m_buffer.size(); ++i) {
         const char byte = m_buffer.at(i);

@@ -5,9 +5,11 @@
 #include <QString>
 
 // The SPORTident read-out station's older byte protocol without the port:
-// frames run from the first byte through a closing ETX, and a DLE makes the
-// byte after it data whatever its value. Bytes go in as they arrive; whole
-// frames come out, and the rest waits for more bytes.
+// frames run from an STX through a closing ETX, and a DLE makes the byte
+// after it data whatever its value. Bytes go in as they arrive; whole frames
+// come out, and the rest waits for more bytes. Bytes in front of the first
+// STX belong to no frame the station sends (the tail of a frame cut by a
+// lost line) and are passed over.
 class SportIdentFramer {
 public:
     static constexpr char Stx = 0x02;
@@ -16,10 +18,13 @@ public:
     static constexpr char Dle = 0x10;
 
     void append(const QByteArray& bytes) { m_buffer += bytes; }
-    // The next whole frame, cut from the waiting bytes; empty when none has
-    // ended yet. The closing ETX is the first one at the second byte or later
-    // that no DLE escapes: an escaped 0x10 right before it is data, and the
-    // ETX after that still closes the frame.
+    // A lost line ends whatever frame was coming: its first half would
+    // otherwise swallow the next frame the station sends.
+    void clear() { m_buffer.clear(); }
+    // The next whole frame, cut from the waiting bytes from their first STX
+    // on; empty when none has ended yet. The closing ETX is the first one
+    // after the STX that no DLE escapes: an escaped 0x10 right before it is
+    // data, and the ETX after that still closes the frame.
     QByteArray takeFrame();
     const QByteArray& waiting() const { return m_buffer; }
 

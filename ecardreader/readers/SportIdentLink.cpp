@@ -104,8 +104,9 @@ bool SportIdentLink::openPort()
 void SportIdentLink::onLineLost()
 {
     // A card half read is gone with the line; the station sends it again
-    // when it is inserted again.
+    // when it is inserted again. Its bytes that came are no frame's start.
     m_receiving = false;
+    m_framer.clear();
     setStatus(LineLost, Red);
 }
 

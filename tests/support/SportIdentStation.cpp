@@ -132,7 +132,12 @@ void SportIdentStation::take(const QByteArray& bytes)
         } else if (command == QByteArray("1")) {
             ++m_reads;
             if (m_inserted) {
-                m_device.write(contents(*m_inserted, m_stationCode));
+                QByteArray answer = contents(*m_inserted, m_stationCode);
+                if (m_cutContents) {
+                    answer.truncate(*m_cutContents);
+                    m_cutContents.reset();
+                }
+                m_device.write(answer);
                 m_inserted.reset();
                 m_waitingForAck = true;
             }

@@ -47,6 +47,9 @@ public:
     // before it.
     void insert(const SportIdentCard& card);
     void turnOff();
+    // The next card's contents stop after their first bytesSent bytes, as
+    // when the cable is pulled while they go out: the rest never does.
+    void cutNextContents(int bytesSent) { m_cutContents = bytesSent; }
 
     int openingCommands() const { return m_openings; }
     int readCommands() const { return m_reads; }
@@ -73,6 +76,7 @@ private:
     std::optional<SportIdentCard> m_inserted;
     int m_stationCode = 2;
     bool m_answering = true;
+    std::optional<int> m_cutContents;
     bool m_waitingForAck = false;
     int m_openings = 0;
     int m_reads = 0;

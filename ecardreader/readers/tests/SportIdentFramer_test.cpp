@@ -44,7 +44,10 @@ TEST(SportIdentFramerCut, CutsFramesOnBytesWithTheEscapeState)
         {"escape across reads", {hex("0231AA10"), hex("03BB03")}, {"0231AA1003BB03"}, ""},
         // The pair 30 3x holds the text "03" across a byte boundary.
         {"no cut inside two bytes", {hex("0230310302")}, {"02303103"}, "02"},
-        {"ETX as first byte does not end a frame", {hex("0302464903")}, {"0302464903"}, ""},
+        {"ETX as first byte does not end a frame", {hex("0302464903")}, {"02464903"}, ""},
+        // The tail of a frame cut by a lost line belongs to no frame.
+        {"bytes before an STX are passed over", {hex("AA1003"), hex("4D0302464903")}, {"02464903"}, ""},
+        {"no STX yet", {hex("31AA03")}, {}, ""},
         {"no end yet", {hex("024649")}, {}, "024649"},
     };
     for (const Row& row : rows) {

@@ -268,6 +268,54 @@ TEST_F(ctlSportIdentReaderLine, APulledCableIsLostAndTheNextCardIsReadOnceTheSta
     EXPECT_FALSE(reader->link().lineKeeper().isRetrying());
 }
 
+// The cable pulled while a card's contents go out: the half that came is
+// no frame, so the station's answer after the line is back connects the
+// link again, and the next card is read; wherever the contents were cut
+// (after the STX, inside the data, right after an escaping DLE, before the
+// ETX).
+TEST_F(ctlSportIdentReaderLine, ACablePulledMidAnswerConnectsAgainOnTheStationsAnswer)
+{
+    SerialCable cable;
+    clsVezuvuConfigSystem().setValue(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(StationPort), cable.path());
+    SportIdentCard card;
+    card.number = 54321;
+    card.finishSeconds = 3 * Hour;
+    card.punches = {{31, 2 * Hour}, {32, 2 * Hour + 600}};
+    const QByteArray whole = SportIdentStation::contents(card, 2);
+    const int afterDle = int(whole.indexOf(char(0x10), 2)) + 1;
+    ASSERT_GT(afterDle, 0) << "the contents hold an escaped byte";
+    auto onCable = std::make_unique<SportIdentStation>(cable.device());
+    connectStation();
+    int read = 0;
+    for (const int cut : {1, 2, afterDle, int(whole.size()) / 2, int(whole.size()) - 1}) {
+        SCOPED_TRACE(cut);
+        onCable->cutNextContents(cut);
+        card.number = 54321 + read;
+        onCable->insert(card);
+        ASSERT_TRUE(waitUntil([&] { return onCable->readCommands() == 1; }));
+        settle();
+        onCable.reset();
+        cable.pull();
+        ASSERT_TRUE(waitUntil([this] { return reader->link().lineKeeper().isLost(); }));
+        EXPECT_EQ(status(), QStringLiteral("× 回線断 再接続待ち"));
+
+        cable.plugIn();
+        onCable = std::make_unique<SportIdentStation>(cable.device());
+        reader->link().lineKeeper().retryNow();
+        ASSERT_TRUE(waitUntil([this] { return status() == QStringLiteral("○ 接続しました"); }));
+        EXPECT_EQ(tips.size(), read) << "the cut card is no card";
+
+        card.number = 64321 + read;
+        onCable->insert(card);
+        ASSERT_TRUE(waitUntil([&] { return tips.size() == read + 1; }));
+        EXPECT_EQ(tips.constLast()->SINumber, card.number);
+        EXPECT_TRUE(waitUntil([&] { return onCable->acknowledgements() == 1; }));
+        ++read;
+    }
+    EXPECT_EQ(events, QStringList{"connected"});
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(ctlSportIdentReaderLine, AcknowledgesACardItCannotUseAndStaysConnected)
 {
     connectStation();
