@@ -41,6 +41,8 @@ ctlEmitCardReader::ctlEmitCardReader(QObject* parent)
 {
     m_pauseTimer.setSingleShot(true);
     connect(&m_pauseTimer, &QTimer::timeout, this, &ctlEmitCardReader::onPauseOver);
+    m_statusRetry.setInterval(StatusRetryMs);
+    connect(&m_statusRetry, &QTimer::timeout, this, &ctlEmitCardReader::askStatusAgainNow);
     connect(&m_port, &QSerialPort::readyRead, this, &ctlEmitCardReader::readWaiting);
     connect(&m_keeper, &SerialLineKeeper::lineLost, this, &ctlEmitCardReader::onLineLost);
     connect(&m_keeper, &SerialLineKeeper::lineRegained, this, &ctlEmitCardReader::onLineRegained);
@@ -54,6 +56,7 @@ ctlEmitCardReader::ctlEmitCardReader(QObject* parent)
 ctlEmitCardReader::~ctlEmitCardReader()
 {
     m_pauseTimer.stop();
+    m_statusRetry.stop();
     m_keeper.stop();
     disconnect(&m_port, nullptr, this, nullptr);
     disconnect(&m_keeper, nullptr, this, nullptr);
@@ -111,6 +114,7 @@ bool ctlEmitCardReader::openPort()
 void ctlEmitCardReader::Disconnect()
 {
     m_pauseTimer.stop();
+    m_statusRetry.stop();
     m_pausing = false;
     m_output.clear();
     m_keeper.stop();
@@ -130,6 +134,7 @@ void ctlEmitCardReader::onLineLost()
     // dropped, and the history requests that went out unanswered are asked
     // again once the device is back, so a search does not wait for ever.
     m_pauseTimer.stop();
+    m_statusRetry.stop();
     m_pausing = false;
     m_output.clear();
     for (auto it = m_asked.rbegin(); it != m_asked.rend(); ++it)
@@ -155,9 +160,59 @@ void ctlEmitCardReader::onLineRegained()
     QPointer<ctlEmitCardReader> alive(this);
     emit LineRegained();
     // A terminal tells its state again; its answer sends the requests that
-    // wait, one at a time as ever.
-    if (alive && m_openedForMtr)
+    // wait, one at a time as ever. The adapter may be back before the
+    // terminal is attached to it: the status is asked until it comes.
+    if (alive && m_openedForMtr) {
         RequestStatus();
+        startAskingStatus();
+    }
+}
+
+void ctlEmitCardReader::startAskingStatus()
+{
+    if (mtrConnected() && !m_statusRetry.isActive())
+        m_statusRetry.start();
+}
+
+void ctlEmitCardReader::askStatusAgainNow()
+{
+    if (!mtrConnected() || !m_port.isOpen()) {
+        m_statusRetry.stop();
+        return;
+    }
+    RequestStatus();
+}
+
+void ctlEmitCardReader::rememberLeavingTerminal()
+{
+    if (m_terminalId < 0)
+        return;
+    // A terminal that leaves with no loss reckoned (swapped behind a line
+    // that stayed open) has given everything up to the newest package known.
+    LeftTerminal left;
+    if (m_catchUp.pending) {
+        left.catchUp = m_catchUp;
+    } else if (m_latestStatus || m_newest) {
+        left.catchUp.pending = true;
+        left.catchUp.lastWhole = m_recentPackageNumber;
+        left.catchUp.fromOldest = !m_newest && m_latestStatus->OldestPackageNumber() == 0
+                                  && m_latestStatus->RecentPackageNumber() == 0;
+    } else {
+        return;
+    }
+    left.owed = m_missedReads;
+    m_leftTerminals[m_terminalId] = std::move(left);
+}
+
+bool ctlEmitCardReader::resumeReturningTerminal(qint32 terminalId)
+{
+    const auto it = m_leftTerminals.find(terminalId);
+    if (it == m_leftTerminals.end())
+        return false;
+    m_catchUp = it->second.catchUp;
+    m_missedReads = it->second.owed;
+    m_leftTerminals.erase(it);
+    return true;
 }
 
 void ctlEmitCardReader::forgetTerminal()
@@ -180,6 +235,20 @@ void ctlEmitCardReader::forgetTerminal()
 
 void ctlEmitCardReader::askMissedReads(const clsEmitMtrStatus& status)
 {
+    // A terminal whose newest package lies before the last one it gave had
+    // its memory cleared while away: every package in it now is a read it
+    // never gave, and the numbers owed name other reads. What was known of
+    // its memory is gone with it.
+    const qint64 newest = position(status.RecentPackageNumber());
+    const bool wentBack = !m_catchUp.fromOldest && position(m_catchUp.lastWhole) > newest;
+    if (wentBack) {
+        m_missedReads.clear();
+        m_newest.reset();
+        m_currentSessionStart.reset();
+        for (EmitMtrDataPtr& start : m_previousSessionStarts)
+            start.reset();
+        m_anchors.clear();
+    }
     // Owed reads asked for before a further loss whose answers never came,
     // and that no longer wait in the queue, are asked for again.
     const auto waiting = [this](quint32 package) {
@@ -192,9 +261,8 @@ void ctlEmitCardReader::askMissedReads(const clsEmitMtrStatus& status)
     const auto known = [](const std::vector<quint32>& list, quint32 package) {
         return std::find(list.begin(), list.end(), package) != list.end();
     };
-    const qint64 newest = position(status.RecentPackageNumber());
     const qint64 from =
-        std::max<qint64>(m_catchUp.fromOldest ? 0 : position(m_catchUp.lastWhole) + 1, 0);
+        std::max<qint64>(m_catchUp.fromOldest || wentBack ? 0 : position(m_catchUp.lastWhole) + 1, 0);
     for (qint64 at = from; at <= newest && m_missedReads.size() < MissedReadBound; ++at) {
         const quint32 package = status.OldestPackageNumber() + quint32(at);
         if (known(m_catchUp.taken, package) || known(m_missedReads, package))
@@ -391,6 +459,14 @@ bool ctlEmitCardReader::queueAtPosition(qint64 at, quint64 search)
     return QueueHistoryRequest(m_latestStatus->OldestPackageNumber() + quint32(at), search);
 }
 
+void ctlEmitCardReader::askStatusBeforeSearching()
+{
+    // The requests wait for the status that tells which terminal is on the
+    // line: it is asked now rather than at the next period.
+    if (m_catchUp.pending)
+        RequestStatus();
+}
+
 void ctlEmitCardReader::SendNextHistoryRequest()
 {
     // After a lost line nothing is asked until the status tells whether the
@@ -444,11 +520,16 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
 {
     auto status = std::make_shared<clsEmitMtrStatus>();
     status->SetMessageData(message);
+    m_statusRetry.stop();
     // Another terminal behind the same cable is met as at a first connect:
-    // nothing it holds is owed as a read, however its numbers run.
+    // nothing it holds is owed as a read, however its numbers run; unless
+    // it was on the line before, when it owes what it read since it left.
     const bool another = m_terminalId >= 0 && status->MtrId() != m_terminalId;
-    if (another)
+    if (another) {
+        rememberLeavingTerminal();
         forgetTerminal();
+        resumeReturningTerminal(status->MtrId());
+    }
     m_terminalId = status->MtrId();
     const bool knownBefore = m_latestStatus != nullptr && !another;
     m_latestStatus = status;
@@ -533,6 +614,11 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     const bool history = !missedRead && (asked || !m->IsRealTime());
     if (!history && m_catchUp.pending && ownTerminal)
         m_catchUp.taken.push_back(package);
+    // A terminal back on the line reads before its status comes: the read
+    // is registered now and not again by its catch-up.
+    if (!history && !ownTerminal)
+        if (const auto left = m_leftTerminals.find(m->MtrId()); left != m_leftTerminals.end())
+            left->second.catchUp.taken.push_back(package);
 
     if (ownTerminal && (!m_newest || qint32(package - m_newest->PackageNumber()) > 0)) {
         m_newest = m;
@@ -641,6 +727,7 @@ void ctlEmitCardReader::SearchSession(int sessionNumber)
     const qint64 to = std::min(position(m_session.last), newestPosition());
     for (qint64 at = from; at <= to; ++at)
         QueueHistoryRequest(status.OldestPackageNumber() + quint32(at), m_session.id);
+    askStatusBeforeSearching();
     SendNextHistoryRequest();
 }
 
@@ -664,6 +751,7 @@ void ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
         m_time.upper = anchor;
     }
     if (m_time.upper && QueueHistoryRequest(m_time.upper->PackageNumber(), m_time.id)) {
+        askStatusBeforeSearching();
         SendNextHistoryRequest();
         return;
     }

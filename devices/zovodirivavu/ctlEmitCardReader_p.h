@@ -15,6 +15,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <vector>
 
 // Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial
@@ -34,11 +35,19 @@
 // the operator sees it. Whatever the reader knows of a terminal's memory is
 // that terminal's own: a status from another terminal (a spare swapped in
 // behind the cable) starts afresh as at a first connect, and the reads owed
-// after a lost line are asked of the terminal that was lost alone.
+// after a lost line are asked of the terminal that was lost alone. What each
+// terminal (by its id) had given when it left the line is kept: one that
+// comes back is caught up from where it stopped, and one whose numbers went
+// back meanwhile (its memory cleared) from its oldest package. A status
+// asked for when the line opens is asked again until one comes, as a
+// terminal may be attached to an adapter only after the adapter's port was
+// open.
 class ctlEmitCardReader : public QObject {
     Q_OBJECT
 public:
     static constexpr int PreviousSessionCount = 7;
+    // A status owed since the line opened is asked again this often.
+    static constexpr int StatusRetryMs = 2000;
 
     explicit ctlEmitCardReader(QObject* parent = nullptr);
     // Closes an open port without raising Disconnected: whoever listened
@@ -87,6 +96,11 @@ public:
 
     // Watches the open line and opens it again after a loss.
     SerialLineKeeper& lineKeeper() { return m_keeper; }
+    // No status has come since the line opened: one is asked again once
+    // every StatusRetryMs.
+    bool isWaitingForStatus() const { return m_statusRetry.isActive(); }
+    // The status asked again now, as a period of the retry would ask it.
+    void askStatusAgainNow();
     // The steady clock of the reading unit's repeat rule.
     void setLineClock(LineClock* clock) { m_readingBinary.setLineClock(clock); }
 
@@ -105,7 +119,8 @@ signals:
     void LineLost();
     void LineRegained();
     // A status came from another terminal than the one whose memory the
-    // reader knew: it is met as at a first connect, and a search of the
+    // reader knew: it is met as at a first connect (or, when it was on the
+    // line before, caught up from where it stopped), and a search of the
     // other terminal's memory has ended without a result.
     void AnotherTerminalAnswered(qint32 terminalId);
 
@@ -143,6 +158,8 @@ private:
     // Takes an answer to a "/GB" this reader sent, if the message is one.
     bool answersOwnRequest(quint32 packageNumber);
     void SendNextHistoryRequest();
+    // A search's requests wait behind a status owed since a lost line.
+    void askStatusBeforeSearching();
     // True when this message answers a request of that search; the request
     // is then answered and a repeat of the message is not taken again.
     bool answersSearch(quint64 search, quint32 packageNumber);
@@ -159,6 +176,12 @@ private:
     // Drops all that was known of the terminal before: its memory, session
     // starts, owed reads, waiting requests and searches.
     void forgetTerminal();
+    // Keeps what the terminal on the line had given, for when it comes back.
+    void rememberLeavingTerminal();
+    // A terminal that was on the line before: its catch-up from where it
+    // stopped waits for the status at hand.
+    bool resumeReturningTerminal(qint32 terminalId);
+    void startAskingStatus();
     void readWaiting();
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
@@ -221,6 +244,14 @@ private:
     // Packages asked for as missed reads whose answer has not come: each is
     // taken as a read once.
     std::vector<quint32> m_missedReads;
+    // Terminals that left the line for another, by id: how far each had
+    // given its reads, as a catch-up that waits for its next status.
+    struct LeftTerminal {
+        CatchUp catchUp;
+        std::vector<quint32> owed;
+    };
+    std::map<qint32, LeftTerminal> m_leftTerminals;
+    QTimer m_statusRetry;
     quint64 m_lastSearchId = 0;
 
     struct SessionSearch {

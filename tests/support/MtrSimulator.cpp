@@ -67,6 +67,14 @@ void MtrSimulator::forgetBelow(quint32 package)
     }
 }
 
+void MtrSimulator::clearMemory()
+{
+    m_memory.clear();
+    m_order.clear();
+    m_sessionStarts.clear();
+    m_forgottenBelow = 0;
+}
+
 MtrMessages::DataMessage MtrSimulator::read(MtrMessages::DataMessage message)
 {
     message.package = recentPackage() + 1;

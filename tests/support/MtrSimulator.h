@@ -42,6 +42,9 @@ public:
     void setSessionStarts(const std::vector<quint32>& starts) { m_sessionStarts = starts; }
     // The packages stored before this one are gone from memory.
     void forgetBelow(quint32 package);
+    // The memory erased at the terminal itself: every package and session
+    // start is gone, and the next read is package 1.
+    void clearMemory();
     // An MTR4 answers "/GB" with the card's head sum as it was read.
     void setHistoryKeepsHeadSum(bool on) { m_historyKeepsHeadSum = on; }
     // The terminal's own id, in every message it sends (77 unless set).

@@ -1077,3 +1077,212 @@ TEST_F(ReaderTest, SessionsAcrossTheWrapAreEachFetchedAndSearched)
         }
     }
 }
+
+namespace {
+
+// Two terminals behind one cable, A with reads of today and B a spare, and
+// a reader that registers what they send. The oracle is the list of cards
+// punched on each terminal, kept here apart from the reader.
+class TwoTerminals : public ReaderTest {
+protected:
+    void SetUp() override
+    {
+        ReaderTest::SetUp();
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
+        terminalA.storeRange(1, 20, {26, 5, 3, 9, 0, 0, 0});
+        terminalA.setClock({26, 5, 3, 12, 0, 0, 0});
+        terminalB.plugInto(nullptr);
+        terminalB.setTerminalId(90);
+        terminalB.storeRange(1, 300, {25, 10, 12, 9, 0, 0, 0});
+        terminalB.setClock({26, 5, 3, 12, 30, 0, 0});
+        reader.Connect();
+        ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
+        settle();
+    }
+
+    QList<int> registered() const
+    {
+        QList<int> cards;
+        for (const EmitCardDataPtr& card : log.cards)
+            cards << card->CardNumber();
+        return cards;
+    }
+    // Each card punched registered once: a read made as a terminal comes
+    // back may come before the reads it owes from while it was away.
+    ::testing::AssertionResult eachPunchedOnce() const
+    {
+        QList<int> got = registered();
+        QList<int> want = expected;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        if (got == want)
+            return ::testing::AssertionSuccess();
+        QStringList missed;
+        for (const int card : std::as_const(want))
+            if (!got.contains(card))
+                missed << QString::number(card);
+        return ::testing::AssertionFailure() << got.size() << " registered for " << want.size()
+                                             << " punched; missed: " << missed.join(u',').toStdString();
+    }
+    // A card punched now on a terminal, and owed to the event.
+    void punch(MtrSimulator& terminal, int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            MtrMessages::DataMessage read;
+            read.card = nextCard;
+            read.slot(1, 0, 0).slot(2, 31, 100 + nextCard % 500).slot(3, 250, 900);
+            expected << nextCard++;
+            terminal.punch(read);
+        }
+    }
+    void pullCable()
+    {
+        cable.pull();
+        ASSERT_TRUE(waitUntil([&] { return reader.lineKeeper().isLost(); }));
+    }
+    // The cable plugged into terminal (the adapter back, terminal attached).
+    void plugInto(MtrSimulator& terminal)
+    {
+        cable.plugIn();
+        terminal.plugInto(&cable.device());
+        reader.lineKeeper().retryNow();
+        ASSERT_FALSE(reader.lineKeeper().isLost());
+    }
+    // Every request the reader has to make is answered once a status asked
+    // for now has come back.
+    void quiet()
+    {
+        const qsizetype statuses = log.statuses.size();
+        reader.RequestStatus();
+        EXPECT_TRUE(waitUntil([&] { return log.statuses.size() > statuses; }));
+        settle();
+    }
+
+    SerialCable cable;
+    MtrSimulator terminalA{cable.device()};
+    MtrSimulator terminalB{cable.device()};
+    int nextCard = 600001;
+    QList<int> expected;
+};
+
+} // namespace
+
+// A, then the spare B, then A again: the reads punched on A while it was
+// away are registered when it comes back, whether it left with its line
+// lost or swapped behind an open one, and B gives none of its old reads.
+TEST_F(TwoTerminals, ATerminalThatComesBackIsCaughtUpFromWhereItStopped)
+{
+    for (const bool openLine : {false, true}) {
+        SCOPED_TRACE(openLine ? "swapped behind an open line" : "swapped while the line was lost");
+        punch(terminalA);
+        ASSERT_TRUE(waitUntil([&] { return registered().contains(expected.constLast()); }));
+        if (openLine) {
+            terminalA.plugInto(nullptr);
+            terminalB.plugInto(&cable.device());
+        } else {
+            pullCable();
+            plugInto(terminalB);
+        }
+        punch(terminalA, 3);
+        quiet();
+        punch(terminalB);
+        ASSERT_TRUE(waitUntil([&] { return registered().contains(expected.constLast()); }));
+        if (openLine) {
+            terminalB.plugInto(nullptr);
+            terminalA.plugInto(&cable.device());
+        } else {
+            pullCable();
+            plugInto(terminalA);
+        }
+        punch(terminalA);
+        ASSERT_TRUE(waitUntil([&] { return registered().size() == expected.size(); }));
+        quiet();
+        EXPECT_TRUE(eachPunchedOnce());
+        EXPECT_EQ(reader.RecentPackageNumber(), terminalA.recentPackage());
+    }
+    for (quint32 asked : terminalB.requestedPackages())
+        EXPECT_TRUE(asked == 1 || asked >= 300) << "a spare's old read asked for: " << asked;
+}
+
+// A pulled in the middle of catching up 50 reads, B on the line, then A
+// back: every one of the 50 is registered once.
+TEST_F(TwoTerminals, ATerminalPulledMidCatchUpGivesTheRestWhenItComesBack)
+{
+    pullCable();
+    punch(terminalA, 50);
+    terminalA.setAutoAnswer(false);
+    plugInto(terminalA);
+    for (int answered = 0; answered < 3; ++answered) {
+        ASSERT_TRUE(waitUntil([&] { return terminalA.waitingRequests() > 0; }));
+        terminalA.answerNext();
+        ASSERT_TRUE(waitUntil([&] { return registered().size() == answered + 1; }));
+    }
+    pullCable();
+    plugInto(terminalB);
+    quiet();
+    EXPECT_EQ(log.only("AnotherTerminalAnswered"), QStringList{"AnotherTerminalAnswered 90"});
+    pullCable();
+    terminalA.setAutoAnswer(true);
+    plugInto(terminalA);
+    ASSERT_TRUE(waitUntil([&] { return registered().size() == expected.size(); }));
+    quiet();
+    EXPECT_TRUE(eachPunchedOnce());
+}
+
+// The terminal's memory cleared at the terminal while its line was down:
+// its numbers start again from 1, and every read it made since is
+// registered, as are those made after it was back.
+TEST_F(TwoTerminals, ATerminalClearedWhileAwayIsCaughtUpFromItsNewFirstPackage)
+{
+    punch(terminalA, 2);
+    ASSERT_TRUE(waitUntil([&] { return registered() == expected; }));
+    pullCable();
+    terminalA.clearMemory();
+    punch(terminalA, 3);
+    plugInto(terminalA);
+    ASSERT_TRUE(waitUntil([&] { return registered().size() == expected.size(); }));
+    punch(terminalA);
+    ASSERT_TRUE(waitUntil([&] { return registered().size() == expected.size(); }));
+    quiet();
+    EXPECT_TRUE(eachPunchedOnce());
+    EXPECT_EQ(reader.RecentPackageNumber(), 4u);
+}
+
+// The adapter back before the terminal is attached to it: the status asked
+// when the line opened goes nowhere. It is asked again until the terminal
+// answers; a session search started meanwhile finishes, and the reads made
+// while the line was down are registered.
+TEST_F(TwoTerminals, AStatusUnansweredAfterTheLineReturnsIsAskedAgain)
+{
+    pullCable();
+    punch(terminalA, 2);
+    cable.plugIn();
+    reader.lineKeeper().retryNow();
+    ASSERT_FALSE(reader.lineKeeper().isLost());
+    settle();
+    EXPECT_TRUE(reader.isWaitingForStatus());
+    reader.askStatusAgainNow();
+    settle();
+    EXPECT_TRUE(registered().isEmpty()) << "nobody answers yet";
+
+    terminalA.plugInto(&cable.device());
+    reader.askStatusAgainNow();
+    ASSERT_TRUE(waitUntil([&] { return registered().size() == expected.size(); }));
+    EXPECT_FALSE(reader.isWaitingForStatus());
+    EXPECT_TRUE(eachPunchedOnce());
+
+    // Again, with a session search asked for before the terminal answers.
+    pullCable();
+    punch(terminalA);
+    cable.plugIn();
+    reader.lineKeeper().retryNow();
+    settle();
+    terminalA.plugInto(&cable.device());
+    reader.SearchSession(0);
+    ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return registered().size() == expected.size(); }));
+    quiet();
+    EXPECT_TRUE(eachPunchedOnce());
+    // The current session as the reader knew it when the search began.
+    EXPECT_EQ(packagesOf(log.sessionResults.first()), range(1, 22));
+}
