@@ -33,11 +33,6 @@
 //   card lifted mid-copy, as a lay usually ends), a header that is not that
 //   frame's own bytes at its place came after the cut, and is told as any
 //   other; the frame's own bytes stay out.
-//
-// When the line falls silent (Quiet) the bytes after it belong to another
-// lay: a frame being collected cannot turn out whole, a header that waited
-// for the bytes after it is told, and the bytes before the silence are not
-// searched again.
 // - A frame is handed on also when its header stands inside a frame handed
 //   on before, as long as that earlier frame was not a repeat of the one
 //   before it and the bytes between are not simply that frame again: a
@@ -46,6 +41,11 @@
 //   next copy's header. A frame that starts inside a copy and runs on into
 //   the next copy of the same card is that card's frame turned round and is
 //   never handed on.
+//
+// When the line falls silent (Quiet) the bytes after it belong to another
+// lay: a frame being collected cannot turn out whole, a header that waited
+// for the bytes after it is told, and the bytes before the silence are not
+// searched again.
 class Ecard250Framer {
 public:
     static constexpr int FrameSize = 217;
