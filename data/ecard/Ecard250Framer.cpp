@@ -56,6 +56,7 @@ void Ecard250Framer::claim(qint64 start, bool late)
 {
     m_claim = start;
     m_late = late;
+    m_offStart = false;
     m_held = !late && mayBeOvertaken(start);
     m_told = false;
 }
@@ -78,10 +79,19 @@ void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
         const qint64 h = n - HeaderSize + 1;
         if (at(h) == 0xFF && at(h + 1) == 0xFF && m_sum8 == 0 && headerFieldsHold(h)) {
             m_header[size_t(h & (RingSize - 1))] = true;
-            if (m_claim && !m_told && h > m_claim && h < m_claim + HeaderSize)
+            if (m_claim && !m_told && h > m_claim && h < m_claim + HeaderSize) {
+                const bool offStart = m_offStart;
                 claim(h, m_late);
-            else if (!m_claim && h >= m_searchFrom)
-                claim(h, false);
+                m_offStart = offStart;
+            } else if (!m_claim && h >= m_searchFrom) {
+                // After a silence a lay starts with its header; one that
+                // comes later stands in a copy met midway, or in one whose
+                // own header was damaged, where any text may read as one.
+                const bool offStart = m_firstAfterQuiet && h != m_afterQuiet;
+                claim(h, offStart);
+                m_offStart = offStart;
+            }
+            m_firstAfterQuiet = false;
         }
     }
     tellWhenDue(found);
@@ -106,7 +116,9 @@ void Ecard250Framer::Quiet(QList<Piece>& found)
     // Every header among the bytes before the silence has been seen; each
     // frame they start is cut, so each is judged as a failed frame's.
     while (m_claim) {
-        if (!m_late && !m_told) {
+        // A header met after a silence whose bytes stop before its frame
+        // is whole was a touch all the same.
+        if ((!m_late || m_offStart) && !m_told) {
             m_told = true;
             tellHeader(m_claim, found);
         }
@@ -114,12 +126,23 @@ void Ecard250Framer::Quiet(QList<Piece>& found)
     }
     m_searchFrom = m_count + 1;
     m_afterQuiet = m_count + 1;
+    m_firstAfterQuiet = true;
+}
+
+bool Ecard250Framer::holdsHeader(qint64 start) const
+{
+    // A copy met midway, from a header in its text, passes its sum with the
+    // start of the next copy: the card's own header then stands inside.
+    for (qint64 h = start + 1; h + HeaderSize - 1 < start + FrameSize; ++h)
+        if (headerAt(h))
+            return true;
+    return false;
 }
 
 void Ecard250Framer::collected(QList<Piece>& found)
 {
     const qint64 start = m_claim;
-    if (m_sum217 != 0) {
+    if (m_sum217 != 0 || (m_offStart && holdsHeader(start))) {
         searchAgain(start);
         return;
     }

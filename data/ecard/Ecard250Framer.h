@@ -45,7 +45,11 @@
 // When the line falls silent (Quiet) the bytes after it belong to another
 // lay: a frame being collected cannot turn out whole, a header that waited
 // for the bytes after it is told, and the bytes before the silence are not
-// searched again.
+// searched again. The lay after a silence starts with its header: the first
+// header that does not is told only when its frame turns out whole with no
+// header inside (a copy met midway from a header in its text passes its sum
+// with the next copy's start, the card's own header inside it), or when the
+// bytes stop before that, as a touch's do.
 class Ecard250Framer {
 public:
     static constexpr int FrameSize = 217;
@@ -109,6 +113,8 @@ private:
     // Tells the header of the frame being collected once nothing can
     // overtake it.
     void tellWhenDue(QList<Piece>& found);
+    // A header stands inside the frame that starts there.
+    bool holdsHeader(qint64 start) const;
     void collected(QList<Piece>& found);
     void searchAgain(qint64 failedStart);
     void recover(QList<Piece>& found);
@@ -133,6 +139,11 @@ private:
     qint64 m_searchFrom = 1;
     // The first byte after the last silence.
     qint64 m_afterQuiet = 1;
+    // No header has come since the last silence.
+    bool m_firstAfterQuiet = false;
+    // The frame being collected is the first after a silence, and its header
+    // did not start the bytes after it.
+    bool m_offStart = false;
     // Frames handed on lately, oldest first.
     QList<Handed> m_handed;
 };

@@ -48,6 +48,20 @@ ctlEcardOnline::ctlEcardOnline(const QString& debugFolder, QWidget* parent)
     connect(m_silence, &QTimer::timeout, this, &ctlEcardOnline::lookForSilence);
 }
 
+void ctlEcardOnline::portConnected()
+{
+    // The line was closed: whatever the unit sends now starts afresh, and
+    // may start in the middle of a copy.
+    const QPointer<ctlEcardOnline> alive(this);
+    emit Connected();
+    if (!alive)
+        return;
+    m_lastBytesMs.reset();
+    QList<Ecard250Framer::Piece> found;
+    m_framer.Quiet(found);
+    raise(found);
+}
+
 void ctlEcardOnline::setLineClock(LineClock* clock)
 {
     disconnect(m_clockAdvanced);

@@ -56,7 +56,7 @@ signals:
 
 private:
     void portChosen(int number) override { emit ComPortChanged(number); }
-    void portConnected() override { emit Connected(); }
+    void portConnected() override;
     void portDisconnected() override { emit DisConnected(); }
     void received(const QByteArray& bytes) override;
     qint64 steadyMs() const;

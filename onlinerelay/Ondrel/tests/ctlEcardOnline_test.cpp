@@ -407,6 +407,51 @@ TEST_F(ctlEcardOnlineUnit, EveryTouchAfterARandomLayIsTold)
     }
 }
 
+// A display text holding another card's header: the unit met in the middle
+// of a copy (the port opened then, or the line silent before), or a first
+// copy whose own header was changed on the way, names the card laid and no
+// other. (A copy met exactly where that run begins reads as a lay of the
+// other card, whole and repeated: nothing on the line tells the two apart.)
+TEST_F(ctlEcardOnlineUnit, ATextThatReadsAsAHeaderNamesNoCardWhenTheLayIsMetMidway)
+{
+    LineClock clock;
+    clock.setManual(true);
+    control->setLineClock(&clock);
+    connectOn(3);
+    const auto lifted = [&] {
+        ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
+        settle();
+        clock.advance(2 * ctlEcardOnline::SilenceMs);
+    };
+    const QByteArray fakeHeader = Emit250FrameBuilder().card(122239).week(9).build().first(10);
+    const QByteArray L = Emit250FrameBuilder().card(774437).display(fakeHeader + "TEXT").wire();
+    const QByteArray A = Emit250FrameBuilder().card(123456).wire();
+    const QStringList told{"Reading 774437", "Reading 123456"};
+    const auto laid = [&](const QByteArray& wire) {
+        events.clear();
+        pty.write(wire);
+        lifted();
+        pty.write(A + A);
+        lifted();
+        EXPECT_EQ(readings(2).join(u',').toStdString(), told.join(u',').toStdString());
+    };
+    lifted();
+    for (const int metAt : {1, 9, 50, 120, 180, 191}) {
+        SCOPED_TRACE(QStringLiteral("met %1 bytes into a copy").arg(metAt).toStdString());
+        laid(L.mid(metAt) + L + L);
+    }
+    for (const int changed : {0, 1, 2, 4, 9}) {
+        SCOPED_TRACE(QStringLiteral("first copy's byte %1 changed").arg(changed).toStdString());
+        QByteArray damaged = L;
+        damaged[changed] = char(uchar(damaged[changed]) ^ 0x40);
+        laid(damaged + L + L);
+    }
+    SCOPED_TRACE("the port opened in the middle of a copy");
+    control->DisConnect();
+    connectOn(3);
+    laid(L.mid(100) + L + L);
+}
+
 TEST_F(ctlEcardOnlineUnit, DebugDumpsSixteenBytesALine)
 {
     connectOn(3);
