@@ -3,6 +3,7 @@
 #include "LineAppender.h"
 #include "WholeFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,9 +164,18 @@ Status writeValue(const QString& subKey, const QString& valueName, const QString
         whole = whole && written.value(key) == settings.value(key);
     if (!whole)
         return notWritten();
+    const QDateTime before = existed ? QFileInfo(location->file).lastModified() : QDateTime();
     if (const Status replaced = WholeFile::Write(location->file, bytes); !replaced)
         return Status::failure(QStringLiteral("設定ファイルに書き込めません：%1\n%2")
                                    .arg(location->file, replaced.error().section(u'\n', 1)));
+    // Every reader of the process keeps what it read of the file for as long
+    // as the file's size and time stay as they were: a value of the same
+    // length written within the same millisecond would go unseen.
+    if (before.isValid() && QFileInfo(location->file).lastModified() <= before) {
+        QFile stamped(location->file);
+        if (stamped.open(QIODevice::ReadWrite))
+            stamped.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
+    }
     return Status::success();
 }
 

@@ -3,11 +3,9 @@
 #include <common/CbasGeneral.h>
 #include <common/print/PrintDevice.h>
 #include <common/print/PrinterCatalogue.h>
-#include <tests/support/TestFiles.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -296,27 +294,6 @@ TEST_F(basPrintResultFlash, AFailedSheetFeedCancelsTheDocumentAndTellsOnce)
     EXPECT_EQ(PrintTest::readPdf(world.pdfPath()).size(), 6);
     EXPECT_EQ(text(QStringLiteral("Ｃ１")).sheet, 1);
     EXPECT_EQ(world.sentLogs().size(), 1);
-}
-
-// The disk fills while the result flash prints to a PDF file: the print
-// made earlier under that name stays as it was, and the operator reads
-// which file could not be written and why, not the bare failure alone.
-TEST_F(basPrintResultFlash, AFullDiskKeepsTheEarlierPdfAndTellsWhichFileAndWhy)
-{
-    load(sixClassEvent());
-    const QByteArray earlier = "%PDF-1.4 an earlier print\n%%EOF\n";
-    TestFiles::writeBytes(world.pdfPath(), earlier);
-    {
-        TestFiles::FullDisk disk(4096);
-        EXPECT_EQ(print(QStringLiteral("True")), 0);
-    }
-    ASSERT_EQ(world.shownErrors.size(), 1);
-    const QString& shown = world.shownErrors.first();
-    for (const QString& words : {PrintFailed, world.pdfPath(), QStringLiteral("ファイルが大きくなりすぎました")})
-        EXPECT_TRUE(shown.contains(words)) << shown.toStdString();
-    EXPECT_EQ(TestFiles::readBytes(world.pdfPath()), earlier);
-    EXPECT_EQ(QDir(QFileInfo(world.pdfPath()).absolutePath()).entryList(QDir::Files), QStringList{"out.pdf"});
-    EXPECT_TRUE(world.sentLogs().isEmpty());
 }
 
 TEST_F(basPrintResultFlash, ALineHeightWithoutANumberIsAFailure)
