@@ -1,10 +1,19 @@
 #include "ConfigStore.h"
 
+#include "LineAppender.h"
+#include "WholeFile.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryFile>
+
+#include <cerrno>
 
 #include <optional>
 
@@ -99,7 +108,29 @@ Status writeValue(const QString& subKey, const QString& valueName, const QString
     if (valueName.isEmpty())
         return Status::failure(QStringLiteral("設定の名前が空です"));
 
-    QSettings settings(location->file, QSettings::IniFormat);
+    // The settings object puts its file in place even when the disk took
+    // only part of it, and reports no error: every setting of the product
+    // would be lost to a full disk. It writes a copy instead, which is read
+    // back and replaces the store only when it holds every value.
+    QLockFile lock(location->file + QStringLiteral(".lock"));
+    lock.lock();
+    QTemporaryFile copy(location->file + QStringLiteral(".XXXXXX"));
+    if (!copy.open())
+        return Status::failure(QStringLiteral("設定ファイルに書き込めません：%1\n%2")
+                                   .arg(location->file, LineAppender::systemErrorText(errno)));
+    copy.close();
+    const bool existed = QFileInfo::exists(location->file);
+    if (existed) {
+        QFile old(location->file);
+        const QByteArray bytes = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+        if (old.error() != QFileDevice::NoError)
+            return Status::failure(QStringLiteral("設定ファイルを読み込めません：%1\n%2").arg(location->file, old.errorString()));
+        if (const Status copied = WholeFile::Write(copy.fileName(), bytes); !copied)
+            return Status::failure(QStringLiteral("設定ファイルに書き込めません：%1\n%2")
+                                       .arg(location->file, copied.error().section(u'\n', 1)));
+    }
+
+    QSettings settings(copy.fileName(), QSettings::IniFormat);
     // A file the reader could not understand would be replaced by the few
     // values it did read: refuse rather than lose the others.
     if (settings.status() == QSettings::FormatError)
@@ -113,8 +144,38 @@ Status writeValue(const QString& subKey, const QString& valueName, const QString
     if (!location->group.isEmpty())
         settings.endGroup();
     settings.sync();
+    const auto notWritten = [&] {
+        return Status::failure(QStringLiteral("設定ファイルに書き込めません：%1\n%2")
+                                   .arg(location->file, WholeFile::WhyCutShort(copy.fileName())));
+    };
     if (settings.status() != QSettings::NoError)
-        return Status::failure(QStringLiteral("設定ファイルに書き込めません：") + location->file);
+        return notWritten();
+    QFile made(copy.fileName());
+    const QByteArray bytes = made.open(QIODevice::ReadOnly) ? made.readAll() : QByteArray();
+    // Read back under a name the settings object has never seen, so that it
+    // reads the bytes rather than what it keeps of the copy.
+    QTemporaryFile check(location->file + QStringLiteral(".XXXXXX"));
+    if (!check.open() || check.write(bytes) != bytes.size() || !check.flush())
+        return notWritten();
+    check.close();
+    const QSettings written(check.fileName(), QSettings::IniFormat);
+    bool whole = written.status() == QSettings::NoError && written.allKeys() == settings.allKeys();
+    for (const QString& key : settings.allKeys())
+        whole = whole && written.value(key) == settings.value(key);
+    if (!whole)
+        return notWritten();
+    const QDateTime before = existed ? QFileInfo(location->file).lastModified() : QDateTime();
+    if (const Status replaced = WholeFile::Write(location->file, bytes); !replaced)
+        return Status::failure(QStringLiteral("設定ファイルに書き込めません：%1\n%2")
+                                   .arg(location->file, replaced.error().section(u'\n', 1)));
+    // Every reader of the process keeps what it read of the file for as long
+    // as the file's size and time stay as they were: a value of the same
+    // length written within the same millisecond would go unseen.
+    if (before.isValid() && QFileInfo(location->file).lastModified() <= before) {
+        QFile stamped(location->file);
+        if (stamped.open(QIODevice::ReadWrite))
+            stamped.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
+    }
     return Status::success();
 }
 

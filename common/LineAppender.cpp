@@ -3,6 +3,7 @@
 #include "Cp932.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -201,6 +202,57 @@ void LineAppender::add(const QString& line)
 {
     const QString text = line + m_ends.lineEnd();
     m_pending.append(m_unicode ? utf16Bytes(text) : Cp932::encode(text));
+}
+
+Result<std::optional<LineAppender::SetAside>> LineAppender::setAsideUnfinishedLine()
+{
+    using R = Result<std::optional<SetAside>>;
+    if (m_fd < 0 || m_unfinishedAt >= m_startSize)
+        return R::success(std::nullopt);
+    const auto failed = [this](const QString& what, int error) {
+        return R::failure(QStringLiteral("%1 の%2ことができませんでした。\n%3").arg(m_path, what, systemErrorText(error)));
+    };
+    const QByteArray cut = bytesAt(m_fd, m_unfinishedAt, m_startSize - m_unfinishedAt);
+    if (cut.size() != m_startSize - m_unfinishedAt)
+        return failed(QStringLiteral("書き終わっていない最後の行を読む"), errno ? errno : EIO);
+
+    // The bytes are on disk beside the file, under a name of their own,
+    // before the file loses them.
+    QString kept;
+    for (int n = 1; kept.isEmpty(); ++n) {
+        const QString path = m_path + QStringLiteral(".cut%1").arg(n);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        const auto notKept = [&](int error) {
+            return R::failure(QStringLiteral("%1 の書き終わっていない最後の行を別のファイルに移せませんでした。\n%2")
+                                  .arg(m_path, writeFailure(path, systemErrorText(error)).error()));
+        };
+        if (fd < 0)
+            return notKept(errno);
+        const bool written = writeAt(fd, cut, 0, m_writer) && ::fsync(fd) == 0;
+        const int error = errno;
+        const bool closed = ::close(fd) == 0;
+        if (!written || !closed) {
+            QFile::remove(path);
+            return notKept(written ? errno : error);
+        }
+        kept = path;
+    }
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    // Nothing but the mark left: the file starts again as a new one.
+    const qint64 left = m_unicode && m_unfinishedAt <= 2 ? 0 : m_unfinishedAt;
+    if (::ftruncate(m_fd, off_t(left)) != 0 || sizeOf(m_fd) != left)
+        return failed(QStringLiteral("書き終わっていない最後の行を取り除く"), errno ? errno : EIO);
+    ::fsync(m_fd);
+    m_startSize = m_unfinishedAt = m_writeAt = left;
+    m_finish = {};
+    m_overwritten.clear();
+    return R::success(SetAside{kept, cut.size()});
 }
 
 bool LineAppender::writeAt(int fd, const QByteArray& bytes, qint64 offset, const Writer& writer)

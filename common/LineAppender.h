@@ -61,6 +61,21 @@ public:
     // the path.
     const QString& failureReason() const { return m_reason; }
 
+    // Sets the attached or opened file's unfinished last line aside (a write
+    // cut short by a kill, a power cut or a full disk, so never acknowledged
+    // to anyone): its bytes go to a file of their own beside it, path +
+    // ".cut1" (the next free number), on disk before the file loses them, and
+    // the file keeps its whole lines; a file left with its byte-order mark
+    // alone is emptied, to be started anew. The value: the new file's path,
+    // or nothing when the last line is ended. A failure says what could not
+    // be done and why, and leaves the file as it was. The file is opened or
+    // attached again before lines are added to it.
+    struct SetAside {
+        QString path;
+        qint64 bytes = 0;
+    };
+    Result<std::optional<SetAside>> setAsideUnfinishedLine();
+
     // Writes all of the bytes at the offset, through the writer when one is
     // given; false with errno set when the disk took them only in part.
     static bool writeAt(int fd, const QByteArray& bytes, qint64 offset, const Writer& writer = {});

@@ -12,4 +12,10 @@ namespace WholeFile {
 // and the reason on a second line.
 Status Write(const QString& path, const QByteArray& bytes);
 
+// Why a file that a writer reported whole came out short (the writer looked
+// at no write's result, as the print engine and the settings object do): a
+// byte more is asked of the disk at its end, which tells. The file is one
+// about to be thrown away.
+QString WhyCutShort(const QString& path);
+
 } // namespace WholeFile

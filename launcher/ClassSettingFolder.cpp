@@ -402,7 +402,10 @@ Status Save(const QString& folder, const ClassSettingTable& table, const Collect
         saves[i] = std::make_unique<QSaveFile>(base + name);
         QSaveFile& save = *saves[i];
         const QByteArray bytes = Cp932::encode(text);
-        if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size())
+        // The flush takes the bytes to the disk: a failure there would not
+        // stop the commit.
+        if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.flush()
+            || save.size() != bytes.size())
             return Status::failure(name + QStringLiteral("を保存できませんでした。\r\n") + save.errorString());
     }
     for (size_t i = 0; i < files.size(); ++i)

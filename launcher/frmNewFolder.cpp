@@ -4,9 +4,10 @@
 #include "frmLaunch.h"
 
 #include <common/CbasGeneral.h>
-#include <common/EventFolder.h>
 #include <common/Cp932.h>
+#include <common/EventFolder.h>
 #include <common/NumberText.h>
+#include <common/WholeFile.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
 #include <QComboBox>
@@ -66,12 +67,11 @@ QString systemReason()
 // Writes the lines whole, in code page 932 with CR LF, or not at all.
 Status writeCp932Lines(const QString& path, const QStringList& lines)
 {
-    QSaveFile file(path);
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += Cp932::encode(line) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(path, file.errorString()));
+    if (const Status written = WholeFile::Write(path, bytes); !written)
+        return Status::failure(QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(path, written.error().section(u'\n', 1)));
     return Status::success();
 }
 
@@ -400,7 +400,9 @@ Status frmNewFolder::writeFiles(const QString& folder)
     if (written)
         written = CbasGeneral::AppendUnicodeLine(change, QStringLiteral("Version,1"))
                   && CbasGeneral::AppendUnicodeLine(change, record);
-    if (!written || !change.commit())
+    // The buffered lines meet the disk at the flush, and a failure there
+    // would not stop the commit.
+    if (!written || !change.flush() || !change.commit())
         return Status::failure(QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(changePath, change.errorString()));
     if (!isEasyMode())
         return Status::success();

@@ -1,10 +1,10 @@
 #include "BroadcastRows.h"
 
 #include <common/CbasGeneral.h>
-#include <common/CsvText.h>
 #include <common/Cp932.h>
+#include <common/CsvText.h>
+#include <common/WholeFile.h>
 
-#include <QSaveFile>
 
 QString BroadcastRows::cell(int row, int column) const
 {
@@ -59,9 +59,8 @@ QString CsvFileName(const QString& caption)
 
 Status WriteFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, file.errorString()));
+    if (const Status written = WholeFile::Write(path, bytes); !written)
+        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n") + written.error());
     return Status::success();
 }
 

@@ -163,7 +163,8 @@ void frmBroadcastPrint::cmdOutput_Click()
         // Nothing of a failed print may come out half done; the operator can
         // pick another printer or paper and try again.
         device().KillDoc();
-        raiseError(PrintFailedText);
+        // A file not written, or kept as printed, is named with its reason.
+        raiseError(printed.error().isEmpty() ? PrintFailedText : PrintFailedText + u'\n' + printed.error());
         return;
     }
     close();

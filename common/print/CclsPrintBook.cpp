@@ -364,8 +364,10 @@ Status CclsPrintBook::Execute(int StartPage, int EndPage)
         // A document the printer would not take is a failure of the print
         // like any other: the operator must learn that nothing came out.
         const Status ended = printer.EndDoc();
+        // A file not written, or kept as printed, is named with its reason.
         if (!ended && m_reportError)
-            m_reportError(PrinterErrorText, PrinterErrorTitle);
+            m_reportError(ended.error().isEmpty() ? PrinterErrorText : PrinterErrorText + u'\n' + ended.error(),
+                          PrinterErrorTitle);
         return ended;
     }
     return Status::success();

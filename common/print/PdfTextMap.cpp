@@ -695,16 +695,18 @@ QByteArray MendPdf(const QByteArray& pdf, const QList<DrawnGlyph>& drawn)
     return out;
 }
 
+QString KeptAsPrinted(const QString& path, const QString& reason)
+{
+    return QStringLiteral("PDF ファイルは印刷したとおりに残しましたが、文字の検索やコピーのための対応表を"
+                          "書き直せなかったため、名前などの文字を検索できないことがあります。\n%1\n%2")
+        .arg(path, reason);
+}
+
 Status MendPdfFile(const QString& path, const QList<DrawnGlyph>& drawn)
 {
     // The file the engine wrote is whole whatever happens here: only its
     // text as a reader extracts it may stay unmended.
-    const auto kept = [&path](const QString& reason) {
-        return Status::failure(
-            QStringLiteral("PDF ファイルは印刷したとおりに残しましたが、文字の検索やコピーのための対応表を"
-                           "書き直せませんでした。\n%1\n%2")
-                .arg(path, reason));
-    };
+    const auto kept = [&path](const QString& reason) { return Status::failure(KeptAsPrinted(path, reason)); };
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return kept(in.errorString());

@@ -46,5 +46,9 @@ QByteArray MendPdf(const QByteArray& pdf, const QList<DrawnGlyph>& drawn = {});
 // Mends the PDF file at path in place, written whole or not at all: a mend
 // that cannot be written leaves the file as printed and says so.
 Status MendPdfFile(const QString& path, const QList<DrawnGlyph>& drawn = {});
+// What the operator reads when a PDF whole as printed could not get its
+// mended map: which file was kept, that its names may not be found by a
+// search, and why (the reason).
+QString KeptAsPrinted(const QString& path, const QString& reason);
 
 } // namespace PdfTextMap

@@ -3,17 +3,27 @@
 #include "PdfTextMap.h"
 #include "PrinterCatalogue.h"
 
+#include <common/LineAppender.h>
+#include <common/WholeFile.h>
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 PrintDevice::PrintDevice()
     : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -57,23 +67,136 @@ QString PrintDevice::DocumentName() const
 bool PrintDevice::prepareJob()
 {
     m_printer->setDocName(DocumentName());
-    if (!m_jobFile)
+    if (!m_jobFile) {
+        drawPdfAside();
         return true;
+    }
     const Result<QString> file = m_jobFile.open(DocumentName());
     if (!file) {
         setFailure(file.error());
         return false;
     }
     m_printer->setOutputFileName(*file);
+    drawPdfAside();
     return true;
+}
+
+void PrintDevice::drawPdfAside()
+{
+    m_pdfTarget.clear();
+    m_pdfDrawn.clear();
+    if (m_printer->outputFormat() != QPrinter::PdfFormat || m_printer->outputFileName().isEmpty())
+        return;
+    // The engine does not look at what its writes return: on a full disk it
+    // would leave a cut-off file in place of the one asked for. It writes
+    // beside it instead, and the file is put in place once it is whole.
+    QTemporaryFile drawn(m_printer->outputFileName() + QStringLiteral(".XXXXXX"));
+    drawn.setAutoRemove(false);
+    if (!drawn.open())
+        return; // the engine meets the same folder and says so itself
+    m_pdfTarget = m_printer->outputFileName();
+    m_pdfDrawn = drawn.fileName();
+    drawn.close();
+    m_printer->setOutputFileName(m_pdfDrawn);
 }
 
 void PrintDevice::endJob()
 {
     m_documentName.clear();
     m_drawnBeyondPlane.clear();
+    if (!m_pdfDrawn.isEmpty())
+        QFile::remove(m_pdfDrawn);
     if (m_jobFile)
         m_printer->setOutputFileName(QString());
+    else if (!m_pdfTarget.isEmpty())
+        m_printer->setOutputFileName(m_pdfTarget);
+    m_pdfTarget.clear();
+    m_pdfDrawn.clear();
+}
+
+namespace {
+
+// A PDF as the engine ends it: the cross-reference table where the trailer
+// says, then the end mark. A file the disk cut short lacks its end.
+bool wholePdf(const QByteArray& pdf)
+{
+    QByteArray tail = pdf.right(64).trimmed();
+    if (!pdf.startsWith("%PDF-") || !tail.endsWith("%%EOF"))
+        return false;
+    tail.chop(5);
+    tail = tail.trimmed();
+    const qsizetype mark = tail.lastIndexOf("startxref");
+    if (mark < 0)
+        return false;
+    bool number = false;
+    const qint64 at = tail.mid(mark + 9).trimmed().toLongLong(&number);
+    return number && at > 0 && at < pdf.size() && pdf.mid(at, 4) == "xref";
+}
+
+// The drawn file on disk, then under the name it was drawn for.
+bool moveInPlace(const QString& drawn, const QString& target, QString* why)
+{
+    const int fd = ::open(QFile::encodeName(drawn).constData(), O_RDONLY | O_CLOEXEC);
+    // The file gets the rights a file made under the name would have had,
+    // not those of a temporary file.
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fd >= 0)
+        ::fchmod(fd, mode);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (synced && ::rename(QFile::encodeName(drawn).constData(), QFile::encodeName(target).constData()) == 0) {
+        if (const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return true;
+    }
+    if (synced)
+        error = errno;
+    *why = LineAppender::systemErrorText(error);
+    return false;
+}
+
+} // namespace
+
+Status PrintDevice::putPdfInPlace(const QList<PdfTextMap::DrawnGlyph>& drawn)
+{
+    QFile in(m_pdfDrawn);
+    QByteArray pdf;
+    if (!in.open(QIODevice::ReadOnly))
+        return LineAppender::writeFailure(m_pdfTarget, in.errorString());
+    pdf = in.readAll();
+    in.close();
+    if (!wholePdf(pdf))
+        return LineAppender::writeFailure(m_pdfTarget, WholeFile::WhyCutShort(m_pdfDrawn));
+    // Every PDF of the suite passes here, so each reads back the names it
+    // shows, whichever job printed it.
+    const QByteArray mended = PdfTextMap::MendPdf(pdf, drawn);
+    QString why;
+    if (mended != pdf) {
+        const Status written = WholeFile::Write(m_pdfTarget, mended);
+        if (written)
+            return Status::success();
+        // The file as printed is whole: it is kept, and the failure says so.
+        if (moveInPlace(m_pdfDrawn, m_pdfTarget, &why))
+            return Status::failure(PdfTextMap::KeptAsPrinted(m_pdfTarget, written.error().section(u'\n', 1)));
+        return LineAppender::writeFailure(m_pdfTarget, written.error().section(u'\n', 1));
+    }
+    if (!moveInPlace(m_pdfDrawn, m_pdfTarget, &why))
+        return LineAppender::writeFailure(m_pdfTarget, why);
+    return Status::success();
 }
 
 int PrintDevice::PaperSize() const
@@ -174,8 +297,9 @@ QPainter* PrintDevice::activePainter()
     if (!prepareJob())
         return nullptr;
     if (!m_painter->begin(m_printer.get())) {
-        const QString name = m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName()
-                                                                               : m_printer->printerName();
+        const QString name = !m_pdfTarget.isEmpty()                          ? m_pdfTarget
+                             : m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName()
+                                                                                : m_printer->printerName();
         setFailure(QStringLiteral("プリンタの準備ができていません：%1").arg(name));
         // The file reserved for the job holds nothing.
         if (m_jobFile && !name.isEmpty())
@@ -242,20 +366,28 @@ Status PrintDevice::EndDoc()
         return before;
     }
     const bool ended = m_painter->end() && m_printer->printerState() != QPrinter::Error;
-    const QString pdf = m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName() : QString();
-    const QString file = m_jobFile ? m_printer->outputFileName() : QString();
-    const QList<PdfTextMap::DrawnGlyph> drawn = m_drawnBeyondPlane;
+    const bool aside = !m_pdfDrawn.isEmpty();
+    const QString pdf = aside                                              ? m_pdfTarget
+                        : m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName()
+                                                                           : QString();
+    const QString file = m_jobFile ? pdf.isEmpty() ? m_printer->outputFileName() : pdf : QString();
+    Status placed = Status::success();
+    if (ended && aside)
+        placed = putPdfInPlace(m_drawnBeyondPlane);
+    else if (ended && !pdf.isEmpty())
+        placed = PdfTextMap::MendPdfFile(pdf, m_drawnBeyondPlane);
     endJob();
+    // A file printer's file that holds no whole print is taken back; one
+    // whose text map alone failed is whole as printed and announced.
+    const bool inPlace = ended && (placed.ok() || !aside || QFileInfo(file).size() > 0);
+    if (!file.isEmpty() && !inPlace)
+        QFile::remove(file);
     if (!ended)
         return Status::failure(QStringLiteral("印刷を終了できません：%1").arg(m_printer->printerName()));
-    // Every PDF of the suite passes here, so each reads back the names it
-    // shows, whichever job printed it. A file whose mend failed is whole as
-    // printed: it is announced all the same, and the failure says so.
-    const Status mended = pdf.isEmpty() ? Status::success() : PdfTextMap::MendPdfFile(pdf, drawn);
-    if (!file.isEmpty() && m_jobFile.written)
+    if (!file.isEmpty() && m_jobFile.written && inPlace)
         m_jobFile.written(file);
-    if (!mended)
-        return mended;
+    if (!placed)
+        return placed;
     return before;
 }
 
@@ -269,8 +401,14 @@ void PrintDevice::KillDoc()
     const bool aborted = m_printer->abort();
     if (m_painter->isActive())
         m_painter->end();
-    // A file printer cannot take a print back, so its half-written file goes.
-    if ((!aborted || m_jobFile) && m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+    // A file printer cannot take a print back, so its half-written file
+    // goes; a file the print was only to replace stays as it was.
+    if (!m_pdfDrawn.isEmpty()) {
+        if (m_jobFile)
+            QFile::remove(m_pdfTarget);
+    } else if ((!aborted || m_jobFile) && m_printer->outputFormat() == QPrinter::PdfFormat
+               && !m_printer->outputFileName().isEmpty()) {
         QFile::remove(m_printer->outputFileName());
+    }
     endJob();
 }

@@ -100,12 +100,19 @@ private:
     // The job is over: its name goes, and a file printer's next job gets a
     // file of its own.
     void endJob();
+    // A PDF is drawn into a file of its own beside the one it is for, and
+    // takes that one's place only when it is whole.
+    void drawPdfAside();
+    Status putPdfInPlace(const QList<PdfTextMap::DrawnGlyph>& drawn);
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     QString m_deviceName;
     QString m_documentName;
     PrinterCatalogue::JobFile m_jobFile;
+    // The PDF file the job is for, and the one the engine writes meanwhile.
+    QString m_pdfTarget;
+    QString m_pdfDrawn;
     // What the job's PDF drew beyond U+FFFF, for its text map.
     QList<PdfTextMap::DrawnGlyph> m_drawnBeyondPlane;
 };

@@ -1,12 +1,12 @@
 #include "NameDataFile.h"
 
 #include <common/CbasGeneral.h>
+#include <common/WholeFile.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -195,9 +195,8 @@ Status SaveNameCache(const QString& path, const QString& stamp, const NameLists&
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     const QByteArray bytes = encoder.encode(text);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, file.errorString()));
+    if (const Status written = WholeFile::Write(path, bytes); !written)
+        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n") + written.error());
     return Status::success();
 }
 

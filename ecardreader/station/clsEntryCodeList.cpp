@@ -7,8 +7,8 @@
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
 #include <common/NumberText.h>
+#include <common/WholeFile.h>
 
-#include <QSaveFile>
 
 namespace {
 
@@ -219,8 +219,7 @@ Status clsEntryCodeList::OutputEntryCodeList(const QString& fileName) const
     QByteArray bytes;
     for (const QString& line : std::as_const(lines))
         bytes += Cp932::encode(line) + "\r\n";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(fileName + QStringLiteral(" に書き込めませんでした"));
+    if (const Status written = WholeFile::Write(fileName, bytes); !written)
+        return Status::failure(fileName + QStringLiteral(" に書き込めませんでした\n") + written.error().section(u'\n', 1));
     return Status::success();
 }

@@ -4,11 +4,11 @@
 #include <common/ConfigStore.h>
 #include <common/Cp932.h>
 #include <common/NumberText.h>
+#include <common/WholeFile.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -193,9 +193,8 @@ Status writeWhole(const QString& path, const QByteArray& bytes)
     const QString failed = QStringLiteral("ラベル用紙の設定を保存できません：") + path;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return Status::failure(failed);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(failed);
+    if (const Status written = WholeFile::Write(path, bytes); !written)
+        return Status::failure(failed + u'\n' + written.error().section(u'\n', 1));
     return Status::success();
 }
 

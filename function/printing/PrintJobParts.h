@@ -18,13 +18,36 @@ inline const QString PrintFailed = QStringLiteral("印刷時にエラーが発�
 
 // Anything that goes wrong inside a job ends it through here.
 struct PrintFailure : std::runtime_error {
-    explicit PrintFailure(const QString& why) : std::runtime_error(why.toStdString()) {}
+    explicit PrintFailure(const QString& why, bool toldInWords = false)
+        : std::runtime_error(why.toStdString()), words(toldInWords ? why : QString())
+    {
+    }
+    // What the printer, its file or a store said, in the operator's words:
+    // a PDF the full disk cut short, a text map that could not be mended.
+    QString words;
 };
 
 inline void check(const Status& status)
 {
     if (!status)
-        throw PrintFailure(status.error());
+        throw PrintFailure(status.error(), true);
+}
+
+// What the operator reads of a failed job: PrintFailed, then what the
+// device said of it, when it said something, so that a file not written or
+// kept as printed is named with its reason.
+inline QString failureText(const QString& words)
+{
+    return words.isEmpty() ? PrintFailed : PrintFailed + u'\n' + words;
+}
+inline QString failureText(const std::exception& failure)
+{
+    const auto* told = dynamic_cast<const PrintFailure*>(&failure);
+    return failureText(told ? told->words : QString());
+}
+inline QString failureText(const Status& status)
+{
+    return failureText(status.error());
 }
 
 // The colour of the jobs' text and lines.

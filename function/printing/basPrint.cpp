@@ -187,10 +187,10 @@ auto runJob(const PrintSources& sources, PrintDevice& device, Job job) -> std::o
     try {
         requireSources(sources);
         return job();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         device.KillDoc();
         if (sources.errors)
-            sources.errors->RaiseError(PrintFailed, VEZUVU_ERROR_PRIVATE);
+            sources.errors->RaiseError(PrintJobParts::failureText(failure), VEZUVU_ERROR_PRIVATE);
         return std::nullopt;
     }
 }

@@ -789,11 +789,11 @@ qint32 PrintLapList(const PrintSources& sources, bool IsAnalysis, const QString&
         return LapListRun(sources, device, IsAnalysis, analysis)
             .run(EachClass, PrinterName, PaperCode, Orientation, ZoomRatio, MarginX, MarginY, CountOnly, StartPage,
                  EndPage);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // The next print must not land in a half-made document.
         device.KillDoc();
         if (sources.errors)
-            sources.errors->RaiseError(PrintFailed, VEZUVU_ERROR_PRIVATE);
+            sources.errors->RaiseError(PrintJobParts::failureText(failure), VEZUVU_ERROR_PRIVATE);
         return 0;
     }
 }

@@ -203,10 +203,10 @@ void OutputPersonalLap(const EcardPrintSources& sources, qint32 ID, const QStrin
             return;
         // The book shows its own failure ("Printer Error").
         (void)book.Execute(1, 0);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         device.KillDoc();
         if (print.errors)
-            print.errors->RaiseError(PrintFailed, VEZUVU_ERROR_PRIVATE);
+            print.errors->RaiseError(PrintJobParts::failureText(failure), VEZUVU_ERROR_PRIVATE);
     }
 }
 

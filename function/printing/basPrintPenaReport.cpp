@@ -250,11 +250,11 @@ void OutputPenaReport(const EcardPrintSources& sources, qint32 ID, const QString
         check(page.paper().Init(paper, 1, Margin, Margin, PageWidth, PageHeight));
         drawReport(page, sources, *runner, card);
         check(device.EndDoc());
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // The next print must not land in a half-made document.
         device.KillDoc();
         if (print.errors)
-            print.errors->RaiseError(PrintFailed, VEZUVU_ERROR_PRIVATE);
+            print.errors->RaiseError(PrintJobParts::failureText(failure), VEZUVU_ERROR_PRIVATE);
     }
 }
 

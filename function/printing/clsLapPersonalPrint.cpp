@@ -50,8 +50,8 @@ void clsLapPersonalPrint::mDataEvent_MainDataStatusChange(const QString& item, c
         if (!classData || classData->UseEcard() != wantsEcard || !data->IsLapDataExist(id))
             return;
         basPrintLap::OutputPersonalLap(PersonalPrintSources(m_refs), id, QString(), -1, -1);
-    } catch (const std::exception&) {
-        m_refs.raiseError(PrintFailed);
+    } catch (const std::exception& failure) {
+        m_refs.raiseError(PrintJobParts::failureText(failure));
     } catch (...) {
         m_refs.raiseError(PrintFailed);
     }

@@ -54,8 +54,8 @@ void clsPrintPenaReport::mDataEvent_MainDataStatusChange(const QString& item, co
         const basPrintLap::EcardPrintSources sources = PersonalPrintSources(m_refs);
         for (qint32 copy = 1; copy <= copies; ++copy)
             basPrintLap::OutputPenaReport(sources, id, QString(), -1);
-    } catch (const std::exception&) {
-        m_refs.raiseError(PrintFailed);
+    } catch (const std::exception& failure) {
+        m_refs.raiseError(PrintJobParts::failureText(failure));
     } catch (...) {
         m_refs.raiseError(PrintFailed);
     }

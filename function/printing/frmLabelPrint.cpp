@@ -405,6 +405,6 @@ void frmLabelPrint::printStep()
                                                       ids, m_chkPaper->isChecked(), m_chkUseHeap->isChecked());
     basCommonGeneral::SetWaitCursor(false, this);
     if (!printed)
-        m_refs.raiseError(PrintJobParts::PrintFailed);
+        m_refs.raiseError(PrintJobParts::failureText(printed));
     close();
 }

@@ -188,6 +188,6 @@ void frmOpenSheet::printStep()
                                                     basPrintOpenSheet::PrintType(type), classes,
                                                     m_chkGsys->isChecked());
     if (!printed)
-        m_refs.raiseError(PrintJobParts::PrintFailed);
+        m_refs.raiseError(PrintJobParts::failureText(printed));
     close();
 }

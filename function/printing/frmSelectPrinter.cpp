@@ -98,8 +98,8 @@ void frmSelectPrinter::Command1_Click()
             basPrintLap::OutputPersonalLap(sources, id, printerName, paper, -1);
         else
             basPrintLap::OutputPenaReport(sources, id, printerName, paper);
-    } catch (const std::exception&) {
-        m_refs.raiseError(PrintFailed);
+    } catch (const std::exception& failure) {
+        m_refs.raiseError(PrintJobParts::failureText(failure));
     }
     if (self)
         close();

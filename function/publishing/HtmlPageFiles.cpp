@@ -1,15 +1,15 @@
 #include "HtmlPageFiles.h"
 
 #include <common/CbasGeneral.h>
+#include <common/Cp932.h>
 #include <common/FileNameSet.h>
 #include <common/HtmlText.h>
-#include <common/Cp932.h>
+#include <common/WholeFile.h>
 #include <data/main/clsClassData.h>
 #include <data/main/clsLaneData.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsRunnerData.h>
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -89,9 +89,8 @@ void HtmlPageFiles::commitClosed()
     const auto work = [this, &next] {
         for (size_t i = next++; i < m_closed.size(); i = next++) {
             Closed& closed = m_closed[i];
-            QSaveFile file(closed.path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(closed.bytes) != closed.bytes.size() || !file.commit())
-                closed.failure = closed.path + QStringLiteral(": ") + file.errorString();
+            if (const Status written = WholeFile::Write(closed.path, closed.bytes); !written)
+                closed.failure = closed.path + QStringLiteral(": ") + written.error().section(u'\n', 1);
         }
     };
     const size_t threads = std::min<size_t>({m_closed.size(), 8, std::max(1u, std::thread::hardware_concurrency())});

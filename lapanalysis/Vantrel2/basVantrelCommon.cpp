@@ -4,7 +4,9 @@
 
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
+#include <common/WholeFile.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QLocale>
@@ -100,7 +102,11 @@ TimeValue ResultKey(const QString& text)
 
 bool SavePictureAsPng(const QImage& picture, const QString& fileName)
 {
-    return !picture.isNull() && picture.save(fileName, "PNG");
+    // Made in memory and written whole: a full disk keeps the file it had.
+    QByteArray png;
+    QBuffer buffer(&png);
+    return !picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG")
+           && WholeFile::Write(fileName, png).ok();
 }
 
 bool IsPngWriterAvailable()

@@ -14,13 +14,14 @@
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
 #include <common/HtmlText.h>
+#include <common/WholeFile.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <cmath>
@@ -198,9 +199,10 @@ public:
     void writeBytes(const QString& name, const QByteArray& bytes) const
     {
         const QString target = path(name);
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-            throw RunFailure(QStringLiteral("ファイルを書き込めません: %1").arg(target).toStdString());
+        if (const Status written = WholeFile::Write(target, bytes); !written)
+            throw RunFailure(QStringLiteral("ファイルを書き込めません: %1（%2）")
+                                 .arg(target, written.error().section(u'\n', 1))
+                                 .toStdString());
     }
 
     // The classes (and courses) of the run, each with a file name of its
@@ -268,10 +270,15 @@ public:
             // An image that cannot be written ends the run: the page would
             // name a picture that is not there. Written whole or not at all.
             const QString target = path(ChartImageName(imagePattern, mode));
-            QSaveFile file(target);
-            if (picture->Image().isNull() || !file.open(QIODevice::WriteOnly)
-                || !picture->Image().save(&file, "PNG") || !file.commit())
-                throw RunFailure(QStringLiteral("画像を書き込めません: %1").arg(target).toStdString());
+            QByteArray png;
+            QBuffer buffer(&png);
+            const bool drawn = !picture->Image().isNull() && buffer.open(QIODevice::WriteOnly)
+                               && picture->Image().save(&buffer, "PNG");
+            const Status written = drawn ? WholeFile::Write(target, png) : Status::failure(QString());
+            if (!written)
+                throw RunFailure(QStringLiteral("画像を書き込めません: %1（%2）")
+                                     .arg(target, written.error().section(u'\n', 1))
+                                     .toStdString());
         }
     }
 

@@ -13,9 +13,9 @@
 #include "clsVantrel2.h"
 
 #include <common/CbasGeneral.h>
+#include <common/WholeFile.h>
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -289,10 +289,7 @@ bool clsFileControl::SaveIofResultList(const QString& fileName, int)
         if (xml.hasError())
             return false;
 
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        return file.write(bytes) == bytes.size() && file.commit();
+        return WholeFile::Write(fileName, bytes).ok();
     } catch (const std::exception&) {
         return false;
     }

@@ -16,8 +16,8 @@
 #include <common/Cp932.h>
 #include <common/CsvText.h>
 #include <common/NumberText.h>
+#include <common/WholeFile.h>
 
-#include <QSaveFile>
 
 #include <array>
 #include <optional>
@@ -244,11 +244,7 @@ bool clsFileControl::SaveVantrel1(const QString& fileName)
         }
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = Cp932::encode(lines.join(CrLf) + CrLf);
-    return file.write(bytes) == bytes.size() && file.commit();
+    return WholeFile::Write(fileName, Cp932::encode(lines.join(CrLf) + CrLf)).ok();
 }
 
 bool clsFileControl::LoadVantrel1(const QString& fileName, int loadMode, const QString& fileData)

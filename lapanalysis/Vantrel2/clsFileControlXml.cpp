@@ -13,10 +13,11 @@
 
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
+#include <common/WholeFile.h>
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -134,9 +135,10 @@ bool clsFileControl::SaveVantrel2(const QString& fileName, int saveMode)
     auto root = VantrelContext::instance().currentRoot();
     if (!root)
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    // Made in memory and written whole: a full disk keeps the file it had.
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
 
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(false);
@@ -248,7 +250,7 @@ bool clsFileControl::SaveVantrel2(const QString& fileName, int saveMode)
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError() && file.commit();
+    return !xml.hasError() && WholeFile::Write(fileName, bytes).ok();
 }
 
 bool clsFileControl::LoadVantrel2(const QString& fileName, int loadMode, const QString& fileData)

@@ -2,10 +2,14 @@
 
 #include <common/CbasGeneral.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 QString OndrelFiles::dayFilePath(const QDate& date) const
 {
@@ -58,10 +62,15 @@ std::optional<QStringList> OndrelFiles::loadDay(const QDate& date, QString* erro
             *error = there.isDir() ? LineAppender::systemErrorText(EISDIR) : QStringLiteral("ファイルを開けません。");
         return std::nullopt;
     }
+    // The text behind the file's last line end: empty, or a read whose
+    // write was cut short, never acknowledged to anyone.
+    QStringList lines = **read;
+    if (!lines.isEmpty())
+        lines.removeLast();
     // A read record never holds a line break, so one left inside a line
     // (an LF alone between CR LF ends, from an editor) parts two records.
     QStringList records;
-    for (const QString& line : **read) {
+    for (const QString& line : std::as_const(lines)) {
         for (const QString& piece : line.split(QRegularExpression(QStringLiteral("[\\r\\n]")))) {
             const QString record = piece.trimmed();
             if (!record.isEmpty())
@@ -69,4 +78,25 @@ std::optional<QStringList> OndrelFiles::loadDay(const QDate& date, QString* erro
         }
     }
     return records;
+}
+
+Result<std::optional<LineAppender::SetAside>> OndrelFiles::setAsideUnfinishedRead(const QDate& date) const
+{
+    using R = Result<std::optional<LineAppender::SetAside>>;
+    const QString path = dayFilePath(date);
+    const QFileInfo there(path);
+    // A folder of the name is told by loadDay; a missing file is no cut.
+    if (!there.exists() || there.isDir())
+        return R::success(std::nullopt);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return R::failure(QStringLiteral("%1 を開けませんでした。\n%2").arg(path, LineAppender::systemErrorText(errno)));
+    LineAppender appender(m_writer);
+    Result<std::optional<LineAppender::SetAside>> setAside = R::success(std::nullopt);
+    if (const Status inspected = appender.attach(fd, path, LineAppender::NewFile::Cp932); !inspected)
+        setAside = R::failure(inspected.error());
+    else
+        setAside = appender.setAsideUnfinishedLine();
+    ::close(fd);
+    return setAside;
 }

@@ -29,10 +29,19 @@ public:
     // Appends "yyyy/MM/dd HH:mm:ss," and the text to the log of the
     // moment's date.
     Status appendLog(const QDateTime& at, const QString& text) const;
-    // The day file's lines, trimmed, empty ones left out; nullopt when
+    // The day file's records, trimmed, empty ones left out; nullopt when
     // there is no day file for the date, or when it cannot be read (then
-    // error says why).
+    // error says why). A last line that no line end finishes is never one
+    // of them: its write was cut short, so no client ever had it.
     std::optional<QStringList> loadDay(const QDate& date, QString* error = nullptr) const;
+    // Sets the day file's unfinished last line aside, as the start of a run
+    // finds it after a power cut or a kill in the middle of a write (a
+    // fragment such as "10:02:0" or "10:02:00,2" would be served as a read
+    // of a card never read): its bytes go to the day file's name + ".cut1"
+    // (the next free number), and the file keeps its whole lines, so the
+    // next read is appended as a line of its own. Nothing when there is no
+    // day file or its last line is ended.
+    Result<std::optional<LineAppender::SetAside>> setAsideUnfinishedRead(const QDate& date) const;
 
     // A test stands a full disk in for the writes.
     void setWriter(LineAppender::Writer writer) { m_writer = std::move(writer); }

@@ -97,6 +97,7 @@ void OndrelServer::resetList()
 void OndrelServer::reload()
 {
     const QDate today = ProgramClock::now().date();
+    setAsideUnfinishedRead(today);
     QString error;
     const std::optional<QStringList> records = m_files.loadDay(today, &error);
     if (!records) {
@@ -114,6 +115,25 @@ void OndrelServer::reload()
         m_initialData += record + u';';
     }
     AddLog(QStringLiteral("バックアップファイル読み込み"));
+}
+
+void OndrelServer::setAsideUnfinishedRead(const QDate& today)
+{
+    const QString path = m_files.dayFilePath(today);
+    const auto setAside = m_files.setAsideUnfinishedRead(today);
+    QString text;
+    if (!setAside.ok())
+        text = QStringLiteral("読み取りデータのファイルの書き終わっていない最後の行を移せません：%1（%2）")
+                   .arg(path, setAside.error().section(u'\n', 1).replace(u'\n', u' '));
+    else if (*setAside)
+        text = QStringLiteral("読み取りデータのファイルの最後の行が書き終わっていないため、読み込まずに移しました：%1（%2 バイト、移動先 %3）")
+                   .arg(path)
+                   .arg((*setAside)->bytes)
+                   .arg((*setAside)->path);
+    if (text.isEmpty())
+        return;
+    AddLog(text);
+    emit Failure(text);
 }
 
 void OndrelServer::RecordRead(int unit, qint32 card)

@@ -77,8 +77,9 @@ signals:
     void CountChanged(int count);
     void SocketCountChanged(int count);
     void TagNoChanged(qint32 card);
-    // Something the operator must see: the server could not listen, or a
-    // line of the day file or the log could not be written.
+    // Something the operator must see: the server could not listen, a
+    // line of the day file or the log could not be written, or the day
+    // file's cut last line was set aside.
     void Failure(const QString& text);
 
 private:
@@ -98,6 +99,9 @@ private:
     void releaseSlot(int index);
     void resetList();
     void reload();
+    // A read cut short by a power cut is never served: it is set aside, and
+    // the operator is told where it went.
+    void setAsideUnfinishedRead(const QDate& today);
     qint64 clockMs() const;
     Slot& slot(int index) { return m_slots[size_t(index) - 1]; }
     const Slot& slot(int index) const { return m_slots[size_t(index) - 1]; }

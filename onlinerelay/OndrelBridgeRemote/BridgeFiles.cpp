@@ -15,17 +15,21 @@ QString BridgeFiles::logFilePath(const QDate& date) const
            date.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".log");
 }
 
-bool BridgeFiles::writeLog(const QDateTime& at, const QString& text) const
+Status BridgeFiles::writeLog(const QDateTime& at, const QString& text) const
 {
     if (text.isEmpty())
-        return true;
+        return Status::success();
     // Whole lines only, behind a last line ended first, as every text file
     // of the system is appended to.
     LineAppender appender;
-    if (!appender.open(logFilePath(at.date()), LineAppender::NewFile::Cp932))
-        return false;
-    appender.add(at.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(", ") + text);
-    return appender.commit(false).ok();
+    Status written = appender.open(logFilePath(at.date()), LineAppender::NewFile::Cp932);
+    if (written) {
+        appender.add(at.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(", ") + text);
+        written = appender.commit(false);
+    }
+    if (!written)
+        return Status::failure(appender.failureReason());
+    return Status::success();
 }
 
 QString BridgeFiles::passwordFilePath() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <common/Result.h>
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -14,8 +16,9 @@ public:
     QString logFilePath(const QDate& date) const;
     // Appends "yyyy/MM/dd HH:mm:ss, " and the text, CR LF, to the log of the
     // moment's date; an empty text writes nothing. The file is opened and
-    // closed for each line, so every line is on disk at once.
-    bool writeLog(const QDateTime& at, const QString& text) const;
+    // closed for each line, so every line is on disk at once. A failure's
+    // text is the reason alone, in the operator's words.
+    Status writeLog(const QDateTime& at, const QString& text) const;
 
     // "entry;user,password" by entry name (letter case not regarded), from
     // Password.txt. The file holds secrets, so it is read only when it

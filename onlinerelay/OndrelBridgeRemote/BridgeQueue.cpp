@@ -34,6 +34,7 @@ bool BridgeQueue::append(const QString& record, Outcome& outcome)
     const std::optional<QString> made = item(count() + 1, record, &noComma);
     if (noComma) {
         outcome.complete = false;
+        outcome.broken = record;
         return false;
     }
     if (made)

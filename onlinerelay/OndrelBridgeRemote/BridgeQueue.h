@@ -19,6 +19,8 @@ public:
     struct Outcome {
         // False when a record without "," stopped the message.
         bool complete = true;
+        // That record, for the log.
+        QString broken;
         // Records whose card does not fit an item: logged, never queued.
         QStringList skipped;
     };

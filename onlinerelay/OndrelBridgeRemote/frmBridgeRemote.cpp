@@ -167,6 +167,14 @@ void frmBridgeRemote::buildWindow()
     bottom->addWidget(m_lblLocalTime);
     bottom->addWidget(m_lblBattery);
     layout->addLayout(bottom);
+    m_lblFailure = namedLabel("lblFailure", QString(), this);
+    QPalette red = m_lblFailure->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_lblFailure->setPalette(red);
+    m_lblFailure->setWordWrap(true);
+    m_lblFailure->setTextFormat(Qt::PlainText);
+    m_lblFailure->setVisible(false);
+    layout->addWidget(m_lblFailure);
 
     connect(m_cboRas, &QComboBox::activated, this, &frmBridgeRemote::cboRas_Click);
     connect(m_cmdStart, &QPushButton::clicked, this, &frmBridgeRemote::cmdStart_Click);
@@ -231,7 +239,14 @@ void frmBridgeRemote::closeEvent(QCloseEvent* event)
 
 void frmBridgeRemote::WriteLog(const QString& text)
 {
-    m_files.writeLog(ProgramClock::now(), text);
+    const QDateTime now = ProgramClock::now();
+    const Status written = m_files.writeLog(now, text);
+    // The log is where the day of a remote point is read afterwards: the
+    // operator must know while it can still be helped.
+    m_lblFailure->setText(written ? QString()
+                                  : QStringLiteral("ログファイルに書き込めません：%1（%2）")
+                                        .arg(m_files.logFilePath(now.date()), written.error()));
+    m_lblFailure->setVisible(!written);
 }
 
 void frmBridgeRemote::SetOnlineStatus(const QString& text)
@@ -313,6 +328,11 @@ void frmBridgeRemote::logSkipped(const BridgeQueue::Outcome& outcome)
 {
     for (const QString& record : outcome.skipped)
         WriteLog(QStringLiteral("ONLINE, カード番号が大きすぎるため送信しません ") + RelayLine::replyQuote(record));
+    // Which record keeps the link down, so the relay server's day file can
+    // be looked at there.
+    if (!outcome.complete)
+        WriteLog(QStringLiteral("ONLINE, 時刻とカード番号に分けられない読み取りデータを受信したため、受信を中止しました ")
+                 + RelayLine::replyQuote(outcome.broken));
 }
 
 void frmBridgeRemote::DispatchMessage(const QString& key, const QString& value)

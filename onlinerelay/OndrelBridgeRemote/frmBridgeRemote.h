@@ -155,4 +155,6 @@ private:
     QPushButton* m_cmdStop = nullptr;
     QLabel* m_lblLocalTime = nullptr;
     QLabel* m_lblBattery = nullptr;
+    // What could not be written to the log, and why; hidden while it writes.
+    QLabel* m_lblFailure = nullptr;
 };

@@ -97,7 +97,8 @@ void writeOffset(qint64 offset)
     const QString path = offsetFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(offset) + "\n") < 0 || !file.commit())
+    const QByteArray bytes = QByteArray::number(offset) + "\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         qWarning().noquote() << QStringLiteral("時計の差を保存できませんでした：%1 %2").arg(path, file.errorString());
 }
 

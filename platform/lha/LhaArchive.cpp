@@ -311,8 +311,10 @@ ExtractResult extractFiles(const QString& archivePath, const QString& folder)
         if (parts.unsafe)
             return;
         QSaveFile out(target.filePath(parts.baseName));
-        if (out.open(QIODevice::WriteOnly) && out.write(read.member.data) == read.member.data.size()
-            && out.commit())
+        // The flush takes the bytes to the disk: a failure there would not
+        // stop the commit.
+        if (out.open(QIODevice::WriteOnly) && out.write(read.member.data) == read.member.data.size() && out.flush()
+            && out.size() == read.member.data.size() && out.commit())
             result.written.append(parts.baseName);
     });
     return result;
@@ -336,9 +338,10 @@ bool writeArchive(const QString& archivePath, const std::vector<Member>& members
     }
     bytes.append('\0');
     QSaveFile out(archivePath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()
+        || out.size() != bytes.size() || !out.commit()) {
         if (error)
-            *error = QStringLiteral("書庫ファイルを書き込めません");
+            *error = QStringLiteral("書庫ファイルを書き込めません：%1\n%2").arg(archivePath, out.errorString());
         return false;
     }
     return true;

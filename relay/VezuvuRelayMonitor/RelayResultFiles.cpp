@@ -1,10 +1,11 @@
 #include "RelayResultFiles.h"
 
 #include <common/CbasGeneral.h>
-#include <common/CsvText.h>
 #include <common/Cp932.h>
+#include <common/CsvText.h>
 #include <common/HtmlText.h>
 #include <common/NumberText.h>
+#include <common/WholeFile.h>
 #include <data/ecard/clsEcardTagData.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsRunnerData.h>
@@ -12,7 +13,6 @@
 #include <data/relay/clsRelayTeamData.h>
 #include <data/text/basCommonData.h>
 
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -438,12 +438,8 @@ QString TeamCodeText(const QString& code)
 
 Status WriteFile(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, file.errorString()));
-    const QByteArray bytes = Cp932::encode(text);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, file.errorString()));
+    if (const Status written = WholeFile::Write(path, Cp932::encode(text)); !written)
+        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n") + written.error());
     return Status::success();
 }
 

@@ -3,13 +3,13 @@
 #include <relay/relaylive/clsRelayIntermediData.h>
 
 #include <common/CbasGeneral.h>
-#include <common/CsvText.h>
 #include <common/Cp932.h>
+#include <common/CsvText.h>
+#include <common/WholeFile.h>
 #include <data/relay/clsRelayClassData.h>
 #include <data/relay/clsRelayTeamData.h>
 #include <data/text/basCommonData.h>
 
-#include <QSaveFile>
 
 
 namespace RelayViewText {
@@ -257,9 +257,8 @@ QString CsvFileName(const QString& caption)
 
 Status WriteCsvFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, file.errorString()));
+    if (const Status written = WholeFile::Write(path, bytes); !written)
+        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n") + written.error());
     return Status::success();
 }
 

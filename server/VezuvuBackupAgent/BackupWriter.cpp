@@ -2,12 +2,12 @@
 
 #include <common/CbasGeneral.h>
 #include <common/LineAppender.h>
+#include <common/WholeFile.h>
 #include <platform/clock/ProgramClock.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace {
@@ -26,6 +26,14 @@ QByteArray utf16(const QString& text)
 BackupWriter::BackupWriter(const QString& programFolder, Clock clock, ErrorReport report, QObject* parent)
     : QObject(parent), m_programFolder(programFolder), m_clock(std::move(clock)), m_report(std::move(report))
 {
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(RetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &BackupWriter::retryPending);
+}
+
+void BackupWriter::setRetryInterval(int ms)
+{
+    m_retry.setInterval(ms);
 }
 
 QString BackupWriter::writableFolder(const QString& programFolder, const QString& configFolder)
@@ -135,22 +143,25 @@ bool BackupWriter::append(const QString& path, const QString& text)
 
 bool BackupWriter::replace(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(ByteOrderMark + utf16(text));
-        if (file.commit()) {
-            m_pendingFiles.remove(path);
-            succeeded(path);
-            return true;
-        }
+    // A file the disk took only in part is never put in place of the last
+    // whole copy.
+    const Status written = WholeFile::Write(path, ByteOrderMark + utf16(text));
+    if (written) {
+        m_pendingFiles.remove(path);
+        succeeded(path);
+        return true;
     }
     m_pendingFiles.insert(path, text);
-    failed(path, file.errorString());
+    failed(path, written.error().section(u'\n', 1));
     return false;
 }
 
 void BackupWriter::failed(const QString& path, const QString& reason)
 {
+    // Tried again when nothing arrives, too: the copies catch up as soon as
+    // there is room again.
+    if (!m_retry.isActive())
+        m_retry.start();
     if (m_reported.contains(path))
         return;
     m_reported.insert(path);

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -52,13 +53,18 @@ public:
 
     // Writes that failed and wait for the next try.
     int pendingCount() const { return int(m_pendingAppends.size() + m_pendingFiles.size()); }
+    // Tries the waiting writes again; before each arrival, and by a timer
+    // while any wait.
+    void retryPending();
+    static constexpr int RetryMs = 10000;
+    // A test shortens the timer's wait.
+    void setRetryInterval(int ms);
 
 signals:
     void folderPrepared(const QString& folder);
 
 private:
     void ensureFolder();
-    void retryPending();
     bool append(const QString& path, const QString& text);
     bool replace(const QString& path, const QString& text);
     void failed(const QString& path, const QString& reason);
@@ -76,4 +82,5 @@ private:
     QMap<QString, QString> m_pendingFiles;
     // Files whose failure has been reported and that have not worked since.
     QSet<QString> m_reported;
+    QTimer m_retry;
 };

@@ -63,45 +63,6 @@ qint64 sizeOf(int fd)
     return ::fstat(fd, &info) == 0 ? qint64(info.st_size) : -1;
 }
 
-QByteArray bytesAt(int fd, qint64 from, qint64 length)
-{
-    QByteArray bytes(length, Qt::Uninitialized);
-    const ssize_t read = length > 0 ? ::pread(fd, bytes.data(), size_t(length), off_t(from)) : 0;
-    bytes.truncate(std::max<ssize_t>(read, 0));
-    return bytes;
-}
-
-// Keeps the bytes of a journal's unfinished last line in a file of their
-// own beside the journal, on disk before the journal loses them. The value:
-// the file's path.
-Result<QString> keepBeside(const QString& folder, const QByteArray& bytes)
-{
-    for (int n = 1;; ++n) {
-        const QString path = pathOf(folder, ChangeFile) + QStringLiteral(".cut%1").arg(n);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return Result<QString>::failure(writeFailure(path, systemError(errno)).error());
-        const bool written = LineAppender::writeAt(fd, bytes, 0) && ::fsync(fd) == 0;
-        const int error = errno;
-        ::close(fd);
-        if (!written) {
-            QFile::remove(path);
-            return Result<QString>::failure(writeFailure(path, systemError(error)).error());
-        }
-        // The new name must be on disk too before the journal is cut.
-        const QString where = CbasGeneral::RemovePathDelimiter(folder);
-        const int dir = ::open(QFile::encodeName(where.isEmpty() ? QStringLiteral(".") : where).constData(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return Result<QString>::success(path);
-    }
-}
-
 Status appendLog(const QString& path, const QStringList& lines)
 {
     LineAppender appender;
@@ -362,24 +323,15 @@ Result<QString> PrepareChangeData(const QString& folder)
     // kill, a power cut, a full disk): the server never acknowledged it, so
     // no station may replay it. Its bytes are kept beside the journal for
     // the operator, on disk before the journal loses them.
-    if (const qint64 at = appender.unfinishedLineAt(); at < size) {
-        const QByteArray cut = bytesAt(fd, at, size - at);
-        if (cut.size() != size - at)
-            return failed(QStringLiteral("書き終わっていない最後の行を読む"));
-        const Result<QString> kept = keepBeside(folder, cut);
-        if (!kept.ok())
-            return R::failure(QStringLiteral("%1 の書き終わっていない最後の行を別のファイルに移せませんでした。\n%2")
-                                  .arg(path, kept.error()));
-        // Nothing but the mark left: the journal starts again with its header.
-        const qint64 left = at <= 2 && appender.unicode() ? 0 : at;
-        if (::ftruncate(fd, off_t(left)) != 0 || sizeOf(fd) != left)
-            return failed(QStringLiteral("書き終わっていない最後の行を取り除く"));
-        ::fsync(fd);
-        size = left;
+    const auto setAside = appender.setAsideUnfinishedLine();
+    if (!setAside.ok())
+        return R::failure(setAside.error());
+    if (*setAside) {
+        size = appender.size();
         mended << QStringLiteral("書き終わっていなかった最後の行 (%1 バイト) は、受け付けられていない変更データのため"
                                  "読み込まず、%2 に移しました。")
-                      .arg(cut.size())
-                      .arg(QDir::toNativeSeparators(*kept));
+                      .arg((*setAside)->bytes)
+                      .arg(QDir::toNativeSeparators((*setAside)->path));
         if (size == 0)
             return R::success(QStringLiteral("%1 の末尾が壊れていたため、次のように修復しました。\n").arg(path)
                               + mended.join(u'\n'));

@@ -274,7 +274,9 @@ TEST_F(BlockPrintDialog, AFailedPrintIsReportedAndCancelledAndTheDialogStaysForA
         settleDialogs();
         ASSERT_TRUE(dialog);
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(shownErrors, QStringList({frmBroadcastPrint::PrintFailedText}));
+        // The failure, then what the printer said of it.
+        ASSERT_EQ(shownErrors.size(), 2);
+        EXPECT_EQ(shownErrors.first(), frmBroadcastPrint::PrintFailedText);
         EXPECT_FALSE(printer.isPrinting());
         EXPECT_FALSE(QFile::exists(laserPdf));
 
@@ -284,7 +286,7 @@ TEST_F(BlockPrintDialog, AFailedPrintIsReportedAndCancelledAndTheDialogStaysForA
         settleDialogs();
         EXPECT_FALSE(dialog);
         EXPECT_EQ(readPdf(officePdf).size(), 2);
-        EXPECT_EQ(shownErrors.size(), 1);
+        EXPECT_EQ(shownErrors.size(), 2);
     }
 }
 

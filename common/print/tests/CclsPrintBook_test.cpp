@@ -405,7 +405,8 @@ TEST_F(PrintBookTest, ADocumentThePrinterRefusesIsShown)
     ASSERT_TRUE(refusedBook.Init(QString(), 9, 1, 10, 10, 10, 10, 1));
     refusedBook.PrintText(QStringLiteral("p1"), BookGothic10, 10, 10, 50, 10, 0, 0);
     EXPECT_FALSE(refusedBook.Execute());
-    EXPECT_EQ(errors, QStringList{QStringLiteral("ERROR:Printer Error")});
+    // The printer's own words follow, so the operator knows what failed.
+    EXPECT_EQ(errors, QStringList{QStringLiteral("ERROR:Printer Error\ntest: the spooler refused the document")});
 }
 
 TEST_F(PrintBookTest, AStartPageBelowOneIsAFailure)

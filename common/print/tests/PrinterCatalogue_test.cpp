@@ -377,4 +377,69 @@ TEST_F(FilePrinterJobs, AMendThatCannotBeWrittenLeavesTheFileAsPrintedAndSaysSo)
     EXPECT_EQ(file.readAll(), PdfTextMap::MendPdf(printed));
 }
 
+// The disk fills while a job prints to a PDF file. The engine looks at no
+// write, so the job checks the file it made: no part of a PDF is left under
+// the job's name, nothing is announced as saved, and the operator is told
+// which file and why. With room for the printed file but not for its mended
+// text map, the file is kept as printed, announced, and the operator is told
+// which file it is, that its names may not be found by a search, and why.
+TEST_F(FilePrinterJobs, AFullDiskLeavesNoPartOfAPdfAndSaysWhichFileAndWhy)
+{
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QString::fromUtf8("𠮷田 %1 山本 ＯＬクラブ 1:02:03").arg(i);
+    const QString roomy = printLines("ＭＳ ゴシック", 10, QStringLiteral("成績速報"), lines);
+    ASSERT_FALSE(roomy.isEmpty());
+    const qint64 whole = QFileInfo(roomy).size();
+    QFile::remove(roomy);
+    notices.clear();
+
+    const auto printWith = [&](qint64 room) {
+        PrintDevice device;
+        EXPECT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
+        device.setDocumentName(QStringLiteral("成績速報"));
+        device.setFont(PrintFont{QStringLiteral("ＭＳ ゴシック"), 10});
+        TestFiles::FullDisk disk(room);
+        for (const QString& line : lines)
+            device.Print(line);
+        const Status ended = device.EndDoc();
+        clock = clock.addSecs(1);
+        return ended;
+    };
+    const auto files = [&] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); };
+    const QString refused = QStringLiteral("ファイルが大きくなりすぎました");
+
+    const Status cut = printWith(whole / 2);
+    ASSERT_FALSE(cut);
+    EXPECT_TRUE(cut.error().contains(QDir(folder.path()).filePath(QStringLiteral("成績速報_20261115_093006.pdf"))))
+        << cut.error().toStdString();
+    EXPECT_TRUE(cut.error().contains(refused)) << cut.error().toStdString();
+    EXPECT_EQ(files(), QStringList()) << "no part of a PDF, and no file it was drawn in";
+    EXPECT_EQ(notices, QStringList());
+
+    // The least room that takes the printed file whole.
+    qint64 short_ = whole / 2;
+    qint64 enough = whole * 2;
+    while (enough - short_ > 1) {
+        const qint64 room = (short_ + enough) / 2;
+        const bool printed = printWith(room) || !files().isEmpty();
+        for (const QString& file : files())
+            QFile::remove(QDir(folder.path()).filePath(file));
+        (printed ? enough : short_) = room;
+    }
+    notices.clear();
+    const Status kept = printWith(enough);
+    ASSERT_FALSE(kept) << "the mended map takes more room than the printed one";
+    ASSERT_EQ(files().size(), 1);
+    const QString path = QDir(folder.path()).filePath(files().first());
+    for (const QString& words : {QStringLiteral("印刷したとおりに残しました"), QStringLiteral("検索できないことがあります"), path, refused})
+        EXPECT_TRUE(kept.error().contains(words)) << kept.error().toStdString();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("PDF ファイルを保存しました：%1").arg(QDir::toNativeSeparators(path))});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray printed = file.readAll();
+    EXPECT_NE(PdfTextMap::MendPdf(printed), printed) << "the file as printed, its map not mended";
+    EXPECT_EQ(PrintTest::readPdf(path).size(), 1) << "and whole";
+}
+
 } // namespace

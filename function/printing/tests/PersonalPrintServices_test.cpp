@@ -181,7 +181,8 @@ TEST_F(PersonalPrintServices, AFailingPrintIsToldAndTheNextRunnerStillPrints)
     EXPECT_EQ(w.mainData().RunnerData(1)->Result(), QStringLiteral("P2"));
     ASSERT_EQ(w.shownErrors.size(), 1);
     EXPECT_TRUE(w.shownErrors.first().contains(QStringLiteral("印刷時にエラーが発生しました")));
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("ERROR:Printer Error")}) << "the lap sheet's book tells its own";
+    ASSERT_EQ(boxes.size(), 1) << "the lap sheet's book tells its own";
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("ERROR:Printer Error"))) << boxes.first().toStdString();
 
     w.live(QStringLiteral("自動計時データ,3,P2,0:22:00,10:23:00"));
     EXPECT_EQ(printer.documents, 1);

@@ -426,11 +426,13 @@ TEST_F(OndrelServerRecords, AReadIsALineOfItsOwnWhateverTheDayFileEndsWith)
         QStringList records; // the reads in it, as a restart serves them
     } const rows[] = {
         {"CR LF", "09:00:00,1\r\n", {"09:00:00,1"}},
-        {"the last line unfinished", "09:00:00,1\r\n09:01:00,2", {"09:00:00,1", "09:01:00,2"}},
+        // A last line that nothing ends was cut short: set aside, never served.
+        {"the last line unfinished", "09:00:00,1\r\n09:01:00,2", {"09:00:00,1"}},
         {"LF lines behind CR LF", "09:00:00,1\r\n09:01:00,2\n09:02:00,3\n", {"09:00:00,1", "09:01:00,2", "09:02:00,3"}},
-        {"LF only", "09:00:00,1\n09:01:00,2", {"09:00:00,1", "09:01:00,2"}},
+        {"LF only", "09:00:00,1\n09:01:00,2\n", {"09:00:00,1", "09:01:00,2"}},
+        {"LF only, the last line unfinished", "09:00:00,1\n09:01:00,2", {"09:00:00,1"}},
         {"CR only", "09:00:00,1\r09:01:00,2\r", {"09:00:00,1", "09:01:00,2"}},
-        {"the last line ended by CR alone", "09:00:00,1\r\n09:01:00,2\r", {"09:00:00,1", "09:01:00,2"}},
+        {"CR LF cut between CR and LF", "09:00:00,1\r\n09:01:00,2\r", {"09:00:00,1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -447,6 +449,54 @@ TEST_F(OndrelServerRecords, AReadIsALineOfItsOwnWhateverTheDayFileEndsWith)
         OndrelServer restarted(w.folder.path(), &w.clock);
         restarted.Start(0);
         EXPECT_EQ(restarted.DayList(), expected);
+    }
+}
+
+// The power went while a read was being written: the day file ends with
+// any part of its last read. The part is no read anyone was ever given, so a
+// restart serves the reads before it alone, keeps its bytes in a file of its
+// own beside the day file, tells the operator where and how many bytes, and
+// appends the next read as a line of its own.
+TEST_F(OndrelServerRecords, ADayFileCutInItsLastReadServesTheWholeReadsAlone)
+{
+    const QByteArray whole = "09:00:00,41\r\n";
+    const QByteArray last = "10:02:00,2000\r\n";
+    for (qsizetype cut = 0; cut <= last.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const QByteArray part = last.left(cut);
+        const bool ended = part.endsWith("\r\n") || part.isEmpty();
+        OndrelWorld w;
+        w.writeFile(w.dayFile(), whole + part);
+        w.server().Start(0);
+        const QStringList served = ended && !part.isEmpty() ? QStringList{"09:00:00,41", "10:02:00,2000"}
+                                                            : QStringList{"09:00:00,41"};
+        EXPECT_EQ(w.server().DayList(), served);
+        EXPECT_EQ(w.server().InitialData(), served.join(u';') + u';');
+
+        const QString cutFile = w.path(w.dayFile() + QStringLiteral(".cut1"));
+        if (ended) {
+            EXPECT_FALSE(QFileInfo::exists(cutFile));
+            EXPECT_TRUE(w.failures.isEmpty()) << w.failures.join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(TestFiles::readBytes(w.path(w.dayFile())), whole);
+        EXPECT_EQ(TestFiles::readBytes(cutFile), part);
+        ASSERT_EQ(w.failures.size(), 1);
+        const QString& notice = w.failures.first();
+        EXPECT_TRUE(notice.startsWith(QStringLiteral("読み取りデータのファイルの最後の行が書き終わっていないため"))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(w.path(w.dayFile()) + QStringLiteral("（"))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("（%1 バイト").arg(cut))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(cutFile)) << notice.toStdString();
+        EXPECT_TRUE(w.logTexts().contains(notice));
+
+        w.server().RecordRead(1, 77);
+        EXPECT_EQ(TestFiles::readBytes(w.path(w.dayFile())), whole + "10:42:07,77\r\n");
+        // A second cut of the same day goes beside the first.
+        w.writeFile(w.dayFile(), whole + part);
+        OndrelServer again(w.folder.path(), &w.clock);
+        again.Start(0);
+        EXPECT_EQ(again.DayList(), QStringList{"09:00:00,41"});
+        EXPECT_EQ(TestFiles::readBytes(w.path(w.dayFile() + QStringLiteral(".cut2"))), part);
     }
 }
 

@@ -88,4 +88,43 @@ TEST(BridgeEndToEnd, ACardReadAtTheUnitReachesTheWebService)
     relayServer.close();
 }
 
+// The relay server's computer lost its power while a read was written, and
+// the day file ends inside that read. Wherever it was cut, the bridge gets
+// the whole reads before it and nothing made of the part, so no card that
+// was never read is uploaded, and its link comes up at once.
+TEST(BridgeEndToEnd, ADayFileCutInItsLastReadGivesTheBridgeTheWholeReadsAlone)
+{
+    ConfigDirScope config;
+    const quint16 port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::Any, 0);
+        return probe.serverPort();
+    }();
+    setSetting("PORT", QString::number(port));
+    const QByteArray whole = "09:00:00,41\r\n";
+    const QByteArray last = "10:02:00,2000\r\n";
+    for (qsizetype cut = 0; cut <= last.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        OndrelWorld world;
+        world.writeFile(world.dayFile(), whole + last.left(cut));
+        frmOndrelServer relayServer(world.folder.path(), &world.clock);
+        relayServer.Start(RelayLine::port());
+        ASSERT_TRUE(relayServer.server().isListening());
+
+        QTemporaryDir bridgeFolder;
+        frmBridgeRemote bridge(bridgeFolder.path());
+        bridge.setHostName(QStringLiteral("relay1"));
+        bridge.setBatterySource([] { return SystemBattery::State{}; });
+        bridge.Form_Load();
+        ASSERT_TRUE(waitUntil([&] { return bridge.LinkEstablished(); }));
+        // Sequence, card and time of each read, as the bridge uploads them.
+        QStringList expected{"000001000041090000"};
+        if (cut == last.size())
+            expected << "000002002000100200";
+        EXPECT_EQ(bridge.Queue().items(), expected);
+        bridge.close();
+        relayServer.close();
+    }
+}
+
 } // namespace

@@ -175,9 +175,13 @@ TEST_F(BridgeLinkTest, ABrokenInitDataLeavesTheLinkDownUntilTheNextAttempt)
     frmBridgeRemote& window = world.open();
     ASSERT_TRUE(world.relay.waitForClient());
     ASSERT_TRUE(world.relay.waitForReceived(QStringLiteral("Connect:")));
-    world.relay.send(QStringLiteral("InitData:09:00:00,1;broken;09:00:02,3|"));
+    const qsizetype mark = world.logTexts().size();
+    world.relay.send(QStringLiteral("InitData:09:00:00,1;10:02:0;09:00:02,3|"));
     settle();
     EXPECT_FALSE(window.LinkEstablished());
+    // The log names the record that stopped it.
+    EXPECT_TRUE(world.logSince(mark).filter(QStringLiteral("ONLINE, 時刻とカード番号に分けられない読み取りデータ")).join(u'\n').contains(QStringLiteral("10:02:0")))
+        << world.logSince(mark).join(u'\n').toStdString();
     EXPECT_EQ(world.text("lblOnlineCount"), QString());
     window.timNetwork_Timer();
 

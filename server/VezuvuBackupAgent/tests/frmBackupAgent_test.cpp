@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -150,6 +151,53 @@ TEST_F(BackupAgentSession, FolderHoldsTheServersJournalAndEventFiles)
               (QStringList{QStringLiteral("#MEMO"), QStringLiteral("line1"), QStringLiteral("line2"),
                            QStringLiteral("#EMPTY")}));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+// The disk is full while the agent takes the event at connect: every copy
+// it cannot write is named with its reason, none is left cut short in place
+// of a whole one, and once there is room again every copy catches up by
+// itself, and later records follow.
+TEST_F(BackupAgentSession, AFullDiskAtConnectIsNamedAndEveryCopyCatchesUp)
+{
+    ASSERT_TRUE(startServer());
+    const QStringList files{"Class.dat", "Control.dat", "Startlist.dat", "Spare.dat", "Open.dat", "Change.dat"};
+    {
+        // Room for no more than a few lines in any one file.
+        TestFiles::FullDisk disk(100);
+        ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}));
+        ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
+        for (const QString& file : files) {
+            SCOPED_TRACE(file.toStdString());
+            const QString path = QDir::toNativeSeparators(folder() + file);
+            bool named = false;
+            for (const QString& error : std::as_const(m_errors))
+                named = named || (error.contains(path) && error.contains(QStringLiteral("ファイルが大きくなりすぎました")));
+            EXPECT_TRUE(named) << m_errors.join(u'\n').toStdString();
+            // Nothing, or the whole copy: never a part of it.
+            EXPECT_FALSE(QFileInfo::exists(folder() + file)) << "a copy the disk could not take";
+        }
+        m_program->mainForm()->writer().setRetryInterval(0);
+    }
+    const auto copied = [&](const QString& file, bool removeQuotes) {
+        return filledLines(folder() + file, false) == filledLines(m_server.file(file), removeQuotes);
+    };
+    // No record arrives: the copies are tried again all the same.
+    ASSERT_TRUE(ServerProcess::waitFor([&] {
+        for (const QString& file : files)
+            if (!copied(file, file != QStringLiteral("Change.dat")))
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(m_program->mainForm()->writer().pendingCount(), 0);
+
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(m_server.port()));
+    ASSERT_TRUE(station.join(4096, QStringLiteral("Script")));
+    station.send(QStringLiteral("ChangeData:") + QString::number(station.machineNum()) + QStringLiteral(";欠席,1003;"));
+    ASSERT_TRUE(ServerProcess::waitFor([&] {
+        return filledLines(folder() + QStringLiteral("Change.dat"), false).endsWith(QStringLiteral("欠席,1003"));
+    }));
+    EXPECT_TRUE(copied(QStringLiteral("Change.dat"), false));
 }
 
 TEST_F(BackupAgentSession, EachConnectionGetsAFolderOfItsOwn)
