@@ -264,7 +264,7 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return R::failure(QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return R::failure(QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, file.errorString()));
     if (bytes.isEmpty())
@@ -280,6 +280,9 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
     } else {
         text = Cp932::decode(bytes);
     }
+    // The bytes are let go before the lines are cut from the text: a large
+    // event's journal is held as text and as lines at its peak, never thrice.
+    bytes = QByteArray();
     // Where lines end is the file's own, decided as its appender decides it;
     // an LF or CR left inside a line is cleaned by the line's reader like
     // any other control character.
