@@ -7,8 +7,9 @@
 // what the appender costs).
 //
 // BM_Append: appends one after another to the same file, as a program
-// appends to its logs all day. BM_FirstAppend: the first append a program
-// makes to a file it has never appended to (each round on a fresh copy).
+// appends to its logs all day, after its first. BM_FirstAppend: the first
+// append a program makes to a file it has never appended to (each round on
+// a fresh copy).
 // An append should cost the same whatever the file's line ends.
 
 #include "BenchMain.h"
@@ -92,6 +93,8 @@ void BM_Append(benchmark::State& state)
     const QString path = folder.filePath(QStringLiteral("Network.log"));
     if (!QFile::copy(sourceFile(ends, encoding), path))
         fail(QStringLiteral("cannot copy the file"));
+    // The program's first append to the file, timed by BM_FirstAppend.
+    appendOnce(path);
     for (auto _ : state)
         appendOnce(path);
     state.SetLabel(QStringLiteral("%1 %2").arg(EndNames[ends], EncodingNames[encoding]).toStdString());

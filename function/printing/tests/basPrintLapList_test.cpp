@@ -802,8 +802,8 @@ protected:
             {108, "10:30:00", "", "", "", rdsNoRet},
             // Control 5 unpunched and no status given, as when a unit
             // failed: ranked, his sixth lap covers the fifth.
-            {109, "10:05:00", "0:31:20", "", "0:03:20,0:04:30,0:05:40,0:02:50,-1,0:08:00,0:03:40,0:02:30,0:00:50",
-             rdsReturn},
+            {109, "10:20:00", "0:31:20", "", "0:03:20,0:04:30,0:05:40,0:02:50,-1,0:08:00,0:03:40,0:02:30,0:00:50",
+             rdsRankFixed},
         };
     }
     void SetUp() override
@@ -863,7 +863,7 @@ TEST_F(basPrintLapListStatuses, UnrankedRunnersShowNoRankNoShadeAndNoTimeLostAnd
     std::set<rdStatusTypeConst> statuses;
     for (const Entrant& r : entrants()) {
         SCOPED_TRACE(r.id);
-        ASSERT_EQ(world.mainData().RunnerData(r.id)->Status(), r.status);
+        ASSERT_EQ(int(world.mainData().RunnerData(r.id)->Status()), int(r.status));
         statuses.insert(r.status);
     }
     ASSERT_EQ(statuses.size(), 7u) << "every status of the set";
