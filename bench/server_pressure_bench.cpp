@@ -24,6 +24,10 @@
 //
 // Both run the real server program on a loopback port of its own, in a
 // temporary event folder; every wait is bounded.
+//
+// VEZUVU_OTHER_SERVER may name another build's server program: every case
+// then runs with it too (the rows ending in /other_server), so two builds'
+// memory and times are compared in one run on one machine.
 
 #include "BenchEvent.h"
 #include "BenchMain.h"
@@ -46,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -115,7 +120,7 @@ void copyEvent(const QString& from, const ServerProcess& to)
             fail(QStringLiteral("cannot copy %1 into the server's folder").arg(name));
 }
 
-void BM_StationsJoinAtOnce(benchmark::State& state)
+void BM_StationsJoinAtOnce(benchmark::State& state, const QString& program)
 {
     const QString event = largeEventFolder();
     std::vector<double> joinSeconds;
@@ -123,6 +128,8 @@ void BM_StationsJoinAtOnce(benchmark::State& state)
     qint64 loadedKb = 0;
     for (auto _ : state) {
         ServerProcess server;
+        if (!program.isEmpty())
+            server.setProgram(program);
         copyEvent(event, server);
         if (!server.start())
             fail(server.why());
@@ -171,7 +178,6 @@ void BM_StationsJoinAtOnce(benchmark::State& state)
     state.counters["loaded_MB"] = double(loadedKb) / 1024;
     state.counters["all_joined_s"] = median(joinSeconds);
 }
-BENCHMARK(BM_StationsJoinAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A burst of large records on a busy server -----------------------------------
 
@@ -238,13 +244,15 @@ QString largeRecord(qint32 machine, int station, int number)
     return QStringLiteral("ChangeData:%1;").arg(machine) + record;
 }
 
-void BM_BurstOfLargeRecords(benchmark::State& state)
+void BM_BurstOfLargeRecords(benchmark::State& state, const QString& program)
 {
     constexpr int Relays = BurstStations * RecordsPerStation;
     int dropped = 0;
     int roundsWithDrops = 0;
     for (auto _ : state) {
         ServerProcess server;
+        if (!program.isEmpty())
+            server.setProgram(program);
         server.copySampleEvent();
         if (!server.start())
             fail(server.why());
@@ -296,11 +304,27 @@ void BM_BurstOfLargeRecords(benchmark::State& state)
     state.counters["stations_dropped"] = dropped;
     state.counters["rounds_with_drops"] = roundsWithDrops;
 }
-BENCHMARK(BM_BurstOfLargeRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void registerCases(const std::string& suffix, const QString& program)
+{
+    benchmark::RegisterBenchmark(("BM_StationsJoinAtOnce" + suffix).c_str(),
+                                 [program](benchmark::State& state) { BM_StationsJoinAtOnce(state, program); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(("BM_BurstOfLargeRecords" + suffix).c_str(),
+                                 [program](benchmark::State& state) { BM_BurstOfLargeRecords(state, program); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    registerCases(std::string(), QString());
+    const QString other = qEnvironmentVariable("VEZUVU_OTHER_SERVER");
+    if (!other.isEmpty())
+        registerCases("/other_server", other);
     return RunServerBenchmarks(argc, argv);
 }

@@ -187,6 +187,39 @@ QString MakeValidFileName(const QString& name)
     return clean;
 }
 
+namespace {
+
+// The bytes of a stem that a set's names keep: a file system takes 255 bytes
+// of a name, and a stem keeps room for what its writers put around it (a
+// page pattern, "_2" to tell it apart, "_l12.htm", a save's temporary ending).
+constexpr qsizetype StemBytes = 200;
+
+// A cleaned name as the stem of a set's files: one that cleaning left empty
+// (".", "..") is "_", so its files keep the ending they are given ("_.htm",
+// not "htm"); a long one is cut at a whole character within StemBytes of
+// UTF-8, as every writer of the set names it alike.
+QString fileStem(const QString& clean)
+{
+    if (clean.isEmpty())
+        return QStringLiteral("_");
+    if (clean.size() * 3 <= StemBytes)
+        return clean;
+    qsizetype bytes = 0;
+    qsizetype at = 0;
+    while (at < clean.size()) {
+        const bool pair = clean[at].isHighSurrogate() && at + 1 < clean.size() && clean[at + 1].isLowSurrogate();
+        const char16_t u = clean[at].unicode();
+        const qsizetype size = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        if (bytes + size > StemBytes)
+            break;
+        bytes += size;
+        at += pair ? 2 : 1;
+    }
+    return clean.left(at);
+}
+
+} // namespace
+
 QStringList MakeValidFileNames(const QStringList& names, const QStringList& endings)
 {
     const QStringList ends = endings.isEmpty() ? QStringList{QString()} : endings;
@@ -220,7 +253,7 @@ QStringList MakeValidFileNames(const QStringList& names, const std::function<QSt
     clean.reserve(names.size());
     QSet<QString> asCleaned;
     for (const QString& name : names) {
-        clean << MakeValidFileName(name);
+        clean << fileStem(MakeValidFileName(name));
         for (const QString& file : files(clean.back()))
             asCleaned.insert(file);
     }
@@ -264,7 +297,7 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return R::failure(QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return R::failure(QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, file.errorString()));
     if (bytes.isEmpty())
@@ -280,6 +313,9 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
     } else {
         text = Cp932::decode(bytes);
     }
+    // The bytes are let go before the lines are cut from the text: a large
+    // event's journal is held as text and as lines at its peak, never thrice.
+    bytes = QByteArray();
     // Where lines end is the file's own, decided as its appender decides it;
     // an LF or CR left inside a line is cleaned by the line's reader like
     // any other control character.

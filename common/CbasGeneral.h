@@ -54,7 +54,9 @@ QString MakeValidFileName(const QString& name);
 // cleaned, or apart only in letter case or character width, which file
 // systems and browsers may fold), the second and later get "_2", "_3", ...
 // behind, so every name keeps a file of its own. The same names in the same
-// order always give the same file names. When each name is the stem of
+// order always give the same file names. A name that cleaning leaves empty
+// (".") is "_", and a long one is cut to 200 bytes of UTF-8 at a whole
+// character, so the file system takes every file of it. When each name is the stem of
 // several files (a class's ".htm" and "_c.htm"), endings lists what follows
 // the stem in each, and no file of one stem meets a file of another.
 QStringList MakeValidFileNames(const QStringList& names, const QStringList& endings = {});

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,6 +71,64 @@ QByteArray unitBytes(const QString& units, bool unicode)
 {
     return unicode ? utf16Bytes(units) : units.toLatin1();
 }
+
+// The line ends of files read whole to be told, while the program runs.
+// Such a file is known again only as it was left, by this program's last
+// look at it or its last append: the same file (device and inode) with the
+// same size, contents change time and modification time; anything else
+// that wrote to it since changed one of them, and it is read again.
+class KnownEnds {
+public:
+    static std::optional<TextLineEnds> of(const struct stat& info, bool unicode)
+    {
+        const std::lock_guard lock(s_mutex);
+        for (const Entry& entry : s_entries)
+            if (entry.same(info) && entry.unicode == unicode)
+                return entry.ends;
+        return std::nullopt;
+    }
+    static void keep(const struct stat& info, bool unicode, const TextLineEnds& ends)
+    {
+        const std::lock_guard lock(s_mutex);
+        forgetLocked(info);
+        // A program appends to a few files: the oldest is let go first.
+        if (s_entries.size() >= 32)
+            s_entries.erase(s_entries.begin());
+        s_entries.push_back(Entry{info, unicode, ends});
+    }
+    // After an append of this program: the file is known as it is now when
+    // it was known before the append.
+    static void appended(const struct stat& before, const struct stat& after)
+    {
+        const std::lock_guard lock(s_mutex);
+        for (Entry& entry : s_entries)
+            if (entry.same(before)) {
+                entry.info = after;
+                return;
+            }
+    }
+private:
+    struct Entry {
+        struct stat info;
+        bool unicode;
+        TextLineEnds ends;
+        bool same(const struct stat& other) const
+        {
+            return info.st_dev == other.st_dev && info.st_ino == other.st_ino && info.st_size == other.st_size
+                   && info.st_mtim.tv_sec == other.st_mtim.tv_sec && info.st_mtim.tv_nsec == other.st_mtim.tv_nsec
+                   && info.st_ctim.tv_sec == other.st_ctim.tv_sec && info.st_ctim.tv_nsec == other.st_ctim.tv_nsec;
+        }
+    };
+    static void forgetLocked(const struct stat& info)
+    {
+        // A file is known once, as it was seen last.
+        std::erase_if(s_entries, [&info](const Entry& entry) {
+            return entry.info.st_dev == info.st_dev && entry.info.st_ino == info.st_ino;
+        });
+    }
+    static inline std::mutex s_mutex;
+    static inline std::vector<Entry> s_entries;
+};
 
 } // namespace
 
@@ -151,6 +212,7 @@ Status LineAppender::inspect(NewFile newFile)
     if (!S_ISREG(info.st_mode))
         return fail(QStringLiteral("通常のファイルではありません。"));
     m_startSize = info.st_size;
+    m_info = info;
     m_unfinishedAt = m_writeAt = m_startSize;
     if (m_startSize == 0) {
         m_unicode = newFile == NewFile::Utf16;
@@ -169,15 +231,25 @@ Status LineAppender::inspect(NewFile newFile)
     const qint64 whole = m_unicode ? m_startSize - (m_startSize - first) % 2 : m_startSize;
 
     // Only the first line decides, however long it is: read on until its
-    // end. A short first line costs a short read.
-    QString start;
-    for (qint64 at = first, piece = 512; at < whole; at += piece, piece = 64 * 1024) {
-        const QString units = unitsOf(bytesAt(m_fd, at, std::min(piece, whole - at)), m_unicode);
-        start += units;
-        if (units.isEmpty() || TextLineEnds::settledBy(start))
-            break;
+    // end. A short first line costs a short read. A first line that a CR
+    // alone ends is told only by the whole file (an LF anywhere makes it a
+    // CR LF file): that reading is done once, and later appends to the file
+    // as it was left take what it told.
+    if (const std::optional<TextLineEnds> known = KnownEnds::of(info, m_unicode)) {
+        m_ends = *known;
+    } else {
+        TextLineEnds::Reader reader;
+        qint64 read = 0;
+        for (qint64 at = first, piece = 512; at < whole; at += piece, piece = 1024 * 1024) {
+            const QString units = unitsOf(bytesAt(m_fd, at, std::min(piece, whole - at)), m_unicode);
+            read += units.size();
+            if (units.isEmpty() || reader.take(units))
+                break;
+        }
+        m_ends = reader.ends();
+        if (read > 512)
+            KnownEnds::keep(info, m_unicode, m_ends);
     }
-    m_ends = TextLineEnds::of(start);
 
     // The end, read back as far as its last line end of its own; that is
     // where the lines stand that the appender may have to end.
@@ -288,6 +360,11 @@ Status LineAppender::commit(bool durable, bool* damaged)
     bool ok = writeAt(m_fd, bytes, m_writeAt, m_writer);
     if (ok && durable)
         ok = ::fsync(m_fd) == 0;
+    // The lines added end as the file's own do, so what was known of its
+    // line ends holds for it as it is now.
+    struct stat after {};
+    if (ok && ::fstat(m_fd, &after) == 0)
+        KnownEnds::appended(m_info, after);
     if (ok && m_owned) {
         const int fd = std::exchange(m_fd, -1);
         ok = ::close(fd) == 0; // some file systems report a lost write only here

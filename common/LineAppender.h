@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Adds lines at the end of a text file in the file's own encoding (UTF-16LE
@@ -104,4 +105,5 @@ private:
     QByteArray m_overwritten;   // the bytes from m_writeAt on, to put back on a failure
     QByteArray m_pending;
     QString m_reason;
+    struct stat m_info {};      // the file as inspect() found it
 };

@@ -55,6 +55,48 @@ bool TextLineEnds::settledBy(QStringView start)
     return start.contains(u'\n');
 }
 
+bool TextLineEnds::Reader::take(QStringView piece)
+{
+    if (m_settled)
+        return true;
+    if (m_headRead) {
+        // The first line ends with a CR alone: only an LF further on can
+        // change that.
+        m_lfFurtherOn = piece.contains(u'\n');
+        m_settled = m_lfFurtherOn;
+        return m_settled;
+    }
+    // Each character is looked at once: for the first CR or LF, then, after
+    // a CR, for the first character that is not one.
+    m_head += piece;
+    for (; m_scanned < m_head.size(); ++m_scanned) {
+        const QChar c = m_head[m_scanned];
+        if (m_firstEnd < 0) {
+            if (c == u'\n' || c == u'\r')
+                m_firstEnd = m_scanned;
+            if (c == u'\n')
+                break;
+        } else if (c != u'\r') {
+            break;
+        }
+    }
+    if (m_scanned >= m_head.size())
+        return false;
+    m_headRead = true;
+    // What stands behind the first line's end is looked through, not kept.
+    m_lfFurtherOn = QStringView(m_head).mid(m_scanned).contains(u'\n');
+    m_head.truncate(m_scanned + 1);
+    m_settled = settledBy(m_head) || m_lfFurtherOn;
+    return m_settled;
+}
+
+TextLineEnds TextLineEnds::Reader::ends() const
+{
+    // An LF further on decides as it would standing right behind the first
+    // line's end.
+    return m_lfFurtherOn && !settledBy(m_head) ? of(m_head + u'\n') : of(m_head);
+}
+
 QString TextLineEnds::lineEnd() const
 {
     switch (m_kind) {
@@ -65,25 +107,47 @@ QString TextLineEnds::lineEnd() const
     return CrLf;
 }
 
+namespace {
+
+// The pieces of `text` between the separators, each a string of its own;
+// the text itself is never copied whole, as a file of a large event is
+// held twice already (its bytes and its text) while it is cut.
+void appendPieces(QStringList& lines, QStringView text, QStringView separator)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator, from);
+        if (at < 0)
+            break;
+        lines.append(text.mid(from, at - from).toString());
+        from = at + separator.size();
+    }
+    lines.append(text.mid(from).toString());
+}
+
+} // namespace
+
 QStringList TextLineEnds::split(QString text) const
 {
+    QStringList lines;
     switch (m_kind) {
     case Kind::Lf:
+        // Shortened in place: the text is the caller's to give up.
         text.replace(QStringLiteral("\r\r\n"), QStringLiteral("\n"));
         text.replace(CrLf, QStringLiteral("\n"));
-        return text.split(u'\n');
+        appendPieces(lines, text, u"\n");
+        return lines;
     case Kind::Cr:
-        return text.split(u'\r');
+        appendPieces(lines, text, u"\r");
+        return lines;
     case Kind::CrLf:
         break;
     }
     text.replace(QStringLiteral("\r\r\n"), CrLf);
     const qsizetype tail = std::max<qsizetype>(lastOwnEnd(text), 0);
-    QStringList lines;
-    if (tail > 0) {
-        lines = QStringView(text).left(tail - 2).toString().split(CrLf);
-    }
-    lines += QStringView(text).mid(tail).toString().split(u'\n');
+    if (tail > 0)
+        appendPieces(lines, QStringView(text).left(tail - 2), CrLf);
+    appendPieces(lines, QStringView(text).mid(tail), u"\n");
     return lines;
 }
 

@@ -18,6 +18,28 @@ public:
     // first LF. A file without one is read whole to be told.
     static bool settledBy(QStringView start);
 
+    // Tells a file's line ends as of() does from its whole text, taking the
+    // text piece by piece from the start and keeping no more of it than its
+    // first line: where that line ends with a CR alone, the rest is only
+    // looked through for an LF. Each piece is read once.
+    class Reader {
+    public:
+        // Takes the text that follows what was taken so far; true once the
+        // decision stands, whatever follows.
+        bool take(QStringView piece);
+        // The decision from what was taken: the whole text's when take()
+        // never returned true.
+        TextLineEnds ends() const;
+
+    private:
+        QString m_head;             // up to just past the first line's end
+        qsizetype m_firstEnd = -1;  // its first CR or LF
+        qsizetype m_scanned = 0;    // how far m_head was looked at
+        bool m_headRead = false;    // the first line's end is in m_head
+        bool m_lfFurtherOn = false; // an LF stands somewhere behind it
+        bool m_settled = false;
+    };
+
     // True for a file whose lines end at every LF: its first line ends with
     // an LF alone.
     bool everyLf() const { return m_kind == Kind::Lf; }

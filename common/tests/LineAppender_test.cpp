@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 #include <unistd.h>
 
@@ -86,6 +87,104 @@ TEST(LineAppender, AFileItMadeIsRemovedAgainAndAnUndoneCutIsSaid)
     EXPECT_FALSE(written);
     EXPECT_TRUE(damaged);
     EXPECT_TRUE(written.error().contains(QStringLiteral("取り除くこともできませんでした"))) << written.error().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The line end a file's lines are added with, as a person reads the file:
+// its first line's end decides; a CR alone there ends every line unless an
+// LF stands anywhere in the file, in which case lines end with CR LF.
+QByteArray addedEnd(const QByteArray& text)
+{
+    const qsizetype cr = text.indexOf('\r');
+    const qsizetype lf = text.indexOf('\n');
+    if (lf >= 0 && (cr < 0 || lf < cr))
+        return "\n";
+    if (cr < 0)
+        return "\r\n";
+    qsizetype after = cr;
+    while (after < text.size() && text[after] == '\r')
+        ++after;
+    if (after == text.size())
+        return "\r";
+    return text.indexOf('\n', after) >= 0 ? "\r\n" : "\r";
+}
+
+// Long files of each line end, in both encodings, appended to again and
+// again: each added line ends with the file's own end, also when another
+// writer changed the file between two appends (an LF written into the
+// middle of a CR-only file, or the file replaced by one of other ends).
+TEST(LineAppender, ALongFileIsAppendedToWithItsOwnLineEndsWhateverChangedItBetweenAppends)
+{
+    TestFiles::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Network.log"));
+    QByteArray crOnly;
+    // Longer than the appender's first look at a file.
+    for (int i = 0; crOnly.size() < 100 * 1000; ++i)
+        crOnly += "2026/12/16 10:00:00,Connected," + QByteArray::number(i) + '\r';
+    QByteArray crLf = crOnly;
+    crLf.replace("\r", "\r\n");
+    const auto asUtf16 = [](const QByteArray& ascii) { return TestFiles::utf16WithMark(QString::fromLatin1(ascii)); };
+    const auto units = [](const QByteArray& bytes, bool utf16) {
+        if (!utf16)
+            return bytes;
+        QByteArray ascii;
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
+            ascii += bytes[i];
+        return ascii;
+    };
+    struct Row {
+        const char* name;
+        QByteArray start;
+        // What another writer does between the second and the third append.
+        std::function<void(const QString&)> meanwhile;
+    };
+    // An LF written over the first character behind a CR in the middle, so
+    // the middle holds a CR LF.
+    const auto lfInTheMiddle = [](const QString& file) {
+        QByteArray bytes = TestFiles::readBytes(file);
+        const bool utf16 = bytes.startsWith("\xFF\xFE");
+        const qsizetype cr = bytes.indexOf('\r', bytes.size() / 2 & ~qsizetype(1));
+        ASSERT_GT(cr, 0);
+        bytes[cr + (utf16 ? 2 : 1)] = '\n';
+        TestFiles::writeBytes(file, bytes);
+    };
+    const Row rows[] = {
+        {"CR only", crOnly, {}},
+        {"CR LF", crLf, {}},
+        {"CR only, an LF written into its middle", crOnly, lfInTheMiddle},
+        {"CR only, replaced by a CR LF file", crOnly,
+         [&crLf, &asUtf16](const QString& file) {
+             const bool utf16 = TestFiles::readBytes(file).startsWith("\xFF\xFE");
+             QFile::remove(file);
+             TestFiles::writeBytes(file, utf16 ? asUtf16("a\rb\r\n" + crLf) : "a\rb\r\n" + crLf);
+         }},
+    };
+    for (const Row& row : rows) {
+        for (const bool utf16 : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (utf16 ? ", UTF-16LE" : ", code page 932"));
+            TestFiles::writeBytes(path, utf16 ? asUtf16(row.start) : row.start);
+            for (int append = 1; append <= 4; ++append) {
+                SCOPED_TRACE(append);
+                if (append == 3 && row.meanwhile)
+                    row.meanwhile(path);
+                const QByteArray before = units(TestFiles::readBytes(path), utf16);
+                LineAppender appender;
+                ASSERT_TRUE(appender.open(path, LineAppender::NewFile::Cp932));
+                appender.add(QStringLiteral("added %1").arg(append));
+                ASSERT_TRUE(appender.commit(false));
+                const QByteArray after = units(TestFiles::readBytes(path), utf16);
+                ASSERT_TRUE(after.startsWith(before));
+                // A CR LF file whose last line a CR alone ends gets a CR LF
+                // behind it first, so it reads as CR CR LF.
+                const QByteArray end = addedEnd(before);
+                const QByteArray finish = end == "\r\n" && !before.endsWith("\r\n") ? "\r\n" : "";
+                EXPECT_EQ(after.mid(before.size()), finish + "added " + QByteArray::number(append) + end);
+            }
+        }
+    }
 }
 
 } // namespace

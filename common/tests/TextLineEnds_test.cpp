@@ -1,6 +1,10 @@
 #include <common/TextLineEnds.h>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -100,6 +104,45 @@ TEST(TextLineEnds, TheFirstLineEndIsSettledByAnLf)
     EXPECT_TRUE(TextLineEnds::settledBy(u"abc\n"));
     EXPECT_TRUE(TextLineEnds::of(u"abc\rd\r").everyCr());
     EXPECT_FALSE(TextLineEnds::of(u"abc\rd\r\n").everyCr());
+}
+
+// A file told piece by piece, however it is cut, ends its lines as the
+// whole file does. The oracle: the first line's end decides; a CR alone
+// there (no LF right behind its CRs) ends every line unless an LF stands
+// anywhere further on.
+TEST(TextLineEnds, AFileToldPieceByPieceEndsItsLinesAsTheWholeFile)
+{
+    const auto expected = [](const QString& text) {
+        const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (end < 0)
+            return QStringLiteral("\r\n");
+        if (text[end] == u'\n')
+            return QStringLiteral("\n");
+        qsizetype after = end;
+        while (after < text.size() && text[after] == u'\r')
+            ++after;
+        if (after < text.size() && text[after] == u'\n')
+            return QStringLiteral("\r\n");
+        return text.indexOf(u'\n', after) >= 0 ? QStringLiteral("\r\n") : QStringLiteral("\r");
+    };
+    std::mt19937 random(137);
+    const QString alphabet = QStringLiteral("ab\r\r\n");
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = int(random() % 40);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[qsizetype(random() % quint32(alphabet.size()))];
+        SCOPED_TRACE(text.toStdString());
+        TextLineEnds::Reader reader;
+        qsizetype at = 0;
+        while (at < text.size()) {
+            const qsizetype piece = 1 + qsizetype(random() % 6);
+            if (reader.take(QStringView(text).mid(at, piece)))
+                break;
+            at += piece;
+        }
+        EXPECT_EQ(reader.ends().lineEnd(), expected(text));
+    }
 }
 
 } // namespace

@@ -254,28 +254,17 @@ void clsLapAnalyzer::weighLegs()
             m_upperAverageTotal.isZero() ? 1.0f / float(n) : ratio(m_upperAverage[size_t(k)], m_upperAverageTotal);
 }
 
-TimeValue clsLapAnalyzer::expectedOver(int first, int last) const
-{
-    TimeValue sum;
-    for (int k = first; k <= last; ++k)
-        sum += m_upperAverage[size_t(checkedLeg(k))];
-    return sum;
-}
-
-float clsLapAnalyzer::weightOver(int first, int last) const
-{
-    float sum = 0;
-    for (int k = first; k <= last; ++k)
-        sum += m_legWeight[size_t(checkedLeg(k))];
-    return sum;
-}
-
 void clsLapAnalyzer::evaluate(clsLapAnalyzedData& r) const
 {
     const int n = m_legCount;
 
-    // Lap-time rates: each lap against its leg's expected time, a covering
-    // lap against the expected times of every leg it covers.
+    // Lap-time rates: each lap against its leg's expected time. A leg is
+    // compared only where both its ends were punched, whatever the runner's
+    // result: a covering lap holds legs whose controls he missed (a control
+    // unit that failed), and measured against them it came out as the best
+    // or worst of the leg and, weighed in, lifted the cruising rate so far
+    // that every other leg read as time gained. It keeps its time and no
+    // rate, miss time or share of the runner's pace.
     TimeValue run;
     TimeValue expected;
     for (int k = 1; k <= n; ++k) {
@@ -285,15 +274,6 @@ void clsLapAnalyzer::evaluate(clsLapAnalyzedData& r) const
             r.SetLapTimeRate(k, own.isZero() ? 0.0f : ratio(lap, own));
             run += lap;
             expected += own;
-        } else if (r.IsCoveringLap(k)) {
-            const TimeValue covered = expectedOver(r.InvalidLapTime(k), k);
-            if (covered.isZero()) {
-                r.SetLapTimeRate(k, 0.0f);
-            } else {
-                r.SetLapTimeRate(k, ratio(lap, covered));
-                run += lap;
-                expected += covered;
-            }
         } else {
             r.SetLapTimeRate(k, 0.0f);
         }
@@ -322,9 +302,6 @@ void clsLapAnalyzer::evaluate(clsLapAnalyzedData& r) const
         if (r.IsCountedLap(j)) {
             w += m_legWeight[size_t(j)];
             weighted += rate * m_legWeight[size_t(j)];
-        } else if (r.IsCoveringLap(j)) {
-            w += m_legWeight[size_t(j)];
-            weighted += rate * weightOver(r.InvalidLapTime(j), j);
         }
         if (w > 0.5f)
             break;
@@ -338,8 +315,6 @@ void clsLapAnalyzer::evaluate(clsLapAnalyzedData& r) const
         TimeValue miss;
         if (r.IsCountedLap(k)) {
             miss = r.LapTime(k) - scaled(m_upperAverage[size_t(k)], r.CruisingRate());
-        } else if (r.IsCoveringLap(k)) {
-            miss = r.LapTime(k) - scaled(expectedOver(r.InvalidLapTime(k), k), r.CruisingRate());
         } else {
             r.SetMissTime(k, TimeValue());
             continue;

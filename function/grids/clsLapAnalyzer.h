@@ -51,9 +51,6 @@ private:
     void orderByResult();
     void weighLegs();
     void evaluate(clsLapAnalyzedData& runner) const;
-    // The summed expected times (or weights) of legs first to last.
-    TimeValue expectedOver(int first, int last) const;
-    float weightOver(int first, int last) const;
 
     const clsMainData& m_mainData;
     Collection<Runner> m_runners;

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace PrintItems {
 
@@ -398,14 +399,56 @@ const PrintFont ListHeadingFont{QStringLiteral("ＭＳ ゴシック"), 14, true}
 const PrintFont ListLineFont{QStringLiteral("ＭＳ 明朝"), 10, false};
 const PrintFont ListSmallFont{QStringLiteral("ＭＳ ゴシック"), 7, false};
 
+// A character beyond U+FFFF (𠮷 of 𠮷田): code page 932 cannot hold it, but
+// a printed list draws it as the result flash does, and it is as wide as the
+// kanji it stands among.
+bool drawnBeyondPlane(char32_t c)
+{
+    return c > 0xFFFF && QChar::isPrint(c);
+}
+
 // A list line is printed as one text in a fixed-pitch face, so a character
 // that code page 932 cannot hold, counted one column, is printed as the
-// "?" it would be written as: the columns behind it stay in place.
+// "?" it would be written as: the columns behind it stay in place. Only a
+// character beyond U+FFFF is drawn, as the columns of the line count it two
+// (fittedColumns).
 QString printableLine(const QString& line)
 {
     QString out;
     for (const char32_t c : QStringView(line).toUcs4())
-        out += Cp932::canEncode(c) ? QString::fromUcs4(&c, 1) : QStringLiteral("?");
+        out += Cp932::canEncode(c) || drawnBeyondPlane(c) ? QString::fromUcs4(&c, 1) : QStringLiteral("?");
+    return out;
+}
+
+// A text fitted to width columns of a list line, trimmed and cut or padded
+// on the right as CbasGeneral::AlignByteWidth fits it, a character beyond
+// U+FFFF counting two columns as it is drawn: while the text is fitted each
+// stands in as a two-byte character, and it comes back where its stand-in
+// was kept.
+QString fittedColumns(const QString& text, int width)
+{
+    constexpr char32_t StandIn = U'〓';
+    QString standing;
+    std::vector<char32_t> originals;
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (drawnBeyondPlane(c) || c == StandIn) {
+            originals.push_back(c);
+            standing += QChar(char16_t(StandIn));
+        } else {
+            standing += QString::fromUcs4(&c, 1);
+        }
+    }
+    const QString fitted = CbasGeneral::AlignByteWidth(standing, width, false, true);
+    if (originals.empty())
+        return fitted;
+    QString out;
+    size_t next = 0;
+    for (const QChar c : fitted) {
+        if (c == QChar(char16_t(StandIn)) && next < originals.size())
+            out += QString::fromUcs4(&originals[next++], 1);
+        else
+            out += c;
+    }
     return out;
 }
 
@@ -413,8 +456,7 @@ QString printableLine(const QString& line)
 // fitted to width columns.
 QString halfWidthName(const QString& name, int width)
 {
-    const QString half = CbasGeneral::HalfWidthKana(CbasGeneral::ToHalfWidth(name, true, true, false, true));
-    return CbasGeneral::AlignByteWidth(half, width, false, true);
+    return fittedColumns(CbasGeneral::HalfWidthKana(CbasGeneral::ToHalfWidth(name, true, true, false, true)), width);
 }
 
 class ListRun {
@@ -458,15 +500,21 @@ private:
 QString prizeLine(const clsMainData& data, const clsRunnerData& runner)
 {
     auto field = [&](int no) { return basCommonData::FormatRunnerField(data, runner, no); };
-    return field(0) + u' ' + field(1) + field(2) + u' ' + halfWidthName(runner.Namae(), 18) + field(8) + field(5)
-        + QStringLiteral("  ") + field(6) + QStringLiteral("  ") + field(7);
+    // The reading and the club are fields 8 and 7 fitted as the line counts
+    // columns.
+    return field(0) + u' ' + field(1) + field(2) + u' ' + halfWidthName(runner.Namae(), 18)
+        + fittedColumns(runner.Furigana(), 24) + field(5) + QStringLiteral("  ") + field(6) + QStringLiteral("  ")
+        + fittedColumns(runner.Shozoku(), 16);
 }
 
 QString noReturnLine(const clsMainData& data, const clsRunnerData& runner)
 {
     auto field = [&](int no) { return basCommonData::FormatRunnerField(data, runner, no); };
-    return field(20) + u' ' + CbasGeneral::FormatTime(runner.StartTime(), QStringLiteral("hh:nn:ss")) + u' '
-        + field(2) + u' ' + halfWidthName(runner.Namae(), 16) + field(8) + field(7);
+    // The class, reading and club are fields 20, 8 and 7 fitted as the line
+    // counts columns.
+    return fittedColumns(runner.ClassName(), 8) + u' '
+        + CbasGeneral::FormatTime(runner.StartTime(), QStringLiteral("hh:nn:ss")) + u' ' + field(2) + u' '
+        + halfWidthName(runner.Namae(), 16) + fittedColumns(runner.Furigana(), 24) + fittedColumns(runner.Shozoku(), 16);
 }
 
 } // namespace

@@ -376,13 +376,15 @@ TEST_F(HtmlPagesWriters, FileNamesFromDataStayInTheFolder)
     EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("out")});
     EXPECT_TRUE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     const auto written = filesIn(folder);
-    for (const char* name : {"result_a_b.htm", "result_.htm", "result_x_y.htm", "a_b.htm", "x_y.htm", "a_b_s1.htm",
-                             "x_y_l1.htm", "_s1.htm", "a_b_sl1.htm", "x_y_sl1.htm", "_sl1.htm"}) {
+    // ".." leaves nothing of itself: its class goes by "_" on every writer,
+    // so a "*.htm" page keeps its ending.
+    for (const char* name : {"result_a_b.htm", "result__.htm", "result_x_y.htm", "a_b.htm", "_.htm", "x_y.htm",
+                             "a_b_s1.htm", "x_y_l1.htm", "__s1.htm", "a_b_sl1.htm", "x_y_sl1.htm", "__sl1.htm"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(written.count(QString::fromLatin1(name)));
     }
     // The links name the files as written.
-    EXPECT_TRUE(pageLines(folder, QStringLiteral("index.htm")).join(u'\n').contains(QStringLiteral("href=\"_sl1.htm\"")));
+    EXPECT_TRUE(pageLines(folder, QStringLiteral("index.htm")).join(u'\n').contains(QStringLiteral("href=\"__sl1.htm\"")));
 }
 
 TEST_F(HtmlPagesWriters, EveryLinkOfEveryWriterLeadsToItsFile)
@@ -762,6 +764,63 @@ TEST_F(HtmlPagesWriters, EveryWriterGivesAClassOneNameWhereClassNamesCollide)
                                                                    QStringList{QStringLiteral("index_3_s1.htm")});
     EXPECT_EQ(filesHolding(run(writer<frmOutputHtml>({{}, QStringLiteral("*.htm"), false, true})), QStringLiteral("走者四")),
               QStringList{QStringLiteral("index_4.htm")});
+}
+
+TEST_F(HtmlPagesWriters, EveryClassGetsAPageTheFileSystemTakesOnEveryWriter)
+{
+    // Keys that cleaning leaves empty, and keys longer than the 255 bytes a
+    // file system takes for a name: two of them alike in their first 255.
+    const QString longKanji = QString(120, QChar(u'長'));
+    const QStringList keys{QStringLiteral("."), QStringLiteral(".."), longKanji, longKanji + QStringLiteral("x"),
+                           QString(300, u'a'), QStringLiteral("m21")};
+    QStringList classes;
+    QStringList starts;
+    QStringList records;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        classes << QStringLiteral("組%1,0,%2").arg(i + 1).arg(keys[i]);
+        starts << QStringLiteral("%1,組%1,10:%2:00,0,走者%3,,20,Club,")
+                      .arg(i + 1)
+                      .arg(i, 2, 10, QChar(u'0'))
+                      .arg(QChar(char16_t(0xFF21 + i)));
+        records << QStringLiteral("自動計時データ,%1,,0:30:00,10:%2:00").arg(i + 1).arg(30 + i);
+    }
+    world.joinEvent(classes, starts, records);
+    std::vector<QSet<QString>> names(size_t(keys.size()));
+    for (const NameReader& reader : nameReaders()) {
+        SCOPED_TRACE(reader.name);
+        // Every page written: no failure for the operator to read.
+        const QString folder = run(reader.write);
+        EXPECT_EQ(brokenLinks(folder), QStringList());
+        for (const auto& [file, bytes] : filesIn(folder)) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_LE(file.toUtf8().size(), 255);
+            EXPECT_TRUE(file.endsWith(QStringLiteral(".htm")));
+            EXPECT_FALSE(file.startsWith(u'.'));
+        }
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QStringList pages = filesHolding(folder, QStringLiteral("走者%1").arg(QChar(char16_t(0xFF21 + i))));
+            ASSERT_FALSE(pages.isEmpty());
+            for (const QString& page : pages) {
+                QString name;
+                for (const QString& prefix : reader.prefixes)
+                    for (const QString& suffix : reader.suffixes)
+                        if (name.isEmpty())
+                            name = keyOf(page, prefix, suffix);
+                ASSERT_FALSE(name.isEmpty()) << page.toStdString();
+                names[size_t(i)].insert(name);
+            }
+        }
+    }
+    // One name a class on every writer, and each its own.
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(names[size_t(i)].size(), 1);
+        const QString name = folded(*names[size_t(i)].cbegin());
+        EXPECT_FALSE(seen.contains(name)) << name.toStdString() << " names two classes";
+        seen.insert(name);
+    }
 }
 
 TEST_F(HtmlPagesWriters, ACaptionWithAHalfOfASurrogatePairIsWrittenAsTheReplacementCharacter)

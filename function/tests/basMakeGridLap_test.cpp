@@ -42,7 +42,9 @@ protected:
 
 // The course shared by M21 and W21, worked out by hand: the runners in
 // result order, the club cells with their class, a three-way tie for the
-// first leg, the skipped leg of 104 and its covering lap without a rank, the
+// first leg, the skipped leg of 104 and its covering lap without a rank or
+// any rate or miss time (his pace, 158, from his legs 1 and 4 alone: 10:00
+// against 5:00 and 1:20), the
 // 0.625 rate of 201's last leg going to 62, 101's cruising rate of 0.952 and
 // 203's miss rate of 0.0458, and 202 without any usable lap.
 TEST_F(basMakeGridLapSheet, TheSharedCourseSnapshot)
@@ -66,22 +68,22 @@ TEST_F(basMakeGridLapSheet, TheSharedCourseSnapshot)
         "  →３|  1)  15'00\"|  1)  15'00\"|  4)  18'50\"|  3)  17'30\"|  5)  19'00\"|  6)  21'20\"|        n/a \n"
         "  →◎|  1)  17'00\"|  2)  18'00\"|  3)  19'40\"|  4)  20'00\"|  5)  22'00\"|  6)  22'30\"|        n/a \n"
         "解析結果(%)|||||||\n"
-        "巡航速度| 95| 91| 105| 110| 173| 131|n/a \n"
-        "ミス率| 7.4| 17.5| 14.5| 10.0| 3.2| 4.6|n/a \n"
+        "巡航速度| 95| 91| 105| 110| 158| 131|n/a \n"
+        "ミス率| 7.4| 17.5| 14.5| 10.0| 8.9| 4.6|n/a \n"
         "相対時間(%)|||||||\n"
         "△→１| 100| 100| 100| 120| 140| 140|n/a \n"
         "１→２| 89| 111| 122| 100| ↓ | 133|n/a \n"
         "２→３| 100| 83| 139| 117|n/a | 139|n/a \n"
         "３→◎| 150| 225| 62| 188| 225| 88|n/a \n"
-        "平均| 101| 107| 117| 119| 131| 134|n/a \n"
+        "平均| 101| 107| 117| 119| 158| 134|n/a \n"
         "ミスタイム|||||||\n"
-        "△→１|   0'14\"|   0'27\"|  -0'14\"|   0'31\"|  -1'38\"|   0'27\"|n/a \n"
+        "△→１|   0'14\"|   0'27\"|  -0'14\"|   0'31\"|  -0'54\"|   0'27\"|n/a \n"
         "１→２|  -0'17\"|   0'55\"|   0'48\"|  -0'26\"| ↓ |   0'06\"|n/a \n"
         "２→３|   0'17\"|  -0'27\"|   2'03\"|   0'26\"|n/a |   0'28\"|n/a \n"
-        "３→◎|   0'44\"|   1'47\"|  -0'34\"|   1'02\"|   0'42\"|  -0'35\"|n/a \n"
-        "合計|   1'15\"|   3'09\"|   2'51\"|   2'00\"|   0'42\"|   1'02\"|n/a \n"
+        "３→◎|   0'44\"|   1'47\"|  -0'34\"|   1'02\"|   0'54\"|  -0'35\"|n/a \n"
+        "合計|   1'15\"|   3'09\"|   2'51\"|   2'00\"|   0'54\"|   1'02\"|n/a \n"
         "ミスなし|||||||\n"
-        "タイム|  15'45\"|  14'51\"|  16'49\"|  18'00\"|  21'18\"|  21'28\"|-:--'--\"\n");
+        "タイム|  15'45\"|  14'51\"|  16'49\"|  18'00\"|  21'06\"|  21'28\"|-:--'--\"\n");
     EXPECT_EQ(dump(), expected);
     EXPECT_EQ(sheet.Rows(), 4 * 4 + 15);
     EXPECT_EQ(sheet.FixedRows(), 2);

@@ -115,14 +115,34 @@ TEST_F(clsLapAnalyzerTest, AClassRanksItsLegsAgainstTheBestThree)
     EXPECT_EQ(first->NoMissTime(), sec(1020) - first->MissTimeTotal());
     EXPECT_NEAR(first->MissRate(), 53.5135 / 1020, 1e-5);
 
-    // The covering lap is measured against the legs it covers: 12:00 against
-    // 4:30 + 6:00.
-    const auto covering = a.AnalyzedData(104);
-    EXPECT_FLOAT_EQ(covering->LapTimeRate(3), 720.0f / 630.0f);
-    EXPECT_FLOAT_EQ(covering->LapTimeRate(2), 0.0f);
-    EXPECT_FLOAT_EQ(covering->LapTimeRateAverage(), 1.2f);
-    EXPECT_EQ(covering->MissTimeTotal(), TimeValue());
-    EXPECT_EQ(covering->NoMissTime(), sec(1320));
+}
+
+// 104 ran with control 2 unpunched and no status given, as when a control
+// unit failed: he is ranked, his legs 1 and 4 are compared, and his 12:00
+// over the gap is not, neither alone nor in his pace. Worked out by hand
+// from the laps of the class: legs 1 and 4 expect 5:20 and 2:30, his 7:00
+// and 3:00 make 1.3125 and 1.2 and, weighing less than half the course
+// (470 of 1100), both count: 10:00 against 7:50.
+TEST_F(clsLapAnalyzerTest, ALegIsComparedOnlyWhereBothItsEndsWerePunched)
+{
+    const clsLapAnalyzer a = analyse(1);
+    ASSERT_GT(world.mainData().RunnerData(104)->Rank(), 0);
+    const auto r = a.AnalyzedData(104);
+    EXPECT_EQ(r->InvalidLapTime(3), 2);
+    EXPECT_EQ(r->LapTime(3), sec(720));
+    EXPECT_FLOAT_EQ(r->LapTimeRate(1), 420.0f / 320.0f);
+    EXPECT_FLOAT_EQ(r->LapTimeRate(4), 1.2f);
+    EXPECT_FLOAT_EQ(r->LapTimeRate(2), 0.0f);
+    EXPECT_FLOAT_EQ(r->LapTimeRate(3), 0.0f);
+    EXPECT_EQ(r->MissTime(3), TimeValue());
+    const double cruise = 600.0 / 470.0;
+    EXPECT_NEAR(r->CruisingRate(), cruise, 1e-5);
+    EXPECT_NEAR(r->LapTimeRateAverage(), cruise, 1e-5);
+    EXPECT_NEAR(double(r->MissTime(1).milliseconds()), (420 - 320 * cruise) * 1000, 2);
+    EXPECT_NEAR(double(r->MissTime(4).milliseconds()), (180 - 150 * cruise) * 1000, 2);
+    EXPECT_NEAR(double(r->MissTimeTotal().milliseconds()), (420 - 320 * cruise) * 1000, 2);
+    EXPECT_EQ(r->NoMissTime(), sec(1320) - r->MissTimeTotal());
+    EXPECT_NEAR(r->MissRate(), (420 - 320 * cruise) / 600, 1e-5);
 }
 
 TEST_F(clsLapAnalyzerTest, SpecialClasses)

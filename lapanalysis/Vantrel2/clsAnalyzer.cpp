@@ -36,6 +36,8 @@ QVariant timeKey(TimeValue time)
 
 // The runner's pace on its best legs from..to that make up the given share of
 // the course, relative to the upper laps there; 0 without a leg to measure.
+// Only a leg whose both ends were punched is measured: the share of a
+// covered stretch that a leg is given is no time of that leg.
 float cruiseOver(clsAnalyzedRunnerData& runner, const clsAnalyzedGeneralData& general, int from, int to,
                  float share)
 {
@@ -43,7 +45,7 @@ float cruiseOver(clsAnalyzedRunnerData& runner, const clsAnalyzedGeneralData& ge
     for (int g = from; g <= to; ++g) {
         const TimeValue average = general.upperLapAverage(g);
         const TimeValue modified = runner.modifiedLapTime(g).time();
-        if (!average.isZero() && modified > TimeValue())
+        if (!average.isZero() && modified > TimeValue() && runner.IsValidLapTime(g))
             pace.AddLong(QVariant(double(modified.milliseconds()) / double(average.milliseconds())), g);
     }
     float shareSum = 0.0f;
@@ -291,10 +293,13 @@ void clsAnalyzer::rankModified(int legCount, bool hasStretches)
         }
         return;
     }
+    // A leg is ranked only where both its ends were punched, and a split
+    // only at a control punched: a covered stretch's shares and the splits
+    // made of them at its skipped controls stand beside no one's.
     for (int f = 1; f <= legCount; ++f) {
         CclsSort laps;
         for (auto& runner : m_selection)
-            if (runner->modifiedLapTime(f).time() > TimeValue())
+            if (runner->modifiedLapTime(f).time() > TimeValue() && runner->IsValidLapTime(f))
                 laps.AddObject(timeKey(runner->modifiedLapTime(f).time()), &runner);
         laps.CalcRankOrder();
         for (int i = 1; i <= laps.Count(); ++i)
@@ -317,7 +322,8 @@ void clsAnalyzer::rankModified(int legCount, bool hasStretches)
             else
                 runner->modifiedSplitTime(f).setTime(runner->modifiedLapTime(f).time()
                                                      + runner->modifiedSplitTime(f - 1).time());
-            splits.AddObject(timeKey(runner->modifiedSplitTime(f).time()), &runner);
+            if (split > TimeValue())
+                splits.AddObject(timeKey(runner->modifiedSplitTime(f).time()), &runner);
         }
         splits.CalcRankOrder();
         for (int i = 1; i <= splits.Count(); ++i)
@@ -331,21 +337,17 @@ void clsAnalyzer::analyseRunner(clsAnalyzedRunnerData& runner, int legCount)
 {
     const auto& general = *m_generalData;
 
+    // A leg is compared only where both its ends were punched, whatever the
+    // runner's result: the lap that closes a stretch over a missing control
+    // holds legs nobody else's lap holds, and set against them it would
+    // read as a miss or, summed up, lift the pace measured on every leg.
     for (int g = 1; g <= legCount; ++g) {
-        TimeValue t = runner.lapValue(g);
+        const TimeValue t = runner.lapValue(g);
         if (t > TimeValue()) {
-            TimeValue reference;
-            if (runner.IsValidLapTime(g)) {
-                reference = general.upperLapAverage(g);
-            } else if (runner.TotalLapTo(g) != 0) {
-                for (int k = runner.TotalLapFrom(g); k <= runner.TotalLapTo(g); ++k)
-                    reference += general.upperLapAverage(k);
-            } else {
-                t = TimeValue();
-                reference = TimeValue::fromMilliseconds(MsPerDay);
-            }
-            runner.lapRelative(g).SetValue(
-                reference.isZero() ? 0.0f : float(double(t.milliseconds()) / double(reference.milliseconds())));
+            const TimeValue reference = general.upperLapAverage(g);
+            runner.lapRelative(g).SetValue(!runner.IsValidLapTime(g) || reference.isZero()
+                                               ? 0.0f
+                                               : float(double(t.milliseconds()) / double(reference.milliseconds())));
         } else {
             runner.lapRelative(g).SetValue(t == clsTimeValue::Skip ? -1.0f : 0.0f);
         }
@@ -371,19 +373,12 @@ void clsAnalyzer::analyseRunner(clsAnalyzedRunnerData& runner, int legCount)
         if (runner.IsValidLapTime(g)) {
             miss = roundedTime(missAgainstCruise(runner.lapValue(g), g));
             runner.missTime(g).SetValue(miss);
-        } else if (runner.TotalLapTo(g) == g) {
-            double sum = 0.0;
-            for (int k = runner.TotalLapFrom(g); k <= g; ++k)
-                if (!general.upperLapAverage(k).isZero())
-                    sum += missAgainstCruise(runner.modifiedLapTime(k).time(), k);
-            miss = roundedTime(sum);
-            runner.missTime(g).SetValue(miss);
+            modifiedTotal += runner.modifiedLapTime(g).time().milliseconds();
         } else if (runner.lapValue(g) == clsTimeValue::Skip) {
             runner.missTime(g).SetValue(clsTimeValue::Skip);
         } else {
             runner.missTime(g).ResetValue();
         }
-        modifiedTotal += runner.modifiedLapTime(g).time().milliseconds();
         if (miss > TimeValue())
             positiveMisses += miss.milliseconds();
     }
@@ -529,8 +524,8 @@ void clsAnalyzer::Orlund()
             if (runner->modifiedLapTime(l).time().isZero()) {
                 *row = double(m_generalData->legLength(l)) * missTotal;
             } else {
-                // A leg inside a covered stretch holds the skip mark; the
-                // stretch's whole miss stands at the leg that closes it.
+                // A leg inside a covered stretch holds the skip mark, and
+                // the leg that closes it no miss: none of it was measured.
                 const auto& miss = runner->missTime(l);
                 *row = miss.time() == clsTimeValue::Skip ? 0.0 : miss.Value();
             }

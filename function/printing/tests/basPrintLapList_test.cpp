@@ -800,6 +800,10 @@ protected:
              rdsDISQ},
             {107, "10:00:00", "", "DNS", full, rdsDNS},
             {108, "10:30:00", "", "", "", rdsNoRet},
+            // Control 5 unpunched and no status given, as when a unit
+            // failed: ranked, his sixth lap covers the fifth.
+            {109, "10:20:00", "0:31:20", "", "0:03:20,0:04:30,0:05:40,0:02:50,-1,0:08:00,0:03:40,0:02:30,0:00:50",
+             rdsRankFixed},
         };
     }
     void SetUp() override
@@ -837,6 +841,17 @@ protected:
     }
 };
 
+// The legs whose both ends were punched, from a lap record: a leg with a
+// time of its own whose control before it was punched.
+std::vector<bool> punchedAtBothEnds(const char* laps)
+{
+    const QStringList times = QString::fromUtf8(laps).split(u',');
+    std::vector<bool> both;
+    for (qsizetype k = 0; k < times.size(); ++k)
+        both.push_back(times[k] != u"-1" && (k == 0 || times[k - 1] != u"-1"));
+    return both;
+}
+
 // The time font, 12 points, apart from the club's 9 and the analysis's 8.
 bool isTimeFont(const PrintFont& f)
 {
@@ -848,7 +863,7 @@ TEST_F(basPrintLapListStatuses, UnrankedRunnersShowNoRankNoShadeAndNoTimeLostAnd
     std::set<rdStatusTypeConst> statuses;
     for (const Entrant& r : entrants()) {
         SCOPED_TRACE(r.id);
-        ASSERT_EQ(world.mainData().RunnerData(r.id)->Status(), r.status);
+        ASSERT_EQ(int(world.mainData().RunnerData(r.id)->Status()), int(r.status));
         statuses.insert(r.status);
     }
     ASSERT_EQ(statuses.size(), 7u) << "every status of the set";
@@ -915,9 +930,11 @@ TEST_F(basPrintLapListStatuses, UnrankedRunnersShowNoRankNoShadeAndNoTimeLostAnd
                 }
             }
             if (ranked) {
-                EXPECT_GE(ranks, Legs) << "every leg ranked";
+                const std::vector<bool> both = punchedAtBothEnds(r.laps);
+                const int compared = int(std::count(both.begin(), both.end(), true));
+                EXPECT_GE(ranks, compared) << "every leg compared ranked";
                 if (analysis)
-                    EXPECT_EQ(lost, Legs) << "every leg's time lost";
+                    EXPECT_EQ(lost, compared) << "every leg compared has its time lost";
             }
             if (analysis && !ranked)
                 EXPECT_EQ(ratios, std::min(firstMissing - 1, Legs)) << "the legs before the missing control compared";
@@ -932,6 +949,66 @@ TEST_F(basPrintLapListStatuses, UnrankedRunnersShowNoRankNoShadeAndNoTimeLostAnd
             }
         }
     }
+}
+
+// For every runner, whatever his status, a leg is compared only where both
+// its ends were punched: the lap over a missing control shows its time and
+// no ratio or time lost, and a ranked runner's pace comes from his compared
+// legs, so it lies among their ratios and at least one of them loses time
+// against it.
+TEST_F(basPrintLapListStatuses, ALegIsComparedOnlyWhereBothItsEndsWerePunchedWhateverTheStatus)
+{
+    ASSERT_GT(world.mainData().RunnerData(109)->Rank(), 0);
+    ASSERT_EQ(basPrintLap::PrintLapList(world.sources(), true, QStringLiteral("False"), QString(), 9, 2, 1, 10, 10,
+                                        false, 0, 0),
+              1);
+    ASSERT_TRUE(world.shownErrors.isEmpty()) << world.shownErrors.join(u'\n').toStdString();
+    int gaps = 0;
+    for (const Entrant& r : entrants()) {
+        SCOPED_TRACE(r.id);
+        const QList<DrawnText> texts = column(r.id);
+        if (texts.isEmpty())
+            continue;
+        // The column's texts split at its time texts: the head, then a leg.
+        QList<QList<DrawnText>> parts{{}};
+        for (qsizetype i = 1; i < texts.size(); ++i) {
+            if (isTimeFont(texts[i].font))
+                parts.append(QList<DrawnText>());
+            parts.back() << texts[i];
+        }
+        ASSERT_GE(parts.size(), Legs + 1);
+        const QList<QList<DrawnText>> legs = parts.mid(parts.size() - Legs);
+        const std::vector<bool> both = punchedAtBothEnds(r.laps);
+        std::vector<double> ratios;
+        bool anyLost = false;
+        for (int k = 1; k <= Legs; ++k) {
+            SCOPED_TRACE(k);
+            for (const DrawnText& t : legs[k - 1]) {
+                const bool ratio = t.font.italic && t.text.endsWith(u'%');
+                const bool miss = t.font.name == QStringLiteral("ＭＳ Ｐ明朝") && !t.font.italic && t.font.size <= 8.5;
+                if (!both[size_t(k - 1)]) {
+                    EXPECT_FALSE(ratio || miss) << "compared over a missing control: " << t.text.toStdString();
+                    gaps += ratio || miss ? 0 : 1;
+                }
+                if (ratio)
+                    ratios.push_back(t.text.chopped(1).toDouble());
+                if (miss && !t.text.startsWith(u'-') && !t.text.startsWith(u'−'))
+                    anyLost = true;
+            }
+        }
+        if (world.mainData().RunnerData(r.id)->Rank() <= 0 || ratios.empty())
+            continue;
+        double cruise = -1;
+        for (const QList<DrawnText>& head : parts.mid(0, parts.size() - Legs))
+            for (const DrawnText& t : head)
+                if (t.font.italic && t.text.endsWith(u'%'))
+                    cruise = t.text.chopped(1).toDouble();
+        ASSERT_GE(cruise, 0) << "no cruising rate printed";
+        EXPECT_GE(cruise, *std::min_element(ratios.begin(), ratios.end()) - 1);
+        EXPECT_LE(cruise, *std::max_element(ratios.begin(), ratios.end()) + 1);
+        EXPECT_TRUE(anyLost) << "every compared leg gains time against his own pace";
+    }
+    EXPECT_GT(gaps, 0);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 // One namespace a file: a unity build compiles several test files as one.
@@ -30,6 +32,16 @@ QString startLine(int id, const QString& className, const QString& name, const Q
 QString finish(int id, int elapsed)
 {
     return QStringLiteral("自動計時データ,%1,,%2,%3").arg(id).arg(hms(elapsed)).arg(hms(36000 + elapsed));
+}
+
+// The columns a line takes in the fixed-pitch face: one a half-width
+// character, two a full-width one, a character beyond U+FFFF included.
+int columns(const QString& line)
+{
+    int n = 0;
+    for (const char32_t c : QStringView(line).toUcs4())
+        n += c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2;
+    return n;
 }
 
 // The texts that are list lines: everything in the fixed-pitch line font.
@@ -89,13 +101,13 @@ TEST_F(basPrintPrizeList, ListsTheRunnersRankedWithinThePrizesInByteColumns)
         {"full-width katakana made half width, a club cut at 16 columns",
          QStringLiteral("   2  ◆(102) ﾔﾏﾀﾞ ﾀﾛｳ          やまだ たろう              31'00\"      大阪ＯＬＣオリエ")},
         {"equal rank", QStringLiteral("   3  ◆(104) 佐藤 四郎         さとう しろう              32'00\"  40  京都            ")},
-        {"a character code page 932 cannot hold",
-         QStringLiteral("   3  ◆(103) ?田 花子          よしだ はなこ              32'00\"  25  京都            ")},
+        {"a character beyond U+FFFF, drawn two columns wide",
+         QStringLiteral("   3  ◆(103) 𠮷田 花子         よしだ はなこ              32'00\"  25  京都            ")},
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(rows[i].name);
         EXPECT_EQ(lines.at(i), rows[i].line);
-        EXPECT_EQ(CbasGeneral::ByteLength(lines.at(i)), CbasGeneral::ByteLength(rows[0].line));
+        EXPECT_EQ(columns(lines.at(i)), columns(rows[0].line));
     }
 
     // Classes without prizes get no heading; one with prizes but nobody
@@ -137,6 +149,65 @@ protected:
     void print() { basPrint::PrintNoReturnList(world.sources(), QString(), -1); }
     PrintWorld world;
 };
+
+// Names, readings, clubs and classes beyond U+FFFF on both lists: each is
+// drawn as itself and read back by pdftotext and Ghostscript, and the
+// columns behind it stand where they stand on every other line.
+TEST(basPrintListsBeyondThePlane, NamesAreDrawnAndReadBackAndTheColumnsBehindThemStayInPlace)
+{
+    const QString yoshida = QString::fromUtf8("𠮷田 花子");
+    const QString hokke = QString::fromUtf8("𩸽野 太郎");
+    const QString club = QString::fromUtf8("𩸽野クラブ");
+    const QString className = QString::fromUtf8("𠮷組");
+    const QRegularExpression reading(QStringLiteral("^(やまだ|よしだ|さとう|ほっけの|すずき)$"));
+    struct Row {
+        const char* name;
+        bool prizes;
+        QStringList shown;
+        // Words of the columns behind a name beyond U+FFFF.
+        QList<QRegularExpression> columns;
+    };
+    const Row rows[] = {
+        {"prize list", true, {yoshida, hokke, club}, {reading, QRegularExpression(QStringLiteral("^\\d+\\S+\\d\\d\\S$"))}},
+        {"not-returned list", false, {yoshida, hokke, club, className},
+         {reading, QRegularExpression(QStringLiteral("^\\(\\d+\\)$"))}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PrintWorld world;
+        world.event({ClassHeader, QStringLiteral("M21,5,0,0"), className + QStringLiteral(",5,0,0")},
+                    {startLine(101, "M21", "山田 一郎", "やまだ いちろう", 34, "東京"),
+                     startLine(102, "M21", yoshida, "よしだ はなこ", 25, club),
+                     startLine(103, "M21", "佐藤 四郎", "さとう しろう", 40, "京都"),
+                     startLine(104, className, hokke, "ほっけの たろう", 41, club),
+                     startLine(105, className, "鈴木 五郎", "すずき ごろう", 41, "京都")},
+                    row.prizes ? QStringList{finish(101, 1800), finish(102, 1860), finish(103, 1920),
+                                             finish(104, 1800), finish(105, 1860)}
+                               : QStringList{});
+        if (row.prizes)
+            basPrint::PrintPrizeList(world.sources(), QString(), -1);
+        else
+            basPrint::PrintNoReturnList(world.sources(), QString(), -1);
+        EXPECT_TRUE(world.shownErrors.isEmpty());
+        EXPECT_EQ(PrintTest::readBackFaults(world.pdfPath(), row.shown), QStringList());
+        // The columns behind the names, by the words poppler lays out: one
+        // left edge on every line.
+        const QList<PrintTest::PdfWord> words = PrintTest::popplerWords(world.pdfPath());
+        for (const QRegularExpression& column : row.columns) {
+            SCOPED_TRACE(column.pattern().toStdString());
+            QList<double> lefts;
+            for (const PrintTest::PdfWord& word : words)
+                if (column.match(word.text).hasMatch())
+                    lefts << word.box.left();
+            QStringList seen;
+            for (const PrintTest::PdfWord& word : words)
+                seen << word.text;
+            ASSERT_EQ(lefts.size(), 5) << seen.join(u' ').toStdString();
+            for (const double x : lefts)
+                EXPECT_NEAR(x, lefts.first(), 0.1);
+        }
+    }
+}
 
 TEST_F(basPrintNoReturnList, NobodyMissingPrintsOnlyTheTitle)
 {
