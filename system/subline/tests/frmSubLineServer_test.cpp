@@ -320,10 +320,10 @@ TEST_F(SubLineServer, SilentSlotsCloseAfterTenMinutes)
     events->lines.clear();
 
     // A link that has not logged in goes at the handshake limit.
-    clockMs = start + SubLine::HandshakeLimitMs;
+    clockMs = start + SlotTable::HandshakeLimitMs;
     server().timNetworkTimer();
     EXPECT_TRUE(server().isSlotUsed(2));
-    clockMs = start + SubLine::HandshakeLimitMs + 1;
+    clockMs = start + SlotTable::HandshakeLimitMs + 1;
     server().timNetworkTimer();
     EXPECT_TRUE(accepted->waitForClose());
     EXPECT_FALSE(server().isSlotUsed(2));
