@@ -262,6 +262,13 @@ TEST_F(ServerAdmission, TheRealClientJoinsBesideSixtyWrongLoginsOnItsAddress)
     HostileProgram guessers(line.port(), {{QStringLiteral("127.0.0.1"), HostileProgram::Kind::Guessing, 60}});
     ASSERT_TRUE(LineTest::waitUntil(
         [&] { return line.events.received.filter(":ClientType:").size() >= SlotTable::LoginLinksPerAddress; }));
+    // The guesses answered at once are made again: sixty links stand, as
+    // many waiting as an address may have.
+    for (int round = 0; round < 3; ++round) {
+        guessers.refresh();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(guessers.open(), 60);
     // They went silent long ago.
     stepClock(Admission::SpeakChanceMs + 1000);
     for (const qint64 delayMs : {qint64(50), qint64(1500)}) {
