@@ -26,36 +26,51 @@ TEST(ServerCrowd, ARightPasswordGetsInPastCrowdsOfTwentyAddressesUnderADescripto
     server.setDescriptorLimit(1024);
     ASSERT_TRUE(server.start(QStringLiteral("secret"))) << server.why().toStdString();
 
-    // More links than the server may open, each greeting as a station does.
+    // More links than the server may open, each greeting as a station does;
+    // a link the server lets go is opened again.
     constexpr int Addresses = 20;
     constexpr int LinksEach = 60;
-    std::vector<std::unique_ptr<RawLineClient>> crowd;
-    for (int i = 0; i < LinksEach; ++i) {
-        for (int host = 0; host < Addresses; ++host) {
-            auto link = std::make_unique<RawLineClient>();
-            if (!link->connectTo(server.port(), QStringLiteral("127.0.0.%1").arg(2 + host)))
-                continue;
-            link->send(QStringLiteral("Connect:crowd"));
-            link->send(QStringLiteral("RequestInitDataSize:"));
-            crowd.push_back(std::move(link));
-        }
-    }
+    std::vector<std::unique_ptr<RawLineClient>> crowd(Addresses * LinksEach);
+    const auto open = [&](size_t i) {
+        auto link = std::make_unique<RawLineClient>();
+        if (!link->connectTo(server.port(), QStringLiteral("127.0.0.%1").arg(2 + int(i) % Addresses)))
+            return false;
+        link->send(QStringLiteral("Connect:crowd"));
+        link->send(QStringLiteral("RequestInitDataSize:"));
+        crowd[i] = std::move(link);
+        return true;
+    };
+    for (size_t i = 0; i < crowd.size(); ++i)
+        open(i);
+    const auto reopen = [&] {
+        int opened = 0;
+        for (size_t i = 0; i < crowd.size() && opened < 20; ++i)
+            if (!crowd[i] || crowd[i]->closed())
+                opened += open(i) ? 1 : 0;
+    };
     // Every link was answered or let go: the server took in the whole crowd.
     ASSERT_TRUE(ServerProcess::waitFor(
         [&] {
-            return std::all_of(crowd.begin(), crowd.end(),
-                               [](const auto& link) { return link->closed() || !link->messages().isEmpty(); });
+            return std::all_of(crowd.begin(), crowd.end(), [](const auto& link) {
+                return !link || link->closed() || !link->messages().isEmpty();
+            });
         },
         60000));
-    const auto open = std::count_if(crowd.begin(), crowd.end(), [](const auto& link) { return !link->closed(); });
-    EXPECT_LT(open, 1024 - 50) << "links not logged in stay below the descriptors";
-    EXPECT_GT(open, 500) << "the crowd is let in as far as the descriptors go";
+    const auto standing = std::count_if(crowd.begin(), crowd.end(), [](const auto& link) { return link && !link->closed(); });
+    EXPECT_LT(standing, 1024 - 50) << "links not logged in stay below the descriptors";
+    EXPECT_GT(standing, 500) << "the crowd is let in as far as the descriptors go";
 
-    // A station of another address joins with the real client library.
+    // A station of another address joins with the real client library,
+    // well within the time a link may take to log in, while the crowd
+    // opens again what the server lets go.
     LoopbackClient station(server.port(), VEZUVU_MAINDATA, QStringLiteral("Station"));
     station.client().Connect(QStringLiteral("127.0.0.1,secret"));
     EXPECT_TRUE(ServerProcess::waitFor(
-        [&] { return station.client().Connected() || station.events.count("NetworkDisconnect") > 0; }, 20000));
+        [&] {
+            reopen();
+            return station.client().Connected() || station.events.count("NetworkDisconnect") > 0;
+        },
+        15000));
     EXPECT_TRUE(station.client().Connected());
 
     // The server is whole, and holds no more descriptors than it may.
