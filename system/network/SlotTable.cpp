@@ -356,6 +356,9 @@ void SlotTable::readWaiting(quint64 link)
     if (!waiting.buffer.hasBatch())
         return;
     const QList<Message> batch = waiting.buffer.takeBatch();
+    // A crowd of waiting links keeps no room for bytes none of them sends.
+    if (waiting.buffer.size() == 0)
+        waiting.buffer.clear();
     for (const Message& message : batch) {
         // Its first question a link may have answered while it waits, so
         // that it goes on to its login; the rest wait for its slot.
