@@ -22,7 +22,13 @@
 // the rounds; a station that reads is never to be dropped) and the rounds
 // in which any was.
 //
-// Both run the real server program on a loopback port of its own, in a
+// A crowd that never logs in (BM_CrowdOfGreetings): 2,000 links from 20
+// addresses each send a greeting of 8 KB and wait, then all close. Reports
+// the server's resident memory before the crowd (before_MB), with it
+// (crowd_MB) and once the server's periodic check has run after it went
+// (after_MB).
+//
+// All run the real server program on a loopback port of its own, in a
 // temporary event folder; every wait is bounded.
 //
 // VEZUVU_OTHER_SERVER may name another build's server program: every case
@@ -304,6 +310,52 @@ void BM_BurstOfLargeRecords(benchmark::State& state, const QString& program)
     state.counters["stations_dropped"] = dropped;
     state.counters["rounds_with_drops"] = roundsWithDrops;
 }
+
+// A crowd that never logs in ---------------------------------------------------
+
+constexpr int CrowdAddresses = 20;
+constexpr int CrowdLinks = 2000;
+constexpr int GreetingChars = 4000; // 8 KB as the line carries it
+
+void crowdOfGreetings(benchmark::State& state, const QString& program)
+{
+    qint64 beforeKb = 0;
+    qint64 crowdKb = 0;
+    qint64 afterKb = 0;
+    for (auto _ : state) {
+        ServerProcess server;
+        server.copySampleEvent();
+        if (!program.isEmpty())
+            server.setProgram(program);
+        if (!server.start())
+            fail(server.why());
+        const qint64 pid = server.processId();
+        beforeKb = ProcessStatusKb("VmRSS:", pid);
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::unique_ptr<RawLineClient>> crowd;
+        const QString greeting = QStringLiteral("Connect:") + QString(GreetingChars, u'g');
+        for (int i = 0; i < CrowdLinks; ++i) {
+            auto link = std::make_unique<RawLineClient>();
+            if (!link->connectTo(server.port(), QStringLiteral("127.0.0.%1").arg(2 + i % CrowdAddresses)))
+                continue;
+            link->send(greeting);
+            crowd.push_back(std::move(link));
+        }
+        // Every greeting is in: each link was answered, placed or let go.
+        LineTest::waitUntil([] { return false; }, 3000);
+        crowdKb = ProcessStatusKb("VmRSS:", pid);
+        crowd.clear();
+        // The server's periodic check runs every few seconds.
+        LineTest::waitUntil([] { return false; }, 12000);
+        afterKb = ProcessStatusKb("VmRSS:", pid);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["before_MB"] = double(beforeKb) / 1024;
+    state.counters["crowd_MB"] = double(crowdKb) / 1024;
+    state.counters["after_MB"] = double(afterKb) / 1024;
+}
+
 void registerCases(const std::string& suffix, const QString& program)
 {
     benchmark::RegisterBenchmark(("BM_StationsJoinAtOnce" + suffix).c_str(),
@@ -316,6 +368,11 @@ void registerCases(const std::string& suffix, const QString& program)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    benchmark::RegisterBenchmark(("BM_CrowdOfGreetings" + suffix).c_str(),
+                                 [program](benchmark::State& state) { crowdOfGreetings(state, program); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "LineSocket.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 void Admission::Moves::add(const Moves& more)
@@ -58,9 +60,10 @@ int Admission::notLoggedInHost(const QString& host) const
     }));
 }
 
-int Admission::notLoggedIn(const QString& address) const
+int Admission::notLoggedIn() const
 {
-    return notLoggedInHost(MainLine::hostKey(address));
+    return int(std::count_if(m_links.cbegin(), m_links.cend(),
+                             [](const Record& r) { return r.standing < Standing::LoggedIn; }));
 }
 
 int Admission::waiting(const QString& address) const
@@ -133,20 +136,74 @@ Admission::Moves Admission::settle()
 
 Admission::Moves Admission::arrive(Link link, const QString& address, qint64 now)
 {
-    m_links.append(Record{link, MainLine::hostKey(address), now, Standing::Silent, false});
-    Moves moves = settle();
+    m_links.append(Record{link, MainLine::hostKey(address), now, now, Standing::Silent, false});
+    Moves moves;
+    // Past the budget a link that has had its chance gives way, or the
+    // newcomer goes before it takes a slot.
+    if (m_linkBudget > 0 && notLoggedIn() > m_linkBudget) {
+        moves.add(makeRoom(link, QString(), Reason::LinkBudget, now));
+        if (!find(link))
+            return moves;
+    }
+    moves.add(settle());
     // Nothing would ever give way: the link is let go at once.
     if (!isPlaced(link) && isFull() && !anyGivesWay()) {
         m_links.removeIf([link](const Record& r) { return r.link == link; });
         moves.refuse << Refusal{link, Reason::AllSlotsInUse};
+        return moves;
     }
+    const Record* record = find(link);
+    if (record && !record->placed && waitingHost(record->host) > waitingLinksPerAddress())
+        moves.add(makeRoom(link, record->host, Reason::LoginLinks, now));
     return moves;
 }
 
-bool Admission::mustKnock(Link link) const
+int Admission::waitingLinksPerAddress() const
 {
-    const Record* record = find(link);
-    return record && !record->placed && (isFull() || waitingHost(record->host) > WaitingLinksPerAddress);
+    return std::max(WaitingLinksPerAddress, m_linkBudget / 4);
+}
+
+Admission::Moves Admission::makeRoom(Link newcomer, const QString& host, Reason reason, qint64 now)
+{
+    const Record* arriving = find(newcomer);
+    QString from = host;
+    bool anyLink = false; // the victim need not have had its chance
+    if (from.isEmpty() && arriving) {
+        // Past the budget the address that holds the most links gives way,
+        // unless it is the newcomer's own: an address of hundreds of links
+        // is no station waiting on a slow link.
+        QHash<QString, int> waitingOf;
+        for (const Record& record : std::as_const(m_links))
+            if (!record.placed && record.standing < Standing::Credentialed)
+                ++waitingOf[record.host];
+        QString largest = arriving->host;
+        for (auto it = waitingOf.cbegin(); it != waitingOf.cend(); ++it)
+            if (it.value() > waitingOf.value(largest))
+                largest = it.key();
+        from = largest;
+        anyLink = largest != arriving->host;
+    }
+    const Record* chosen = nullptr;
+    const Record* newest = nullptr;
+    for (const Record& record : std::as_const(m_links)) {
+        if (record.placed || record.link == newcomer || record.standing >= Standing::Credentialed
+            || record.host != from)
+            continue;
+        newest = &record;
+        if (now - record.steppedAt < SpeakChanceMs)
+            continue;
+        // The lowest standing first; among equals the longest waiting,
+        // which came first.
+        if (!chosen || record.standing < chosen->standing)
+            chosen = &record;
+    }
+    if (!chosen && anyLink)
+        chosen = newest;
+    const Link gone = chosen ? chosen->link : newcomer;
+    m_links.removeIf([gone](const Record& r) { return r.link == gone; });
+    Moves moves;
+    moves.refuse << Refusal{gone, reason};
+    return moves;
 }
 
 int Admission::waitingHost(const QString& host) const
@@ -155,28 +212,14 @@ int Admission::waitingHost(const QString& host) const
                              [&](const Record& r) { return !r.placed && r.host == host; }));
 }
 
-Admission::Moves Admission::raise(Link link, Standing standing)
+Admission::Moves Admission::raise(Link link, Standing standing, qint64 now)
 {
     Record* record = find(link);
     if (!record || standing <= record->standing)
         return {};
     record->standing = standing;
-    const QString host = record->host;
-    Moves moves = settle();
-    // A link that came past its address's waiting links and has spoken
-    // takes the place of the longest waiting one that has said no more, so
-    // that links which say nothing, or only who they are, cannot keep a
-    // station out; with none, it goes itself.
-    record = find(link);
-    if (!record || record->placed || waitingHost(host) <= WaitingLinksPerAddress)
-        return moves;
-    const auto it = std::find_if(m_links.cbegin(), m_links.cend(), [&](const Record& r) {
-        return !r.placed && r.host == host && r.link != link && r.standing <= standing;
-    });
-    const Link gone = it == m_links.cend() ? link : it->link;
-    m_links.removeIf([gone](const Record& r) { return r.link == gone; });
-    moves.refuse << Refusal{gone, Reason::LoginLinks};
-    return moves;
+    record->steppedAt = now;
+    return settle();
 }
 
 Admission::Moves Admission::leave(Link link)
@@ -201,17 +244,5 @@ Admission::Moves Admission::expire(qint64 now, qint64 limitMs)
         moves.refuse << Refusal{record.link, full ? Reason::AllSlotsInUse : Reason::LoginLinks};
         m_links.removeAt(i);
     }
-    return moves;
-}
-
-Admission::Moves Admission::knockOver(Link link)
-{
-    const Record* record = find(link);
-    if (!record || record->standing != Standing::Silent || !mustKnock(link))
-        return {};
-    const Reason reason = isFull() ? Reason::AllSlotsInUse : Reason::LoginLinks;
-    m_links.removeIf([link](const Record& r) { return r.link == link; });
-    Moves moves;
-    moves.refuse << Refusal{link, reason};
     return moves;
 }

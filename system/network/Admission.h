@@ -10,9 +10,13 @@
 // they stand. What a link sent decides its turn, never only when it came: a
 // link whose right password has arrived is let in at once, ahead of every
 // link that has sent less, and takes the slot of a link that has not logged
-// in when none is free; a link that sent its login goes ahead of one that
-// only said who it is, and that one ahead of a link that sent nothing. A
-// station that has logged in keeps its slot whatever other links do.
+// in when none is free; a link that said who it is goes ahead of one whose
+// login was judged wrong, and that one ahead of a link that sent nothing. A
+// station that has logged in keeps its slot whatever other links do. A link
+// is never let go for what it has had no chance to send yet: one that waits
+// gives its place to another only once it has had SpeakChanceMs since its
+// last step (a station asks for the event's size, and sends its login only
+// when the answer has come back over a link that may be slow).
 class Admission {
 public:
     // One link, named by the listener; never reused while the listener lives.
@@ -21,8 +25,8 @@ public:
     // How far a link has come toward its login, from what it sent.
     enum class Standing {
         Silent,       // nothing whole yet
+        Guessing,     // sent a login that was judged wrong, or that waits for its address's back-off
         Talking,      // said who it is, or asked for the event's size
-        Guessing,     // sent a login with a password that is not the event's
         Credentialed, // sent a login with the event's password
         LoggedIn,     // its owner accepted the password
     };
@@ -33,6 +37,9 @@ public:
         LoginLinks,
         // Every slot is held and none gave way.
         AllSlotsInUse,
+        // The links of all addresses that have not logged in were as many
+        // as the listener may hold.
+        LinkBudget,
     };
 
     struct Refusal {
@@ -56,6 +63,14 @@ public:
     // join. One more may come, and stays if it speaks at once, in the place
     // of the longest waiting one that has said no more.
     static constexpr int WaitingLinksPerAddress = MainLine::MaxClientSlots;
+    // The links of one address that may wait: WaitingLinksPerAddress, or a
+    // quarter of the budget when that is more, so that links of a station's
+    // own computer that greet and go rarely crowd it out.
+    int waitingLinksPerAddress() const;
+    // What a waiting link has, from its last step on, to take its next one
+    // before another link may take its place: a round trip over the
+    // slowest, lossiest link a station is on, and some.
+    static constexpr qint64 SpeakChanceMs = 10 * 1000;
 
     explicit Admission(int slotCount = DefaultSlots);
 
@@ -63,22 +78,22 @@ public:
     // at once without a login that passed; 0: no cap. Further links of the
     // address wait until one of these has logged in or gone.
     void setLoginLinksPerAddress(int links) { m_loginLinksPerAddress = links; }
-    int loginLinksPerAddress() const { return m_loginLinksPerAddress; }
+    // Links that have not logged in, of all addresses together, that may be
+    // held at once (placed or waiting); 0: no cap. Kept below what the
+    // process may open, so that a crowd of links never takes the last
+    // descriptors from a station that logs in, nor the listener's.
+    void setLinkBudget(int links) { m_linkBudget = links; }
+    int linkBudget() const { return m_linkBudget; }
 
     // A link came; `now` is when, on the listener's steady clock.
     Moves arrive(Link link, const QString& address, qint64 now);
-    // What the link sent takes it to standing; a standing never goes back.
-    Moves raise(Link link, Standing standing);
+    // What the link sent at `now` takes it to standing; a standing never
+    // goes back.
+    Moves raise(Link link, Standing standing, qint64 now);
     // The link is gone, from its slot or from the queue.
     Moves leave(Link link);
     // Lets go of links that have waited longer than limitMs.
     Moves expire(qint64 now, qint64 limitMs);
-    // Whether a link that waits has to speak soon: it came to a full table,
-    // or past as many links of its address as may wait.
-    bool mustKnock(Link link) const;
-    // Such a link that has sent nothing since is let go: a station sends
-    // at once, and the link only keeps the others waiting.
-    Moves knockOver(Link link);
     void clear() { m_links.clear(); }
 
     bool isPlaced(Link link) const;
@@ -86,8 +101,8 @@ public:
     Standing standing(Link link) const;
     // Slots held.
     int placed() const;
-    // Links of the address in slots that have not passed the login.
-    int notLoggedIn(const QString& address) const;
+    // Links of every address that have not logged in, placed or waiting.
+    int notLoggedIn() const;
     // Links of the address that wait for a slot.
     int waiting(const QString& address) const;
     // True when every slot is held.
@@ -98,6 +113,7 @@ private:
         Link link = 0;
         QString host;
         qint64 since = 0;
+        qint64 steppedAt = 0; // when it came, or last raised its standing
         Standing standing = Standing::Silent;
         bool placed = false;
     };
@@ -113,8 +129,14 @@ private:
     int notLoggedInHost(const QString& host) const;
     int waitingHost(const QString& host) const;
     bool anyGivesWay() const;
+    // Lets a waiting link go so that `newcomer` may stay, among the links of
+    // host: the lowest standing that has had its chance to speak, the
+    // longest waiting first; the newcomer itself when none has. With no
+    // host given, from the address that holds the most waiting links.
+    Moves makeRoom(Link newcomer, const QString& host, Reason reason, qint64 now);
 
     int m_slots;
     int m_loginLinksPerAddress = 0;
+    int m_linkBudget = 0;
     QList<Record> m_links; // in the order they came
 };

@@ -48,7 +48,7 @@ QString firstRecordOf(const QString& records)
 
 } // namespace
 
-QString message(qint32 index, const QString& records, bool recordsRefused, const QString& error)
+QString message(qint32 index, const QString& records, const basFileControl::ChangeAppend& result)
 {
     QStringList kept;
     for (const QString& piece : records.split(MainLine::ListSeparator)) {
@@ -57,18 +57,14 @@ QString message(qint32 index, const QString& records, bool recordsRefused, const
             kept << record;
     }
     QString word = NotWrittenWord;
-    QString detail = systemWord(error);
-    if (recordsRefused) {
-        if (std::any_of(kept.cbegin(), kept.cend(), basFileControl::BreaksJournalLine)) {
-            word = BadCharacterWord;
-            detail.clear();
-        } else {
-            word = TooLongWord;
-            qsizetype longest = 0;
-            for (const QString& record : std::as_const(kept))
-                longest = std::max(longest, record.size());
-            detail = QString::number(longest * 2);
-        }
+    QString detail = systemWord(result.error());
+    using Fault = basFileControl::ChangeAppend::Fault;
+    if (result.fault == Fault::LineBreak) {
+        word = BadCharacterWord;
+        detail.clear();
+    } else if (result.fault == Fault::TooLong) {
+        word = TooLongWord;
+        detail = QString::number(result.faultBytes);
     }
     QString body = QString::number(index) + MainLine::ListSeparator + word + MainLine::FieldSeparator
                    + QString::number(kept.size()) + MainLine::FieldSeparator + CbasGeneral::CleanFieldValue(detail);

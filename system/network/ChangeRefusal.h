@@ -6,6 +6,10 @@
 #include <deque>
 #include <optional>
 
+namespace basFileControl {
+struct ChangeAppend;
+}
+
 // What the server says to a station whose change it did not journal, and
 // how the station puts it to its operator. The change is relayed to no one
 // then, so the sender alone holds it, in its operation history and nowhere
@@ -39,9 +43,8 @@ struct Refusal {
 };
 
 // The server's message for a change (its user index and records) that the
-// journal did not take. recordsRefused: the journal refused the records
-// themselves rather than failing to write; error: the journal's report.
-QString message(qint32 index, const QString& records, bool recordsRefused, const QString& error);
+// journal did not take, for the reason the journal gave in its result.
+QString message(qint32 index, const QString& records, const basFileControl::ChangeAppend& result);
 
 // The refusal a ChangeRefused body carries; nothing when it carries none.
 std::optional<Refusal> parse(const QString& body);

@@ -26,15 +26,19 @@ void LoginGate::setLineClock(LineClock* clock)
     m_clockAdvanced = connect(used, &LineClock::advanced, this, &LoginGate::due);
 }
 
+bool LoginGate::isSlowed(const QString& address) const
+{
+    const QString host = MainLine::hostKey(address);
+    return m_backoff.waitMs(address) > 0 || std::any_of(m_held.cbegin(), m_held.cend(), [&](const Login& held) {
+               return MainLine::hostKey(held.address) == host;
+           });
+}
+
 bool LoginGate::hold(const Login& login)
 {
     // A host that guessed wrong too often is answered later and later, in
     // the order its logins came.
-    const QString host = MainLine::hostKey(login.address);
-    const bool earlierHeld = std::any_of(m_held.cbegin(), m_held.cend(), [&](const Login& held) {
-        return MainLine::hostKey(held.address) == host;
-    });
-    if (!earlierHeld && m_backoff.waitMs(login.address) == 0)
+    if (!isSlowed(login.address))
         return false;
     m_held.append(login);
     schedule();

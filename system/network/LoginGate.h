@@ -44,6 +44,9 @@ public:
     // The held login whose turn has come, first come first; those whose
     // link is gone (stillThere false) are forgotten on the way.
     std::optional<Login> nextDue(const std::function<bool(const Login&)>& stillThere);
+    // Whether logins of the address are slowed down: its back-off runs, or
+    // a login of it waits still.
+    bool isSlowed(const QString& address) const;
     // Whether a login of the link waits.
     bool isHeld(qint32 slot, quint64 connection) const;
     // Forgets every held login.

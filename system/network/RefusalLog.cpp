@@ -43,8 +43,11 @@ QStringList RefusalLog::admit(const QString& address, const QString& line)
             lines << summary(key, it->suppressed);
         *it = Window{time, 0, 0};
     }
-    if (it->written < LinesPerWindow) {
+    if (time - m_total.start >= WindowMs)
+        m_total = Window{time, 0, 0};
+    if (it->written < LinesPerWindow && m_total.written < TotalLinesPerWindow) {
         ++it->written;
+        ++m_total.written;
         lines << line;
     } else {
         ++it->suppressed;

@@ -9,8 +9,9 @@ class LineClock;
 
 // Keeps what other ends can make a listener write to its logs within a fixed
 // rate, whatever they send: each address gets at most LinesPerWindow lines
-// in a window, the rest are only counted and summed up in one line
-// "N more refused from ADDR" once the window is over.
+// in a window, and all addresses together TotalLinesPerWindow; the rest are
+// only counted and summed up in one line "N more refused from ADDR" once the
+// window is over.
 class RefusalLog {
 public:
     static constexpr int LinesPerWindow = 30;
@@ -18,6 +19,8 @@ public:
     // Addresses counted apart within one window; the rest share one count,
     // so many addresses cannot multiply the rate either.
     static constexpr int TrackedAddresses = 64;
+    // However many addresses take turns, in one window of the log.
+    static constexpr int TotalLinesPerWindow = 2 * LinesPerWindow;
 
     explicit RefusalLog(LineClock* clock = nullptr);
     void setLineClock(LineClock* clock);
@@ -43,4 +46,5 @@ private:
 
     QPointer<LineClock> m_clock;
     QHash<QString, Window> m_windows;
+    Window m_total; // every address's lines together
 };

@@ -12,6 +12,11 @@
 #include <algorithm>
 #include <utility>
 
+#include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 using namespace MainLine;
@@ -32,8 +37,7 @@ SlotTable::SlotTable(Dispatch dispatch, QObject* parent)
     , m_clock(LineClock::steady())
 {
     connect(m_listener, &QTcpServer::newConnection, this, &SlotTable::acceptConnections);
-    connect(m_listener, &QTcpServer::acceptError, this,
-            [this](QAbstractSocket::SocketError) { emit acceptFailed(m_listener->errorString()); });
+    connect(m_listener, &QTcpServer::acceptError, this, &SlotTable::acceptFailedFor);
 }
 
 SlotTable::~SlotTable()
@@ -70,17 +74,55 @@ Status SlotTable::listen(quint16 port, const QHostAddress& address)
         m_listener->close();
     if (!m_listener->listen(address, port))
         return Status::failure(m_listener->errorString());
+    // Links that have not logged in stay below what the process may open,
+    // whatever their addresses: a station that logs in, the journal and the
+    // listener always find a descriptor.
+    rlimit limit{};
+    int budget = 0; // no cap
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        budget = std::max(int(std::min<rlim_t>(limit.rlim_cur, 1 << 20)) - DescriptorReserve, MinLinkBudget);
+    m_admission.setLinkBudget(budget);
     return Status::success();
 }
 
 void SlotTable::pauseAccepting()
 {
+    m_ownerPaused = true;
     m_listener->pauseAccepting();
 }
 
 void SlotTable::resumeAccepting()
 {
-    m_listener->resumeAccepting();
+    m_ownerPaused = false;
+    if (!m_resting)
+        m_listener->resumeAccepting();
+}
+
+void SlotTable::acceptFailedFor(QAbstractSocket::SocketError error)
+{
+    // Out of descriptors the system says so for every try while the link
+    // waits in its queue: the listener rests until a link is gone or a
+    // moment has passed, instead of trying again at once, and the operator
+    // is told once for the whole rest.
+    if (error == QAbstractSocket::SocketResourceError) {
+        if (m_resting)
+            return;
+        emit acceptFailed(m_listener->errorString());
+        restAccepting();
+        return;
+    }
+    emit acceptFailed(m_listener->errorString());
+}
+
+void SlotTable::restAccepting()
+{
+    m_resting = true;
+    m_listener->pauseAccepting();
+    QTimer::singleShot(AcceptRestMs, this, [this] {
+        m_resting = false;
+        if (!m_ownerPaused && m_listener->isListening())
+            m_listener->resumeAccepting();
+    });
 }
 
 bool SlotTable::isListening() const
@@ -114,6 +156,7 @@ void SlotTable::closeAll()
     m_admission.clear();
     m_deferred = {};
     m_listener->close();
+    giveBackMemory();
 }
 
 bool SlotTable::isOccupied(qint32 number) const
@@ -147,14 +190,22 @@ QString SlotTable::localAddress(qint32 number) const
     return socket ? dotted(socket->localAddress()) : QString();
 }
 
+Admission::Standing SlotTable::standing(qint32 number) const
+{
+    return validSlot(number) ? m_admission.standing(m_slots[number].connection) : Admission::Standing::Silent;
+}
+
 void SlotTable::acceptPassword(qint32 number)
 {
     if (!validSlot(number))
         return;
     m_slots[number].passwordAccepted = true;
     m_slots[number].buffer.setLimit(ReceiveBuffer::StationLimit);
+    // A station reads its event in large pieces.
+    if (m_slots[number].socket)
+        m_slots[number].socket->setReadBufferSize(0);
     // The link no longer counts against its address, and never gives way.
-    apply(m_admission.raise(m_slots[number].connection, Admission::Standing::LoggedIn));
+    apply(m_admission.raise(m_slots[number].connection, Admission::Standing::LoggedIn, now()));
 }
 
 bool SlotTable::countRefusal(qint32 number)
@@ -195,6 +246,9 @@ void SlotTable::takeConnection(QTcpSocket* socket)
     const quint64 link = ++m_connections;
     const QString address = dotted(socket->peerAddress());
     socket->setParent(this);
+    // Until it has logged in, a link's bytes wait in the system's buffers
+    // rather than this end's: what it may hold here is bounded.
+    socket->setReadBufferSize(ReceiveBuffer::LoginLimit);
     WaitingLink& waiting = m_waiting[link];
     waiting.socket = socket;
     waiting.address = address;
@@ -205,8 +259,7 @@ void SlotTable::takeConnection(QTcpSocket* socket)
     connect(socket, &QTcpSocket::errorOccurred, this,
             [this, link](QAbstractSocket::SocketError) { leaveWaiting(link); });
     apply(m_admission.arrive(link, address, now()));
-    if (m_admission.mustKnock(link))
-        QTimer::singleShot(KnockMs, this, [this, link] { apply(m_admission.knockOver(link)); });
+    m_crowdPeak = std::max(m_crowdPeak, m_admission.notLoggedIn());
 }
 
 void SlotTable::apply(const Admission::Moves& moves)
@@ -227,9 +280,19 @@ void SlotTable::apply(const Admission::Moves& moves)
                 }
             }
         }
-        for (const Admission::Refusal& refusal : next.refuse)
-            letGoWaiting(refusal.link, refusal.reason == Admission::Reason::AllSlotsInUse ? Refusal::AllSlotsInUse
-                                                                                          : Refusal::LoginLinks);
+        for (const Admission::Refusal& refusal : next.refuse) {
+            switch (refusal.reason) {
+            case Admission::Reason::AllSlotsInUse:
+                letGoWaiting(refusal.link, Refusal::AllSlotsInUse);
+                break;
+            case Admission::Reason::LinkBudget:
+                letGoWaiting(refusal.link, Refusal::LinkBudget);
+                break;
+            case Admission::Reason::LoginLinks:
+                letGoWaiting(refusal.link, Refusal::LoginLinks);
+                break;
+            }
+        }
         for (const quint64 link : next.place)
             placeConnection(link);
     }
@@ -263,19 +326,20 @@ void SlotTable::leaveWaiting(quint64 link)
         socket->deleteLater();
     }
     apply(m_admission.leave(link));
+    // A descriptor came free: a listener resting for one tries again.
+    if (m_resting && !m_ownerPaused && m_listener->isListening()) {
+        m_resting = false;
+        m_listener->resumeAccepting();
+    }
 }
 
-Admission::Standing SlotTable::standingOf(const Message& message) const
-{
-    return m_reading.standing ? m_reading.standing(message) : Admission::Standing::Talking;
-}
-
-void SlotTable::raiseStanding(quint64 link, const QList<Message>& messages)
+void SlotTable::raiseStanding(quint64 link, const QString& address, const QList<Message>& messages, int& logins)
 {
     Admission::Standing standing = Admission::Standing::Silent;
     for (const Message& message : messages)
-        standing = std::max(standing, standingOf(message));
-    apply(m_admission.raise(link, standing));
+        standing = std::max(standing, m_reading.standing ? m_reading.standing(address, message, logins)
+                                                         : Admission::Standing::Talking);
+    apply(m_admission.raise(link, standing, now()));
 }
 
 void SlotTable::readWaiting(quint64 link)
@@ -292,6 +356,9 @@ void SlotTable::readWaiting(quint64 link)
     if (!waiting.buffer.hasBatch())
         return;
     const QList<Message> batch = waiting.buffer.takeBatch();
+    // A crowd of waiting links keeps no room for bytes none of them sends.
+    if (waiting.buffer.size() == 0)
+        waiting.buffer.clear();
     for (const Message& message : batch) {
         // Its first question a link may have answered while it waits, so
         // that it goes on to its login; the rest wait for its slot.
@@ -303,15 +370,18 @@ void SlotTable::readWaiting(quint64 link)
                 continue;
             }
         }
+        waiting.heldBytes += 2 * (message.command.size() + message.body.size() + 2);
         waiting.messages << message;
     }
-    // More than a station says before it logs in is no station's doing.
-    if (waiting.messages.size() > LoginRefusalBudget) {
+    // More than a station says before it logs in is no station's doing,
+    // in number or in size: a crowd of waiting links holds little each.
+    if (waiting.messages.size() > LoginRefusalBudget || waiting.heldBytes > ReceiveBuffer::LoginLimit) {
         letGoWaiting(link, Refusal::Overflow);
         apply(m_admission.leave(link));
         return;
     }
-    raiseStanding(link, batch);
+    const QString address = waiting.address;
+    raiseStanding(link, address, batch, waiting.logins);
 }
 
 void SlotTable::placeConnection(quint64 link)
@@ -357,6 +427,7 @@ void SlotTable::placeConnection(quint64 link)
     slot.lastSeen = slot.connectedAt = now();
     slot.connection = link;
     slot.address = waiting.address;
+    slot.logins = waiting.logins;
     slot.buffer = std::move(waiting.buffer);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readSlot(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { linkGone(socket, false); });
@@ -422,7 +493,8 @@ void SlotTable::readSlot(QTcpSocket* socket)
     if (!stillThere(number, connection))
         return;
     if (!m_slots[number].passwordAccepted) {
-        raiseStanding(connection, batch);
+        const QString address = m_slots[number].address;
+        raiseStanding(connection, address, batch, m_slots[number].logins);
         if (!stillThere(number, connection))
             return;
     }
@@ -690,10 +762,14 @@ void SlotTable::drop(qint32 number)
 
 void SlotTable::CheckSilence()
 {
+    // A link that waited as long as a link may take to log in is let go
+    // first: the links ahead of it came earlier and have had their time,
+    // and a slot freed below goes to a link still within it.
+    const qint64 time = now();
+    apply(m_admission.expire(time, HandshakeLimitMs));
     // Stations send Connect every minute; one silent for ten has gone
     // without a word. A link that never logs in would hold its slot as
     // long: fifty of them would lock every station out.
-    const qint64 time = now();
     const qint32 count = m_slotCount;
     for (qint32 i = 1; i <= count && i <= m_slotCount; ++i) {
         const Slot& slot = m_slots[i];
@@ -704,7 +780,18 @@ void SlotTable::CheckSilence()
             || (!slot.passwordAccepted && !slot.loginHeld && time - slot.connectedAt > HandshakeLimitMs))
             drop(i);
     }
-    // A link that waited as long as a link may take to log in is let go:
-    // the links ahead of it came earlier and have had their time.
-    apply(m_admission.expire(time, HandshakeLimitMs));
+    giveBackMemory();
+}
+
+void SlotTable::giveBackMemory()
+{
+    // The many small blocks a crowd of links leaves freed stay with the
+    // process otherwise, long after the crowd has gone.
+    const int now = m_admission.notLoggedIn();
+    if (m_crowdPeak < CrowdLinks || now > m_crowdPeak / 4)
+        return;
+    m_crowdPeak = now;
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }

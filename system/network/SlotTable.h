@@ -6,6 +6,7 @@
 
 #include <common/Result.h>
 
+#include <QAbstractSocket>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -54,17 +55,29 @@ public:
     // whose right password has come is let in past the cap.
     static constexpr int LoginLinksPerAddress = 10;
     static constexpr int WaitingLinksPerAddress = Admission::WaitingLinksPerAddress;
-    // How long a link that found every slot held has to say anything: a
-    // station sends at once, so one that has not by then is let go.
-    static constexpr int KnockMs = 1000;
+    // Descriptors kept out of the links that have not logged in: the
+    // stations' own, the event files, the journal and the logs, and the
+    // listener's next accept.
+    static constexpr int DescriptorReserve = 2 * MainLine::MaxClientSlots + 28;
+    // The fewest links not logged in a listener holds, however few
+    // descriptors the process may open.
+    static constexpr int MinLinkBudget = 64;
+    // How long the listener rests when the system has no descriptor left
+    // for a new link, rather than be told so again at once.
+    static constexpr int AcceptRestMs = 250;
+    // Links not logged in that make a crowd whose going is worth giving
+    // memory back to the system for.
+    static constexpr int CrowdLinks = 200;
     static constexpr qsizetype WriteChunk = SendQueue::WriteChunk;
 
     // What the owner reads in the messages of a link that has not logged
-    // in: how far each takes it toward its login, and an answer a link may
-    // have while it waits for a slot, so that it can go on to its login
-    // (empty: it waits for a slot).
+    // in, as they come, whether the link has a slot or waits for one: how
+    // far each takes it toward its login (logins: the link's own count,
+    // which the owner keeps, so that a link has one login judged), and an
+    // answer a link may have while it waits for a slot, so that it can go on
+    // to its login (empty: it waits for a slot).
     struct LoginReading {
-        std::function<Admission::Standing(const MainLine::Message&)> standing;
+        std::function<Admission::Standing(const QString& address, const MainLine::Message&, int& logins)> standing;
         std::function<QByteArray(const MainLine::Message&)> answer;
     };
 
@@ -106,11 +119,15 @@ public:
         QString address;
         // Messages refused before the password was accepted.
         int refusals = 0;
+        // The logins the owner read from the link, and whether it has
+        // answered the first: a link has one login.
+        int logins = 0;
+        bool loginAnswered = false;
 
         bool occupied() const { return !name.isEmpty(); }
     };
 
-    enum class Refusal { LoginLinks, AllSlotsInUse, Overflow };
+    enum class Refusal { LoginLinks, AllSlotsInUse, LinkBudget, Overflow };
 
     // When messages are handed out. Queued: from the event loop rather than
     // inside the socket's signal, for owners whose handlers wait for an
@@ -185,7 +202,15 @@ public:
     void CheckSilence();
     static constexpr int SilenceCheckMs = 5000;
 
-    const Admission& admission() const { return m_admission; }
+    // How far the slot's link has come toward its login, by what it sent.
+    Admission::Standing standing(qint32 slot) const;
+    // Links that have not logged in, placed or waiting, and how many of
+    // them the listener may hold (set from the process's descriptor limit
+    // when it starts listening).
+    int notLoggedIn() const { return m_admission.notLoggedIn(); }
+    int linkBudget() const { return m_admission.linkBudget(); }
+    // Tests hold fewer links than the descriptors would allow.
+    void setLinkBudget(int links) { m_admission.setLinkBudget(links); }
     // How many links from one address may hold a slot without a login that
     // passed; 0: no cap.
     void setLoginLinksPerAddress(int links) { m_admission.setLoginLinksPerAddress(links); }
@@ -235,7 +260,9 @@ private:
         QString address;
         MainLine::ReceiveBuffer buffer{MainLine::ReceiveBuffer::LoginLimit};
         QList<MainLine::Message> messages;
+        qsizetype heldBytes = 0; // of messages, in UTF-16 bytes
         bool answered = false;
+        int logins = 0;
     };
 
     void acceptConnections();
@@ -246,9 +273,13 @@ private:
     void leaveWaiting(quint64 link);
     // Carries out what the admission decided, and what that brings about.
     void apply(const Admission::Moves& moves);
-    // How far a message takes a link toward its login.
-    Admission::Standing standingOf(const MainLine::Message& message) const;
-    void raiseStanding(quint64 link, const QList<MainLine::Message>& messages);
+    void raiseStanding(quint64 link, const QString& address, const QList<MainLine::Message>& messages, int& logins);
+    // The system had no descriptor for a new link: the listener rests.
+    void acceptFailedFor(QAbstractSocket::SocketError error);
+    void restAccepting();
+    // What links that have not logged in left behind goes back to the
+    // system once most of a crowd of them is gone.
+    void giveBackMemory();
     void readSlot(QTcpSocket* socket);
     void dispatchPending(qint32 number, quint64 connection);
     void linkClosed(QTcpSocket* socket);
@@ -280,6 +311,9 @@ private:
     LoginReading m_reading;
     std::map<quint64, WaitingLink> m_waiting; // by link: in the order they came
     bool m_applying = false;
+    bool m_ownerPaused = false;   // the owner holds new links back
+    bool m_resting = false;       // out of descriptors: accepting rests
+    int m_crowdPeak = 0;          // links not logged in since memory was last given back
     Admission::Moves m_deferred; // decided while moves were being carried out
     int m_writing = 0; // writes under way; a socket may report in the middle
     bool m_writeOutPosted = false;

@@ -109,15 +109,17 @@ namespace {
 
 // The records of one body as they go into the journal: trimmed, blank ones
 // left out. A record the journal cannot take refuses the whole body.
-Status journalLines(const QString& records, QStringList& lines)
+Status journalLines(const QString& records, QStringList& lines, ChangeAppend& result)
 {
     for (const QString& piece : records.split(MainLine::ListSeparator)) {
         QString record = CbasGeneral::Trim(piece);
         if (record.isEmpty())
             continue;
-        if (BreaksJournalLine(record))
+        if (BreaksJournalLine(record)) {
+            result.fault = ChangeAppend::Fault::LineBreak;
             return Status::failure(QStringLiteral("変更データに改行または NUL 文字が含まれているため、記録できません。\n%1")
                                        .arg(oneLine(CbasGeneral::QuoteRecord(record))));
+        }
         // Cleaned as loading the journal cleans its lines: what is relayed
         // and cached now is what a station joining after a restart replays,
         // and a restart finds nothing to mend.
@@ -126,10 +128,13 @@ Status journalLines(const QString& records, QStringList& lines)
             if (record.isEmpty())
                 continue;
         }
-        if (record.size() * 2 > MaxChangeRecordBytes)
+        if (record.size() * 2 > MaxChangeRecordBytes) {
+            result.fault = ChangeAppend::Fault::TooLong;
+            result.faultBytes = record.size() * 2;
             return Status::failure(QStringLiteral("変更データが長すぎるため (%1 バイト)、記録できません。\n%2")
                                        .arg(record.size() * 2)
                                        .arg(CbasGeneral::QuoteRecord(record)));
+        }
         lines << record;
     }
     return Status::success();
@@ -198,7 +203,7 @@ std::vector<ChangeAppend> ChangeJournal::Append(const QStringList& bodies)
     std::vector<QStringList> lines(size_t(bodies.size()));
     bool anyTaken = false;
     for (qsizetype i = 0; i < bodies.size(); ++i) {
-        results[size_t(i)].status = journalLines(bodies[i], lines[size_t(i)]);
+        results[size_t(i)].status = journalLines(bodies[i], lines[size_t(i)], results[size_t(i)]);
         // Only the records themselves can fail here; the file is tried below.
         results[size_t(i)].refused = !results[size_t(i)].ok();
         anyTaken = anyTaken || results[size_t(i)].ok();

@@ -57,6 +57,13 @@ struct ChangeAppend {
     // The records themselves were refused (a line break, NUL or length),
     // rather than the file failing.
     bool refused = false;
+    // Why, for the first record the journal would not take: the station is
+    // told the journal's own reason, not one worked out again from records
+    // that may hold several faults.
+    enum class Fault { None, LineBreak, TooLong };
+    Fault fault = Fault::None;
+    // The size in UTF-16 bytes of the record that was too long.
+    qsizetype faultBytes = 0;
 
     bool ok() const { return status.ok(); }
     const QString& error() const { return status.error(); }

@@ -64,7 +64,10 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     setObjectName(QStringLiteral("サーバ"));
     m_join.setFiles(m_files.get());
     connect(&m_table, &SlotTable::acceptFailed, this, [this](const QString& error) {
-        m_system.raiseNetworkError(QStringLiteral("接続の受付中にネットワークエラーが発生しました\n   %1").arg(error));
+        // Out of descriptors this comes again at every rest of the listener:
+        // one window, the repeats counted in it.
+        m_system.raiseCountedNetworkError(QStringLiteral("accept"),
+                                          QStringLiteral("接続の受付中にネットワークエラーが発生しました\n   %1").arg(error));
     });
     connect(&m_table, &SlotTable::messageArrived, this, &frmNetworkServer::dispatchFromSlot);
     connect(&m_table, &SlotTable::receiving, this, [this](qint32, qsizetype buffered) {
@@ -94,7 +97,9 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     // A station's password is seen before it has a slot, so that no link of
     // another program keeps it out; its question for the journal's size is
     // answered while it waits, since its password comes only after it.
-    m_table.setLoginReading({[this](const Message& message) { return loginStanding(message); },
+    m_table.setLoginReading({[this](const QString& address, const Message& message, int& logins) {
+                                 return loginStanding(address, message, logins);
+                             },
                              [this](const Message& message) { return answerBeforeSlot(message); }});
     connect(&m_gate, &LoginGate::due, this, &frmNetworkServer::answerHeldLogins);
     // A long run of relays does not hold back what waits for other stations;
@@ -323,7 +328,6 @@ void frmNetworkServer::stopServer(bool announce)
     m_pipeline.close();
     m_table.closeAll();
     m_gate.clear();
-    m_countedGuesses.clear();
     m_locks = std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); });
     m_started = false;
     m_system.RaiseNetworkDisconnect();
@@ -347,7 +351,6 @@ void frmNetworkServer::DropClient(qint32 clientIndex)
 
 void frmNetworkServer::slotDropped(qint32 clientIndex, const SlotTable::Slot& former)
 {
-    m_countedGuesses.remove(former.connection);
     m_locks->LockClear(clientIndex);
     const QString fields = joinFields({QString::number(clientIndex), properCase(former.name), former.programName});
     writeSlotLog(former, QStringLiteral("Disconnected,") + fields);
@@ -357,12 +360,28 @@ void frmNetworkServer::slotDropped(qint32 clientIndex, const SlotTable::Slot& fo
     m_system.RaiseNetworkConstructionChange();
 }
 
-Admission::Standing frmNetworkServer::loginStanding(const Message& message) const
+Admission::Standing frmNetworkServer::loginStanding(const QString& address, const Message& message, int& logins)
 {
     if (message.command != Command::ClientType)
         return Admission::Standing::Talking;
-    return parseClientType(message.body).password == m_password ? Admission::Standing::Credentialed
-                                                                : Admission::Standing::Guessing;
+    // A link has one login. Any further one counts as a wrong password,
+    // whatever it holds, and is never answered: a batch of guesses on one
+    // link is worth one, and neither an answer nor the back-off after it
+    // tells what the others held.
+    if (logins++ > 0) {
+        m_gate.failed(address);
+        return Admission::Standing::Guessing;
+    }
+    // While its address is slowed down a right password waits as a wrong
+    // one does, and counts as one until it is answered: neither its answer
+    // nor the pace of the address's later answers comes any sooner for it.
+    // A wrong one counts as it comes, wherever its link is, so that links
+    // let go before their turn guess for nothing.
+    const bool right = parseClientType(message.body).password == m_password;
+    if (right && !m_gate.isSlowed(address))
+        return Admission::Standing::Credentialed;
+    m_gate.failed(address);
+    return Admission::Standing::Guessing;
 }
 
 QByteArray frmNetworkServer::answerBeforeSlot(const Message& message) const
@@ -390,6 +409,12 @@ void frmNetworkServer::linkRefused(const QString& address, SlotTable::Refusal re
         writeLimitedLog(address,
                         joinFields({QStringLiteral("Refused"), QStringLiteral("0"), address,
                                     QStringLiteral("all slots in use")}),
+                        true);
+        return;
+    case SlotTable::Refusal::LinkBudget:
+        writeLimitedLog(address,
+                        joinFields({QStringLiteral("Refused"), QStringLiteral("0"), address,
+                                    QStringLiteral("%1 links not logged in in all").arg(m_table.linkBudget())}),
                         true);
         return;
     case SlotTable::Refusal::Overflow:
@@ -511,8 +536,6 @@ void frmNetworkServer::DispatchCommand(qint32 clientIndex, const QString& comman
         return;
     }
     const quint64 connection = m_table.slot(clientIndex).connection;
-    if (command == Command::ClientType)
-        takeLogin(clientIndex, body);
     m_pipeline.inOrder([this, clientIndex, connection, command, body] {
         // The link that sent it may have gone meanwhile.
         if (m_table.slot(clientIndex).connection == connection)
@@ -673,7 +696,7 @@ void frmNetworkServer::journaled(const JournalPipeline::Change& change, const ba
             if (m_table.isOccupied(change.clientIndex)
                 && m_table.slot(change.clientIndex).connection == change.connection)
                 SendData(change.clientIndex,
-                         ChangeRefusal::message(change.index, change.records, result.refused, result.error()));
+                         ChangeRefusal::message(change.index, change.records, result));
         }
         m_system.raiseCountedNetworkError(result.refused ? QStringLiteral("ChangeData refused")
                                                          : QStringLiteral("ChangeData not written"),
@@ -721,30 +744,26 @@ void frmNetworkServer::handleRelay(qint32 clientIndex, const QString& body)
         DispatchCommand(clientIndex, inner, payload.mid(colon + 1));
 }
 
-void frmNetworkServer::takeLogin(qint32 clientIndex, const QString& body)
-{
-    // A wrong password counts as the line takes it, not when its answer
-    // leaves: however long the journal keeps the answers back, the next
-    // guess of the host is slowed by every one before it.
-    const SlotTable::Slot& slot = m_table.slot(clientIndex);
-    if (!m_table.isOccupied(clientIndex) || slot.passwordAccepted || parseClientType(body).password == m_password)
-        return;
-    m_gate.failed(slot.address);
-    m_countedGuesses.insert(slot.connection);
-}
-
 void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
 {
-    const SlotTable::Slot& slot = m_table.slot(clientIndex);
-    const bool counted = m_countedGuesses.remove(slot.connection);
-    // The right password is answered at once, whatever other links of its
-    // host guess: only wrong ones wait for the back-off.
-    if (parseClientType(body).password == m_password) {
+    SlotTable::Slot& slot = m_table.slot(clientIndex);
+    // A link has one login; a further one was counted as a wrong password
+    // as it came, and is answered with nothing.
+    if (slot.loginAnswered) {
+        refuse(clientIndex, QString(Command::ClientType));
+        return;
+    }
+    slot.loginAnswered = true;
+    const bool right = parseClientType(body).password == m_password;
+    const bool judgedRight = m_table.standing(clientIndex) >= Admission::Standing::Credentialed;
+    // A right password that came while its address was not slowed down is
+    // answered at once, whatever other links of its address guess.
+    if (right && judgedRight) {
         answerLogin(clientIndex, body);
         return;
     }
     // Right when it came, wrong now: the password changed meanwhile.
-    if (!counted)
+    if (!right && judgedRight)
         m_gate.failed(slot.address);
     if (m_gate.hold({clientIndex, slot.connection, slot.address, body})) {
         // It waits on this end now, not on itself.

@@ -94,6 +94,8 @@ public:
     void setJournalFactory(JournalPipeline::JournalFactory factory) { m_pipeline.setJournalFactory(std::move(factory)); }
     // What waits for a station that it has not read (SlotTable::unreadBytes).
     qint64 unreadBytes(qint32 clientIndex) const { return m_table.unreadBytes(clientIndex); }
+    // Tests hold fewer links not logged in than the descriptors would allow.
+    void setLinkBudget(int links) { m_table.setLinkBudget(links); }
     // Tests fill a smaller send queue than a station's real limit.
     void setSendQueueLimit(qint64 bytes) { m_table.setSendQueueLimit(bytes); }
     // How the operator is asked whether an old .csv start list or same-day
@@ -108,9 +110,9 @@ private:
     void dispatchFromSlot(qint32 index, const QString& command, const QString& body);
     void slotDropped(qint32 index, const SlotTable::Slot& former);
     void linkRefused(const QString& address, SlotTable::Refusal reason);
-    // How far a message takes a link toward its login, and what it is
-    // answered while it waits for a slot.
-    Admission::Standing loginStanding(const MainLine::Message& message) const;
+    // How far a message takes a link toward its login, judged and counted
+    // as it comes, and what it is answered while it waits for a slot.
+    Admission::Standing loginStanding(const QString& address, const MainLine::Message& message, int& logins);
     QByteArray answerBeforeSlot(const MainLine::Message& message) const;
     QString initDataSizeMessage() const;
     void stopServer(bool announce);
@@ -119,8 +121,6 @@ private:
     // The journal answered for a change: relay it, or report its refusal.
     void journaled(const JournalPipeline::Change& change, const basFileControl::ChangeAppend& result);
     void handleRelay(qint32 clientIndex, const QString& body);
-    // A login as the line takes it from the slot, before its turn comes.
-    void takeLogin(qint32 clientIndex, const QString& body);
     void handleClientType(qint32 clientIndex, const QString& body);
     void answerLogin(qint32 clientIndex, const QString& body);
     void answerHeldLogins();
@@ -159,9 +159,6 @@ private:
     basFileControl::Question m_ask;
     bool m_logFailureReported = false;
     LoginGate m_gate;
-    // Links whose wrong password was counted as it came, its answer not
-    // yet given.
-    QSet<quint64> m_countedGuesses;
     StationJoin m_join;
     // Last, so that its writer is done before anything it hands back to.
     JournalPipeline m_pipeline;

@@ -26,10 +26,6 @@ inline constexpr int ChannelCount = 4;
 inline constexpr qint32 DefaultPort = 1002;
 
 inline constexpr int SilenceCheckIntervalMs = 10 * 1000;
-inline constexpr qint64 SilenceLimitMs = 10 * 60 * 1000;
-// A controller logs in at once; a link that has not by then only holds a
-// slot.
-inline constexpr qint64 HandshakeLimitMs = 30 * 1000;
 // Well inside the server's silence limit, so a quiet controller keeps its slot.
 inline constexpr int KeepAliveIntervalMs = 20 * 1000;
 

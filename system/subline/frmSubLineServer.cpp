@@ -48,7 +48,8 @@ frmSubLineServer::frmSubLineServer(clsVezuvuSubLineSystem& system, QObject* pare
     m_table.setTimeSource([this] { return now(); });
     // A controller's password is seen before it has a slot: links of
     // another program never keep it out.
-    m_table.setLoginReading({[this](const MainLine::Message& message) { return loginStanding(message); }, {}});
+    m_table.setLoginReading(
+        {[this](const QString&, const MainLine::Message& message, int&) { return loginStanding(message); }, {}});
     timNetwork.setInterval(SubLine::SilenceCheckIntervalMs);
     connect(&timNetwork, &QTimer::timeout, this, &frmSubLineServer::timNetworkTimer);
     timNetwork.start();
@@ -109,6 +110,10 @@ void frmSubLineServer::linkRefused(const QString& address, SlotTable::Refusal re
     switch (reason) {
     case SlotTable::Refusal::LoginLinks:
         logLine(address, QStringLiteral("sub-line: connection from %1 refused, too many links not logged in").arg(address),
+                true);
+        return;
+    case SlotTable::Refusal::LinkBudget:
+        logLine(address, QStringLiteral("sub-line: connection from %1 refused, too many links not logged in in all").arg(address),
                 true);
         return;
     case SlotTable::Refusal::AllSlotsInUse:

@@ -13,6 +13,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 // The test target names the sample event's folder within the source tree.
 #ifndef VEZUVU_SAMPLE_EVENT
 #error "VEZUVU_SAMPLE_EVENT must name the sample event folder"
@@ -81,6 +83,13 @@ bool ServerProcess::start(const QString& password)
     environment.remove(QStringLiteral("VEZUVU_PASSWORD"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (m_descriptorLimit > 0) {
+        const rlim_t limit = rlim_t(m_descriptorLimit);
+        m_process.setChildProcessModifier([limit] {
+            const rlimit descriptors{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &descriptors);
+        });
+    }
     // The server's own command line still takes "folder,password".
     const QString value = folder() + (password.isEmpty() ? QString() : u',' + password);
     m_process.start(program, {value});

@@ -31,6 +31,10 @@ public:
     // (a benchmark times another build beside this one).
     void setProgram(const QString& path) { m_program = path; }
 
+    // The descriptors the server may open, as a desktop session's limit
+    // allows (0: the test process's own limit).
+    void setDescriptorLimit(int descriptors) { m_descriptorLimit = descriptors; }
+
     QString folder() const { return m_folder.path(); }
     QString file(const QString& name) const { return m_folder.filePath(name); }
     // Copies the sample event of the repository into the folder (the test
@@ -64,4 +68,5 @@ private:
     quint16 m_port = 0;
     QString m_why;
     QString m_copyFailure; // the sample event's file that could not be copied
+    int m_descriptorLimit = 0;
 };

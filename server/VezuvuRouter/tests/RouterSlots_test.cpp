@@ -1,5 +1,7 @@
 #include "RouterFixture.h"
 
+#include <QCoreApplication>
+
 #include <vector>
 
 // Slots are handed out, reused and dropped here; the router behind them is
@@ -35,10 +37,13 @@ TEST_F(RouterFixture, FiftyStationsAtMostAndAFreedSlotIsReused)
     }
     ASSERT_TRUE(LineTest::waitUntil([this] { return router.SlotCount() == MainLine::MaxClientSlots; }));
 
+    // A further link waits without a slot for what it will say; it goes.
     RawLineClient extra;
     ASSERT_TRUE(extra.connectTo(router.listenPort()));
-    EXPECT_TRUE(extra.waitForClose());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(extra.closed());
     EXPECT_EQ(router.SlotCount(), MainLine::MaxClientSlots);
+    extra.close();
 
     stations[6]->close();
     ASSERT_TRUE(LineTest::waitUntil([this] { return !router.localSlots().isOccupied(7); }));

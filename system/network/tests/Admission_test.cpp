@@ -23,6 +23,7 @@ struct Listener {
     std::set<Admission::Link> evicted;
     QList<Admission::Refusal> refused;
     Admission::Link next = 0;
+    qint64 now = 0; // the listener's clock
 
     explicit Listener(int slotCount = 50, int perAddress = 10)
         : admission(slotCount)
@@ -43,14 +44,14 @@ struct Listener {
             EXPECT_TRUE(inSlots.insert(link).second);
     }
 
-    Admission::Link arrive(const QString& address, qint64 now = 0)
+    Admission::Link arrive(const QString& address)
     {
         const Admission::Link link = ++next;
         addresses[link] = address;
         carryOut(admission.arrive(link, address, now));
         return link;
     }
-    void raise(Admission::Link link, Standing standing) { carryOut(admission.raise(link, standing)); }
+    void raise(Admission::Link link, Standing standing) { carryOut(admission.raise(link, standing, now)); }
     void leave(Admission::Link link)
     {
         inSlots.erase(link);
@@ -73,7 +74,6 @@ TEST(Admission, TheFirstLinksTakeTheSlotsUpToTheirAddressesShare)
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(table.placed(links[i])) << i;
     EXPECT_TRUE(table.admission.isWaiting(links[10]));
-    EXPECT_FALSE(table.admission.mustKnock(links[10])) << "a link waiting for its address's share may stay silent";
     const Admission::Link other = table.arrive(QStringLiteral("10.0.0.2"));
     EXPECT_TRUE(table.placed(other));
     // One of the address's links logs in: the first that waited goes in.
@@ -93,7 +93,9 @@ TEST(Admission, WhatALinkSentDecidesItsTurn)
         {"first come among equals", {Standing::Silent, Standing::Silent}, 0},
         {"a login ahead of silence", {Standing::Silent, Standing::Guessing}, 1},
         {"a greeting ahead of silence", {Standing::Silent, Standing::Talking}, 1},
-        {"a login ahead of a greeting", {Standing::Talking, Standing::Guessing, Standing::Silent}, 1},
+        // A station greets and sends its login only once the answer came:
+        // a login judged wrong has nothing more to come, the greeting has.
+        {"a greeting ahead of a wrong login", {Standing::Guessing, Standing::Talking, Standing::Silent}, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -128,7 +130,6 @@ TEST(Admission, ARightPasswordGoesPastItsAddressesShareAndTakesTheSlotOfALinkTha
     }
     ASSERT_TRUE(table.admission.isFull());
     const Admission::Link guess = table.arrive(QStringLiteral("10.0.0.6"));
-    EXPECT_TRUE(table.admission.mustKnock(guess));
     table.raise(guess, Standing::Guessing);
     EXPECT_FALSE(table.placed(guess)) << "a wrong password takes no slot from anyone";
     EXPECT_TRUE(table.evicted.empty());
@@ -148,7 +149,7 @@ TEST(Admission, ARightPasswordGoesPastItsAddressesShareAndTakesTheSlotOfALinkTha
     EXPECT_TRUE(own.evicted.empty()) << "a free slot is taken before anyone gives way";
 }
 
-TEST(Admission, LinksThatSayNothingAtAFullTableOrPastTheirAddressesQueueAreLetGo)
+TEST(Admission, AtAFullTableALinkWaitsForWhatItSendsHoweverLateItsBytesCome)
 {
     Listener table(4, 0);
     QList<Admission::Link> held;
@@ -162,32 +163,110 @@ TEST(Admission, LinksThatSayNothingAtAFullTableOrPastTheirAddressesQueueAreLetGo
     table.leave(held[3]);
     const Admission::Link silent = table.arrive(QStringLiteral("10.0.0.8"));
     EXPECT_TRUE(table.placed(silent));
-    const Admission::Link knocking = table.arrive(QStringLiteral("10.0.0.9"));
-    EXPECT_TRUE(table.admission.mustKnock(knocking));
-    table.carryOut(table.admission.knockOver(knocking));
-    EXPECT_TRUE(table.wasRefused(knocking, Reason::AllSlotsInUse));
 
-    // Past the address's waiting links a link stays only if it speaks, in
-    // the place of the longest waiting one that said no more.
-    Listener queue(50, 1);
-    queue.arrive(QStringLiteral("10.0.0.1"));
-    QList<Admission::Link> waiting;
-    for (int i = 0; i < Admission::WaitingLinksPerAddress + 2; ++i)
-        waiting << queue.arrive(QStringLiteral("10.0.0.1"));
-    const Admission::Link quiet = waiting.back();
-    const Admission::Link speaker = waiting[waiting.size() - 2];
-    queue.raise(speaker, Standing::Talking);
-    EXPECT_TRUE(queue.wasRefused(waiting.front(), Reason::LoginLinks));
-    EXPECT_TRUE(queue.admission.isWaiting(speaker));
-    queue.carryOut(queue.admission.knockOver(quiet));
-    EXPECT_TRUE(queue.wasRefused(quiet, Reason::LoginLinks));
-    EXPECT_EQ(queue.admission.waiting(QStringLiteral("10.0.0.1")), Admission::WaitingLinksPerAddress);
+    // A station over a slow link: its first bytes come long after its
+    // link, and it is judged by them.
+    const Admission::Link slow = table.arrive(QStringLiteral("10.0.0.9"));
+    table.now += 5 * 1000;
+    EXPECT_TRUE(table.admission.isWaiting(slow));
+    table.raise(slow, Standing::Talking);
+    table.now += 5 * 1000;
+    table.raise(slow, Standing::Credentialed);
+    EXPECT_TRUE(table.placed(slow));
+    EXPECT_EQ(table.evicted, std::set<Admission::Link>{silent});
+}
 
-    // Links that waited longer than a login may take are let go, those in
-    // slots stay.
-    queue.carryOut(queue.admission.expire(30001, 30000));
-    EXPECT_EQ(queue.admission.waiting(QStringLiteral("10.0.0.1")), 0);
-    EXPECT_EQ(queue.inSlots.size(), 1u);
+// Past its address's waiting links, or past the links all addresses may
+// hold, a link stays only in the place of one that has had its chance to
+// speak: the lowest standing first, the longest waiting among equals, from
+// the address that holds the most; the newcomer goes when none has.
+TEST(Admission, ALinkGivesItsPlaceOnlyOnceItHadItsChanceToSpeak)
+{
+    const QString address = QStringLiteral("10.0.0.1");
+    struct Row {
+        const char* name;
+        QList<Standing> waiting; // of the links that wait, in the order they came
+        QList<qint64> steppedAgo; // how long ago each took its last step
+        int gone;                 // which one goes for a newcomer; -1: the newcomer
+    } const rows[] = {
+        {"all fresh: the newcomer", {Standing::Talking, Standing::Silent}, {0, 0}, -1},
+        {"a silent link that had its chance",
+         {Standing::Talking, Standing::Silent},
+         {Admission::SpeakChanceMs, Admission::SpeakChanceMs},
+         1},
+        {"silence before a wrong login",
+         {Standing::Guessing, Standing::Silent},
+         {Admission::SpeakChanceMs, Admission::SpeakChanceMs},
+         1},
+        {"a wrong login before a greeting",
+         {Standing::Talking, Standing::Guessing},
+         {Admission::SpeakChanceMs, Admission::SpeakChanceMs},
+         1},
+        {"a greeting answered just now stays",
+         {Standing::Talking, Standing::Talking},
+         {Admission::SpeakChanceMs - 1, Admission::SpeakChanceMs},
+         1},
+        {"the longest waiting among equals",
+         {Standing::Talking, Standing::Talking},
+         {Admission::SpeakChanceMs + 5, Admission::SpeakChanceMs},
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Listener queue(50, 1);
+        queue.arrive(address); // holds the address's one slot
+        // Fill the address's waiting links with greetings answered just
+        // now, the row's links last.
+        const int filler = Admission::WaitingLinksPerAddress - int(row.waiting.size());
+        queue.now = 100 * 1000;
+        for (int i = 0; i < filler; ++i)
+            queue.raise(queue.arrive(address), Standing::Talking);
+        QList<Admission::Link> links;
+        for (qsizetype i = 0; i < row.waiting.size(); ++i) {
+            queue.now = 100 * 1000 - row.steppedAgo[i];
+            links << queue.arrive(address);
+            queue.raise(links.back(), row.waiting[i]);
+        }
+        queue.now = 100 * 1000;
+        const Admission::Link newcomer = queue.arrive(address);
+        const Admission::Link expected = row.gone < 0 ? newcomer : links[row.gone];
+        EXPECT_TRUE(queue.wasRefused(expected, Reason::LoginLinks));
+        EXPECT_EQ(queue.refused.size(), 1);
+    }
+}
+
+TEST(Admission, LinksNotLoggedInOfAllAddressesStayWithinTheBudget)
+{
+    Listener table(4, 1);
+    table.admission.setLinkBudget(12);
+    // Three links of each of four addresses, then a fifth address's.
+    std::map<QString, QList<Admission::Link>> of;
+    for (int host = 1; host <= 4; ++host)
+        for (int i = 0; i < 3; ++i)
+            of[QStringLiteral("10.0.0.%1").arg(host)] << table.arrive(QStringLiteral("10.0.0.%1").arg(host));
+    EXPECT_EQ(table.admission.notLoggedIn(), 12);
+    // Nobody has had a chance to speak yet, but an address holding more
+    // than the newcomer's gives way: its newest link.
+    const Admission::Link fresh = table.arrive(QStringLiteral("10.0.0.5"));
+    EXPECT_TRUE(table.admission.isWaiting(fresh));
+    ASSERT_EQ(table.refused.size(), 1);
+    EXPECT_EQ(table.refused.front().reason, Reason::LinkBudget);
+    EXPECT_TRUE(std::any_of(of.cbegin(), of.cend(),
+                            [&](const auto& entry) { return entry.second.back() == table.refused.front().link; }));
+
+    // A crowd of one address: once it holds the most, its own newcomers go.
+    QList<Admission::Link> crowd;
+    for (int i = 0; i < 10; ++i)
+        crowd << table.arrive(QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(table.admission.notLoggedIn(), 12);
+    EXPECT_TRUE(table.wasRefused(crowd.back(), Reason::LinkBudget));
+    // Another address's station goes in past the crowd.
+    const Admission::Link station = table.arrive(QStringLiteral("10.0.0.6"));
+    EXPECT_TRUE(table.admission.isWaiting(station));
+    table.raise(station, Standing::Talking);
+    table.raise(station, Standing::Credentialed);
+    EXPECT_TRUE(table.placed(station));
+    EXPECT_LE(table.admission.notLoggedIn(), 12);
 }
 
 // Random links come, speak, log in and go on a small table; after every
@@ -205,9 +284,12 @@ TEST(Admission, RandomTrafficKeepsEveryRule)
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         Listener table(Slots, Share);
+        constexpr int Budget = 14;
+        table.admission.setLinkBudget(Budget);
         std::map<Admission::Link, Standing> standing;
         std::set<Admission::Link> gone;
         for (int step = 0; step < 60; ++step) {
+            table.now += random.bounded(4000);
             const int what = int(random.bounded(10));
             std::vector<Admission::Link> live;
             for (const auto& [link, address] : table.addresses)
@@ -236,6 +318,12 @@ TEST(Admission, RandomTrafficKeepsEveryRule)
 
             // The oracle.
             EXPECT_LE(int(table.inSlots.size()), Slots);
+            int notLoggedIn = 0;
+            for (const Admission::Link link : live)
+                if (link != 0 && !gone.count(link) && (table.placed(link) || table.admission.isWaiting(link))
+                    && standing[link] < Standing::LoggedIn)
+                    ++notLoggedIn;
+            EXPECT_LE(notLoggedIn, Budget);
             std::map<QString, int> withoutLogin;
             bool someGivesWay = false;
             for (const Admission::Link in : table.inSlots) {

@@ -1,5 +1,8 @@
 #include <system/network/ChangeRefusal.h>
 
+#include <system/network/basFileControl.h>
+#include <tests/support/TestFiles.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,6 +14,14 @@ QString bodyOf(const QString& message)
 {
     EXPECT_TRUE(message.startsWith(QStringLiteral("ChangeRefused:"))) << message.toStdString();
     return message.mid(14);
+}
+
+// A journal that failed to write, with its report.
+basFileControl::ChangeAppend notWritten(const QString& error)
+{
+    basFileControl::ChangeAppend result;
+    result.status = Status::failure(error);
+    return result;
 }
 
 TEST(ChangeRefusalMessage, TheStationReadsBackWhatTheServerSaidOfEachFailure)
@@ -40,12 +51,27 @@ TEST(ChangeRefusalMessage, TheStationReadsBackWhatTheServerSaidOfEachFailure)
         {"a record too long", QStringLiteral("ok,1;L,") + QString(40000, u'9'), true, QStringLiteral("x"),
          QStringLiteral("7;TooLong,2,80004;ok,1;L,") + QString(198, u'9') + QString::fromUtf8("…"), RefusalReason::TooLong,
          QString::fromUtf8("80004 バイト")},
+        // The journal stops at the first record it cannot take: the station
+        // is told that one's fault, whatever the records after it hold.
+        {"a record too long and then a line break", QStringLiteral("L,") + QString(40000, u'9') + QStringLiteral(";M,1\nx"),
+         true, QStringLiteral("x"),
+         QStringLiteral("7;TooLong,2,80004;L,") + QString(198, u'9') + QString::fromUtf8("…;M,1 x"),
+         RefusalReason::TooLong, QString::fromUtf8("80004 バイト")},
+        {"a line break and then a record too long", QStringLiteral("M,1\nx;L,") + QString(40000, u'9'), true,
+         QStringLiteral("x"), QStringLiteral("7;BadCharacter,2,;M,1 x;L,") + QString(198, u'9') + QString::fromUtf8("…"),
+         RefusalReason::BadCharacter, QString::fromUtf8("改行または NUL 文字")},
         {"a failure whose words hold separators", QStringLiteral("r,1"), false, QStringLiteral("x\ndisk, gone; |now"),
          QString::fromUtf8("7;NotWritten,1,disk， gone； ｜now;r,1"), RefusalReason::NotWritten, QString::fromUtf8("disk， gone")},
     };
+    TestFiles::TempFolder folder;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const QString body = bodyOf(ChangeRefusal::message(7, row.records, row.recordsRefused, row.error));
+        // Records the journal refuses are refused by the journal itself.
+        const basFileControl::ChangeAppend result = row.recordsRefused
+                                                        ? basFileControl::AppendChangeData(folder.path(), row.records)
+                                                        : notWritten(row.error);
+        ASSERT_FALSE(result.ok());
+        const QString body = bodyOf(ChangeRefusal::message(7, row.records, result));
         EXPECT_EQ(body, row.body);
         const std::optional<ChangeRefusal::Refusal> refusal = ChangeRefusal::parse(body);
         ASSERT_TRUE(refusal);
@@ -64,7 +90,7 @@ TEST(ChangeRefusalMessage, AChangeOfManyRecordsIsNamedByItsFirstOnesAndCounted)
     QStringList records;
     for (int i = 0; i < 250; ++i)
         records << QStringLiteral("r%1,x").arg(i);
-    const QString body = bodyOf(ChangeRefusal::message(3, records.join(u';'), false, QStringLiteral("full")));
+    const QString body = bodyOf(ChangeRefusal::message(3, records.join(u';'), notWritten(QStringLiteral("full"))));
     // However large the change, the answer stays small.
     EXPECT_LT(body.size(), 400);
     const std::optional<ChangeRefusal::Refusal> refusal = ChangeRefusal::parse(body);
@@ -109,7 +135,7 @@ TEST(ChangeSenders, ARefusalFindsTheStationWhoseChangeItWas)
 {
     using Sender = ChangeRefusal::ChangeSenders::Sender;
     const auto refusalOf = [](const QString& records) {
-        return *ChangeRefusal::parse(bodyOf(ChangeRefusal::message(7, records, false, QStringLiteral("full"))));
+        return *ChangeRefusal::parse(bodyOf(ChangeRefusal::message(7, records, notWritten(QStringLiteral("full")))));
     };
     ChangeRefusal::ChangeSenders senders;
     senders.sent({1, 11, 1}, QStringLiteral("a,1"));

@@ -37,7 +37,7 @@ TEST_F(RefusalLogTest, ManyAddressesCannotMultiplyTheRate)
         for (int i = 0; i < 5; ++i)
             written += log.admit(QStringLiteral("127.0.%1.%2").arg(address / 250).arg(address % 250), QStringLiteral("x"))
                            .size();
-    EXPECT_LE(written, (RefusalLog::TrackedAddresses + 1) * RefusalLog::LinesPerWindow);
+    EXPECT_LE(written, RefusalLog::TotalLinesPerWindow);
     clock.advance(RefusalLog::WindowMs);
     const QStringList summaries = log.flush();
     EXPECT_LE(summaries.size(), RefusalLog::TrackedAddresses + 1);

@@ -467,18 +467,20 @@ TEST_F(ServerJournal, EveryChangeIsSavedForAllOrRefusedToItsSenderAlone)
         // station is the order of the steps.
         changeTraffic(sender, sender.messages().size() - 1);
 
-        qsizetype longest = 0;
-        bool lineBreak = false;
-        for (const QString& record : records) {
-            longest = std::max(longest, record.size());
-            lineBreak = lineBreak || record.contains(u'\r') || record.contains(u'\n');
-        }
+        // The journal stops at the first record it cannot take, and that
+        // record's fault is the one told.
         QString answer;
-        if (lineBreak)
-            answer = QStringLiteral("BadCharacter,%1,").arg(records.size());
-        else if (longest * 2 > 65536)
-            answer = QStringLiteral("TooLong,%1,%2").arg(records.size()).arg(longest * 2);
-        else if (disk->away)
+        for (const QString& record : records) {
+            if (record.contains(u'\r') || record.contains(u'\n')) {
+                answer = QStringLiteral("BadCharacter,%1,").arg(records.size());
+                break;
+            }
+            if (record.size() * 2 > 65536) {
+                answer = QStringLiteral("TooLong,%1,%2").arg(records.size()).arg(record.size() * 2);
+                break;
+            }
+        }
+        if (answer.isEmpty() && disk->away)
             answer = QStringLiteral("NotWritten,%1,Read-only file system").arg(records.size());
         ++verdicts[answer.section(u',', 0, 0)];
         if (answer.isEmpty()) {

@@ -235,19 +235,21 @@ TEST_F(ServerPressure, LinksOfOneAddressThatComeAtOnceAllJoin)
     EXPECT_FALSE(networkLog().contains("Refused"));
 }
 
-TEST_F(ServerPressure, ARightPasswordIsAnsweredWithinTheHandshakeLimitWhateverItsNeighboursGuess)
+// A right password from an address whose guesses are being slowed down is
+// answered no sooner than they are, so that the time of its answer tells
+// nothing; it is answered within the handshake limit all the same.
+TEST_F(ServerPressure, ARightPasswordAmongGuessesIsAnsweredNoSoonerThanThey)
 {
     start("secret");
     struct Row {
         const char* address;
         int guessers;
-        qint64 withinMs; // of the line's clock, from the right login on
     } const rows[] = {
-        {"127.0.0.2", 1, 0},
-        {"127.0.0.3", 2, 0},
+        {"127.0.0.2", 1},
+        {"127.0.0.3", 2},
         // Its address has all its links logging in: its link waits for
         // the guesses' answers, which the back-off spaces out.
-        {"127.0.0.4", SlotTable::LoginLinksPerAddress, SlotTable::HandshakeLimitMs},
+        {"127.0.0.4", SlotTable::LoginLinksPerAddress},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.address);
@@ -272,17 +274,10 @@ TEST_F(ServerPressure, ARightPasswordIsAnsweredWithinTheHandshakeLimitWhateverIt
         qint64 waited = 0;
         EXPECT_TRUE(stepClockUntil(server(), SlotTable::HandshakeLimitMs,
                                    [&] { return has(member, "InitDataFinish:"); }, &waited));
-        EXPECT_LE(waited, row.withinMs);
+        EXPECT_GE(waited, PasswordBackoff::FirstDelayMs);
         EXPECT_FALSE(member.closed());
-
-        // Guessing is as slow as before: each guess is answered only once
-        // the back-off is over.
-        qint64 rest = 0;
-        EXPECT_TRUE(stepClockUntil(server(), 2 * PasswordBackoff::MaxDelayMs, [&] {
-            return std::all_of(guesses.begin(), guesses.end(),
-                               [](const RawLineClient* guess) { return has(*guess, "WrongPassword:"); });
-        }, &rest));
-        EXPECT_GE(waited + rest, PasswordBackoff::FirstDelayMs);
+        for (const RawLineClient* guess : guesses)
+            EXPECT_TRUE(has(*guess, "WrongPassword:")) << "a guess is answered no later than the right password";
     }
 }
 
@@ -329,6 +324,8 @@ TEST_F(ServerPressure, GuessesCountAsTheyComeWhileTheJournalWrites)
 TEST_F(ServerPressure, LinksWaitingToLogInAreCappedPerHost)
 {
     start();
+    // The fewest waiting links an address may have.
+    server().setLinkBudget(4 * SlotTable::WaitingLinksPerAddress);
     for (int i = 0; i < SlotTable::LoginLinksPerAddress; ++i)
         connectStation();
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress; }));

@@ -213,8 +213,8 @@ TEST_F(ServerLine, WrongPasswordsFromOneAddressAreAnsweredLaterAndLater)
         ASSERT_TRUE(guess.waitForMessage("WrongPassword:"));
         EXPECT_TRUE(guess.waitForClose());
     }
-    // The right password does not wait for the back-off, and clears the
-    // address.
+    // The right password, once no guess waits, is answered at once and
+    // clears the address.
     RawLineClient& member = login("secret");
     EXPECT_TRUE(answered(member, "MachineNum:"));
     ASSERT_TRUE(member.waitForMessage("InitDataFinish:"));
@@ -240,16 +240,17 @@ TEST_F(ServerLine, TheFiftyFirstConnectionIsRefusedAndFreeSlotsAreReused)
     for (int i = 0; i < 50; ++i)
         connectStation(hostOf(i));
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 50; }));
-    RawLineClient& extra = connectStation(hostOf(50));
-    EXPECT_TRUE(extra.waitForClose());
+    // A further link waits without a slot, judged by what it sends.
+    RawLineClient& next = connectStation(hostOf(50));
+    next.send("RequestInitDataSize:");
+    ASSERT_TRUE(next.waitForMessage("InitDataSize:"));
     EXPECT_EQ(server().WinSockCount(), 50);
+    EXPECT_EQ(server().ClientCount(), 50);
 
     stations[6]->close(); // slot 7
-    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientName(7).isEmpty(); }));
-    EXPECT_EQ(server().WinSockCount(), 50);
-    RawLineClient& next = connectStation();
     next.send("Connect:newcomer");
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientName(7) == "Newcomer"; }));
+    EXPECT_EQ(server().WinSockCount(), 50);
 
     stations[49]->close(); // the last slot
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().WinSockCount() == 49; }));
@@ -603,12 +604,15 @@ TEST_F(ServerLine, FiftySilentLinksHoldNoSlotPastTheHandshakeLimit)
     for (int i = 0; i < MainLine::MaxClientSlots; ++i)
         connectStation(hostOf(i));
     ASSERT_TRUE(LineTest::waitUntil([this] { return server().ClientCount() == MainLine::MaxClientSlots; }));
+    // A link that finds every slot held waits for what it sends.
     RawLineClient turnedAway;
     ASSERT_TRUE(turnedAway.connectTo(line.port(), hostOf(MainLine::MaxClientSlots)));
-    EXPECT_TRUE(turnedAway.waitForClose());
+    turnedAway.send("RequestInitDataSize:");
+    ASSERT_TRUE(turnedAway.waitForMessage("InitDataSize:"));
 
     clock.advance(SlotTable::HandshakeLimitMs + 1);
     server().CheckSilence();
+    EXPECT_TRUE(turnedAway.waitForClose()) << "it waited as long as the links ahead of it";
     for (const auto& silent : stations)
         EXPECT_TRUE(silent->waitForClose());
     EXPECT_EQ(server().ClientCount(), 0);

@@ -320,10 +320,10 @@ TEST_F(SubLineServer, SilentSlotsCloseAfterTenMinutes)
     events->lines.clear();
 
     // A link that has not logged in goes at the handshake limit.
-    clockMs = start + SubLine::HandshakeLimitMs;
+    clockMs = start + SlotTable::HandshakeLimitMs;
     server().timNetworkTimer();
     EXPECT_TRUE(server().isSlotUsed(2));
-    clockMs = start + SubLine::HandshakeLimitMs + 1;
+    clockMs = start + SlotTable::HandshakeLimitMs + 1;
     server().timNetworkTimer();
     EXPECT_TRUE(accepted->waitForClose());
     EXPECT_FALSE(server().isSlotUsed(2));
@@ -405,9 +405,10 @@ TEST_F(SubLineServer, AMessageSplitInsideACharacterArrivesOnce)
 TEST_F(SubLineServer, TheFiftyFirstConnectionIsRefused)
 {
     ASSERT_TRUE(system.StartServer());
+    // Every slot is held by a controller that logged in: none gives way.
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < SubLine::MaxClientSlots; ++i)
-        clients.push_back(connected());
+        clients.push_back(loggedIn(QStringLiteral("pc%1").arg(i)));
     ASSERT_TRUE(waitUntil([&] { return server().isSlotUsed(SubLine::MaxClientSlots); }));
     EXPECT_EQ(system.WinSockCount(), SubLine::MaxClientSlots);
 
@@ -576,9 +577,9 @@ TEST_F(SubLineServer, ABurstReachesEveryControllerThatReadsAndOneThatDoesNotIsLo
     EXPECT_EQ(log.matching("Overflow").size(), 1) << log.matching("Overflow").join('\n').toStdString();
 }
 
-// Links that say nothing hold every slot: one more that says nothing is
-// refused, and the refusal is the sub-line's; a controller with the
-// password is let in in the place of one of them.
+// Links that say nothing hold every slot: one more that says nothing waits
+// for what it will say; a controller with the password is let in in the
+// place of one of them.
 TEST_F(SubLineServer, AControllerWithThePasswordGoesPastLinksThatHoldEverySlot)
 {
     SubLineLogLines log;
@@ -590,9 +591,8 @@ TEST_F(SubLineServer, AControllerWithThePasswordGoesPastLinksThatHoldEverySlot)
 
     RawClient extra;
     ASSERT_TRUE(extra.connectTo(port));
-    EXPECT_TRUE(waitUntil([&] { return extra.closed; }));
-    EXPECT_EQ(log.matching("sub-line: connection from 127.0.0.1 refused, all slots in use").size(), 1)
-        << log.matching("refused").join('\n').toStdString();
+    settle();
+    EXPECT_FALSE(extra.closed);
     EXPECT_TRUE(log.elsewhere("main line").isEmpty()) << log.elsewhere("main line").join('\n').toStdString();
 
     const auto controller = connected();
