@@ -21,12 +21,6 @@ class NewFolderWizard : public ::testing::Test {
 public:
     void SetUp() override
     {
-        // The system's temporary folder is a folder of the test's own, so
-        // that the test's program folder counts as a lasting place.
-        m_oldTemp = qgetenv("TMPDIR");
-        m_hadTemp = qEnvironmentVariableIsSet("TMPDIR");
-        QDir().mkpath(m_folder.path(QStringLiteral("SystemTemp")));
-        qputenv("TMPDIR", QFile::encodeName(m_folder.path(QStringLiteral("SystemTemp"))));
         QDir().mkpath(m_folder.path(QStringLiteral("Data")));
         // The operator's events so far are kept in Data/.
         m_folder.configure(QStringLiteral("./Data/Before/"));
@@ -54,18 +48,9 @@ public:
         m_wizard->txtID(row)->setText(id);
         m_wizard->txtPost(row)->setText(post);
     }
-    void TearDown() override
-    {
-        if (m_hadTemp)
-            qputenv("TMPDIR", m_oldTemp);
-        else
-            qunsetenv("TMPDIR");
-    }
     QString made() const { return m_folder.path(QStringLiteral("Data/20050519 - 練習会/")); }
 
     LaunchTestFolder m_folder;
-    QByteArray m_oldTemp;
-    bool m_hadTemp = false;
     std::unique_ptr<frmNewFolder> m_wizard;
 };
 
