@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Result.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Where an event is kept: a folder holding its change journal. The windows
 // that ask for an event folder (the server's login, the launcher's folder
@@ -31,8 +36,26 @@ QStringList FindEventFolders(const QString& parentFolder);
 // program's own folder is no place for events: an installed program's
 // folder cannot even be written.
 QString DialogFolder(const QString& configuredFolder);
+// Whether files put in the folder outlive a restart of the computer: false
+// inside the system's temporary folder (TMPDIR, else /tmp), shared memory
+// and the session's runtime folder, which the system empties.
+bool IsLastingFolder(const QString& folder);
 // Where a new event folder is proposed: beside the folder last used while
-// the folder above it exists, else in the user's documents. Ends in "/".
-QString NewEventParent(const QString& configuredFolder);
+// the folder above it exists and lasts; else in the program folder's Data/
+// while it is a folder that takes files; else in the user's documents.
+// Ends in "/".
+QString NewEventParent(const QString& configuredFolder, const QString& programFolder);
+
+// Whether the bytes are text saved as UTF-8: they begin with its mark
+// (EF BB BF), or they hold characters beyond ASCII, every one a whole UTF-8
+// sequence of a character a Japanese list holds (Latin letters, Japanese
+// and full-width forms), which code page 932 text almost never is.
+bool IsUtf8Text(const QByteArray& bytes);
+// The lines of one of the event's lists (Class.dat, Startlist.dat, ...) as
+// CbasGeneral::ReadTextLines reads them. A list saved as UTF-8 is refused
+// with a message that names the file and how to save it again: read as code
+// page 932 its Japanese texts and column names would come out garbled, and
+// the event would open with none of its classes or runners.
+Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes);
 
 } // namespace EventFolder

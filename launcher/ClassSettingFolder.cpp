@@ -1,6 +1,7 @@
 #include "ClassSettingFolder.h"
 
 #include <common/CbasGeneral.h>
+#include <common/EventFolder.h>
 #include <common/Cp932.h>
 #include <common/EventFileColumns.h>
 #include <common/NumberText.h>
@@ -109,13 +110,15 @@ void ClassSettingFolder::Read(const QString& folder, const Prompts& prompts)
     mUserFieldNames.clear();
     mSpareCards.clear();
     mSkippedSpareLines.clear();
+    mUnreadFiles.clear();
 
     auto linesOf = [&](const QString& name) -> std::optional<QStringList> {
         const QString path = mDataFolder + name;
         if (!CbasGeneral::IsFileExist(path))
             return std::nullopt;
-        auto lines = CbasGeneral::ReadTextLines(path, true);
+        auto lines = EventFolder::ReadListFileLines(path, true);
         if (!lines.ok()) {
+            mUnreadFiles << name;
             if (prompts.showError)
                 prompts.showError(lines.error());
             return std::nullopt;

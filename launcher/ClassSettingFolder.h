@@ -37,8 +37,8 @@ public:
     // missing file is skipped.
     void Read(const QString& folder, const Prompts& prompts);
 
-    // The readers of the files' lines (as CbasGeneral::ReadTextLines gives
-    // them, quotes removed); nothing happens without lines.
+    // The readers of the files' lines (as EventFolder::ReadListFileLines
+    // gives them, quotes removed); nothing happens without lines.
     void ReadClassFile(const std::optional<QStringList>& lines);
     void AddEntryClasses(const std::optional<QStringList>& lines);
     void ReadControlFile(const std::optional<QStringList>& lines);
@@ -55,6 +55,10 @@ public:
     Collection<qint32> mSpareCards;
     // Spare.dat lines that are no whole number: saving drops them.
     QStringList mSkippedSpareLines;
+    // The files that are there but could not be read (a list saved as
+    // UTF-8, a file without read rights): saving would replace what they
+    // hold with what the window never saw.
+    QStringList mUnreadFiles;
 
     // The records as the class setting grid shows them: fields 1 to 12 and
     // the user fields, a lane with its name, row type and file name only.

@@ -9,6 +9,8 @@
 #include <controls/EditableMatrix/EditableMatrix.h>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QMenuBar>
@@ -108,7 +110,21 @@ void frmClassSetting::DataSet(const QString& PathName)
     };
     prompts.showError = [this](const QString& text) { showMessage(text, QStringLiteral("エラー")); };
     m_folder.Read(PathName, prompts);
+    // A file the window could not read would be replaced on saving by
+    // what it never saw: the window does not open until it is mended.
+    if (!m_folder.mUnreadFiles.isEmpty()) {
+        close();
+        return;
+    }
     FillClassGrid();
+    // The window opens maximised; where the desktop does not maximise it,
+    // or once the operator restores it, it stands in the middle of the
+    // screen at a size a grid of classes can be worked in.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size(area.width() * 4 / 5, area.height() * 4 / 5);
+        setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    }
     showMaximized();
     if (!m_folder.mSkippedSpareLines.isEmpty())
         showMessage(QStringLiteral("Spare.datの次の行は予備カード番号ではありません。保存すると削除されます。\r\n")

@@ -4,6 +4,7 @@
 #include "frmLaunch.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ui/CaptionFit.h>
 #include <common/Cp932.h>
 #include <common/EventFolder.h>
 #include <common/NumberText.h>
@@ -271,17 +272,21 @@ void frmNewFolder::cmdTaikaiNext_Click()
         box.exec();
         return;
     }
-    // Beside the event last used, else in the user's documents. The event
-    // name only names the folder: nothing of it may climb out of there or
-    // hide the folder.
+    // Beside the event last used where that lasts, else in the program
+    // folder's Data/ or the user's documents. The event name only names the
+    // folder: nothing of it may climb out of there or hide the folder.
     const QString lastUsed = EventFolder::ConfiguredFolder(
         ParentForm->ConfigSystem().Value(QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER")),
         ParentForm->ProgramFolder());
-    QString folder = EventFolder::NewEventParent(lastUsed) + date.toString(QStringLiteral("yyyyMMdd"));
+    QString folder = EventFolder::NewEventParent(lastUsed, ParentForm->ProgramFolder())
+                     + date.toString(QStringLiteral("yyyyMMdd"));
     const QString name = CbasGeneral::MakeValidFileName(m_txtName->text());
     if (!m_txtName->text().isEmpty() && !name.isEmpty())
         folder += QStringLiteral(" - ") + name;
+    // The whole path shows, so the operator sees where the event is kept.
     m_txtFolder->setText(folder + u'/');
+    CaptionFit::FitEdit(*m_txtFolder, {m_txtFolder->text()});
+    m_txtFolder->setCursorPosition(0);
     if (isEasyMode()) {
         showPage(1);
         m_rows[0].className->setFocus();

@@ -8,7 +8,10 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -56,6 +59,11 @@ frmSelectFolder::frmSelectFolder(frmLaunch* parentForm)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
     auto* layout = new QVBoxLayout(this);
+    m_lblGone = new QLabel(this);
+    m_lblGone->setObjectName(QStringLiteral("lblGone"));
+    m_lblGone->setWordWrap(true);
+    m_lblGone->hide();
+    layout->addWidget(m_lblGone);
     m_cboDataFolder = new FolderList(this, this);
     m_cboDataFolder->setObjectName(QStringLiteral("cboDataFolder"));
     m_cboDataFolder->setMinimumWidth(320);
@@ -79,8 +87,20 @@ frmSelectFolder::frmSelectFolder(frmLaunch* parentForm)
     QString folder = configuredFolder();
     if (folder.isEmpty())
         folder = ParentForm->ProgramFolder() + QStringLiteral("Data/Sample/");
-    if (EventFolder::IsDataFolder(folder))
+    if (EventFolder::IsDataFolder(folder)) {
         addEntry(-1, folder);
+    } else if (!configuredFolder().isEmpty()) {
+        // The operator would otherwise meet only 新規作成, as if no event
+        // had ever been kept, and might start the event afresh.
+        const QString shown = QDir::toNativeSeparators(CbasGeneral::RemovePathDelimiter(folder));
+        m_lblGone->setText(
+            (QFileInfo(folder).isDir()
+                 ? QStringLiteral("前回の大会フォルダ %1 には Change.dat がありません。").arg(shown)
+                 : QStringLiteral("前回の大会フォルダ %1 が見つかりません（移動または削除されたようです）。").arg(shown))
+            + QStringLiteral("\n一覧を開くと同じ場所の大会フォルダを探します。"
+                             "別の場所のフォルダは「その他 ...」で選べます。"));
+        m_lblGone->show();
+    }
     if (m_cboDataFolder->count() == 0)
         m_cboDataFolder->addItem(NewEntry, NewData);
     m_cboDataFolder->setCurrentIndex(0);

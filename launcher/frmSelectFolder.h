@@ -6,6 +6,7 @@
 #include <QString>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class frmLaunch;
 
@@ -45,6 +46,8 @@ private:
     frmLaunch* ParentForm = nullptr;
     Collection<QString> m_folders;
     QComboBox* m_cboDataFolder = nullptr;
+    // Says why the event folder used last is not offered.
+    QLabel* m_lblGone = nullptr;
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;
 };

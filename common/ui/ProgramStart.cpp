@@ -82,7 +82,7 @@ bool ProgramUsage::knows(const QString& argument) const
 {
     for (const Line& line : switches)
         for (const QString& form : line.name.split(QStringLiteral(", ")))
-            if (argument.compare(form, Qt::CaseInsensitive) == 0)
+            if (argument.compare(form, switchCase) == 0)
                 return true;
     return false;
 }

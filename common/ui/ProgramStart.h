@@ -29,12 +29,16 @@ struct ProgramUsage {
     QList<Line> settings;
     // Further notes, one per line.
     QStringList notes;
+    // How the program's own parser compares its switches: a program that
+    // takes "-a" alone must see "-A" refused, never started as a value.
+    Qt::CaseSensitivity switchCase = Qt::CaseInsensitive;
 
     // The usage of a program that joins the main line with the server's host
     // and the event password as "host,password".
     static ProgramUsage mainLineClient(const QString& summary);
 
-    // Whether the argument is one of the program's switches, any letter case.
+    // Whether the argument is one of the program's switches, in the letter
+    // case the program compares them in.
     bool knows(const QString& argument) const;
     // The whole answer to "--help" for the program of that name.
     QString text(const QString& program) const;

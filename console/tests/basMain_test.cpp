@@ -45,6 +45,11 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,12 +77,13 @@ protected:
         made.refuse = [this](const QString& text) { m_refusals << text; };
         return made;
     }
-    QString copySampleEvent()
+    QString copySampleEvent() { return copySampleEvent(m_event); }
+    static QString copySampleEvent(const TestFiles::TempFolder& into)
     {
         const QDir sample(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT)));
         for (const QString& name : sample.entryList(QDir::Files))
-            EXPECT_TRUE(QFile::copy(sample.filePath(name), m_event.file(name))) << name.toStdString();
-        return m_event.path();
+            EXPECT_TRUE(QFile::copy(sample.filePath(name), into.file(name))) << name.toStdString();
+        return into.path();
     }
     // On the line with the event loaded and the start-up window gone.
     static bool joined(basMain& program)
@@ -163,7 +169,7 @@ TEST_F(basMainTest, ASecondCopyIsRefusedAndTheFirstRunsOn)
         EXPECT_EQ(m_refusals[0].section(u'\n', 0, 0), QStringLiteral("既に起動されています"));
         EXPECT_TRUE(m_refusals[0].contains(QDir(m_lockFolder.path()).filePath(QStringLiteral("VezuvuMain.lock"))))
             << m_refusals[0].toStdString();
-        EXPECT_TRUE(m_refusals[0].endsWith(QStringLiteral("XDG_RUNTIME_DIR=$(mktemp -d) VezuvuMain -c")))
+        EXPECT_TRUE(m_refusals[0].endsWith(QStringLiteral(" XDG_RUNTIME_DIR=$(mktemp -d) VezuvuMain -c")))
             << m_refusals[0].toStdString();
         EXPECT_EQ(second.networkSystem(), nullptr) << "nothing else is made";
     }
@@ -245,16 +251,19 @@ TEST_F(basMainTest, InServerModeTheConsoleServesTheEventAndHoldsItItself)
     EXPECT_TRUE(text.contains(QStringLiteral("既に起動されています\n"))) << said.toStdString();
     EXPECT_TRUE(text.contains(QDir(m_lockFolder.path()).filePath(QStringLiteral("VezuvuMain.lock"))))
         << said.toStdString();
-    const qsizetype at = text.indexOf(QStringLiteral("XDG_RUNTIME_DIR="));
+    const qsizetype at = text.indexOf(QStringLiteral("VEZUVU_CONFIG_DIR="));
     ASSERT_GE(at, 0) << said.toStdString();
     const QString command = text.mid(at, text.indexOf(u'\n', at) - at);
 
-    // The runtime folder the line makes goes where the test cleans up.
+    // Run as from a new terminal: nothing of this environment but the
+    // display (the runtime folder the line makes goes where the test
+    // cleans up). The port is in the settings the line names.
     TestFiles::TempFolder temporary;
-    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
     QProcess beside;
-    beside.setProcessEnvironment(environment);
-    beside.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec env ") + command});
+    beside.start(QStringLiteral("/usr/bin/env"),
+                 {QStringLiteral("-i"), QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                  QStringLiteral("TMPDIR=") + temporary.path(), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                  QStringLiteral("exec env ") + command});
     // The line's slots are numbered from 1; 0 is the console itself.
     auto stations = [&] {
         QStringList programs;
@@ -282,6 +291,123 @@ TEST_F(basMainTest, InServerModeAFolderThatIsNotThereIsReportedAndNotServed)
     ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.startUpWindow()->isVisible(); }));
     EXPECT_FALSE(program.network()->Connected());
     EXPECT_TRUE(program.mainForm()->mainArea()->isHidden());
+}
+
+// What the server finds in the event folder's files is told under a
+// heading that says so, never as a network error with a firewall hint: a
+// folder without any event file, and lists saved as UTF-8 (with and without
+// the mark), which are refused by name with the line that converts them.
+TEST_F(basMainTest, InServerModeFileNoticesSayTheyAreAboutTheEventFiles)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    struct Row {
+        const char* name;
+        const char* file; // replaced in a copy of the sample; none: an empty folder
+        QByteArray bytes;
+        QString said;
+    } const rows[] = {
+        {"an empty folder", nullptr, {}, QStringLiteral("大会のファイル（Change.dat、Class.dat、Startlist.dat など）が一つもありません")},
+        {"Class.dat in UTF-8 with its mark", "Class.dat",
+         mark + QStringLiteral("クラス名,ポスト数\r\nＭ２１Ａ,12\r\n").toUtf8(),
+         QStringLiteral("Class.dat は UTF-8 で保存されているため、読み込みません。")},
+        {"Startlist.dat in UTF-8 without it", "Startlist.dat",
+         QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\r\n1,M21A,10:00:00,1234,山田太郎\r\n").toUtf8(),
+         QStringLiteral("Startlist.dat は UTF-8 で保存されているため、読み込みません。")},
+        {"a journal whose last write was cut short", "Change.dat",
+         TestFiles::utf16WithMark(QStringLiteral("Version,1\r\n大会データ,練習会,2026/12/16,\r\nメモ,途中")),
+         QStringLiteral("Change.dat の末尾が壊れていたため、次のように修復しました。")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFiles::TempFolder empty;
+        QString folder = empty.path();
+        if (row.file) {
+            folder = copySampleEvent(empty);
+            TestFiles::writeBytes(QDir(folder).filePath(QString::fromLatin1(row.file)), row.bytes);
+        }
+        basMain program(options(ServerProcess::freePort()));
+        QStringList shown;
+        // The folder opens once the start has run.
+        ASSERT_TRUE(program.Main({QStringLiteral("-s"), folder}));
+        program.errorSystem()->setWindowPresenter([&shown](QWidget* window, bool, QWidget*) {
+            if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+                shown << text->toPlainText();
+            delete window;
+        });
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.startUpWindow()->isVisible(); }));
+        // What was raised while the start ran is in error windows of its own.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("frmErrorView")) {
+                if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+                    shown << text->toPlainText();
+                window->deleteLater();
+            }
+        const QString all = shown.join(u'\n');
+        const qsizetype heading = all.indexOf(QStringLiteral("大会フォルダのファイル："));
+        EXPECT_GE(heading, 0) << all.toStdString();
+        EXPECT_GT(all.indexOf(row.said), heading) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("ネットワークエラー"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("ファイアウォール"))) << all.toStdString();
+        if (row.file && row.said.contains(QStringLiteral("UTF-8"))) {
+            // The line the notice gives converts the file as it stands.
+            const qsizetype at = all.indexOf(QStringLiteral("    iconv -f UTF-8"));
+            const qsizetype sedAt = all.indexOf(QStringLiteral("    sed "));
+            const qsizetype from = sedAt >= 0 ? sedAt : at;
+            ASSERT_GE(from, 0) << all.toStdString();
+            const QString command = all.mid(from, all.indexOf(u'\n', from) - from).trimmed();
+            QProcess shell;
+            shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+            ASSERT_TRUE(shell.waitForFinished(10000));
+            EXPECT_EQ(shell.exitCode(), 0) << command.toStdString() << shell.readAllStandardError().toStdString();
+            QProcess back;
+            back.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP932"), QStringLiteral("-t"),
+                                                 QStringLiteral("UTF-8"), QDir(folder).filePath(QString::fromLatin1(row.file))});
+            ASSERT_TRUE(back.waitForFinished(10000));
+            EXPECT_EQ(mark + back.readAllStandardOutput(), row.bytes.startsWith(mark) ? row.bytes : mark + row.bytes);
+        }
+    }
+}
+
+// A wrong password, answered by the real server: the splash and the
+// waiting texts go, the console says 未接続 and that the password was
+// wrong, without the firewall hint (the server did answer); the right one
+// given in the connect dialog's own box then joins.
+TEST_F(basMainTest, AWrongPasswordIsToldAndNothingIsLeftWaiting)
+{
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start(QStringLiteral("Sesame9"))) << server.why().toStdString();
+    basMain program(options(server.port()));
+    QStringList shown;
+    // The line is joined once the start has run.
+    ASSERT_TRUE(program.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1,wrong")}));
+    program.errorSystem()->setWindowPresenter([&shown](QWidget* window, bool, QWidget*) {
+        if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+            shown << text->toPlainText();
+        delete window;
+    });
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return !shown.isEmpty(); })) << "nothing was said";
+    const QString all = shown.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("パスワードが違います"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("ファイアウォール"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("wrong"))) << all.toStdString();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.startUpWindow()->isVisible(); })) << "the splash stays";
+    EXPECT_EQ(program.mainForm()->statusPanel(1), QStringLiteral("未接続"));
+    EXPECT_EQ(program.mainForm()->statusPanel(3), QString());
+    EXPECT_FALSE(program.network()->Connected());
+
+    // ネットワーク → 接続 asks for the host and the password.
+    program.login()->ShowLogin();
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return login->isVisible(); }));
+    login->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("127.0.0.1"));
+    auto* password = login->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    ASSERT_NE(password, nullptr);
+    ASSERT_TRUE(password->isVisible());
+    password->setText(QStringLiteral("Sesame9"));
+    login->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    EXPECT_TRUE(ServerProcess::waitFor([&] { return program.network()->Connected(); }, 20000));
 }
 
 TEST_F(basMainTest, InServerModeAHandedOverPasswordBecomesTheEvents)

@@ -509,11 +509,16 @@ Result<StartListRecord> ParseStartListRecord(const QString& text)
     return Result<StartListRecord>::success(std::move(record));
 }
 
+// The server's folder is not in sight of a station: it is told where the
+// classes come from.
+const QString NoClassText = QStringLiteral("クラスデータがありません\n"
+                                           "サーバの大会フォルダに Class.dat がないか、Class.dat にクラスの行がありません。");
+
 void LoadClassList(clsVezuvuDataSystemPrivate& system, const std::optional<QStringList>& value)
 {
     system.RaiseMainDataStatusChange(ClassListItem, ProgressStart);
     if (!value) {
-        reportError(system, QStringLiteral("クラスデータがありません"));
+        reportError(system, NoClassText);
         return;
     }
     if (value->isEmpty())
@@ -554,7 +559,7 @@ void LoadClassList(clsVezuvuDataSystemPrivate& system, const std::optional<QStri
         return;
     }
     if (mainData.ClassCount(mdcAll) == 0)
-        reportError(system, QStringLiteral("クラスデータがありません"));
+        reportError(system, NoClassText);
     system.RaiseMainDataStatusChange(ClassListItem, ProgressDone);
 }
 

@@ -25,6 +25,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 #include <tests/support/KeyTyping.h>
 
@@ -132,6 +135,23 @@ TEST_F(frmClassSettingWindow, FillsTheGridFromTheFolder)
     action("mnuFieldVisible4")->trigger();
     EXPECT_TRUE(grid->FieldFormat(frmClassSetting::fHankaku)->Visible());
     EXPECT_FALSE(window->isChanged());
+}
+
+// It opens maximised; restored (or where nothing maximises it) it stands in
+// the middle of the screen, most of it, never a scrap in a corner.
+TEST_F(frmClassSettingWindow, OpensMaximisedAndRestoresToMostOfTheScreenInItsMiddle)
+{
+    open();
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    QCoreApplication::processEvents();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = window->geometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_GE(frame.width(), area.width() / 2);
+    EXPECT_GE(frame.height(), area.height() / 2);
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 2);
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 2);
 }
 
 TEST_F(frmClassSettingWindow, ANameComesFirst)
@@ -436,6 +456,27 @@ TEST_F(frmClassSettingWindow, SpareLinesThatAreNoNumberAreNamedOnOpening)
     EXPECT_TRUE(steps.seen.first().endsWith(QStringLiteral("x12")));
     ASSERT_TRUE(window->mnuSave_Click());
     EXPECT_EQ(readFile(dir.file("Spare.dat")), QByteArray("900001\r\n900002\r\n"));
+}
+
+// A list saved as UTF-8 is refused by name, and the window does not open,
+// so that saving cannot replace the list with what the window never read.
+TEST_F(frmClassSettingWindow, AListSavedAsUtf8IsNamedAndNothingIsOpenedToOverwriteIt)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    for (const QByteArray& head : {mark, QByteArray()}) {
+        SCOPED_TRACE(head.isEmpty() ? "without the mark" : "with the mark");
+        const QByteArray bytes = head + ClassFile.toUtf8().replace("A,2", "Ａ組,2");
+        TestFiles::writeBytes(dir.file("Class.dat"), bytes);
+        steps.answer(QMessageBox::Ok);
+        window = new frmClassSetting;
+        window->DataSet(dir.path());
+        ASSERT_EQ(steps.seen.size(), 1);
+        EXPECT_TRUE(steps.seen.first().contains(QStringLiteral("Class.dat は UTF-8"))) << steps.seen.first().toStdString();
+        EXPECT_FALSE(window && window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(readFile(dir.file("Class.dat")), bytes);
+        steps.seen.clear();
+    }
 }
 
 } // namespace

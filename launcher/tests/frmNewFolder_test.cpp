@@ -114,19 +114,62 @@ TEST_F(NewFolderWizard, AnEventNameCannotLeadTheFolderOutOfData)
     EXPECT_EQ(m_wizard->txtFolder()->text(), m_folder.path(QStringLiteral("Data/20050519/")));
 }
 
-// With no event used before, or its folder gone, the new folder is proposed
-// in the user's documents, never in the program's folder.
-TEST_F(NewFolderWizard, WithNoFolderToGoBesideTheNewOneGoesToTheUsersDocuments)
+// A new event is proposed where it outlasts a restart: beside the event
+// last used only while that lies in a lasting place, so never beside the
+// demo's copy of the sample event in a folder mktemp made; else in the
+// program folder's Data/; else, without one, in the user's documents.
+TEST_F(NewFolderWizard, ANewEventIsProposedInALastingFolderAndTheWizardSaysWhere)
 {
     const QString documents =
         CbasGeneral::AddPathDelimiter(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    for (const QString& lastUsed : {QString(), QStringLiteral("./Gone/Cup/")}) {
-        SCOPED_TRACE(lastUsed.toStdString());
-        m_folder.configure(lastUsed);
+    const QString data = m_folder.path(QStringLiteral("Data/"));
+    // As the run command makes it: mktemp's folder, the sample copied in.
+    const QString temporaryCopy = m_folder.makeEvent(QStringLiteral("SystemTemp/tmp.Xq3bLw/sample-event"));
+    const QString lasting = m_folder.makeEvent(QStringLiteral("Events/Cup"));
+    struct Row {
+        const char* name;
+        QString lastUsed;
+        bool withData;
+        QString proposed;
+    } const rows[] = {
+        {"the demo's temporary copy", temporaryCopy, true, data},
+        {"the demo's copy, relative", QStringLiteral("./SystemTemp/tmp.Xq3bLw/sample-event/"), true, data},
+        {"the demo's copy, no Data/", temporaryCopy, false, documents},
+        {"an event in a lasting place", lasting, true, m_folder.path(QStringLiteral("Events/"))},
+        {"an event in a lasting place, no Data/", lasting, false, m_folder.path(QStringLiteral("Events/"))},
+        {"none used before", QString(), true, data},
+        {"none used before, no Data/", QString(), false, documents},
+        {"its folder gone", QStringLiteral("./Gone/Cup/"), true, data},
+        {"its folder gone, no Data/", QStringLiteral("./Gone/Cup/"), false, documents},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.withData)
+            QDir().mkpath(data);
+        else
+            QDir(data).removeRecursively();
+        m_folder.configure(row.lastUsed);
         m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
         fillEvent(QStringLiteral("練習会"), false);
-        EXPECT_EQ(m_wizard->txtFolder()->text(), documents + QStringLiteral("20050519 - 練習会/"));
+        const QString expected = row.proposed + QStringLiteral("20050519 - 練習会/");
+        EXPECT_EQ(m_wizard->txtFolder()->text(), expected);
+        // The box is wide enough for the whole path, its start in sight.
+        m_wizard->show();
+        EXPECT_EQ(m_wizard->txtFolder()->cursorPosition(), 0);
+        EXPECT_GE(m_wizard->txtFolder()->width(),
+                  m_wizard->txtFolder()->fontMetrics().boundingRect(expected).width())
+            << m_wizard->txtFolder()->width();
     }
+
+    // Finished on the demo's copy, the event lands in Data/ and stays the
+    // configured folder.
+    QDir().mkpath(data);
+    m_folder.configure(temporaryCopy);
+    m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
+    fillEvent(QStringLiteral("練習会"), false);
+    m_wizard->cmdFinish_Click();
+    EXPECT_TRUE(QFile::exists(made() + QStringLiteral("Change.dat")));
+    EXPECT_EQ(m_folder.configured(), QStringLiteral("./Data/20050519 - 練習会/"));
 }
 
 TEST_F(NewFolderWizard, AnInvalidOrMissingDateIsAskedForAgain)

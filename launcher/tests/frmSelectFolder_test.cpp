@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
@@ -68,6 +69,40 @@ TEST_F(SelectFolderWindow, NewLeavesTheConfiguredFolderAlone)
     choice.Command1_Click();
     EXPECT_EQ(m_folder.window().SelectedItem, QStringLiteral("New"));
     EXPECT_EQ(m_folder.configured(), QStringLiteral("./Data/Gone/"));
+}
+
+// The folder used last that is gone, or lost its journal, is not offered,
+// and the window says which folder and why, so that 新規作成 alone is not
+// taken for a first start.
+TEST_F(SelectFolderWindow, AFolderUsedLastThatHasGoneIsToldOf)
+{
+    m_folder.touch(QStringLiteral("Data/NoJournal/Start.dat"));
+    const QString race = m_folder.makeEvent(QStringLiteral("Data/Race1"));
+    struct Row {
+        const char* name;
+        QString configured;
+        QString said; // empty: nothing is said
+    } const rows[] = {
+        {"moved away", QStringLiteral("./Data/Moved/"), QStringLiteral("Data/Moved が見つかりません")},
+        {"journal lost", QStringLiteral("./Data/NoJournal/"), QStringLiteral("Data/NoJournal には Change.dat がありません")},
+        {"still there", race, QString()},
+        {"none used yet", QString(), QString()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_folder.configure(row.configured);
+        frmSelectFolder choice(&m_folder.window());
+        choice.show();
+        auto* gone = choice.findChild<QLabel*>(QStringLiteral("lblGone"));
+        ASSERT_NE(gone, nullptr);
+        if (row.said.isEmpty()) {
+            EXPECT_FALSE(gone->isVisible()) << gone->text().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(gone->isVisible());
+        EXPECT_TRUE(gone->text().contains(m_folder.path(row.said))) << gone->text().toStdString();
+        EXPECT_EQ(entries(choice), QStringList{QStringLiteral("新規作成")});
+    }
 }
 
 TEST_F(SelectFolderWindow, TheSampleEventIsOfferedWhenNothingIsConfigured)

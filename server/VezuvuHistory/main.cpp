@@ -11,6 +11,8 @@ ProgramUsage usage()
 {
     ProgramUsage usage = ProgramUsage::mainLineClient(QStringLiteral("履歴エージェント: 操作履歴を記録します。"));
     usage.synopsis = QStringLiteral("[-a] [ホスト[,パスワード]]");
+    // Its parser takes its switches in lower case only.
+    usage.switchCase = Qt::CaseSensitive;
     usage.switches = {{QStringLiteral("-a"), QStringLiteral("最小化して起動します（サーバが起動するとき）。")}};
     return usage;
 }

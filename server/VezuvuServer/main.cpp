@@ -15,6 +15,8 @@ ProgramUsage usage()
     usage.arguments = {{QStringLiteral("大会フォルダ[,パスワード]"),
         QStringLiteral("開く大会フォルダ。省略するとログイン画面で尋ねます。\n大会のパスワードはフォルダの後に \",\" "
                        "で続けるか、環境変数 VEZUVU_PASSWORD で渡します。")}};
+    // Its parser takes its switches in lower case only.
+    usage.switchCase = Qt::CaseSensitive;
     usage.switches = {{QStringLiteral("-a"), QStringLiteral("最小化して起動します（起動メニューの安定モード）。")},
         {QStringLiteral("-m"),
             QStringLiteral("-a と共に: フォルダを開いた後、メインウインドウをクライアントモードで起動します。")},

@@ -1,5 +1,7 @@
 #include "ProgramInstance.h"
 
+#include <common/ConfigStore.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -59,13 +61,39 @@ QString ProgramInstance::refusal(const QString& text, const QStringList& argumen
         if (QFileInfo(path).completeBaseName() == m_programName)
             program = path;
     }
-    QString command = QStringLiteral("XDG_RUNTIME_DIR=$(mktemp -d) ") + shellWord(program);
-    for (const QString& argument : arguments)
-        command += u' ' + shellWord(argument);
-    return text + QStringLiteral("\n\n")
-           + QStringLiteral("このコンピュータでは %1 がすでに動いています（ロックファイル %2）。\n")
-                 .arg(m_programName, QDir::toNativeSeparators(m_file))
-           + QStringLiteral("同じコンピュータでもう一つ動かすとき（二台目のステーションなど）は、"
-                            "別の実行時フォルダを XDG_RUNTIME_DIR に指定して起動してください:\n    ")
-           + command;
+    // The settings folder this copy reads, named whether it came from the
+    // environment or is the user's own: a new terminal has neither the
+    // variable nor, under su or env -i, the same home, and would otherwise
+    // read other settings (another port) and be refused by the server.
+    const QString settings =
+        QFileInfo(ConfigStore::filePath(QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu"))).absolutePath();
+    QString command = QStringLiteral("VEZUVU_CONFIG_DIR=") + shellWord(settings)
+                      + QStringLiteral(" XDG_RUNTIME_DIR=$(mktemp -d) ") + shellWord(program);
+    // The event password never shows in a window: what follows the first
+    // comma of the connection value is left out, and so is the rest of the
+    // value, which may hold the password's later words.
+    bool passwordLeftOut = false;
+    for (const QString& argument : arguments) {
+        const bool isSwitch = argument.size() == 2 && (argument[0] == u'-' || argument[0] == u'/');
+        if (passwordLeftOut && !isSwitch)
+            continue;
+        QString shown = argument;
+        if (!isSwitch && argument.contains(u',')) {
+            shown = argument.section(u',', 0, 0);
+            passwordLeftOut = true;
+            if (shown.isEmpty())
+                continue;
+        }
+        command += u' ' + shellWord(shown);
+    }
+    QString refused = text + QStringLiteral("\n\n")
+                      + QStringLiteral("このコンピュータでは %1 がすでに動いています（ロックファイル %2）。\n")
+                            .arg(m_programName, QDir::toNativeSeparators(m_file))
+                      + QStringLiteral("同じコンピュータでもう一つ動かすとき（二台目のステーションなど）は、"
+                                       "同じ設定フォルダと別の実行時フォルダを指定して起動してください:\n    ")
+                      + command;
+    if (passwordLeftOut)
+        refused += QStringLiteral("\nパスワードはこの行に含めていません。ログイン画面で入力するか、"
+                                  "環境変数 VEZUVU_PASSWORD で渡してください。");
+    return refused;
 }

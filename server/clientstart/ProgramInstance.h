@@ -27,7 +27,9 @@ public:
     // What a refused start tells the operator beneath the program's own
     // text: which lock stopped it, and how the same command starts beside
     // the running copy (a runtime folder of its own, as a second login on
-    // the computer would have), for a second station on one computer.
+    // the computer would have, and the settings folder this copy reads, so
+    // the line works from any terminal), for a second station on one
+    // computer. The event password after the host is left out.
     QString refusal(const QString& text, const QStringList& arguments) const;
 
 private:

@@ -123,7 +123,8 @@ void clsVezuvuClientSystem::build(clsVezuvuNetworkSystem::NetworkEndFactory netw
                                       [error](const QString& kind, const QString& text) {
                                           error->RaiseListedError(kind, text);
                                       },
-                                      [error](const QString& text) { error->RaiseLocalNetworkError(text); }});
+                                      [error](const QString& text) { error->RaiseLocalNetworkError(text); },
+                                      [error](const QString& text) { error->RaiseFileError(text); }});
     if (networkEnd)
         networkSystem->setNetworkEndFactory(std::move(networkEnd));
     networkSystem->NetworkMode(VEZUVU_CLIENT_MODE);

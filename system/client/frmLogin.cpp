@@ -81,6 +81,16 @@ frmLogin::frmLogin(clsNetwork* network, clsVezuvuConfigSystem* config, QWidget* 
     m_text1->setObjectName(QStringLiteral("Text1"));
     // A host name's first letter keeps clear of the box's frame.
     CaptionFit::FitEdit(*m_text1, {});
+    m_lblPassword = new QLabel(QStringLiteral("　パスワード（ない大会では空欄）"), this);
+    m_lblPassword->setObjectName(QStringLiteral("lblPassword"));
+    m_lblPassword->setFont(font);
+    m_lblPassword->setPalette(navy);
+    m_txtPassword = new QLineEdit(this);
+    m_txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    m_txtPassword->setEchoMode(QLineEdit::Password);
+    CaptionFit::FitEdit(*m_txtPassword, {});
+    m_lblPassword->hide();
+    m_txtPassword->hide();
     auto* list = new FolderList(this);
     list->opening = [this] { listOpening(); };
     m_cboDataFolder = list;
@@ -104,6 +114,8 @@ frmLogin::frmLogin(clsNetwork* network, clsVezuvuConfigSystem* config, QWidget* 
     layout->setSpacing(2);
     layout->addWidget(m_label1);
     layout->addWidget(m_text1);
+    layout->addWidget(m_lblPassword);
+    layout->addWidget(m_txtPassword);
     layout->addWidget(m_cboDataFolder);
     layout->addLayout(buttons);
 
@@ -155,6 +167,8 @@ void frmLogin::loadClient()
     m_text1->setText(host);
     m_text1->selectAll();
     m_text1->setFocus();
+    m_lblPassword->show();
+    m_txtPassword->show();
     m_cboDataFolder->hide();
 }
 
@@ -268,8 +282,11 @@ void frmLogin::connectClicked()
             m_config->setValue(NetworkKey, DataFolderItem, value);
     } else {
         value = m_text1->text();
-        // A password typed after the host goes to the line only, never to
-        // the configuration store.
+        // The password of its own box wins over one typed after the host;
+        // either goes to the line only, never to the configuration store.
+        if (!m_txtPassword->text().isEmpty())
+            value = value.section(u',', 0, 0) + u',' + m_txtPassword->text();
+        m_txtPassword->clear();
         if (m_config)
             m_config->setValue(NetworkKey, ServerNameItem, value.section(u',', 0, 0));
     }

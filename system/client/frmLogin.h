@@ -34,8 +34,8 @@ public:
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
 signals:
-    // The host typed (with ",password" when the operator gave one) or the
-    // event folder chosen.
+    // The host typed, with "," and the password when the operator gave one
+    // (in its own box, or after the host), or the event folder chosen.
     void ServerSelect(const QString& value);
 
 public slots:
@@ -72,6 +72,9 @@ private:
     bool m_serverMode = false;
     QLabel* m_label1 = nullptr;
     QLineEdit* m_text1 = nullptr;
+    // Client mode: the event password, sent after the host and never kept.
+    QLabel* m_lblPassword = nullptr;
+    QLineEdit* m_txtPassword = nullptr;
     QComboBox* m_cboDataFolder = nullptr;
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;

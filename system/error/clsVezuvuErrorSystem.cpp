@@ -138,6 +138,12 @@ void clsVezuvuErrorSystem::RaiseLocalNetworkError(const QString& expression)
     ErrorCheck();
 }
 
+void clsVezuvuErrorSystem::RaiseFileError(const QString& expression)
+{
+    processState().errors << QStringLiteral("大会フォルダのファイル：") + CrLf + QStringLiteral("    ") + expression;
+    ErrorCheck();
+}
+
 void clsVezuvuErrorSystem::AddNote(const QString& expression)
 {
     processState().notes << expression;

@@ -55,6 +55,10 @@ public:
     // there): shown at once under the same heading, without the hint about
     // firewalls, which would send the operator the wrong way.
     void RaiseLocalNetworkError(const QString& expression);
+    // What the server found in the event folder's files (a list it cannot
+    // read, lines it mended or cleaned): shown at once under a heading that
+    // names the files, without the network's heading or firewall hint.
+    void RaiseFileError(const QString& expression);
     void AddNote(const QString& expression);
     void ClearNote();
     // Opens a note window (modeless); the notes stay.

@@ -2,23 +2,46 @@
 
 #include "clsVezuvuNetworkSystem.h"
 
+#include <common/CbasGeneral.h>
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
+#include <iterator>
 
 std::unique_ptr<clsFileData> ServerEventFiles::load(const QString& folder, clsVezuvuNetworkSystem& system,
                                                    const basFileControl::Question& ask)
 {
     auto files = std::make_unique<clsFileData>();
+    // A folder holding none of an event's files is most likely not the one
+    // meant (a parent folder, a new empty one): served as it is, it would
+    // show an event without name, classes or runners and nothing to say why.
+    static const char* const EventFiles[] = {
+        basFileControl::ChangeFile,    basFileControl::ClassFile,     basFileControl::StartListFile,
+        basFileControl::OldStartListFile, basFileControl::OpenFile,   basFileControl::OldOpenFile,
+        basFileControl::ControlFile,   basFileControl::SpareFile,     basFileControl::OptionFile};
+    const bool anyEventFile = std::any_of(std::begin(EventFiles), std::end(EventFiles), [&folder](const char* name) {
+        return QFileInfo::exists(CbasGeneral::AddPathDelimiter(folder) + QLatin1String(name));
+    });
+    if (!anyEventFile)
+        system.raiseFileNotice(
+            QStringLiteral("大会フォルダ %1 には大会のファイル（Change.dat、Class.dat、Startlist.dat など）が"
+                           "一つもありません。大会名・クラス・選手のない空の大会として開きます。\n"
+                           "別のフォルダを開くときは、サーバを止めて大会フォルダを選び直してください。"
+                           "新しい大会は起動メニューの「データ設定」→「データフォルダ新規作成」で作成できます。")
+                .arg(QDir::toNativeSeparators(CbasGeneral::RemovePathDelimiter(folder))));
     // The journal must take appends, and its tail must be whole before the
     // first one: a record continued on a cut line, or one byte out of step,
     // would be lost to every station that replays the file.
     const Result<QString> journalReady = basFileControl::PrepareChangeData(folder);
     if (!journalReady.ok()) {
-        system.raiseNetworkError(
+        system.raiseFileError(
             QStringLiteral("Change.dat に変更データを記録できないため、サーバを開始できません。\n%1").arg(journalReady.error()));
         return nullptr;
     }
     if (!journalReady->isEmpty())
-        system.raiseNetworkError(*journalReady);
+        system.raiseFileError(*journalReady);
     // A file that is there but cannot be read is reported and served as no
     // lines, like a missing one; the journal alone must be read, since
     // clients served without it would show an event that lost its results.
@@ -60,7 +83,7 @@ std::unique_ptr<clsFileData> ServerEventFiles::load(const QString& folder, clsVe
             clean(value, file, keepListSeparator);
             return value;
         }
-        system.raiseNetworkError(
+        system.raiseFileError(
             QStringLiteral("%1 を読み込めませんでした。\n%2").arg(QLatin1String(file), read.error()));
         return std::nullopt;
     };
@@ -80,19 +103,19 @@ std::unique_ptr<clsFileData> ServerEventFiles::load(const QString& folder, clsVe
 
     const basFileControl::Lines journal = basFileControl::ReadChangeData(folder);
     if (!journal.ok()) {
-        system.raiseNetworkError(
+        system.raiseFileError(
             QStringLiteral("Change.dat を読み込めないため、サーバを開始できません。\n%1").arg(journal.error()));
         return nullptr;
     }
     std::optional<QStringList> records = *journal;
     clean(records, basFileControl::ChangeFile, false);
     if (!cleanedLines.isEmpty())
-        system.raiseNetworkError(
+        system.raiseFileError(
             QStringLiteral("次の行の値に「;」「|」または制御文字が含まれていたため、「；」「｜」または空白に置き換えて送ります。"
                            "ファイルを確認してください。\n")
             + cleanedLines.join(u'\n'));
     if (!lineBreakLines.isEmpty())
-        system.raiseNetworkError(
+        system.raiseFileError(
             QStringLiteral("次の行は値の中に改行を含んでいたため、改行を値の一部として読み込み、空白に置き換えて送ります。"
                            "2 行がつながっていないか、ファイルを確認してください。\n")
             + lineBreakLines.join(u'\n'));

@@ -4,6 +4,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
+#include <common/EventFolder.h>
 #include <common/LineAppender.h>
 #include <common/TextLineEnds.h>
 #include <platform/clock/ProgramClock.h>
@@ -78,6 +79,13 @@ Lines readLines(const QString& path, bool removeQuotes)
     return CbasGeneral::ReadTextLines(path, removeQuotes);
 }
 
+// The lists beside the journal: a list saved as UTF-8 is refused rather
+// than served garbled.
+Lines readListLines(const QString& path)
+{
+    return EventFolder::ReadListFileLines(path, true);
+}
+
 Lines readWithRenameOffer(const QString& folder, const char* datName, const char* csvName, const QString& question,
                           const Question& ask)
 {
@@ -85,12 +93,12 @@ Lines readWithRenameOffer(const QString& folder, const char* datName, const char
     const QString csv = pathOf(folder, csvName);
     if (!CbasGeneral::IsFileExist(dat) && CbasGeneral::IsFileExist(csv)) {
         if (!ask || !ask(QStringLiteral("確認"), question))
-            return readLines(dat, true); // still missing: no lines
+            return readListLines(dat); // still missing: no lines
         QFile old(csv);
         if (!old.rename(dat))
             return Lines::failure(old.errorString());
     }
-    return readLines(dat, true);
+    return readListLines(dat);
 }
 
 } // namespace
@@ -417,22 +425,22 @@ QList<qsizetype> CleanEventFileLines(QStringList& lines, bool keepListSeparator)
 
 Lines ReadClassList(const QString& folder)
 {
-    return readLines(pathOf(folder, ClassFile), true);
+    return readListLines(pathOf(folder, ClassFile));
 }
 
 Lines ReadControlData(const QString& folder)
 {
-    return readLines(pathOf(folder, ControlFile), true);
+    return readListLines(pathOf(folder, ControlFile));
 }
 
 Lines ReadSpareData(const QString& folder)
 {
-    return readLines(pathOf(folder, SpareFile), true);
+    return readListLines(pathOf(folder, SpareFile));
 }
 
 Lines ReadOptionData(const QString& folder)
 {
-    return readLines(pathOf(folder, OptionFile), true);
+    return readListLines(pathOf(folder, OptionFile));
 }
 
 Lines ReadChangeData(const QString& folder)

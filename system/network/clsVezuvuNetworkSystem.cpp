@@ -189,6 +189,22 @@ void clsVezuvuNetworkSystem::raiseLocalNetworkError(const QString& text) const
         raiseNetworkError(text);
 }
 
+void clsVezuvuNetworkSystem::raiseFileNotice(const QString& text) const
+{
+    if (m_errors.raiseFileError)
+        m_errors.raiseFileError(text);
+    else
+        qWarning().noquote() << text;
+}
+
+void clsVezuvuNetworkSystem::raiseFileError(const QString& text) const
+{
+    if (m_errors.raiseFileError)
+        m_errors.raiseFileError(text);
+    else
+        raiseLocalNetworkError(text);
+}
+
 int clsVezuvuNetworkSystem::AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver,
                                         const QString& hostName)
 {

@@ -47,6 +47,9 @@ public:
         // Raises a failure of the line that no network caused, such as an
         // event folder that is not there: without the hint about firewalls.
         std::function<void(const QString& text)> raiseLocalError;
+        // Raises what the server found in the event folder's files, under
+        // a heading of its own.
+        std::function<void(const QString& text)> raiseFileError;
     };
 
     explicit clsVezuvuNetworkSystem(QObject* parent = nullptr);
@@ -102,6 +105,11 @@ public:
     void raiseCountedNetworkError(const QString& kind, const QString& text) const;
     void raiseListedError(const QString& kind, const QString& text) const;
     void raiseLocalNetworkError(const QString& text) const;
+    void raiseFileError(const QString& text) const;
+    // A notice about the event folder that is no failure of it (a folder
+    // holding none of an event's files): shown under the file heading where
+    // the program takes file errors, else only logged.
+    void raiseFileNotice(const QString& text) const;
 
     int AddReceiver(const std::shared_ptr<clsNetworkEventReceiver>& receiver, const QString& hostName);
     void RemoveReceiver(int number);

@@ -302,8 +302,14 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
     if (command == Command::ReConnect) {
         ReConnect(body);
     } else if (command == Command::WrongPassword) {
+        // The handshake ends here: the windows waiting for the event learn
+        // the line is down, as after any failed connection. The server
+        // answered, so no firewall stands between; the operator is told only
+        // that the password was wrong.
+        m_connected = false;
         closeOwnSocket();
-        m_system.raiseNetworkError(WrongPasswordText);
+        m_system.RaiseNetworkDisconnect();
+        m_system.raiseLocalNetworkError(WrongPasswordText);
     } else if (command == Command::SendData) {
         const IndexedBody relayed = splitIndexedBody(body);
         const qsizetype colon = relayed.rest.indexOf(u':');

@@ -955,6 +955,6 @@ void frmNetworkServer::reportLogFailure(const Status& status)
     // Once until a log write succeeds again, so a full disk does not bury
     // the operator in windows.
     if (!m_logFailureReported)
-        m_system.raiseNetworkError(QStringLiteral("ログを記録できませんでした。\n") + status.error());
+        m_system.raiseFileError(QStringLiteral("ログを記録できませんでした。\n") + status.error());
     m_logFailureReported = true;
 }

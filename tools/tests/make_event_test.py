@@ -133,13 +133,25 @@ class RecordCount(unittest.TestCase):
                     with open(os.path.join(first, name), "rb") as a, open(os.path.join(second, name), "rb") as b:
                         self.assertEqual(a.read(), b.read())
 
-    def test_a_negative_count_is_refused(self):
-        with tempfile.TemporaryDirectory() as folder:
-            result = subprocess.run([sys.executable, MAKE_EVENT, folder, "--records", "-1"],
-                                    capture_output=True, text=True)
-            self.assertNotEqual(result.returncode, 0)
-            self.assertIn("--records", result.stderr)
-            self.assertFalse(os.path.exists(os.path.join(folder, "Change.dat")))
+    def test_a_count_outside_its_range_is_refused(self):
+        # Each bound of the help's ranges, just outside and just inside.
+        cases = [(["--records", "-1"], False), (["--records", "0"], True),
+                 (["--controls", "0"], False), (["--controls", "-3"], False), (["--controls", "51"], False),
+                 (["--controls", "1"], True), (["--controls", "50"], True),
+                 (["--classes", "0"], False), (["--classes", "101"], False),
+                 (["--runners", "0"], False)]
+        for args, taken in cases:
+            with self.subTest(" ".join(args)), tempfile.TemporaryDirectory() as folder:
+                result = subprocess.run([sys.executable, MAKE_EVENT, folder, "--runners", "20", *args],
+                                        capture_output=True, text=True)
+                written = os.path.exists(os.path.join(folder, "Change.dat"))
+                if taken:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertTrue(written)
+                else:
+                    self.assertNotEqual(result.returncode, 0)
+                    self.assertIn(args[0], result.stderr)
+                    self.assertFalse(written)
 
 
 class WithinTheDay(unittest.TestCase):

@@ -107,6 +107,24 @@ TEST_P(EveryProgram, AnswersHelpAndRefusesUnknownSwitches)
     EXPECT_TRUE(refused.err.startsWith(name + QStringLiteral(": 不明なスイッチです: --hlep")))
         << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(QStringLiteral("使い方: ") + name));
+
+    // Each listed switch in upper case: the usage, a refusal, or (where the
+    // program compares switches in any case) a start, which without a
+    // display can only fail. Never the help's "-h" taken as a folder.
+    for (const QString& spelling : UsageText::listedSwitches(help.out)) {
+        const QString upper = spelling.toUpper();
+        if (upper == spelling || spelling == QStringLiteral("--help"))
+            continue;
+        SCOPED_TRACE(upper.toStdString());
+        const Outcome other = run(path, {upper});
+        if (other.code == 0)
+            EXPECT_EQ(other.out, help.out);
+        else if (other.code == 2)
+            EXPECT_TRUE(other.err.startsWith(name + QStringLiteral(": 不明なスイッチです: ") + upper))
+                << other.err.toStdString();
+        else
+            EXPECT_NE(upper, QStringLiteral("-H")) << "-H started the program: " << other.err.toStdString();
+    }
 }
 
 // The list is the programs the build makes, each built beside the tests;

@@ -18,6 +18,14 @@ ProgramUsage serverLikeUsage()
     return usage;
 }
 
+// The same switches, compared in lower case only, as the server's parser does.
+ProgramUsage serverUsage()
+{
+    ProgramUsage usage = serverLikeUsage();
+    usage.switchCase = Qt::CaseSensitive;
+    return usage;
+}
+
 ProgramUsage clientUsage()
 {
     ProgramUsage usage = ProgramUsage::mainLineClient(QStringLiteral("クライアント"));
@@ -67,6 +75,10 @@ TEST(ProgramStart, TheCommandLineIsAnsweredBeforeTheProgramRuns)
          {QStringLiteral("-a"), QStringLiteral("-h"), QStringLiteral("/ev")}, Runs},
         {"-h of its own alone", serverLikeUsage(), {QStringLiteral("-h")}, Usage},
         {"-h of its own with a folder", serverLikeUsage(), {QStringLiteral("-h"), QStringLiteral("/ev")}, Usage},
+        {"-H where switches keep their case", serverUsage(), {QStringLiteral("-H")}, Refused},
+        {"-A where switches keep their case", serverUsage(), {QStringLiteral("/ev"), QStringLiteral("-A")}, Refused},
+        {"-a where switches keep their case", serverUsage(), {QStringLiteral("-a"), QStringLiteral("/ev")}, Runs},
+        {"-h alone where switches keep their case", serverUsage(), {QStringLiteral("-h")}, Usage},
         {"--help beside its own switches", serverLikeUsage(),
          {QStringLiteral("-a"), QStringLiteral("-h"), QStringLiteral("--help")}, Usage},
     };

@@ -486,7 +486,8 @@ TEST_F(ClassListReader, LoadingTwiceAddsNothingAndARepeatedNameUpdates)
 TEST_F(ClassListReader, MissingOrEmptyLists)
 {
     load(std::nullopt);
-    EXPECT_EQ(world.takeErrors(), QStringList({"クラスデータがありません"}));
+    EXPECT_EQ(world.takeErrors(), QStringList({"クラスデータがありません\n"
+                                               "サーバの大会フォルダに Class.dat がないか、Class.dat にクラスの行がありません。"}));
     EXPECT_EQ(world.statusChanges, QStringList({"クラスデータ読込=0%"}));
 
     world.statusChanges.clear();
@@ -496,7 +497,8 @@ TEST_F(ClassListReader, MissingOrEmptyLists)
 
     world.statusChanges.clear();
     load(QStringList{"クラス名,ポスト数", ""});
-    EXPECT_EQ(world.takeErrors(), QStringList({"クラスデータがありません"}));
+    EXPECT_EQ(world.takeErrors(), QStringList({"クラスデータがありません\n"
+                                               "サーバの大会フォルダに Class.dat がないか、Class.dat にクラスの行がありません。"}));
     EXPECT_EQ(world.statusChanges, QStringList({"クラスデータ読込=0%", "クラスデータ読込=100%"}));
 }
 

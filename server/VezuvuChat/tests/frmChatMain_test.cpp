@@ -2,6 +2,7 @@
 
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/client/frmLogin.h>
+#include <system/client/frmWait.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/message/frmMessage.h>
 #include <system/network/clsNetwork.h>
@@ -142,6 +143,32 @@ TEST_F(ChatHostTest, LosingTheServerEndsTheProgram)
     server.kill();
     ASSERT_TRUE(ServerProcess::waitFor([this] { return m_unloads > 0; }));
     EXPECT_EQ(openWindow<frmMessage>(), nullptr);
+}
+
+// A wrong password, answered by the real server: the wait window goes, the
+// host says it is not connected and the error says the password was wrong,
+// without the firewall hint.
+TEST_F(ChatHostTest, AWrongPasswordIsToldAndTheWaitWindowGoes)
+{
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start(QStringLiteral("Sesame9"))) << server.why().toStdString();
+    start({QStringLiteral("127.0.0.1,wrong")}, false);
+    ASSERT_TRUE(ServerProcess::waitFor([this] { return !m_errorWindows.isEmpty(); })) << "nothing was said";
+    QStringList said;
+    for (const QPointer<QWidget>& window : std::as_const(m_errorWindows))
+        if (window)
+            if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+                said << text->toPlainText();
+    const QString all = said.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("パスワードが違います"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("ファイアウォール"))) << all.toStdString();
+    EXPECT_TRUE(ServerProcess::waitFor([] { return openWindow<frmWait>() == nullptr; })) << "the wait window stays";
+    EXPECT_FALSE(m_chat->ClientSystem()->NetworkObject()->Connected());
+    EXPECT_EQ(openWindow<frmMessage>(), nullptr);
+    auto* label = m_chat->findChild<QLabel*>(QStringLiteral("Label1"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("ここをクリックして接続します"));
 }
 
 TEST_F(ChatHostTest, AHugeMessageIsRefusedAtTheServerAndALongOneShownCut)

@@ -325,16 +325,17 @@ TEST_F(ClientJoin, ABadJournalRecordIsShownAfterTheLoadAndTheClientStaysConnecte
     EXPECT_EQ(m_server.server().ClientCount(), 1);
 }
 
-TEST_F(ClientJoin, AWrongPasswordIsShownAndTheWaitWindowStaysForTheOperator)
+// The server answered: the operator learns the password was wrong, without
+// the firewall hint, and no wait window is left behind.
+TEST_F(ClientJoin, AWrongPasswordIsShownAndNothingIsLeftWaiting)
 {
     ASSERT_TRUE(m_server.start());
     makeClient(m_server.port());
     m_client->Connect(QStringLiteral("127.0.0.1,wrong"));
     ASSERT_TRUE(LineTest::waitUntil([this] { return !m_errors.isEmpty(); }));
     EXPECT_TRUE(m_errors.first().contains(QStringLiteral("パスワードが違います")));
+    EXPECT_FALSE(m_errors.first().contains(QStringLiteral("ファイアウォール"))) << m_errors.first().toStdString();
     EXPECT_FALSE(m_errors.first().contains(QStringLiteral("wrong"))) << "the password is never shown";
-    ASSERT_EQ(waitWindows().size(), 1);
-    click(waitWindows().first(), "Command1");
     settle();
     EXPECT_TRUE(waitWindows().isEmpty());
     EXPECT_FALSE(m_client->NetworkObject()->Connected());

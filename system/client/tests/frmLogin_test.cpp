@@ -114,6 +114,32 @@ TEST_F(frmLoginTest, ClientModeShowsTheLastHostAndStoresNoPassword)
     EXPECT_EQ(stored(ServerName), QStringLiteral("srv02"));
 }
 
+// The dialog asks for the event password in a box of its own, hidden as it
+// is typed; it goes after the host to the line and nowhere else, and only
+// client mode, which joins a server, asks for it.
+TEST_F(frmLoginTest, ClientModeAsksForThePasswordInABoxOfItsOwn)
+{
+    open(false);
+    auto* password = m_login->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(password->isVisible());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(labelText(m_login, "lblPassword").contains(QStringLiteral("パスワード")));
+    auto* host = m_login->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    host->setText(QStringLiteral("results-pc,typed"));
+    QTest::keyClicks(password, QStringLiteral("Sesame9"));
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(selections(), QStringList{QStringLiteral("results-pc,Sesame9")}) << "the box wins";
+    EXPECT_EQ(stored(ServerName), QStringLiteral("results-pc"));
+    EXPECT_TRUE(password->text().isEmpty());
+    for (const QLabel* label : m_login->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("Sesame9")));
+    delete m_login.data();
+
+    open(true);
+    EXPECT_FALSE(m_login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->isVisible());
+}
+
 TEST_F(frmLoginTest, AnOldStoredPasswordIsNotShown)
 {
     m_config.setValue(Network, ServerName, QStringLiteral("results-pc,secret"));

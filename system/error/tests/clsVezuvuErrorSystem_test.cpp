@@ -77,6 +77,14 @@ TEST_F(ErrorSystem, ALocalFailureOfTheLineIsShownAtOnceWithoutTheFirewallHint)
     EXPECT_EQ(m_error->ErrorCheck(), VEZUVU_ERROR_NONE);
 }
 
+TEST_F(ErrorSystem, WhatTheFilesHoldIsShownAtOnceUnderAHeadingOfItsOwn)
+{
+    m_error->setStockItem(true);
+    m_error->RaiseFileError(QStringLiteral("Class.dat は UTF-8 で保存されているため、読み込みません。"));
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(lastText(), QStringLiteral("・ 大会フォルダのファイル：\n    Class.dat は UTF-8 で保存されているため、読み込みません。\n"));
+}
+
 TEST_F(ErrorSystem, ARepeatedFailureKeepsOneWindowPerKindAndCountsInIt)
 {
     for (int i = 0; i < 100; ++i) {

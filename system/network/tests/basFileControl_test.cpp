@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -674,6 +677,65 @@ TEST_F(EventFolder, ReadersKeepOrDropQuotesAndTellAMissingFile)
                                 basFileControl::ReadOpenData(folder(), {})}) {
         ASSERT_TRUE(missing.ok());
         EXPECT_FALSE(missing->has_value());
+    }
+}
+
+// A list saved as UTF-8, with or without its mark, is refused by name with
+// how to save it again; the same lines in code page 932 or UTF-16LE read as
+// before. The lines are drawn at random from Japanese lists' characters,
+// half-width katakana among them, whose code page 932 bytes can pair up
+// like UTF-8.
+TEST_F(EventFolder, AListSavedAsUtf8IsRefusedByNameAndTheOthersReadAsBefore)
+{
+    using Reader = std::function<basFileControl::Lines(const QString&)>;
+    const std::pair<const char*, Reader> lists[] = {
+        {"Class.dat", [](const QString& f) { return basFileControl::ReadClassList(f); }},
+        {"Startlist.dat", [](const QString& f) { return basFileControl::ReadStartList(f, {}); }},
+        {"Open.dat", [](const QString& f) { return basFileControl::ReadOpenData(f, {}); }},
+        {"Control.dat", [](const QString& f) { return basFileControl::ReadControlData(f); }},
+        {"Spare.dat", [](const QString& f) { return basFileControl::ReadSpareData(f); }},
+        {"Option.dat", [](const QString& f) { return basFileControl::ReadOptionData(f); }},
+    };
+    const QString pool = QString::fromUtf8("abcXYZ019 :-.ｱｲｳｴｵｶﾞﾟｰﾞﾝｧ｡｢｣あいうアイウ山田太郎組東京ＡＢＣ１２３＿－ー髙﨑①Ⅱ");
+    std::mt19937 random(139);
+    for (int round = 0; round < 60; ++round) {
+        QStringList lines;
+        for (int n = std::uniform_int_distribution<int>(1, 5)(random); n > 0; --n) {
+            QString line;
+            for (int length = std::uniform_int_distribution<int>(1, 30)(random); length > 0; --length)
+                line += pool[std::uniform_int_distribution<int>(0, int(pool.size()) - 1)(random)];
+            lines << line;
+        }
+        const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        const bool beyondAscii = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; });
+        const auto& [name, read] = lists[round % std::size(lists)];
+        SCOPED_TRACE(std::string(name) + " " + text.toStdString());
+        struct Saved {
+            const char* how;
+            QByteArray bytes;
+            bool refused;
+        } const saved[] = {
+            {"code page 932", TestFiles::cp932(text), false},
+            {"UTF-16LE", TestFiles::utf16WithMark(text), false},
+            {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), true},
+            {"UTF-8", text.toUtf8(), beyondAscii},
+        };
+        for (const Saved& file : saved) {
+            SCOPED_TRACE(file.how);
+            TestFiles::writeBytes(dir.file(QString::fromLatin1(name)), file.bytes);
+            const basFileControl::Lines got = read(folder());
+            if (file.refused) {
+                ASSERT_FALSE(got.ok());
+                EXPECT_TRUE(got.error().startsWith(QString::fromLatin1(name) + QStringLiteral(" は UTF-8 ")))
+                    << got.error().toStdString();
+                EXPECT_TRUE(got.error().contains(dir.file(QString::fromLatin1(name))));
+                EXPECT_TRUE(got.error().contains(QStringLiteral("iconv -f UTF-8 -t CP932")));
+            } else {
+                ASSERT_TRUE(got.ok()) << got.error().toStdString();
+                EXPECT_EQ(**got, lines + QStringList{QString()});
+            }
+        }
+        QFile::remove(dir.file(QString::fromLatin1(name)));
     }
 }
 

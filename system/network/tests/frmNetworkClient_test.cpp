@@ -184,7 +184,8 @@ TEST_F(ClientLine, AWrongPasswordLeavesTheClientIdleAndReadyToTryAgain)
     EXPECT_FALSE(c.join("wrong"));
     EXPECT_EQ(c.errors, QStringList{QString::fromUtf8("接続認証に失敗しました。パスワードが違います。")});
     EXPECT_FALSE(c.client().Connected());
-    EXPECT_EQ(c.events.count("NetworkDisconnect"), 0);
+    // The windows waiting for the event learn that the line is down.
+    EXPECT_EQ(c.events.count("NetworkDisconnect"), 1);
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
 
     c.errors.clear();
