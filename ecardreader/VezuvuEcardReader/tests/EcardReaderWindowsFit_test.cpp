@@ -24,7 +24,7 @@ namespace {
 // than the panel's port list.
 const QString LongDevice = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
 
-// The reading station's windows at both screen densities.
+// The reading station's windows at every screen density.
 class EcardReaderWindowsFit : public ::testing::TestWithParam<int> {
 protected:
     void TearDown() override
@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<basEcardReader> m_program;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, EcardReaderWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+INSTANTIATE_TEST_SUITE_P(Dpi, EcardReaderWindowsFit, ::testing::ValuesIn(WindowFit::DpisTo144),
                          WindowFit::DpiName);
 
 TEST_P(EcardReaderWindowsFit, TheStationWindowShowsEveryText)
