@@ -47,7 +47,12 @@ QSize ElidedComboBox::minimumSizeHint() const
     int start = 0;
     for (int i = 0; i < count(); ++i)
         start = std::max(start, int(std::ceil(metrics.horizontalAdvance(itemText(i).section(u' ', 0, 0) + QChar(0x2026)))));
-    const int around = width() - textRoom().width() + 4;
+    // What lies round the label (frame, arrow), measured at a width that
+    // leaves the label room whatever the box's present width.
+    QStyleOptionComboBox wide = option;
+    wide.rect = QRect(0, 0, 400, std::max(height(), fontMetrics().height()));
+    const int around =
+        400 - style()->subControlRect(QStyle::CC_ComboBox, &wide, QStyle::SC_ComboBoxEditField, this).width() + 4;
     const QSize least = style()->sizeFromContents(QStyle::CT_ComboBox, &option,
                                                   QSize(fontMetrics().averageCharWidth() * 6, fontMetrics().height()), this);
     return {std::max(least.width(), start + around), least.height()};

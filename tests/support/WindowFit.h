@@ -598,7 +598,7 @@ inline QString groupFault(const QGroupBox& group)
 // The chosen entry of a list, as the closed list shows it: inside its edit
 // field, a pixel from either side. Only a list that cuts its entries short
 // on purpose, showing them elided, may be narrower.
-inline QString comboFault(const QComboBox& combo)
+inline QString comboFault(const QComboBox& combo, bool judgeStart = false)
 {
     const QString text = combo.currentText();
     if (text.isEmpty())
@@ -619,6 +619,8 @@ inline QString comboFault(const QComboBox& combo)
     // its room elided; one that fits shows whole. Elided, it still shows
     // how its entry starts, the first word whole (the "COM1" of a port with
     // its device), or its entries cannot be told apart.
+    if (combo.inherits("ElidedComboBox") && textWidth > room && !judgeStart)
+        return {};
     if (combo.inherits("ElidedComboBox") && textWidth > room) {
         const QString start = text.section(u' ', 0, 0) + QChar(0x2026);
         const QRect glyphs = renderedInk(combo, field);
@@ -715,6 +717,9 @@ inline QString plainTextFault(const QPlainTextEdit& box)
             const double top = blockTop.y() + line.y();
             const double bottom = top + line.ascent() + line.descent();
             if (bottom <= viewport.top() || top >= viewport.bottom() + 1)
+                continue;
+            // An empty line has no glyphs to cut.
+            if (shown.trimmed().isEmpty())
                 continue;
             const QString what = nameOf(&box) + QStringLiteral(" line ") + quoted(shown.trimmed());
             if (top < viewport.top() || bottom > viewport.bottom() + 1)
@@ -881,11 +886,11 @@ inline bool wraps(const QAbstractItemView& view)
 // delegate lays each out: the cell as wide as the delegate measures its
 // text on one line (a text of one line shown broken or elided is cut), in
 // the rows in view and in those the operator scrolls to alike; in a list,
-// the line inside the list's width besides (a line the list's edge cuts
-// is scrolled to, not read); and in the rows in view, its glyphs, drawn
+// when asked, the line inside the list's width besides (a line the list's
+// edge cuts is scrolled to, not read); and in the rows in view, its glyphs, drawn
 // where the style draws them, clear of the cell's rules across and inside
 // them up and down, and tick boxes of rows one above the other kept apart.
-inline QStringList cellFaults(const QAbstractItemView& view)
+inline QStringList cellFaults(const QAbstractItemView& view, bool judgeLines = false)
 {
     QStringList faults;
     const QAbstractItemModel* model = view.model();
@@ -953,7 +958,7 @@ inline QStringList cellFaults(const QAbstractItemView& view)
                     faults << fault;
                     continue;
                 }
-                if (linesAcross && rect.left() + need.width() > viewWidth) {
+                if (linesAcross && judgeLines && rect.left() + need.width() > viewWidth) {
                     faults << what + QStringLiteral(" ") + quoted(text) +
                                   QStringLiteral(" runs past its list's edge: needs %1 px, has %2")
                                       .arg(need.width())
@@ -1103,6 +1108,28 @@ inline QStringList ColumnFaults(const QAbstractItemView& view, int last)
     if (const auto* tree = qobject_cast<const QTreeView*>(&view))
         return Detail::columnFaults(view, *tree->header(), last);
     return {};
+}
+
+// Of a list that shows each line whole in its width (a log a window keeps
+// as wide as its lines), every line read inside the list, not scrolled
+// to; a list that scrolls sideways by design is not judged by it. One
+// line a fault; empty when all show.
+inline QStringList LineFaults(const QListView& list)
+{
+    QStringList faults;
+    for (const QString& fault : Detail::cellFaults(list, true))
+        if (fault.contains(QStringLiteral("runs past its list's edge")))
+            faults << fault;
+    return faults;
+}
+
+// Of a list that cuts its entries short on purpose (a port with its
+// device), the start of its chosen entry shown whole: its first word, or
+// its entries cannot be told apart. Empty when it shows.
+inline QStringList StartFaults(const QComboBox& combo)
+{
+    const QString fault = Detail::comboFault(combo, true);
+    return fault.isEmpty() ? QStringList() : QStringList{fault};
 }
 
 // Lays the window out as showing it does and lists what does not fit, one

@@ -676,9 +676,19 @@ TEST_P(WindowFitCheck, AColumnIsAsWideAsEachOfItsValues)
         {"a value in a row past the view wider than its column", [&](QWidget& w) { grid(w, false); },
          "cell (35,0) \"東京オリエンテーリングクラブ\" is cut"},
         {"a column as wide as every value", [&](QWidget& w) { grid(w, true); }, ""},
-        {"a list's line longer than the list", [&](QWidget& w) { list(w, line / 2); }, "runs past its list's edge"},
-        {"a list as wide as its lines", [&](QWidget& w) { list(w, line + 60); }, ""},
     });
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "a list as wide as its lines" : "a list's line longer than the list");
+        QWidget window;
+        window.resize(600, 400);
+        list(window, wide ? line + 60 : line / 2);
+        window.show();
+        const QString found = WindowFit::LineFaults(*window.findChild<QListWidget*>()).join(u'\n');
+        if (wide)
+            EXPECT_EQ(found.toStdString(), "");
+        else
+            EXPECT_TRUE(found.contains(QStringLiteral("runs past its list's edge"))) << found.toStdString();
+    }
 }
 
 // A text box shows each line of its text whole: no line its foot cuts in
@@ -719,11 +729,18 @@ TEST_P(WindowFitCheck, AnElidedListShowsTheStartOfItsEntry)
         combo->setGeometry(10, 10, advance(combo->font(), shownStart + QChar(0x2026)) + around + 6,
                            combo->sizeHint().height());
     };
-    expect({
-        {"a port list that shows two letters of the port", [&](QWidget& w) { list(w, QStringLiteral("CO")); },
-         "is cut before its first word ends"},
-        {"a port list that shows the port's name", [&](QWidget& w) { list(w, QStringLiteral("COM1 (/d")); }, ""},
-    });
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "a port list that shows the port's name" : "a port list that shows two letters of the port");
+        QWidget window;
+        window.resize(600, 400);
+        list(window, whole ? QStringLiteral("COM1 (/d") : QStringLiteral("CO"));
+        window.show();
+        const QString found = WindowFit::StartFaults(*window.findChild<ElidedComboBox*>()).join(u'\n');
+        if (whole)
+            EXPECT_EQ(found.toStdString(), "");
+        else
+            EXPECT_TRUE(found.contains(QStringLiteral("is cut before its first word ends"))) << found.toStdString();
+    }
 }
 
 } // namespace

@@ -64,6 +64,9 @@ TEST_P(EcardReaderWindowsFit, TheStationWindowShowsEveryText)
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "disconnected";
     join();
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "connected";
+    auto* reader = window()->findChild<ctlEcard250Reader*>();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(WindowFit::StartFaults(*reader->portList()).join(u'\n').toStdString(), "");
 }
 
 // The reader panel keeps room for its port list, its button and its status
@@ -79,6 +82,7 @@ TEST_P(EcardReaderWindowsFit, ALongDevicePathLeavesTheButtonAndTheStatusTheirRoo
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "");
     EXPECT_EQ(WindowFit::Faults(*reader).join(u'\n').toStdString(), "");
+    EXPECT_EQ(WindowFit::StartFaults(*reader->portList()).join(u'\n').toStdString(), "");
     EXPECT_EQ(reader->statusLine()->text(), "× 接続していません");
     EXPECT_TRUE(reader->statusLine()->isVisible());
     EXPECT_GE(reader->statusLine()->width(), reader->statusLine()->sizeHint().width());

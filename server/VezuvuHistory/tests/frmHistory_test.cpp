@@ -312,6 +312,8 @@ TEST_P(HistoryAgentFit, EveryTextOfTheWindowShowsWhole)
     ASSERT_EQ(list("lstNetwork")->count(), 4);
     ASSERT_EQ(list("lstChangeData")->count(), 2);
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "connected";
+    for (const char* name : {"lstNetwork", "lstChangeData"})
+        EXPECT_EQ(WindowFit::LineFaults(*list(name)).join(u'\n').toStdString(), "") << name;
 }
 
 } // namespace
