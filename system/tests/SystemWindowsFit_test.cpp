@@ -74,8 +74,11 @@ TEST_P(SystemWindowsFit, TheErrorAndNoteViews)
     // included, with a private error raised after it into the same window.
     clsVezuvuErrorSystem error;
     QPointer<QWidget> shown;
+    QList<QPointer<QWidget>> windows;
     error.setWindowPresenter([&](QWidget* window, bool, QWidget*) {
-        shown = window;
+        if (!shown)
+            shown = window;
+        windows << window;
         window->show();
     });
     error.RaiseError(QStringLiteral("大会フォルダ /home/results/events/2026-spring-middle-distance がありません。"),
@@ -84,7 +87,8 @@ TEST_P(SystemWindowsFit, TheErrorAndNoteViews)
     EXPECT_EQ(WindowFit::Faults(*shown).join(u'\n').toStdString(), "") << "a network error";
     error.RaiseError(QStringLiteral("Startlist.dat の 12 行目を読めませんでした。"));
     EXPECT_EQ(WindowFit::Faults(*shown).join(u'\n').toStdString(), "") << "and a private error";
-    delete shown.data();
+    for (const QPointer<QWidget>& window : std::as_const(windows))
+        delete window.data();
 }
 
 TEST_P(SystemWindowsFit, TheMessageWindows)
