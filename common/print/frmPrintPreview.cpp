@@ -3,6 +3,7 @@
 #include "CclsPrintBook.h"
 
 #include <common/ui/CaptionFit.h>
+#include <common/ui/basCommonGeneral.h>
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,18 +18,19 @@
 
 namespace {
 
-// Twips of the window's design at the 15 twips a screen pixel of 96 dpi.
+// Twips of the window's design in the screen's pixels.
 int px(int twips)
 {
-    return twips / 15;
+    return basCommonGeneral::TwipsToPixels(twips);
 }
 
 QPushButton* button(const QString& name, const QString& text, int widthTwips, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    // A larger screen font needs more than the design's width for a caption.
-    b->setFixedSize(std::max(px(widthTwips), CaptionFit::ButtonWidth(*b)), px(315));
+    // A larger screen font needs more than the design's size for a caption.
+    b->setFixedSize(std::max(px(widthTwips), CaptionFit::ButtonWidth(*b)),
+                    std::max(px(315), CaptionFit::ButtonHeight(*b)));
     b->setAutoDefault(false);
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: #E0E0E0; }"));
     return b;

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QStringList>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -69,6 +71,19 @@ int ButtonWidth(const QAbstractButton& button, const QStringList& captions)
         widest = std::max(widest, width);
     }
     return widest;
+}
+
+int ButtonHeight(const QAbstractButton& button)
+{
+    if (!qobject_cast<const QPushButton*>(&button))
+        return button.minimumSizeHint().height();
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const int lines = int(button.text().count(u'\n')) + 1;
+    int height = LineHeight(button, lines);
+    if (!button.icon().isNull())
+        height = std::max(height, button.iconSize().height() + 2 * LineClearance);
+    return height + 2 * button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
 }
 
 int ComboWidth(const QComboBox& combo)
@@ -208,6 +223,54 @@ int EditWidth(const QLineEdit& edit, const QString& text)
     const QMargins margins = edit.textMargins();
     return int(std::ceil(QFontMetricsF(edit.font()).horizontalAdvance(text))) + margins.left() + margins.right() + 4 +
            2 + frame;
+}
+
+QSize TextBoxSize(const QPlainTextEdit& box, const QString& text, int mostWidth)
+{
+    const int frame = 2 * box.frameWidth();
+    const int documentMargin = int(std::ceil(box.document()->documentMargin()));
+    int aroundWidth = frame + 2 * documentMargin;
+    // A scroll bar that may show takes its width from the text: one shown
+    // while the box was smaller stays, the text broken at the room it
+    // leaves.
+    if (box.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        aroundWidth += box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &box);
+    const int aroundHeight = frame + 2 * documentMargin;
+    const QStringList paragraphs = text.split(u'\n');
+    // Across: the longest line whole as Qt lays it out (glyphs from
+    // fallback faces included), a pixel for the cursor after it, or the
+    // most the box may have.
+    double widest = 0;
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, box.font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setNumColumns(int(paragraph.size()) + 1);
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+    }
+    const int width =
+        std::min(int(std::ceil(widest)) + 2 + aroundWidth, std::max(mostWidth, aroundWidth + 1));
+    // Up and down: the lines as they break at that width, where the box
+    // breaks them (between words, else anywhere).
+    const bool breaks = box.lineWrapMode() != QPlainTextEdit::NoWrap;
+    double height = 0;
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, box.font());
+        QTextOption option;
+        option.setWrapMode(breaks ? box.wordWrapMode() : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width - aroundWidth);
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return {width, int(std::ceil(height)) + 2 * LineClearance + aroundHeight};
 }
 
 void FitEdit(QLineEdit& edit, const QStringList& texts)

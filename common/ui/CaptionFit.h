@@ -11,6 +11,7 @@ class QComboBox;
 class QFont;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QString;
 class QWidget;
 
@@ -28,6 +29,11 @@ int ButtonWidth(const QAbstractButton& button);
 // show later, a state's caption): the widest of them, measured as above;
 // a check box or option with its box beside the caption.
 int ButtonWidth(const QAbstractButton& button, const QStringList& captions);
+
+// Pixels a push button needs up and down for its caption's lines, in its
+// font, with the clearance a text keeps from the frame round it above and
+// below, inside that frame. A check box or option: its own measure.
+int ButtonHeight(const QAbstractButton& button);
 
 // Pixels the list needs to show its widest entry whole when closed, in
 // its font, inside its frame and arrow.
@@ -65,6 +71,14 @@ QSize TextSize(const QFont& font, const QString& text);
 // Pixels the text box needs to show the text whole, in its font, inside
 // its frame and text margins.
 int EditWidth(const QLineEdit& edit, const QString& text);
+
+// Pixels a box of several lines needs to show the text whole: across, its
+// longest line unbroken (up to the width given, where lines break), and up
+// and down every line as it breaks at that width, each as tall as Qt lays
+// it out (a line of glyphs from a fallback face is taller than the font's
+// own), with the clearance above and below, inside the box's frame and
+// margins.
+QSize TextBoxSize(const QPlainTextEdit& box, const QString& text, int mostWidth);
 
 // Readies a text box for the texts it will hold: a pixel of text margin
 // either side, so the glyphs keep clear of its frame (its own margin leaves

@@ -1,8 +1,12 @@
 #include "ElidedComboBox.h"
 
 #include <QAbstractItemView>
+#include <QFontMetricsF>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+
+#include <algorithm>
+#include <cmath>
 
 ElidedComboBox::ElidedComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -36,9 +40,22 @@ QSize ElidedComboBox::minimumSizeHint() const
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    // A few characters: enough to tell the entries apart by their starts.
-    const QSize text(fontMetrics().averageCharWidth() * 6, fontMetrics().height());
-    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).expandedTo(QSize(0, 0));
+    // Enough to tell the entries apart by their starts: the first word of
+    // each whole (a port's name before its device), the ellipsis after it,
+    // inside the room the label is drawn in.
+    const QFontMetricsF metrics(font());
+    int start = 0;
+    for (int i = 0; i < count(); ++i)
+        start = std::max(start, int(std::ceil(metrics.horizontalAdvance(itemText(i).section(u' ', 0, 0) + QChar(0x2026)))));
+    // What lies round the label (frame, arrow), measured at a width that
+    // leaves the label room whatever the box's present width.
+    QStyleOptionComboBox wide = option;
+    wide.rect = QRect(0, 0, 400, std::max(height(), fontMetrics().height()));
+    const int around =
+        400 - style()->subControlRect(QStyle::CC_ComboBox, &wide, QStyle::SC_ComboBoxEditField, this).width() + 4;
+    const QSize least = style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                  QSize(fontMetrics().averageCharWidth() * 6, fontMetrics().height()), this);
+    return {std::max(least.width(), start + around), least.height()};
 }
 
 void ElidedComboBox::showPopup()

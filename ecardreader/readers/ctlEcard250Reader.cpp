@@ -2,6 +2,7 @@
 #include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/ElidedComboBox.h>
+#include <common/ui/basCommonGeneral.h>
 
 #include <controls/PropertyBag.h>
 #include <devices/zovodirivavu/clsZovodIrivavu.h>
@@ -19,14 +20,14 @@
 
 namespace {
 
-// Twips at 15 a pixel.
-constexpr int px(int twips)
+// Twips in the screen's pixels.
+int px(int twips)
 {
-    return twips / 15;
+    return basCommonGeneral::TwipsToPixels(twips);
 }
 
-constexpr int Ecard250WidthPx = px(4650);
-constexpr int Ecard250HeightPx = px(645);
+constexpr int Ecard250WidthTwips = 4650;
+constexpr int Ecard250HeightTwips = 645;
 constexpr int OptionTop = 24;
 
 // Every text the status line shows: it keeps room for the longest.
@@ -149,7 +150,8 @@ void ctlEcard250Reader::layoutRow()
     // longest text, the list the rest, but never less than a few
     // characters. Only where even that leaves too little does the control
     // grow beyond its design width.
-    const int rowHeight = std::max(22, CaptionFit::LineHeight(*m_lblStatus));
+    const int rowHeight =
+        std::max({px(330), CaptionFit::LineHeight(*m_lblStatus), CaptionFit::ButtonHeight(*m_cmdConnect)});
     QStringList states;
     for (const char16_t* text : StatusTexts)
         states << QString::fromUtf16(text);
@@ -158,7 +160,7 @@ void ctlEcard250Reader::layoutRow()
         std::max(60, CaptionFit::ButtonWidth(*m_cmdConnect, {m_connectString, m_disconnectString}));
     constexpr int gap = 2;
     const int listWidth = std::max(m_cboComPort->minimumSizeHint().width(),
-                                   Ecard250WidthPx - buttonWidth - statusWidth - 3 * gap);
+                                   px(Ecard250WidthTwips) - buttonWidth - statusWidth - 3 * gap);
     m_cboComPort->setGeometry(0, 0, listWidth, rowHeight);
     m_cmdConnect->setGeometry(listWidth + gap, 0, buttonWidth, rowHeight);
     m_lblStatus->setGeometry(m_cmdConnect->geometry().right() + 1 + 2 * gap, 0, statusWidth, rowHeight);
@@ -166,9 +168,9 @@ void ctlEcard250Reader::layoutRow()
     const int optionTop = std::max(OptionTop, rowHeight + 2);
     for (QRadioButton* option : m_optHardware)
         option->setGeometry(option->x(), optionTop, option->sizeHint().width(),
-                            std::max(option->sizeHint().height(), Ecard250HeightPx - optionTop));
-    int right = Ecard250WidthPx;
-    int bottom = Ecard250HeightPx;
+                            std::max(option->sizeHint().height(), px(Ecard250HeightTwips) - optionTop));
+    int right = px(Ecard250WidthTwips);
+    int bottom = px(Ecard250HeightTwips);
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         right = std::max(right, child->geometry().right() + 1);
         bottom = std::max(bottom, child->geometry().bottom() + 1);

@@ -4,6 +4,7 @@
 #include <common/ui/CaptionFit.h>
 #include <common/ui/ColorValue.h>
 #include <common/ui/ElidedComboBox.h>
+#include <common/ui/basCommonGeneral.h>
 
 #include <controls/PropertyBag.h>
 #include <platform/serial/SerialPortNumber.h>
@@ -18,9 +19,18 @@
 
 namespace {
 
-// Twips at 15 a pixel: 3780 × 435.
-constexpr int SportIdentWidthPx = 3780 / 15;
-constexpr int SportIdentHeightPx = 435 / 15;
+// Twips in the screen's pixels.
+int stationPx(int twips)
+{
+    return basCommonGeneral::TwipsToPixels(twips);
+}
+
+// The control's design, 3780 × 435 twips: the port list 1050 twips wide,
+// the button 750.
+constexpr int SportIdentWidthTwips = 3780;
+constexpr int SportIdentHeightTwips = 435;
+constexpr int ListWidthTwips = 1050;
+constexpr int ButtonWidthTwips = 750;
 
 } // namespace
 
@@ -31,11 +41,6 @@ ctlSportIdentReader::ctlSportIdentReader(QWidget* parent)
     , m_lblStatus(new QLabel(this))
 {
     setAutoFillBackground(true);
-    m_cboComPort->setGeometry(0, 2, 70, SportIdentHeightPx - 4);
-    m_cmdConnect->setGeometry(72, 2, 50, SportIdentHeightPx - 4);
-    m_lblStatus->setGeometry(126, 0, SportIdentWidthPx - 126, SportIdentHeightPx);
-    m_fixedSize = QSize(SportIdentWidthPx, SportIdentHeightPx);
-    setFixedSize(m_fixedSize);
 
     // Each number with the device it opens, so the operator can tell the
     // station's cable from the other adapters.
@@ -46,6 +51,7 @@ ctlSportIdentReader::ctlSportIdentReader(QWidget* parent)
     }));
     m_cboComPort->setCurrentIndex(0);
     m_updating = false;
+    layoutRow();
 
     connect(m_cmdConnect, &QPushButton::clicked, this, &ctlSportIdentReader::onButton);
     connect(m_cboComPort, &QComboBox::currentIndexChanged, this, &ctlSportIdentReader::onPortChosen);
@@ -64,19 +70,33 @@ void ctlSportIdentReader::resizeEvent(QResizeEvent* event)
         resize(m_fixedSize);
 }
 
+void ctlSportIdentReader::layoutRow()
+{
+    // The design's row, each part as large as its text needs: the list
+    // shows a port's name whole, the button either caption, and a state
+    // wider than the line widens it and the control with it (never
+    // narrower again: the status is never cut).
+    const int rowHeight = std::max({stationPx(SportIdentHeightTwips) - 4, CaptionFit::ButtonHeight(*m_cmdConnect),
+                                    CaptionFit::LineHeight(*m_lblStatus)});
+    const int listWidth = std::max(stationPx(ListWidthTwips), m_cboComPort->minimumSizeHint().width());
+    const int buttonWidth = std::max(stationPx(ButtonWidthTwips), CaptionFit::ButtonWidth(*m_cmdConnect, {QStringLiteral("接続"), QStringLiteral("切断")}));
+    m_cboComPort->setGeometry(0, 2, listWidth, rowHeight);
+    m_cmdConnect->setGeometry(listWidth + 2, 2, buttonWidth, rowHeight);
+    const int statusLeft = m_cmdConnect->geometry().right() + 1 + 4;
+    const int statusWidth = std::max({stationPx(SportIdentWidthTwips) - statusLeft, m_lblStatus->width(),
+                                      CaptionFit::LabelWidth(*m_lblStatus, {m_lblStatus->text()}) + 4});
+    m_lblStatus->setGeometry(statusLeft, 0, statusWidth, rowHeight + 4);
+    m_fixedSize = QSize(std::max({m_fixedSize.width(), stationPx(SportIdentWidthTwips), m_lblStatus->geometry().right() + 1}),
+                        std::max(stationPx(SportIdentHeightTwips), rowHeight + 4));
+    setFixedSize(m_fixedSize);
+}
+
 void ctlSportIdentReader::showLink()
 {
     m_cboComPort->setEnabled(m_link.portChoiceEnabled());
     m_cmdConnect->setText(m_link.Connected() ? QStringLiteral("切断") : QStringLiteral("接続"));
     m_lblStatus->setText(m_link.statusText());
-    // A state wider than the line widens it and the control with it: the
-    // status is never cut.
-    const int need = CaptionFit::LabelWidth(*m_lblStatus, {m_lblStatus->text()}) + 4;
-    if (need > m_lblStatus->width()) {
-        m_lblStatus->resize(need, m_lblStatus->height());
-        m_fixedSize = QSize(std::max(m_fixedSize.width(), m_lblStatus->geometry().right() + 1), m_fixedSize.height());
-        setFixedSize(m_fixedSize);
-    }
+    layoutRow();
     QPalette palette = m_lblStatus->palette();
     palette.setColor(QPalette::WindowText, m_link.statusColor());
     m_lblStatus->setPalette(palette);

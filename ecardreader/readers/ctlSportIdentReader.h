@@ -61,6 +61,7 @@ protected:
 
 private:
     void report(const QString& name);
+    void layoutRow();
     void showLink();
     void onButton();
     void onPortChosen(int index);

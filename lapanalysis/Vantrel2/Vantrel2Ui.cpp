@@ -1,5 +1,8 @@
 #include "Vantrel2Ui.h"
 
+#include <common/ui/ColumnWidth.h>
+#include <common/ui/basCommonGeneral.h>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -7,7 +10,12 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 namespace Vantrel2 {
 
@@ -18,10 +26,10 @@ bool canShowWindows()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// Sizes of the windows are given in twips; 15 make a pixel.
-constexpr int px(int twips)
+// Sizes of the windows are given in twips, shown in the screen's pixels.
+int px(int twips)
 {
-    return twips / 15;
+    return basCommonGeneral::TwipsToPixels(twips);
 }
 
 } // namespace
@@ -72,6 +80,19 @@ frmUseLha::frmUseLha(const QStringList& fileNames, QWidget* parent)
     layout->addWidget(buttons);
     connect(ok, &QPushButton::clicked, this, &frmUseLha::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The design's size, wider where a file's name needs it (up to half
+    // the screen) and taller where the controls need it.
+    int widest = 0;
+    for (const QString& name : fileNames)
+        widest = std::max(widest, ColumnWidth::CellWidth(*m_list, name));
+    int most = INT_MAX / 4;
+    if (const QScreen* screen = this->screen())
+        most = screen->availableGeometry().width() / 2;
+    m_list->setMinimumWidth(std::min(most, widest + 2 * m_list->frameWidth() +
+                                               style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list)));
+    layout->activate();
+    setFixedSize(size().expandedTo(layout->totalMinimumSize()));
 }
 
 void frmUseLha::cmdOK_Click()

@@ -3,6 +3,7 @@
 #include "BackupWriter.h"
 
 #include <common/ui/CaptionFit.h>
+#include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
@@ -14,18 +15,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace {
 
-// The window's design at 15 twips a pixel.
-constexpr int px(int twips)
+// Twips of the window's design in the screen's pixels.
+int px(int twips)
 {
-    return twips / 15;
+    return basCommonGeneral::TwipsToPixels(twips);
 }
 
 const QColor PanelColour(0xE0, 0xE0, 0xE0);
@@ -81,7 +85,7 @@ frmBackupAgent::frmBackupAgent(basCommonClient& client, std::unique_ptr<BackupWr
     CaptionFit::FitStatusLine(*m_statusText);
     bar->addWidget(m_statusText, 1);
 
-    setFixedSize(px(4470), px(2115));
+    fitToTexts();
     if (QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -140,6 +144,7 @@ void frmBackupAgent::networkConnect()
     m_picMain->setVisible(true);
     const QString server = m_client.NetworkObject() ? m_client.NetworkObject()->ClientName(MainLine::ServerIndex) : QString();
     m_statusText->setText(server + QStringLiteral(" に接続しました"));
+    fitToTexts();
 }
 
 void frmBackupAgent::networkDisconnect()
@@ -148,10 +153,27 @@ void frmBackupAgent::networkDisconnect()
     m_mnuDisconnect->setEnabled(false);
     m_picMain->setVisible(false);
     m_statusText->setText(QStringLiteral("ネットワークに接続していません"));
+    fitToTexts();
     m_writer->closeBackup();
 }
 
 void frmBackupAgent::showFolder(const QString& folder)
 {
     m_label1->setPlainText(QStringLiteral("出力先: \n") + folder);
+    fitToTexts();
+}
+
+void frmBackupAgent::fitToTexts()
+{
+    // The design's size, grown (never shrunk) until the folder's line and
+    // the status line show whole; a folder wider than the screen breaks.
+    int most = INT_MAX / 4;
+    if (const QScreen* screen = QApplication::primaryScreen())
+        most = screen->availableGeometry().width() - px(600);
+    if (!m_label1->toPlainText().isEmpty())
+        m_label1->setMinimumSize(CaptionFit::TextBoxSize(*m_label1, m_label1->toPlainText(), most));
+    m_statusText->setMinimumWidth(CaptionFit::LabelWidth(*m_statusText, {m_statusText->text()}));
+    if (QLayout* own = layout())
+        own->activate();
+    setFixedSize(size().expandedTo(QSize(px(4470), px(2115))).expandedTo(minimumSizeHint()));
 }

@@ -37,6 +37,7 @@ private:
     void Form_Load();
     void networkConnect();
     void networkDisconnect();
+    void fitToTexts();
     void showFolder(const QString& folder);
 
     basCommonClient& m_client;

@@ -1,6 +1,7 @@
 #include "frmChatMain.h"
 
 #include <common/ui/CaptionFit.h>
+#include <common/ui/basCommonGeneral.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
@@ -15,12 +16,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// The window's design at 15 twips a pixel.
-constexpr int px(int twips)
+// Twips of the window's design in the screen's pixels.
+int px(int twips)
 {
-    return twips / 15;
+    return basCommonGeneral::TwipsToPixels(twips);
 }
 
 const QString ProgramName = QStringLiteral("Message");
@@ -47,7 +50,8 @@ frmChatMain::frmChatMain(const QStringList& arguments, clsVezuvuNetworkSystem::N
     m_label1->installEventFilter(this);
     layout->addWidget(m_label1);
     // A larger screen font needs more than the design's width for the line.
-    setFixedSize(std::max(px(3015), sizeHint().width()), std::max(px(285), sizeHint().height()));
+    setFixedSize(std::max(px(3015), sizeHint().width()),
+                 std::max({px(285), sizeHint().height(), CaptionFit::LineHeight(*m_label1)}));
     if (QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -1,6 +1,8 @@
 #include "frmHistory.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ui/ColumnWidth.h>
+#include <common/ui/basCommonGeneral.h>
 #include <platform/clock/ProgramClock.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
@@ -15,18 +17,29 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
-// The window's design at 15 twips a pixel.
-constexpr int px(int twips)
+// Twips of the window's design in the screen's pixels.
+int px(int twips)
 {
-    return twips / 15;
+    return basCommonGeneral::TwipsToPixels(twips);
 }
+
+// A connection line as a station of long names makes it: the lists are
+// at least as wide at start.
+const QString LongJoinLine =
+    QStringLiteral("2026/12/31 23:59:59, 【接続】 [100]  ECARDREADER-PC10 (192.168.100.100) EcardReader");
 
 QString shownLine(QString line)
 {
@@ -66,8 +79,8 @@ frmHistory::frmHistory(basCommonClient& client, const QString& programFolder, Hi
     m_lstChangeData->setObjectName(QStringLiteral("lstChangeData"));
     m_lstChangeData->setGeometry(px(120), px(1740), px(7695), px(2580));
     m_lstChangeData->setFont(listFont);
-    central->setMinimumSize(px(120 + 7695 + 120), px(1740 + 2580 + 120));
     setCentralWidget(central);
+    widenLists(LongJoinLine);
 
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("stbBottom"));
@@ -179,8 +192,29 @@ void frmHistory::privateEvent(const QString& key, const QString& value)
     }
 }
 
+void frmHistory::widenLists(const QString& line)
+{
+    // Both lists as wide as the longest line either shows, in the lists'
+    // font, up to what the screen has room for; a longer line scrolls.
+    const int around = 2 * m_lstNetwork->frameWidth() +
+                       m_lstNetwork->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_lstNetwork);
+    int most = INT_MAX;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        most = screen->availableGeometry().width() - 2 * px(120) - (frameGeometry().width() - width());
+    const int need = std::min(most, ColumnWidth::CellWidth(*m_lstNetwork, line) + around);
+    if (need <= m_lstNetwork->width())
+        return;
+    for (QListWidget* list : {m_lstNetwork, m_lstChangeData})
+        list->resize(need, list->height());
+    QWidget* central = centralWidget();
+    central->setMinimumSize(m_lstNetwork->geometry().right() + 1 + px(120),
+                            m_lstChangeData->geometry().bottom() + 1 + px(120));
+    resize(size().expandedTo(minimumSizeHint()));
+}
+
 void frmHistory::addListLine(QListWidget* list, const QString& line)
 {
+    widenLists(shownLine(line));
     list->addItem(shownLine(line));
     QListWidgetItem* item = list->item(list->count() - 1);
     list->setCurrentItem(item);
@@ -192,6 +226,7 @@ void frmHistory::refill(QListWidget* list, const QStringList& lines, const QStri
     list->clear();
     QStringList logLines;
     for (const QString& line : lines) {
+        widenLists(shownLine(line));
         list->addItem(shownLine(line));
         logLines << logHead + line;
     }

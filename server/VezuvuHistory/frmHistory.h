@@ -49,6 +49,7 @@ private:
     void commandSent(qint32 clientIndex, const QString& dataContents);
     void privateEvent(const QString& key, const QString& value);
     // Adds a line at the end of a list, selected and scrolled to the top.
+    void widenLists(const QString& line);
     void addListLine(QListWidget* list, const QString& line);
     void refill(QListWidget* list, const QStringList& lines, const QString& logHead);
     void writeLog(const QString& path, const QStringList& lines, bool& failed);

@@ -4,6 +4,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/ui/CaptionFit.h>
+#include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <system/client/clsStandardNetwork.h>
 #include <system/error/clsVezuvuErrorSystem.h>
@@ -19,21 +20,24 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStatusBar>
 
 #include <algorithm>
 
 namespace {
 
-// Twips of the window's design at 15 twips a pixel.
-constexpr int px(int twips)
+// Twips of the window's design in the screen's pixels: the texts then
+// take the room they need.
+int px(int twips)
 {
-    return twips / 15;
+    return basCommonGeneral::TwipsToPixels(twips);
 }
 
 constexpr qint32 ServerIndex = -1;
@@ -85,40 +89,30 @@ frmServerMain::frmServerMain(const Objects& objects, QWidget* parent)
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    auto* shape1 = new QFrame(central);
-    shape1->setObjectName(QStringLiteral("Shape1"));
-    shape1->setGeometry(px(60), 0, px(5175), px(735));
-    colourBackground(shape1, QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    m_shape1 = new QFrame(central);
+    m_shape1->setObjectName(QStringLiteral("Shape1"));
+    colourBackground(m_shape1, QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
 
     m_lblEvent = new QLabel(central);
     m_lblEvent->setObjectName(QStringLiteral("lblEvent"));
-    m_lblEvent->setGeometry(px(180), px(120), px(4875), px(255) + 2);
     m_lblEvent->setFont(QFont(WindowFont, 12));
     colourText(m_lblEvent, QColor(0, 0, 0x80));
 
     m_lblServerStart = new QLabel(QStringLiteral("サーバを開始しました"), central);
     m_lblServerStart->setObjectName(QStringLiteral("lblServerStart"));
-    m_lblServerStart->setGeometry(px(180), px(480), px(1815), px(195) + 2);
     m_lblServerStart->setFont(QFont(WindowFont, 8));
     colourText(m_lblServerStart, QColor(0x80, 0, 0));
 
     m_chkClient = new QCheckBox(QStringLiteral("クライアントプログラム一覧を表示"), central);
     m_chkClient->setObjectName(QStringLiteral("chkClient"));
     m_chkClient->setFont(QFont(WindowFont, 8));
-    // Today's fonts run wider than the design's: the box grows to its text
-    // and moves left as far as it must to stay inside the window.
-    const int chkWidth = std::max(px(2895), m_chkClient->sizeHint().width());
-    const int chkHeight = std::max(px(195) + 2, m_chkClient->sizeHint().height());
-    m_chkClient->setGeometry(std::min(px(2280), px(5295) - px(120) - chkWidth), px(480), chkWidth, chkHeight);
     colourBackground(m_chkClient, QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
 
     m_cboProgramList = new QListWidget(central);
     m_cboProgramList->setObjectName(QStringLiteral("cboProgramList"));
-    m_cboProgramList->setGeometry(px(60), px(900), px(4215), px(2730));
 
     m_cmdExecute = new QPushButton(QStringLiteral("起動"), central);
     m_cmdExecute->setObjectName(QStringLiteral("cmdExecute"));
-    m_cmdExecute->setGeometry(px(4380), px(900), px(855), px(435));
     m_cmdExecute->setFont(QFont(WindowFont, 12));
     colourBackground(m_cmdExecute, QPalette::Button, QColor(0xFF, 0xFF, 0xC0));
     // The program list lies below the compact window: it shows only when
@@ -140,14 +134,7 @@ frmServerMain::frmServerMain(const Objects& objects, QWidget* parent)
     m_timExecute.setInterval(StartQueueIntervalMs);
     connect(&m_timExecute, &QTimer::timeout, this, &frmServerMain::timExecuteTick);
 
-    // The client area of the design, 5295 x 1155 twips, under the menu bar;
-    // taller where the box and the status bar need more on a denser screen.
-    QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
-    m_compactHeight =
-        menuBar()->sizeHint().height() +
-        std::max(px(1155), CaptionFit::BottomOf({shape1, m_lblEvent, m_lblServerStart, m_chkClient}) +
-                               statusBar()->sizeHint().height());
-    setFixedSize(px(5295), m_compactHeight);
+    layoutWindow();
 
     connect(m_chkClient, &QCheckBox::clicked, this, &frmServerMain::chkClientClicked);
     connect(m_cmdExecute, &QPushButton::clicked, this, &frmServerMain::ExecuteProgram);
@@ -162,6 +149,66 @@ frmServerMain::frmServerMain(const Objects& objects, QWidget* parent)
     });
     connect(m_mnuNetworkInfo, &QAction::triggered, this, &frmServerMain::showNetworkInfo);
     connect(m_mnuOpenFolder, &QAction::triggered, this, &frmServerMain::openFolder);
+}
+
+void frmServerMain::layoutWindow()
+{
+    // The design's places, each control as large as its text needs in the
+    // font in use: the box right of the running note, never over it, and
+    // the window as wide as its widest row asks.
+    const int lineSpace = px(180);
+    m_lblEvent->setGeometry(px(180), px(120), CaptionFit::LabelWidth(*m_lblEvent, {m_lblEvent->text()}),
+                            std::max(px(255) + 2, CaptionFit::LineHeight(*m_lblEvent)));
+    m_lblServerStart->setGeometry(px(180), std::max(px(480), m_lblEvent->geometry().bottom() + 1 + px(60)),
+                                  CaptionFit::LabelWidth(*m_lblServerStart, {m_lblServerStart->text()}),
+                                  std::max(px(195) + 2, CaptionFit::LineHeight(*m_lblServerStart)));
+    const QSize chkSize(CaptionFit::ButtonWidth(*m_chkClient),
+                        std::max(m_chkClient->sizeHint().height(), CaptionFit::LineHeight(*m_chkClient)));
+    m_chkClient->setGeometry(std::max(px(2280), m_lblServerStart->geometry().right() + 1 + lineSpace),
+                             m_lblServerStart->y(), chkSize.width(), chkSize.height());
+    const int panelBottom = CaptionFit::BottomOf({m_lblServerStart, m_chkClient}) + px(60);
+
+    // The list as wide as its longest entry, the button right of it.
+    QStringList entries;
+    for (int i = 0; i < m_cboProgramList->count(); ++i)
+        entries << m_cboProgramList->item(i)->text();
+    int listWidth = px(4215);
+    for (const QString& entry : std::as_const(entries))
+        listWidth = std::max(listWidth, ColumnWidth::CellWidth(*m_cboProgramList, entry) + 2 * m_cboProgramList->frameWidth() +
+                                            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_cboProgramList));
+    const int listTop = std::max(px(900), panelBottom + px(165));
+    m_cboProgramList->setGeometry(px(60), listTop, listWidth, px(2730));
+    m_cmdExecute->setGeometry(m_cboProgramList->geometry().right() + 1 + px(105), listTop,
+                              std::max(px(855), CaptionFit::ButtonWidth(*m_cmdExecute)),
+                              std::max(px(435), CaptionFit::ButtonHeight(*m_cmdExecute)));
+
+    const int width = std::max({px(5295), m_lblEvent->geometry().right() + 1 + px(180),
+                                m_chkClient->geometry().right() + 1 + px(120),
+                                m_cmdExecute->geometry().right() + 1 + px(60)});
+    m_shape1->setGeometry(px(60), 0, width - 2 * px(60), std::max(px(735), panelBottom));
+    m_lblEvent->resize(width - 2 * px(180), m_lblEvent->height());
+
+    m_width = width;
+    m_compactCentral = m_shape1->geometry().bottom() + 1;
+    m_fullCentral = m_cboProgramList->geometry().bottom() + 1 + px(60);
+    applyHeight();
+}
+
+void frmServerMain::applyHeight()
+{
+    // The client area of the design, 5295 x 1155 twips under the menu bar
+    // (4725 twips high with the program list); taller where what it shows
+    // and the status bar need more.
+    const bool full = m_chkClient->isChecked();
+    QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
+    // The bars as tall as they show, once they show.
+    const auto barHeight = [this](const QWidget* bar) {
+        return isVisible() ? std::max(bar->sizeHint().height(), bar->height()) : bar->sizeHint().height();
+    };
+    const int menu = barHeight(menuBar());
+    const int design = menu + px(1155) + (full ? px(FullHeightTwips - CompactHeightTwips) : 0);
+    const int need = menu + (full ? m_fullCentral : m_compactCentral) + barHeight(statusBar());
+    setFixedSize(m_width, std::max(design, need));
 }
 
 void frmServerMain::setCommandLine(const ServerCommandLine& commandLine)
@@ -226,6 +273,7 @@ void frmServerMain::RefreshStatus()
     m_lblServerStart->setVisible(running);
     m_cboProgramList->setEnabled(running);
     m_cmdExecute->setEnabled(running);
+    layoutWindow();
 }
 
 void frmServerMain::MakeProgramList()
@@ -236,6 +284,7 @@ void frmServerMain::MakeProgramList()
         m_cboProgramList->addItem(program.displayText);
     if (m_cboProgramList->count() > 0)
         m_cboProgramList->setCurrentRow(0);
+    layoutWindow();
 }
 
 void frmServerMain::ExecuteProgram()
@@ -303,8 +352,7 @@ void frmServerMain::timExecuteTick()
 
 void frmServerMain::chkClientClicked()
 {
-    const int extra = m_chkClient->isChecked() ? px(FullHeightTwips - CompactHeightTwips) : 0;
-    setFixedHeight(m_compactHeight + extra);
+    applyHeight();
     m_cboProgramList->setVisible(m_chkClient->isChecked());
     m_cmdExecute->setVisible(m_chkClient->isChecked());
 }

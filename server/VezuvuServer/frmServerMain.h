@@ -13,6 +13,7 @@
 
 class QAction;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -82,6 +83,8 @@ protected:
 
 private:
     void load();
+    void layoutWindow();
+    void applyHeight();
     void MakeProgramList();
     void RefreshStatus();
     void ExecuteProgram();
@@ -102,12 +105,15 @@ private:
     bool m_autoStartMode = false;
     QString m_serverPassword;
     bool m_loaded = false;
-    int m_compactHeight = 0;
+    int m_width = 0;
+    int m_compactCentral = 0;
+    int m_fullCentral = 0;
 
     QList<ServerPrograms::ClientProgram> m_programCommands;
     QList<ProgramLaunch> m_startQueue;
     QTimer m_timExecute;
 
+    QFrame* m_shape1 = nullptr;
     QLabel* m_lblEvent = nullptr;
     QLabel* m_lblServerStart = nullptr;
     QCheckBox* m_chkClient = nullptr;

@@ -1,20 +1,26 @@
 #include "ListWindow.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 
 #include <QDialog>
+#include <QLayout>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ListWindowParts buildListWindow(QDialog* window, const QString& caption, QSize size, QWidget* mainForm)
+#include <algorithm>
+#include <climits>
+
+ListWindowParts buildListWindow(QDialog* window, const QString& caption, QSize twips, QWidget* mainForm)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(caption);
     window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    window->setFixedSize(size);
+    window->setFixedSize(basCommonGeneral::TwipsToPixels(twips.width()), basCommonGeneral::TwipsToPixels(twips.height()));
 
     ListWindowParts parts;
     parts.text1 = new QPlainTextEdit(window);
@@ -33,6 +39,25 @@ ListWindowParts buildListWindow(QDialog* window, const QString& caption, QSize s
     QPointer<QWidget> focusBack(mainForm);
     QObject::connect(window, &QDialog::finished, window, [focusBack] { basCommonGeneral::FocusMainForm(focusBack); });
     return parts;
+}
+
+void fitListWindow(QDialog* window, QPlainTextEdit* text1)
+{
+    QLayout* layout = window->layout();
+    layout->activate();
+    const QMargins margins = layout->contentsMargins();
+    QRect room(0, 0, INT_MAX / 4, INT_MAX / 4);
+    if (const QScreen* screen = window->screen())
+        room = screen->availableGeometry();
+    const int designWidth = window->width() - margins.left() - margins.right();
+    QSize need = CaptionFit::TextBoxSize(*text1, text1->toPlainText(), std::max(designWidth, room.width() / 2));
+    // What lies round the box in the window: the button under it, the
+    // margins and the window's own frame.
+    const int around = window->height() - text1->height();
+    need.setHeight(std::min(need.height(), room.height() - std::max(around, 0) - (window->frameGeometry().height() - window->height())));
+    text1->setMinimumSize(need);
+    layout->activate();
+    window->setFixedSize(window->size().expandedTo(layout->totalMinimumSize()));
 }
 
 QString bulletLines(const QStringList& items)

@@ -10,14 +10,19 @@ class QPushButton;
 class QWidget;
 
 // The frame the error and note windows share: a read-only text box Text1
-// over a close button Command1, a fixed size, no minimise or maximise box;
-// the window deletes itself on closing and then gives the main window the
-// focus back.
+// over a close button Command1, a fixed size (the design's, in twips, at
+// the least), no minimise or maximise box; the window deletes itself on
+// closing and then gives the main window the focus back.
 struct ListWindowParts {
     QPlainTextEdit* text1 = nullptr;
     QPushButton* command1 = nullptr;
 };
-ListWindowParts buildListWindow(QDialog* window, const QString& caption, QSize size, QWidget* mainForm);
+ListWindowParts buildListWindow(QDialog* window, const QString& caption, QSize twips, QWidget* mainForm);
+
+// Grows the window (never shrinks it) until its text box shows the text it
+// holds whole, its lines broken at up to half the screen's width, up to
+// the screen's height; a longer text scrolls.
+void fitListWindow(QDialog* window, QPlainTextEdit* text1);
 
 // One line per item: "・ ", the item, CR LF.
 QString bulletLines(const QStringList& items);

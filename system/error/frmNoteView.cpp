@@ -10,13 +10,13 @@
 frmNoteView::frmNoteView(const QStringList& notes, QWidget* mainForm, QWidget* parent)
     : QDialog(parent)
 {
-    // 7950 x 4770 twips at 15 twips a pixel.
-    const ListWindowParts parts = buildListWindow(this, QStringLiteral("システム注意情報"), QSize(530, 318), mainForm);
+    const ListWindowParts parts = buildListWindow(this, QStringLiteral("システム注意情報"), QSize(7950, 4770), mainForm);
     m_text1 = parts.text1;
     m_command1 = parts.command1;
     m_command1->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     m_command1->setStyleSheet(QStringLiteral("background-color: lightgray;"));
     m_text1->setPlainText(notes.isEmpty() ? QStringLiteral("システム注意情報はありません") : boxText(bulletLines(notes)));
+    fitListWindow(this, m_text1);
 
     QPoint centre;
     if (mainForm)

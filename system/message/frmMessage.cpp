@@ -3,6 +3,7 @@
 #include "MessageBoard.h"
 #include "MessageListModel.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <system/event/clsVezuvuEventSystem.h>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace {
 
@@ -58,8 +61,11 @@ QPlainTextEdit* readOnlyBox(QWidget* parent, const QString& name, int lines)
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setFont(QFont(WindowFont, 12));
-    const int lineHeight = box->fontMetrics().lineSpacing();
-    box->setFixedHeight(lineHeight * lines + 2 * box->frameWidth() + 8);
+    // As tall as lines of the texts it shows (kana and kanji) are laid out.
+    QStringList sample;
+    for (int line = 0; line < lines; ++line)
+        sample << QStringLiteral("【差出元】 送信者名 Ｐｃ");
+    box->setFixedHeight(CaptionFit::TextBoxSize(*box, sample.join(u'\n'), INT_MAX).height());
     return box;
 }
 
@@ -73,8 +79,8 @@ frmMessage::frmMessage(QWidget* mainForm, QWidget* parent)
     setWindowTitle(QStringLiteral("メッセージ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // 7845 x 5370 twips at 15 twips a pixel.
-    setFixedSize(523, 358);
+    const QSize design(basCommonGeneral::TwipsToPixels(7845), basCommonGeneral::TwipsToPixels(5370));
+    setFixedSize(design);
     setAutoFillBackground(true);
     QPalette panel = palette();
     panel.setColor(QPalette::Window, QColor(224, 224, 224));
@@ -91,15 +97,16 @@ frmMessage::frmMessage(QWidget* mainForm, QWidget* parent)
     m_grdMessage->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grdMessage->verticalHeader()->hide();
     m_grdMessage->horizontalHeader()->setStretchLastSection(true);
-    // 600, 1350, 1200 and 5850 twips.
-    m_grdMessage->setColumnWidth(MessageListModel::TimeColumn, 40);
-    m_grdMessage->setColumnWidth(MessageListModel::ComputerColumn, 90);
+    const int widths[] = {600, 1350, 1200, 5850};
+    for (int column = 0; column < MessageListModel::ColumnCount; ++column)
+        m_grdMessage->setColumnWidth(column, basCommonGeneral::TwipsToPixels(widths[column]));
     // A larger screen font needs more than the layout's widths for the
-    // headers and the times.
+    // headers and the times; the messages' own texts widen their columns
+    // as they arrive.
     ColumnWidth::WidenColumn(*m_grdMessage, MessageListModel::TimeColumn, {QStringLiteral("00:00")});
-    ColumnWidth::WidenColumn(*m_grdMessage, MessageListModel::ComputerColumn, {});
-    m_grdMessage->setColumnWidth(MessageListModel::NameColumn, 80);
-    m_grdMessage->setColumnWidth(MessageListModel::TextColumn, 390);
+    for (int column = MessageListModel::ComputerColumn; column < MessageListModel::ColumnCount; ++column)
+        ColumnWidth::WidenColumn(*m_grdMessage, column, {});
+    fitRows(0, m_model->rowCount() - 1);
 
     m_picNewMessage = new NoticeBanner(this);
     m_picNewMessage->hide();
@@ -141,6 +148,9 @@ frmMessage::frmMessage(QWidget* mainForm, QWidget* parent)
     layout->addWidget(m_txtName);
     layout->addWidget(m_txtInfo);
     layout->addLayout(sending);
+    // The design's size, or what the controls need in the font in use.
+    layout->activate();
+    setFixedSize(design.expandedTo(layout->totalMinimumSize()));
 
     m_timNewMessage.setObjectName(QStringLiteral("timNewMessage"));
     m_timNewMessage.setInterval(BlinkIntervalMs);
@@ -193,9 +203,20 @@ void frmMessage::forget()
     disconnect(&board, nullptr, this, nullptr);
 }
 
+void frmMessage::fitRows(int first, int last)
+{
+    if (first > last || first < 0)
+        return;
+    const QModelIndex topLeft = m_model->index(first, 0);
+    const QModelIndex bottomRight = m_model->index(last, MessageListModel::ColumnCount - 1);
+    ColumnWidth::WidenToContents(*m_grdMessage, topLeft, bottomRight);
+    ColumnWidth::HeightenToContents(*m_grdMessage, topLeft, bottomRight);
+}
+
 void frmMessage::messageAdded(const clsMessageItem& item)
 {
     m_model->appendLast();
+    fitRows(m_model->rowCount() - 1, m_model->rowCount() - 1);
     moveToRow(m_model->rowCount() - 1, true);
     // Messages this station sent come back through the server too; they
     // are listed without the notice.

@@ -38,6 +38,7 @@ protected:
 
 private:
     void messageAdded(const clsMessageItem& item);
+    void fitRows(int first, int last);
     void moveToRow(int row, bool toTop);
     void currentRowChanged(const QModelIndex& current);
     void showMessage(int row);

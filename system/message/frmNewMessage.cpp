@@ -3,6 +3,7 @@
 #include "MessageBoard.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 
 #include <QCloseEvent>
@@ -10,7 +11,11 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 frmNewMessage::frmNewMessage(QWidget* mainForm, QWidget* parent)
     : QDialog(parent), m_mainForm(mainForm)
@@ -20,8 +25,7 @@ frmNewMessage::frmNewMessage(QWidget* mainForm, QWidget* parent)
     setWindowTitle(QStringLiteral("メッセージを受信しました"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
-    // 4680 x 1980 twips at 15 twips a pixel.
-    setFixedSize(312, 132);
+    setFixedSize(basCommonGeneral::TwipsToPixels(4680), basCommonGeneral::TwipsToPixels(1980));
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("Text1"));
@@ -45,6 +49,7 @@ frmNewMessage::frmNewMessage(QWidget* mainForm, QWidget* parent)
     MessageBoard& board = MessageBoard::instance();
     if (!board.messages().isEmpty())
         m_text->setPlainText(headedText(board.messages().last()));
+    fitToText();
     board.setPopup(this);
 
     connect(&board, &MessageBoard::messageAdded, this, &frmNewMessage::messageAdded);
@@ -94,8 +99,25 @@ void frmNewMessage::messageAdded(const clsMessageItem& item)
 {
     // Only the text: the pop-up already says who wrote to this station.
     m_text->setPlainText(item.Message);
+    fitToText();
     activateWindow();
     setFocus();
+}
+
+void frmNewMessage::fitToText()
+{
+    // Grown (never shrunk) until the message shows whole, its lines broken
+    // at up to half the screen's width; a longer one scrolls.
+    QRect room(0, 0, INT_MAX / 4, INT_MAX / 4);
+    if (const QScreen* screen = this->screen())
+        room = screen->availableGeometry();
+    layout()->activate();
+    const int around = height() - m_text->height();
+    QSize need = CaptionFit::TextBoxSize(*m_text, m_text->toPlainText(), std::max(m_text->width(), room.width() / 2));
+    need.setHeight(std::min(need.height(), room.height() - around));
+    m_text->setMinimumSize(need);
+    layout()->activate();
+    setFixedSize(size().expandedTo(layout()->totalMinimumSize()));
 }
 
 void frmNewMessage::historyClicked()

@@ -27,6 +27,7 @@ protected:
 
 private:
     void messageAdded(const clsMessageItem& item);
+    void fitToText();
     void historyClicked();
     void forget();
 

@@ -1,5 +1,7 @@
 #include "frmGetData.h"
 
+#include <common/ui/basCommonGeneral.h>
+
 #include "LineClock.h"
 
 #include <QCloseEvent>
@@ -10,6 +12,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,10 +52,11 @@ frmGetData::frmGetData(LineClock* clock, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
 
-    // 3435 by 1200 twips at 96 dots per inch.
-    // A larger screen font wraps the notice onto more lines: the window
-    // grows downwards rather than cut it.
-    setFixedSize(229, qMax(80, outer->totalHeightForWidth(229)));
+    // The design's 3435 by 1200 twips: a larger screen font wraps the
+    // notice onto more lines, and the window grows downwards rather than
+    // cut it.
+    const int width = basCommonGeneral::TwipsToPixels(3435);
+    setFixedSize(width, std::max(basCommonGeneral::TwipsToPixels(1200), outer->totalHeightForWidth(width)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

@@ -1,10 +1,15 @@
 #include "SubLineWaitWindow.h"
 
+#include <common/ui/CaptionFit.h>
+#include <common/ui/basCommonGeneral.h>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 SubLineWaitWindow::SubLineWaitWindow(const QString& description, QWidget* parent)
     : QWidget(parent,
@@ -33,9 +38,12 @@ SubLineWaitWindow::SubLineWaitWindow(const QString& description, QWidget* parent
     layout->addWidget(text);
     layout->addStretch();
 
-    // A larger screen font wraps the notice onto more lines: the window
-    // grows downwards rather than cut it.
-    setFixedSize(229, qMax(80, layout->totalHeightForWidth(229)));
+    // The design's 3435 by 1200 twips: a larger screen font wraps the
+    // notice onto more lines, and the window grows downwards rather than
+    // cut it; a description wider than the window widens it.
+    const int width = std::max(basCommonGeneral::TwipsToPixels(3435),
+                               CaptionFit::LabelWidth(*text, {description}) + 12);
+    setFixedSize(width, std::max(basCommonGeneral::TwipsToPixels(1200), layout->totalHeightForWidth(width)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -3,6 +3,7 @@
 #include <system/client/frmLogin.h>
 #include <system/client/frmWait.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <system/error/clsVezuvuErrorSystem.h>
 #include <system/error/frmErrorView.h>
 #include <system/error/frmNoteView.h>
 #include <system/message/frmMessage.h>
@@ -17,6 +18,7 @@
 #include <tests/support/WindowFit.h>
 
 #include <QApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +27,8 @@
 
 namespace {
 
-// Every window of the system libraries, as each opens, at both screen
-// densities.
+// Every window of the system libraries, as each opens, at every screen
+// density.
 class SystemWindowsFit : public ::testing::TestWithParam<int> {
 protected:
     ~SystemWindowsFit() override { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -46,7 +48,7 @@ protected:
     QWidget m_main;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, SystemWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+INSTANTIATE_TEST_SUITE_P(Dpi, SystemWindowsFit, ::testing::ValuesIn(WindowFit::DpisTo144),
                          WindowFit::DpiName);
 
 TEST_P(SystemWindowsFit, TheLoginAndTheWaitWindows)
@@ -67,6 +69,26 @@ TEST_P(SystemWindowsFit, TheErrorAndNoteViews)
                              QStringLiteral("2026/12/14 10:00:05 ファイルに書き込めませんでした")};
     EXPECT_EQ(faults(new frmErrorView(errors, nullptr)).toStdString(), "");
     EXPECT_EQ(faults(new frmNoteView(errors, nullptr)).toStdString(), "");
+    EXPECT_EQ(faults(new frmNoteView({}, nullptr)).toStdString(), "") << "no notes";
+    // A network error as the error object shows it, heading and hint
+    // included, with a private error raised after it into the same window.
+    clsVezuvuErrorSystem error;
+    QPointer<QWidget> shown;
+    QList<QPointer<QWidget>> windows;
+    error.setWindowPresenter([&](QWidget* window, bool, QWidget*) {
+        if (!shown)
+            shown = window;
+        windows << window;
+        window->show();
+    });
+    error.RaiseError(QStringLiteral("大会フォルダ /home/results/events/2026-spring-middle-distance がありません。"),
+                     VEZUVU_ERROR_NETWORK);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(WindowFit::Faults(*shown).join(u'\n').toStdString(), "") << "a network error";
+    error.RaiseError(QStringLiteral("Startlist.dat の 12 行目を読めませんでした。"));
+    EXPECT_EQ(WindowFit::Faults(*shown).join(u'\n').toStdString(), "") << "and a private error";
+    for (const QPointer<QWidget>& window : std::as_const(windows))
+        delete window.data();
 }
 
 TEST_P(SystemWindowsFit, TheMessageWindows)

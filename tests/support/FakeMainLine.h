@@ -22,6 +22,8 @@ public:
     qint32 myIndex = 2;
     QStringList names{QStringLiteral("Server"), QString(), QStringLiteral("Pc2"), QStringLiteral("Pc3")};
     QStringList programTypes; // by index as names; the server at 0
+    QStringList programs;     // by index as names
+    QStringList addresses;    // by index as names
     qint32 winSockCount = 0;  // the highest client index of the table
     QStringList connects;   // values given to Connect
     QStringList reconnects; // values given to ReConnect
@@ -42,13 +44,19 @@ public:
     {
         return names.value(clientIndex < 0 ? 0 : clientIndex);
     }
-    QString ClientProgram(qint32) const override { return {}; }
+    QString ClientProgram(qint32 clientIndex) const override
+    {
+        return programs.value(clientIndex < 0 ? 0 : clientIndex);
+    }
     qint32 ClientDataType(qint32) const override { return 0; }
     QString ClientProgramType(qint32 clientIndex) const override
     {
         return programTypes.value(clientIndex < 0 ? 0 : clientIndex);
     }
-    QString ClientIP(qint32) const override { return {}; }
+    QString ClientIP(qint32 clientIndex) const override
+    {
+        return addresses.value(clientIndex < 0 ? 0 : clientIndex);
+    }
     qint32 WinSockCount() const override { return winSockCount; }
     bool Connected() const override { return connected; }
     void SendData(qint32 target, const QString& expression) override

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,9 @@ int main(int argc, char** argv)
         return all;
     }();
     ::testing::InitGoogleTest(&argc, argv);
-    const bool dense = !qEnvironmentVariableIsEmpty(ScreenDensity::DenseVariable);
-    std::vector<std::string> denser, others;
+    const int dense = qEnvironmentVariableIntValue(ScreenDensity::DenseVariable);
+    // The selected tests by the screen they run on: 0 the ordinary one.
+    std::map<int, std::vector<std::string>> byScreen;
     const std::string filter = GTEST_FLAG_GET(filter);
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
     for (int s = 0; s < unit.total_test_suite_count(); ++s) {
@@ -111,53 +113,64 @@ int main(int argc, char** argv)
         for (int t = 0; t < suite.total_test_count(); ++t) {
             const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(t)->name();
             if (selects(filter, name))
-                (ScreenDensity::AtDenseScreen(name) ? denser : others).push_back(name);
+                byScreen[ScreenDensity::DenseScreenOf(name)].push_back(name);
         }
     }
     const bool listing = GTEST_FLAG_GET(list_tests);
+    // A process asked for one denser screen runs its tests; so does one
+    // whose selected tests are all of one denser screen. Any other runs the
+    // ordinary screen's tests and starts a process for each denser screen.
+    int runsOn = 0;
+    if (!listing && dense > 0)
+        runsOn = dense;
+    else if (!listing && byScreen.size() == 1 && byScreen.begin()->first > 0)
+        runsOn = byScreen.begin()->first;
+    std::vector<int> spawns;
+    if (!listing && runsOn == 0)
+        for (const auto& [dpi, names] : byScreen)
+            if (dpi > 0)
+                spawns.push_back(dpi);
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QTemporaryDir screenDir;
-    const bool runsDense = !listing && (dense || (!denser.empty() && others.empty()));
-    const bool spawnsDense = !listing && !runsDense && !denser.empty();
-    if (runsDense) {
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    if (runsOn > 0) {
         // The offscreen screen as large in inches as the ordinary one, its
         // pixels denser; programs the tests start share it.
         const QString config = screenDir.filePath(QStringLiteral("dense-screen.json"));
         QFile file(config);
-        const int width = 800 * ScreenDensity::DenseDpi / 96;
-        const int height = 600 * ScreenDensity::DenseDpi / 96;
+        const int width = 800 * runsOn / 96;
+        const int height = 600 * runsOn / 96;
         if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && file.open(QIODevice::WriteOnly)) {
             file.write(QStringLiteral("{\"screens\": [{\"name\": \"Dense\", \"x\": 0, \"y\": 0, \"width\": %1, "
                                       "\"height\": %2, \"logicalDpi\": %3, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
                            .arg(width)
                            .arg(height)
-                           .arg(ScreenDensity::DenseDpi)
+                           .arg(runsOn)
                            .toUtf8());
             file.close();
             qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
         } else {
-            qputenv("QT_FONT_DPI", QByteArray::number(ScreenDensity::DenseDpi));
+            qputenv("QT_FONT_DPI", QByteArray::number(runsOn));
         }
-        GTEST_FLAG_SET(filter, denser.empty() ? std::string("-*") : joined(denser));
-    } else {
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        if (spawnsDense)
-            GTEST_FLAG_SET(filter, others.empty() ? std::string("-*") : joined(others));
+        const auto mine = byScreen.find(runsOn);
+        GTEST_FLAG_SET(filter, mine == byScreen.end() ? std::string("-*") : joined(mine->second));
+    } else if (!spawns.empty()) {
+        const auto mine = byScreen.find(0);
+        GTEST_FLAG_SET(filter, mine == byScreen.end() ? std::string("-*") : joined(mine->second));
     }
 
     QApplication app(argc, argv);
     int result = RUN_ALL_TESTS();
-    if (spawnsDense) {
+    for (const int dpi : spawns) {
         // The same program, asked the same, runs the tests of the denser
         // screen.
-        QProcess dense;
+        QProcess denser;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(ScreenDensity::DenseVariable), QStringLiteral("1"));
-        dense.setProcessEnvironment(environment);
-        dense.setProcessChannelMode(QProcess::ForwardedChannels);
-        dense.start(QCoreApplication::applicationFilePath(), arguments);
-        if (!dense.waitForStarted(-1) || !dense.waitForFinished(-1) || dense.exitStatus() != QProcess::NormalExit ||
-            dense.exitCode() != 0)
+        environment.insert(QString::fromLatin1(ScreenDensity::DenseVariable), QString::number(dpi));
+        denser.setProcessEnvironment(environment);
+        denser.setProcessChannelMode(QProcess::ForwardedChannels);
+        denser.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!denser.waitForStarted(-1) || !denser.waitForFinished(-1) || denser.exitStatus() != QProcess::NormalExit ||
+            denser.exitCode() != 0)
             result = 1;
     }
     return result;

@@ -23,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QListView>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
@@ -33,6 +34,7 @@
 #include <QStyledItemDelegate>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
@@ -80,6 +82,10 @@ public:
 
 // The screen densities every window is checked at.
 inline const int Dpis[] = {96, ScreenDensity::DenseDpi};
+// The same and a laptop's one and a half times the ordinary: for the
+// windows once laid out in the ordinary screen's pixels, which a denser
+// screen cuts first.
+inline const int DpisTo144[] = {96, ScreenDensity::DenseDpi, ScreenDensity::DenserDpi};
 
 // Names a test of one density after it ("…/96", "…/120"): the test main
 // runs the ones of the denser screen on that screen.
@@ -384,6 +390,10 @@ struct OptionMeasure : QRadioButton {
 struct EditMeasure : QLineEdit {
     using QLineEdit::initStyleOption;
 };
+struct PlainTextMeasure : QPlainTextEdit {
+    using QPlainTextEdit::blockBoundingGeometry;
+    using QPlainTextEdit::contentOffset;
+};
 
 inline int lineCount(const QString& text)
 {
@@ -407,6 +417,29 @@ inline int wrappedLines(const QString& text, const QFont& font, int width)
         layout.endLayout();
     }
     return std::max(lines, 1);
+}
+
+// A text's glyphs keep clear of the edges of the window they show in, each
+// of its four: a text set against a window's edge reads as cut there.
+inline QString windowEdge(const QWidget& widget, const QString& what, const QString& shown, const QRect& glyphs)
+{
+    const QWidget* window = widget.window();
+    if (glyphs.isEmpty() || window == &widget)
+        return {};
+    const QRect inWindow(widget.mapTo(window, glyphs.topLeft()), glyphs.size());
+    const struct {
+        int gap;
+        const char* edge;
+    } edges[] = {{inWindow.left(), "left"},
+                 {window->width() - 1 - inWindow.right(), "right"},
+                 {inWindow.top(), "top"},
+                 {window->height() - 1 - inWindow.bottom(), "foot"}};
+    const auto* nearest = std::min_element(std::begin(edges), std::end(edges),
+                                           [](const auto& a, const auto& b) { return a.gap < b.gap; });
+    if (nearest->gap >= ClearGap)
+        return {};
+    return what + QStringLiteral(" ") + quoted(shown) +
+           QStringLiteral(" stands %1 px from its window's %2 edge").arg(nearest->gap).arg(QLatin1String(nearest->edge));
 }
 
 // A caption of a button, check box or option, as the style lays it out:
@@ -440,9 +473,13 @@ inline QString buttonFault(const QAbstractButton& button)
         if (!button.icon().isNull() || push->isFlat())
             return {};
         // The frame is the button's outermost pixel and the light line
-        // inside it; a caption the button cuts reaches them.
-        const QRect glyphs = renderedInk(button, button.rect().adjusted(2, 2, -2, -2));
-        return touches(name, button.text(), glyphs, button.rect().adjusted(1, 1, -1, -1), ClearGap, 1);
+        // inside it; a caption the button cuts reaches them. Across, the
+        // scan keeps off the frame's sides (each row's ground is its face,
+        // the sides would read as ink); up and down it reaches the frame,
+        // whose rows are grounds of their own, so a caption that crosses
+        // it is found there.
+        const QRect glyphs = renderedInk(button, button.rect().adjusted(2, 1, -2, -1));
+        return touches(name, button.text(), glyphs, button.rect().adjusted(1, 1, -1, -1), ClearGap, RuleGap);
     }
     QStyleOptionButton option;
     QStyle::SubElement contentsElement = QStyle::SE_CheckBoxContents;
@@ -463,25 +500,10 @@ inline QString buttonFault(const QAbstractButton& button)
         return fault;
     // Its caption as it renders itself, beside its box.
     const QRect contents = style->subElementRect(contentsElement, &option, &button).intersected(button.rect());
-    return touches(name, button.text(), renderedInk(button, contents), button.rect(), 0, 0);
-}
-
-// A text's glyphs keep clear of the edges of the window they show in: a
-// text set against a window's edge reads as cut there.
-inline QString windowEdge(const QWidget& widget, const QString& what, const QString& shown, const QRect& glyphs)
-{
-    const QWidget* window = widget.window();
-    if (glyphs.isEmpty() || window == &widget)
-        return {};
-    const QRect inWindow(widget.mapTo(window, glyphs.topLeft()), glyphs.size());
-    const int left = inWindow.left();
-    const int right = window->width() - 1 - inWindow.right();
-    if (left >= ClearGap && right >= ClearGap)
-        return {};
-    return what + QStringLiteral(" ") + quoted(shown) +
-           QStringLiteral(" stands %1 px from its window's %2 edge")
-               .arg(std::min(left, right))
-               .arg(left < right ? QStringLiteral("left") : QStringLiteral("right"));
+    const QRect glyphs = renderedInk(button, contents);
+    if (QString fault = touches(name, button.text(), glyphs, button.rect(), 0, 0); !fault.isEmpty())
+        return fault;
+    return windowEdge(button, name, button.text(), glyphs);
 }
 
 // A label shows its text whole when it is as large as the label itself
@@ -576,7 +598,7 @@ inline QString groupFault(const QGroupBox& group)
 // The chosen entry of a list, as the closed list shows it: inside its edit
 // field, a pixel from either side. Only a list that cuts its entries short
 // on purpose, showing them elided, may be narrower.
-inline QString comboFault(const QComboBox& combo)
+inline QString comboFault(const QComboBox& combo, bool judgeStart = false)
 {
     const QString text = combo.currentText();
     if (text.isEmpty())
@@ -594,9 +616,24 @@ inline QString comboFault(const QComboBox& combo)
         textWidth += combo.iconSize().width() + 4;
     const int room = field.width() - 2;
     // A list that cuts its entries short on purpose shows one wider than
-    // its room elided; one that fits shows whole.
-    if (combo.inherits("ElidedComboBox") && textWidth > room)
+    // its room elided; one that fits shows whole. Elided, it still shows
+    // how its entry starts, the first word whole (the "COM1" of a port with
+    // its device), or its entries cannot be told apart.
+    if (combo.inherits("ElidedComboBox") && textWidth > room && !judgeStart)
         return {};
+    if (combo.inherits("ElidedComboBox") && textWidth > room) {
+        const QString start = text.section(u' ', 0, 0) + QChar(0x2026);
+        const QRect glyphs = renderedInk(combo, field);
+        const QRect least = ink(combo.font(), QRect(QPoint(0, 0), QFontMetrics(combo.font()).size(0, start) + QSize(8, 8)),
+                                Qt::AlignLeft | Qt::AlignTop, start);
+        if (glyphs.width() + 1 < least.width())
+            return nameOf(&combo) + QStringLiteral(" ") + quoted(text) +
+                   QStringLiteral(" is cut before its first word ends: shows %1 px, needs %2 px for ")
+                       .arg(glyphs.width())
+                       .arg(least.width()) +
+                   quoted(start);
+        return {};
+    }
     const QFontMetrics metrics(combo.font());
     return cut(nameOf(&combo), text, combo.width() - room + textWidth, metrics.height(), combo.width(),
                combo.height());
@@ -648,9 +685,57 @@ inline QString lineEditFault(const QLineEdit& edit, const QString& name)
                 box.setSelection(start + length, -length);
         }
     }
-    return touches(name, text, ink, inside, ClearGap, -metrics.height(),
-                   side & Qt::AlignRight ? -1 : std::min(ClearGap, line.left() - inside.left()),
-                   side & Qt::AlignRight ? std::min(ClearGap, inside.right() - line.right()) : -1);
+    if (QString fault = touches(name, text, ink, inside, ClearGap, -metrics.height(),
+                                side & Qt::AlignRight ? -1 : std::min(ClearGap, line.left() - inside.left()),
+                                side & Qt::AlignRight ? std::min(ClearGap, inside.right() - line.right()) : -1);
+        !fault.isEmpty())
+        return fault;
+    return windowEdge(edit, name, text, ink);
+}
+
+// A text box that shows a text to read (read-only) shows each line of it
+// whole where it shows it: no line cut by the box's top or foot, none
+// running past its side, each line where Qt laid it out in the box (its
+// glyphs drawn from fallback faces included).
+inline QString plainTextFault(const QPlainTextEdit& box)
+{
+    if (!box.isReadOnly() || box.document()->isEmpty())
+        return {};
+    const QRect viewport = box.viewport()->rect();
+    const auto geometry =
+        static_cast<QRectF (QPlainTextEdit::*)(const QTextBlock&) const>(&PlainTextMeasure::blockBoundingGeometry);
+    const auto offset = static_cast<QPointF (QPlainTextEdit::*)() const>(&PlainTextMeasure::contentOffset);
+    const QPointF shift = (box.*offset)();
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!block.isVisible() || !layout)
+            continue;
+        const QPointF blockTop = (box.*geometry)(block).topLeft() + shift;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString shown = block.text().mid(line.textStart(), line.textLength());
+            const double top = blockTop.y() + line.y();
+            const double bottom = top + line.ascent() + line.descent();
+            if (bottom <= viewport.top() || top >= viewport.bottom() + 1)
+                continue;
+            // An empty line has no glyphs to cut.
+            if (shown.trimmed().isEmpty())
+                continue;
+            const QString what = nameOf(&box) + QStringLiteral(" line ") + quoted(shown.trimmed());
+            if (top < viewport.top() || bottom > viewport.bottom() + 1)
+                return what + QStringLiteral(" is cut by the box's %1: shows %2 of its %3 px")
+                                  .arg(top < viewport.top() ? QStringLiteral("top") : QStringLiteral("foot"))
+                                  .arg(int(std::floor(std::min(bottom, viewport.bottom() + 1.0) -
+                                                      std::max(top, double(viewport.top())))))
+                                  .arg(int(std::ceil(bottom - top)));
+            const double right = blockTop.x() + line.x() + line.naturalTextWidth();
+            if (!shown.trimmed().isEmpty() && right > viewport.right() + 1)
+                return what + QStringLiteral(" runs past the box's side: needs %1 px, has %2")
+                                  .arg(int(std::ceil(right)))
+                                  .arg(viewport.width());
+        }
+    }
+    return {};
 }
 
 inline QString spinFault(const QAbstractSpinBox& spin)
@@ -797,13 +882,15 @@ inline bool wraps(const QAbstractItemView& view)
     return false;
 }
 
-// The cells of the rows in view, every shown column of them, as the view's
+// The cells of every row, every shown column of them, as the view's
 // delegate lays each out: the cell as wide as the delegate measures its
-// text on one line (a text of one line shown broken or elided is cut), its
-// glyphs, drawn where the style draws them, clear of the cell's rules
-// across and inside them up and down; and tick boxes of rows one above the
-// other kept apart.
-inline QStringList cellFaults(const QAbstractItemView& view)
+// text on one line (a text of one line shown broken or elided is cut), in
+// the rows in view and in those the operator scrolls to alike; in a list,
+// when asked, the line inside the list's width besides (a line the list's
+// edge cuts is scrolled to, not read); and in the rows in view, its glyphs, drawn
+// where the style draws them, clear of the cell's rules across and inside
+// them up and down, and tick boxes of rows one above the other kept apart.
+inline QStringList cellFaults(const QAbstractItemView& view, bool judgeLines = false)
 {
     QStringList faults;
     const QAbstractItemModel* model = view.model();
@@ -822,9 +909,15 @@ inline QStringList cellFaults(const QAbstractItemView& view)
     // they do of the rules either side. A list draws none.
     const auto* table = qobject_cast<const QTableView*>(&view);
     const bool ruled = table && table->showGrid();
+    const auto* list = qobject_cast<const QListView*>(&view);
+    const bool linesAcross = list && list->viewMode() == QListView::ListMode && !list->isWrapping() &&
+                             list->flow() == QListView::TopToBottom;
+    const int viewWidth = view.viewport()->width();
+    // Enough rows for any window a test fills, few enough to stay quick.
+    constexpr int MostRows = 2000;
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         QRect tickAbove;
-        for (int row = 0; row < model->rowCount(parent); ++row) {
+        for (int row = 0; row < std::min(model->rowCount(parent), MostRows); ++row) {
             const QModelIndex first = model->index(row, 0, parent);
             if (rowHidden(view, first))
                 continue;
@@ -833,8 +926,9 @@ inline QStringList cellFaults(const QAbstractItemView& view)
                     continue;
                 const QModelIndex index = model->index(row, column, parent);
                 const QRect rect = view.visualRect(index);
-                if (rect.isEmpty() || rect.bottom() < 0 || rect.top() >= viewHeight || view.indexWidget(index))
+                if (rect.isEmpty() || view.indexWidget(index))
                     continue;
+                const bool inView = rect.bottom() >= 0 && rect.top() < viewHeight;
                 const auto* delegate = qobject_cast<const QStyledItemDelegate*>(view.itemDelegateForIndex(index));
                 if (!delegate)
                     continue;
@@ -844,7 +938,7 @@ inline QStringList cellFaults(const QAbstractItemView& view)
                 (delegate->*delegateOption)(&option, index);
                 const QString what = viewName + QStringLiteral(" cell (") + QString::number(row) + QStringLiteral(",") +
                                      QString::number(column) + QStringLiteral(")");
-                if (option.features & QStyleOptionViewItem::HasCheckIndicator) {
+                if (inView && (option.features & QStyleOptionViewItem::HasCheckIndicator)) {
                     const QRect tick = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view);
                     if (!tickAbove.isEmpty() && tick.top() - tickAbove.bottom() - 1 < ClearGap)
                         faults << what + QStringLiteral(" tick box touches the one above it: %1 px")
@@ -864,6 +958,15 @@ inline QStringList cellFaults(const QAbstractItemView& view)
                     faults << fault;
                     continue;
                 }
+                if (linesAcross && judgeLines && rect.left() + need.width() > viewWidth) {
+                    faults << what + QStringLiteral(" ") + quoted(text) +
+                                  QStringLiteral(" runs past its list's edge: needs %1 px, has %2")
+                                      .arg(need.width())
+                                      .arg(viewWidth - rect.left());
+                    continue;
+                }
+                if (!inView)
+                    continue;
                 // The glyphs as the view's own delegate draws the cell, neither
                 // selected nor current (their frames are not text), right of a
                 // tick box or an icon: a glyph the cell cuts reaches its edge.
@@ -958,6 +1061,8 @@ inline QStringList textFaults(const QWidget& widget)
         fault = lineEditFault(*edit, nameOf(edit));
     else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&widget))
         fault = spinFault(*spin);
+    else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(&widget))
+        fault = plainTextFault(*plain);
     else if (const auto* view = qobject_cast<const QAbstractItemView*>(&widget))
         faults << viewFaults(*view);
     if (!fault.isEmpty())
@@ -1003,6 +1108,28 @@ inline QStringList ColumnFaults(const QAbstractItemView& view, int last)
     if (const auto* tree = qobject_cast<const QTreeView*>(&view))
         return Detail::columnFaults(view, *tree->header(), last);
     return {};
+}
+
+// Of a list that shows each line whole in its width (a log a window keeps
+// as wide as its lines), every line read inside the list, not scrolled
+// to; a list that scrolls sideways by design is not judged by it. One
+// line a fault; empty when all show.
+inline QStringList LineFaults(const QListView& list)
+{
+    QStringList faults;
+    for (const QString& fault : Detail::cellFaults(list, true))
+        if (fault.contains(QStringLiteral("runs past its list's edge")))
+            faults << fault;
+    return faults;
+}
+
+// Of a list that cuts its entries short on purpose (a port with its
+// device), the start of its chosen entry shown whole: its first word, or
+// its entries cannot be told apart. Empty when it shows.
+inline QStringList StartFaults(const QComboBox& combo)
+{
+    const QString fault = Detail::comboFault(combo, true);
+    return fault.isEmpty() ? QStringList() : QStringList{fault};
 }
 
 // Lays the window out as showing it does and lists what does not fit, one

@@ -1,11 +1,14 @@
 #include <common/ui/CaptionFit.h>
 #include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
+#include <common/ui/ElidedComboBox.h>
 #include <common/ui/ElidedLabel.h>
 
+#include <tests/support/ScreenDensity.h>
 #include <tests/support/WindowFit.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -75,7 +79,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, WindowFitCheck, ::testing::ValuesIn(WindowFit::Dpis),
+INSTANTIATE_TEST_SUITE_P(Dpi, WindowFitCheck, ::testing::ValuesIn(WindowFit::DpisTo144),
                          WindowFit::DpiName);
 
 // A box that draws its own border, two pixels wide, round what it holds.
@@ -183,6 +187,17 @@ TEST_P(WindowFitCheck, TextsKeepClearOfTheRulesAroundThem)
 
 TEST_P(WindowFitCheck, GridsAreJudgedAsTheyLayOutTheirTexts)
 {
+    // The header's own margins leave its rules two pixels from the text;
+    // the style makes them three on a screen half as dense again.
+    if (GetParam() < ScreenDensity::DenserDpi)
+        expect({{"a header as wide as the header itself asks",
+                 [](QWidget& w) {
+                     QTableView* view = table(w, {QStringLiteral("コード"), QStringLiteral("チーム")},
+                                              {{QStringLiteral("1"), QStringLiteral("A")}});
+                     view->resizeColumnsToContents();
+                     view->resizeRowsToContents();
+                 },
+                 "column header"}});
     expect({
         {"a time the column elides",
          [](QWidget& w) {
@@ -206,16 +221,6 @@ TEST_P(WindowFitCheck, GridsAreJudgedAsTheyLayOutTheirTexts)
              view->setColumnWidth(0, advance(view->horizontalHeader()->font(), QStringLiteral("コード")) + 2);
          },
          "column header 0 \"コード\""},
-        {"a header as wide as the header itself asks",
-         [](QWidget& w) {
-             // The header's own margins leave its rules two pixels from
-             // the text.
-             QTableView* view = table(w, {QStringLiteral("コード"), QStringLiteral("チーム")},
-                                      {{QStringLiteral("1"), QStringLiteral("A")}});
-             view->resizeColumnsToContents();
-             view->resizeRowsToContents();
-         },
-         "column header"},
         {"columns with room around their texts",
          [](QWidget& w) {
              QTableView* view = table(w, {QStringLiteral("コード"), QStringLiteral("チーム")},
@@ -538,6 +543,204 @@ TEST_P(WindowFitCheck, ButtonsAreJudgedAsTheStyleSizesAndDrawsThem)
          },
          "\"接続\""},
     });
+}
+
+// The rows of a picture that hold glyphs: pixels far darker than any face,
+// frame or rule of the style, read apart from the check.
+struct DarkRows {
+    int first = -1;
+    int last = -1;
+};
+
+DarkRows darkRows(const QImage& shot, int left, int right)
+{
+    DarkRows rows;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = left; x <= right; ++x)
+            if (qGray(shot.pixel(x, y)) < 96) {
+                if (rows.first < 0)
+                    rows.first = y;
+                rows.last = y;
+            }
+    return rows;
+}
+
+// A push button's caption keeps clear of the frame above and below it, as
+// it does across: a button as tall as its font sets its caption on its
+// frame. Every height from under the font's line to well above it is
+// judged against the gaps read off the button as it shows.
+TEST_P(WindowFitCheck, AButtonKeepsItsCaptionClearOfItsFrameUpAndDown)
+{
+    const QString caption = QStringLiteral("印刷実行");
+    expect({
+        {"a button as tall as its font",
+         [&](QWidget& w) {
+             auto* push = new QPushButton(caption, &w);
+             push->setGeometry(10, 10, advance(push->font(), caption) + 40, QFontMetrics(push->font()).height());
+         },
+         "\"印刷実行\""},
+        {"a button as tall as its caption asks",
+         [&](QWidget& w) {
+             auto* push = new QPushButton(caption, &w);
+             push->setGeometry(10, 10, advance(push->font(), caption) + 40, CaptionFit::ButtonHeight(*push));
+         },
+         ""},
+    });
+    const int line = QFontMetrics(QWidget().font()).height();
+    for (int height = line - 2; height <= line + 14; ++height) {
+        SCOPED_TRACE("at " + std::to_string(height) + " px");
+        QWidget window;
+        window.resize(600, 400);
+        auto* push = new QPushButton(caption, &window);
+        push->setGeometry(10, 10, advance(push->font(), caption) + 40, height);
+        window.show();
+        const QString found = WindowFit::Faults(window).join(u'\n');
+        // The frame is the button's outermost row either way.
+        const DarkRows caption = darkRows(push->grab().toImage(), 4, push->width() - 5);
+        ASSERT_GE(caption.first, 0);
+        const int nearest = std::min(caption.first - 1, height - 2 - caption.last);
+        if (nearest <= 2)
+            EXPECT_TRUE(found.contains(QStringLiteral("印刷実行"))) << "gap " << nearest;
+        else if (nearest >= 4)
+            EXPECT_EQ(found.toStdString(), "") << "gap " << nearest;
+    }
+}
+
+// A text keeps clear of every edge of its window: the foot as much as the
+// sides.
+TEST_P(WindowFitCheck, TextsKeepClearOfEveryEdgeOfTheirWindow)
+{
+    // Descenders reach the foot of a line, as Japanese glyphs do not.
+    const QString status = QStringLiteral("gjpy に接続しました");
+    // A label set against the window's foot, its margin moved until its
+    // dark glyphs stand the given pixels from that edge, read off the
+    // window as it shows.
+    const auto atEdge = [&](QWidget& w, int gap, bool foot) {
+        auto* label = new QLabel(status, &w);
+        label->setAlignment(Qt::AlignLeft | (foot ? Qt::AlignBottom : Qt::AlignTop));
+        const int height = 3 * QFontMetrics(label->font()).height();
+        label->setGeometry(20, foot ? w.height() - height : 0, CaptionFit::LabelWidth(*label, {status}) + 8, height);
+        w.show();
+        int margin = 0;
+        for (int tries = 0; tries < 4; ++tries) {
+            const QImage shot = w.grab().toImage();
+            int first = -1, last = -1;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 96) {
+                        if (first < 0)
+                            first = y;
+                        last = y;
+                    }
+            const int has = foot ? w.height() - 1 - last : first;
+            if (has == gap)
+                return;
+            margin += gap - has;
+            label->setContentsMargins(0, foot ? 0 : margin, 0, foot ? margin : 0);
+        }
+        ADD_FAILURE() << "the text could not be placed";
+    };
+    expect({
+        {"a status line 2 px from the window's foot", [&](QWidget& w) { atEdge(w, 2, true); },
+         "from its window's foot edge"},
+        {"a status line 4 px from the window's foot", [&](QWidget& w) { atEdge(w, 4, true); }, ""},
+    });
+}
+
+// A column is as wide as each of its values, in the rows the operator
+// scrolls to as much as in those in view; a list's line is read inside the
+// list, not scrolled to.
+TEST_P(WindowFitCheck, AColumnIsAsWideAsEachOfItsValues)
+{
+    const QString wide = QStringLiteral("東京オリエンテーリングクラブ");
+    const auto grid = [&](QWidget& w, bool widened) {
+        QList<QStringList> rows;
+        for (int r = 0; r < 40; ++r)
+            rows << QStringList{r == 35 ? wide : QStringLiteral("ＯＬＣ")};
+        QTableView* view = table(w, {QStringLiteral("所属")}, rows);
+        view->resize(300, 160);
+        // As wide as the values in view and the header want, and more.
+        view->setColumnWidth(0, advance(view->font(), QStringLiteral("所属ＯＬＣ")) + 30);
+        ColumnWidth::HeightenToContents(*view);
+        if (widened)
+            ColumnWidth::WidenToContents(*view);
+    };
+    const auto list = [&](QWidget& w, int width) {
+        auto* lines = new QListWidget(&w);
+        lines->setObjectName(QStringLiteral("lines"));
+        lines->addItems({QStringLiteral("09:15:12, 【開始】"), QStringLiteral("09:15:14, 【接続】 [1]  pc1 (10.0.0.21)")});
+        lines->setGeometry(10, 10, width, 120);
+    };
+    const int line = advance(QWidget().font(), QStringLiteral("09:15:14, 【接続】 [1]  pc1 (10.0.0.21)"));
+    expect({
+        {"a value in a row past the view wider than its column", [&](QWidget& w) { grid(w, false); },
+         "cell (35,0) \"東京オリエンテーリングクラブ\" is cut"},
+        {"a column as wide as every value", [&](QWidget& w) { grid(w, true); }, ""},
+    });
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "a list as wide as its lines" : "a list's line longer than the list");
+        QWidget window;
+        window.resize(600, 400);
+        list(window, wide ? line + 60 : line / 2);
+        window.show();
+        const QString found = WindowFit::LineFaults(*window.findChild<QListWidget*>()).join(u'\n');
+        if (wide)
+            EXPECT_EQ(found.toStdString(), "");
+        else
+            EXPECT_TRUE(found.contains(QStringLiteral("runs past its list's edge"))) << found.toStdString();
+    }
+}
+
+// A text box shows each line of its text whole: no line its foot cuts in
+// half, none past its side.
+TEST_P(WindowFitCheck, ATextBoxShowsEachLineWhole)
+{
+    const QString text = QStringLiteral("・ データが見つかりません\n・ 大会フォルダ /home/event/2026 がありません。\n・ 三行目");
+    const auto box = [&](QWidget& w, int height) {
+        auto* edit = new QPlainTextEdit(&w);
+        edit->setObjectName(QStringLiteral("Text1"));
+        edit->setReadOnly(true);
+        edit->setPlainText(text);
+        const QSize fits = CaptionFit::TextBoxSize(*edit, text, 560);
+        edit->setGeometry(10, 10, fits.width(), height < 0 ? fits.height() : height);
+    };
+    const int line = QFontMetrics(QWidget().font()).height();
+    expect({
+        {"a box whose foot cuts its last line in half", [&](QWidget& w) { box(w, 2 * line + line / 2 + 10); },
+         "is cut by the box's foot"},
+        {"a box as tall as its text asks", [&](QWidget& w) { box(w, -1); }, ""},
+    });
+}
+
+// A list that shows its entries cut short still shows how each starts: a
+// port's name whole, its device cut.
+TEST_P(WindowFitCheck, AnElidedListShowsTheStartOfItsEntry)
+{
+    const QString port = QStringLiteral("COM1 (/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)");
+    const auto list = [&](QWidget& w, const QString& shownStart) {
+        auto* combo = new ElidedComboBox(&w);
+        combo->setObjectName(QStringLiteral("ports"));
+        combo->addItem(port);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int around = combo->width() - field.width();
+        combo->setGeometry(10, 10, advance(combo->font(), shownStart + QChar(0x2026)) + around + 6,
+                           combo->sizeHint().height());
+    };
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "a port list that shows the port's name" : "a port list that shows two letters of the port");
+        QWidget window;
+        window.resize(600, 400);
+        list(window, whole ? QStringLiteral("COM1 (/d") : QStringLiteral("CO"));
+        window.show();
+        const QString found = WindowFit::StartFaults(*window.findChild<ElidedComboBox*>()).join(u'\n');
+        if (whole)
+            EXPECT_EQ(found.toStdString(), "");
+        else
+            EXPECT_TRUE(found.contains(QStringLiteral("is cut before its first word ends"))) << found.toStdString();
+    }
 }
 
 } // namespace

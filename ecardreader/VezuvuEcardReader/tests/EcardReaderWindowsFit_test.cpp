@@ -24,7 +24,7 @@ namespace {
 // than the panel's port list.
 const QString LongDevice = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
 
-// The reading station's windows at both screen densities.
+// The reading station's windows at every screen density.
 class EcardReaderWindowsFit : public ::testing::TestWithParam<int> {
 protected:
     void TearDown() override
@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<basEcardReader> m_program;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, EcardReaderWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+INSTANTIATE_TEST_SUITE_P(Dpi, EcardReaderWindowsFit, ::testing::ValuesIn(WindowFit::DpisTo144),
                          WindowFit::DpiName);
 
 TEST_P(EcardReaderWindowsFit, TheStationWindowShowsEveryText)
@@ -64,6 +64,9 @@ TEST_P(EcardReaderWindowsFit, TheStationWindowShowsEveryText)
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "disconnected";
     join();
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "connected";
+    auto* reader = window()->findChild<ctlEcard250Reader*>();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(WindowFit::StartFaults(*reader->portList()).join(u'\n').toStdString(), "");
 }
 
 // The reader panel keeps room for its port list, its button and its status
@@ -79,6 +82,7 @@ TEST_P(EcardReaderWindowsFit, ALongDevicePathLeavesTheButtonAndTheStatusTheirRoo
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "");
     EXPECT_EQ(WindowFit::Faults(*reader).join(u'\n').toStdString(), "");
+    EXPECT_EQ(WindowFit::StartFaults(*reader->portList()).join(u'\n').toStdString(), "");
     EXPECT_EQ(reader->statusLine()->text(), "× 接続していません");
     EXPECT_TRUE(reader->statusLine()->isVisible());
     EXPECT_GE(reader->statusLine()->width(), reader->statusLine()->sizeHint().width());

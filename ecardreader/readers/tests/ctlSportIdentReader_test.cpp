@@ -79,9 +79,13 @@ TEST_F(ctlSportIdentReaderLine, StartsDisconnectedWithFifteenPorts)
     EXPECT_EQ(reader->button()->text(), QStringLiteral("接続"));
     EXPECT_EQ(status(), QStringLiteral("× 接続していません"));
     EXPECT_EQ(statusColor(), QColor(Qt::red));
-    EXPECT_EQ(reader->size(), QSize(252, 29));
+    // The design's 3780 x 435 twips at the least, wider where the port's
+    // name and the texts need it; the host cannot resize it.
+    const QSize size = reader->size();
+    EXPECT_GE(size.width(), 252);
+    EXPECT_GE(size.height(), 29);
     reader->resize(400, 100);
-    EXPECT_EQ(reader->size(), QSize(252, 29));
+    EXPECT_EQ(reader->size(), size);
 }
 
 TEST_F(ctlSportIdentReaderLine, ConnectsAtTheStationsSpeedAndTakesItsOwnCode)

@@ -586,18 +586,19 @@ TEST(FileControlChooser, TheProgressWindowFollowsThePercent)
     ui.SetProgressPercent(60);
 }
 
-// The library's own windows at both screen densities.
+// The library's own windows at every screen density, the chooser with the
+// names of the archive's files.
 class FileControlWindowsFit : public ::testing::TestWithParam<int> {
 protected:
     WindowFit::ScreenDpi m_screen{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, FileControlWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
+INSTANTIATE_TEST_SUITE_P(Dpi, FileControlWindowsFit, ::testing::ValuesIn(WindowFit::DpisTo144),
                          WindowFit::DpiName);
 
 TEST_P(FileControlWindowsFit, EveryTextShowsWhole)
 {
-    frmUseLha chooser({"a.lap", "b.lxm"});
+    frmUseLha chooser({"2026-spring-middle-distance-M21A-laps.lap", "2026-spring-middle-distance-W21A-laps.lxm"});
     chooser.show();
     EXPECT_EQ(WindowFit::Faults(chooser).join(u'\n').toStdString(), "");
     frmProgressBar bar;

@@ -259,7 +259,7 @@ TEST(BackupAgentStart, SecondCopyEndsWithoutAWord)
 // The agent's window at both screen densities, on the line and off it.
 class BackupAgentFit : public WindowFit::AtParamDpi, public BackupAgentSession, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, BackupAgentFit, ::testing::ValuesIn(WindowFit::Dpis),
+INSTANTIATE_TEST_SUITE_P(Dpi, BackupAgentFit, ::testing::ValuesIn(WindowFit::DpisTo144),
                          WindowFit::DpiName);
 
 TEST_P(BackupAgentFit, EveryTextOfTheWindowShowsWhole)

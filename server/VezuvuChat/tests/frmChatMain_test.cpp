@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include <QTableView>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,10 +202,11 @@ TEST_F(ChatHostTest, AHugeMessageIsRefusedAtTheServerAndALongOneShownCut)
     EXPECT_TRUE(info->toPlainText().contains(QString::fromUtf8("長すぎる")));
 }
 
-// The chat window at both screen densities.
+// The chat window at every screen density, and its message window as the
+// operator sees it with messages in its list and one shown.
 class ChatHostFit : public WindowFit::AtParamDpi, public ChatHostTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ChatHostFit, ::testing::ValuesIn(WindowFit::Dpis),
+INSTANTIATE_TEST_SUITE_P(Dpi, ChatHostFit, ::testing::ValuesIn(WindowFit::DpisTo144),
                          WindowFit::DpiName);
 
 TEST_P(ChatHostFit, EveryTextOfTheWindowShowsWhole)
@@ -214,6 +217,12 @@ TEST_P(ChatHostFit, EveryTextOfTheWindowShowsWhole)
     m_line->finishHandshake();
     frmMessage* messages = openWindow<frmMessage>();
     ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(WindowFit::Faults(*messages).join(u'\n').toStdString(), "") << "no messages";
+    clsVezuvuNetworkSystem* network = m_chat->ClientSystem()->NetworkSystemObject();
+    network->RaiseMessageArrival(QStringLiteral("FINISH-READER-1,ゴール係 山田;ゼッケン1203の選手が未着です"));
+    network->RaiseMessageArrival(QStringLiteral("RESULT-BOARD-PC,速報;M21A の成績を掲示しました\r\n次は W21A です"));
+    settle();
+    ASSERT_EQ(messages->findChild<QTableView*>(QStringLiteral("grdMessage"))->model()->rowCount(), 2);
     EXPECT_EQ(WindowFit::Faults(*messages).join(u'\n').toStdString(), "") << "messages";
 }
 

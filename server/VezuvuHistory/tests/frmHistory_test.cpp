@@ -289,14 +289,31 @@ TEST_F(HistoryAgentTest, AgainstTheServerItRecordsAnswersAndLogs)
 // The history agent's window at both screen densities.
 class HistoryAgentFit : public WindowFit::AtParamDpi, public HistoryAgentTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, HistoryAgentFit, ::testing::ValuesIn(WindowFit::Dpis),
+INSTANTIATE_TEST_SUITE_P(Dpi, HistoryAgentFit, ::testing::ValuesIn(WindowFit::DpisTo144),
                          WindowFit::DpiName);
 
+// The window as it opens, and connected with stations of long names on the
+// line and operations recorded: every line whole in its list.
 TEST_P(HistoryAgentFit, EveryTextOfTheWindowShowsWhole)
 {
     ASSERT_TRUE(start({QStringLiteral("pc-1")}, options(true)));
     window()->showNormal();
-    EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "not connected";
+    m_line->names = {QStringLiteral("RESULTS-SERVER"), QString(), QStringLiteral("FINISH-READER-1"),
+                     QStringLiteral("RESULT-BOARD-PC")};
+    m_line->addresses = {QStringLiteral("192.168.100.10"), QString(), QStringLiteral("192.168.100.121"),
+                         QStringLiteral("192.168.100.122")};
+    m_line->programs = {QStringLiteral("ServerCore"), QString(), QStringLiteral("EcardReader"),
+                        QStringLiteral("ResultBoard")};
+    m_line->finishHandshake();
+    m_program->client()->NetworkSystem()->RaiseStatusChange(
+        QStringLiteral("OperationLog"),
+        QStringLiteral("2;1203,【Ｅカード読取】 【読込済】 1203 山田 太郎 東京大学ＯＬＫ 正常;1204,【代走】"));
+    ASSERT_EQ(list("lstNetwork")->count(), 4);
+    ASSERT_EQ(list("lstChangeData")->count(), 2);
+    EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "connected";
+    for (const char* name : {"lstNetwork", "lstChangeData"})
+        EXPECT_EQ(WindowFit::LineFaults(*list(name)).join(u'\n').toStdString(), "") << name;
 }
 
 } // namespace

@@ -286,7 +286,9 @@ TEST_F(frmServerMainTest, TheCheckBoxOnlyChangesTheHeight)
     const QSize compact = m_window->size();
     part<QCheckBox>("chkClient")->click();
     EXPECT_EQ(m_window->width(), compact.width());
-    EXPECT_EQ(m_window->height() - compact.height(), (4725 - 1800) / 15);
+    // At least the design's room for the list; what the list needs besides
+    // (the fit tests see it whole).
+    EXPECT_GE(m_window->height() - compact.height(), (4725 - 1800) / 15);
     part<QCheckBox>("chkClient")->click();
     EXPECT_EQ(m_window->size(), compact);
 }
@@ -327,19 +329,28 @@ TEST_F(frmServerMainTest, EachNetworkInformationClickOpensAnotherWindow)
     EXPECT_TRUE(m_window->findChildren<frmNetworkInfo*>().isEmpty());
 }
 
-// The server's window at both screen densities.
+// The server's window at every screen density, as the operator sees it
+// before a folder opens and while the server runs, its program list full.
 class frmServerMainFit : public WindowFit::AtParamDpi, public frmServerMainTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmServerMainFit, ::testing::ValuesIn(WindowFit::Dpis),
+INSTANTIATE_TEST_SUITE_P(Dpi, frmServerMainFit, ::testing::ValuesIn(WindowFit::DpisTo144),
                          WindowFit::DpiName);
 
 TEST_P(frmServerMainFit, EveryTextOfTheWindowShowsWhole)
 {
+    for (const char* program : {"VezuvuMain", "VezuvuEcardReader", "VezuvuScoreMonitor", "VezuvuBroadcast",
+                                "VezuvuBackupAgent", "VezuvuChat"})
+        addProgram(QString::fromLatin1(program));
     show();
     // The grey panel lies under the event's name and the box on purpose.
     const QStringList underlays{QStringLiteral("Shape1")};
-    EXPECT_EQ(WindowFit::Faults(*m_window, underlays).join(u'\n').toStdString(), "") << "compact";
+    EXPECT_EQ(WindowFit::Faults(*m_window, underlays).join(u'\n').toStdString(), "") << "not connected";
+    open(QStringLiteral("/events/spring"),
+         {QStringLiteral("Version,1"), QStringLiteral("大会データ,第12回 春の大会 ロングディスタンス,2026/04/01,,,")});
+    ASSERT_TRUE(part<QLabel>("lblServerStart")->isVisibleTo(m_window.get()));
+    EXPECT_EQ(WindowFit::Faults(*m_window, underlays).join(u'\n').toStdString(), "") << "running";
     part<QCheckBox>("chkClient")->click();
+    ASSERT_GT(part<QListWidget>("cboProgramList")->count(), 5);
     EXPECT_EQ(WindowFit::Faults(*m_window, underlays).join(u'\n').toStdString(), "") << "with the program list";
 }
 
