@@ -104,6 +104,24 @@ protected:
         return folder;
     }
 
+    // One class a key ("組1" ...), each with one finished runner whose name
+    // ("走者Ａ", "走者Ｂ" ...) tells which class a page belongs to.
+    void joinClassesKeyed(const QStringList& keys)
+    {
+        QStringList classes;
+        QStringList starts;
+        QStringList records;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            classes << QStringLiteral("組%1,0,%2").arg(i + 1).arg(keys[i]);
+            starts << QStringLiteral("%1,組%1,10:%2:00,0,走者%3,,20,Club,")
+                          .arg(i + 1)
+                          .arg(i, 2, 10, QChar(u'0'))
+                          .arg(QChar(char16_t(0xFF21 + i)));
+            records << QStringLiteral("自動計時データ,%1,,0:30:00,10:%2:00").arg(i + 1).arg(30 + i);
+        }
+        world.joinEvent(classes, starts, records);
+    }
+
     HtmlPagesWorld world;
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
 };
@@ -711,18 +729,7 @@ TEST_F(HtmlPagesWriters, EveryWriterGivesAClassOneNameWhereClassNamesCollide)
     static const QRegularExpression ownPage(QStringLiteral("^(index\\d*|noret)$"));
     for (const QStringList& keys : events) {
         SCOPED_TRACE(keys.join(u' ').toStdString());
-        QStringList classes;
-        QStringList starts;
-        QStringList records;
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            classes << QStringLiteral("組%1,0,%2").arg(i + 1).arg(keys[i]);
-            starts << QStringLiteral("%1,組%1,10:%2:00,0,走者%3,,20,Club,")
-                          .arg(i + 1)
-                          .arg(i, 2, 10, QChar(u'0'))
-                          .arg(QChar(char16_t(0xFF21 + i)));
-            records << QStringLiteral("自動計時データ,%1,,0:30:00,10:%2:00").arg(i + 1).arg(30 + i);
-        }
-        world.joinEvent(classes, starts, records);
+        joinClassesKeyed(keys);
         std::vector<QSet<QString>> names(size_t(keys.size()));
         for (const NameReader& reader : nameReaders()) {
             SCOPED_TRACE(reader.name);
@@ -773,18 +780,7 @@ TEST_F(HtmlPagesWriters, EveryClassGetsAPageTheFileSystemTakesOnEveryWriter)
     const QString longKanji = QString(120, QChar(u'長'));
     const QStringList keys{QStringLiteral("."), QStringLiteral(".."), longKanji, longKanji + QStringLiteral("x"),
                            QString(300, u'a'), QStringLiteral("m21")};
-    QStringList classes;
-    QStringList starts;
-    QStringList records;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        classes << QStringLiteral("組%1,0,%2").arg(i + 1).arg(keys[i]);
-        starts << QStringLiteral("%1,組%1,10:%2:00,0,走者%3,,20,Club,")
-                      .arg(i + 1)
-                      .arg(i, 2, 10, QChar(u'0'))
-                      .arg(QChar(char16_t(0xFF21 + i)));
-        records << QStringLiteral("自動計時データ,%1,,0:30:00,10:%2:00").arg(i + 1).arg(30 + i);
-    }
-    world.joinEvent(classes, starts, records);
+    joinClassesKeyed(keys);
     std::vector<QSet<QString>> names(size_t(keys.size()));
     for (const NameReader& reader : nameReaders()) {
         SCOPED_TRACE(reader.name);
