@@ -697,6 +697,26 @@ std::vector<NameReader> nameReaders()
     };
 }
 
+// Adds to names[i] the name the reader's writer gave class i, off every
+// page that holds the class's runner ("走者Ａ", "走者Ｂ" ...).
+void readClassNames(const QString& folder, const NameReader& reader, std::vector<QSet<QString>>& names)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QStringList pages = filesHolding(folder, QStringLiteral("走者%1").arg(QChar(char16_t(0xFF21 + i))));
+        ASSERT_FALSE(pages.isEmpty());
+        for (const QString& page : pages) {
+            QString name;
+            for (const QString& prefix : reader.prefixes)
+                for (const QString& suffix : reader.suffixes)
+                    if (name.isEmpty())
+                        name = keyOf(page, prefix, suffix);
+            ASSERT_FALSE(name.isEmpty()) << page.toStdString();
+            names[i].insert(name);
+        }
+    }
+}
+
 // A name as a disk or a browser that folds case and width takes it.
 QString folded(const QString& name)
 {
@@ -735,19 +755,7 @@ TEST_F(HtmlPagesWriters, EveryWriterGivesAClassOneNameWhereClassNamesCollide)
             SCOPED_TRACE(reader.name);
             const QString folder = run(reader.write);
             EXPECT_EQ(brokenLinks(folder), QStringList());
-            for (qsizetype i = 0; i < keys.size(); ++i) {
-                const QStringList pages = filesHolding(folder, QStringLiteral("走者%1").arg(QChar(char16_t(0xFF21 + i))));
-                ASSERT_FALSE(pages.isEmpty()) << i;
-                for (const QString& page : pages) {
-                    QString name;
-                    for (const QString& prefix : reader.prefixes)
-                        for (const QString& suffix : reader.suffixes)
-                            if (name.isEmpty())
-                                name = keyOf(page, prefix, suffix);
-                    ASSERT_FALSE(name.isEmpty()) << page.toStdString();
-                    names[size_t(i)].insert(name);
-                }
-            }
+            readClassNames(folder, reader, names);
         }
         QSet<QString> seen;
         for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -793,20 +801,7 @@ TEST_F(HtmlPagesWriters, EveryClassGetsAPageTheFileSystemTakesOnEveryWriter)
             EXPECT_TRUE(file.endsWith(QStringLiteral(".htm")));
             EXPECT_FALSE(file.startsWith(u'.'));
         }
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            SCOPED_TRACE(i);
-            const QStringList pages = filesHolding(folder, QStringLiteral("走者%1").arg(QChar(char16_t(0xFF21 + i))));
-            ASSERT_FALSE(pages.isEmpty());
-            for (const QString& page : pages) {
-                QString name;
-                for (const QString& prefix : reader.prefixes)
-                    for (const QString& suffix : reader.suffixes)
-                        if (name.isEmpty())
-                            name = keyOf(page, prefix, suffix);
-                ASSERT_FALSE(name.isEmpty()) << page.toStdString();
-                names[size_t(i)].insert(name);
-            }
-        }
+        readClassNames(folder, reader, names);
     }
     // One name a class on every writer, and each its own.
     QSet<QString> seen;

@@ -53,6 +53,20 @@ protected:
         ASSERT_TRUE(control->isConnected()) << control->statusText().toStdString();
         events.clear();
     }
+    // The unit on a line whose silences the test makes.
+    void connectOnLineClock(int port)
+    {
+        lineClock.setManual(true);
+        control->setLineClock(&lineClock);
+        connectOn(port);
+    }
+    // The bytes are read, then nothing comes while the next card is brought.
+    void lifted()
+    {
+        ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
+        settle();
+        lineClock.advance(2 * ctlEcardOnline::SilenceMs);
+    }
     // Decoded bytes as the unit puts them on the line.
     void sendDecoded(const QByteArray& decoded, bool byteByByte = false)
     {
@@ -81,6 +95,7 @@ protected:
 
     ConfigDirScope config;
     QTemporaryDir folder;
+    LineClock lineClock;
     PseudoTerminal pty;
     Emit250Unit unit{pty};
     std::unique_ptr<ctlEcardOnline> control;
@@ -328,16 +343,7 @@ TEST_F(ctlEcardOnlineUnit, CutCopiesAndDamagedBytesTellOnlyTheCardsLaid)
 // with a silence after each lay and with none.
 TEST_F(ctlEcardOnlineUnit, ATouchIsToldHoweverTheLayBeforeItEnded)
 {
-    LineClock clock;
-    clock.setManual(true);
-    control->setLineClock(&clock);
-    connectOn(3);
-    // The bytes are read, then nothing comes while the next card is brought.
-    const auto lifted = [&] {
-        ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
-        settle();
-        clock.advance(2 * ctlEcardOnline::SilenceMs);
-    };
+    connectOnLineClock(3);
     const QByteArray A = Emit250FrameBuilder().card(123456).slot(1, 0, 0).slot(2, 31, 90).wire();
     const QByteArray B = Emit250FrameBuilder().card(224466).slot(1, 0, 0).slot(2, 32, 95).wire();
     const QByteArray C = Emit250FrameBuilder().card(335577).slot(1, 0, 0).slot(2, 33, 99).wire();
@@ -373,10 +379,7 @@ TEST_F(ctlEcardOnlineUnit, ATouchIsToldHoweverTheLayBeforeItEnded)
 // laid or touched is told, in order, and no other number.
 TEST_F(ctlEcardOnlineUnit, EveryTouchAfterARandomLayIsTold)
 {
-    LineClock clock;
-    clock.setManual(true);
-    control->setLineClock(&clock);
-    connectOn(3);
+    connectOnLineClock(3);
     Emit250Lays lays(136);
     QStringList expected;
     for (int i = 0; i < 80; ++i) {
@@ -389,18 +392,14 @@ TEST_F(ctlEcardOnlineUnit, EveryTouchAfterARandomLayIsTold)
             const bool silence = lays.pick(0, 1) == 1;
             if (silence) {
                 pty.write(wire);
-                ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
-                settle();
-                clock.advance(2 * ctlEcardOnline::SilenceMs);
+                lifted();
                 wire.clear();
             }
             wire += touched.frame.wire().first(lays.pick(10, 216));
             expected << QStringLiteral("Reading %1").arg(touched.card);
         }
         pty.write(wire);
-        ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
-        settle();
-        clock.advance(2 * ctlEcardOnline::SilenceMs);
+        lifted();
         // Each card is told before the next one is laid.
         ASSERT_EQ(readings(int(expected.size())).join(u',').toStdString(), expected.join(u',').toStdString())
             << "lay " << i + 1;
@@ -414,15 +413,7 @@ TEST_F(ctlEcardOnlineUnit, EveryTouchAfterARandomLayIsTold)
 // other card, whole and repeated: nothing on the line tells the two apart.)
 TEST_F(ctlEcardOnlineUnit, ATextThatReadsAsAHeaderNamesNoCardWhenTheLayIsMetMidway)
 {
-    LineClock clock;
-    clock.setManual(true);
-    control->setLineClock(&clock);
-    connectOn(3);
-    const auto lifted = [&] {
-        ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
-        settle();
-        clock.advance(2 * ctlEcardOnline::SilenceMs);
-    };
+    connectOnLineClock(3);
     const QByteArray fakeHeader = Emit250FrameBuilder().card(122239).week(9).build().first(10);
     const QByteArray L = Emit250FrameBuilder().card(774437).display(fakeHeader + "TEXT").wire();
     const QByteArray A = Emit250FrameBuilder().card(123456).wire();
