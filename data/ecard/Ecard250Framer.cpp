@@ -1,5 +1,7 @@
 #include "Ecard250Framer.h"
 
+#include <algorithm>
+
 qint32 Ecard250Framer::cardNumberOf(QByteArrayView decoded)
 {
     return qint32(uchar(decoded[4])) * 65536 + qint32(uchar(decoded[3])) * 256 + qint32(uchar(decoded[2]));
@@ -52,10 +54,11 @@ bool Ecard250Framer::mayBeOvertaken(qint64 start) const
     return false;
 }
 
-void Ecard250Framer::claim(qint64 start, bool late)
+void Ecard250Framer::claim(qint64 start, bool late, bool inText)
 {
     m_claim = start;
     m_late = late;
+    m_inText = inText;
     m_offStart = false;
     m_held = !late && mayBeOvertaken(start);
     m_told = false;
@@ -65,6 +68,7 @@ void Ecard250Framer::tellHeader(qint64 start, QList<Piece>& found)
 {
     const QByteArray bytes = bytesFrom(start, HeaderSize);
     found.append(Piece{Piece::Header, cardNumberOf(bytes), bytes, start});
+    m_unsettled = {};
 }
 
 void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
@@ -75,27 +79,33 @@ void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
     m_sum8 = (m_sum8 + b + (n > 8 ? 256 - at(n - 8) : 0)) & 0xFF;
     m_sum217 = (m_sum217 + b + (n > FrameSize ? 256 - at(n - FrameSize) : 0)) & 0xFF;
 
+    // Settled before the header these bytes complete, which may stand in
+    // its next copy.
+    if (m_waiting && n == m_waitingUntil)
+        settleWaiting(found);
     if (n >= HeaderSize) {
         const qint64 h = n - HeaderSize + 1;
         if (at(h) == 0xFF && at(h + 1) == 0xFF && m_sum8 == 0 && headerFieldsHold(h)) {
             m_header[size_t(h & (RingSize - 1))] = true;
             if (m_claim && !m_told && h > m_claim && h < m_claim + HeaderSize) {
                 const bool offStart = m_offStart;
-                claim(h, m_late);
+                claim(h, m_late, m_inText);
                 m_offStart = offStart;
             } else if (!m_claim && h >= m_searchFrom) {
                 // After a silence a lay starts with its header; one that
                 // comes later stands in a copy met midway, or in one whose
                 // own header was damaged, where any text may read as one.
                 const bool offStart = m_firstAfterQuiet && h != m_afterQuiet;
-                claim(h, offStart);
+                const bool inText = repeatsText(h);
+                claim(h, offStart || inText, inText);
                 m_offStart = offStart;
             }
             m_firstAfterQuiet = false;
         }
     }
     tellWhenDue(found);
-    if (m_claim && n == m_claim + FrameSize - 1) {
+    // A frame settled late may leave a claim whose bytes are all in.
+    while (m_claim && n >= m_claim + FrameSize - 1) {
         collected(found);
         tellWhenDue(found);
     }
@@ -111,29 +121,65 @@ void Ecard250Framer::tellWhenDue(QList<Piece>& found)
     }
 }
 
-void Ecard250Framer::Quiet(QList<Piece>& found)
+void Ecard250Framer::Quiet(QList<Piece>& found, bool judgeTheFirstHeader)
 {
+    if (m_waiting) {
+        // The line fell silent after the frame: it was the lay's last copy
+        // when what came after it begins as its header.
+        const qint64 start = m_waiting;
+        const qint64 after = std::min<qint64>(m_count - start - FrameSize + 1, HeaderSize);
+        if (after >= 0 && bytesFrom(start + FrameSize, int(after)) == bytesFrom(start, int(after)))
+            confirmWaiting(found);
+        else
+            settleWaiting(found, true);
+    }
     // Every header among the bytes before the silence has been seen; each
     // frame they start is cut, so each is judged as a failed frame's.
     while (m_claim) {
-        // A header met after a silence whose bytes stop before its frame
-        // is whole was a touch all the same.
-        if ((!m_late || m_offStart) && !m_told) {
+        // A header whose bytes stop before its frame is whole was a touch,
+        // unless it stands in a copy of the frame handed on last, at that
+        // frame's own place: then it is that card's text.
+        if (!m_inText && !m_told) {
             m_told = true;
             tellHeader(m_claim, found);
         }
         searchAgain(m_claim);
     }
+    // The lay's only whole headers stood in copies damaged further on: the
+    // first of them still names its card.
+    if (m_unsettled.start)
+        found.append(m_unsettled);
+    m_unsettled = {};
     m_searchFrom = m_count + 1;
     m_afterQuiet = m_count + 1;
-    m_firstAfterQuiet = true;
+    m_firstAfterQuiet = judgeTheFirstHeader;
 }
 
-bool Ecard250Framer::holdsHeader(qint64 start) const
+bool Ecard250Framer::holdsHeaderInPunches(qint64 start) const
 {
-    // A copy met midway, from a header in its text, passes its sum with the
-    // start of the next copy: the card's own header then stands inside.
-    for (qint64 h = start + 1; h + HeaderSize - 1 < start + FrameSize; ++h)
+    for (qint64 h = start + HeaderSize; h < start + TextsAt; ++h)
+        if (headerAt(h))
+            return true;
+    return false;
+}
+
+qint64 Ecard250Framer::partsFromHanded(qint64 start) const
+{
+    if (m_handed.isEmpty())
+        return 0;
+    const QByteArray& last = m_handed.constLast().bytes;
+    qint64 parts = start;
+    while (parts < start + FrameSize && at(parts) == uchar(last[qsizetype(parts - start)]))
+        ++parts;
+    return parts < start + HeaderSize || parts == start + FrameSize ? 0 : parts;
+}
+
+bool Ecard250Framer::partsFromHandedAtAHeader(qint64 start) const
+{
+    const qint64 parts = partsFromHanded(start);
+    // A header whose first bytes still match the copy may have started on
+    // the cut all the same.
+    for (qint64 h = std::max(start + 1, parts - HeaderSize + 1); parts && h + HeaderSize - 1 < start + FrameSize; ++h)
         if (headerAt(h))
             return true;
     return false;
@@ -142,15 +188,102 @@ bool Ecard250Framer::holdsHeader(qint64 start) const
 void Ecard250Framer::collected(QList<Piece>& found)
 {
     const qint64 start = m_claim;
-    if (m_sum217 != 0 || (m_offStart && holdsHeader(start))) {
+    if (frameSum(start) != 0) {
+        // Damaged further on: a header met where a lay did not start may
+        // still be the lay's only whole one.
+        if (m_offStart && !m_told && !m_unsettled.start) {
+            const QByteArray bytes = bytesFrom(start, HeaderSize);
+            m_unsettled = Piece{Piece::Header, cardNumberOf(bytes), bytes, start};
+        }
         searchAgain(start);
+        return;
+    }
+    // A copy cut short with another card's first bytes after the cut that
+    // passes its sum all the same: the header past the cut is that card's.
+    if (holdsHeaderInPunches(start) || partsFromHandedAtAHeader(start)) {
+        searchAgain(start);
+        return;
+    }
+    m_claim = 0;
+    // Past the cut of a copy the next card's header may already have
+    // begun, and a last byte 0xFF may be the first of a header.
+    const qint64 parts = partsFromHanded(start);
+    m_searchFrom = parts ? std::max(start + 1, parts - HeaderSize + 1) : at(m_count) == 0xFF ? m_count : m_count + 1;
+    if (const qint64 other = otherCardIn(start);
+        other && !(!m_handed.isEmpty() && m_handed.constLast().bytes == bytesFrom(start, FrameSize))) {
+        // Its next copy tells whether the other header is its text.
+        m_waiting = start;
+        m_waitingOther = other;
+        m_waitingUntil = start + FrameSize + HeaderSize - 1;
+        m_waitingTold = m_told;
         return;
     }
     if (!m_told)
         tellHeader(start, found);
-    m_claim = 0;
-    m_searchFrom = m_count + 1;
     handOn(start, found);
+}
+
+bool Ecard250Framer::repeatsText(qint64 h) const
+{
+    if (h <= FrameSize || bytesFrom(h, HeaderSize) != bytesFrom(h - FrameSize, HeaderSize))
+        return false;
+    for (const Handed& before : std::as_const(m_handed))
+        if (before.start < h - FrameSize && h - FrameSize < before.start + FrameSize)
+            return true;
+    return false;
+}
+
+int Ecard250Framer::frameSum(qint64 start) const
+{
+    if (start == m_count - FrameSize + 1)
+        return m_sum217;
+    int sum = 0;
+    for (qint64 i = start; i < start + FrameSize; ++i)
+        sum += at(i);
+    return sum & 0xFF;
+}
+
+qint64 Ecard250Framer::otherCardIn(qint64 start) const
+{
+    const qint32 card = cardNumberOf(bytesFrom(start, HeaderSize));
+    for (qint64 h = start + HeaderSize; h + HeaderSize - 1 < start + FrameSize; ++h)
+        if (headerAt(h) && cardNumberOf(bytesFrom(h, HeaderSize)) != card)
+            return h;
+    return 0;
+}
+
+void Ecard250Framer::confirmWaiting(QList<Piece>& found)
+{
+    const qint64 start = m_waiting;
+    m_waiting = 0;
+    if (!m_waitingTold)
+        tellHeader(start, found);
+    handOn(start, found);
+}
+
+void Ecard250Framer::settleWaiting(QList<Piece>& found, bool quiet)
+{
+    const qint64 start = m_waiting;
+    const qint64 other = m_waitingOther;
+    // The next copy begins with the frame's header, or, where a byte of
+    // that header was changed on the way, holds the other header again at
+    // its place.
+    if (!quiet && m_waitingUntil == start + FrameSize + HeaderSize - 1) {
+        if (bytesFrom(start + FrameSize, HeaderSize) == bytesFrom(start, HeaderSize)) {
+            confirmWaiting(found);
+            return;
+        }
+        m_waitingUntil = other + FrameSize + HeaderSize - 1;
+        return;
+    }
+    if (!quiet && bytesFrom(other + FrameSize, HeaderSize) == bytesFrom(other, HeaderSize)) {
+        confirmWaiting(found);
+        return;
+    }
+    // Two pieces cut apart that passed the sum together: the other header
+    // is a card of its own.
+    m_waiting = 0;
+    searchAgain(start);
 }
 
 void Ecard250Framer::searchAgain(qint64 failedStart)
@@ -172,9 +305,11 @@ void Ecard250Framer::searchAgain(qint64 failedStart)
         for (qint64 later = h + 1; later < h + HeaderSize && later <= lastComplete; ++later)
             if (headerAt(later))
                 h = later;
-        const bool copied =
-            !copyOf || bytesFrom(h, HeaderSize) == copyOf->mid(qsizetype(h - failedStart), HeaderSize);
-        claim(h, copied);
+        // So is a header that the copy before repeats at its place.
+        const QByteArray header = bytesFrom(h, HeaderSize);
+        const bool inText = (copyOf && header == copyOf->mid(qsizetype(h - failedStart), HeaderSize))
+            || (h > FrameSize && header == bytesFrom(h - FrameSize, HeaderSize));
+        claim(h, !copyOf || inText, inText);
         return;
     }
 }

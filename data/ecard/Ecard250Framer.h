@@ -59,6 +59,9 @@ public:
     // The frame table's limits on a card's fields.
     static constexpr qint32 HighestCard = 999999;
     static constexpr int HighestWeek = 53;
+    // Bytes 161 on hold the system and display texts; the punches before
+    // them are codes and seconds, which never read as a header.
+    static constexpr int TextsAt = 160;
 
     struct Piece {
         enum Kind {
@@ -80,9 +83,12 @@ public:
     // completes is appended to found, oldest first.
     void Read(int lineByte, QList<Piece>& found);
     QList<Piece> Read(QByteArrayView received);
-    // No byte came for a while: what the bytes before held is told, and the
-    // next byte starts afresh.
-    void Quiet(QList<Piece>& found);
+    // The line kept a silence (Ecard250Silence): the stretch before it ends.
+    // A reader that names no card before its header is judged passes true;
+    // one that may show any header at once (and takes only pairs of whole
+    // copies) passes false, and the first header after the silence is told
+    // as it passes.
+    void Quiet(QList<Piece>& found, bool judgeTheFirstHeader = true);
 
     // The card number of decoded frame or header bytes (byte 1 at index 0).
     static qint32 cardNumberOf(QByteArrayView decoded);
@@ -108,14 +114,30 @@ private:
     bool headerFieldsHold(qint64 start) const;
     // Another header may still begin inside the held header's ten bytes.
     bool mayBeOvertaken(qint64 start) const;
-    void claim(qint64 start, bool late);
+    void claim(qint64 start, bool late, bool inText);
     void tellHeader(qint64 start, QList<Piece>& found);
     // Tells the header of the frame being collected once nothing can
     // overtake it.
     void tellWhenDue(QList<Piece>& found);
-    // A header stands inside the frame that starts there.
-    bool holdsHeader(qint64 start) const;
+    // A header stands among the punches of the frame that starts there.
+    bool holdsHeaderInPunches(qint64 start) const;
+    // Where the frame that starts there parts from the frame handed on
+    // last, having begun as it (0: it does not).
+    qint64 partsFromHanded(qint64 start) const;
+    // The frame that starts there begins as the frame handed on last and
+    // holds a whole header from where the two part on.
+    bool partsFromHandedAtAHeader(qint64 start) const;
     void collected(QList<Piece>& found);
+    // Where a whole header of another card stands in the frame that starts
+    // there (0: nowhere).
+    qint64 otherCardIn(qint64 start) const;
+    void confirmWaiting(QList<Piece>& found);
+    // The header there repeats, a frame's length before, bytes inside a
+    // frame handed on: the text of a copy whose own header was damaged.
+    bool repeatsText(qint64 h) const;
+    // The sum modulo 256 of the frame that starts there.
+    int frameSum(qint64 start) const;
+    void settleWaiting(QList<Piece>& found, bool quiet = false);
     void searchAgain(qint64 failedStart);
     void recover(QList<Piece>& found);
     void handOn(qint64 start, QList<Piece>& found);
@@ -135,6 +157,18 @@ private:
     bool m_told = false;
     bool m_held = false;
     bool m_late = false;
+    // Found in a copy of the frame handed on last, at that frame's own
+    // place: the card's text.
+    bool m_inText = false;
+    // A whole frame that holds another card's header and waits for its
+    // next copy (0: none); whether its header was told.
+    qint64 m_waiting = 0;
+    bool m_waitingTold = false;
+    // The other card's header in it, and the byte that settles it.
+    qint64 m_waitingOther = 0;
+    qint64 m_waitingUntil = 0;
+    // An off-start header whose frame failed its sum, not yet told.
+    Piece m_unsettled;
     // Headers from here on start a frame to collect.
     qint64 m_searchFrom = 1;
     // The first byte after the last silence.

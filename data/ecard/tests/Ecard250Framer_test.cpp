@@ -1,0 +1,220 @@
+#include <data/ecard/Ecard250Framer.h>
+#include <tests/support/Emit250Frames.h>
+#include <tests/support/Emit250Lays.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A unit watch as the relay server keeps one: the framer's headers, each
+// card told when it differs from the card told before it, and the
+// silences of the line handed to the framer where the test puts them.
+class Watch {
+public:
+    void bytes(const QByteArray& wire)
+    {
+        for (const char c : wire)
+            m_framer.Read(uchar(c), m_found);
+        tell();
+    }
+    void silence()
+    {
+        m_framer.Quiet(m_found);
+        tell();
+    }
+    const std::vector<int>& told() const { return m_told; }
+
+private:
+    void tell()
+    {
+        for (const Ecard250Framer::Piece& piece : std::as_const(m_found))
+            if (piece.kind == Ecard250Framer::Piece::Header && piece.cardNumber != m_last)
+                m_told.push_back(m_last = piece.cardNumber);
+        m_found.clear();
+    }
+
+    Ecard250Framer m_framer;
+    QList<Ecard250Framer::Piece> m_found;
+    std::vector<int> m_told;
+    int m_last = 0;
+};
+
+// The first place where what was told parts from what was laid, or an
+// empty text.
+std::string firstDifference(const std::vector<int>& told, const std::vector<int>& laid)
+{
+    size_t i = 0;
+    while (i < told.size() && i < laid.size() && told[i] == laid[i])
+        ++i;
+    if (i == told.size() && i == laid.size())
+        return {};
+    auto at = [i](const std::vector<int>& list) {
+        return i < list.size() ? std::to_string(list[i]) : std::string("nothing");
+    };
+    return "card " + std::to_string(i + 1) + ": laid " + at(laid) + ", told " + at(told);
+}
+
+// A card's bytes cut after count bytes: a touch, the card lifted at once.
+QByteArray touchOf(const Emit250Lays::Lay& lay, int count)
+{
+    return lay.frame.wire().first(count);
+}
+
+// Runners in a pack: a lay (ending whole or with a cut copy), then one
+// touch and another under 500 ms apart, so that no silence falls between
+// the two touches; before the first touch the line is silent or not.
+// Every card laid or touched is told, in order, and no other.
+TEST(Ecard250Framer, EveryTouchInAPackIsTold)
+{
+    struct Row {
+        const char* name;
+        bool silenceBeforeTouches;
+        bool layCut;
+    };
+    const Row rows[] = {
+        {"after a whole lay, silence before", true, false},
+        {"after a whole lay, no silence", false, false},
+        {"after a cut copy, silence before", true, true},
+        {"after a cut copy, no silence", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Emit250Lays lays(150);
+        Watch watch;
+        std::vector<int> laid;
+        std::vector<std::string> how;
+        for (int i = 0; i < 1000; ++i) {
+            Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{});
+            lay.cutLast = row.layCut ? lays.pick(1, 216) : 0;
+            const Emit250Lays::Lay first = lays.next(Emit250Lays::Mishaps{});
+            const Emit250Lays::Lay second = lays.next(Emit250Lays::Mishaps{});
+            const int firstBytes = lays.pick(10, 216);
+            const int secondBytes = lays.pick(10, 216);
+            laid.insert(laid.end(), {lay.card, first.card, second.card});
+            how.push_back("lay cut after " + std::to_string(lay.cutLast) + ", touches of " + std::to_string(firstBytes)
+                          + " and " + std::to_string(secondBytes) + " bytes");
+            watch.bytes(lay.wire());
+            if (row.silenceBeforeTouches)
+                watch.silence();
+            watch.bytes(touchOf(first, firstBytes) + touchOf(second, secondBytes));
+            watch.silence();
+        }
+        const std::string difference = firstDifference(watch.told(), laid);
+        EXPECT_EQ(difference, "") << how[std::stoul(difference.empty() ? "1" : difference.substr(5)) / 3];
+    }
+}
+
+// A card lifted mid-copy and the next runner's card touched at once: the
+// cut copy and the touch's first bytes pass the frame sum together (drawn
+// until they do), which hands on no frame of the first card and hides no
+// touch; with a silence after the touch and without one before the next.
+TEST(Ecard250Framer, ACutCopyThatPassesItsSumWithATouchHidesNoTouch)
+{
+    Emit250Lays lays(151);
+    for (const int cut : {1, 9, 10, 60, 150, 161, 200, 216}) {
+        for (const bool silenceAfter : {true, false}) {
+            SCOPED_TRACE(std::to_string(cut) + (silenceAfter ? ", silence after the touch" : ", a lay after it"));
+            Emit250Lays::Lay lay;
+            Emit250Lays::Lay touched;
+            do {
+                lay = lays.next(Emit250Lays::Mishaps{});
+                lay.cutLast = cut;
+                touched = lays.next(Emit250Lays::Mishaps{});
+            } while ((Emit250Lays::sumOf(lay.frame.build(), 0, cut)
+                      + Emit250Lays::sumOf(touched.frame.build(), 0, 217 - cut))
+                         % 256
+                     != 0);
+            const Emit250Lays::Lay after = lays.next(Emit250Lays::Mishaps{});
+            Watch watch;
+            watch.bytes(lay.wire() + touchOf(touched, std::clamp(217 - cut + 5, 30, 216)));
+            if (silenceAfter)
+                watch.silence();
+            watch.bytes(after.wire());
+            watch.silence();
+            EXPECT_EQ(firstDifference(watch.told(), {lay.card, touched.card, after.card}), "");
+        }
+    }
+}
+
+// Lays whose every copy with a whole header is damaged further on, after
+// stray bytes or a first copy cut inside its header, with a silence around
+// each lay: the whole, undamaged header still names the card.
+TEST(Ecard250Framer, ALayWhoseWholeHeadersAreAllInDamagedCopiesIsTold)
+{
+    Emit250Lays lays(152);
+    Watch watch;
+    std::vector<int> laid;
+    for (int i = 0; i < 1000; ++i) {
+        Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{i % 2 == 0, false, false});
+        if (i % 2 == 1)
+            lay.cutFirst = lays.pick(1, 9);
+        for (int copy = 0; copy < lay.copies; ++copy)
+            lay.damaged[copy] = {lays.pick(10, 216), lays.pick(1, 255)};
+        laid.push_back(lay.card);
+        watch.silence();
+        watch.bytes(lay.wire());
+    }
+    watch.silence();
+    EXPECT_EQ(firstDifference(watch.told(), laid), "");
+}
+
+// Random lays with stray bytes, cut copies and damaged bytes, whose display
+// texts hold a header of another card in half the lays and any byte in the
+// rest: what the watch misses and invents with a silence before each lay is
+// no worse than with none. Texts that read as headers remain a limit of the
+// line (real texts hold no FF FF); the figures are printed.
+TEST(Ecard250Framer, TextsThatReadAsHeadersAreNoWorseWithSilences)
+{
+    struct Count {
+        int missed = 0;
+        int invented = 0;
+    };
+    auto count = [](bool silences) {
+        Emit250Lays lays(153);
+        Watch watch;
+        std::vector<Emit250Lays::Lay> laid;
+        std::set<int> numbers;
+        for (int i = 0; i < 3000; ++i) {
+            Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{true, true, true});
+            QByteArray text;
+            for (int b = 0; b < 24; ++b)
+                text += char(lays.pick(0, 255));
+            if (i % 2 == 0) {
+                const int other = lays.pick(1, 999999);
+                numbers.insert(other);
+                const QByteArray header = Emit250FrameBuilder().card(other).week(lays.pick(1, 53)).build().first(10);
+                text.replace(lays.pick(0, 14), 10, header);
+            }
+            lay.frame.display(text);
+            if (silences)
+                watch.silence();
+            watch.bytes(lay.wire());
+            laid.push_back(lay);
+        }
+        watch.silence();
+        Count out;
+        std::set<int> cards;
+        for (const Emit250Lays::Lay& lay : laid)
+            cards.insert(lay.card);
+        const std::set<int> told(watch.told().begin(), watch.told().end());
+        for (const Emit250Lays::Lay& lay : laid)
+            out.missed += lay.wholeCopies() > 0 && !told.count(lay.card) ? 1 : 0;
+        for (const int number : watch.told())
+            out.invented += cards.count(number) ? 0 : 1;
+        return out;
+    };
+    const Count with = count(true);
+    const Count without = count(false);
+    std::cout << "3,000 lays, texts reading as headers: with silences " << with.missed << " missed, " << with.invented
+              << " invented; without " << without.missed << " missed, " << without.invented << " invented\n";
+    EXPECT_LE(with.missed, without.missed);
+    EXPECT_LE(with.invented, without.invented);
+}
+
+} // namespace
