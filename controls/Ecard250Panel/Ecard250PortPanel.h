@@ -62,6 +62,9 @@ protected:
     QSerialPort& port() { return m_port; }
     // The device the port was last opened on.
     const QString& portDevice() const { return m_device; }
+    // Hands every byte waiting on the port to received() now; false when
+    // none was waiting (the line was quiet at this moment).
+    bool readWaitingNow();
     // The list's top and height in pixels, for controls placed in its row.
     int rowTop() const;
     // Moves the status line right to start no further left than left (in
@@ -93,6 +96,8 @@ private:
     QSerialPort m_port;
     QString m_device;
     bool m_connected = false;
+    // How many times bytes were handed to received().
+    quint64 m_reads = 0;
     // On while the list is set from the property or from loading, so that
     // the change is not taken for the operator's.
     bool m_settingPort = false;

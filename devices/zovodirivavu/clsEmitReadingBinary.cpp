@@ -13,6 +13,19 @@ clsEmitReadingBinary::clsEmitReadingBinary(std::function<QDateTime()> clock, QOb
     : QObject(parent)
     , m_clock(clock ? std::move(clock) : std::function<QDateTime()>(&ProgramClock::now))
 {
+    m_look.setSingleShot(true);
+    // The port's own notifier runs before timers in a turn of the event
+    // loop: bytes that came while the program was busy are read before
+    // this look, and it finds the line busy.
+    connect(&m_look, &QTimer::timeout, this, &clsEmitReadingBinary::LookedEmpty);
+}
+
+void clsEmitReadingBinary::setLineClock(LineClock* clock)
+{
+    disconnect(m_clockAdvanced);
+    m_steady = clock;
+    if (clock)
+        m_clockAdvanced = connect(clock, &LineClock::advanced, this, &clsEmitReadingBinary::LookedEmpty);
 }
 
 TimeValue clsEmitReadingBinary::now() const
@@ -27,25 +40,49 @@ qint64 clsEmitReadingBinary::steadyMs() const
 
 void clsEmitReadingBinary::Read(int value)
 {
-    const qint64 received = steadyMs();
     ++m_byteNumber;
-    if (m_lastByteMs && received - *m_lastByteMs >= SilenceMs)
-        m_afterSilence = m_byteNumber;
-    m_lastByteMs = received;
-
+    m_line.bytesRead(steadyMs());
+    lookWhenDue();
     QList<Ecard250Framer::Piece> found;
     m_framer.Read(value, found);
+    handle(found);
+}
+
+void clsEmitReadingBinary::LookedEmpty()
+{
+    if (!m_line.lookedEmpty(steadyMs())) {
+        lookWhenDue();
+        return;
+    }
+    m_afterSilence = m_byteNumber + 1;
+    QList<Ecard250Framer::Piece> found;
+    // Showing a header at once costs the station nothing: it takes only
+    // pairs of whole copies.
+    m_framer.Quiet(found, false);
+    handle(found);
+}
+
+void clsEmitReadingBinary::lookWhenDue()
+{
+    if (m_look.isActive() || (m_steady && m_steady->isManual()))
+        return;
+    if (const auto due = m_line.lookDueIn(steadyMs()))
+        m_look.start(int(*due));
+}
+
+void clsEmitReadingBinary::handle(const QList<Ecard250Framer::Piece>& found)
+{
     for (const Ecard250Framer::Piece& piece : found) {
         if (piece.kind == Ecard250Framer::Piece::Header)
             header(piece.bytes, piece.start);
         else
-            frame(piece.bytes);
+            frame(piece.bytes, piece.start);
     }
 }
 
 bool clsEmitReadingBinary::pairAfterSilence() const
 {
-    return m_byteNumber - 2 * FrameSize + 1 >= m_afterSilence;
+    return m_lastFrameStart - FrameSize >= m_afterSilence;
 }
 
 void clsEmitReadingBinary::header(const QByteArray& bytes, qint64 start)
@@ -54,7 +91,7 @@ void clsEmitReadingBinary::header(const QByteArray& bytes, qint64 start)
     const qint32 card = Ecard250Framer::cardNumberOf(bytes);
     // A third or later copy: the copies before it were a pair, and it
     // follows them back to back with the same header.
-    const bool repeated = m_copies >= 2 && m_lastFrameEnd == start - 1
+    const bool repeated = m_copies >= 2 && m_lastFrameStart + FrameSize == start
         && pairAfterSilence() && m_lastFrame.startsWith(bytes);
     if (repeated) {
         emit GotOverStartData(card);
@@ -73,12 +110,13 @@ void clsEmitReadingBinary::header(const QByteArray& bytes, qint64 start)
     }
 }
 
-void clsEmitReadingBinary::frame(const QByteArray& bytes)
+void clsEmitReadingBinary::frame(const QByteArray& bytes, qint64 start)
 {
-    const bool backToBack = m_lastFrameEnd == m_byteNumber - FrameSize && pairAfterSilence() && bytes == m_lastFrame;
+    const bool backToBack = m_lastFrameStart + FrameSize == start && m_lastFrameStart >= m_afterSilence
+        && bytes == m_lastFrame;
     m_copies = backToBack ? m_copies + 1 : 1;
     m_lastFrame = bytes;
-    m_lastFrameEnd = m_byteNumber;
+    m_lastFrameStart = start;
     if (m_copies < 2)
         return;
     const qint32 card = Ecard250Framer::cardNumberOf(bytes);

@@ -4,15 +4,16 @@
 
 #include <common/TimeValue.h>
 #include <data/ecard/Ecard250Framer.h>
+#include <data/ecard/Ecard250Silence.h>
 #include <system/network/LineClock.h>
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
-#include <optional>
 
 // Takes the card frames of an Emit 250 reading unit's byte stream. The
 // headers and frames are found by the e-card codec's Ecard250Framer, as
@@ -21,16 +22,18 @@
 // is taken when two consecutive copies agree (back to back, nothing
 // between), and the same card is taken again only when it comes back 3
 // seconds or more after it was last taken. The unit sends its copies back
-// to back; a silence on the line means the card was lifted, so copies after
-// it start a new run. Silences and the 3 seconds are measured on a steady
-// clock: the program clock is set from the server and may jump during a
-// lay. The object is never reset: the framing and the copies seen carry
-// over across reconnects, and so does the 3-second rule.
+// to back; a silence the line kept (Ecard250Silence: a look that found the
+// line empty, never a wait between two reads of a busy program) means the
+// card was lifted, so copies after it start a new run and the framer ends
+// what the bytes before it began. Silences and the 3 seconds are measured
+// on a steady clock: the program clock is set from the server and may jump
+// during a lay. The object is never reset: the framing and the copies seen
+// carry over across reconnects, and so does the 3-second rule.
 class clsEmitReadingBinary : public QObject {
     Q_OBJECT
 public:
     static constexpr int FrameSize = Ecard250Framer::FrameSize;
-    // A silence this long between two bytes breaks the run of copies.
+    // A silence this long breaks the run of copies.
     // Shorter than the 3-second rule, so a card lifted and laid again at
     // once is still not taken twice.
     static constexpr qint64 SilenceMs = 1000;
@@ -39,12 +42,16 @@ public:
     explicit clsEmitReadingBinary(std::function<QDateTime()> clock = {}, QObject* parent = nullptr);
 
     // The steady clock that times silences and the 3-second rule; by
-    // default the process's.
-    void setLineClock(LineClock* clock) { m_steady = clock; }
+    // default the process's. A manual clock is a look at the line whenever
+    // it is advanced; otherwise a timer looks once the line could have been
+    // silent long enough.
+    void setLineClock(LineClock* clock);
 
     // One byte as it came from the line; only its low 8 bits count. Every
     // effect is a signal raised during the call.
     void Read(int value);
+    // The reader looked at the line and found nothing waiting.
+    void LookedEmpty();
 
 signals:
     // A header of this card was seen on the first or second copy of a frame.
@@ -59,30 +66,33 @@ signals:
 private:
     TimeValue now() const;
     qint64 steadyMs() const;
-    // Both copies of a pair that ends at the present byte came after the
-    // last silence.
+    // Both copies of the pair that ends with the last whole frame came
+    // after the last silence.
     bool pairAfterSilence() const;
     // start: where the header's first byte came (from 1).
     void header(const QByteArray& bytes, qint64 start);
-    void frame(const QByteArray& bytes);
+    void frame(const QByteArray& bytes, qint64 start);
+    void handle(const QList<Ecard250Framer::Piece>& found);
+    void lookWhenDue();
 
     std::function<QDateTime()> m_clock;
     QPointer<LineClock> m_steady;
+    QMetaObject::Connection m_clockAdvanced;
+    QTimer m_look;
+    Ecard250Silence m_line{SilenceMs};
     Ecard250Framer m_framer;
     // Bytes received since creation (from 1).
     qint64 m_byteNumber = 0;
     // The first byte after the last silence (or the first byte of all).
     qint64 m_afterSilence = 1;
-    // The last whole frame, the byte that ended it and how many identical
+    // The last whole frame, the byte it started at and how many identical
     // copies ran back to back up to it.
     QByteArray m_lastFrame;
-    qint64 m_lastFrameEnd = 0;
+    qint64 m_lastFrameStart = -FrameSize;
     int m_copies = 0;
     qint32 m_headerCard = 0;
     TimeValue m_readStartTime;
     qint32 m_lastTakenCard = 0;
     // Steady milliseconds when the last card was taken.
     qint64 m_lastTakenMs = 0;
-    // When the byte before was received; none before the first byte.
-    std::optional<qint64> m_lastByteMs;
 };

@@ -56,7 +56,7 @@ void ctlEcardOnline::portConnected()
     emit Connected();
     if (!alive)
         return;
-    m_lastBytesMs.reset();
+    m_line.reset();
     QList<Ecard250Framer::Piece> found;
     m_framer.Quiet(found);
     raise(found);
@@ -77,19 +77,22 @@ qint64 ctlEcardOnline::steadyMs() const
 
 void ctlEcardOnline::lookForSilence()
 {
-    if (!m_lastBytesMs)
+    if (!m_line.lookDueIn(steadyMs()))
         return;
-    const qint64 quietFor = steadyMs() - *m_lastBytesMs;
-    if (quietFor < SilenceMs) {
-        // A manual clock is looked at when it moves.
-        if (!m_clock || !m_clock->isManual())
-            m_silence->start(int(SilenceMs - quietFor));
+    // Bytes that came while the program was busy are no silence: they are
+    // read now, and the wait starts again from them.
+    const QPointer<ctlEcardOnline> alive(this);
+    if (readWaitingNow() || !alive)
+        return;
+    if (m_line.lookedEmpty(steadyMs())) {
+        QList<Ecard250Framer::Piece> found;
+        m_framer.Quiet(found);
+        raise(found);
         return;
     }
-    m_lastBytesMs.reset();
-    QList<Ecard250Framer::Piece> found;
-    m_framer.Quiet(found);
-    raise(found);
+    // A manual clock is looked at when it moves.
+    if (const auto due = m_line.lookDueIn(steadyMs()); due && (!m_clock || !m_clock->isManual()))
+        m_silence->start(int(*due));
 }
 
 void ctlEcardOnline::Output(const QString& Text)
@@ -110,12 +113,7 @@ void ctlEcardOnline::received(const QByteArray& bytes)
 {
     if (m_chkDebug->isChecked())
         dump(bytes);
-    // A silence not yet looked at ends the lay before these bytes.
-    const QPointer<ctlEcardOnline> alive(this);
-    lookForSilence();
-    if (!alive)
-        return;
-    m_lastBytesMs = steadyMs();
+    m_line.bytesRead(steadyMs());
     if (!m_clock || !m_clock->isManual())
         m_silence->start(int(SilenceMs));
     raise(m_framer.Read(bytes));

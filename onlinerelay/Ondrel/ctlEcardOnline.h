@@ -2,12 +2,11 @@
 
 #include <controls/Ecard250Panel/Ecard250PortPanel.h>
 #include <data/ecard/Ecard250Framer.h>
+#include <data/ecard/Ecard250Silence.h>
 #include <system/network/LineClock.h>
 
 #include <QPointer>
 #include <QTimer>
-
-#include <optional>
 
 class QCheckBox;
 
@@ -28,8 +27,8 @@ public:
     static constexpr int PortCount = 20;
     // The panel's fixed width in twips.
     static constexpr int WidthTwips = 4980;
-    // No byte for this long: the card was lifted. The unit sends its copies
-    // back to back, far faster than this.
+    // The line kept no byte for this long: the card was lifted. The unit
+    // sends its copies back to back, far faster than this.
     static constexpr qint64 SilenceMs = 500;
 
     // "Debug.log" goes into debugFolder (the program's folder).
@@ -60,7 +59,8 @@ private:
     void portDisconnected() override { emit DisConnected(); }
     void received(const QByteArray& bytes) override;
     qint64 steadyMs() const;
-    // Tells the framer the line fell silent when it has been long enough.
+    // Looks at the line; tells the framer it fell silent when it has kept
+    // no byte long enough.
     void lookForSilence();
     void raise(const QList<Ecard250Framer::Piece>& pieces);
     void chkDebug_Click(bool ticked);
@@ -72,8 +72,7 @@ private:
     qint32 m_lastRaised = 0;
     QPointer<LineClock> m_clock;
     QMetaObject::Connection m_clockAdvanced;
-    // When the last bytes came; none since the last silence was told.
-    std::optional<qint64> m_lastBytesMs;
+    Ecard250Silence m_line{SilenceMs};
     QTimer* m_silence = nullptr;
     // The dump line in the making: 16 bytes raw and decoded, as hex and as
     // characters.

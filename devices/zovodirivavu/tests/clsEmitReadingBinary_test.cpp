@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -60,6 +63,28 @@ public:
                          [this](qint32 card) { events.push_back({"GotOverStartData", card, m_at}); });
         QObject::connect(&framer, &clsEmitReadingBinary::GotOverFinishData,
                          [this](qint32 card) { events.push_back({"GotOverFinishData", card, m_at}); });
+    }
+
+    // The reading loop's turn at nowMs on the steady clock (never earlier
+    // than the turn before): the bytes it finds waiting, read as the port
+    // hands them over, or a look that finds the line empty.
+    void turn(qint64 nowMs, const QByteArray& waiting, int chunk = 1024)
+    {
+        {
+            // The reader reads what waits before it looks.
+            const QSignalBlocker quiet(&m_steady);
+            m_steady.advance(nowMs - m_steady.msecs());
+        }
+        m_clockMs = nowMs;
+        if (waiting.isEmpty()) {
+            framer.LookedEmpty();
+            return;
+        }
+        for (qsizetype at = 0; at < waiting.size(); at += chunk)
+            for (char c : QByteArrayView(waiting).sliced(at, std::min<qsizetype>(chunk, waiting.size() - at))) {
+                ++m_at;
+                framer.Read(uchar(c));
+            }
     }
 
     void play(const std::vector<Step>& steps)
@@ -324,4 +349,117 @@ TEST(clsEmitReadingBinary, NamedLaysAfterACutOrAStrayByte)
     const Heard heard = stationHears(cardA().wire().repeated(2) + L.first(210) + L + L);
     EXPECT_EQ(heard.taken, (std::vector<int>{1234, 774437}));
     EXPECT_EQ(heard.started, (std::vector<int>{1234, 774437}));
+}
+
+namespace {
+
+// A line that carries bytes as the unit does, one every 1.15 ms (9600 baud,
+// 8 data bits, 2 stop bits), and a reading loop that takes what waits every
+// 5 ms, except while it is held up: then the bytes wait, and come in the
+// chunks the port hands over once the loop runs again.
+class EventDay {
+public:
+    static constexpr double ByteMs = 11.0 / 9.6;
+
+    // The unit sends these bytes, starting afterMs after the last ones.
+    void send(const QByteArray& wire, qint64 afterMs = 0)
+    {
+        double t = std::max(m_lineMs, double(afterMs) + m_lineMs);
+        for (const char c : wire) {
+            t += ByteMs;
+            m_line.push_back({qint64(t), c});
+        }
+        m_lineMs = t;
+    }
+    // The reading loop is held up from atMs for forMs.
+    void holdUp(qint64 atMs, qint64 forMs) { m_holds.push_back({atMs, atMs + forMs}); }
+
+    void run(Recorder& reader, qint64 untilMs) const
+    {
+        size_t next = 0;
+        for (qint64 now = 5; now <= untilMs; now += 5) {
+            for (const auto& [from, to] : m_holds)
+                if (now > from && now < to)
+                    now = to;
+            QByteArray waiting;
+            while (next < m_line.size() && m_line[next].first <= now)
+                waiting += m_line[next++].second;
+            reader.turn(now, waiting);
+        }
+    }
+    qint64 lineMs() const { return qint64(m_lineMs); }
+
+private:
+    std::vector<std::pair<qint64, char>> m_line;
+    double m_lineMs = 0;
+    std::vector<std::pair<qint64, qint64>> m_holds;
+};
+
+std::vector<int> takenBy(const Recorder& reader)
+{
+    std::vector<int> taken;
+    for (const Event& e : reader.events)
+        if (e.kind == "ReadFinish")
+            taken.push_back(e.card);
+    return taken;
+}
+
+} // namespace
+
+// The reading loop held up for 0.3 to 3 seconds at bytes all through a lay
+// (and through a card left lying on the unit, its copies sent for 10
+// seconds): the lay is taken once, and so is the next card laid after a
+// pause. Bytes that come while the loop is busy are no silence of the line.
+TEST(clsEmitReadingBinary, AReadingLoopHeldUpAnywhereInALayTakesItOnce)
+{
+    Emit250Lays lays(160);
+    struct Row {
+        const char* name;
+        int copies;
+    };
+    const Row rows[] = {{"two copies", 2}, {"three copies", 3}, {"a card lying 10 s", 44}};
+    for (const Row& row : rows) {
+        for (const qint64 holdMs : {300, 1200, 2000, 3000}) {
+            SCOPED_TRACE(std::string(row.name) + ", held up " + std::to_string(holdMs) + " ms");
+            Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{});
+            lay.copies = row.copies;
+            const Emit250Lays::Lay nextLay = lays.next(Emit250Lays::Mishaps{});
+            const int layBytes = int(lay.wire().size());
+            for (int at = 0; at < layBytes; at += layBytes / 40 + 1) {
+                EventDay day;
+                day.send(lay.wire(), 100);
+                const qint64 heldAt = 100 + qint64(at * EventDay::ByteMs);
+                day.send(nextLay.wire(), 2500);
+                day.holdUp(heldAt, holdMs);
+                Recorder reader;
+                day.run(reader, day.lineMs() + holdMs + 2000);
+                const std::vector<int> taken = takenBy(reader);
+                if (taken != std::vector<int>{lay.card, nextLay.card}) {
+                    ADD_FAILURE() << "held up at byte " << at << ": " << ::testing::PrintToString(taken)
+                                  << " taken for " << lay.card << ", " << nextLay.card;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// The same card laid again 4 seconds after its lay, and after 2: the loop
+// held up across the pause between the lays changes nothing.
+TEST(clsEmitReadingBinary, ACardLaidAgainIsJudgedByTheLineNotByTheLoop)
+{
+    const QByteArray a = cardA().wire();
+    for (const qint64 pauseMs : {2000, 4000}) {
+        for (const qint64 holdMs : {0, 300, 1500}) {
+            SCOPED_TRACE(std::to_string(pauseMs) + " ms apart, held up " + std::to_string(holdMs) + " ms");
+            EventDay day;
+            day.send(a + a, 100);
+            const qint64 relaid = day.lineMs() + pauseMs;
+            day.send(a + a, pauseMs);
+            day.holdUp(relaid - holdMs / 2, holdMs);
+            Recorder reader;
+            day.run(reader, day.lineMs() + holdMs + 2000);
+            EXPECT_EQ(takenBy(reader).size(), pauseMs >= 3000 ? 2u : 1u);
+        }
+    }
 }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,16 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
         settle();
         lineClock.advance(2 * ctlEcardOnline::SilenceMs);
+    }
+    // The unit sends bytes while the reading loop is held up: they wait on
+    // the line, unread.
+    void sentWhileHeldUp(const QByteArray& wire)
+    {
+        const int before = pty.unread();
+        pty.write(wire);
+        for (int spin = 0; spin < 10000000 && pty.unread() < before + wire.size(); ++spin)
+            QThread::yieldCurrentThread();
+        ASSERT_EQ(pty.unread(), before + wire.size());
     }
     // Decoded bytes as the unit puts them on the line.
     void sendDecoded(const QByteArray& decoded, bool byteByByte = false)
@@ -441,6 +452,47 @@ TEST_F(ctlEcardOnlineUnit, ATextThatReadsAsAHeaderNamesNoCardWhenTheLayIsMetMidw
     control->DisConnect();
     connectOn(3);
     laid(L.mid(100) + L + L);
+}
+
+// The relay server's reading loop held up (its day file synced on a slow
+// disk) right after it read the first bytes of a header: the rest of the
+// header, and what follows it, waited on the line, which was never silent.
+// The card is told, and no other number: a touch, and a lay whose text
+// reads as another card's header.
+TEST_F(ctlEcardOnlineUnit, AReadingLoopHeldUpInAHeaderTellsTheCard)
+{
+    connectOnLineClock(3);
+    const QByteArray A = Emit250FrameBuilder().card(123456).wire();
+    const QByteArray fakeHeader = Emit250FrameBuilder().card(122239).week(9).build().first(10);
+    const QByteArray L = Emit250FrameBuilder().card(774437).display(fakeHeader + "TEXT").wire();
+    const QByteArray T = Emit250FrameBuilder().card(224466).slot(1, 0, 0).slot(2, 32, 95).wire();
+    struct Row {
+        const char* name;
+        QByteArray wire;
+        int card;
+    };
+    const Row rows[] = {{"a touch", T.first(60), 224466}, {"a lay whose text reads as a header", L + L, 774437}};
+    for (const Row& row : rows) {
+        for (const int read : {1, 2, 5, 9, 10, 40}) {
+            for (const qint64 heldMs : {600, 2000, 3000}) {
+                SCOPED_TRACE(QStringLiteral("%1, held up %2 ms after %3 bytes")
+                                 .arg(QLatin1String(row.name))
+                                 .arg(heldMs)
+                                 .arg(read)
+                                 .toStdString());
+                events.clear();
+                pty.write(A + A);
+                lifted();
+                pty.write(row.wire.first(read));
+                ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
+                settle();
+                sentWhileHeldUp(row.wire.mid(read));
+                lineClock.advance(heldMs);
+                lifted();
+                EXPECT_EQ(readings(2), (QStringList{"Reading 123456", QStringLiteral("Reading %1").arg(row.card)}));
+            }
+        }
+    }
 }
 
 TEST_F(ctlEcardOnlineUnit, DebugDumpsSixteenBytesALine)
