@@ -142,10 +142,11 @@ TEST(Ecard250Framer, ACutCopyThatPassesItsSumWithATouchHidesNoTouch)
     }
 }
 
-// Lays whose every copy with a whole header is damaged further on, after
-// stray bytes or a first copy cut inside its header, with a silence around
-// each lay: the whole, undamaged header still names the card.
-TEST(Ecard250Framer, ALayWhoseWholeHeadersAreAllInDamagedCopiesIsTold)
+// Lays whose only whole header sits in a copy damaged further on, the other
+// copies' headers damaged too, after stray bytes or a first copy cut short,
+// with a silence around each lay: that whole, undamaged header still names
+// the card.
+TEST(Ecard250Framer, ALayWhoseOnlyWholeHeaderIsInADamagedCopyIsTold)
 {
     Emit250Lays lays(152);
     Watch watch;
@@ -153,9 +154,10 @@ TEST(Ecard250Framer, ALayWhoseWholeHeadersAreAllInDamagedCopiesIsTold)
     for (int i = 0; i < 1000; ++i) {
         Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{i % 2 == 0, false, false});
         if (i % 2 == 1)
-            lay.cutFirst = lays.pick(1, 9);
+            lay.cutFirst = lays.pick(1, 216);
+        const int whole = lays.pick(0, lay.copies - 1);
         for (int copy = 0; copy < lay.copies; ++copy)
-            lay.damaged[copy] = {lays.pick(10, 216), lays.pick(1, 255)};
+            lay.damaged[copy] = {copy == whole ? lays.pick(10, 216) : lays.pick(0, 9), lays.pick(1, 255)};
         laid.push_back(lay.card);
         watch.silence();
         watch.bytes(lay.wire());
