@@ -489,7 +489,7 @@ TEST_F(ctlEcardOnlineUnit, AReadingLoopHeldUpInAHeaderTellsTheCard)
                 sentWhileHeldUp(row.wire.mid(read));
                 lineClock.advance(heldMs);
                 lifted();
-                EXPECT_EQ(readings(2), (QStringList{"Reading 123456", QStringLiteral("Reading %1").arg(row.card)}));
+                EXPECT_EQ(readings(2).join(u',').toStdString(), QStringLiteral("Reading 123456,Reading %1").arg(row.card).toStdString());
             }
         }
     }
