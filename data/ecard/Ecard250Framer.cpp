@@ -34,6 +34,14 @@ QByteArray Ecard250Framer::bytesFrom(qint64 start, int length) const
     return out;
 }
 
+bool Ecard250Framer::sameBytes(qint64 a, qint64 b, int length) const
+{
+    for (int i = 0; i < length; ++i)
+        if (at(a + i) != at(b + i))
+            return false;
+    return true;
+}
+
 bool Ecard250Framer::headerFieldsHold(qint64 start) const
 {
     return fieldsHold(bytesFrom(start, HeaderSize));
@@ -128,7 +136,7 @@ void Ecard250Framer::Quiet(QList<Piece>& found, bool judgeTheFirstHeader)
         // when what came after it begins as its header.
         const qint64 start = m_waiting;
         const qint64 after = std::min<qint64>(m_count - start - FrameSize + 1, HeaderSize);
-        if (after >= 0 && bytesFrom(start + FrameSize, int(after)) == bytesFrom(start, int(after)))
+        if (after >= 0 && sameBytes(start + FrameSize, start, int(after)))
             confirmWaiting(found);
         else
             settleWaiting(found, true);
@@ -166,20 +174,17 @@ bool Ecard250Framer::holdsHeaderInPunches(qint64 start) const
 qint64 Ecard250Framer::partsFromHanded(qint64 start) const
 {
     if (m_handed.isEmpty())
-        return 0;
+        return start;
     const QByteArray& last = m_handed.constLast().bytes;
     qint64 parts = start;
     while (parts < start + FrameSize && at(parts) == uchar(last[qsizetype(parts - start)]))
         ++parts;
-    return parts < start + HeaderSize || parts == start + FrameSize ? 0 : parts;
+    return parts;
 }
 
-bool Ecard250Framer::partsFromHandedAtAHeader(qint64 start) const
+bool Ecard250Framer::headerBetween(qint64 from, qint64 start) const
 {
-    const qint64 parts = partsFromHanded(start);
-    // A header whose first bytes still match the copy may have started on
-    // the cut all the same.
-    for (qint64 h = std::max(start + 1, parts - HeaderSize + 1); parts && h + HeaderSize - 1 < start + FrameSize; ++h)
+    for (qint64 h = from; h + HeaderSize - 1 < start + FrameSize; ++h)
         if (headerAt(h))
             return true;
     return false;
@@ -198,19 +203,23 @@ void Ecard250Framer::collected(QList<Piece>& found)
         searchAgain(start);
         return;
     }
+    // Where it parts from the frame handed on last, having begun as it (a
+    // header whose first bytes still match may have started on the cut).
+    const qint64 parts = partsFromHanded(start);
+    const bool copyOfHanded = parts >= start + HeaderSize;
+    const qint64 pastTheCut = std::max(start + 1, parts - HeaderSize + 1);
     // A copy cut short with another card's first bytes after the cut that
     // passes its sum all the same: the header past the cut is that card's.
-    if (holdsHeaderInPunches(start) || partsFromHandedAtAHeader(start)) {
+    if (holdsHeaderInPunches(start) || (copyOfHanded && headerBetween(pastTheCut, start))) {
         searchAgain(start);
         return;
     }
     m_claim = 0;
     // Past the cut of a copy the next card's header may already have
     // begun, and a last byte 0xFF may be the first of a header.
-    const qint64 parts = partsFromHanded(start);
-    m_searchFrom = parts ? std::max(start + 1, parts - HeaderSize + 1) : at(m_count) == 0xFF ? m_count : m_count + 1;
-    if (const qint64 other = otherCardIn(start);
-        other && !(!m_handed.isEmpty() && m_handed.constLast().bytes == bytesFrom(start, FrameSize))) {
+    const bool repeat = parts == start + FrameSize;
+    m_searchFrom = copyOfHanded && !repeat ? pastTheCut : at(m_count) == 0xFF ? m_count : m_count + 1;
+    if (const qint64 other = repeat ? 0 : otherCardIn(start)) {
         // Its next copy tells whether the other header is its text.
         m_waiting = start;
         m_waitingOther = other;
@@ -225,7 +234,7 @@ void Ecard250Framer::collected(QList<Piece>& found)
 
 bool Ecard250Framer::repeatsText(qint64 h) const
 {
-    if (h <= FrameSize || bytesFrom(h, HeaderSize) != bytesFrom(h - FrameSize, HeaderSize))
+    if (h <= FrameSize || !sameBytes(h, h - FrameSize, HeaderSize))
         return false;
     for (const Handed& before : std::as_const(m_handed))
         if (before.start < h - FrameSize && h - FrameSize < before.start + FrameSize)
@@ -269,14 +278,14 @@ void Ecard250Framer::settleWaiting(QList<Piece>& found, bool quiet)
     // that header was changed on the way, holds the other header again at
     // its place.
     if (!quiet && m_waitingUntil == start + FrameSize + HeaderSize - 1) {
-        if (bytesFrom(start + FrameSize, HeaderSize) == bytesFrom(start, HeaderSize)) {
+        if (sameBytes(start + FrameSize, start, HeaderSize)) {
             confirmWaiting(found);
             return;
         }
         m_waitingUntil = other + FrameSize + HeaderSize - 1;
         return;
     }
-    if (!quiet && bytesFrom(other + FrameSize, HeaderSize) == bytesFrom(other, HeaderSize)) {
+    if (!quiet && sameBytes(other + FrameSize, other, HeaderSize)) {
         confirmWaiting(found);
         return;
     }
@@ -308,7 +317,7 @@ void Ecard250Framer::searchAgain(qint64 failedStart)
         // So is a header that the copy before repeats at its place.
         const QByteArray header = bytesFrom(h, HeaderSize);
         const bool inText = (copyOf && header == copyOf->mid(qsizetype(h - failedStart), HeaderSize))
-            || (h > FrameSize && header == bytesFrom(h - FrameSize, HeaderSize));
+            || (h > FrameSize && sameBytes(h, h - FrameSize, HeaderSize));
         claim(h, !copyOf || inText, inText);
         return;
     }

@@ -11,45 +11,41 @@
 // only its own rule for which frames it takes.
 //
 // A header is 0xFF 0xFF, eight bytes that sum to 0 modulo 256, a week of 1
-// to 53 and a card number of six digits at most: ten bytes that break the
-// frame table's own limits are no card's header. Headers are looked for only
-// in bytes that came after the last frame handed on; while a frame is being
-// collected its bytes are not searched, so a punch or a text that happens to
-// look like a header does not count. When a collected frame fails its sum
-// its header was a false one: the bytes after that header's first byte are
-// searched again, and the first header among them is collected next.
+// to 53 and a card number of six digits at most. The unit sends a card's
+// 217-byte frame again and again, back to back; its punches (bytes 11 to
+// 160) are codes and seconds and never read as a header, its texts may.
 //
-// Headers are told as they pass, with three exceptions that keep a reader
-// from naming a card nobody laid:
-// - A header whose own bytes could begin another header (0xFF 0xFF inside
-//   it) is told only once the bytes after it show that none begins there.
-//   When one does, the later header stands: a lone 0xFF in front of a copy
-//   (a stray byte, a copy cut after its first byte) makes a header one byte
-//   off the copy's own.
-// - A header found by searching a failed frame again is told only when its
-//   own frame turns out whole, just before that frame: such a header stands
-//   in the body of a copy that was cut, where any text may read as one.
-//   Where the failed frame began as a copy of the frame handed on last (the
-//   card lifted mid-copy, as a lay usually ends), a header that is not that
-//   frame's own bytes at its place came after the cut, and is told as any
-//   other; the frame's own bytes stay out.
-// - A frame is handed on also when its header stands inside a frame handed
-//   on before, as long as that earlier frame was not a repeat of the one
-//   before it and the bytes between are not simply that frame again: a
-//   card lifted mid-copy leaves a cut copy that, with the start of the next
-//   copy, passes its sum about once in 256 and would otherwise hide the
-//   next copy's header. A frame that starts inside a copy and runs on into
-//   the next copy of the same card is that card's frame turned round and is
-//   never handed on.
-//
-// When the line falls silent (Quiet) the bytes after it belong to another
-// lay: a frame being collected cannot turn out whole, a header that waited
-// for the bytes after it is told, and the bytes before the silence are not
-// searched again. The lay after a silence starts with its header: the first
-// header that does not is told only when its frame turns out whole with no
-// header inside (a copy met midway from a header in its text passes its sum
-// with the next copy's start, the card's own header inside it), or when the
-// bytes stop before that, as a touch's do.
+// One rule decides. The line is cut into stretches by the silences it kept
+// (Quiet; Ecard250Silence says when a reader has one). Within a stretch the
+// headers are taken in order, each judged by what follows it, and the bytes
+// of a frame handed on are not searched again up to where it parts from
+// the frame handed on before it:
+// - A whole frame (its 217 bytes sum to 0) is handed on and its header
+//   told, unless it is two pieces: a header stands among its punches, or
+//   past where it parts from the frame handed on last that it began as (a
+//   copy cut and the next card's first bytes), or another card's header
+//   in its texts is not met again at its place in the next copy, nor the
+//   frame's own header at the next copy's start, nor, at the stretch's
+//   end, the beginning of it. Then it is no frame, and the headers after
+//   its first byte are judged in their place.
+// - A frame that fails its sum was cut or damaged: the headers after its
+//   first byte are judged in their place.
+// - The stretch's end before a header's frame is whole: the header was a
+//   touch, and is told.
+// - A whole frame whose header stands inside a frame handed on before is
+//   handed on too, unless that frame was itself a repeat or this one only
+//   turns it round: a cut copy that passed its sum with the start of the
+//   copy after it hides no copy.
+// A header is told as it passes, once no later header can begin within its
+// ten bytes (a lone 0xFF before a copy makes one a byte early), except where
+// it may be a card's text: the first header of a stretch that does not
+// start it (a copy met midway, or one whose own header was damaged), one
+// met again inside a failed frame, and one that repeats, a frame's length
+// later, bytes inside a frame handed on. Such a header is told only when
+// its frame turns out whole, or at the stretch's end; never at the end when
+// it stands where the copy before it, or the frame handed on last, held the
+// same bytes. When a stretch's only whole headers stood in frames damaged
+// further on, the first of them that began no stretch is told at its end.
 class Ecard250Framer {
 public:
     static constexpr int FrameSize = 217;
@@ -111,6 +107,7 @@ private:
     quint8 at(qint64 position) const { return m_ring[size_t(position & (RingSize - 1))]; }
     bool headerAt(qint64 position) const { return m_header[size_t(position & (RingSize - 1))]; }
     QByteArray bytesFrom(qint64 start, int length) const;
+    bool sameBytes(qint64 a, qint64 b, int length) const;
     bool headerFieldsHold(qint64 start) const;
     // Another header may still begin inside the held header's ten bytes.
     bool mayBeOvertaken(qint64 start) const;
@@ -121,12 +118,11 @@ private:
     void tellWhenDue(QList<Piece>& found);
     // A header stands among the punches of the frame that starts there.
     bool holdsHeaderInPunches(qint64 start) const;
-    // Where the frame that starts there parts from the frame handed on
-    // last, having begun as it (0: it does not).
+    // Where the frame that starts there first differs from the frame handed
+    // on last (past its end when it is that frame again).
     qint64 partsFromHanded(qint64 start) const;
-    // The frame that starts there begins as the frame handed on last and
-    // holds a whole header from where the two part on.
-    bool partsFromHandedAtAHeader(qint64 start) const;
+    // A whole header starts at from or later inside the frame at start.
+    bool headerBetween(qint64 from, qint64 start) const;
     void collected(QList<Piece>& found);
     // Where a whole header of another card stands in the frame that starts
     // there (0: nowhere).
