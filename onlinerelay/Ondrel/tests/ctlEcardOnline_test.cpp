@@ -385,6 +385,37 @@ TEST_F(ctlEcardOnlineUnit, ATouchIsToldHoweverTheLayBeforeItEnded)
     }
 }
 
+// Runners in a pack: two cards touched one after the other, under half a
+// second apart, after a lay that ended whole or with a cut copy. Each touch
+// is told, whether the line fell silent before the first or not.
+TEST_F(ctlEcardOnlineUnit, TwoTouchesUnderHalfASecondApartAreEachTold)
+{
+    connectOnLineClock(3);
+    const QByteArray A = Emit250FrameBuilder().card(123456).slot(1, 0, 0).slot(2, 31, 90).wire();
+    const QByteArray B = Emit250FrameBuilder().card(224466).slot(1, 0, 0).slot(2, 32, 95).wire();
+    const QByteArray C = Emit250FrameBuilder().card(335577).slot(1, 0, 0).slot(2, 33, 99).wire();
+    const QStringList told{"Reading 123456", "Reading 224466", "Reading 335577"};
+    for (const bool silence : {true, false}) {
+        for (const int cut : {0, 37, 209}) {
+            for (const auto& [first, second] : {std::pair{12, 12}, {60, 150}, {200, 30}, {216, 216}}) {
+                SCOPED_TRACE(QStringLiteral("silence %1, lay cut after %2, touches of %3 and %4 bytes")
+                                 .arg(silence)
+                                 .arg(cut)
+                                 .arg(first)
+                                 .arg(second)
+                                 .toStdString());
+                events.clear();
+                pty.write(A + A + A.first(cut));
+                if (silence)
+                    lifted();
+                pty.write(B.first(first) + C.first(second));
+                lifted();
+                EXPECT_EQ(readings(3).join(u',').toStdString(), told.join(u',').toStdString());
+            }
+        }
+    }
+}
+
 // Random lays, half of them ending with a cut copy, half of them followed
 // by a brief touch of another card, with silences between them: every card
 // laid or touched is told, in order, and no other number.
