@@ -18,8 +18,11 @@ class QCheckBox;
 // copy never makes one a byte early, and one in the body of a cut copy
 // counts only when a whole copy follows it; a brief touch that leaves a
 // header and no whole copy is still told, after a lay that ended whole or
-// with a cut copy alike: a silence on the line ends what the bytes before
-// it began. The punches are not taken in. With the debug box ticked every
+// with a cut copy alike, and after another touch: a silence the line kept
+// ends what the bytes before it began. The relay server syncs its day file
+// on this thread, so the control may read late: a silence is only one that
+// a look at the line found (Ecard250Silence), never the wait of a busy
+// program. The punches are not taken in. With the debug box ticked every
 // byte received is dumped to "Debug.log".
 class ctlEcardOnline : public Ecard250PortPanel {
     Q_OBJECT
