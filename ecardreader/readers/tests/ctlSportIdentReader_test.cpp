@@ -272,6 +272,22 @@ TEST_F(ctlSportIdentReaderLine, APulledCableIsLostAndTheNextCardIsReadOnceTheSta
     EXPECT_FALSE(reader->link().lineKeeper().isRetrying());
 }
 
+// A card with a finish and two punches, and the places where its contents
+// are cut: after the STX, after the command byte, right after the first
+// escaping DLE (the one before the station code), in the middle, before the
+// ETX.
+SportIdentCard cardToCut(QList<int>* cuts)
+{
+    SportIdentCard card;
+    card.number = 54321;
+    card.finishSeconds = 3 * Hour;
+    card.punches = {{31, 2 * Hour}, {32, 2 * Hour + 600}};
+    const QByteArray whole = SportIdentStation::contents(card, 2);
+    const int afterDle = int(whole.indexOf(char(0x10), 2)) + 1;
+    *cuts = {1, 2, afterDle, int(whole.size()) / 2, int(whole.size()) - 1};
+    return card;
+}
+
 // The cable pulled while a card's contents go out: the half that came is
 // no frame, so the station's answer after the line is back connects the
 // link again, and the next card is read; wherever the contents were cut
@@ -281,17 +297,12 @@ TEST_F(ctlSportIdentReaderLine, ACablePulledMidAnswerConnectsAgainOnTheStationsA
 {
     SerialCable cable;
     clsVezuvuConfigSystem().setValue(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(StationPort), cable.path());
-    SportIdentCard card;
-    card.number = 54321;
-    card.finishSeconds = 3 * Hour;
-    card.punches = {{31, 2 * Hour}, {32, 2 * Hour + 600}};
-    const QByteArray whole = SportIdentStation::contents(card, 2);
-    const int afterDle = int(whole.indexOf(char(0x10), 2)) + 1;
-    ASSERT_GT(afterDle, 0) << "the contents hold an escaped byte";
+    QList<int> cuts;
+    SportIdentCard card = cardToCut(&cuts);
     auto onCable = std::make_unique<SportIdentStation>(cable.device());
     connectStation();
     int read = 0;
-    for (const int cut : {1, 2, afterDle, int(whole.size()) / 2, int(whole.size()) - 1}) {
+    for (const int cut : std::as_const(cuts)) {
         SCOPED_TRACE(cut);
         onCable->cutNextContents(cut);
         card.number = 54321 + read;
@@ -391,14 +402,9 @@ TEST_F(ctlSportIdentReaderLine, AnAnswerCutWithThePortKeptOpenIsNoCardAndTheNext
 // at once and the next card is read once; wherever the contents stopped.
 TEST_F(ctlSportIdentReaderLine, DisconnectedMidAnswerTheNextConnectSeesTheAnswer)
 {
-    SportIdentCard card;
-    card.number = 54321;
-    card.finishSeconds = 3 * Hour;
-    card.punches = {{31, 2 * Hour}, {32, 2 * Hour + 600}};
-    const QByteArray whole = SportIdentStation::contents(card, 2);
-    const int afterDle = int(whole.indexOf(char(0x10), 2)) + 1;
-    ASSERT_GT(afterDle, 0) << "the contents hold an escaped byte";
-    for (const int cut : {1, 2, afterDle, 50, int(whole.size()) - 1}) {
+    QList<int> cuts;
+    SportIdentCard card = cardToCut(&cuts);
+    for (const int cut : std::as_const(cuts)) {
         SCOPED_TRACE(cut);
         connectStation();
         const int reads = station.readCommands();
