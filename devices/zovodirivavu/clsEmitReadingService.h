@@ -66,7 +66,8 @@ public:
     // Watches the connected line: a failed line is opened again once every
     // retry period until the device is back.
     SerialLineKeeper& lineKeeper();
-    // The steady clock of the reading unit's repeat rule.
+    // The steady clock of the reading unit's repeat rule and of the
+    // terminal's status retry.
     void setLineClock(LineClock* clock);
 
 signals:
