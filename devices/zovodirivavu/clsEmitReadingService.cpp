@@ -42,14 +42,14 @@ clsEmitReadingService::~clsEmitReadingService()
     mServiceForm.reset();
 }
 
-void clsEmitReadingService::SearchSession(int sessionNumber)
+bool clsEmitReadingService::SearchSession(int sessionNumber)
 {
-    mServiceForm->comReader.SearchSession(sessionNumber);
+    return mServiceForm->comReader.SearchSession(sessionNumber);
 }
 
-void clsEmitReadingService::SearchTimestamp(TimeValue startDate, TimeValue endDate)
+bool clsEmitReadingService::SearchTimestamp(TimeValue startDate, TimeValue endDate)
 {
-    mServiceForm->comReader.SearchTimestamp(startDate, endDate);
+    return mServiceForm->comReader.SearchTimestamp(startDate, endDate);
 }
 
 EmitMtrStatusPtr clsEmitReadingService::LatestStatusMessage() const

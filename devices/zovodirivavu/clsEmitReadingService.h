@@ -28,9 +28,11 @@ public:
     // Closes an open port; no signal is raised while the service goes.
     ~clsEmitReadingService() override;
 
-    // Session 0 (the current one) to 7; another number does nothing.
-    void SearchSession(int sessionNumber);
-    void SearchTimestamp(TimeValue startDate, TimeValue endDate);
+    // Session 0 (the current one) to 7. False when the search cannot start
+    // (not connected to a terminal, no status of it yet, another number):
+    // nothing is asked and no event follows.
+    bool SearchSession(int sessionNumber);
+    bool SearchTimestamp(TimeValue startDate, TimeValue endDate);
     EmitMtrStatusPtr LatestStatusMessage() const;
     EmitMtrDataPtr CurrentSessionStartData() const;
     // Index 1-7; another index throws std::out_of_range.
@@ -64,7 +66,8 @@ public:
     // Watches the connected line: a failed line is opened again once every
     // retry period until the device is back.
     SerialLineKeeper& lineKeeper();
-    // The steady clock of the reading unit's repeat rule.
+    // The steady clock of the reading unit's repeat rule and of the
+    // terminal's status retry.
     void setLineClock(LineClock* clock);
 
 signals:

@@ -27,6 +27,20 @@ TimeValue now()
     return EcardText::fromDateTime(ProgramClock::now());
 }
 
+// One read, whichever way it came: its stamp, card and punches, apart from
+// the head sum that a history answer may leave out and the check byte that
+// follows from it.
+bool sameRead(const clsEmitMtrData& a, const clsEmitMtrData& b)
+{
+    constexpr int Stamp = 8;
+    constexpr int HeadSum = 25;
+    constexpr int CheckByte = 232;
+    const QByteArray x = a.MessageData();
+    const QByteArray y = b.MessageData();
+    return x.mid(Stamp, HeadSum - Stamp) == y.mid(Stamp, HeadSum - Stamp)
+           && x.mid(HeadSum + 1, CheckByte - HeadSum - 1) == y.mid(HeadSum + 1, CheckByte - HeadSum - 1);
+}
+
 QByteArray withNumber(QByteArray command, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
@@ -99,8 +113,12 @@ void ctlEmitCardReader::Connect()
     m_output.clear();
     m_pausing = false;
     emit Connected();
-    if (m_hardwareType != mehtReadingUnit)
+    // The terminal may be attached to the adapter only after its port
+    // opened: the status is asked until it comes, as after a lost line.
+    if (m_hardwareType != mehtReadingUnit) {
         RequestStatus();
+        startAskingStatus();
+    }
 }
 
 bool ctlEmitCardReader::openPort()
@@ -114,7 +132,7 @@ bool ctlEmitCardReader::openPort()
 void ctlEmitCardReader::Disconnect()
 {
     m_pauseTimer.stop();
-    m_statusRetry.stop();
+    stopAskingStatus();
     m_pausing = false;
     m_output.clear();
     m_keeper.stop();
@@ -134,7 +152,7 @@ void ctlEmitCardReader::onLineLost()
     // dropped, and the history requests that went out unanswered are asked
     // again once the device is back, so a search does not wait for ever.
     m_pauseTimer.stop();
-    m_statusRetry.stop();
+    stopAskingStatus();
     m_pausing = false;
     m_output.clear();
     for (auto it = m_asked.rbegin(); it != m_asked.rend(); ++it)
@@ -151,7 +169,14 @@ void ctlEmitCardReader::onLineLost()
         m_catchUp.fromOldest = !m_newest && m_latestStatus->OldestPackageNumber() == 0
                                && m_latestStatus->RecentPackageNumber() == 0;
         m_catchUp.taken.clear();
+        m_catchUp.lastKnown = m_newest;
     }
+    // The terminal is asked again whether it holds its last known read: the
+    // answer asked for went with the line, and its memory may be cleared
+    // while it is away.
+    m_catchUp.checking = false;
+    m_catchUp.checked = false;
+    m_catchUp.cleared = false;
     emit LineLost();
 }
 
@@ -168,18 +193,50 @@ void ctlEmitCardReader::onLineRegained()
     }
 }
 
+void ctlEmitCardReader::setLineClock(LineClock* clock)
+{
+    m_readingBinary.setLineClock(clock);
+    disconnect(m_clockAdvanced);
+    m_clock = clock;
+    if (clock)
+        m_clockAdvanced = connect(clock, &LineClock::advanced, this, &ctlEmitCardReader::lookAtStatusRetry);
+}
+
+qint64 ctlEmitCardReader::steadyMs() const
+{
+    return (m_clock ? m_clock.data() : LineClock::steady())->msecs();
+}
+
 void ctlEmitCardReader::startAskingStatus()
 {
-    if (mtrConnected() && !m_statusRetry.isActive())
+    if (!mtrConnected() || isWaitingForStatus())
+        return;
+    m_statusAskedMs = steadyMs();
+    // A manual clock is looked at when it moves.
+    if (!m_clock || !m_clock->isManual())
         m_statusRetry.start();
+}
+
+void ctlEmitCardReader::stopAskingStatus()
+{
+    m_statusRetry.stop();
+    m_statusAskedMs.reset();
+}
+
+void ctlEmitCardReader::lookAtStatusRetry()
+{
+    if (m_statusAskedMs && steadyMs() - *m_statusAskedMs >= StatusRetryMs)
+        askStatusAgainNow();
 }
 
 void ctlEmitCardReader::askStatusAgainNow()
 {
     if (!mtrConnected() || !m_port.isOpen()) {
-        m_statusRetry.stop();
+        stopAskingStatus();
         return;
     }
+    if (m_statusAskedMs)
+        m_statusAskedMs = steadyMs();
     RequestStatus();
 }
 
@@ -197,9 +254,15 @@ void ctlEmitCardReader::rememberLeavingTerminal()
         left.catchUp.lastWhole = m_recentPackageNumber;
         left.catchUp.fromOldest = !m_newest && m_latestStatus->OldestPackageNumber() == 0
                                   && m_latestStatus->RecentPackageNumber() == 0;
+        left.catchUp.lastKnown = m_newest;
     } else {
         return;
     }
+    // Whatever it held when it left, its memory may be cleared before it
+    // comes back.
+    left.catchUp.checking = false;
+    left.catchUp.checked = false;
+    left.catchUp.cleared = false;
     left.owed = m_missedReads;
     m_leftTerminals[m_terminalId] = std::move(left);
 }
@@ -240,7 +303,20 @@ void ctlEmitCardReader::askMissedReads(const clsEmitMtrStatus& status)
     // never gave, and the numbers owed name other reads. What was known of
     // its memory is gone with it.
     const qint64 newest = position(status.RecentPackageNumber());
-    const bool wentBack = !m_catchUp.fromOldest && position(m_catchUp.lastWhole) > newest;
+    const bool wentBack =
+        m_catchUp.cleared || (!m_catchUp.fromOldest && position(m_catchUp.lastWhole) > newest);
+    // A memory cleared and then filled past where it was shows no number
+    // gone back: the read now under the last known number tells. Nothing
+    // else is asked until it is in; a status that comes meanwhile asks for
+    // it again, in case the answer was lost.
+    if (!wentBack && !m_catchUp.fromOldest && !m_catchUp.checked && m_catchUp.lastKnown) {
+        const qint64 known = position(m_catchUp.lastKnown->PackageNumber());
+        if (known >= 0 && known <= newest) {
+            m_catchUp.checking = true;
+            RequestHistoryMessage(m_catchUp.lastKnown->PackageNumber());
+            return;
+        }
+    }
     if (wentBack) {
         m_missedReads.clear();
         m_newest.reset();
@@ -520,7 +596,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
 {
     auto status = std::make_shared<clsEmitMtrStatus>();
     status->SetMessageData(message);
-    m_statusRetry.stop();
+    stopAskingStatus();
     // Another terminal behind the same cable is met as at a first connect:
     // nothing it holds is owed as a read, however its numbers run; unless
     // it was on the line before, when it owes what it read since it left.
@@ -603,6 +679,8 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     const bool missedRead = missed != m_missedReads.end();
     if (missedRead)
         m_missedReads.erase(missed);
+    if (asked && ownTerminal)
+        checkLastKnownRead(m);
     // A terminal that reads after a lost line, or another one that speaks
     // up, is asked for its state: the status decides what it owes, and a
     // request lost with the line must not hold the catch-up for ever.
@@ -670,6 +748,19 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     SendNextHistoryRequest();
 }
 
+void ctlEmitCardReader::checkLastKnownRead(const EmitMtrDataPtr& message)
+{
+    if (!m_catchUp.pending || !m_catchUp.checking || !m_latestStatus
+        || message->PackageNumber() != m_catchUp.lastKnown->PackageNumber())
+        return;
+    // The answer itself is history here: after a cleared memory its package
+    // is asked again among the rest, in order.
+    m_catchUp.checking = false;
+    m_catchUp.checked = true;
+    m_catchUp.cleared = !sameRead(*message, *m_catchUp.lastKnown);
+    askMissedReads(*m_latestStatus);
+}
+
 // --- searches ---------------------------------------------------------------
 
 void ctlEmitCardReader::CancelSearch()
@@ -695,10 +786,10 @@ void ctlEmitCardReader::finishTimeSearch()
     emit SearchTimestampFinished(result);
 }
 
-void ctlEmitCardReader::SearchSession(int sessionNumber)
+bool ctlEmitCardReader::SearchSession(int sessionNumber)
 {
     if (!mtrConnected() || !m_latestStatus || sessionNumber < 0 || sessionNumber > PreviousSessionCount)
-        return;
+        return false;
     m_session = SessionSearch{};
     m_session.running = true;
     m_session.id = ++m_lastSearchId;
@@ -718,7 +809,7 @@ void ctlEmitCardReader::SearchSession(int sessionNumber)
     // with no read yet) has nothing to wait for.
     if ((m_session.first == 0 && !mayAsk(0)) || position(m_session.first) > position(m_session.last)) {
         finishSessionSearch();
-        return;
+        return true;
     }
     // Only what memory can hold is asked for: below the oldest package the
     // queue refuses anyway, and a damaged status must not make the queue
@@ -729,12 +820,13 @@ void ctlEmitCardReader::SearchSession(int sessionNumber)
         QueueHistoryRequest(status.OldestPackageNumber() + quint32(at), m_session.id);
     askStatusBeforeSearching();
     SendNextHistoryRequest();
+    return true;
 }
 
-void ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
+bool ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
 {
     if (!mtrConnected() || !m_latestStatus)
-        return;
+        return false;
     m_time = TimeSearch{};
     m_time.running = true;
     m_time.id = ++m_lastSearchId;
@@ -753,9 +845,10 @@ void ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
     if (m_time.upper && QueueHistoryRequest(m_time.upper->PackageNumber(), m_time.id)) {
         askStatusBeforeSearching();
         SendNextHistoryRequest();
-        return;
+        return true;
     }
     finishTimeSearch();
+    return true;
 }
 
 void ctlEmitCardReader::stepTimeSearch(const EmitMtrDataPtr& m)

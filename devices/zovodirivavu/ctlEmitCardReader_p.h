@@ -10,12 +10,14 @@
 #include <platform/serial/SerialLineKeeper.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QSerialPort>
 #include <QTimer>
 
 #include <array>
 #include <deque>
 #include <map>
+#include <optional>
 #include <vector>
 
 // Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial
@@ -38,8 +40,12 @@
 // after a lost line are asked of the terminal that was lost alone. What each
 // terminal (by its id) had given when it left the line is kept: one that
 // comes back is caught up from where it stopped, and one whose numbers went
-// back meanwhile (its memory cleared) from its oldest package. A status
-// asked for when the line opens is asked again until one comes, as a
+// back meanwhile (its memory cleared) from its oldest package. A memory
+// cleared while away and then filled past where it was is told by the read
+// it holds under the last number the reader knew: the terminal is asked for
+// it before anything else, and a read that differs means every package in
+// memory is new. A status asked for when the line opens, at the first
+// connect as after a lost line, is asked again until one comes, as a
 // terminal may be attached to an adapter only after the adapter's port was
 // open.
 class ctlEmitCardReader : public QObject {
@@ -55,9 +61,12 @@ public:
     ~ctlEmitCardReader() override;
 
     void CancelSearch();
-    // Session 0 (current) to 7; another number does nothing.
-    void SearchSession(int sessionNumber);
-    void SearchTimestamp(TimeValue startDate, TimeValue endDate);
+    // Session 0 (current) to 7. False when the search cannot start: not
+    // connected to a terminal, no status of it yet, or another number; then
+    // nothing is asked and no event follows. A search that starts ends with
+    // its event, at once when there is nothing to fetch.
+    bool SearchSession(int sessionNumber);
+    bool SearchTimestamp(TimeValue startDate, TimeValue endDate);
     // Every number is a package, 0 too (numbers wrap past 2^32 - 1).
     void RequestHistoryMessage(quint32 packageNumber);
     void SyncClock();
@@ -98,11 +107,12 @@ public:
     SerialLineKeeper& lineKeeper() { return m_keeper; }
     // No status has come since the line opened: one is asked again once
     // every StatusRetryMs.
-    bool isWaitingForStatus() const { return m_statusRetry.isActive(); }
+    bool isWaitingForStatus() const { return m_statusAskedMs.has_value(); }
     // The status asked again now, as a period of the retry would ask it.
     void askStatusAgainNow();
-    // The steady clock of the reading unit's repeat rule.
-    void setLineClock(LineClock* clock) { m_readingBinary.setLineClock(clock); }
+    // The steady clock of the reading unit's repeat rule and of the status
+    // retry; a manual clock moves the retry when it is advanced.
+    void setLineClock(LineClock* clock);
 
 signals:
     void Connecting();
@@ -182,6 +192,13 @@ private:
     // stopped waits for the status at hand.
     bool resumeReturningTerminal(qint32 terminalId);
     void startAskingStatus();
+    void stopAskingStatus();
+    // A period of the retry has passed on the line clock.
+    void lookAtStatusRetry();
+    qint64 steadyMs() const;
+    // The catch-up waits for the answer that tells whether the terminal
+    // still holds the last read known of it; this answer may be it.
+    void checkLastKnownRead(const EmitMtrDataPtr& message);
     void readWaiting();
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
@@ -240,6 +257,16 @@ private:
         quint32 lastWhole = 0;
         // Real-time reads taken since the loss, before that status.
         std::vector<quint32> taken;
+        // The newest message the terminal had given before it went: its
+        // package read back tells a memory cleared meanwhile from the same
+        // one, however far the new numbers run.
+        EmitMtrDataPtr lastKnown;
+        // That package was asked for and its answer waits.
+        bool checking = false;
+        // The answer came: it matched, and the memory is the one it was; or
+        // it did not, and the memory was cleared.
+        bool checked = false;
+        bool cleared = false;
     } m_catchUp;
     // Packages asked for as missed reads whose answer has not come: each is
     // taken as a read once.
@@ -252,6 +279,11 @@ private:
     };
     std::map<qint32, LeftTerminal> m_leftTerminals;
     QTimer m_statusRetry;
+    // When the status owed was last asked for, on the line clock; none while
+    // no status is owed.
+    std::optional<qint64> m_statusAskedMs;
+    QPointer<LineClock> m_clock;
+    QMetaObject::Connection m_clockAdvanced;
     quint64 m_lastSearchId = 0;
 
     struct SessionSearch {

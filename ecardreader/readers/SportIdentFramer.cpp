@@ -1,11 +1,11 @@
 #include "SportIdentFramer.h"
 
-QByteArray SportIdentFramer::takeFrame()
+std::optional<SportIdentFramer::Frame> SportIdentFramer::takeFrame()
 {
     const qsizetype start = m_buffer.indexOf(Stx);
     m_buffer.remove(0, start < 0 ? m_buffer.size() : start);
     bool escaped = false;
-    for (qsizetype i = 0; i < m_buffer.size(); ++i) {
+    for (qsizetype i = 1; i < m_buffer.size(); ++i) {
         const char byte = m_buffer.at(i);
         if (escaped) {
             escaped = false;
@@ -15,13 +15,18 @@ QByteArray SportIdentFramer::takeFrame()
             escaped = true;
             continue;
         }
-        if (byte == Etx && i >= 1) {
-            const QByteArray frame = m_buffer.left(i + 1);
+        if (byte == Stx) {
+            Frame frame{m_buffer.left(i), true};
+            m_buffer.remove(0, i);
+            return frame;
+        }
+        if (byte == Etx) {
+            Frame frame{m_buffer.left(i + 1), false};
             m_buffer.remove(0, i + 1);
             return frame;
         }
     }
-    return QByteArray();
+    return std::nullopt;
 }
 
 QString SportIdentFramer::toHex(const QByteArray& bytes)

@@ -28,6 +28,31 @@ const QByteArray Acknowledge(1, SportIdentFramer::Ack);
 
 const QString TurnOff = QStringLiteral("027810026003");
 const QString CardInserted = QStringLiteral("02464903");
+const QString CardRemoved = QStringLiteral("02464F03");
+
+// The card's contents in full: STX, the command byte, the station code, the
+// card's 128 bytes and ETX, once the escapes are out.
+constexpr qsizetype WholeContentsBytes = 132;
+
+// Contents cut right after an escaping DLE take the STX of the station's
+// next frame for an escaped data byte, and close at that frame's ETX. The
+// frames a station sends after a cut answer are the card taken out, the next
+// card put in, or its turning off: the frame that closed the contents, when
+// it is one of them and the contents are not whole, or none. (A cut right
+// after the escape of the 30th punch's code is made whole by the frame
+// after it; those contents hold the card's data up to there and are read as
+// the card.)
+QByteArray frameBehindCut(const QByteArray& contents)
+{
+    if (SportIdentFramer::unescape(contents).size() == WholeContentsBytes)
+        return {};
+    for (const QString& message : {CardRemoved, CardInserted, TurnOff}) {
+        const QByteArray bytes = QByteArray::fromHex(message.toLatin1());
+        if (contents.size() > bytes.size() + 1 && contents.endsWith(SportIdentFramer::Dle + bytes))
+            return bytes;
+    }
+    return {};
+}
 
 // The station answers the opening command with its own code between the
 // command byte and "M": any code of one byte, escaped when below 0x20. A
@@ -95,18 +120,26 @@ void SportIdentLink::Connect()
 
 bool SportIdentLink::openPort()
 {
+    forgetHalfFrames();
     const QString configured =
         clsVezuvuConfigSystem().Value(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(m_comPort));
     return SerialPortNumber::openLine(m_port, SerialPortNumber::deviceFor(m_comPort, configured), 4800,
                                       QSerialPort::OneStop);
 }
 
-void SportIdentLink::onLineLost()
+void SportIdentLink::forgetHalfFrames()
 {
     // A card half read is gone with the line; the station sends it again
-    // when it is inserted again. Its bytes that came are no frame's start.
+    // when it is inserted again. Its bytes that came are no frame's start:
+    // joined to the station's next frame they would keep its answer to the
+    // opening command from being seen.
     m_receiving = false;
     m_framer.clear();
+}
+
+void SportIdentLink::onLineLost()
+{
+    forgetHalfFrames();
     setStatus(LineLost, Red);
 }
 
@@ -137,6 +170,7 @@ void SportIdentLink::closePort()
 {
     if (m_port.isOpen())
         m_port.close();
+    forgetHalfFrames();
 }
 
 void SportIdentLink::Disconnect()
@@ -185,14 +219,29 @@ void SportIdentLink::receive(const QByteArray& bytes)
 {
     m_framer.append(bytes);
     QPointer<SportIdentLink> alive(this);
-    for (QByteArray frame = m_framer.takeFrame(); !frame.isEmpty(); frame = m_framer.takeFrame()) {
+    while (const std::optional<SportIdentFramer::Frame> frame = m_framer.takeFrame()) {
         if (!m_framer.waiting().isEmpty())
             m_log.write(QStringLiteral("Buffer: ") + SportIdentFramer::toHex(m_framer.waiting()));
-        handleFrame(frame);
+        if (frame->cut)
+            handleCutFrame(frame->bytes);
+        else
+            handleFrame(frame->bytes);
         // A host may end the control from one of its events.
         if (!alive)
             return;
     }
+}
+
+void SportIdentLink::handleCutFrame(const QByteArray& frame)
+{
+    // The card's contents stopped and the station has started another
+    // frame: the card is not read, and the station reads it again when it
+    // is inserted again. Unacknowledged, it does not beep for it. A frame
+    // after this one is no card's contents.
+    if (!m_receiving)
+        return;
+    m_log.write(QStringLiteral("ＳＩチップデータ中断: ") + SportIdentFramer::toHex(frame));
+    m_receiving = false;
 }
 
 void SportIdentLink::handleFrame(const QByteArray& frame)
@@ -200,6 +249,11 @@ void SportIdentLink::handleFrame(const QByteArray& frame)
     const QString hex = SportIdentFramer::toHex(frame);
     int stationCode = 0;
     if (m_receiving) {
+        if (const QByteArray next = frameBehindCut(frame); !next.isEmpty()) {
+            handleCutFrame(frame.left(frame.size() - next.size()));
+            handleFrame(next);
+            return;
+        }
         m_log.write(QStringLiteral("ＳＩチップデータ: ") + hex);
         m_receiving = false;
         send(Acknowledge);

@@ -23,7 +23,10 @@ class clsSportIdentTipData;
 // (status line, port choice) is kept here and read by its face. A line that
 // fails while connected (the cable pulled) is lost, not ended: the port is
 // opened again on a timer, the station is asked to open again, and the link
-// shows connected once it has answered.
+// shows connected once it has answered. An answer that stops while the port
+// stays open (the station lost its power, or its cable was pulled behind an
+// adapter that stayed plugged in) is no card: the station's next frame ends
+// it.
 class SportIdentLink : public QObject {
     Q_OBJECT
 public:
@@ -77,6 +80,10 @@ private:
     void onPortError(QSerialPort::SerialPortError error);
     void onTimeout();
     void handleFrame(const QByteArray& frame);
+    void handleCutFrame(const QByteArray& frame);
+    // Every opening and closing of the port, and a lost line, end whatever
+    // frame or card was coming.
+    void forgetHalfFrames();
     void failConnect();
     void setStatus(const QString& text, const QColor& color);
     void send(const QByteArray& bytes);

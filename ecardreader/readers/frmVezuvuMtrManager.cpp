@@ -353,9 +353,11 @@ void frmVezuvuMtrManager::searchSession()
         return;
     m_service->CancelSearch();
     // A session without a read ends its search at once, inside the call:
-    // the wait must be up before, or it would hide the result.
+    // the wait must be up before, or it would hide the result. A search that
+    // cannot start would leave the wait up with nothing to end it.
     showWaiting();
-    m_service->SearchSession(optSession0->isChecked() ? 0 : cboSession->currentIndex() + 1);
+    if (!m_service->SearchSession(optSession0->isChecked() ? 0 : cboSession->currentIndex() + 1))
+        showResult({}, 495);
 }
 
 void frmVezuvuMtrManager::searchTimestamp()
@@ -386,7 +388,8 @@ void frmVezuvuMtrManager::searchTimestamp()
     if (!m_service)
         return;
     showWaiting();
-    m_service->SearchTimestamp(*from, *to);
+    if (!m_service->SearchTimestamp(*from, *to))
+        showResult({}, 495);
 }
 
 void frmVezuvuMtrManager::showWaiting()

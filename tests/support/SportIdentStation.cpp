@@ -70,6 +70,12 @@ QByteArray SportIdentStation::cardInserted()
     return QByteArray::fromHex("02464903");
 }
 
+// The card-detect command with "O" (out) where insertion has "I".
+QByteArray SportIdentStation::cardRemoved()
+{
+    return QByteArray::fromHex("02464F03");
+}
+
 QByteArray SportIdentStation::turnOffMessage()
 {
     return QByteArray::fromHex("027810026003");
@@ -92,16 +98,34 @@ void SportIdentStation::insertNext()
     if (m_queue.isEmpty())
         return;
     m_inserted = m_queue.takeFirst();
-    m_device.write(cardInserted());
+    send(cardInserted());
+}
+
+void SportIdentStation::send(const QByteArray& bytes)
+{
+    if (m_cableIn)
+        m_device.write(bytes);
 }
 
 void SportIdentStation::turnOff()
 {
-    m_device.write(turnOffMessage());
+    send(turnOffMessage());
+}
+
+void SportIdentStation::takeOut()
+{
+    send(cardRemoved());
+    m_inserted.reset();
+    if (m_waitingForAck) {
+        m_waitingForAck = false;
+        insertNext();
+    }
 }
 
 void SportIdentStation::take(const QByteArray& bytes)
 {
+    if (!m_cableIn)
+        return;
     m_pending += bytes;
     while (!m_pending.isEmpty()) {
         if (m_pending.at(0) == Ack) {
@@ -128,7 +152,7 @@ void SportIdentStation::take(const QByteArray& bytes)
         if (command == QByteArray("pM")) {
             ++m_openings;
             if (m_answering)
-                m_device.write(connectAnswer(m_stationCode));
+                send(connectAnswer(m_stationCode));
         } else if (command == QByteArray("1")) {
             ++m_reads;
             if (m_inserted) {
@@ -137,7 +161,7 @@ void SportIdentStation::take(const QByteArray& bytes)
                     answer.truncate(*m_cutContents);
                     m_cutContents.reset();
                 }
-                m_device.write(answer);
+                send(answer);
                 m_inserted.reset();
                 m_waitingForAck = true;
             }

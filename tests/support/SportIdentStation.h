@@ -33,7 +33,8 @@ struct SportIdentCard {
 // opening command with its station code, reports a card inserted, sends
 // the card's contents (STX, the command byte, its code, the data with DLE
 // escapes, ETX) when asked, and waits for the ACK before it takes the next
-// card out of its queue. It can report being turned off.
+// card out of its queue, or until the card is taken out ("card removed").
+// It can report being turned off.
 class SportIdentStation : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +51,13 @@ public:
     // The next card's contents stop after their first bytesSent bytes, as
     // when the cable is pulled while they go out: the rest never does.
     void cutNextContents(int bytesSent) { m_cutContents = bytesSent; }
+    // The card taken out: "card removed" goes out, and a read of it that
+    // was never acknowledged ends with it.
+    void takeOut();
+    // The station's own cable pulled out of it behind an adapter that stays
+    // in the PC, so the port stays open, or put back: while it is out,
+    // nothing the station sends arrives and nothing sent to it is heard.
+    void setCableIn(bool in) { m_cableIn = in; }
 
     int openingCommands() const { return m_openings; }
     int readCommands() const { return m_reads; }
@@ -60,6 +68,7 @@ public:
     static QByteArray escaped(const QByteArray& bytes);
     static QByteArray connectAnswer(int stationCode);
     static QByteArray cardInserted();
+    static QByteArray cardRemoved();
     static QByteArray turnOffMessage();
     static QByteArray contents(const SportIdentCard& card, int stationCode);
 
@@ -69,6 +78,7 @@ signals:
 private:
     void take(const QByteArray& bytes);
     void insertNext();
+    void send(const QByteArray& bytes);
 
     PseudoTerminal& m_device;
     QByteArray m_pending;
@@ -76,6 +86,7 @@ private:
     std::optional<SportIdentCard> m_inserted;
     int m_stationCode = 2;
     bool m_answering = true;
+    bool m_cableIn = true;
     std::optional<int> m_cutContents;
     bool m_waitingForAck = false;
     int m_openings = 0;

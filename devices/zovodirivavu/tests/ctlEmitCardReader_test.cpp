@@ -4,6 +4,7 @@
 #include <data/ecard/EcardText.h>
 #include <platform/clock/ProgramClock.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <system/network/LineClock.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
@@ -685,7 +686,8 @@ TEST_F(MtrTest, OnlySessionsZeroToSevenAreSearched)
 
 // A read cut off by a pulled cable, and one made while the cable is out:
 // once the line is back both are fetched from the terminal's memory, each
-// once, and read as cards; what was taken whole before is not asked again.
+// once, and read as cards; what was taken whole before is asked again only
+// to tell that the memory was not cleared meanwhile, and not read again.
 // An MTR4 answers with the card's head sum, an MTR2/3 without: the same.
 TEST_F(ReaderTest, ReadsTheLineMissedAreFetchedOnceItIsBack)
 {
@@ -727,14 +729,14 @@ TEST_F(ReaderTest, ReadsTheLineMissedAreFetchedOnceItIsBack)
         settle();
         EXPECT_EQ(events.only("GotCardData"),
                   (QStringList{"GotCardData 765431", "GotCardData 765432", "GotCardData 765433"}));
-        EXPECT_EQ(terminal.requestedPackages(), (QList<quint32>{7, 8}));
+        EXPECT_EQ(terminal.requestedPackages(), (QList<quint32>{6, 7, 8}));
         EXPECT_EQ(fresh.RecentPackageNumber(), 8u);
 
         // A later status asks for nothing again and reads nothing again.
         fresh.RequestStatus();
         ASSERT_TRUE(waitUntil([&] { return events.statuses.size() == 3; }));
         settle();
-        EXPECT_EQ(terminal.requestedPackages(), (QList<quint32>{7, 8}));
+        EXPECT_EQ(terminal.requestedPackages(), (QList<quint32>{6, 7, 8}));
         EXPECT_EQ(events.cards.size(), 3);
     }
 }
@@ -1212,6 +1214,10 @@ TEST_F(TwoTerminals, ATerminalPulledMidCatchUpGivesTheRestWhenItComesBack)
     punch(terminalA, 50);
     terminalA.setAutoAnswer(false);
     plugInto(terminalA);
+    // First the last read A had given, which tells its memory is the same.
+    ASSERT_TRUE(waitUntil([&] { return terminalA.waitingRequests() > 0; }));
+    EXPECT_EQ(terminalA.requestedPackages().constLast(), 20u);
+    terminalA.answerNext();
     for (int answered = 0; answered < 3; ++answered) {
         ASSERT_TRUE(waitUntil([&] { return terminalA.waitingRequests() > 0; }));
         terminalA.answerNext();
@@ -1285,4 +1291,83 @@ TEST_F(TwoTerminals, AStatusUnansweredAfterTheLineReturnsIsAskedAgain)
     EXPECT_TRUE(eachPunchedOnce());
     // The current session as the reader knew it when the search began.
     EXPECT_EQ(packagesOf(log.sessionResults.first()), range(1, 22));
+}
+
+// The terminal's memory cleared at the terminal while it was away, and then
+// used for more reads than it had given before: its numbers never go back
+// below the last one the reader knew, yet every read it made since the
+// clearing is owed. Whether it left with its line lost or swapped for the
+// spare behind an open line, each is registered once.
+TEST_F(TwoTerminals, ATerminalClearedWhileAwayAndUsedForMoreReadsIsCaughtUpFromItsNewFirstPackage)
+{
+    for (const bool openLine : {false, true}) {
+        SCOPED_TRACE(openLine ? "swapped behind an open line" : "away while the line was lost");
+        punch(terminalA, 2);
+        ASSERT_TRUE(waitUntil([&] { return registered().size() == expected.size(); }));
+        const int given = int(terminalA.recentPackage());
+        if (openLine) {
+            terminalA.plugInto(nullptr);
+            terminalB.plugInto(&cable.device());
+            quiet();
+        } else {
+            pullCable();
+        }
+        terminalA.clearMemory();
+        punch(terminalA, given + 3);
+        if (openLine) {
+            terminalB.plugInto(nullptr);
+            terminalA.plugInto(&cable.device());
+        } else {
+            plugInto(terminalA);
+        }
+        punch(terminalA);
+        ASSERT_TRUE(waitUntil([&] { return registered().size() >= expected.size(); }));
+        quiet();
+        EXPECT_TRUE(eachPunchedOnce());
+        EXPECT_EQ(reader.RecentPackageNumber(), terminalA.recentPackage());
+    }
+}
+
+// The adapter's port opened before the terminal is attached to it: the
+// status asked as the line opened goes nowhere. It is asked again every
+// period of the retry on the line clock until the terminal answers, and no
+// more after; meanwhile a search cannot start and says so, and once the
+// status is in, a session search finishes.
+TEST_F(ReaderTest, AFirstConnectBeforeTheTerminalIsAttachedAsksForTheStatusUntilItComes)
+{
+    LineClock clock;
+    clock.setManual(true);
+    reader.setLineClock(&clock);
+    reader.Connect();
+    ASSERT_TRUE(deviceGot("/ST"));
+    EXPECT_TRUE(reader.isWaitingForStatus());
+    clock.advance(ctlEmitCardReader::StatusRetryMs - 1);
+    settle();
+    EXPECT_EQ(pty->received(), "/ST") << "not before the period is over";
+    clock.advance(1);
+    ASSERT_TRUE(deviceGot("/ST/ST"));
+    clock.advance(ctlEmitCardReader::StatusRetryMs);
+    ASSERT_TRUE(deviceGot("/ST/ST/ST"));
+
+    EXPECT_FALSE(reader.SearchSession(0));
+    EXPECT_FALSE(reader.SearchTimestamp(at(9, 0), at(12, 0)));
+    settle();
+    EXPECT_TRUE(log.sessionResults.isEmpty());
+    EXPECT_TRUE(log.timeResults.isEmpty());
+
+    MtrSimulator terminal{*pty};
+    terminal.storeRange(1, 12, {26, 5, 3, 9, 0, 0, 0});
+    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    clock.advance(ctlEmitCardReader::StatusRetryMs);
+    ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
+    EXPECT_FALSE(reader.isWaitingForStatus());
+    settle();
+    const qsizetype statusesAsked = terminal.commands().count("ST");
+    clock.advance(10 * ctlEmitCardReader::StatusRetryMs);
+    settle();
+    EXPECT_EQ(terminal.commands().count("ST"), statusesAsked) << "nothing more once the status came";
+
+    EXPECT_TRUE(reader.SearchSession(0));
+    ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 1; }));
+    EXPECT_EQ(packagesOf(log.sessionResults.first()), range(1, 12));
 }

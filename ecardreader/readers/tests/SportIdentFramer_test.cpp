@@ -49,6 +49,13 @@ TEST(SportIdentFramerCut, CutsFramesOnBytesWithTheEscapeState)
         {"bytes before an STX are passed over", {hex("AA1003"), hex("4D0302464903")}, {"02464903"}, ""},
         {"no STX yet", {hex("31AA03")}, {}, ""},
         {"no end yet", {hex("024649")}, {}, "024649"},
+        // Inside a frame every byte below 0x20 is escaped: a bare STX starts
+        // the next frame, and the frame before it was cut.
+        {"bare STX cuts the frame before it", {hex("0231AA10"), hex("03BB"), hex("02464F03")},
+         {"0231AA1003BB cut", "02464F03"}, ""},
+        {"cut right after the STX", {hex("02"), hex("02464903")}, {"02 cut", "02464903"}, ""},
+        {"cut frame before a frame still coming", {hex("0231AA0246")}, {"0231AA cut"}, "0246"},
+        {"escaped STX is data", {hex("0231AA1002BB03")}, {"0231AA1002BB03"}, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -56,8 +63,8 @@ TEST(SportIdentFramerCut, CutsFramesOnBytesWithTheEscapeState)
         QStringList frames;
         for (const QByteArray& chunk : row.chunks) {
             framer.append(chunk);
-            for (QByteArray f = framer.takeFrame(); !f.isEmpty(); f = framer.takeFrame())
-                frames << SportIdentFramer::toHex(f);
+            while (const auto f = framer.takeFrame())
+                frames << SportIdentFramer::toHex(f->bytes) + (f->cut ? " cut" : "");
         }
         EXPECT_EQ(frames, row.frames);
         EXPECT_EQ(SportIdentFramer::toHex(framer.waiting()), row.waiting);
@@ -112,6 +119,8 @@ TEST_F(SportIdentLinkFrames, HandlesEachStreamAsTheStationMeantIt)
     card.finishSeconds = 36000 + 600;
     card.punches = {{31, 36000 + 60}, {32, 36000 + 120}};
     const QByteArray contents = SportIdentStation::contents(card, 2);
+    const qsizetype afterDle = contents.indexOf(char(0x10), 40) + 1;
+    const QString cutAfterDle = SportIdentFramer::toHex(contents.left(afterDle));
 
     struct Row {
         const char* name;
@@ -153,6 +162,37 @@ TEST_F(SportIdentLinkFrames, HandlesEachStreamAsTheStationMeantIt)
         {"an answer while connected is no change", {hex("027010024D03")}, {"接続開始: 027010024D03", "Station 2"},
          {}, 0},
         {"unknown frame dropped", {hex("02414203")}, {}, {}, 0},
+        // Contents that stop while the port stays open are no card, and what
+        // the station sends next is itself.
+        {"contents cut, then the card taken out",
+         {SportIdentStation::cardInserted(), contents.left(50), SportIdentStation::cardRemoved()},
+         {"ＳＩデータ受信開始: 02464903", "Buffer: 02464F03",
+          "ＳＩチップデータ中断: " + SportIdentFramer::toHex(contents.left(50))},
+         {},
+         0},
+        {"contents cut, then the next card in the same read",
+         {SportIdentStation::cardInserted(), contents.left(60) + SportIdentStation::cardInserted()},
+         {"ＳＩデータ受信開始: 02464903", "Buffer: 02464903",
+          "ＳＩチップデータ中断: " + SportIdentFramer::toHex(contents.left(60)), "ＳＩデータ受信開始: 02464903"},
+         {},
+         0},
+        // The STX after the cut looks escaped; the contents close short at
+        // the next frame's ETX.
+        {"contents cut right after an escaping DLE, then the next card",
+         {SportIdentStation::cardInserted(), contents.left(afterDle), SportIdentStation::cardInserted()},
+         {"ＳＩデータ受信開始: 02464903", "ＳＩチップデータ中断: " + cutAfterDle, "ＳＩデータ受信開始: 02464903"},
+         {},
+         0},
+        {"contents cut right after an escaping DLE, then the card taken out",
+         {SportIdentStation::cardInserted(), contents.left(afterDle) + SportIdentStation::cardRemoved()},
+         {"ＳＩデータ受信開始: 02464903", "ＳＩチップデータ中断: " + cutAfterDle},
+         {},
+         0},
+        {"contents cut right after an escaping DLE, then the turn-off",
+         {SportIdentStation::cardInserted(), contents.left(afterDle), SportIdentStation::turnOffMessage()},
+         {"ＳＩデータ受信開始: 02464903", "ＳＩチップデータ中断: " + cutAfterDle, "ターンオフ: 027810026003"},
+         {"disconnected"},
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -173,7 +213,7 @@ TEST_F(SportIdentLinkFrames, HandlesEachStreamAsTheStationMeantIt)
         EXPECT_EQ(events, row.events);
         EXPECT_EQ(tips.size(), row.tips);
         // Frames that are no card end in the message, never in a read.
-        EXPECT_EQ(shown.size(), row.log.filter("ＳＩチップデータ").size() - row.tips);
+        EXPECT_EQ(shown.size(), row.log.filter("ＳＩチップデータ: ").size() - row.tips);
         for (const QString& message : std::as_const(shown))
             EXPECT_EQ(message, QStringLiteral("SPORTIdent Reader|不正データです"));
         // A partial frame left behind would swallow the next row's bytes.

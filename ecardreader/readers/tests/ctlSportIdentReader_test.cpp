@@ -272,6 +272,22 @@ TEST_F(ctlSportIdentReaderLine, APulledCableIsLostAndTheNextCardIsReadOnceTheSta
     EXPECT_FALSE(reader->link().lineKeeper().isRetrying());
 }
 
+// A card with a finish and two punches, and the places where its contents
+// are cut: after the STX, after the command byte, right after the first
+// escaping DLE (the one before the station code), in the middle, before the
+// ETX.
+SportIdentCard cardToCut(QList<int>* cuts)
+{
+    SportIdentCard card;
+    card.number = 54321;
+    card.finishSeconds = 3 * Hour;
+    card.punches = {{31, 2 * Hour}, {32, 2 * Hour + 600}};
+    const QByteArray whole = SportIdentStation::contents(card, 2);
+    const int afterDle = int(whole.indexOf(char(0x10), 2)) + 1;
+    *cuts = {1, 2, afterDle, int(whole.size()) / 2, int(whole.size()) - 1};
+    return card;
+}
+
 // The cable pulled while a card's contents go out: the half that came is
 // no frame, so the station's answer after the line is back connects the
 // link again, and the next card is read; wherever the contents were cut
@@ -281,17 +297,12 @@ TEST_F(ctlSportIdentReaderLine, ACablePulledMidAnswerConnectsAgainOnTheStationsA
 {
     SerialCable cable;
     clsVezuvuConfigSystem().setValue(QStringLiteral("SERIAL"), QStringLiteral("COM%1").arg(StationPort), cable.path());
-    SportIdentCard card;
-    card.number = 54321;
-    card.finishSeconds = 3 * Hour;
-    card.punches = {{31, 2 * Hour}, {32, 2 * Hour + 600}};
-    const QByteArray whole = SportIdentStation::contents(card, 2);
-    const int afterDle = int(whole.indexOf(char(0x10), 2)) + 1;
-    ASSERT_GT(afterDle, 0) << "the contents hold an escaped byte";
+    QList<int> cuts;
+    SportIdentCard card = cardToCut(&cuts);
     auto onCable = std::make_unique<SportIdentStation>(cable.device());
     connectStation();
     int read = 0;
-    for (const int cut : {1, 2, afterDle, int(whole.size()) / 2, int(whole.size()) - 1}) {
+    for (const int cut : std::as_const(cuts)) {
         SCOPED_TRACE(cut);
         onCable->cutNextContents(cut);
         card.number = 54321 + read;
@@ -317,6 +328,110 @@ TEST_F(ctlSportIdentReaderLine, ACablePulledMidAnswerConnectsAgainOnTheStationsA
         ++read;
     }
     EXPECT_EQ(events, QStringList{"connected"});
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// What the station's card holds, read back whole: number, start number,
+// finish and every punch.
+bool holds(const clsSportIdentTipData& tip, const SportIdentCard& card)
+{
+    if (tip.SINumber != card.number || tip.StartNumber != card.startNumber
+        || tip.CheckCount != int(card.punches.size())
+        || tip.FinishTime != TimeValue::fromSeconds(card.finishSeconds.value_or(0)))
+        return false;
+    for (int i = 0; i < card.punches.size(); ++i)
+        if (tip.ControlNum(i + 1) != card.punches[i].code
+            || tip.ControlTime(i + 1) != TimeValue::fromSeconds(card.punches[i].seconds))
+            return false;
+    return true;
+}
+
+// A card's contents that stop while the port stays open: the station lost
+// its power mid-answer and reports the card taken out, or its cable was
+// pulled behind an adapter that stayed in the PC, and the next thing that
+// comes is the next card. Wherever the contents stopped, nothing is made of
+// the half that came (no read but the card as it is, no bad-data message),
+// and the next card is read once, as itself.
+TEST_F(ctlSportIdentReaderLine, AnAnswerCutWithThePortKeptOpenIsNoCardAndTheNextCardIsReadOnce)
+{
+    SportIdentCard cut;
+    cut.startNumber = 17;
+    cut.finishSeconds = 3 * Hour;
+    cut.punches = {{31, 2 * Hour}, {32, 2 * Hour + 600}, {133, 2 * Hour + 1300}};
+    SportIdentCard next = cut;
+    next.startNumber = 18;
+    next.punches.append({34, 2 * Hour + 1400});
+    const qsizetype length = SportIdentStation::contents(cut, 2).size();
+    connectStation();
+    for (int bytes = 1; bytes < length; ++bytes) {
+        const bool cableOut = (bytes / 2) % 2 == 1;
+        SCOPED_TRACE(QStringLiteral("cut after %1 of %2 bytes, %3")
+                         .arg(bytes)
+                         .arg(length)
+                         .arg(cableOut ? "cable out" : "power lost")
+                         .toStdString());
+        const qsizetype read = tips.size();
+        const int reads = station.readCommands();
+        station.cutNextContents(bytes);
+        cut.number = 212345 + bytes;
+        station.insert(cut);
+        ASSERT_TRUE(waitUntil([&] { return station.readCommands() == reads + 1; }));
+        settle();
+        station.setCableIn(!cableOut);
+        station.takeOut();
+        station.setCableIn(true);
+
+        next.number = 300000 + bytes;
+        station.insert(next);
+        ASSERT_TRUE(waitUntil([&] { return !tips.isEmpty() && tips.constLast()->SINumber == next.number; }));
+        settle();
+        ASSERT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+        ASSERT_TRUE(holds(*tips.constLast(), next));
+        const QList<std::shared_ptr<clsSportIdentTipData>> before = tips.mid(read, tips.size() - read - 1);
+        // Contents cut just where the station's next frame makes them whole
+        // again hold the card up to there: read, then, as the card it is.
+        ASSERT_LE(before.size(), 1);
+        for (const auto& tip : before)
+            ASSERT_TRUE(holds(*tip, cut)) << "invented from the half that came: " << tip->SINumber;
+    }
+    EXPECT_TRUE(reader->Connected());
+}
+
+// 切断 while a card's contents come in, and 接続 again: the half that came
+// is gone with the closed port, so the station's answer connects the link
+// at once and the next card is read once; wherever the contents stopped.
+TEST_F(ctlSportIdentReaderLine, DisconnectedMidAnswerTheNextConnectSeesTheAnswer)
+{
+    QList<int> cuts;
+    SportIdentCard card = cardToCut(&cuts);
+    for (const int cut : std::as_const(cuts)) {
+        SCOPED_TRACE(cut);
+        connectStation();
+        const int reads = station.readCommands();
+        station.cutNextContents(cut);
+        station.insert(card);
+        ASSERT_TRUE(waitUntil([&] { return station.readCommands() > reads && device.unread() == 0; }));
+        settle();
+        reader->button()->click();
+        ASSERT_FALSE(reader->Connected());
+
+        const int openings = station.openingCommands();
+        reader->button()->click();
+        ASSERT_TRUE(waitUntil([&] { return station.openingCommands() > openings; }));
+        ASSERT_TRUE(waitUntil([this] { return status() != QStringLiteral("　 接続中です ..."); }));
+        EXPECT_EQ(status(), QStringLiteral("○ 接続しました"));
+        ASSERT_TRUE(reader->Connected());
+
+        const qsizetype read = tips.size();
+        station.takeOut();
+        card.number += 1;
+        station.insert(card);
+        ASSERT_TRUE(waitUntil([&] { return tips.size() > read; }));
+        settle();
+        ASSERT_EQ(tips.size(), read + 1);
+        EXPECT_EQ(tips.constLast()->SINumber, card.number);
+        reader->button()->click();
+    }
     EXPECT_TRUE(shown.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <ecardreader/tests/StationWorld.h>
 #include <platform/clock/ProgramClock.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <system/network/LineClock.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/MtrSimulator.h>
@@ -159,6 +160,56 @@ TEST_F(MtrManagerWindowTest, WithoutAStatusOnlyTheNoContactLineShows)
     service->Connect();
     ASSERT_TRUE(waitUntil([this] { return child<QWidget>("picMain")->isVisible(); }));
     EXPECT_FALSE(child<QLabel>("lblNoStatus")->isVisible());
+}
+
+// The station connected to the adapter before the terminal was attached to
+// it, and the window opened meanwhile: it says the terminal cannot be
+// reached until the terminal, once attached, answers the status asked again
+// every two seconds; then its session search finishes.
+TEST_F(MtrManagerWindowTest, ATerminalAttachedAfterTheFirstConnectShowsOnceItAnswers)
+{
+    LineClock clock;
+    clock.setManual(true);
+    service->setLineClock(&clock);
+    mtr.storeRange(1, 6, {4, 6, 18, 10, 0, 0, 0});
+    mtr.plugInto(nullptr);
+    service->Connect();
+    window = new frmVezuvuMtrManager(world.mainData());
+    window->show();
+    window->setZovodIrivavuObject(entry.get());
+    clock.advance(2000);
+    settle();
+    EXPECT_FALSE(child<QWidget>("picMain")->isVisible());
+    EXPECT_TRUE(child<QLabel>("lblNoStatus")->isVisible());
+
+    mtr.plugInto(&pty);
+    clock.advance(2000);
+    ASSERT_TRUE(waitUntil([this] { return child<QWidget>("picMain")->isVisible(); }));
+    EXPECT_FALSE(child<QLabel>("lblNoStatus")->isVisible());
+    searchCurrentSession();
+    EXPECT_EQ(rows().size(), 6);
+}
+
+// A window whose service holds a status but is no longer connected: a search
+// cannot start, and the window says the terminal cannot be reached instead
+// of waiting for ever.
+TEST_F(MtrManagerWindowTest, ASearchThatCannotStartSaysSo)
+{
+    mtr.storeRange(1, 6, {4, 6, 18, 10, 0, 0, 0});
+    connectTerminal();
+    service->Disconnect();
+    openWindow();
+    ASSERT_TRUE(child<QWidget>("picMain")->isVisible());
+    for (const char* search : {"cmdSearchSession", "cmdSearchTime"}) {
+        SCOPED_TRACE(search);
+        child<QPushButton>(search)->click();
+        EXPECT_FALSE(child<QWidget>("picWait")->isVisible());
+        EXPECT_TRUE(child<QWidget>("picResult")->isVisible());
+        EXPECT_EQ(label("lblResultNote"), "ＭＴＲと通信できません");
+        EXPECT_TRUE(rows().isEmpty());
+        EXPECT_TRUE(child<QPushButton>("cmdSearchSession")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>("cmdSearchTime")->isEnabled());
+    }
 }
 
 TEST_F(MtrManagerWindowTest, SessionStartsShowOnlyWhereTheStoredMessageMatches)
