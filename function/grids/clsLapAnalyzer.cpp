@@ -2,6 +2,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/CclsSort.h>
+#include <common/LapLegs.h>
 #include <common/NumberText.h>
 #include <data/main/clsClassData.h>
 #include <data/main/clsLapData.h>
@@ -144,23 +145,18 @@ void clsLapAnalyzer::classifyLaps(clsLapAnalyzedData& r) const
     const int n = m_legCount;
     bool totalLost = false;
     TimeValue s;
+    const auto lapOf = [&r](int k) { return r.LapTime(k); };
     for (int k = 1; k <= n; ++k) {
-        const TimeValue lap = r.LapTime(k);
-        if (lap == NoTime) {
-            r.SetInvalidLapTime(k, clsLapAnalyzedData::NoLegTime);
-        } else if (lap == Skipped) {
-            int covering = 0;
-            for (int v = k + 1; v <= n; ++v) {
-                const TimeValue later = r.LapTime(v);
-                if (later > TimeValue()) {
-                    covering = v;
-                    break;
-                }
-                if (later == NoTime)
-                    break;
-            }
+        // Every mark of a missed control is read one way: the skip mark, and
+        // the no-data mark the reading stations write for a control they did
+        // not match, whose next leg they time from the last punch. A leg a
+        // later lap covers is skipped, and that lap holds the missed legs
+        // too; a leg nothing covers has no time.
+        if (LapLegs::IsMissedControl(r.LapTime(k))) {
+            const int covering = LapLegs::CoveringLeg(k, n, lapOf);
             if (covering > 0) {
                 r.SetInvalidLapTime(k, clsLapAnalyzedData::SkippedLeg);
+                r.SetLapTime(k, Skipped);
                 if (r.InvalidLapTime(covering) == 0)
                     r.SetInvalidLapTime(covering, k);
             } else {
@@ -188,10 +184,6 @@ void clsLapAnalyzer::classifyLaps(clsLapAnalyzedData& r) const
 void clsLapAnalyzer::rankLegs()
 {
     const int n = m_legCount;
-    std::vector<bool> disqualified;
-    disqualified.reserve(size_t(m_runners.count()));
-    for (const Runner& runner : m_runners)
-        disqualified.push_back(m_mainData.RunnerData(runner->ID())->Status() == rdsDISQ);
     QStringList keys;
     for (int i = 1; i <= m_runners.count(); ++i)
         keys << QString::number(i);
@@ -208,10 +200,9 @@ void clsLapAnalyzer::rankLegs()
                 totals.Add(r.TotalTime(k).milliseconds(), keys.at(i - 1));
                 inTotals[size_t(i - 1)] = 1;
             }
-            // A disqualified runner's lap right after a leg without a usable
-            // time may hold the missing leg too.
-            if (r.InvalidLapTime(k) == 0
-                && (!disqualified[size_t(i - 1)] || k == 1 || r.InvalidLapTime(k - 1) >= 0)) {
+            // A lap after a missed control covers it and is no lap of this
+            // leg alone, whatever the runner's status.
+            if (r.InvalidLapTime(k) == 0) {
                 laps.Add(r.LapTime(k).milliseconds(), keys.at(i - 1));
                 inLaps[size_t(i - 1)] = 1;
             }

@@ -12,10 +12,5 @@ basPrintLap::EcardPrintSources PersonalPrintSources(basStandardFunction& refs)
     sources.print.network = refs.network;
     sources.print.printer = refs.printer;
     sources.ecardSettings = refs.ecardControl.get();
-    basStandardFunction* library = &refs;
-    sources.bookErrors = [library](const QString& text, const QString& title) {
-        if (library->messageBox)
-            library->messageBox(library->mainForm, QMessageBox::Critical, title, text, QMessageBox::Ok);
-    };
     return sources;
 }

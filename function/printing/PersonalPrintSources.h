@@ -5,6 +5,6 @@
 class basStandardFunction;
 
 // The sources of the personal lap sheet and the penalty report as the
-// library's services and windows hand them over: the library's objects, its
-// printer and its message box for the print book's own failure.
+// library's services and windows hand them over: the library's objects and
+// its printer.
 basPrintLap::EcardPrintSources PersonalPrintSources(basStandardFunction& refs);

@@ -28,12 +28,10 @@ namespace basPrintLap {
 
 // What the personal lap sheet and the penalty report read besides the print
 // sources: the class courses of the e-card reads (the library's shared
-// e-card control) and how the print book shows its own failure.
+// e-card control).
 struct EcardPrintSources {
     PrintSources print;
     const EcardCourseSettings* ecardSettings = nullptr;
-    // The print book's "Printer Error" box when empty.
-    CclsPrintBook::ErrorReporter bookErrors;
 };
 
 // One landscape (or as the items say) page with a runner's legs: from the
@@ -43,8 +41,9 @@ struct EcardPrintSources {
 // LAP_PERSONAL_PAPER ("9" when empty), Orientation -1
 // LAP_PERSONAL_ORIENTATION ("2" when empty); nothing is written to the
 // store. A paper code of 0 keeps the printer's paper. The printer is chosen
-// before the runner is looked up. A failure while the book prints is shown
-// by the book; any other tells the operator "印刷時にエラーが発生しました".
+// before the runner is looked up. A failure tells the operator
+// "印刷時にエラーが発生しました" through the error object, followed by what the
+// printer said (a PDF file not written and why).
 void OutputPersonalLap(const EcardPrintSources& sources, qint32 ID, const QString& PrinterName, qint32 PaperCode,
                        qint32 Orientation);
 

@@ -195,14 +195,15 @@ void OutputPersonalLap(const EcardPrintSources& sources, qint32 ID, const QStrin
 
         CclsPrintBook book(&device);
         book.setDocumentName(QStringLiteral("個人ラップ表 %1").arg(ID));
-        if (sources.bookErrors)
-            book.setErrorReporter(sources.bookErrors);
-        if (Status s = book.Init(printerName, paper, orientation, 10, 10, 10, 10, 1); !s)
-            throw SheetFailure(s.error());
+        // The sheet prints by itself at every finish, with nobody at the
+        // printer: its failure goes to the error window with the others, in
+        // the operator's words with the file and the reason, never into a
+        // box that holds up the next runners' sheets until it is answered.
+        book.setErrorReporter({});
+        PrintJobParts::check(book.Init(printerName, paper, orientation, 10, 10, 10, 10, 1));
         if (!ComposePersonalLap(book, sources, ID))
             return;
-        // The book shows its own failure ("Printer Error").
-        (void)book.Execute(1, 0);
+        PrintJobParts::check(book.Execute(1, 0));
     } catch (const std::exception& failure) {
         device.KillDoc();
         if (print.errors)

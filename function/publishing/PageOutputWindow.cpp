@@ -106,8 +106,7 @@ bool PageOutputWindow::checkTarget(const QString& folder, const QString* pattern
 }
 
 void PageOutputWindow::runPageWriter(const QString& folder,
-                                     const std::function<void(const clsMainData&, HtmlPageFiles&)>& write,
-                                     FailureReport report)
+                                     const std::function<void(const clsMainData&, HtmlPageFiles&)>& write)
 {
     if (!m_refs.mainData)
         return;
@@ -115,10 +114,10 @@ void PageOutputWindow::runPageWriter(const QString& folder,
     HtmlPageFiles files(folder);
     write(*m_refs.mainData, files);
     basCommonGeneral::SetWaitCursor(false, m_refs.mainForm);
+    // Every writer names the file and the reason: the pages the run did
+    // write stay, and the operator must learn which one is old or missing.
     if (files.failureCount() > 0)
-        m_refs.raiseError(report == ReportFailureAndLast
-                              ? PageOutputFailed + QStringLiteral("\r\n  ") + files.lastFailure()
-                              : PageOutputFailed);
+        m_refs.raiseError(PageOutputFailed + QStringLiteral("\r\n  ") + files.lastFailure());
 }
 
 void PageOutputWindow::closeLater()

@@ -17,9 +17,6 @@ class clsMainData;
 class PageOutputWindow : public FunctionWindow {
     Q_OBJECT
 protected:
-    // What the report of a run that met a failure says.
-    enum FailureReport { ReportFailure, ReportFailureAndLast };
-
     PageOutputWindow(basStandardFunction& refs, const QString& caption, QWidget* parent);
 
     // Sets a widget where the form has it, in twips, under the name the tests
@@ -45,9 +42,9 @@ protected:
     bool checkTarget(const QString& folder);
     bool checkTarget(const QString& folder, const QString& pattern);
     // Runs a page writer over the folder under the wait cursor and reports
-    // failures at the end; nothing without event data.
-    void runPageWriter(const QString& folder, const std::function<void(const clsMainData&, HtmlPageFiles&)>& write,
-                       FailureReport report = ReportFailure);
+    // failures once at the end, naming the last file that failed and why;
+    // nothing without event data.
+    void runPageWriter(const QString& folder, const std::function<void(const clsMainData&, HtmlPageFiles&)>& write);
     // Closes once the handler's step is given back.
     void closeLater();
 

@@ -124,13 +124,10 @@ void frmOutputChtml::Command2_Click()
 
 void frmOutputChtml::WriteResultPages()
 {
-    runPageWriter(
-        Text1->text(),
-        [this](const clsMainData& mainData, HtmlPageFiles& files) {
-            WritePages(mainData, Options{Text1->text(), cboIndex->isEnabled() ? cboIndex->currentText() : QString()},
-                       files);
-        },
-        ReportFailureAndLast);
+    runPageWriter(Text1->text(), [this](const clsMainData& mainData, HtmlPageFiles& files) {
+        WritePages(mainData, Options{Text1->text(), cboIndex->isEnabled() ? cboIndex->currentText() : QString()},
+                   files);
+    });
 }
 
 void frmOutputChtml::WritePages(const clsMainData& mainData, const Options& options, HtmlPageFiles& files)

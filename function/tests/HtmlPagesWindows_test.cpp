@@ -6,9 +6,11 @@
 #include <function/publishing/frmOutputHtml.h>
 #include <function/publishing/frmStartListChtml.h>
 #include <function/publishing/frmStartListHtml.h>
+#include <tests/support/TestFiles.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,8 +156,12 @@ TEST_F(HtmlPagesWindows, OneErrorWhenAFileCannotBeMade)
     auto* results = open<frmOutputHtml>(&clsVezuvuStandardFunction::ShowSaveResultHtml);
     child<QLineEdit>(results, QStringLiteral("Text1"))->setText(dir.path());
     click(results, "Command2");
-    // The error window lists each message after "・ ".
-    EXPECT_EQ(world.shownErrors, QStringList{QStringLiteral("・ 出力中にエラーが発生しました\n")});
+    // The error window lists each message after "・ ", the file that failed
+    // and why on the line below.
+    ASSERT_EQ(world.shownErrors.size(), 1);
+    EXPECT_TRUE(world.shownErrors.constFirst().startsWith(QStringLiteral("・ 出力中にエラーが発生しました\n  ")))
+        << world.shownErrors.constFirst().toStdString();
+    EXPECT_TRUE(world.shownErrors.constFirst().contains(QStringLiteral("result_m21a.htm")));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("result_w21.htm"))));
     world.shownErrors.clear();
     auto* compact = open<frmOutputChtml>(&clsVezuvuStandardFunction::ShowSaveResultChtml);
@@ -169,6 +175,62 @@ TEST_F(HtmlPagesWindows, OneErrorWhenAFileCannotBeMade)
     for (const char* name : {"m21a_s1.htm", "w21_l1.htm", "noret.htm"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(name))));
+    }
+}
+
+// A disk that takes no more: every page writer keeps the pages the folder
+// had and tells, once, which file it could not write and why, in the
+// operator's words.
+TEST_F(HtmlPagesWindows, EveryWriterOnAFullDiskNamesTheFileAndWhy)
+{
+    joinSmallEvent();
+    struct Row {
+        const char* name;
+        std::function<FunctionWindow*()> open;
+        QString pattern; // for the windows that ask for one
+        QString page;    // a page the run writes
+    };
+    const Row rows[] = {
+        {"results", [&] { return open<frmOutputHtml>(&clsVezuvuStandardFunction::ShowSaveResultHtml); },
+         QStringLiteral("result_*.htm"), QStringLiteral("result_w21.htm")},
+        {"start lists", [&] { return open<frmStartListHtml>(&clsVezuvuStandardFunction::ShowSaveStartListHtml); },
+         QStringLiteral("start_*.htm"), QStringLiteral("start_w21.htm")},
+        {"compact results", [&] { return open<frmOutputChtml>(&clsVezuvuStandardFunction::ShowSaveResultChtml); },
+         QString(), QStringLiteral("w21_s1.htm")},
+        {"compact start lists",
+         [&] { return open<frmStartListChtml>(&clsVezuvuStandardFunction::ShowSaveStartListChtml); }, QString(),
+         QStringLiteral("w21_sl1.htm")},
+    };
+    const QByteArray before = "<html>the page of the last run</html>\r\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.shownErrors.clear();
+        QTemporaryDir dir;
+        const QString page = dir.filePath(row.page);
+        TestFiles::writeBytes(page, before);
+        FunctionWindow* window = row.open();
+        ASSERT_NE(window, nullptr);
+        child<QLineEdit>(window, QStringLiteral("Text1"))->setText(dir.path());
+        if (auto* edit = child<QLineEdit>(window, QStringLiteral("Text2")))
+            edit->setText(row.pattern);
+        if (auto* combo = child<QComboBox>(window, QStringLiteral("Text2")))
+            combo->setCurrentText(row.pattern);
+        {
+            TestFiles::FullDisk disk(0);
+            click(window, "Command2");
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(world.shownErrors.size(), 1) << world.shownErrors.join(u'|').toStdString();
+        const QString told = world.shownErrors.constFirst();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("・ 出力中にエラーが発生しました\n  "))) << told.toStdString();
+        // The file is one of the folder's, named whole, and the reason
+        // follows it.
+        const QString named = told.section(QStringLiteral("\n  "), 1).section(QStringLiteral(": "), 0, 0);
+        EXPECT_EQ(QFileInfo(named).absolutePath(), QFileInfo(dir.path()).absoluteFilePath()) << told.toStdString();
+        EXPECT_TRUE(named.endsWith(QStringLiteral(".htm"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("ファイルが大きくなりすぎました"))) << told.toStdString();
+        EXPECT_EQ(TestFiles::readBytes(page), before);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -6,7 +6,7 @@
 
 // A small event of lap data worked out by hand, joined through the main
 // line's arrival events. Legs in seconds; "-1" a skipped control, "-2" no
-// data.
+// data, which the reading station writes for a control it did not match.
 //
 // M21 (class 1, course 1, 3 controls):
 //   101  5:00 4:00  6:00 2:00   = 17:00
@@ -92,9 +92,9 @@ public:
         const char* shapes[] = {
             "0:01:00,-1,0:03:00,0:01:00", // a skip before a valid lap
             "-1,-1,0:05:00,0:01:00",      // two skips in a row
-            "0:01:00,-1,-2,0:01:00",      // a skip followed by no data
+            "0:01:00,-1,-2,0:01:00",      // a skip followed by the no-data mark
             "0:01:00,0:02:00,0:03:00,-1", // a skip followed by the finish
-            "0:01:00,-2,0:03:00,0:01:00", // no data in mid-course
+            "0:01:00,-2,0:03:00,0:01:00", // the no-data mark in mid-course
             "0:01:00,-2,0:03:00,0:01:00", // the same, disqualified
         };
         for (int i = 0; i < 6; ++i) {

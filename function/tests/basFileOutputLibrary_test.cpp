@@ -304,6 +304,30 @@ TEST_F(FileOutputLibrary, TheLogFollowsASaveThatWorkedOnly)
     EXPECT_TRUE(sentLogs().isEmpty());
 }
 
+// The disk fills while a lap file is saved through the library, in each of
+// its forms: the file the folder had stays as it was, and the operator reads
+// which file could not be written and why, once.
+TEST_F(FileOutputLibrary, AFullDiskKeepsTheLapFileItHadAndSaysWhichAndWhy)
+{
+    const QByteArray before = "the lap file of an earlier save\r\n";
+    for (const char* file : {"event.lxm", "event.lap", "iof.xml", "event.lzh"}) {
+        SCOPED_TRACE(file);
+        world.shownErrors.clear();
+        const QString path = folder.file(QString::fromLatin1(file));
+        TestFiles::writeBytes(path, before);
+        {
+            TestFiles::FullDisk disk(64);
+            facade.SaveLapFile(path);
+        }
+        ASSERT_EQ(world.shownErrors.size(), 1);
+        const QString& shown = world.shownErrors.first();
+        for (const QString& words : {LapFileWriteFailed, path, QStringLiteral("ファイルが大きくなりすぎました")})
+            EXPECT_TRUE(shown.contains(words)) << shown.toStdString();
+        EXPECT_EQ(fileBytes(path), before);
+    }
+    EXPECT_TRUE(sentLogs().isEmpty());
+}
+
 TEST_F(FileOutputLibrary, TheMakerIsTheVersionTheConsoleRecorded)
 {
     EXPECT_EQ(basFileOutput::CreateApplication(), QStringLiteral("Vezuvu for Windows Ver."));

@@ -56,13 +56,15 @@ TEST_F(clsLapAnalyzerTest, LapShapesGiveTheirStatesAndTotals)
          {true, false, false, true}},
         {"two skips in a row", 502, {-1, -1, 1, 0}, {NoTime, NoTime, sec(300), sec(360)},
          {false, false, false, true}},
-        {"a skip followed by no data", 503, {0, -2, -2, 0}, {sec(60), NoTime, NoTime, NoTime},
-         {true, false, false, true}},
+        {"a skip followed by the no-data mark", 503, {0, -1, -1, 2}, {sec(60), NoTime, NoTime, sec(120)},
+         {true, false, false, false}},
         {"a skip followed by the finish", 504, {0, 0, 0, -2}, {sec(60), sec(180), sec(360), NoTime},
          {true, true, true, false}},
-        {"no data in mid-course", 505, {0, -2, 0, 0}, {sec(60), NoTime, NoTime, NoTime},
-         {true, false, true, true}},
-        {"no data in mid-course, disqualified", 506, {0, -2, 0, 0}, {sec(60), NoTime, NoTime, NoTime},
+        // The reading station's mark of a missed control: the next lap was
+        // timed from the last punch and covers it, whatever the status.
+        {"no data in mid-course", 505, {0, -1, 2, 0}, {sec(60), NoTime, sec(240), sec(300)},
+         {true, false, false, true}},
+        {"no data in mid-course, disqualified", 506, {0, -1, 2, 0}, {sec(60), NoTime, sec(240), sec(300)},
          {true, false, false, true}},
     };
     const clsLapAnalyzer a = analyse(5);
@@ -77,13 +79,15 @@ TEST_F(clsLapAnalyzerTest, LapShapesGiveTheirStatesAndTotals)
             EXPECT_EQ(r->LapRank(k) != 0, row.ranked[size_t(k - 1)]);
         }
     }
-    // The skipped leg keeps its mark; one that nothing covers becomes no data.
+    // A covered leg is skipped, whichever mark it had; one that nothing
+    // covers becomes no data.
     EXPECT_EQ(a.AnalyzedData(501)->LapTime(2), Skipped);
-    EXPECT_EQ(a.AnalyzedData(503)->LapTime(2), NoTime);
+    EXPECT_EQ(a.AnalyzedData(503)->LapTime(3), Skipped);
+    EXPECT_EQ(a.AnalyzedData(505)->LapTime(2), Skipped);
     EXPECT_EQ(a.AnalyzedData(504)->LapTime(4), NoTime);
     // A finish total without a time leaves nothing to take the misses from.
     EXPECT_EQ(a.AnalyzedData(504)->NoMissTime(), TimeValue());
-    EXPECT_EQ(a.AnalyzedData(505)->NoMissTime(), TimeValue());
+    EXPECT_EQ(a.AnalyzedData(505)->NoMissTime(), sec(300) - a.AnalyzedData(505)->MissTimeTotal());
 }
 
 TEST_F(clsLapAnalyzerTest, AClassRanksItsLegsAgainstTheBestThree)

@@ -674,8 +674,12 @@ Status SaveLapDataSet(basStandardFunction& refs, const std::shared_ptr<Vantrel2:
     }
     if (name.isEmpty())
         return Status::success();
-    if (!root->FileControl()->SaveLapFile(name, saveType))
-        return Status::failure(LapFileWriteFailed + u'\n' + name);
+    if (!root->FileControl()->SaveLapFile(name, saveType)) {
+        // The library says which file and why; one that says nothing is
+        // named here at least.
+        const QString reason = root->ErrorComment();
+        return Status::failure(LapFileWriteFailed + u'\n' + (reason.isEmpty() ? name : reason));
+    }
     sendOperationLog(refs, QStringLiteral("【ラップファイル出力】 ")
                                + CbasGeneral::FormatTime(refs.mainData->KakuteiTime(), QStringLiteral("hh時nn分"))
                                + QStringLiteral("現在 [Vantrel Ver.") + QString::number(double(version), 'f', 2)

@@ -49,6 +49,15 @@ qint32 ResultStatusCode(const QString& text);
 // every status of code 1 or more.
 TimeValue ResultKey(const QString& text);
 
+// What a writer tells of a file it could not put in place: the file, then
+// the reason.
+inline QString FileUnwritten(const QString& path, const QString& reason)
+{
+    return QStringLiteral("ファイルを書き込めません: %1（%2）").arg(path, reason);
+}
+// A save asked of a library that holds no data set.
+inline const QString NoDataSetToSave = QStringLiteral("保存するデータがありません");
+
 // Writes the picture as a PNG file; true when the file was written.
 bool SavePictureAsPng(const QImage& picture, const QString& fileName);
 bool IsPngWriterAvailable();

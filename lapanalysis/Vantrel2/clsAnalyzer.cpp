@@ -10,6 +10,7 @@
 #include "clsVantrel2.h"
 
 #include <common/CclsSort.h>
+#include <common/LapLegs.h>
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +136,10 @@ void clsAnalyzer::AddLap(std::shared_ptr<_clsLapData> lapObject)
         if (v > TimeValue()) {
             split += v;
             runner->splitTime(i).setTime(split);
-            leg.validLap = i == 1 || laps[size_t(i - 1)] >= TimeValue();
+            // A lap after a skipped or disqualified leg covers a control
+            // that was not punched: the station's no-data mark comes here as
+            // the disqualified one.
+            leg.validLap = LapLegs::MeasuredAlone(i, [&laps](int k) { return laps[size_t(k)]; });
             leg.validSplit = previousValidSplit;
         } else if (v == clsTimeValue::Skip) {
             runner->splitTime(i).setTime(clsTimeValue::Skip);

@@ -7,6 +7,7 @@
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
 #include <common/TextLineEnds.h>
+#include <common/WholeFile.h>
 #include <platform/lha/LhaArchive.h>
 
 #include <QDir>
@@ -240,7 +241,7 @@ bool clsFileControl::SaveLapFile(const QString& fileName, int lapFileType, int s
         target = folder.isEmpty() || stem.isEmpty() ? QString() : QDir(folder).filePath(stem + suffix);
     }
 
-    bool result = false;
+    Status result = Status::failure(QStringLiteral("作業フォルダを作れません"));
     if (!target.isEmpty()) {
         switch (lapFileType) {
         case VN_FILETYPE_VANTREL1:
@@ -258,7 +259,19 @@ bool clsFileControl::SaveLapFile(const QString& fileName, int lapFileType, int s
     // packing failed is no save: the archive then stays as it was.
     if (toArchive && result)
         result = PackLapArchive(target, fileName);
-    return result;
+    // A file that was not written must not pass for one that was: the
+    // caller shows the error comment, which says which file and why.
+    if (!result)
+        VantrelContext::instance().setErrorComment(basVantrelCommon::FileUnwritten(fileName, result.error()));
+    return result.ok();
+}
+
+Status clsFileControl::writeLapFile(const QString& fileName, const QByteArray& bytes)
+{
+    const Status written = WholeFile::Write(fileName, bytes);
+    // The file is named by SaveLapFile: the one the caller chose, which an
+    // archive's work file is not.
+    return written ? written : Status::failure(written.error().section(u'\n', 1));
 }
 
 QString clsFileControl::ExtractLapArchive(const QString& archivePath)
@@ -283,9 +296,12 @@ QString clsFileControl::ExtractLapArchive(const QString& archivePath)
     return found.contains(chosen) ? work.filePath(chosen) : QString();
 }
 
-bool clsFileControl::PackLapArchive(const QString& lapFilePath, const QString& archivePath)
+Status clsFileControl::PackLapArchive(const QString& lapFilePath, const QString& archivePath)
 {
-    return LhaArchive::addFile(archivePath, lapFilePath);
+    QString error;
+    if (LhaArchive::addFile(archivePath, lapFilePath, &error))
+        return Status::success();
+    return Status::failure(error.contains(u'\n') ? error.section(u'\n', 1) : error);
 }
 
 VnLapFileTypeConst clsFileControl::FileSaveMode(int filterIndex) const

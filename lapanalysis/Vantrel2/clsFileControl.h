@@ -2,6 +2,8 @@
 
 #include "Vantrel2Controls.h"
 
+#include <common/Result.h>
+
 #include <QStringList>
 
 #include <memory>
@@ -69,18 +71,22 @@ public:
 private:
     VnLapFileTypeConst applyTextRules(QString& fileData);
     bool LoadVantrel2(const QString& fileName, int loadMode, const QString& fileData);
-    bool SaveVantrel2(const QString& fileName, int saveMode);
+    // The writers: a failure says why, for the error comment that names the
+    // file.
+    Status SaveVantrel2(const QString& fileName, int saveMode);
     bool LoadVantrel1(const QString& fileName, int loadMode, const QString& fileData);
-    bool SaveVantrel1(const QString& fileName);
+    Status SaveVantrel1(const QString& fileName);
     bool LoadImportOnly(const QString& fileName, int loadMode, const QString& fileData);
     // The SPORTident and OEvent imports and the IOF result list.
     bool LoadSportIdent(const QString& fileName, int loadMode, const QString& fileData);
     bool LoadOEvent(const QString& fileName, int loadMode, const QString& fileData);
-    bool SaveIofResultList(const QString& fileName, int saveMode);
+    Status SaveIofResultList(const QString& fileName, int saveMode);
     // The course described in full, inside the Result element being written.
     void AppendCourseVariation(const clsCourseData& course, QXmlStreamWriter& xml);
     QString ExtractLapArchive(const QString& archivePath);
-    bool PackLapArchive(const QString& lapFilePath, const QString& archivePath);
+    Status PackLapArchive(const QString& lapFilePath, const QString& archivePath);
+    // The lap file's bytes put in place whole, or the old file kept.
+    static Status writeLapFile(const QString& fileName, const QByteArray& bytes);
     void raiseProgress(int percent);
     // A line of a text list as the readers walk it: nothing when it holds
     // only separators and blanks, else trimmed of blanks.

@@ -200,9 +200,7 @@ public:
     {
         const QString target = path(name);
         if (const Status written = WholeFile::Write(target, bytes); !written)
-            throw RunFailure(QStringLiteral("ファイルを書き込めません: %1（%2）")
-                                 .arg(target, written.error().section(u'\n', 1))
-                                 .toStdString());
+            throw RunFailure(basVantrelCommon::FileUnwritten(target, written.error().section(u'\n', 1)).toStdString());
     }
 
     // The classes (and courses) of the run, each with a file name of its
@@ -371,12 +369,12 @@ bool clsFileControl::OutputHtml(const QString& outputFolderIn, const QString& in
         }
         if (!lap1File.isEmpty()) {
             if (!SaveLapFile(run.path(lap1File), VN_FILETYPE_VANTREL1, VN_SAVEMODE_NORMAL))
-                throw RunFailure(QStringLiteral("ラップファイルを保存できません: %1").arg(lap1File).toStdString());
+                throw RunFailure(VantrelContext::instance().errorComment().toStdString());
             links += QStringLiteral("&nbsp;[<a href=\"") + url(lap1File) + QStringLiteral("\">didiva用データ</a>]");
         }
         if (!lap2File.isEmpty()) {
             if (!SaveLapFile(run.path(lap2File), VN_FILETYPE_VANTREL2, VN_SAVEMODE_NORMAL))
-                throw RunFailure(QStringLiteral("ラップファイルを保存できません: %1").arg(lap2File).toStdString());
+                throw RunFailure(VantrelContext::instance().errorComment().toStdString());
             links += QStringLiteral("&nbsp;[<a href=\"") + url(lap2File) + QStringLiteral("\">didiva２用データ</a>]");
         }
         if (withIndex && !links.isEmpty())

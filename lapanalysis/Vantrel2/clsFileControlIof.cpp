@@ -13,7 +13,6 @@
 #include "clsVantrel2.h"
 
 #include <common/CbasGeneral.h>
-#include <common/WholeFile.h>
 
 #include <QBuffer>
 #include <QXmlStreamWriter>
@@ -135,11 +134,11 @@ void clsFileControl::AppendCourseVariation(const clsCourseData& course, QXmlStre
     xml.writeEndElement();
 }
 
-bool clsFileControl::SaveIofResultList(const QString& fileName, int)
+Status clsFileControl::SaveIofResultList(const QString& fileName, int)
 {
     auto root = VantrelContext::instance().currentRoot();
     if (!root)
-        return false;
+        return Status::failure(basVantrelCommon::NoDataSetToSave);
     try {
         auto holder = root->NewResultsHolder();
         auto event = std::static_pointer_cast<clsEventData>(root->EventData());
@@ -287,11 +286,11 @@ bool clsFileControl::SaveIofResultList(const QString& fileName, int)
         xml.writeEndElement();
         xml.writeEndDocument();
         if (xml.hasError())
-            return false;
+            return Status::failure(QStringLiteral("XMLを組み立てられません"));
 
-        return WholeFile::Write(fileName, bytes).ok();
-    } catch (const std::exception&) {
-        return false;
+        return writeLapFile(fileName, bytes);
+    } catch (const std::exception& failure) {
+        return Status::failure(QString::fromStdString(failure.what()));
     }
 }
 

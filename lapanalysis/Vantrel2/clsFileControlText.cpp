@@ -16,7 +16,6 @@
 #include <common/Cp932.h>
 #include <common/CsvText.h>
 #include <common/NumberText.h>
-#include <common/WholeFile.h>
 
 
 #include <array>
@@ -186,11 +185,11 @@ void applyKeyLine(clsVantrel2& root, const QString& line, int loadMode)
 
 } // namespace
 
-bool clsFileControl::SaveVantrel1(const QString& fileName)
+Status clsFileControl::SaveVantrel1(const QString& fileName)
 {
     auto root = VantrelContext::instance().currentRoot();
     if (!root)
-        return false;
+        return Status::failure(basVantrelCommon::NoDataSetToSave);
     auto event = std::static_pointer_cast<clsEventData>(root->EventData());
     const TimeValue eventDate = std::static_pointer_cast<clsDateValue>(event->EventDate())->time();
 
@@ -244,7 +243,7 @@ bool clsFileControl::SaveVantrel1(const QString& fileName)
         }
     }
 
-    return WholeFile::Write(fileName, Cp932::encode(lines.join(CrLf) + CrLf)).ok();
+    return writeLapFile(fileName, Cp932::encode(lines.join(CrLf) + CrLf));
 }
 
 bool clsFileControl::LoadVantrel1(const QString& fileName, int loadMode, const QString& fileData)

@@ -13,7 +13,6 @@
 
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
-#include <common/WholeFile.h>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -130,11 +129,11 @@ QString parserFailure(const QString& description)
 
 } // namespace
 
-bool clsFileControl::SaveVantrel2(const QString& fileName, int saveMode)
+Status clsFileControl::SaveVantrel2(const QString& fileName, int saveMode)
 {
     auto root = VantrelContext::instance().currentRoot();
     if (!root)
-        return false;
+        return Status::failure(basVantrelCommon::NoDataSetToSave);
     // Made in memory and written whole: a full disk keeps the file it had.
     QByteArray bytes;
     QBuffer file(&bytes);
@@ -250,7 +249,9 @@ bool clsFileControl::SaveVantrel2(const QString& fileName, int saveMode)
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError() && WholeFile::Write(fileName, bytes).ok();
+    if (xml.hasError())
+        return Status::failure(QStringLiteral("XMLを組み立てられません"));
+    return writeLapFile(fileName, bytes);
 }
 
 bool clsFileControl::LoadVantrel2(const QString& fileName, int loadMode, const QString& fileData)

@@ -6,6 +6,7 @@
 #include <function/facade/basStandardFunction.h>
 #include <function/facade/clsVezuvuStandardFunction.h>
 #include <function/printing/frmSelectPrinter.h>
+#include <tests/support/TestFiles.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -179,14 +180,58 @@ TEST_F(PersonalPrintServices, AFailingPrintIsToldAndTheNextRunnerStillPrints)
     // Through the data model: the records of a read are applied all the same.
     w.live(QStringLiteral("自動計時データ,1,P2,0:22:00,10:22:00"));
     EXPECT_EQ(w.mainData().RunnerData(1)->Result(), QStringLiteral("P2"));
-    ASSERT_EQ(w.shownErrors.size(), 1);
-    EXPECT_TRUE(w.shownErrors.first().contains(QStringLiteral("印刷時にエラーが発生しました")));
-    ASSERT_EQ(boxes.size(), 1) << "the lap sheet's book tells its own";
-    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("ERROR:Printer Error"))) << boxes.first().toStdString();
+    // The sheet and the report each tell theirs in the error window, with
+    // what the printer said; no box waits for an answer.
+    ASSERT_EQ(w.shownErrors.size(), 2);
+    for (const QString& shown : w.shownErrors) {
+        EXPECT_TRUE(shown.contains(QStringLiteral("印刷時にエラーが発生しました"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("test: paper jam"))) << shown.toStdString();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 
     w.live(QStringLiteral("自動計時データ,3,P2,0:22:00,10:23:00"));
     EXPECT_EQ(printer.documents, 1);
-    EXPECT_EQ(w.shownErrors.size(), 1);
+    EXPECT_EQ(w.shownErrors.size(), 2);
+}
+
+// The disk fills while the services print by themselves to a PDF file: the
+// print made earlier stays, and the operator reads in the error window, in
+// the system's words, which file could not be written and why; no box in
+// another language stops the next runners' prints until it is answered.
+TEST_F(PersonalPrintServices, AFullDiskIsToldInTheErrorWindowWithTheFileAndWhy)
+{
+    w.setItem(QStringLiteral("PENA_REPORT_COUNT"), QStringLiteral("1"));
+    struct Row {
+        const char* name;
+        bool lapService;
+        QString record;
+    };
+    const Row rows[] = {
+        {"the personal lap sheet", true, QStringLiteral("自動計時データ,2,,0:21:00,10:22:00")},
+        {"the penalty report", false, QStringLiteral("自動計時データ,1,P2,0:22:00,10:22:00")},
+    };
+    const QString pdf = m_dir.filePath(QStringLiteral("documents.pdf"));
+    const QByteArray earlier = "%PDF-1.4 an earlier print\n%%EOF\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        facade.PrintPersonalLapService(row.lapService);
+        facade.PrintPenaReportService(!row.lapService);
+        w.shownErrors.clear();
+        TestFiles::writeBytes(pdf, earlier);
+        {
+            TestFiles::FullDisk disk(4096);
+            w.live(row.record);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        ASSERT_EQ(w.shownErrors.size(), 1) << w.shownErrors.join(u'|').toStdString();
+        const QString& shown = w.shownErrors.first();
+        for (const QString& words : {QStringLiteral("印刷時にエラーが発生しました"), pdf,
+                                     QStringLiteral("ファイルが大きくなりすぎました")})
+            EXPECT_TRUE(shown.contains(words)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Printer Error"))) << shown.toStdString();
+        EXPECT_EQ(TestFiles::readBytes(pdf), earlier);
+    }
 }
 
 TEST_F(PersonalPrintServices, ThePrinterPickPrintsOnTheChosenPrinterAndPaper)

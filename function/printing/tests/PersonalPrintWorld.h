@@ -71,10 +71,8 @@ public:
         basPrintLap::EcardPrintSources s;
         s.print = sources();
         s.ecardSettings = &control;
-        s.bookErrors = [this](const QString& text, const QString& title) { bookErrors << title + u':' + text; };
         return s;
     }
 
     clsEcardControl control;
-    QStringList bookErrors;
 };

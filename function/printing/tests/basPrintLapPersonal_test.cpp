@@ -240,7 +240,6 @@ TEST_F(PersonalLapSheet, PrinterPaperAndOrientationFromTheItems)
     basPrintLap::OutputPersonalLap(sources, 1, QStringLiteral("Office"), 0, -1);
     EXPECT_EQ(printer.PaperSize(), 8);
     EXPECT_TRUE(w.shownErrors.isEmpty());
-    EXPECT_TRUE(w.bookErrors.isEmpty());
 }
 
 } // namespace
