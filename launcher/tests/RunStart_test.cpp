@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -110,10 +109,9 @@ TEST(RunStart, TheStartMenuTellsWhereTheWizardProposesNewEvents)
         EXPECT_EQ(told, row.told);
 
         // The wizard, on the same settings, proposes its folder there.
-        const QByteArray oldHome = qgetenv("HOME");
-        const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+        EnvironmentScope wizardsHome;
+        wizardsHome.set("HOME", home);
+        wizardsHome.set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
         frmNewFolder wizard(&folder.window(), QDate(2005, 1, 10));
         wizard.txtData(0)->setText(QStringLiteral("練習会"));
         wizard.cboYear()->setCurrentIndex(1);
@@ -121,8 +119,6 @@ TEST(RunStart, TheStartMenuTellsWhereTheWizardProposesNewEvents)
         wizard.cboDate()->setCurrentIndex(18);
         wizard.cmdTaikaiNext_Click();
         EXPECT_EQ(wizard.txtFolder()->text(), told + QStringLiteral("20050519 - 練習会/"));
-        qputenv("HOME", oldHome);
-        qputenv("XDG_CONFIG_HOME", oldConfigHome);
     }
 }
 

@@ -309,33 +309,6 @@ TEST_F(NewFolderWizard, AFailedStepIsNamedAndChangesNothing)
     QFile::setPermissions(m_folder.path(QStringLiteral("Data")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// Sets environment variables for the life of the object.
-class EnvironmentScope {
-public:
-    void set(const char* name, const QString& value)
-    {
-        m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~EnvironmentScope()
-    {
-        for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
-            if (it->wasSet)
-                qputenv(it->name, it->value);
-            else
-                qunsetenv(it->name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        QByteArray value;
-    };
-    QList<Saved> m_saved;
-};
-
 // Every level of the folder that is missing is made, whether the wizard
 // proposed it (in a documents folder that a desktop without one names all
 // the same) or the operator typed it; where a level cannot be made, none
