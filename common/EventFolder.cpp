@@ -186,10 +186,10 @@ bool isAsciiLetter(QChar c)
 }
 
 // Whether the bytes read as text a list would hold in code page 932: every
-// byte a defined character (none of the user-defined area, none of the
-// single bytes the code page leaves unassigned), and no half-width katakana
-// glued to a Latin letter, which lists never write and which the
-// multi-byte forms of accented letters become.
+// byte part of a defined character (the decoder flags the codes the code
+// page leaves unassigned), none of the user-defined area or C1 controls, and
+// no half-width katakana glued to a Latin letter, which lists never write
+// and which the two-byte forms of accented letters become ("é" is "ﾃｩ").
 bool isSensibleCp932(const QByteArray& bytes)
 {
     QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
@@ -198,7 +198,7 @@ bool isSensibleCp932(const QByteArray& bytes)
         return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c == 0x1A || c == QChar::ReplacementCharacter || (c >= 0x80 && c <= 0xA0) || (c >= 0xE000 && c <= 0xF8FF))
+        if ((c >= 0x80 && c <= 0xA0) || (c >= 0xE000 && c <= 0xF8FF))
             return false;
         if (isHalfWidthKatakana(text[i])
             && ((i > 0 && isAsciiLetter(text[i - 1])) || (i + 1 < text.size() && isAsciiLetter(text[i + 1]))))
