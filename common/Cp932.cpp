@@ -11,8 +11,6 @@ namespace Cp932 {
 
 namespace {
 
-constexpr char CodecName[] = "windows-31j";
-
 // For every BMP code unit, how many bytes it takes in code page 932 (0 when it
 // cannot be held). Built once by decoding every one- and two-byte sequence,
 // which is cheaper and more exact than asking the encoder char by char.

@@ -8,6 +8,9 @@
 // the code page cannot hold is written as "?" and is one byte wide.
 namespace Cp932 {
 
+// The codec's name for QStringDecoder and QStringEncoder.
+inline constexpr char CodecName[] = "windows-31j";
+
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
 

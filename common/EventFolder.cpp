@@ -1,11 +1,13 @@
 #include "EventFolder.h"
 
 #include "CbasGeneral.h"
+#include "Cp932.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace EventFolder {
 
@@ -78,30 +80,63 @@ bool IsLastingFolder(const QString& folder)
     return true;
 }
 
+namespace {
+
+// Whether a new folder can be made inside the folder and last: the folder
+// is there or can be made, level by level, below one that takes files.
+bool canHoldNewFolder(const QString& folder)
+{
+    // The nearest level that exists decides: the levels below it are made
+    // by whoever makes the new folder.
+    QString level = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo::exists(level)) {
+        const QString up = QFileInfo(level).path();
+        if (up == level)
+            return false;
+        level = up;
+    }
+    const QFileInfo found(level);
+    return found.isDir() && found.isWritable() && IsLastingFolder(folder);
+}
+
+} // namespace
+
 QString NewEventParent(const QString& configuredFolder, const QString& programFolder)
 {
     // The folder last used may have been moved away since; the folder that
     // held it is still where the operator keeps events, unless it is a
     // place the computer empties (a demo's copy of the sample event).
+    QStringList places;
     if (!configuredFolder.isEmpty()) {
         const QString parent = SearchFolder(configuredFolder, QString());
-        if (QFileInfo(parent).isDir() && IsLastingFolder(parent))
-            return parent;
+        if (QFileInfo(parent).isDir())
+            places << parent;
     }
-    const QString data = CbasGeneral::AddPathDelimiter(programFolder) + QStringLiteral("Data/");
-    const QFileInfo dataInfo(data);
-    if (!programFolder.isEmpty() && dataInfo.isDir() && dataInfo.isWritable() && IsLastingFolder(data))
-        return data;
-    return DialogFolder(QString());
+    // Data/ beside the programs only where someone made it: an installed
+    // program's folder is no place for events.
+    if (!programFolder.isEmpty() && QFileInfo(CbasGeneral::AddPathDelimiter(programFolder) + QStringLiteral("Data")).isDir())
+        places << CbasGeneral::AddPathDelimiter(programFolder) + QStringLiteral("Data/");
+    // A desktop without a documents folder (root's, a minimal one) still
+    // has the home it would be made in.
+    places << CbasGeneral::AddPathDelimiter(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+           << CbasGeneral::AddPathDelimiter(QDir::homePath());
+    for (const QString& place : std::as_const(places))
+        if (place.size() > 1 && canHoldNewFolder(place))
+            return place;
+    return QString();
 }
 
-bool IsUtf8Text(const QByteArray& bytes)
+namespace {
+
+// How the bytes read as UTF-8: not at all, as ASCII alone, or with
+// multi-byte forms (and whether any is three or four bytes long).
+enum class Utf8Reading { Invalid, Ascii, TwoByteForms, LongerForms };
+
+Utf8Reading readAsUtf8(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return true;
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype size = bytes.size();
-    bool beyondAscii = false;
+    Utf8Reading reading = Utf8Reading::Ascii;
     for (qsizetype i = 0; i < size;) {
         const uchar lead = p[i];
         if (lead < 0x80) {
@@ -120,30 +155,127 @@ bool IsUtf8Text(const QByteArray& bytes)
             length = 4;
             c = lead & 0x07;
         } else {
-            return false;
+            return Utf8Reading::Invalid;
         }
         if (i + length > size)
-            return false;
+            return Utf8Reading::Invalid;
         for (int k = 1; k < length; ++k) {
             if ((p[i + k] & 0xC0) != 0x80)
-                return false;
+                return Utf8Reading::Invalid;
             c = (c << 6) | (p[i + k] & 0x3F);
         }
         // Overlong forms and surrogates are no UTF-8 a program writes.
         if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF))
             || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        // A sequence that decodes to a character no list holds is more
-        // likely code page 932 bytes that happen to pair up.
-        const bool listCharacter = (c >= 0xA0 && c <= 0x24F) || (c >= 0x2000 && c <= 0x2BFF)
-                                   || (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF)
-                                   || (c >= 0xFF00 && c <= 0xFFEF) || c >= 0x20000;
-        if (!listCharacter)
-            return false;
-        beyondAscii = true;
+            return Utf8Reading::Invalid;
+        reading = length == 2 && reading != Utf8Reading::LongerForms ? Utf8Reading::TwoByteForms
+                                                                     : Utf8Reading::LongerForms;
         i += length;
     }
-    return beyondAscii;
+    return reading;
+}
+
+bool isHalfWidthKatakana(QChar c)
+{
+    return c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c.unicode() >= u'A' && c.unicode() <= u'Z') || (c.unicode() >= u'a' && c.unicode() <= u'z');
+}
+
+// Whether the bytes read as text a list would hold in code page 932: every
+// byte part of a defined character (the decoder flags the codes the code
+// page leaves unassigned), none of the user-defined area or C1 controls, and
+// no half-width katakana glued to a Latin letter, which lists never write
+// and which the two-byte forms of accented letters become ("é" is "ﾃｩ").
+bool isSensibleCp932(const QByteArray& bytes)
+{
+    QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c >= 0x80 && c <= 0xA0) || (c >= 0xE000 && c <= 0xF8FF))
+            return false;
+        if (isHalfWidthKatakana(text[i])
+            && ((i > 0 && isAsciiLetter(text[i - 1])) || (i + 1 < text.size() && isAsciiLetter(text[i + 1]))))
+            return false;
+    }
+    return true;
+}
+
+// The script of a letter of a name written in two-byte UTF-8 forms: Latin
+// (ASCII, the accented letters of Latin-1 and Latin Extended-A, and
+// Vietnamese's horned O and U), Greek or Cyrillic; 0 for anything else.
+int nameScript(QChar c)
+{
+    if (isAsciiLetter(c))
+        return 1;
+    const char16_t u = c.unicode();
+    if (!c.isLetter())
+        return 0;
+    if ((u >= 0xC0 && u <= 0x17F) || u == 0x1A0 || u == 0x1A1 || u == 0x1AF || u == 0x1B0)
+        return 1;
+    if (u >= 0x370 && u <= 0x3FF)
+        return 2;
+    if (u >= 0x400 && u <= 0x4FF)
+        return 3;
+    return 0;
+}
+
+// Whether the text holds a word of a name: two letters or more of one
+// script, beyond ASCII, a Latin one with an ASCII letter in it. Half-width
+// katakana read as UTF-8 make single letters of scattered blocks.
+bool holdsNameWord(const QString& text)
+{
+    int script = 0;
+    int length = 0;
+    bool beyondAscii = false;
+    bool ascii = false;
+    const auto wordEnds = [&] {
+        const bool word = script != 0 && length >= 2 && beyondAscii && (script != 1 || ascii);
+        script = length = 0;
+        beyondAscii = ascii = false;
+        return word;
+    };
+    for (const QChar c : text) {
+        const int of = nameScript(c);
+        if ((of == 0 || (script != 0 && of != script)) && wordEnds())
+            return true;
+        if (of == 0)
+            continue;
+        script = of;
+        ++length;
+        (c.unicode() < 0x80 ? ascii : beyondAscii) = true;
+    }
+    return wordEnds();
+}
+
+} // namespace
+
+bool IsUtf8Text(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    switch (readAsUtf8(bytes)) {
+    case Utf8Reading::Invalid:
+    case Utf8Reading::Ascii:
+        return false;
+    case Utf8Reading::LongerForms:
+        // Code page 932 text pairs up into three-byte forms only by chance
+        // (a second-level kanji before two bytes of 80-BF), never through
+        // a whole list.
+        return true;
+    case Utf8Reading::TwoByteForms:
+        break;
+    }
+    // Two-byte forms are also pairs of half-width katakana ("ﾆｼ" is the
+    // bytes of "Ƽ"): the reading that makes sense wins, code page 932 when
+    // both do.
+    return !isSensibleCp932(bytes) || holdsNameWord(QString::fromUtf8(bytes));
 }
 
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes)
@@ -170,7 +302,10 @@ Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool r
             QStringLiteral("%1 は UTF-8 で保存されているため、読み込みません。\n%2\n"
                            "シフトJIS（コードページ 932）か、BOM 付きの UTF-16LE で保存し直してください"
                            "（表計算ソフトでは「CSV UTF-8」ではなく「CSV（コンマ区切り）」）。"
-                           "端末では次の行で変換できます:\n    %3 > %4 && mv %4 %5")
+                           "端末では次の行で変換できます:\n    %3 > %4 && mv %4 %5\n"
+                           "変換した後は大会フォルダを開き直すと読み込まれます（サーバプログラムでは"
+                           "「ネットワーク」→「再接続」、サーバモードのメインウインドウでは「ネットワーク」→「切断」の後「接続」、"
+                           "またはサーバの起動し直し。クラス・Ｅカード設定は開き直し）。")
                 .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), source, converted, file));
     }
     file.close();

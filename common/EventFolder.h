@@ -40,16 +40,19 @@ QString DialogFolder(const QString& configuredFolder);
 // inside the system's temporary folder (TMPDIR, else /tmp), shared memory
 // and the session's runtime folder, which the system empties.
 bool IsLastingFolder(const QString& folder);
-// Where a new event folder is proposed: beside the folder last used while
-// the folder above it exists and lasts; else in the program folder's Data/
-// while it is a folder that takes files; else in the user's documents.
+// Where a new event folder is proposed, always a folder that is there or
+// can be made and that lasts: beside the folder last used; else in the
+// program folder's Data/ where one was made; else in the user's documents
+// (made when missing); else in the home folder. Empty when none will do.
 // Ends in "/".
 QString NewEventParent(const QString& configuredFolder, const QString& programFolder);
 
-// Whether the bytes are text saved as UTF-8: they begin with its mark
-// (EF BB BF), or they hold characters beyond ASCII, every one a whole UTF-8
-// sequence of a character a Japanese list holds (Latin letters, Japanese
-// and full-width forms), which code page 932 text almost never is.
+// Whether the bytes are text saved as UTF-8, told by decoding them: they
+// begin with its mark (EF BB BF), or they decode as UTF-8 with its
+// multi-byte forms and not as sensible code page 932. A list of half-width
+// katakana alone ("ﾆｼ", also two-byte UTF-8) stays code page 932; a lone
+// Greek or Cyrillic letter beside ASCII alone reads the same either way and
+// is taken as code page 932 too.
 bool IsUtf8Text(const QByteArray& bytes);
 // The lines of one of the event's lists (Class.dat, Startlist.dat, ...) as
 // CbasGeneral::ReadTextLines reads them. A list saved as UTF-8 is refused

@@ -263,6 +263,13 @@ QDate frmNewFolder::chosenDate() const
     return QDate(year, month, day);
 }
 
+QString frmNewFolder::ProposedParent(clsVezuvuConfigSystem& config, const QString& programFolder)
+{
+    const QString lastUsed = EventFolder::ConfiguredFolder(
+        config.Value(QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER")), programFolder);
+    return EventFolder::NewEventParent(lastUsed, programFolder);
+}
+
 void frmNewFolder::cmdTaikaiNext_Click()
 {
     const QDate date = chosenDate();
@@ -272,13 +279,9 @@ void frmNewFolder::cmdTaikaiNext_Click()
         box.exec();
         return;
     }
-    // Beside the event last used where that lasts, else in the program
-    // folder's Data/ or the user's documents. The event name only names the
-    // folder: nothing of it may climb out of there or hide the folder.
-    const QString lastUsed = EventFolder::ConfiguredFolder(
-        ParentForm->ConfigSystem().Value(QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER")),
-        ParentForm->ProgramFolder());
-    QString folder = EventFolder::NewEventParent(lastUsed, ParentForm->ProgramFolder())
+    // The event name only names the folder: nothing of it may climb out of
+    // there or hide the folder.
+    QString folder = ProposedParent(ParentForm->ConfigSystem(), ParentForm->ProgramFolder())
                      + date.toString(QStringLiteral("yyyyMMdd"));
     const QString name = CbasGeneral::MakeValidFileName(m_txtName->text());
     if (!m_txtName->text().isEmpty() && !name.isEmpty())
@@ -356,9 +359,26 @@ Status frmNewFolder::prepareFolder(const QString& folder, bool& cancelled)
         }
         return Status::success();
     }
-    // One level only: the parent must exist already.
-    if (::mkdir(QFile::encodeName(bare).constData(), 0777) != 0)
-        return Status::failure(QStringLiteral("フォルダ %1 を作成できません。\n%2").arg(folder, systemReason()));
+    // Every missing level is made, from the top down; when one cannot be
+    // made, those made so far go again, so a failure leaves nothing behind.
+    QStringList missing;
+    for (QString level = bare; !QFileInfo::exists(level) && !QFileInfo(level).isSymLink();) {
+        missing.prepend(level);
+        const QString up = QFileInfo(level).path();
+        if (up == level)
+            break;
+        level = up;
+    }
+    QStringList made;
+    for (const QString& level : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(level).constData(), 0777) != 0) {
+            const QString reason = systemReason();
+            for (auto it = made.crbegin(); it != made.crend(); ++it)
+                QDir().rmdir(*it);
+            return Status::failure(QStringLiteral("フォルダ %1 を作成できません。\n%2").arg(folder, reason));
+        }
+        made << level;
+    }
     return Status::success();
 }
 

@@ -10,15 +10,17 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class clsVezuvuConfigSystem;
 class frmCalender;
 class frmLaunch;
 
 // "新規作成": makes the folder of a new event. It asks for the event's name,
-// date, terrain and kind, proposes a folder under the program folder's
-// Data/, makes (or empties) it, starts its Change.dat with the event record
-// and, for a small training event without entries, writes the classes and
-// open start slots. The folder becomes the configured event folder and the
-// launcher's SelectedItem; any failure leaves both as they were.
+// date, terrain and kind, proposes a folder where it can be made and lasts,
+// makes it with every missing level (or empties it), starts its Change.dat
+// with the event record and, for a small training event without entries,
+// writes the classes and open start slots. The folder becomes the
+// configured event folder and the launcher's SelectedItem; any failure
+// leaves both as they were.
 class frmNewFolder : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +28,11 @@ public:
 
     // Today fixes the listed years (tests give their own).
     explicit frmNewFolder(frmLaunch* parentForm, const QDate& today = QDate::currentDate());
+
+    // The folder in which the wizard proposes a new event's folder, ending
+    // in "/", or empty when no place will do; the start menu prints it when
+    // asked ("--new-event-folder"), so the run command tells the same place.
+    static QString ProposedParent(clsVezuvuConfigSystem& config, const QString& programFolder);
 
     void cmdTaikaiNext_Click();
     void cmdEasyNext_Click();

@@ -410,6 +410,62 @@ TEST_F(basMainTest, AWrongPasswordIsToldAndNothingIsLeftWaiting)
     EXPECT_TRUE(ServerProcess::waitFor([&] { return program.network()->Connected(); }, 20000));
 }
 
+// The line a refused second console prints, run as it stands beside the
+// first on an event with a password: it names no password, so the server
+// refuses it, and the console opens its login window at once on the host,
+// where the password joins.
+TEST_F(basMainTest, TheRefusalLineOnAnEventWithAPasswordOpensTheLoginAtOnce)
+{
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start(QStringLiteral("Sesame9"))) << server.why().toStdString();
+    const QStringList given{QStringLiteral("-c"), QStringLiteral("127.0.0.1,Sesame9")};
+    auto first = std::make_unique<basMain>(options(server.port()));
+    ASSERT_TRUE(first->Main(given));
+    ASSERT_TRUE(joined(*first));
+    {
+        basMain second(options(server.port()));
+        EXPECT_FALSE(second.Main(given));
+    }
+    // One console to a process: the first has done its part.
+    first.reset();
+    ASSERT_EQ(m_refusals.size(), 1);
+    const QString refusal = m_refusals[0];
+    EXPECT_FALSE(refusal.contains(QStringLiteral("Sesame9"))) << refusal.toStdString();
+    const qsizetype at = refusal.indexOf(QStringLiteral("    VEZUVU_CONFIG_DIR="));
+    ASSERT_GE(at, 0) << refusal.toStdString();
+    const QStringList words = QProcess::splitCommand(refusal.mid(at, refusal.indexOf(u'\n', at) - at));
+    const qsizetype program = words.indexOf(QStringLiteral("-d)")) + 1;
+    ASSERT_GT(program, 0) << refusal.toStdString();
+    const QStringList printed = words.mid(program + 1);
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
+
+    // A runtime folder of its own, as the line gives it.
+    TestFiles::TempFolder runtime;
+    basMain::Options own = options(server.port());
+    own.lockFolder = runtime.path();
+    basMain beside(own);
+    QStringList shown;
+    ASSERT_TRUE(beside.Main(printed));
+    beside.errorSystem()->setWindowPresenter([&shown](QWidget* window, bool, QWidget*) {
+        if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+            shown << text->toPlainText();
+        delete window;
+    });
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return beside.login()->loginWindow() != nullptr; }))
+        << "no login window: " << shown.join(u'\n').toStdString();
+    frmLogin* login = beside.login()->loginWindow();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return login->isVisible(); }));
+    EXPECT_TRUE(shown.join(u'\n').contains(QStringLiteral("パスワードが違います"))) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(login->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("127.0.0.1"));
+    auto* password = login->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(password->isVisible());
+    password->setText(QStringLiteral("Sesame9"));
+    login->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    EXPECT_TRUE(joined(beside));
+}
+
 TEST_F(basMainTest, InServerModeAHandedOverPasswordBecomesTheEvents)
 {
     const quint16 port = ServerProcess::freePort();

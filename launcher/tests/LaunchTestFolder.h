@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
+
 #include <memory>
 
 // A program folder of its own and a configuration store of its own, for a
@@ -72,4 +74,31 @@ private:
     QByteArray m_oldTemp;
     bool m_hadTemp = false;
     std::unique_ptr<frmLaunch> m_window;
+};
+
+// Sets environment variables for the life of the object.
+class EnvironmentScope {
+public:
+    void set(const char* name, const QString& value)
+    {
+        m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~EnvironmentScope()
+    {
+        for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
+            if (it->wasSet)
+                qputenv(it->name, it->value);
+            else
+                qunsetenv(it->name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+    QList<Saved> m_saved;
 };

@@ -263,9 +263,6 @@ TEST_F(NewFolderWizard, AFailedStepIsNamedAndChangesNothing)
         std::function<bool(NewFolderWizard&)> prepare;
         const char* message;
     } const rows[] = {
-        {"the parent is missing",
-         [](NewFolderWizard& t) { return QDir(t.m_folder.path(QStringLiteral("Data"))).removeRecursively(); },
-         "を作成できません。"},
         {"the parent is a file",
          [](NewFolderWizard& t) {
              QDir(t.m_folder.path(QStringLiteral("Data"))).removeRecursively();
@@ -310,6 +307,71 @@ TEST_F(NewFolderWizard, AFailedStepIsNamedAndChangesNothing)
         EXPECT_EQ(m_wizard->currentPage(), 3);
     }
     QFile::setPermissions(m_folder.path(QStringLiteral("Data")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Every level of the folder that is missing is made, whether the wizard
+// proposed it (in a documents folder that a desktop without one names all
+// the same) or the operator typed it; where a level cannot be made, none
+// of those made before it stays.
+TEST_F(NewFolderWizard, EveryMissingLevelIsMadeAndAFailedOneLeavesNothing)
+{
+    EnvironmentScope environment;
+    const QString home = m_folder.path(QStringLiteral("Home"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
+    environment.set("HOME", home);
+    environment.set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+    ASSERT_FALSE(QFileInfo::exists(home + QStringLiteral("/Documents")));
+    QDir(m_folder.path(QStringLiteral("Data"))).removeRecursively();
+
+    struct Row {
+        const char* name;
+        QString lastUsed;
+        QString typed; // empty: the proposal as it stands
+        QString made;
+    } const rows[] = {
+        {"the proposal in a documents folder not yet made", QString(), QString(),
+         home + QStringLiteral("/Documents/20050519 - 練習会/")},
+        {"the proposal beside the demo's copy, no documents folder",
+         m_folder.makeEvent(QStringLiteral("SystemTemp/tmp.Q1/sample-event")), QString(),
+         home + QStringLiteral("/Documents/20050519 - 練習会/")},
+        {"a typed path of several missing levels", QString(), m_folder.path(QStringLiteral("Events/2005/Spring/Cup/")),
+         m_folder.path(QStringLiteral("Events/2005/Spring/Cup/"))},
+        {"a typed relative path", QString(), QStringLiteral("./Club/2005/Cup"), m_folder.path(QStringLiteral("Club/2005/Cup/"))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(home + QStringLiteral("/Documents")).removeRecursively();
+        m_folder.configure(row.lastUsed);
+        m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
+        fillEvent(QStringLiteral("練習会"), false);
+        if (row.typed.isEmpty())
+            EXPECT_EQ(m_wizard->txtFolder()->text(), row.made);
+        else
+            m_wizard->txtFolder()->setText(row.typed);
+        ModalSteps steps;
+        steps.answer(QMessageBox::Ok);
+        m_wizard->cmdFinish_Click();
+        EXPECT_EQ(steps.seen, QStringList()) << "no message";
+        EXPECT_TRUE(QFile::exists(row.made + QStringLiteral("Change.dat")));
+        EXPECT_EQ(m_folder.window().SelectedItem, row.made);
+        EXPECT_EQ(CbasGeneral::GetAbsolutePath(m_folder.configured(), m_folder.programFolder()), row.made);
+    }
+
+    // A name longer than the file system takes cannot be made: the levels
+    // above it that the wizard made go again.
+    m_folder.configure(QStringLiteral("./Data/Before/"));
+    m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
+    fillEvent(QStringLiteral("練習会"), false);
+    const QString tooLong = m_folder.path(QStringLiteral("Fresh/Sub/")) + QString(300, u'a');
+    m_wizard->txtFolder()->setText(tooLong);
+    ModalSteps steps;
+    steps.answer(QMessageBox::Ok);
+    m_wizard->cmdFinish_Click();
+    ASSERT_EQ(steps.seen.size(), 1);
+    EXPECT_TRUE(steps.seen[0].contains(QStringLiteral("を作成できません。"))) << steps.seen[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_folder.path(QStringLiteral("Fresh"))));
+    EXPECT_EQ(m_folder.configured(), QStringLiteral("./Data/Before/"));
+    EXPECT_EQ(m_wizard->currentPage(), 3);
 }
 
 TEST_F(NewFolderWizard, AnEmptyFolderNameIsRefused)

@@ -102,8 +102,10 @@ bool basServerMain::Main(const QStringList& arguments)
     // The window paints before the folder is read, which blocks for a while.
     QCoreApplication::processEvents();
 
+    // A folder given on the command line opens with the password handed
+    // over as the login's choice would.
     if (!line.connectionValue.isEmpty())
-        m_network->Connect(line.connectionValue);
+        m_network->Connect(clsStandardNetwork::WithHandedPassword(line.connectionValue));
     else
         m_login->ShowLogin();
     return true;

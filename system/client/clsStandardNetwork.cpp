@@ -43,6 +43,9 @@ clsStandardNetwork::clsStandardNetwork(const Objects& objects, QObject* parent)
         connect(receiver.get(), &clsMainDataEventReceiver::NetworkDisconnect, this,
                 &clsStandardNetwork::dataDisconnected);
     }
+    if (m_objects.networkSystem)
+        connect(m_objects.networkSystem, &clsVezuvuNetworkSystem::passwordRefused, this,
+                &clsStandardNetwork::askPasswordAgain);
 }
 
 clsStandardNetwork::~clsStandardNetwork()
@@ -68,6 +71,18 @@ void clsStandardNetwork::ShowLogin()
 frmLogin* clsStandardNetwork::loginWindow() const
 {
     return m_login;
+}
+
+void clsStandardNetwork::askPasswordAgain()
+{
+    // A station started with the host alone (as the line a refused second
+    // copy prints) joins an event with a password only through the login
+    // window: it opens at once, on the host refused, ready for the password.
+    if (m_login)
+        return;
+    ShowLogin();
+    if (m_login)
+        m_login->askPasswordFor(m_host);
 }
 
 void clsStandardNetwork::rememberWindow(QWidget* window)
@@ -97,7 +112,8 @@ void clsStandardNetwork::startConnecting(const QString& hostValue, bool showWait
     if (m_objects.error)
         m_objects.error->setStockItem(true);
     m_connecting = true;
-    const QString value = withHandedPassword(hostValue);
+    m_host = hostValue.section(MainLine::FieldSeparator, 0, 0);
+    const QString value = WithHandedPassword(hostValue);
     if (reconnect && m_objects.network->Connected())
         m_objects.network->ReConnect(value);
     else
@@ -166,9 +182,8 @@ void clsStandardNetwork::showCollectedErrors()
         m_objects.error->ErrorCheck();
 }
 
-QString clsStandardNetwork::withHandedPassword(const QString& hostValue) const
+QString clsStandardNetwork::WithHandedPassword(const QString& hostValue)
 {
-    // In server mode the value is the folder and the password the event's.
     if (hostValue.contains(MainLine::FieldSeparator))
         return hostValue;
     const QString password = qEnvironmentVariable(PasswordVariable);

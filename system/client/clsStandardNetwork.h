@@ -70,20 +70,26 @@ public:
     // handshake is still running.
     void abortConnecting();
 
+    // The connection value with the password handed over in VEZUVU_PASSWORD
+    // by the program that started this one, when it came without one; in
+    // server mode the value is the event folder and the password the
+    // event's.
+    static QString WithHandedPassword(const QString& hostValue);
+
 private:
     void serverSelected(const QString& value);
+    void askPasswordAgain();
     frmWait* openWaitWindow(const QString& caption, bool ownedByMainForm);
     void rememberWindow(QWidget* window);
     void dataConnected();
     void dataDisconnected();
     void showCollectedErrors();
-    // The password handed over by the program that started this one joins a
-    // host that came without one.
-    QString withHandedPassword(const QString& hostValue) const;
 
     Objects m_objects;
     QPointer<QWidget> m_mainForm;
     QList<QPointer<QWidget>> m_windows;
     QPointer<frmLogin> m_login;
     bool m_connecting = false;
+    // The host of the last connection started, without its password.
+    QString m_host;
 };

@@ -164,12 +164,23 @@ void frmLogin::loadClient()
     QString host = m_config ? m_config->Value(NetworkKey, ServerNameItem).section(u',', 0, 0) : QString();
     if (host.isEmpty())
         host = LoopbackHost;
+    if (!m_refusedHost.isEmpty())
+        host = m_refusedHost;
     m_text1->setText(host);
     m_text1->selectAll();
     m_text1->setFocus();
     m_lblPassword->show();
     m_txtPassword->show();
     m_cboDataFolder->hide();
+    if (!m_refusedHost.isEmpty())
+        m_txtPassword->setFocus();
+}
+
+void frmLogin::askPasswordFor(const QString& host)
+{
+    m_refusedHost = host;
+    if (m_loaded && !m_serverMode)
+        loadClient();
 }
 
 void frmLogin::loadServer()

@@ -30,6 +30,9 @@ public:
     // The folder relative settings are read against; the program's own
     // folder unless set. Set it before the dialog is first shown.
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+    // Client mode: shows the host (the one a server refused for its
+    // password) in place of the last one stored, the password box focused.
+    void askPasswordFor(const QString& host);
     // Replaces the file dialog (tests).
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
@@ -78,4 +81,5 @@ private:
     QComboBox* m_cboDataFolder = nullptr;
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;
+    QString m_refusedHost;
 };

@@ -136,6 +136,11 @@ public:
     void RaiseNetworkCommandSent(qint32 clientIndex, const QString& dataContents);
     void RaiseNetworkCommandReceived(qint32 clientIndex, const QString& dataType, const QString& dataContents);
 
+signals:
+    // The server refused this client's event password, or its lack of one;
+    // raised after the line has gone down and the refusal was told.
+    void passwordRefused();
+
 private:
     bool lineUp() const { return m_network && m_network->Connected(); }
 

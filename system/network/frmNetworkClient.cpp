@@ -310,6 +310,7 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
         closeOwnSocket();
         m_system.RaiseNetworkDisconnect();
         m_system.raiseLocalNetworkError(WrongPasswordText);
+        emit m_system.passwordRefused();
     } else if (command == Command::SendData) {
         const IndexedBody relayed = splitIndexedBody(body);
         const qsizetype colon = relayed.rest.indexOf(u':');

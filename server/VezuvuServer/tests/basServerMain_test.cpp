@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,42 @@ TEST_F(basServerMainTest, WiresTheObjectsSoThatTheLoginFlowHearsFirst)
     EXPECT_TRUE(program.mainForm()->isVisible());
     EXPECT_FALSE(program.mainForm()->isMinimized());
     EXPECT_EQ(label(program, "stbNetworkPanel1"), QStringLiteral("サーバ"));
+}
+
+// The event's password comes after the folder, or handed over in
+// VEZUVU_PASSWORD as the start menu's programs hand it; one after the folder
+// wins.
+TEST_F(basServerMainTest, TheEventsPasswordComesWithTheFolderOrHandedOver)
+{
+    const bool had = qEnvironmentVariableIsSet("VEZUVU_PASSWORD");
+    const QByteArray old = qgetenv("VEZUVU_PASSWORD");
+    const auto restore = qScopeGuard([&] {
+        if (had)
+            qputenv("VEZUVU_PASSWORD", old);
+        else
+            qunsetenv("VEZUVU_PASSWORD");
+    });
+    struct Row {
+        const char* name;
+        const char* handed; // nullptr: not set
+        QString argument;
+        QString connected;
+    } const rows[] = {
+        {"after the folder", nullptr, QStringLiteral("/events/a,Sesame9"), QStringLiteral("/events/a,Sesame9")},
+        {"handed over", "Sesame9", QStringLiteral("/events/a"), QStringLiteral("/events/a,Sesame9")},
+        {"both", "handed", QStringLiteral("/events/a,Sesame9"), QStringLiteral("/events/a,Sesame9")},
+        {"none", nullptr, QStringLiteral("/events/a"), QStringLiteral("/events/a")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.handed)
+            qputenv("VEZUVU_PASSWORD", row.handed);
+        else
+            qunsetenv("VEZUVU_PASSWORD");
+        basServerMain program(options());
+        ASSERT_TRUE(program.Main({row.argument}));
+        EXPECT_EQ(m_line->connects, QStringList{row.connected});
+    }
 }
 
 TEST_F(basServerMainTest, AnAutomaticStartOpensMinimisedAndStartsTheConsoleAfterTheOpening)

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -736,6 +738,80 @@ TEST_F(EventFolder, AListSavedAsUtf8IsRefusedByNameAndTheOthersReadAsBefore)
             }
         }
         QFile::remove(dir.file(QString::fromLatin1(name)));
+    }
+}
+
+// Lists told by their bytes: each list is written in an encoding the test
+// chooses (QStringEncoder, never the reader's test), so it knows the answer.
+// A UTF-8 list of names in any script - Japanese with a Greek letter,
+// Cyrillic, Greek, Hangul, Vietnamese, accented Latin, emoji - is refused as
+// UTF-8; a code page 932 list whose only text beyond ASCII is half-width
+// katakana (every two-character word, whose bytes are also two-byte UTF-8
+// forms) or Japanese reads as it was written.
+TEST_F(EventFolder, ListsAreToldUtf8OrCodePage932ByTheirBytes)
+{
+    const QStringList utf8Names = QString::fromUtf8(
+        "チームα|チームΩ２|γ組|Иван Петров|Ольга Смирнова|наталья|Γιώργος Παπαδόπουλος|Ελένη|김민준|이서연 팀|"
+        "Nguyễn Văn An|Trần Thị Bình|Phạm Minh Đức|Thơ|José|Müller|Zoë Ørjan|Łukasz Ševčík|🏃 Runners|山田🌲|Team 🦊")
+        .split(u'|');
+    const QString japanese = QString::fromUtf8("山田太郎花子東京大阪組会クラブあいうえおかきアイウエオカキＯＬＣ１２３ー");
+    const QString halfWidth = QString::fromUtf8("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜｦﾝｧｨｩｪｫｬｭｮｯｰﾞﾟ｡｢｣､･");
+    std::mt19937 random(144);
+    const auto pick = [&random](const QString& pool, int from, int to) {
+        QString word;
+        for (int n = std::uniform_int_distribution<int>(from, to)(random); n > 0; --n)
+            word += pool[std::uniform_int_distribution<int>(0, int(pool.size()) - 1)(random)];
+        return word;
+    };
+    struct Written {
+        std::string name;
+        QString text;
+        bool utf8;
+    };
+    QList<Written> lists;
+    const QString header = QStringLiteral("ID,Name,Club\r\n");
+    // Each UTF-8 name alone among ASCII rows, and among Japanese ones.
+    for (const QString& name : utf8Names) {
+        lists.append({"UTF-8 " + name.toStdString(), header + QStringLiteral("1,%1,OLC\r\n2,Smith,X\r\n").arg(name), true});
+        lists.append({"UTF-8 among Japanese " + name.toStdString(),
+                      header + QStringLiteral("1,%1,%2\r\n2,%3,OLC\r\n").arg(pick(japanese, 2, 5), name, pick(japanese, 1, 6)),
+                      true});
+    }
+    // Every two-character half-width katakana word whose bytes are also
+    // UTF-8, one a list.
+    for (int first = 0xFF61; first <= 0xFF9F; ++first)
+        for (int second = 0xFF61; second <= 0xFF9F; ++second) {
+            const QString word = QString(QChar(first)) + QChar(second);
+            QStringDecoder utf8(QStringConverter::Utf8);
+            utf8.decode(QStringEncoder("windows-31j").encode(word));
+            if (!utf8.hasError())
+                lists.append({"code page 932 two-character word", header + QStringLiteral("1,%1,OLC\r\n").arg(word), false});
+        }
+    // Lists of half-width katakana names and of Japanese, words apart.
+    for (int round = 0; round < 300; ++round) {
+        QString text = header;
+        for (int row = 1; row <= 4; ++row)
+            text += QStringLiteral("%1,%2 %3,%4\r\n")
+                        .arg(row)
+                        .arg(pick(halfWidth, 1, 6), pick(round % 2 ? japanese : halfWidth, 1, 6), pick(halfWidth, 0, 4));
+        lists.append({"code page 932 names", text, false});
+    }
+
+    for (const Written& list : lists) {
+        SCOPED_TRACE(list.name + " " + list.text.toStdString());
+        QStringEncoder encoder = list.utf8 ? QStringEncoder(QStringConverter::Utf8) : QStringEncoder("windows-31j");
+        const QByteArray bytes = encoder.encode(list.text);
+        ASSERT_FALSE(encoder.hasError());
+        TestFiles::writeBytes(file("Startlist.dat"), bytes);
+        const basFileControl::Lines got = basFileControl::ReadStartList(folder(), {});
+        if (list.utf8) {
+            ASSERT_FALSE(got.ok()) << (got.ok() && *got ? got->value().join(u'|').toStdString() : std::string());
+            EXPECT_TRUE(got.error().startsWith(QStringLiteral("Startlist.dat は UTF-8 "))) << got.error().toStdString();
+        } else {
+            ASSERT_TRUE(got.ok()) << got.error().toStdString();
+            ASSERT_TRUE(got->has_value());
+            EXPECT_EQ(got->value(), list.text.split(QStringLiteral("\r\n")));
+        }
     }
 }
 

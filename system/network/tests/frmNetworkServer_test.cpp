@@ -731,6 +731,24 @@ TEST_F(ServerLine, ARestartSendsReConnectOnlyToLoggedInStations)
     EXPECT_FALSE(networkLog().contains(",new"));
 }
 
+// A list refused as UTF-8 is served once it is saved again and the server
+// opens the folder anew, as ネットワーク → 再接続 has it do: what the
+// refusal tells the operator to do loads it without a restart.
+TEST_F(ServerLine, AListConvertedAfterItsRefusalIsServedWhenTheFolderOpensAgain)
+{
+    const QString classes = QString::fromUtf8("クラス,距離\r\nＭ２１α,5.0\r\n");
+    TestFiles::writeBytes(line.file("Class.dat"), classes.toUtf8());
+    start();
+    EXPECT_TRUE(line.errors.join(u'\n').contains(QString::fromUtf8("Class.dat は UTF-8"))) << line.errors.join(u'\n').toStdString();
+    const QString served = QString::fromUtf8("ClassData:クラス,距離;Ｍ２１α,5.0");
+    EXPECT_FALSE(joinStation(VEZUVU_MAINDATA).messages().contains(served));
+
+    TestFiles::writeBytes(line.file("Class.dat"), TestFiles::cp932(classes));
+    server().ReConnect(line.folder.path());
+    ASSERT_TRUE(server().Connected());
+    EXPECT_TRUE(joinStation(VEZUVU_MAINDATA).messages().contains(served));
+}
+
 TEST_F(ServerLine, ARestartServesNoOneUntilItsQuestionsAreAnswered)
 {
     start("old");
