@@ -133,6 +133,12 @@ void frmStartUp::dataStatusChange(const QString& item, const QString& value)
 
 void frmStartUp::networkStatusChange(const QString& item, const QString& value)
 {
+    // The server holds the login back; the text says why and that the
+    // join comes by itself.
+    if (item == u"LoginWait") {
+        setInfo(value);
+        return;
+    }
     if (item != u"データ受信")
         return;
     bool ok = false;

@@ -129,6 +129,14 @@ TEST_F(frmStartUpTest, ADotPer51200BytesReceived)
     }
 }
 
+TEST_F(frmStartUpTest, ALoginHeldBackByTheServerSaysWhyItWaits)
+{
+    const QString why = QStringLiteral("同じアドレスからパスワードの誤りが続いたため、接続の順番を待っています。");
+    emit m_network.StatusChange(QStringLiteral("LoginWait"), why);
+    EXPECT_EQ(m_window->info(), why);
+    EXPECT_TRUE(m_window->isVisible());
+}
+
 TEST_F(frmStartUpTest, ClosesAfterTheFirstRefreshOnlyWhenAskedTo)
 {
     m_events.RaisePrivateEvent(QStringLiteral("MAINFORM_REFRESH"), QStringLiteral("FINISH"));

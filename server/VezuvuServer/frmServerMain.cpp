@@ -157,6 +157,7 @@ void frmServerMain::layoutWindow()
     // font in use: the box right of the running note, never over it, and
     // the window as wide as its widest row asks.
     const int lineSpace = px(180);
+    m_laidOutEvent = m_lblEvent->text();
     m_lblEvent->setGeometry(px(180), px(120), CaptionFit::LabelWidth(*m_lblEvent, {m_lblEvent->text()}),
                             std::max(px(255) + 2, CaptionFit::LineHeight(*m_lblEvent)));
     m_lblServerStart->setGeometry(px(180), std::max(px(480), m_lblEvent->geometry().bottom() + 1 + px(60)),
@@ -273,7 +274,12 @@ void frmServerMain::RefreshStatus()
     m_lblServerStart->setVisible(running);
     m_cboProgramList->setEnabled(running);
     m_cmdExecute->setEnabled(running);
-    layoutWindow();
+    // Every station that comes or goes lands here, hundreds a second under
+    // a crowd: the window is laid out again only when the one text of it
+    // that changes here, and places the controls, is not what it was laid
+    // out with.
+    if (m_lblEvent->text() != m_laidOutEvent)
+        layoutWindow();
 }
 
 void frmServerMain::MakeProgramList()

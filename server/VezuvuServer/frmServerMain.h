@@ -106,6 +106,8 @@ private:
     QString m_serverPassword;
     bool m_loaded = false;
     int m_width = 0;
+    // The event name the window was last laid out for.
+    QString m_laidOutEvent;
     int m_compactCentral = 0;
     int m_fullCentral = 0;
 

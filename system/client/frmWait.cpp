@@ -131,6 +131,12 @@ void frmWait::mainDataStatusChange(const QString& item, const QString& value)
 
 void frmWait::statusChange(const QString& item, const QString& value)
 {
+    // The server holds the login back; the text says why and that the
+    // join comes by itself.
+    if (item == u"LoginWait") {
+        setInfo(value);
+        return;
+    }
     if (item != u"データ受信")
         return;
     const qint64 bytes = value.toLongLong();

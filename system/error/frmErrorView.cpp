@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
 
 frmErrorView::frmErrorView(const QStringList& errors, QWidget* mainForm, QWidget* parent)
     : QDialog(parent)
@@ -23,8 +25,21 @@ frmErrorView::frmErrorView(const QStringList& errors, QWidget* mainForm, QWidget
 void frmErrorView::countRepeat()
 {
     ++m_count;
-    m_text1->setPlainText(m_text + boxText(bulletLines({QStringLiteral("同じエラーがこれまでに %1 回発生しました。").arg(m_count)})));
-    fitListWindow(this, m_text1);
+    showTail(boxText(bulletLines({QStringLiteral("同じエラーがこれまでに %1 回発生しました。").arg(m_count)})));
+}
+
+void frmErrorView::showTail(const QString& tail)
+{
+    // A failure a peer repeats at will lands here thousands of times: only
+    // the count line is set again, not the whole text laid out anew.
+    const bool grew = tail.size() > m_tail.size();
+    QTextCursor cursor(m_text1->document());
+    cursor.setPosition(int(m_text.size()));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertText(tail);
+    m_tail = tail;
+    if (grew)
+        fitListWindow(this, m_text1);
 }
 
 void frmErrorView::addError(const QString& text)
@@ -32,11 +47,10 @@ void frmErrorView::addError(const QString& text)
     ++m_count;
     if (m_count <= ListedErrors) {
         m_text += boxText(bulletLines({text}));
+        m_tail.clear();
         m_text1->setPlainText(m_text);
         fitListWindow(this, m_text1);
         return;
     }
-    m_text1->setPlainText(
-        m_text + boxText(bulletLines({QStringLiteral("ほかに同じ種類のエラーが %1 件発生しました。").arg(m_count - ListedErrors)})));
-    fitListWindow(this, m_text1);
+    showTail(boxText(bulletLines({QStringLiteral("ほかに同じ種類のエラーが %1 件発生しました。").arg(m_count - ListedErrors)})));
 }

@@ -25,7 +25,12 @@ public:
     static constexpr int ListedErrors = 50;
 
 private:
+    // Puts tail, a line below the errors, in place of the last one; the
+    // window is fitted again only when its longest line grew.
+    void showTail(const QString& tail);
+
     QString m_text;
+    QString m_tail; // the count line under the errors, when there is one
     int m_count = 1;
     QPlainTextEdit* m_text1 = nullptr;
     QPushButton* m_command1 = nullptr;

@@ -3,6 +3,7 @@
 #include "LineSocket.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -235,9 +236,26 @@ Admission::Moves Admission::expire(qint64 now, qint64 limitMs)
     // now is handed out before anyone is let go.
     Moves moves = settle();
     const bool full = isFull();
+    // The login of each address that came first is answered at its next
+    // turn, however long it waited: the address's turns are never all
+    // wasted on logins let go just before them.
+    QSet<QString> frontSeen;
     for (qsizetype i = 0; i < m_links.size();) {
         const Record& record = m_links.at(i);
-        if (record.placed || now - record.since <= limitMs) {
+        const bool waitsItsTurn = record.standing == Standing::Waiting;
+        const bool front = waitsItsTurn && !frontSeen.contains(record.host);
+        if (front)
+            frontSeen.insert(record.host);
+        // A link that sent its login waits on this end, not on itself, for
+        // as long as a login may wait; one with a slot waits only for that.
+        const qint64 limit = waitsItsTurn ? std::max(limitMs, LoginWaitLimitMs) : limitMs;
+        if (front || (record.placed && !waitsItsTurn) || now - record.since <= limit) {
+            ++i;
+            continue;
+        }
+        if (record.placed) {
+            // Dropped from its slot by the owner; it leaves the list then.
+            moves.evict << record.link;
             ++i;
             continue;
         }

@@ -25,8 +25,12 @@ public:
     // How far a link has come toward its login, from what it sent.
     enum class Standing {
         Silent,       // nothing whole yet
-        Guessing,     // sent a login that was judged wrong, or that waits for its address's back-off
+        Guessing,     // sent a login that was judged wrong, or more than one
         Talking,      // said who it is, or asked for the event's size
+        // Sent its login while its address was slowed down: it waits for
+        // the address's turn, whatever its password, ahead of links that
+        // have not sent theirs yet, so that a later link never puts it off.
+        Waiting,
         Credentialed, // sent a login with the event's password
         LoggedIn,     // its owner accepted the password
     };
@@ -71,6 +75,12 @@ public:
     // before another link may take its place: a round trip over the
     // slowest, lossiest link a station is on, and some.
     static constexpr qint64 SpeakChanceMs = 10 * 1000;
+    // How long a link whose login came may wait, for a slot or for its
+    // address's turn, from when it came: neighbours that guess wrong put the
+    // turn off, and the station is told so. Past this it is let go all the
+    // same, without an answer, so that guesses an address left behind give
+    // way to a later station within minutes, not a turn each.
+    static constexpr qint64 LoginWaitLimitMs = 100 * 1000;
 
     explicit Admission(int slotCount = DefaultSlots);
 
@@ -92,7 +102,9 @@ public:
     Moves raise(Link link, Standing standing, qint64 now);
     // The link is gone, from its slot or from the queue.
     Moves leave(Link link);
-    // Lets go of links that have waited longer than limitMs.
+    // Lets go of links that have waited longer than limitMs, or, when
+    // their login waits for its address's turn, longer than
+    // LoginWaitLimitMs: those with a slot are to be evicted.
     Moves expire(qint64 now, qint64 limitMs);
     void clear() { m_links.clear(); }
 

@@ -2,6 +2,7 @@
 
 #include "LineClock.h"
 #include "LineSocket.h"
+#include "MainLineMessage.h"
 
 #include <QSet>
 
@@ -34,6 +35,14 @@ bool LoginGate::isSlowed(const QString& address) const
            });
 }
 
+QString LoginGate::waitNotice(const QString& address) const
+{
+    // The seconds until the address's next answer; the logins ahead of
+    // the station's may take more turns.
+    const qint64 seconds = (m_backoff.waitMs(address) + 999) / 1000;
+    return MainLine::buildMessage(QString(MainLine::Command::LoginWait), QString::number(seconds));
+}
+
 bool LoginGate::hold(const Login& login)
 {
     // A host that guessed wrong too often is answered later and later, in
@@ -60,7 +69,10 @@ std::optional<LoginGate::Login> LoginGate::nextDue(const std::function<bool(cons
             ++i;
             continue;
         }
+        // One login of a host is answered a turn, however many links it
+        // opened: the next waits the host's whole delay again.
         const Login login = m_held.takeAt(i);
+        m_backoff.judged(login.address);
         schedule();
         return login;
     }
@@ -72,6 +84,22 @@ bool LoginGate::isHeld(qint32 slot, quint64 connection) const
 {
     return std::any_of(m_held.cbegin(), m_held.cend(),
                        [&](const Login& held) { return held.slot == slot && held.connection == connection; });
+}
+
+void LoginGate::succeeded(const QString& address)
+{
+    const QString host = MainLine::hostKey(address);
+    const bool othersWait = std::any_of(m_held.cbegin(), m_held.cend(), [&](const Login& held) {
+        return MainLine::hostKey(held.address) == host;
+    });
+    if (!othersWait) {
+        m_backoff.succeeded(address);
+        return;
+    }
+    // Stations of one computer that came together go in one after another;
+    // a guess among them still waits the host's delay after its answer.
+    m_backoff.passed(address);
+    schedule();
 }
 
 void LoginGate::clear()

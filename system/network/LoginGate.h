@@ -47,13 +47,17 @@ public:
     // Whether logins of the address are slowed down: its back-off runs, or
     // a login of it waits still.
     bool isSlowed(const QString& address) const;
+    // What a station whose login waits for the address's turn is told.
+    QString waitNotice(const QString& address) const;
     // Whether a login of the link waits.
     bool isHeld(qint32 slot, quint64 connection) const;
     // Forgets every held login.
     void clear();
 
     void failed(const QString& address) { m_backoff.failed(address); }
-    void succeeded(const QString& address) { m_backoff.succeeded(address); }
+    // The right password of the address was answered. Logins of it that
+    // still wait are answered one a turn as before, the next at once.
+    void succeeded(const QString& address);
 
     // The lines to write for one line caused by a link from address (see
     // RefusalLog::admit), and the summaries of windows that are over.

@@ -81,6 +81,10 @@ inline constexpr QLatin1String UnlockGoalNum("UnlockGoalNum");
 // Server to the station whose change the journal did not take. An older
 // station hears it as a word it does not know and goes on as before.
 inline constexpr QLatin1String ChangeRefused("ChangeRefused");
+// Server to a station whose login waits for its address's turn, wrong
+// passwords of its neighbours having slowed the address down; the body is
+// the seconds until that turn. An older station ignores it and waits.
+inline constexpr QLatin1String LoginWait("LoginWait");
 } // namespace Command
 
 // True for a command word that one end or the other acts on.

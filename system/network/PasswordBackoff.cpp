@@ -50,10 +50,34 @@ void PasswordBackoff::failed(const QString& address)
     }
     Entry& entry = m_entries[keyOf(address)];
     ++entry.failures;
-    if (entry.failures <= FreeTries)
+    const qint64 time = now();
+    if (entry.answerAt <= time)
+        entry.waitStart = time;
+    entry.answerAt = std::max(entry.answerAt, entry.waitStart + delayAfter(entry.failures));
+}
+
+qint64 PasswordBackoff::delayAfter(int failures)
+{
+    if (failures <= FreeTries)
+        return 0;
+    const int doublings = std::min(failures - FreeTries - 1, 16);
+    return std::min(FirstDelayMs << doublings, MaxDelayMs);
+}
+
+void PasswordBackoff::judged(const QString& address)
+{
+    const auto it = m_entries.find(keyOf(address));
+    if (it == m_entries.end())
         return;
-    const int doublings = std::min(entry.failures - FreeTries - 1, 16);
-    entry.answerAt = now() + std::min(FirstDelayMs << doublings, MaxDelayMs);
+    it->waitStart = now();
+    it->answerAt = std::max(it->answerAt, it->waitStart + delayAfter(it->failures));
+}
+
+void PasswordBackoff::passed(const QString& address)
+{
+    const auto it = m_entries.find(keyOf(address));
+    if (it != m_entries.end())
+        it->waitStart = it->answerAt = now();
 }
 
 void PasswordBackoff::succeeded(const QString& address)

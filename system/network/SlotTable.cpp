@@ -326,11 +326,9 @@ void SlotTable::leaveWaiting(quint64 link)
         socket->deleteLater();
     }
     apply(m_admission.leave(link));
-    // A descriptor came free: a listener resting for one tries again.
-    if (m_resting && !m_ownerPaused && m_listener->isListening()) {
-        m_resting = false;
-        m_listener->resumeAccepting();
-    }
+    // A listener resting for a descriptor rests its whole rest: the socket
+    // gives its descriptor back only once deleted, and under a crowd a link
+    // goes many times a second, each of which would try, and fail, at once.
 }
 
 void SlotTable::raiseStanding(quint64 link, const QString& address, const QList<Message>& messages, int& logins)
@@ -381,7 +379,15 @@ void SlotTable::readWaiting(quint64 link)
         return;
     }
     const QString address = waiting.address;
+    const bool loginCame = std::any_of(batch.cbegin(), batch.cend(),
+                                       [](const Message& message) { return message.command == Command::ClientType; });
     raiseStanding(link, address, batch, waiting.logins);
+    const auto still = m_waiting.find(link);
+    if (!loginCame || still == m_waiting.end() || !still->second.socket || !m_reading.waitNotice)
+        return;
+    const QByteArray notice = m_reading.waitNotice(address);
+    if (!notice.isEmpty())
+        still->second.socket->write(notice);
 }
 
 void SlotTable::placeConnection(quint64 link)
@@ -775,7 +781,8 @@ void SlotTable::CheckSilence()
         const Slot& slot = m_slots[i];
         if (!slot.occupied())
             continue;
-        // A login held back by this end is waiting on it, not on the link.
+        // A login held back by this end is waiting on it, not on the link;
+        // the admission lets it go once it has waited as long as a login may.
         if (time - slot.lastSeen > SilenceLimitMs
             || (!slot.passwordAccepted && !slot.loginHeld && time - slot.connectedAt > HandshakeLimitMs))
             drop(i);

@@ -79,6 +79,10 @@ public:
     struct LoginReading {
         std::function<Admission::Standing(const QString& address, const MainLine::Message&, int& logins)> standing;
         std::function<QByteArray(const MainLine::Message&)> answer;
+        // What a link is told whose login came while it waits for a slot
+        // (empty: nothing), so that its station says why it waits rather
+        // than seem to hang.
+        std::function<QByteArray(const QString& address)> waitNotice;
     };
 
     // One station slot. A slot is occupied while its name is not empty.

@@ -23,6 +23,8 @@ namespace {
 using namespace MainLine;
 
 const QString WrongPasswordText = QStringLiteral("接続認証に失敗しました。パスワードが違います。");
+const QString LoginWaitText = QStringLiteral("同じアドレスからパスワードの誤りが続いたため、接続の順番を待っています。"
+                                             "順番が来ると自動的に接続します。");
 
 QString dotted(const QHostAddress& address)
 {
@@ -382,6 +384,10 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
         m_system.RaiseStatusChange(QStringLiteral("Disconnected"), body);
     } else if (command == Command::OperationLog) {
         m_system.RaiseStatusChange(QStringLiteral("OperationLog"), body);
+    } else if (command == Command::LoginWait) {
+        // The server holds the login back for a while: the operator learns
+        // why nothing happens, and the station joins when its turn comes.
+        m_system.RaiseStatusChange(QStringLiteral("LoginWait"), LoginWaitText);
     } else if (command == Command::ChangeRefused) {
         // The operator took the change for saved: the window names it, for
         // every program that sends changes, and lists the next ones too.

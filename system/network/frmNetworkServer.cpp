@@ -100,7 +100,14 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     m_table.setLoginReading({[this](const QString& address, const Message& message, int& logins) {
                                  return loginStanding(address, message, logins);
                              },
-                             [this](const Message& message) { return answerBeforeSlot(message); }});
+                             [this](const Message& message) { return answerBeforeSlot(message); },
+                             [this](const QString& address) {
+                                 // A login that waits for a slot behind its
+                                 // address's held ones is told so too.
+                                 if (!m_started || !m_gate.isSlowed(address))
+                                     return QByteArray();
+                                 return encodeFrame(frameText(m_gate.waitNotice(address)));
+                             }});
     connect(&m_gate, &LoginGate::due, this, &frmNetworkServer::answerHeldLogins);
     // A long run of relays does not hold back what waits for other stations;
     // what it sends goes out in whole pieces meanwhile and the rest together
@@ -378,10 +385,11 @@ Admission::Standing frmNetworkServer::loginStanding(const QString& address, cons
     // A wrong one counts as it comes, wherever its link is, so that links
     // let go before their turn guess for nothing.
     const bool right = parseClientType(message.body).password == m_password;
-    if (right && !m_gate.isSlowed(address))
+    const bool slowed = m_gate.isSlowed(address);
+    if (right && !slowed)
         return Admission::Standing::Credentialed;
     m_gate.failed(address);
-    return Admission::Standing::Guessing;
+    return slowed ? Admission::Standing::Waiting : Admission::Standing::Guessing;
 }
 
 QByteArray frmNetworkServer::answerBeforeSlot(const Message& message) const
@@ -766,8 +774,11 @@ void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
     if (!right && judgedRight)
         m_gate.failed(slot.address);
     if (m_gate.hold({clientIndex, slot.connection, slot.address, body})) {
-        // It waits on this end now, not on itself.
+        // It waits on this end now, not on itself, and its station is told
+        // why, whatever its password: a notice that came for a right one
+        // only would answer the guess.
         m_table.setLoginHeld(clientIndex, true);
+        SendData(clientIndex, m_gate.waitNotice(slot.address));
         return;
     }
     answerLogin(clientIndex, body);
@@ -801,7 +812,12 @@ void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
 
     const QString connecting = joinFields(
         {QString::number(clientIndex), ClientName(clientIndex), programName, slotAddress(clientIndex)});
-    writeSlotLog(m_table.slot(clientIndex), QStringLiteral("Connecting,") + connecting);
+    // A station that logs in is written whole, however many links of its
+    // address the log has summed up; a wrong login takes its turn with them.
+    if (password == m_password)
+        writeNetworkLog(QStringLiteral("Connecting,") + connecting);
+    else
+        writeSlotLog(m_table.slot(clientIndex), QStringLiteral("Connecting,") + connecting);
     SendData(VEZUVU_NETWORKDATA, buildMessage(Command::NewClientConnecting, connecting));
     m_system.RaiseStatusChange(QStringLiteral("Connecting"), connecting);
     if (!m_table.isOccupied(clientIndex))

@@ -95,6 +95,15 @@ TEST_F(frmWaitTest, ReceivedBytesAddADotForEveryFiftyKilobytes)
     EXPECT_EQ(info(), QStringLiteral("クラスデータ読込中"));
 }
 
+TEST_F(frmWaitTest, ALoginHeldBackByTheServerSaysWhyItWaits)
+{
+    const QString why = QStringLiteral("同じアドレスからパスワードの誤りが続いたため、接続の順番を待っています。");
+    emit m_networkReceiver.StatusChange(QStringLiteral("LoginWait"), why);
+    EXPECT_EQ(info(), why);
+    received(QStringLiteral("51200"));
+    EXPECT_EQ(info(), QStringLiteral("データ受信中 .")) << "the join goes on by itself";
+}
+
 TEST_F(frmWaitTest, ItClosesWhenTheConnectionCompletes)
 {
     emit m_dataReceiver->NetworkConnect();

@@ -77,12 +77,42 @@ TEST_F(Gate, AnIPv6HostWaitsAsOneByItsSlash64)
         EXPECT_EQ(gate.hold(login(++slot, QString::fromLatin1(row.address))), row.held);
     }
     // Behind a held login of its /64, a login waits even once the back-off
-    // is over for it, so the host's logins keep their order.
+    // is over for it, so the host's logins keep their order, one a turn.
     gate.succeeded("2001:db8:5:6::9");
     EXPECT_TRUE(gate.hold(login(9, "2001:db8:5:6::3")));
-    ASSERT_EQ(next()->slot, 1);
-    ASSERT_EQ(next()->slot, 2);
-    ASSERT_EQ(next()->slot, 9);
+    for (const qint32 slot : {1, 2, 9}) {
+        ASSERT_EQ(next()->slot, slot);
+        clock.advance(PasswordBackoff::MaxDelayMs);
+    }
+}
+
+// However many logins of a host wait, one is answered a turn, and each
+// answer starts the host's wait again; a right password lets the next come
+// at once, and the count it left keeps the guesses behind it waiting.
+TEST_F(Gate, AHostHasOneLoginAnsweredATurnHoweverManyWait)
+{
+    const QString host = QStringLiteral("10.0.0.7");
+    for (int i = 0; i < 200; ++i)
+        gate.failed(host);
+    for (qint32 slot = 1; slot <= 200; ++slot)
+        ASSERT_TRUE(gate.hold(login(slot, host)));
+    int answered = 0;
+    for (qint64 time = 0; time < 120 * 1000; time += 500) {
+        while (next())
+            ++answered;
+        clock.advance(500);
+    }
+    EXPECT_LE(answered, 120 * 1000 / PasswordBackoff::MaxDelayMs + 1);
+    EXPECT_GE(answered, 120 * 1000 / PasswordBackoff::MaxDelayMs - 1);
+
+    // The login answered now is right: the next follows at once, a guess
+    // after it waits its turn again.
+    clock.advance(PasswordBackoff::MaxDelayMs);
+    ASSERT_TRUE(next());
+    gate.succeeded(host);
+    ASSERT_TRUE(next());
+    EXPECT_FALSE(next());
+    EXPECT_GT(dues, 0);
 }
 
 TEST_F(Gate, LoginsOfLinksThatAreGoneAreForgotten)

@@ -5,6 +5,7 @@
 #include <tests/support/DelayingProxy.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
@@ -179,8 +180,8 @@ protected:
 
 // A station's right password is let in within a few seconds whatever the
 // other links of its address, or of five other addresses, do; guessers on
-// its own computer make it wait their back-off, no more; no link of the
-// hostile program logs in, and the station that did is served.
+// its own computer make it wait its turn of their back-off, no more; no
+// link of the hostile program logs in, and the station that did is served.
 TEST_F(ServerAdmission, ARightPasswordJoinsAtOnceWhateverOtherLinksHold)
 {
     using Kind = HostileProgram::Kind;
@@ -197,6 +198,11 @@ TEST_F(ServerAdmission, ARightPasswordJoinsAtOnceWhateverOtherLinksHold)
             parts.push_back({QStringLiteral("127.0.0.%1").arg(host), kind, links});
         return parts;
     };
+    // Guessers of its own address have their logins answered one a turn of
+    // the back-off, each wrong answer bringing a guess again: the station's
+    // login is answered in its turn, or once the guesses ahead of it have
+    // waited as long as a login may and were let go.
+    constexpr qint64 ownAddressGuessersMs = Admission::LoginWaitLimitMs + 2 * PasswordBackoff::MaxDelayMs + 2000;
     const Row rows[] = {
         {"silent and waiting links on the station's own address",
          {{QStringLiteral("127.0.0.1"), Kind::Silent, 60}},
@@ -206,12 +212,12 @@ TEST_F(ServerAdmission, ARightPasswordJoinsAtOnceWhateverOtherLinksHold)
          {{QStringLiteral("127.0.0.1"), Kind::Guessing, 20}},
          "127.0.0.1",
          SlotTable::LoginLinksPerAddress,
-         PasswordBackoff::MaxDelayMs + 2000},
+         ownAddressGuessersMs},
         {"thirty guessing links on the station's own address",
          {{QStringLiteral("127.0.0.1"), Kind::Guessing, 30}},
          "127.0.0.1",
          SlotTable::LoginLinksPerAddress,
-         PasswordBackoff::MaxDelayMs + 2000},
+         ownAddressGuessersMs},
         {"silent and waiting links on five other addresses", fiveAddresses(Kind::Silent, 60), "127.0.0.7", MainLine::MaxClientSlots},
         {"guessing links on five other addresses", fiveAddresses(Kind::Guessing, 20), "127.0.0.7", MainLine::MaxClientSlots},
     };
@@ -220,10 +226,13 @@ TEST_F(ServerAdmission, ARightPasswordJoinsAtOnceWhateverOtherLinksHold)
         SCOPED_TRACE(row.name);
         HostileProgram hostile(line.port(), row.hostile);
         ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() >= row.slotsHeld; }));
+        // The hostile links were there before the station came.
+        stepClock(PasswordBackoff::MaxDelayMs, [&] { hostile.refresh(); });
 
         RawLineClient station;
         ASSERT_TRUE(station.connectTo(line.port(), QString::fromLatin1(row.station)));
-        const std::optional<qint64> waited = timeToJoin(station, QStringLiteral("secret"), hostile, 60 * 1000);
+        const std::optional<qint64> waited =
+            timeToJoin(station, QStringLiteral("secret"), hostile, ownAddressGuessersMs + 60 * 1000);
         ASSERT_TRUE(waited.has_value()) << "the station never joined";
         EXPECT_LE(*waited, row.withinMs);
         hostile.refresh();
@@ -254,8 +263,9 @@ TEST_F(ServerAdmission, ARightPasswordJoinsAtOnceWhateverOtherLinksHold)
 
 // The real client sends its login only once the answer to its size
 // request has come back: until then it has only greeted. Sixty links of
-// its own address that sent a wrong password and went silent keep it out
-// no longer than their back-off.
+// its own address that sent a wrong password and went silent have them
+// answered one a turn, and keep it out no longer than a login may wait
+// and one turn more; it is never cut meanwhile.
 TEST_F(ServerAdmission, TheRealClientJoinsBesideSixtyWrongLoginsOnItsAddress)
 {
     start("secret");
@@ -274,9 +284,11 @@ TEST_F(ServerAdmission, TheRealClientJoinsBesideSixtyWrongLoginsOnItsAddress)
     for (const qint64 delayMs : {qint64(50), qint64(1500)}) {
         SCOPED_TRACE(delayMs);
         DelayingProxy proxy(line.port(), QStringLiteral("127.0.0.1"), delayMs, LineTest::clock(), 10);
-        const std::optional<qint64> waited = timeToJoinThrough(proxy, QStringLiteral("secret"), 120 * 1000);
+        const std::optional<qint64> waited =
+            timeToJoinThrough(proxy, QStringLiteral("secret"), Admission::LoginWaitLimitMs + 120 * 1000);
         ASSERT_TRUE(waited.has_value()) << "the station was cut or never joined";
-        EXPECT_LE(*waited, PasswordBackoff::MaxDelayMs + 6 * delayMs + 4 * DelayingProxy::RetransmitMs);
+        EXPECT_LE(*waited, Admission::LoginWaitLimitMs + PasswordBackoff::MaxDelayMs + 6 * delayMs
+                               + 4 * DelayingProxy::RetransmitMs);
         EXPECT_EQ(proxy.linksOpened(), 1) << "one try";
     }
 }
@@ -302,6 +314,37 @@ TEST_F(ServerAdmission, GreetingChurnDoesNotPushOutAStationOnASlowLink)
         EXPECT_LE(*waited, 6 * delayMs + 4 * DelayingProxy::RetransmitMs + 1000);
         EXPECT_EQ(proxy.linksOpened(), 1) << "one try";
     }
+}
+
+// The station's link comes first, on a slow link that brings its first
+// bytes only later; its address's slots are held, so it waits. Before its
+// bytes come, a burst of links of the same address greets at once, more
+// than an address may have waiting: the station, which has said nothing
+// yet, is not the one let go for them before it had its chance to speak.
+TEST_F(ServerAdmission, ABurstOfGreetingsDoesNotPushOutAStationBeforeItsFirstBytes)
+{
+    start("secret");
+    // As few links as a process with 1,024 descriptors holds: an address
+    // has as many waiting as any may.
+    server().setLinkBudget(4 * SlotTable::WaitingLinksPerAddress);
+    HostileProgram silent(line.port(), {{QStringLiteral("127.0.0.1"), HostileProgram::Kind::Silent,
+                                         SlotTable::LoginLinksPerAddress}});
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress; }));
+    constexpr qint64 delayMs = 2500;
+    DelayingProxy proxy(line.port(), QStringLiteral("127.0.0.1"), delayMs, LineTest::clock());
+    std::unique_ptr<HostileProgram> burst;
+    const std::optional<qint64> waited = timeToJoinThrough(proxy, QStringLiteral("secret"), 60 * 1000, [&] {
+        if (!burst)
+            burst = std::make_unique<HostileProgram>(
+                line.port(), std::vector<HostileProgram::Part>{{QStringLiteral("127.0.0.1"),
+                                                                HostileProgram::Kind::Greeting,
+                                                                2 * SlotTable::WaitingLinksPerAddress}});
+        silent.refresh();
+    });
+    ASSERT_TRUE(burst) << "the burst came before the station's first bytes";
+    ASSERT_TRUE(waited.has_value()) << "the station was cut or never joined";
+    EXPECT_LE(*waited, 6 * delayMs + 1000);
+    EXPECT_EQ(proxy.linksOpened(), 1) << "one try";
 }
 
 // Every slot is held by links that greeted and stalled, from five other
@@ -399,8 +442,9 @@ TEST_F(ServerAdmission, GuessesCountHoweverTheyAreSent)
         ASSERT_TRUE(station.waitForMessage("InitDataSize:"));
         station.sendClientType(VEZUVU_MAINDATA, QStringLiteral("Station"), QStringLiteral("secret"));
         qint64 waited = 0;
+        // Behind the guesses that still wait, one answered a turn.
         while (!LineTest::waitUntil([&] { return has(station, "InitDataFinish:") || station.closed(); }, 100)) {
-            ASSERT_LT(waited, 2 * PasswordBackoff::MaxDelayMs);
+            ASSERT_LT(waited, Admission::LoginWaitLimitMs + 2 * PasswordBackoff::MaxDelayMs);
             LineTest::clock().advance(500);
             waited += 500;
         }
@@ -413,6 +457,179 @@ TEST_F(ServerAdmission, GuessesCountHoweverTheyAreSent)
         LineTest::clock().advance(2 * PasswordBackoff::MaxDelayMs);
         server().CheckSilence();
     }
+}
+
+// However many links of one address guess at once, and open again as soon
+// as they are let go, the address has few of its guesses judged (answered
+// WrongPassword, or let in) in two minutes: one a turn of its back-off, not
+// every waiting one at each turn.
+TEST_F(ServerAdmission, AnAddressHasFewGuessesJudgedHoweverManyLinksItOpens)
+{
+    start("secret");
+    constexpr qint64 WindowMs = 120 * 1000;
+    constexpr int MostJudged = 20;
+    struct Row {
+        const char* name;
+        QString address;
+        int links;
+    };
+    const Row rows[] = {
+        {"ten parallel links", QStringLiteral("127.0.0.2"), 10},
+        {"two hundred parallel links", QStringLiteral("127.0.0.3"), 200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::unique_ptr<RawLineClient>> links;
+        qint64 judged = 0;
+        const auto openGuess = [&] {
+            auto link = std::make_unique<RawLineClient>();
+            if (!link->connectTo(line.port(), row.address))
+                return;
+            link->send("Connect:guesser");
+            link->send("RequestInitDataSize:");
+            link->send(QStringLiteral("ClientType:4096,Guess,,,guess%1").arg(links.size()));
+            links.push_back(std::move(link));
+        };
+        // The guesser keeps its links: one let go is opened again with a
+        // new guess; a verdict is counted once, from the link's bytes.
+        const auto keepGuessing = [&] {
+            for (auto& link : links) {
+                if (!link->closed())
+                    continue;
+                judged += link->messages().filter(QStringLiteral("WrongPassword:")).size()
+                          + link->messages().filter(QStringLiteral("InitDataFinish:")).size();
+                link.reset();
+            }
+            const auto gone = std::remove(links.begin(), links.end(), nullptr);
+            const int missing = int(links.end() - gone);
+            links.erase(gone, links.end());
+            for (int i = 0; i < missing; ++i)
+                openGuess();
+        };
+        for (int i = 0; i < row.links; ++i)
+            openGuess();
+        QCoreApplication::processEvents();
+        for (qint64 done = 0; done < WindowMs; done += 1000) {
+            LineTest::clock().advance(1000);
+            server().CheckSilence();
+            LineTest::waitUntil([] { return false; }, 20);
+            keepGuessing();
+        }
+        for (const auto& link : links)
+            judged += link->messages().filter(QStringLiteral("WrongPassword:")).size()
+                      + link->messages().filter(QStringLiteral("InitDataFinish:")).size();
+        EXPECT_GT(judged, 0) << "the guesses are judged, slowly";
+        EXPECT_LE(judged, MostJudged);
+        for (qint32 i = 1; i <= server().WinSockCount(); ++i)
+            EXPECT_FALSE(server().passwordAccepted(i)) << i;
+        links.clear();
+        LineTest::clock().advance(Admission::LoginWaitLimitMs + 1000);
+        server().CheckSilence();
+        ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
+    }
+}
+
+// Behind one router, fifteen programs join while an operator there types a
+// wrong password again and again for fifty seconds. Every program's login
+// waits its address's turn like a wrong one; each is told so, stays on its
+// one link, and joins by itself within two minutes of the last wrong
+// password.
+TEST_F(ServerAdmission, StationsBesideAMistypingNeighbourAreToldTheyWaitAndJoin)
+{
+    start("secret");
+    constexpr int Stations = 15;
+    constexpr qint64 RetryMs = 5000;
+    constexpr qint64 MistypingMs = 50 * 1000;
+    constexpr qint64 StationsComeMs = 20 * 1000;
+    constexpr qint64 JoinWithinMs = 120 * 1000;
+    // The operator's console, started again for every try.
+    std::vector<std::unique_ptr<LoopbackClient>> tries;
+    std::vector<std::unique_ptr<LoopbackClient>> stations;
+    std::vector<qint64> joinedAt(Stations, -1);
+    qint64 time = 0;
+    const auto allJoined = [&] {
+        for (int i = 0; i < int(stations.size()); ++i)
+            if (joinedAt[size_t(i)] < 0 && stations[size_t(i)]->client().Connected())
+                joinedAt[size_t(i)] = time;
+        return stations.size() == size_t(Stations)
+               && std::none_of(joinedAt.cbegin(), joinedAt.cend(), [](qint64 at) { return at < 0; });
+    };
+    while (!allJoined() && time <= MistypingMs + JoinWithinMs) {
+        if (time % RetryMs == 0 && time <= MistypingMs) {
+            tries.push_back(std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
+                                                             QStringLiteral("Console")));
+            tries.back()->client().Connect(QStringLiteral("127.0.0.1,secrte"));
+        }
+        if (time == StationsComeMs) {
+            for (int i = 0; i < Stations; ++i) {
+                stations.push_back(std::make_unique<LoopbackClient>(
+                    line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA, QStringLiteral("Station%1").arg(i)));
+                stations.back()->client().Connect(QStringLiteral("127.0.0.1,secret"));
+            }
+        }
+        LineTest::waitUntil(allJoined, 30);
+        time += 1000;
+        LineTest::clock().advance(1000);
+        server().CheckSilence();
+    }
+    ASSERT_EQ(stations.size(), size_t(Stations));
+    for (int i = 0; i < Stations; ++i) {
+        SCOPED_TRACE(i);
+        const LoopbackClient& station = *stations[size_t(i)];
+        EXPECT_GE(joinedAt[size_t(i)], 0) << "never joined";
+        EXPECT_LE(joinedAt[size_t(i)], MistypingMs + JoinWithinMs);
+        EXPECT_EQ(station.events.count("NetworkDisconnect"), 0) << "cut while it waited";
+        EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join("\n").toStdString();
+        // Its login came while the address was slowed down: it was told why
+        // it waits, before it joined.
+        EXPECT_GT(station.events.count("StatusChange:LoginWait="), 0);
+    }
+    for (const auto& mistake : tries)
+        EXPECT_FALSE(mistake->client().Connected());
+}
+
+// A crowd of links of one address that never log in uses up what the log
+// takes from it; a station of the same address that logs in has its lines
+// written whole all the same, not summed up as refused.
+TEST_F(ServerAdmission, AStationThatLogsInIsLoggedWholeBesideACrowdOfItsAddress)
+{
+    start("secret");
+    for (int i = 0; i < 2 * RefusalLog::TotalLinesPerWindow; ++i) {
+        RawLineClient link;
+        ASSERT_TRUE(link.connectTo(line.port(), QStringLiteral("127.0.0.1")));
+        ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 1; }));
+        link.close();
+        ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
+    }
+    RawLineClient& station = connectStation(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(station.join(VEZUVU_MAINDATA, QStringLiteral("Station"), QStringLiteral("secret")));
+    station.send("ConnectingProcessFinished:");
+    roundTrip(station);
+    const QString log = networkLog();
+    for (const char* line : {"Connecting,%1,", "Connected,%1,"}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(log.contains(QString::fromLatin1(line).arg(station.machineNum()))) << log.right(600).toStdString();
+    }
+}
+
+// A link has one login: a station that joined and sends another, to take
+// other names or another mask (shed "<NOCHANGE>", say), keeps what it
+// joined with and is answered nothing.
+TEST_F(ServerAdmission, ALinkHasOneLogin)
+{
+    start("secret");
+    RawLineClient& station = connectStation();
+    ASSERT_TRUE(station.join(VEZUVU_MESSAGEDATA, QStringLiteral("Reader"), QStringLiteral("secret"),
+                             QString(MainLine::NoChangeMarker)));
+    station.send("ConnectingProcessFinished:");
+    roundTrip(station);
+    station.sendClientType(VEZUVU_MAINDATA | VEZUVU_NETWORKDATA, QStringLiteral("Console"), QStringLiteral("secret"));
+    const QStringList since = roundTrip(station);
+    EXPECT_TRUE(since.filter(QRegularExpression(QStringLiteral("^(MachineNum|InitDataFinish|ClassData):"))).isEmpty())
+        << since.join(" | ").toStdString();
+    EXPECT_EQ(server().ClientProgram(station.machineNum()), "Reader");
+    EXPECT_EQ(server().ClientDataType(station.machineNum()), VEZUVU_MESSAGEDATA);
+    EXPECT_TRUE(server().ClientProgramType(station.machineNum()).contains(MainLine::NoChangeMarker));
 }
 
 // Links that connect and close at once, from two hundred addresses, leave

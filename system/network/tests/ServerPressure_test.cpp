@@ -179,8 +179,8 @@ TEST_F(ServerPressure, AHeldLoginIsNotCutOffAtTheHandshakeLimit)
         SCOPED_TRACE(i);
         ASSERT_TRUE(login("guess").waitForMessage("WrongPassword:"));
     }
-    // The host goes on guessing: every guess puts the answers off, those
-    // of the first guesses past the handshake limit of their links.
+    // The host goes on guessing: its guesses are answered one a turn, the
+    // last ones past the handshake limit of their links.
     std::vector<RawLineClient*> guesses;
     for (int i = 0; i < 5; ++i)
         guesses.push_back(&login("guess"));
@@ -194,12 +194,12 @@ TEST_F(ServerPressure, AHeldLoginIsNotCutOffAtTheHandshakeLimit)
     LineTest::clock().advance(SlotTable::HandshakeLimitMs + 1 - waited);
     server().CheckSilence();
     QCoreApplication::processEvents();
-    for (RawLineClient* guess : guesses) {
-        EXPECT_FALSE(guess->closed());
-        EXPECT_FALSE(has(*guess, "WrongPassword:"));
-    }
+    for (RawLineClient* guess : guesses)
+        EXPECT_TRUE(!guess->closed() || has(*guess, "WrongPassword:")) << "cut without an answer";
+    EXPECT_FALSE(std::all_of(guesses.begin(), guesses.end(),
+                             [](const RawLineClient* guess) { return has(*guess, "WrongPassword:"); }));
     qint64 more = 0;
-    ASSERT_TRUE(stepClockUntil(server(), 2 * PasswordBackoff::MaxDelayMs, [&] {
+    ASSERT_TRUE(stepClockUntil(server(), Admission::LoginWaitLimitMs, [&] {
         return std::all_of(guesses.begin(), guesses.end(),
                            [](const RawLineClient* guess) { return has(*guess, "WrongPassword:"); });
     }, &more));
@@ -237,19 +237,22 @@ TEST_F(ServerPressure, LinksOfOneAddressThatComeAtOnceAllJoin)
 
 // A right password from an address whose guesses are being slowed down is
 // answered no sooner than they are, so that the time of its answer tells
-// nothing; it is answered within the handshake limit all the same.
+// nothing; it is answered in its turn, and its link is not cut meanwhile.
 TEST_F(ServerPressure, ARightPasswordAmongGuessesIsAnsweredNoSoonerThanThey)
 {
     start("secret");
     struct Row {
         const char* address;
         int guessers;
+        qint64 guessedBeforeMs; // how long before the right password came
     } const rows[] = {
-        {"127.0.0.2", 1},
-        {"127.0.0.3", 2},
+        {"127.0.0.2", 1, 0},
+        {"127.0.0.3", 2, 0},
         // Its address has all its links logging in: its link waits for
-        // the guesses' answers, which the back-off spaces out.
-        {"127.0.0.4", SlotTable::LoginLinksPerAddress},
+        // the guesses' answers, which the back-off spaces out one a turn,
+        // or for the guesses to be let go once they waited as long as a
+        // login may.
+        {"127.0.0.4", SlotTable::LoginLinksPerAddress, PasswordBackoff::MaxDelayMs},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.address);
@@ -269,15 +272,22 @@ TEST_F(ServerPressure, ARightPasswordAmongGuessesIsAnsweredNoSoonerThanThey)
             ASSERT_TRUE(LineTest::waitUntil([&] { return guess.messages().filter("InitDataSize:").size() >= 2; }));
             guesses.push_back(&guess);
         }
+        if (row.guessedBeforeMs > 0) {
+            LineTest::clock().advance(row.guessedBeforeMs);
+            server().CheckSilence();
+        }
         RawLineClient& member = connectStation(address);
         sendLogin(member, "secret");
         qint64 waited = 0;
-        EXPECT_TRUE(stepClockUntil(server(), SlotTable::HandshakeLimitMs,
+        EXPECT_TRUE(stepClockUntil(server(), Admission::LoginWaitLimitMs + 2 * PasswordBackoff::MaxDelayMs,
                                    [&] { return has(member, "InitDataFinish:"); }, &waited));
         EXPECT_GE(waited, PasswordBackoff::FirstDelayMs);
         EXPECT_FALSE(member.closed());
+        // Answered, or let go unanswered once it had waited as long as a
+        // login may: never left waiting behind the right password.
         for (const RawLineClient* guess : guesses)
-            EXPECT_TRUE(has(*guess, "WrongPassword:")) << "a guess is answered no later than the right password";
+            EXPECT_TRUE(has(*guess, "WrongPassword:") || guess->closed())
+                << "a guess is answered no later than the right password";
     }
 }
 
@@ -318,7 +328,8 @@ TEST_F(ServerPressure, GuessesCountAsTheyComeWhileTheJournalWrites)
         return std::all_of(guesses.begin(), guesses.end(),
                            [](const RawLineClient* guess) { return has(*guess, "WrongPassword:"); });
     }, &waited));
-    EXPECT_EQ(PasswordBackoff::FirstDelayMs + waited, 4 * PasswordBackoff::FirstDelayMs);
+    // One a turn: each waits the delay of the six wrong ones counted.
+    EXPECT_EQ(PasswordBackoff::FirstDelayMs + waited, 3 * 4 * PasswordBackoff::FirstDelayMs);
 }
 
 TEST_F(ServerPressure, LinksWaitingToLogInAreCappedPerHost)

@@ -213,9 +213,12 @@ TEST_F(ServerLine, WrongPasswordsFromOneAddressAreAnsweredLaterAndLater)
         ASSERT_TRUE(guess.waitForMessage("WrongPassword:"));
         EXPECT_TRUE(guess.waitForClose());
     }
-    // The right password, once no guess waits, is answered at once and
-    // clears the address.
+    // The right password waits the address's turn like a guess, since its
+    // answer would be a verdict too; then it is answered and clears the
+    // address.
     RawLineClient& member = login("secret");
+    EXPECT_FALSE(answered(member, "MachineNum:"));
+    clock.advance(PasswordBackoff::MaxDelayMs);
     EXPECT_TRUE(answered(member, "MachineNum:"));
     ASSERT_TRUE(member.waitForMessage("InitDataFinish:"));
     RawLineClient& again = login("guess");
