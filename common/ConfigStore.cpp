@@ -8,10 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -19,6 +19,12 @@
 #include <cerrno>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ConfigStore {
 
@@ -70,38 +76,104 @@ Status makeFolder(const Location& location)
     return Status::success();
 }
 
+// The name of the program a process runs, as Qt's lock files name it;
+// empty when the process is gone.
+QByteArray programOf(pid_t pid)
+{
+    QByteArray target = QFile::encodeName(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)));
+    if (target.endsWith(" (deleted)"))
+        target.chop(10);
+    return target.mid(target.lastIndexOf('/') + 1);
+}
+
 LockPause& lockPause()
 {
     static LockPause pause = [](int ms) { QThread::msleep(ulong(ms)); };
     return pause;
 }
 
-// The store's lock as every settings object takes it: a file beside the
-// store that stands while its writer works, which keeps an flock on it.
-// One whose writer is gone is taken over at once: Qt takes over one that
-// names a process no longer running; one that names none (its writer was
-// killed after making it and before writing its name) is gone when no
+// What a lock file of Qt's says of its writer, by lines: the process
+// number, the program (the name of its executable), the computer, then ids
+// of the machine and of its boot.
+QByteArray lockText()
+{
+    return QByteArray::number(::getpid()) + '\n' + programOf(::getpid()) + '\n'
+           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+           + QSysInfo::bootUniqueId() + '\n';
+}
+
+// The store's lock, kept as the settings objects keep theirs (Qt's lock
+// files), so that a program writing the store through a settings object of
+// its own and this store wait for each other: a file beside the store that
+// stands while its writer works, names the writer and carries the writer's
+// flock. It needs no sync: it is of no use once its writer is gone. One
+// whose writer is gone is taken over at once: one that names a process
+// that no longer runs the program it names, and one that names none (its
+// writer was killed after making it and before naming itself), when no
 // writer holds its flock. A live writer is waited for.
 class StoreLock {
 public:
-    explicit StoreLock(const QString& path) : m_lock(path)
+    explicit StoreLock(const QString& path) : m_path(QFile::encodeName(path))
     {
         for (int pause = 1;;) {
-            if (m_lock.tryLock(0) || m_lock.error() != QLockFile::LockFailedError)
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0) {
+                ::flock(m_fd, LOCK_EX | LOCK_NB);
+                LineAppender::writeAt(m_fd, lockText(), 0);
                 return;
-            qint64 pid = 0;
-            QString host;
-            QString program;
-            if (!m_lock.getLockInfo(&pid, &host, &program)
-                && (m_lock.removeStaleLockFile() || !QFileInfo::exists(path)))
+            }
+            // A folder that takes no file: the write says why.
+            if (errno != EEXIST)
+                return;
+            if (takeOver())
                 continue;
             lockPause()(pause);
             pause = std::min(pause * 2, 50);
         }
     }
+    ~StoreLock()
+    {
+        // Removed while still held, so that no one finds it named and not
+        // held, as a lock whose writer is gone.
+        if (m_fd >= 0) {
+            ::unlink(m_path.constData());
+            ::close(m_fd);
+        }
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-    QLockFile m_lock;
+    bool takeOver() const
+    {
+        const int fd = ::open(m_path.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT; // let go meanwhile
+        bool gone = false;
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0) {
+            QByteArray text(256, Qt::Uninitialized);
+            const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
+            const QList<QByteArray> lines = text.left(std::max<ssize_t>(n, 0)).split('\n');
+            bool numbered = false;
+            const qint64 pid = lines.value(0).toLongLong(&numbered);
+            const QByteArray host = lines.value(2);
+            if (!numbered || pid <= 0)
+                gone = true;
+            else if (host.isEmpty() || host == QSysInfo::machineHostName().toUtf8())
+                gone = (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                       || programOf(pid_t(pid)) != QFileInfo(QString::fromUtf8(lines.value(1))).fileName().toUtf8();
+            // Only the file this one looked at goes.
+            gone = gone && ::stat(m_path.constData(), &named) == 0 && named.st_ino == held.st_ino
+                   && named.st_dev == held.st_dev && ::unlink(m_path.constData()) == 0;
+        }
+        ::close(fd);
+        return gone;
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
 };
 
 } // namespace
