@@ -105,74 +105,75 @@ bool skipped(benchmark::State& state, Build build)
     return false;
 }
 
-void BM_ChangedValue(benchmark::State& state)
+// Runs body on a store of its own for the row's build.
+template<typename Body>
+void onStore(benchmark::State& state, Body body)
 {
     const auto build = Build(state.range(0));
     if (skipped(state, build))
         return;
     Store store;
-    int n = 0;
-    for (auto _ : state)
-        check(writeValue(build, QStringLiteral("MAIN_GRID_ACTIVE"), QString::number(++n % 2)));
+    body(build, store);
     state.SetLabel(BuildNames[build]);
+}
+
+void BM_ChangedValue(benchmark::State& state)
+{
+    onStore(state, [&state](Build build, const Store&) {
+        int n = 0;
+        for (auto _ : state)
+            check(writeValue(build, QStringLiteral("MAIN_GRID_ACTIVE"), QString::number(++n % 2)));
+    });
 }
 BENCHMARK(BM_ChangedValue)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_SameValue(benchmark::State& state)
 {
-    const auto build = Build(state.range(0));
-    if (skipped(state, build))
-        return;
-    Store store;
-    check(writeValue(build, QStringLiteral("MAIN_GRID_ACTIVE"), QStringLiteral("1")));
-    for (auto _ : state)
+    onStore(state, [&state](Build build, const Store&) {
         check(writeValue(build, QStringLiteral("MAIN_GRID_ACTIVE"), QStringLiteral("1")));
-    state.SetLabel(BuildNames[build]);
+        for (auto _ : state)
+            check(writeValue(build, QStringLiteral("MAIN_GRID_ACTIVE"), QStringLiteral("1")));
+    });
 }
 BENCHMARK(BM_SameValue)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_ShortcutSave(benchmark::State& state)
 {
-    const auto build = Build(state.range(0));
-    if (skipped(state, build))
-        return;
-    Store store;
-    int round = 0;
-    for (auto _ : state) {
-        ++round;
-        QList<std::pair<QString, QString>> values;
-        for (int set = 1; set <= 9; ++set) {
-            for (int button = 0; button < 6; ++button)
-                values.append({QStringLiteral("MAIN_CUSTOM_SHORTCUT_%1_%2").arg(set).arg(button),
-                               QStringLiteral("%1,速報印刷,").arg(1000 + round + button)});
-            values.append({QStringLiteral("MAIN_CUSTOM_SHORTCUT_%1").arg(set), QStringLiteral("セット%1").arg(round)});
+    onStore(state, [&state](Build build, const Store&) {
+        int round = 0;
+        for (auto _ : state) {
+            ++round;
+            QList<std::pair<QString, QString>> values;
+            for (int set = 1; set <= 9; ++set) {
+                for (int button = 0; button < 6; ++button)
+                    values.append({QStringLiteral("MAIN_CUSTOM_SHORTCUT_%1_%2").arg(set).arg(button),
+                                   QStringLiteral("%1,速報印刷,").arg(1000 + round + button)});
+                values.append({QStringLiteral("MAIN_CUSTOM_SHORTCUT_%1").arg(set), QStringLiteral("セット%1").arg(round)});
+            }
+            check(writeValues(build, values));
         }
-        check(writeValues(build, values));
-    }
-    state.SetLabel(BuildNames[build]);
+    });
 }
 BENCHMARK(BM_ShortcutSave)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PageWrite(benchmark::State& state)
 {
-    const auto build = Build(state.range(0));
-    if (skipped(state, build))
-        return;
-    Store store;
-    const QString path = store.path() + QStringLiteral("/class.html");
-    QByteArray page;
-    while (page.size() < 200 * 1000)
-        page += "<tr><td>1</td><td>山田 太郎</td><td>1:02:03</td></tr>\r\n";
-    for (auto _ : state) {
+    onStore(state, [&state](Build build, const Store& store) {
+        const QString path = store.path() + QStringLiteral("/class.html");
+        QByteArray page;
+        while (page.size() < 200 * 1000)
+            page += "<tr><td>1</td><td>山田 太郎</td><td>1:02:03</td></tr>\r\n";
+        (void)build;
+        for (auto _ : state) {
 #ifdef VEZUVU_BENCH_BASE_SETTINGS
-        if (build == Base) {
-            check(WholeFileBase::Write(path, page));
-            continue;
-        }
+            if (build == Base) {
+                check(WholeFileBase::Write(path, page));
+                continue;
+            }
 #endif
-        check(WholeFile::Write(path, page));
-    }
-    state.SetLabel(BuildNames[build]);
+            check(WholeFile::Write(path, page));
+        }
+    });
 }
 BENCHMARK(BM_PageWrite)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond)->Iterations(60);
 
