@@ -23,9 +23,13 @@ Status Write(const QString& path, const QByteArray& bytes)
     const auto failure = [&path](int error) { return Status::failure(path + u'\n' + LineAppender::systemErrorText(error)); };
 
     // The new bytes go to a file of their own beside the old one, which a
-    // rename replaces only once they are whole and on the disk.
+    // rename replaces only once they are whole and on the disk. The file
+    // has no name until then where the system can make one so, which
+    // costs its sync less than a named one.
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
     QByteArray temporary;
-    int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = native + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -45,12 +49,25 @@ Status Write(const QString& path, const QByteArray& bytes)
     int error = 0;
     if (!LineAppender::writeAt(fd, bytes, 0) || ::fdatasync(fd) != 0)
         error = errno ? errno : EIO;
+    // The whole file gets a name of its own beside the old one first: a
+    // rename is what replaces a file in one step.
+    for (int attempt = 0; unnamed && error == 0 && attempt < 100; ++attempt) {
+        temporary = native + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+            break;
+        if (errno != EEXIST || attempt == 99) {
+            error = errno;
+            temporary.clear();
+        }
+    }
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0 && ::rename(temporary.constData(), native.constData()) != 0)
         error = errno;
     if (error != 0) {
-        ::unlink(temporary.constData());
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
         return failure(error);
     }
     return Status::success();
