@@ -1,5 +1,6 @@
 #include "ConfigStore.h"
 
+#include "IniText.h"
 #include "LineAppender.h"
 #include "WholeFile.h"
 
@@ -7,15 +8,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTemporaryFile>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ConfigStore {
 
@@ -59,6 +68,114 @@ QString storedName(const QSettings& settings, const QString& valueName)
     return QString();
 }
 
+Status makeFolder(const Location& location)
+{
+    const QString folder = QFileInfo(location.file).absolutePath();
+    if (!QDir().mkpath(folder))
+        return Status::failure(QStringLiteral("設定の保存先フォルダを作成できません：") + folder);
+    return Status::success();
+}
+
+// The name of the program a process runs, as Qt's lock files name it;
+// empty when the process is gone.
+QByteArray programOf(pid_t pid)
+{
+    QByteArray target = QFile::encodeName(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)));
+    if (target.endsWith(" (deleted)"))
+        target.chop(10);
+    return target.mid(target.lastIndexOf('/') + 1);
+}
+
+LockPause& lockPause()
+{
+    static LockPause pause = [](int ms) { QThread::msleep(ulong(ms)); };
+    return pause;
+}
+
+// What a lock file of Qt's says of its writer, by lines: the process
+// number, the program (the name of its executable), the computer, then ids
+// of the machine and of its boot.
+QByteArray lockText()
+{
+    return QByteArray::number(::getpid()) + '\n' + programOf(::getpid()) + '\n'
+           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+           + QSysInfo::bootUniqueId() + '\n';
+}
+
+// The store's lock, kept as the settings objects keep theirs (Qt's lock
+// files), so that a program writing the store through a settings object of
+// its own and this store wait for each other: a file beside the store that
+// stands while its writer works, names the writer and carries the writer's
+// flock. It needs no sync: it is of no use once its writer is gone. One
+// whose writer is gone is taken over at once: one that names a process
+// that no longer runs the program it names, and one that names none (its
+// writer was killed after making it and before naming itself), when no
+// writer holds its flock. A live writer is waited for.
+class StoreLock {
+public:
+    explicit StoreLock(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        for (int pause = 1;;) {
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0) {
+                ::flock(m_fd, LOCK_EX | LOCK_NB);
+                LineAppender::writeAt(m_fd, lockText(), 0);
+                return;
+            }
+            // A folder that takes no file: the write says why.
+            if (errno != EEXIST)
+                return;
+            if (takeOver())
+                continue;
+            lockPause()(pause);
+            pause = std::min(pause * 2, 50);
+        }
+    }
+    ~StoreLock()
+    {
+        // Removed while still held, so that no one finds it named and not
+        // held, as a lock whose writer is gone.
+        if (m_fd >= 0) {
+            ::unlink(m_path.constData());
+            ::close(m_fd);
+        }
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    bool takeOver() const
+    {
+        const int fd = ::open(m_path.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT; // let go meanwhile
+        bool gone = false;
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0) {
+            QByteArray text(256, Qt::Uninitialized);
+            const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
+            const QList<QByteArray> lines = text.left(std::max<ssize_t>(n, 0)).split('\n');
+            bool numbered = false;
+            const qint64 pid = lines.value(0).toLongLong(&numbered);
+            const QByteArray host = lines.value(2);
+            if (!numbered || pid <= 0)
+                gone = true;
+            else if (host.isEmpty() || host == QSysInfo::machineHostName().toUtf8())
+                gone = (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                       || programOf(pid_t(pid)) != QFileInfo(QString::fromUtf8(lines.value(1))).fileName().toUtf8();
+            // Only the file this one looked at goes.
+            gone = gone && ::stat(m_path.constData(), &named) == 0 && named.st_ino == held.st_ino
+                   && named.st_dev == held.st_dev && ::unlink(m_path.constData()) == 0;
+        }
+        ::close(fd);
+        return gone;
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
 } // namespace
 
 QString filePath(const QString& subKey)
@@ -72,28 +189,35 @@ Status createKey(const QString& subKey)
     const auto location = locate(subKey);
     if (!location)
         return Status::failure(QStringLiteral("設定の保存先が正しくありません：") + subKey);
-    const QString folder = QFileInfo(location->file).absolutePath();
-    if (!QDir().mkpath(folder))
-        return Status::failure(QStringLiteral("設定の保存先フォルダを作成できません：") + folder);
-    return Status::success();
+    return makeFolder(*location);
 }
+
+namespace {
+
+// The text stored under the value name as the settings object reads it,
+// nothing when the key or the value is missing.
+std::optional<QString> storedValue(const Location& location, const QString& valueName)
+{
+    if (valueName.isEmpty() || !QFileInfo::exists(location.file))
+        return std::nullopt;
+    QSettings settings(location.file, QSettings::IniFormat);
+    if (!location.group.isEmpty())
+        settings.beginGroup(location.group);
+    const QString name = storedName(settings, valueName);
+    if (name.isEmpty())
+        return std::nullopt;
+    const QVariant value = settings.value(name);
+    // A hand-edited line with bare commas comes back from the INI reader as a
+    // list; the value was meant as one text.
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+}
+
+} // namespace
 
 QString readValue(const QString& subKey, const QString& valueName)
 {
     const auto location = locate(subKey);
-    if (!location || valueName.isEmpty() || !QFileInfo::exists(location->file))
-        return QString();
-    QSettings settings(location->file, QSettings::IniFormat);
-    if (!location->group.isEmpty())
-        settings.beginGroup(location->group);
-    const QString name = storedName(settings, valueName);
-    if (name.isEmpty())
-        return QString();
-    const QVariant value = settings.value(name);
-    // A hand-edited line with bare commas comes back from the INI reader as a
-    // list; the value was meant as one text.
-    QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                            : value.toString();
+    QString text = location ? storedValue(*location, valueName).value_or(QString()) : QString();
     const int nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);
@@ -102,81 +226,92 @@ QString readValue(const QString& subKey, const QString& valueName)
 
 Status writeValue(const QString& subKey, const QString& valueName, const QString& text)
 {
+    return writeValues(subKey, {{valueName, text}});
+}
+
+Status writeValues(const QString& subKey, const QList<std::pair<QString, QString>>& values)
+{
     const auto location = locate(subKey);
     if (!location)
         return Status::failure(QStringLiteral("設定の保存先が正しくありません：") + subKey);
-    if (valueName.isEmpty())
-        return Status::failure(QStringLiteral("設定の名前が空です"));
+    for (const auto& value : values)
+        if (value.first.isEmpty())
+            return Status::failure(QStringLiteral("設定の名前が空です"));
+    // A click that changes nothing (the grid that has the focus already, a
+    // dialog confirmed as it was) costs no write.
+    if (std::all_of(values.cbegin(), values.cend(),
+                    [&location](const auto& value) { return storedValue(*location, value.first) == value.second; }))
+        return Status::success();
+    const QString& file = location->file;
+    const auto failed = [&file](const QString& why) {
+        return Status::failure(QStringLiteral("設定ファイルに書き込めません：%1\n%2").arg(file, why));
+    };
+    // The first setting of a computer goes into a folder not made yet.
+    if (const Status made = makeFolder(*location); !made)
+        return failed(made.error());
 
-    // The settings object puts its file in place even when the disk took
-    // only part of it, and reports no error: every setting of the product
-    // would be lost to a full disk. It writes a copy instead, which is read
-    // back and replaces the store only when it holds every value.
-    QLockFile lock(location->file + QStringLiteral(".lock"));
-    lock.lock();
-    QTemporaryFile copy(location->file + QStringLiteral(".XXXXXX"));
-    if (!copy.open())
-        return Status::failure(QStringLiteral("設定ファイルに書き込めません：%1\n%2")
-                                   .arg(location->file, LineAppender::systemErrorText(errno)));
-    copy.close();
-    const bool existed = QFileInfo::exists(location->file);
+    StoreLock lock(file + QStringLiteral(".lock"));
+    const bool existed = QFileInfo::exists(file);
+    QByteArray before;
     if (existed) {
-        QFile old(location->file);
-        const QByteArray bytes = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+        QFile old(file);
+        before = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
         if (old.error() != QFileDevice::NoError)
-            return Status::failure(QStringLiteral("設定ファイルを読み込めません：%1\n%2").arg(location->file, old.errorString()));
-        if (const Status copied = WholeFile::Write(copy.fileName(), bytes); !copied)
-            return Status::failure(QStringLiteral("設定ファイルに書き込めません：%1\n%2")
-                                       .arg(location->file, copied.error().section(u'\n', 1)));
+            return Status::failure(QStringLiteral("設定ファイルを読み込めません：%1\n%2").arg(file, old.errorString()));
     }
-
-    QSettings settings(copy.fileName(), QSettings::IniFormat);
     // A file the reader could not understand would be replaced by the few
     // values it did read: refuse rather than lose the others.
-    if (settings.status() == QSettings::FormatError)
-        return Status::failure(QStringLiteral("設定ファイルが壊れているため書き込めません：") + location->file);
-    if (!location->group.isEmpty())
-        settings.beginGroup(location->group);
-    const QString existing = storedName(settings, valueName);
-    if (!existing.isEmpty() && existing != valueName)
-        settings.remove(existing);
-    settings.setValue(valueName, text);
-    if (!location->group.isEmpty())
-        settings.endGroup();
-    settings.sync();
-    const auto notWritten = [&] {
-        return Status::failure(QStringLiteral("設定ファイルに書き込めません：%1\n%2")
-                                   .arg(location->file, WholeFile::WhyCutShort(copy.fileName())));
-    };
-    if (settings.status() != QSettings::NoError)
-        return notWritten();
-    QFile made(copy.fileName());
-    const QByteArray bytes = made.open(QIODevice::ReadOnly) ? made.readAll() : QByteArray();
+    const QSettings current(file, QSettings::IniFormat);
+    if (current.status() == QSettings::FormatError)
+        return Status::failure(QStringLiteral("設定ファイルが壊れているため書き込めません：") + file);
+
+    // The values go into the file's text as the settings object writes
+    // them, the rest of it untouched; the text is read back by the settings
+    // object before it replaces the store, so nothing it would read
+    // otherwise can reach the store.
+    const QByteArray after = IniText::withValues(before, location->group, values);
+    QMap<QString, QVariant> expected;
+    for (const QString& key : current.allKeys())
+        expected.insert(key, current.value(key));
+    const QString prefix = location->group.isEmpty() ? QString() : location->group + u'/';
+    for (const auto& value : values) {
+        expected.removeIf([&](const auto& entry) {
+            return entry.key().size() == prefix.size() + value.first.size() && entry.key().startsWith(prefix)
+                   && QStringView(entry.key()).mid(prefix.size()).compare(value.first, Qt::CaseInsensitive) == 0;
+        });
+    }
+    for (const auto& value : values)
+        expected.insert(prefix + value.first, value.second);
     // Read back under a name the settings object has never seen, so that it
-    // reads the bytes rather than what it keeps of the copy.
-    QTemporaryFile check(location->file + QStringLiteral(".XXXXXX"));
-    if (!check.open() || check.write(bytes) != bytes.size() || !check.flush())
-        return notWritten();
+    // reads the bytes rather than what it keeps of another file.
+    QTemporaryFile check(file + QStringLiteral(".XXXXXX"));
+    if (!check.open() || check.write(after) != after.size() || !check.flush())
+        return failed(LineAppender::systemErrorText(errno));
     check.close();
     const QSettings written(check.fileName(), QSettings::IniFormat);
-    bool whole = written.status() == QSettings::NoError && written.allKeys() == settings.allKeys();
-    for (const QString& key : settings.allKeys())
-        whole = whole && written.value(key) == settings.value(key);
+    bool whole = written.status() == QSettings::NoError && written.allKeys().size() == expected.size();
+    for (auto entry = expected.cbegin(); whole && entry != expected.cend(); ++entry)
+        whole = written.value(entry.key()) == entry.value();
     if (!whole)
-        return notWritten();
-    const QDateTime before = existed ? QFileInfo(location->file).lastModified() : QDateTime();
-    if (const Status replaced = WholeFile::Write(location->file, bytes); !replaced)
-        return Status::failure(QStringLiteral("設定ファイルに書き込めません：%1\n%2")
-                                   .arg(location->file, replaced.error().section(u'\n', 1)));
+        return failed(QStringLiteral("設定ファイルの内容を正しく書き換えられませんでした。"));
+
+    const QDateTime stamp = existed ? QFileInfo(file).lastModified() : QDateTime();
+    if (const Status replaced = WholeFile::Write(file, after); !replaced)
+        return failed(replaced.error().section(u'\n', 1));
     // Every reader of the process keeps what it read of the file for as long
     // as the file's size and time stay as they were: a value of the same
     // length written within the same millisecond would go unseen.
-    if (before.isValid() && QFileInfo(location->file).lastModified() <= before) {
-        QFile stamped(location->file);
+    if (stamp.isValid() && QFileInfo(file).lastModified() <= stamp) {
+        QFile stamped(file);
         if (stamped.open(QIODevice::ReadWrite))
-            stamped.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
+            stamped.setFileTime(stamp.addMSecs(1), QFileDevice::FileModificationTime);
     }
     return Status::success();
+}
+
+void setLockPause(LockPause pause)
+{
+    lockPause() = pause ? std::move(pause) : LockPause([](int ms) { QThread::msleep(ulong(ms)); });
 }
 
 } // namespace ConfigStore

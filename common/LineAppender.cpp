@@ -202,6 +202,7 @@ Status LineAppender::attach(int fd, const QString& path, NewFile newFile)
 Status LineAppender::inspect(NewFile newFile)
 {
     m_pending.clear();
+    m_keptLast.clear();
     m_finish = {};
     m_overwritten.clear();
     m_reason.clear();
@@ -261,9 +262,18 @@ Status LineAppender::inspect(NewFile newFile)
         if (m_ends.lastOwnEnd(end) >= 0)
             break;
     }
-    m_unfinishedAt = from + m_ends.unfinishedLineStart(end) * unit;
-    m_finish = m_ends.finishLastLines(end);
-    m_writeAt = whole - m_finish.cut * unit;
+    const qsizetype unfinished = m_ends.unfinishedLineStart(end);
+    m_unfinishedAt = from + unfinished * unit;
+    if (m_unfinishedHow == Unfinished::KeepLast && m_unfinishedAt < m_startSize) {
+        // Only the lines before it are ended; the new lines go in where it
+        // starts, and it follows them as it was, half a unit included.
+        m_finish = m_ends.finishLastLines(QStringView(end).left(unfinished));
+        m_writeAt = m_unfinishedAt - m_finish.cut * unit;
+        m_keptLast = bytesAt(m_fd, m_unfinishedAt, m_startSize - m_unfinishedAt);
+    } else {
+        m_finish = m_ends.finishLastLines(end);
+        m_writeAt = whole - m_finish.cut * unit;
+    }
     m_overwritten = bytesAt(m_fd, m_writeAt, m_startSize - m_writeAt);
     if (m_overwritten.size() != m_startSize - m_writeAt)
         return fail(systemErrorText(errno ? errno : EIO));
@@ -324,6 +334,7 @@ Result<std::optional<LineAppender::SetAside>> LineAppender::setAsideUnfinishedLi
     m_startSize = m_unfinishedAt = m_writeAt = left;
     m_finish = {};
     m_overwritten.clear();
+    m_keptLast.clear();
     return R::success(SetAside{kept, cut.size()});
 }
 
@@ -350,11 +361,11 @@ Status LineAppender::commit(bool durable, bool* damaged)
 {
     if (damaged)
         *damaged = false;
-    const QByteArray bytes = unitBytes(m_finish.add, m_unicode) + m_pending;
-    if (bytes.isEmpty()) {
+    if (m_pending.isEmpty() && m_finish.add.isEmpty()) {
         closeOwned();
         return Status::success();
     }
+    const QByteArray bytes = unitBytes(m_finish.add, m_unicode) + m_pending + m_keptLast;
     // The whole of it in one write from where the finish starts: the lines
     // at the end are ended in the same write that adds the new ones.
     bool ok = writeAt(m_fd, bytes, m_writeAt, m_writer);
@@ -378,9 +389,12 @@ Status LineAppender::commit(bool durable, bool* damaged)
     const QString reason = m_reason = systemErrorText(errno);
     if (m_fd < 0)
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CLOEXEC);
-    const bool restored = m_fd >= 0 && ::ftruncate(m_fd, off_t(m_writeAt)) == 0
+    // The bytes written over go back in place first, into room the file
+    // had already, and only then is what grew cut off: a full disk takes
+    // that.
+    const bool restored = m_fd >= 0
                           && (m_overwritten.isEmpty() || writeAt(m_fd, m_overwritten, m_writeAt, m_writer))
-                          && sizeOf(m_fd) == m_startSize;
+                          && ::ftruncate(m_fd, off_t(m_startSize)) == 0 && sizeOf(m_fd) == m_startSize;
     if (restored && durable)
         ::fsync(m_fd);
     if (restored && m_created) {

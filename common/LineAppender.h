@@ -32,6 +32,14 @@ public:
     LineAppender& operator=(const LineAppender&) = delete;
     ~LineAppender();
 
+    // What a commit does with a last line that nothing ends. End gives it
+    // the file's line end, as for a line a script left unended. KeepLast
+    // writes the new lines before it and leaves it last and unended: a
+    // write cut short must never be read as a line, and its bytes stay
+    // where they are until they can be set aside. Chosen before open().
+    enum class Unfinished { End, KeepLast };
+    void setUnfinished(Unfinished how) { m_unfinishedHow = how; }
+
     // Opens the file, making it when missing; the file is closed at commit.
     Status open(const QString& path, NewFile newFile);
     // The same on a descriptor that the caller keeps open.
@@ -52,7 +60,8 @@ public:
     bool finishesLfLines() const { return m_finish.cut > 0; }
 
     void add(const QString& line);
-    // Ends the unended lines and writes the lines added, then, when durable,
+    // Ends the unended lines (an unfinished last one as setUnfinished says)
+    // and writes the lines added, then, when durable,
     // waits until they are on disk. On a failure the file is put back as it
     // was (a file open() made is removed again); damaged tells that even that
     // failed, so the file's end is no longer known.
@@ -92,6 +101,7 @@ private:
     void closeOwned();
 
     Writer m_writer;
+    Unfinished m_unfinishedHow = Unfinished::End;
     QString m_path;
     int m_fd = -1;
     bool m_owned = false;
@@ -104,6 +114,7 @@ private:
     qint64 m_writeAt = 0;       // where the finish and the lines are written
     QByteArray m_overwritten;   // the bytes from m_writeAt on, to put back on a failure
     QByteArray m_pending;
+    QByteArray m_keptLast;      // the unfinished last line, written again behind the lines
     QString m_reason;
     struct stat m_info {};      // the file as inspect() found it
 };

@@ -89,6 +89,47 @@ TEST(LineAppender, AFileItMadeIsRemovedAgainAndAnUndoneCutIsSaid)
     EXPECT_TRUE(written.error().contains(QStringLiteral("取り除くこともできませんでした"))) << written.error().toStdString();
 }
 
+// A last line that nothing ends is a write cut short: with KeepLast a line
+// added goes in where it starts, behind the lines before it (ended as the
+// file ends its lines), and it follows as it was, still unended, so no
+// reader ever takes it for a line. A failed write leaves the file as it
+// was, even when the disk takes no byte more than the file held.
+TEST(LineAppender, AnUnfinishedLineKeptLastIsNeverEnded)
+{
+    TestFiles::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("20260517.dat"));
+    struct Row {
+        const char* name;
+        QByteArray before;
+        QByteArray after; // with "10:42:07,77" added
+    } const rows[] = {
+        {"CR LF", "09:00:00,41\r\n10:02:00,2", "09:00:00,41\r\n10:42:07,77\r\n10:02:00,2"},
+        {"CR LF cut between CR and LF", "09:00:00,41\r\n10:02:00,2\r", "09:00:00,41\r\n10:42:07,77\r\n10:02:00,2\r"},
+        {"LF lines behind the last CR LF", "09:00:00,41\r\n09:30:00,5\n10:02:0",
+         "09:00:00,41\r\n09:30:00,5\r\n10:42:07,77\r\n10:02:0"},
+        {"LF only", "09:00:00,41\n10:02:0", "09:00:00,41\n10:42:07,77\n10:02:0"},
+        {"CR only", "09:00:00,41\r10:02:0", "09:00:00,41\r10:42:07,77\r10:02:0"},
+        {"nothing but the cut line", "10:02:0", "10:42:07,77\r\n10:02:0"},
+        {"UTF-16LE cut at an odd byte", TestFiles::utf16WithMark("Version,1\r\nr2").chopped(1),
+         TestFiles::utf16WithMark("Version,1\r\n10:42:07,77\r\nr2").chopped(1)},
+        {"ended", "09:00:00,41\r\n", "09:00:00,41\r\n10:42:07,77\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool full : {true, false}) {
+            TestFiles::writeBytes(path, row.before);
+            LineAppender appender(full ? fullAt(row.before.size()) : LineAppender::Writer{});
+            appender.setUnfinished(LineAppender::Unfinished::KeepLast);
+            ASSERT_TRUE(appender.open(path, LineAppender::NewFile::Cp932));
+            appender.add(QStringLiteral("10:42:07,77"));
+            bool damaged = true;
+            EXPECT_EQ(appender.commit(true, &damaged).ok(), !full);
+            EXPECT_FALSE(damaged);
+            EXPECT_EQ(TestFiles::readBytes(path), full ? row.before : row.after);
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -276,6 +276,8 @@ void frmCustomShortCut::SaveSets()
         return std::nullopt;
     };
     if (m_config) {
+        // Every set in one write of the store.
+        QList<std::pair<QString, QString>> items;
         for (int i = 1; i <= SetCount; ++i) {
             bool anyButton = false;
             for (int j = 0; j < ButtonCount; ++j) {
@@ -284,10 +286,11 @@ void frmCustomShortCut::SaveSets()
                 // A code this list does not know (a later version's, or
                 // edited by hand) keeps the text it was stored with.
                 const QString text = textOf(code).value_or(m_storedTexts[size_t(i)][size_t(j)]);
-                m_config->setValue(MainKey, buttonItem(i, j), text);
+                items.append({buttonItem(i, j), text});
             }
-            m_config->setValue(MainKey, titleItem(i), anyButton ? m_titles[size_t(i)] : QString());
+            items.append({titleItem(i), anyButton ? m_titles[size_t(i)] : QString()});
         }
+        m_config->setValues(MainKey, items);
     }
     if (m_setsSaved)
         m_setsSaved();

@@ -21,11 +21,31 @@ QString OndrelFiles::logFilePath(const QDate& date) const
     return CbasGeneral::AddPathDelimiter(m_folder) + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
 }
 
-Status OndrelFiles::appendRead(const QDateTime& at, const QString& record) const
+OndrelFiles::ReadAppend OndrelFiles::appendRead(const QDateTime& at, const QString& record) const
 {
-    // A read is what the relay exists for: it is on the disk, not only
-    // handed to the system, before the call returns.
-    return appendLine(dayFilePath(at.date()), record, true);
+    ReadAppend result;
+    const QString path = dayFilePath(at.date());
+    LineAppender appender(m_writer);
+    appender.setUnfinished(LineAppender::Unfinished::KeepLast);
+    Status written = appender.open(path, LineAppender::NewFile::Cp932);
+    if (written && appender.unfinishedLineAt() < appender.size()) {
+        const auto setAside = appender.setAsideUnfinishedLine();
+        if (setAside.ok()) {
+            result.setAside = *setAside;
+            written = appender.open(path, LineAppender::NewFile::Cp932);
+        } else {
+            result.notSetAside = setAside.error();
+        }
+    }
+    if (written) {
+        appender.add(record);
+        // A read is what the relay exists for: it is on the disk, not only
+        // handed to the system, before the call returns.
+        written = appender.commit(true);
+    }
+    if (!written)
+        result.written = Status::failure(appender.failureReason());
+    return result;
 }
 
 Status OndrelFiles::appendLog(const QDateTime& at, const QString& text) const

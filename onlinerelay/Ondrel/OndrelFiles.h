@@ -24,8 +24,17 @@ public:
 
     // A failure's text is the reason alone, in the operator's words; the
     // caller names the file.
-    // Appends the record to the day file of the moment's date.
-    Status appendRead(const QDateTime& at, const QString& record) const;
+    // Appends the record to the day file of the moment's date. A last line
+    // that no line end finishes (one whose set-aside failed at the start,
+    // or a write that could not be taken back) is set aside first; when it
+    // still cannot be, the record goes in before it, and it stays the
+    // file's unended last line: it is never closed into a read.
+    struct ReadAppend {
+        Status written;
+        std::optional<LineAppender::SetAside> setAside; // set aside now
+        QString notSetAside;                            // why it could not be
+    };
+    ReadAppend appendRead(const QDateTime& at, const QString& record) const;
     // Appends "yyyy/MM/dd HH:mm:ss," and the text to the log of the
     // moment's date.
     Status appendLog(const QDateTime& at, const QString& text) const;

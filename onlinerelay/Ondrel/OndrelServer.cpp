@@ -79,10 +79,7 @@ bool OndrelServer::StartServer(quint16 port)
     } else {
         // Reads are still recorded without it, but no client can reach
         // them: the operator must know.
-        const QString text =
-            QStringLiteral("サーバを開始できません（ポート%1）：%2").arg(port).arg(m_server.errorString());
-        AddLog(text);
-        emit Failure(text);
+        tell(QStringLiteral("サーバを開始できません（ポート%1）：%2").arg(port).arg(m_server.errorString()));
     }
     resetList();
     return listening;
@@ -102,12 +99,8 @@ void OndrelServer::reload()
     const std::optional<QStringList> records = m_files.loadDay(today, &error);
     if (!records) {
         // Today's earlier reads would be missing from every InitData.
-        if (!error.isEmpty()) {
-            const QString text =
-                QStringLiteral("読み取りデータのファイルを読み込めません：%1（%2）").arg(m_files.dayFilePath(today), error);
-            AddLog(text);
-            emit Failure(text);
-        }
+        if (!error.isEmpty())
+            tell(QStringLiteral("読み取りデータのファイルを読み込めません：%1（%2）").arg(m_files.dayFilePath(today), error));
         return;
     }
     for (const QString& record : *records) {
@@ -121,17 +114,29 @@ void OndrelServer::setAsideUnfinishedRead(const QDate& today)
 {
     const QString path = m_files.dayFilePath(today);
     const auto setAside = m_files.setAsideUnfinishedRead(today);
-    QString text;
     if (!setAside.ok())
-        text = QStringLiteral("読み取りデータのファイルの書き終わっていない最後の行を移せません：%1（%2）")
-                   .arg(path, setAside.error().section(u'\n', 1).replace(u'\n', u' '));
+        tell(QStringLiteral("読み取りデータのファイルの書き終わっていない最後の行を移せません：%1（%2）")
+                 .arg(path, setAsideReason(setAside.error())));
     else if (*setAside)
-        text = QStringLiteral("読み取りデータのファイルの最後の行が書き終わっていないため、読み込まずに移しました：%1（%2 バイト、移動先 %3）")
-                   .arg(path)
-                   .arg((*setAside)->bytes)
-                   .arg((*setAside)->path);
-    if (text.isEmpty())
-        return;
+        tellSetAside(path, **setAside);
+}
+
+QString OndrelServer::setAsideReason(const QString& error)
+{
+    // The first line names the day file, which the text names already.
+    return error.section(u'\n', 1).replace(u'\n', u' ');
+}
+
+void OndrelServer::tellSetAside(const QString& path, const LineAppender::SetAside& setAside)
+{
+    tell(QStringLiteral("読み取りデータのファイルの最後の行が書き終わっていないため、読み込まずに移しました：%1（%2 バイト、移動先 %3）")
+             .arg(path)
+             .arg(setAside.bytes)
+             .arg(setAside.path));
+}
+
+void OndrelServer::tell(const QString& text)
+{
     AddLog(text);
     emit Failure(text);
 }
@@ -149,14 +154,17 @@ void OndrelServer::RecordRead(int unit, qint32 card)
 void OndrelServer::AddData(const QString& Text)
 {
     const QDateTime now = ProgramClock::now();
-    if (const Status written = m_files.appendRead(now, Text); !written) {
-        // The read is still served: the clients must not miss it because
-        // the disk did.
-        const QString text = QStringLiteral("読み取りデータをファイルに書き込めません：%1（%2）")
-                                 .arg(m_files.dayFilePath(now.date()), written.error());
-        AddLog(text);
-        emit Failure(text);
-    }
+    const QString path = m_files.dayFilePath(now.date());
+    const OndrelFiles::ReadAppend appended = m_files.appendRead(now, Text);
+    if (appended.setAside)
+        tellSetAside(path, *appended.setAside);
+    if (!appended.notSetAside.isEmpty() && appended.written)
+        tell(QStringLiteral("読み取りデータのファイルの書き終わっていない最後の行を移せないため、読み取りデータをその行の前に書き込みました：%1（%2）")
+                 .arg(path, setAsideReason(appended.notSetAside)));
+    // The read is still served: the clients must not miss it because the
+    // disk did.
+    if (!appended.written)
+        tell(QStringLiteral("読み取りデータをファイルに書き込めません：%1（%2）").arg(path, appended.written.error()));
     m_dayList << Text;
     m_initialData += Text + u';';
     SendToClients(RelayLine::Key::NewData + u':' + Text, 0);

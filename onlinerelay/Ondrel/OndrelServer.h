@@ -79,7 +79,8 @@ signals:
     void TagNoChanged(qint32 card);
     // Something the operator must see: the server could not listen, a
     // line of the day file or the log could not be written, or the day
-    // file's cut last line was set aside.
+    // file's cut last line was set aside, or could not be and a read went
+    // in before it.
     void Failure(const QString& text);
 
 private:
@@ -102,6 +103,10 @@ private:
     // A read cut short by a power cut is never served: it is set aside, and
     // the operator is told where it went.
     void setAsideUnfinishedRead(const QDate& today);
+    void tellSetAside(const QString& path, const LineAppender::SetAside& setAside);
+    static QString setAsideReason(const QString& error);
+    // Logs the text and shows it in the window.
+    void tell(const QString& text);
     qint64 clockMs() const;
     Slot& slot(int index) { return m_slots[size_t(index) - 1]; }
     const Slot& slot(int index) const { return m_slots[size_t(index) - 1]; }

@@ -31,10 +31,20 @@ QString clsVezuvuConfigSystem::Value(const QString& key, const QString& item) co
 
 Status clsVezuvuConfigSystem::setValue(const QString& key, const QString& item, const QString& text)
 {
-    const QString name = valueName(key, item);
-    const Status written = ConfigStore::writeValue(OptionKey, name, text);
-    if (!written) {
-        const QString message = QStringLiteral("設定「%1」を保存できませんでした：%2").arg(name, written.error());
+    return setValues(key, {{item, text}});
+}
+
+Status clsVezuvuConfigSystem::setValues(const QString& key, const QList<std::pair<QString, QString>>& items)
+{
+    QList<std::pair<QString, QString>> values;
+    for (const auto& [item, text] : items)
+        values.append({valueName(key, item), text});
+    const Status written = ConfigStore::writeValues(OptionKey, values);
+    if (!written && !values.isEmpty()) {
+        QString what = QStringLiteral("設定「%1」").arg(values.first().first);
+        if (values.size() > 1)
+            what += QStringLiteral("ほか%1件").arg(values.size() - 1);
+        const QString message = what + QStringLiteral("を保存できませんでした：") + written.error();
         if (isSignalConnected(QMetaMethod::fromSignal(&clsVezuvuConfigSystem::valueWriteFailed)))
             emit valueWriteFailed(message);
         else

@@ -2,8 +2,11 @@
 
 #include <common/Result.h>
 
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include <utility>
 
 // The settings of every program of the suite: a text addressed by a key (a
 // group such as NETWORK or PRINT) and an item, kept in the machine's
@@ -19,6 +22,9 @@ public:
     // Stores the text; an empty text then reads like a missing value. A
     // failure is returned and also announced by valueWriteFailed.
     Status setValue(const QString& key, const QString& item, const QString& text);
+    // Stores several items of the key as setValue stores each, in one write
+    // of the store: a dialog's values all or none, at the cost of one.
+    Status setValues(const QString& key, const QList<std::pair<QString, QString>>& items);
     // The stored text, or defaultValue when it is empty. The default is not
     // written back: a caller that wants it kept stores it with setValue.
     QString Value2(const QString& key, const QString& item, const QString& defaultValue) const;

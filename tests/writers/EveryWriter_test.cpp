@@ -93,7 +93,7 @@ std::vector<Writer> writers()
          }},
         {"the relay server's day file", "20260517.dat", "09:00:00,41\r\n",
          [](const QString& folder) {
-             return told(OndrelFiles(folder).appendRead(At, QStringLiteral("10:42:07,") + QString(300, u'9')));
+             return told(OndrelFiles(folder).appendRead(At, QStringLiteral("10:42:07,") + QString(300, u'9')).written);
          },
          false},
         {"the relay server's log", "20260517.log", oldLines,

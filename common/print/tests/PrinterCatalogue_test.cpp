@@ -242,6 +242,26 @@ TEST(FilePrinterFolder, TheDialogIsOfferedAFolderThatIsThere)
     EXPECT_EQ(proposals, QStringList{documents});
 }
 
+// On a computer whose settings folder is not made yet, the folder chosen
+// for the first PDF is kept, and the next print asks no more.
+TEST(FilePrinterFolder, TheFolderChosenIsKeptWhereNoSettingsWereBefore)
+{
+    ConfigDirScope config;
+    config.point(config.path() + QStringLiteral("/new/settings"));
+    TestFiles::TempFolder pdfs;
+    int asked = 0;
+    FilePrinterCatalogue catalogue(std::make_shared<FakePrinterCatalogue>(), [&](const QString&) {
+        ++asked;
+        return pdfs.path();
+    });
+    for (int print = 0; print < 3; ++print) {
+        const Result<QString> folder = catalogue.folder();
+        ASSERT_TRUE(folder) << folder.error().toStdString();
+        EXPECT_EQ(*folder, pdfs.path());
+    }
+    EXPECT_EQ(asked, 1);
+}
+
 // Without a clock of its own the printer takes the program's, which keeps
 // the difference of a clock synchronisation that could not set the
 // computer's clock.

@@ -500,4 +500,87 @@ TEST_F(OndrelServerRecords, ADayFileCutInItsLastReadServesTheWholeReadsAlone)
     }
 }
 
+// The power went while a read was written, and at the restart the disk is
+// full: the cut read cannot be set aside. It is still never served, and no
+// read that follows ever turns it into a line: each is written before it,
+// so the day file keeps it as its unended last line, and the operator is
+// told so. When even the day file takes nothing, the read is served to the
+// clients of this run all the same, and the file keeps what it had. Once
+// there is room, the next read sets the cut read aside first.
+TEST_F(OndrelServerRecords, ACutReadThatCannotBeSetAsideIsNeverServed)
+{
+    const QByteArray whole = "09:00:00,41\r\n";
+    const QByteArray part = "10:02:00,2"; // of "10:02:00,2000"
+    struct Row {
+        const char* name;
+        QString full;     // the files the disk has no room for after the start
+        QByteArray after; // the day file after a read
+        QStringList kept; // the reads it holds, as a restart serves them
+        QString told;     // the start of what the window says of the read
+    } const rows[] = {
+        {"the day file takes the read", QStringLiteral("\\.cut"), whole + "10:42:07,77\r\n" + part,
+         {"09:00:00,41", "10:42:07,77"}, QStringLiteral("読み取りデータのファイルの書き終わっていない最後の行を移せないため")},
+        {"the day file is full too", QStringLiteral("\\.cut|\\.dat$"), whole + part, {"09:00:00,41"},
+         QStringLiteral("読み取りデータをファイルに書き込めません：")},
+    };
+    const auto served = [](OndrelServer& server) {
+        RawLineClient client;
+        if (!client.connectTo(server.serverPort()))
+            return QString();
+        client.send(QStringLiteral("Connect:"));
+        if (!client.waitForMessage(QStringLiteral("InitData:")))
+            return QString();
+        return client.messages().filter(QRegularExpression(QStringLiteral("^InitData:"))).value(0);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OndrelWorld w;
+        w.writeFile(w.dayFile(), whole + part);
+        w.server().files().setWriter(OndrelWorld::fullFor(QStringLiteral("\\.cut")));
+        w.server().Start(0);
+        ASSERT_EQ(w.failures.size(), 1);
+        EXPECT_TRUE(w.failures.first().startsWith(QStringLiteral("読み取りデータのファイルの書き終わっていない最後の行を移せません：")))
+            << w.failures.first().toStdString();
+        EXPECT_EQ(served(w.server()), QStringLiteral("InitData:09:00:00,41;"));
+
+        RawLineClient listener;
+        ASSERT_TRUE(listener.connectTo(w.server().serverPort()));
+        listener.send(QStringLiteral("Connect:"));
+        ASSERT_TRUE(listener.waitForMessage(QStringLiteral("InitData:")));
+        w.server().files().setWriter(OndrelWorld::fullFor(row.full));
+        w.server().RecordRead(1, 77);
+        EXPECT_TRUE(listener.waitForMessage(QStringLiteral("NewData:10:42:07,77"))) << "served all the same";
+        EXPECT_EQ(TestFiles::readBytes(w.path(w.dayFile())), row.after);
+        EXPECT_FALSE(QFileInfo::exists(w.path(w.dayFile() + QStringLiteral(".cut1"))));
+        ASSERT_EQ(w.failures.size(), 2) << w.failures.join(u'\n').toStdString();
+        EXPECT_TRUE(w.failures.last().startsWith(row.told)) << w.failures.last().toStdString();
+        EXPECT_TRUE(w.failures.last().contains(w.path(w.dayFile()))) << w.failures.last().toStdString();
+        EXPECT_TRUE(w.failures.last().contains(QStringLiteral("ディスクの空き領域が足りません。")))
+            << w.failures.last().toStdString();
+
+        // A restart on the full disk serves the reads the file holds, and
+        // nothing made of the cut read.
+        OndrelServer again(w.folder.path(), &w.clock);
+        again.files().setWriter(OndrelWorld::fullFor(row.full));
+        again.Start(0);
+        EXPECT_EQ(again.DayList(), row.kept);
+        EXPECT_EQ(served(again), QStringLiteral("InitData:") + row.kept.join(u';') + u';');
+
+        // Room again: the cut read goes aside before the next read.
+        QStringList failures;
+        QObject::connect(&again, &OndrelServer::Failure, [&failures](const QString& text) { failures << text; });
+        again.files().setWriter({});
+        again.RecordRead(1, 78);
+        EXPECT_EQ(TestFiles::readBytes(w.path(w.dayFile() + QStringLiteral(".cut1"))), part);
+        EXPECT_EQ(TestFiles::readBytes(w.path(w.dayFile())),
+                  (row.kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n10:42:07,78\r\n")).toLatin1());
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.first().startsWith(QStringLiteral("読み取りデータのファイルの最後の行が書き終わっていないため、読み込まずに移しました：")))
+            << failures.first().toStdString();
+        OndrelServer third(w.folder.path(), &w.clock);
+        third.Start(0);
+        EXPECT_EQ(third.DayList(), row.kept + QStringList{"10:42:07,78"});
+    }
+}
+
 } // namespace

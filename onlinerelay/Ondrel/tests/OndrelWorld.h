@@ -14,11 +14,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A relay server in a temporary program folder, on a program clock and a
 // line clock that move only when the test moves them.
@@ -95,6 +101,25 @@ public:
         window.unit(1).setComPort(3);
         window.unit(1).findChild<QPushButton*>("cmdMode")->click();
         return window.unit(1).isConnected();
+    }
+
+    // A disk with no room left for the files whose paths match the pattern
+    // (".cut" the set-aside of a cut read, "\\.dat$" the day file): a write
+    // that would make one of them grow fails as on a full disk; one into
+    // the room a file has already, and every write of the others, goes
+    // through.
+    static LineAppender::Writer fullFor(const QString& pattern)
+    {
+        const QRegularExpression full(pattern);
+        return [full](int fd, const void* data, size_t size, off_t at) -> ssize_t {
+            struct stat info {};
+            const bool grows = ::fstat(fd, &info) != 0 || at + off_t(size) > info.st_size;
+            if (grows && QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget().contains(full)) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::pwrite(fd, data, size, at);
+        };
     }
 
     QString dayFile() const { return now.date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".dat"); }

@@ -127,4 +127,47 @@ TEST(BridgeEndToEnd, ADayFileCutInItsLastReadGivesTheBridgeTheWholeReadsAlone)
     }
 }
 
+// The power went while card 2000 was read, and when the relay server's
+// computer starts again its disk is full: the cut read cannot be set aside.
+// A card read then, and a restart on the still full disk, give the bridge
+// the whole reads alone: no card 2 that was never read, and no broken
+// InitData that would keep its link down.
+TEST(BridgeEndToEnd, ACutReadThatCannotBeSetAsideNeverReachesTheBridge)
+{
+    ConfigDirScope config;
+    const quint16 port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::Any, 0);
+        return probe.serverPort();
+    }();
+    setSetting("PORT", QString::number(port));
+    for (const QByteArray part : {QByteArray("10:02:00,2"), QByteArray("10:02:0")}) {
+        SCOPED_TRACE(part.toStdString());
+        OndrelWorld world;
+        world.writeFile(world.dayFile(), "09:00:00,41\r\n" + part);
+        {
+            frmOndrelServer relayServer(world.folder.path(), &world.clock);
+            relayServer.server().files().setWriter(OndrelWorld::fullFor(QStringLiteral("\\.cut")));
+            relayServer.Start(RelayLine::port());
+            ASSERT_TRUE(relayServer.server().isListening());
+            relayServer.server().RecordRead(1, 77);
+            relayServer.close();
+        }
+        frmOndrelServer restarted(world.folder.path(), &world.clock);
+        restarted.server().files().setWriter(OndrelWorld::fullFor(QStringLiteral("\\.cut")));
+        restarted.Start(RelayLine::port());
+        ASSERT_TRUE(restarted.server().isListening());
+
+        QTemporaryDir bridgeFolder;
+        frmBridgeRemote bridge(bridgeFolder.path());
+        bridge.setHostName(QStringLiteral("relay1"));
+        bridge.setBatterySource([] { return SystemBattery::State{}; });
+        bridge.Form_Load();
+        ASSERT_TRUE(waitUntil([&] { return bridge.LinkEstablished(); }));
+        EXPECT_EQ(bridge.Queue().items(), (QStringList{"000001000041090000", "000002000077104207"}));
+        bridge.close();
+        restarted.close();
+    }
+}
+
 } // namespace

@@ -207,6 +207,31 @@ TEST_F(ServerJournal, AFullDiskRefusesChangesOnceAndTheNextIsALineOfItsOwn)
     EXPECT_EQ(line.counted.value(QStringLiteral("ChangeData not written")), 22);
 }
 
+// The journal ends in a record cut short, and at the start the disk has no
+// room for the file it would be set aside into: the server does not start,
+// so no record is ever added behind the cut one, which would make it a
+// record every station replays. With room again, it starts without it.
+TEST_F(ServerJournal, ACutRecordThatCannotBeSetAsideKeepsTheServerFromStarting)
+{
+    const QByteArray whole = TestFiles::utf16WithMark("Version,1\r\nr0,a\r\n");
+    const QByteArray cut = TestFiles::utf16("成績,1001,10:02");
+    TestFiles::writeBytes(journal(), whole + cut);
+    {
+        TestFiles::FullDisk disk(cut.size() - 1);
+        EXPECT_FALSE(line.start());
+        EXPECT_TRUE(line.errors.join(u'\n').contains(QStringLiteral("サーバを開始できません")))
+            << line.errors.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(TestFiles::readBytes(journal()), whole + cut);
+    EXPECT_FALSE(QFile::exists(journal() + QStringLiteral(".cut1")));
+
+    ASSERT_TRUE(line.start()) << line.errors.join(u'\n').toStdString();
+    EXPECT_EQ(TestFiles::readBytes(journal() + QStringLiteral(".cut1")), cut);
+    RawLineClient& station = join();
+    ASSERT_TRUE(sendChange(station, "r1,b"));
+    EXPECT_EQ(replayAfterRestart(), (QStringList{"r0,a", "r1,b"}));
+}
+
 TEST_F(ServerJournal, ACodePage932JournalRelaysWhatItWillGiveBack)
 {
     TestFiles::writeBytes(journal(), TestFiles::cp932("Version,1\r\n"));

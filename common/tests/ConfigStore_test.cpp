@@ -1,0 +1,263 @@
+#include <common/ConfigStore.h>
+
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/TestFiles.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Option = QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu\\Option");
+const QString Product = QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu");
+const char* const HoldLock = "VEZUVU_TEST_HOLD_LOCK";
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The settings of a computer that never had any: not even the folder of
+// the store is there. The first value written makes it, as a key created
+// first would.
+TEST(ConfigStore, AFirstSettingGoesIntoAFolderNotMadeYet)
+{
+    ConfigDirScope config;
+    for (const QString& folder : {config.path() + QStringLiteral("/new"), config.path() + QStringLiteral("/a/b/c")}) {
+        SCOPED_TRACE(folder.toStdString());
+        config.point(folder);
+        const Status written =
+            ConfigStore::writeValue(Product, QStringLiteral("PDF_FOLDER"), QStringLiteral("/home/org/大会"));
+        ASSERT_TRUE(written) << written.error().toStdString();
+        EXPECT_EQ(ConfigStore::readValue(Product, QStringLiteral("PDF_FOLDER")), QStringLiteral("/home/org/大会"));
+        EXPECT_TRUE(QFileInfo(ConfigStore::filePath(Product)).isFile());
+    }
+}
+
+// A value written as the store holds it already leaves the file alone; a
+// changed one replaces it, and every reader sees it at once.
+TEST(ConfigStore, OnlyAChangedValueIsWritten)
+{
+    ConfigDirScope config;
+    ASSERT_TRUE(ConfigStore::writeValue(Option, QStringLiteral("MAIN_GRID_ACTIVE"), QStringLiteral("0")));
+    const QString path = ConfigStore::filePath(Option);
+    const ino_t first = inodeOf(path);
+    ASSERT_TRUE(ConfigStore::writeValue(Option, QStringLiteral("main_grid_active"), QStringLiteral("0")));
+    EXPECT_EQ(inodeOf(path), first);
+    ASSERT_TRUE(ConfigStore::writeValue(Option, QStringLiteral("MAIN_GRID_ACTIVE"), QStringLiteral("1")));
+    EXPECT_NE(inodeOf(path), first);
+    EXPECT_EQ(ConfigStore::readValue(Option, QStringLiteral("MAIN_GRID_ACTIVE")), QStringLiteral("1"));
+
+    // An empty value is still a value: written where none was.
+    ASSERT_TRUE(ConfigStore::writeValue(Option, QStringLiteral("PRINT_RESULT_EACHCLASS"), QString()));
+    QSettings file(path, QSettings::IniFormat);
+    EXPECT_TRUE(file.contains(QStringLiteral("Option/PRINT_RESULT_EACHCLASS")));
+}
+
+// Values of every kind written into stores that the settings object wrote
+// beside them (other groups, lists, typed values, other letter cases,
+// other line ends) read back, by a settings object, exactly as the same
+// values set through a settings object on a copy of the store, and in one
+// write for a batch; nothing else of the store changes.
+TEST(ConfigStore, ValuesReadBackAsTheSettingsObjectWouldHaveStoredThem)
+{
+    QRandomGenerator random(143);
+    const QString pieces[] = {QStringLiteral("a"),      QStringLiteral("大会"),   QStringLiteral(","),
+                              QStringLiteral(";"),      QStringLiteral("="),      QStringLiteral(" "),
+                              QStringLiteral("\""),     QStringLiteral("\\"),     QStringLiteral("@"),
+                              QStringLiteral("\t"),     QStringLiteral("\r\n"),   QStringLiteral("%U"),
+                              QStringLiteral("[x]"),    QStringLiteral("#"),      QStringLiteral("😀"),
+                              QStringLiteral("0"),      QStringLiteral("\x01"),   QStringLiteral("@Variant(")};
+    const auto text = [&] {
+        QString made;
+        const int count = int(random.bounded(6));
+        for (int i = 0; i < count; ++i)
+            made += pieces[random.bounded(int(std::size(pieces)))];
+        return made;
+    };
+    struct Row {
+        const char* name;
+        QString subKey;
+        QString group; // as the settings object names it
+    } const rows[] = {
+        {"the option group", Option, QStringLiteral("Option")},
+        {"the product's top level", Product, QString()},
+        {"a group in a group", Product + QStringLiteral("\\Relay\\Bridge"), QStringLiteral("Relay/Bridge")},
+    };
+    for (const Row& row : rows) {
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(std::string(row.name) + ", round " + std::to_string(round));
+            ConfigDirScope config;
+            const QString path = ConfigStore::filePath(row.subKey);
+            const QString oracle = config.path() + QStringLiteral("/oracle.ini");
+            {
+                QSettings beside(path, QSettings::IniFormat);
+                beside.setValue(QStringLiteral("Other/KEEP"), text());
+                beside.setValue(QStringLiteral("Other/LIST"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+                beside.setValue(QStringLiteral("TOP_NUMBER"), 42);
+                if (!row.group.isEmpty())
+                    beside.setValue(row.group + QStringLiteral("/Version"), text());
+                for (int i = 0; i < 3; ++i)
+                    beside.setValue(row.group + (row.group.isEmpty() ? "" : "/") + QStringLiteral("V%1").arg(i), text());
+            }
+            if (round % 3 == 2) {
+                // Edited on another computer: CR LF line ends.
+                QByteArray bytes = TestFiles::readBytes(path);
+                bytes.replace("\n", "\r\n");
+                TestFiles::writeBytes(path, bytes);
+            }
+            ASSERT_TRUE(QFile::copy(path, oracle));
+
+            QList<std::pair<QString, QString>> values;
+            const int count = 1 + int(random.bounded(4));
+            for (int i = 0; i < count; ++i) {
+                const QString names[] = {QStringLiteral("VERSION"), QStringLiteral("V0"), QStringLiteral("v1"),
+                                         QStringLiteral("NEW_%1").arg(i), QStringLiteral("PRINT_FONT")};
+                values.append({names[random.bounded(int(std::size(names)))], text()});
+            }
+            {
+                QSettings expected(oracle, QSettings::IniFormat);
+                if (!row.group.isEmpty())
+                    expected.beginGroup(row.group);
+                for (const auto& [name, value] : values) {
+                    for (const QString& key : expected.childKeys())
+                        if (key.compare(name, Qt::CaseInsensitive) == 0)
+                            expected.remove(key);
+                    expected.setValue(name, value);
+                }
+            }
+            const ino_t before = inodeOf(path);
+            const Status written = round % 2 ? ConfigStore::writeValues(row.subKey, values) : [&] {
+                Status each;
+                for (const auto& [name, value] : values)
+                    if (each)
+                        each = ConfigStore::writeValue(row.subKey, name, value);
+                return each;
+            }();
+            ASSERT_TRUE(written) << written.error().toStdString();
+            const QSettings got(path, QSettings::IniFormat);
+            const QSettings want(oracle, QSettings::IniFormat);
+            QStringList gotKeys = got.allKeys();
+            QStringList wantKeys = want.allKeys();
+            gotKeys.sort();
+            wantKeys.sort();
+            EXPECT_EQ(gotKeys, wantKeys);
+            for (const QString& key : want.allKeys())
+                EXPECT_EQ(got.value(key), want.value(key)) << key.toStdString();
+            const QString prefix = row.group.isEmpty() ? QString() : row.group + u'/';
+            for (const auto& [name, value] : values)
+                EXPECT_EQ(ConfigStore::readValue(row.subKey, name),
+                          want.value(prefix + name).toString().section(QChar(0), 0, 0));
+            if (round % 2)
+                EXPECT_NE(inodeOf(path), before);
+        }
+    }
+}
+
+// Not a test of its own: the writer that another test starts and kills
+// while it holds the store's lock.
+TEST(ConfigStoreLockHolder, HoldsTheStoresLockUntilKilled)
+{
+    const QString path = qEnvironmentVariable(HoldLock);
+    if (path.isEmpty())
+        GTEST_SKIP() << "started by ConfigStore.ALockWhoseWriterIsGoneIsTakenOverAtOnce";
+    QLockFile lock(path);
+    ASSERT_TRUE(lock.lock());
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// A writer killed while it held the store's lock left it behind: with its
+// name in it, or empty when it was killed before it wrote its name. The
+// next writer takes it over at once, without a pause; a lock a live writer
+// holds is waited for, even one that names no one yet.
+TEST(ConfigStore, ALockWhoseWriterIsGoneIsTakenOverAtOnce)
+{
+    ConfigDirScope config;
+    ASSERT_TRUE(ConfigStore::createKey(Option));
+    const QString lockPath = ConfigStore::filePath(Option) + QStringLiteral(".lock");
+    struct Row {
+        const char* name;
+        std::function<void()> leave; // leaves the lock as the row's writer did
+        bool live;                   // a writer still holds it
+    };
+    int held = -1; // the descriptor of the row's live writer
+    const Row rows[] = {
+        {"a writer killed while it held the lock",
+         [&] {
+             QProcess writer;
+             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+             environment.insert(QString::fromLatin1(HoldLock), lockPath);
+             writer.setProcessEnvironment(environment);
+             writer.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--gtest_filter=ConfigStoreLockHolder.HoldsTheStoresLockUntilKilled")});
+             QByteArray said;
+             while (!said.contains("held\n") && writer.waitForReadyRead(30000))
+                 said += writer.readAllStandardOutput();
+             ASSERT_TRUE(said.contains("held\n")) << said.toStdString();
+             writer.kill();
+             writer.waitForFinished();
+             ASSERT_TRUE(QFileInfo(lockPath).size() > 0);
+         },
+         false},
+        {"an empty lock file", [&] { TestFiles::writeBytes(lockPath, QByteArray()); }, false},
+        {"an empty lock file a live writer holds",
+         [&] {
+             TestFiles::writeBytes(lockPath, QByteArray());
+             held = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
+             ASSERT_GE(held, 0);
+             ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+         },
+         true},
+    };
+    int value = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.leave();
+        ASSERT_TRUE(QFileInfo::exists(lockPath));
+        int pauses = 0;
+        ConfigStore::setLockPause([&](int) {
+            ++pauses;
+            // The live writer finishes, as Qt's writers do: its lock goes.
+            if (held >= 0) {
+                QFile::remove(lockPath);
+                ::close(std::exchange(held, -1));
+            }
+            // A lock never taken over would keep the writer here for good.
+            if (pauses > 100)
+                QFile::remove(lockPath);
+        });
+        ++value;
+        const Status written = ConfigStore::writeValue(Option, QStringLiteral("MAIN_GRID_ACTIVE"), QString::number(value));
+        ConfigStore::setLockPause({});
+        ASSERT_TRUE(written) << written.error().toStdString();
+        EXPECT_EQ(ConfigStore::readValue(Option, QStringLiteral("MAIN_GRID_ACTIVE")), QString::number(value));
+        EXPECT_EQ(pauses > 0, row.live) << pauses << " pauses";
+        EXPECT_FALSE(QFileInfo::exists(lockPath)) << "the lock is let go";
+    }
+}
+
+} // namespace
