@@ -424,6 +424,12 @@ TEST_F(ServerAdmission, GuessesCountHoweverTheyAreSent)
                  links.back()->send("RequestInitDataSize:");
                  links.back()->send(wrong);
              }
+             // The station comes a turn after them: a login that comes in
+             // the same turn as a crowd of its address's guesses may be let
+             // go with them at the wait limit.
+             for (const auto& link : links)
+                 ASSERT_TRUE(link->waitForMessage("InitDataSize:"));
+             LineTest::clock().advance(PasswordBackoff::MaxDelayMs);
          }},
     };
     for (const Row& row : rows) {
