@@ -137,7 +137,7 @@ Admission::Moves Admission::settle()
 
 Admission::Moves Admission::arrive(Link link, const QString& address, qint64 now)
 {
-    m_links.append(Record{link, MainLine::hostKey(address), now, now, Standing::Silent, false});
+    m_links.append(Record{link, MainLine::hostKey(address), now, now, now, Standing::Silent, false});
     Moves moves;
     // Past the budget a link that has had its chance gives way, or the
     // newcomer goes before it takes a slot.
@@ -230,26 +230,53 @@ Admission::Moves Admission::leave(Link link)
     return wasPlaced ? settle() : Moves();
 }
 
+void Admission::judged(Link link, qint64 now)
+{
+    const Record* record = find(link);
+    if (!record)
+        return;
+    const QString host = record->host;
+    for (Record& other : m_links)
+        if (other.host == host)
+            other.turnAt = std::max(other.turnAt, now);
+}
+
 Admission::Moves Admission::expire(qint64 now, qint64 limitMs)
 {
     // Links ahead of them have had their time first: what the slots allow
     // now is handed out before anyone is let go.
     Moves moves = settle();
     const bool full = isFull();
+    const qint64 loginLimit = std::max(limitMs, LoginWaitLimitMs);
+    // When the latest login of each address that waits for its turn came.
+    QHash<QString, qint64> latestLogin;
+    for (const Record& record : std::as_const(m_links))
+        if (record.standing == Standing::Waiting)
+            latestLogin[record.host] = std::max(latestLogin.value(record.host), record.since);
     // The login of each address that came first is answered at its next
     // turn, however long it waited: the address's turns are never all
-    // wasted on logins let go just before them.
+    // wasted on logins let go just before them. A login that came with a
+    // crowd of its address's guesses, in the same turn, waits behind all of
+    // them, one a turn: it is kept while the turns move, as nothing later
+    // would gain by its going.
     QSet<QString> frontSeen;
     for (qsizetype i = 0; i < m_links.size();) {
         const Record& record = m_links.at(i);
-        const bool waitsItsTurn = record.standing == Standing::Waiting;
-        const bool front = waitsItsTurn && !frontSeen.contains(record.host);
-        if (front)
+        bool keep = false;
+        if (record.standing == Standing::Waiting) {
+            const bool front = !frontSeen.contains(record.host);
             frontSeen.insert(record.host);
-        // A link that sent its login waits on this end, not on itself, for
-        // as long as a login may wait; one with a slot waits only for that.
-        const qint64 limit = waitsItsTurn ? std::max(limitMs, LoginWaitLimitMs) : limitMs;
-        if (front || (record.placed && !waitsItsTurn) || now - record.since <= limit) {
+            // A link that sent its login waits on this end, not on itself;
+            // it is let go when this end has stopped answering its address.
+            const bool stuck = now - std::max(record.since, record.turnAt) > loginLimit;
+            const bool overdue = now - record.since > loginLimit;
+            const bool laterWaits = latestLogin.value(record.host) > record.since;
+            keep = !stuck && (front || !overdue || !laterWaits);
+        } else {
+            // One with a slot waits only for that.
+            keep = record.placed || now - record.since <= limitMs;
+        }
+        if (keep) {
             ++i;
             continue;
         }

@@ -76,10 +76,13 @@ public:
     // slowest, lossiest link a station is on, and some.
     static constexpr qint64 SpeakChanceMs = 10 * 1000;
     // How long a link whose login came may wait, for a slot or for its
-    // address's turn, from when it came: neighbours that guess wrong put the
-    // turn off, and the station is told so. Past this it is let go all the
-    // same, without an answer, so that guesses an address left behind give
-    // way to a later station within minutes, not a turn each.
+    // address's turn, from when it came, before it gives way to a later
+    // login of its address: neighbours that guess wrong put the turn off,
+    // and the station is told so. Guesses an address left behind give way
+    // to a later station within minutes, not a turn each; a login with none
+    // behind it stays while its address's turns move, however long the
+    // crowd that came with it takes, and goes without an answer only once
+    // nothing of its address was judged for this long.
     static constexpr qint64 LoginWaitLimitMs = 100 * 1000;
 
     explicit Admission(int slotCount = DefaultSlots);
@@ -102,9 +105,15 @@ public:
     Moves raise(Link link, Standing standing, qint64 now);
     // The link is gone, from its slot or from the queue.
     Moves leave(Link link);
-    // Lets go of links that have waited longer than limitMs, or, when
-    // their login waits for its address's turn, longer than
-    // LoginWaitLimitMs: those with a slot are to be evicted.
+    // A login of the link's address was judged at `now` (answered, right
+    // or wrong): the address's turns move, and the logins behind it wait
+    // on them.
+    void judged(Link link, qint64 now);
+    // Lets go of links that have waited longer than limitMs; those with a
+    // slot are to be evicted. A login that waits for its address's turn
+    // waits LoginWaitLimitMs instead, and longer while its address's turns
+    // move and no later login waits behind it: it goes only once nothing
+    // of its address was judged for that long.
     Moves expire(qint64 now, qint64 limitMs);
     void clear() { m_links.clear(); }
 
@@ -126,6 +135,7 @@ private:
         QString host;
         qint64 since = 0;
         qint64 steppedAt = 0; // when it came, or last raised its standing
+        qint64 turnAt = 0;    // when a login of its address was last judged
         Standing standing = Standing::Silent;
         bool placed = false;
     };

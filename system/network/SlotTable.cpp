@@ -208,6 +208,12 @@ void SlotTable::acceptPassword(qint32 number)
     apply(m_admission.raise(m_slots[number].connection, Admission::Standing::LoggedIn, now()));
 }
 
+void SlotTable::loginJudged(qint32 number)
+{
+    if (isOccupied(number))
+        m_admission.judged(m_slots[number].connection, now());
+}
+
 bool SlotTable::countRefusal(qint32 number)
 {
     if (!isOccupied(number) || m_slots[number].passwordAccepted)

@@ -221,6 +221,9 @@ public:
     void setLoginReading(LoginReading reading);
     // The slot's login is held back by the owner; the handshake limit waits.
     void setLoginHeld(qint32 slot, bool held);
+    // The owner judged the slot's login now: the logins of its address that
+    // wait their turn are not stuck.
+    void loginJudged(qint32 slot);
 
     // The steady time silence is measured with.
     void setLineClock(LineClock* clock);

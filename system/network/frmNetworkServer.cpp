@@ -809,6 +809,9 @@ void frmNetworkServer::answerHeldLogins()
 void frmNetworkServer::answerLogin(qint32 clientIndex, const QString& body)
 {
     const auto [dataType, programName, stockDataType, programType, password] = parseClientType(body);
+    // The address's turns move: the logins that wait behind this one are
+    // kept for as long as they do.
+    m_table.loginJudged(clientIndex);
 
     const QString connecting = joinFields(
         {QString::number(clientIndex), ClientName(clientIndex), programName, slotAddress(clientIndex)});

@@ -269,6 +269,78 @@ TEST(Admission, LinksNotLoggedInOfAllAddressesStayWithinTheBudget)
     EXPECT_LE(table.admission.notLoggedIn(), 12);
 }
 
+// Logins of one address that came while it was slowed down wait for its
+// turns, answered one a turn in the order they came, the first of them
+// dropped when its wrong password is answered. The last login came in the
+// same turn as the rest, or later; the turns go on, or stop. A login is
+// kept while its address's turns move and nothing later waits behind it;
+// once nothing of the address was judged for the wait limit, every one of
+// them goes, the first too: nothing waits for ever.
+TEST(Admission, AWaitingLoginStaysWhileItsAddressesTurnsMove)
+{
+    constexpr qint64 TurnMs = 16 * 1000;
+    constexpr int Crowd = 9;
+    struct Row {
+        const char* name;
+        qint64 lastComesAtMs;  // the other logins come at 0
+        int turns;             // judged one every TurnMs, then none
+        bool lastJudged;       // the last login has its turn
+        qint64 lastGoneAtMs;   // when it is let go otherwise; -1: never
+    } const rows[] = {
+        {"in the same turn as the crowd, turns moving", 0, Crowd + 1, true, -1},
+        {"a turn after the crowd, turns moving", TurnMs, Crowd + 1, true, -1},
+        {"in the same turn, turns stopping", 0, 3, false, 3 * TurnMs + Admission::LoginWaitLimitMs + 1000},
+        {"no turn ever", 0, 0, false, Admission::LoginWaitLimitMs + 1000},
+    };
+    const QString address = QStringLiteral("10.0.0.1");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Listener table(50, Crowd + 1);
+        QList<Admission::Link> queue; // waiting for their turn, in order
+        const auto login = [&] {
+            queue << table.arrive(address);
+            table.raise(queue.back(), Standing::Talking);
+            table.raise(queue.back(), Standing::Waiting);
+        };
+        for (int i = 0; i < Crowd; ++i)
+            login();
+        Admission::Link last = 0;
+        int turns = 0;
+        qint64 lastGoneAt = -1;
+        bool lastWasJudged = false;
+        const qint64 endMs = 3 * Admission::LoginWaitLimitMs + (Crowd + 2) * TurnMs;
+        for (table.now = 0; table.now <= endMs && lastGoneAt < 0 && !lastWasJudged; table.now += 1000) {
+            if (table.now == row.lastComesAtMs) {
+                login();
+                last = queue.back();
+            }
+            if (table.now > 0 && table.now % TurnMs == 0 && turns < row.turns && !queue.isEmpty()) {
+                ++turns;
+                const Admission::Link front = queue.takeFirst();
+                table.admission.judged(front, table.now);
+                lastWasJudged = front == last;
+                table.leave(front); // a wrong password is answered and let go
+            }
+            const QList<Admission::Link> evictedBefore(table.evicted.cbegin(), table.evicted.cend());
+            table.carryOut(table.admission.expire(table.now, 30 * 1000));
+            for (const Admission::Link link : table.evicted)
+                if (!evictedBefore.contains(link)) {
+                    queue.removeOne(link);
+                    table.leave(link);
+                }
+            for (const Admission::Refusal& refusal : std::as_const(table.refused))
+                queue.removeOne(refusal.link);
+            if (last != 0 && !lastWasJudged && !queue.contains(last))
+                lastGoneAt = table.now;
+        }
+        EXPECT_EQ(lastWasJudged, row.lastJudged);
+        EXPECT_EQ(lastGoneAt, row.lastGoneAtMs);
+        if (!row.lastJudged) {
+            EXPECT_TRUE(queue.isEmpty()) << "a login of an address whose turns stopped still waits";
+        }
+    }
+}
+
 // Random links come, speak, log in and go on a small table; after every
 // step the table is checked against the rules as they read, apart from how
 // the admission keeps them: no more links in slots than slots, a logged-in

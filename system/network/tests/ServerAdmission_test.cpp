@@ -424,12 +424,6 @@ TEST_F(ServerAdmission, GuessesCountHoweverTheyAreSent)
                  links.back()->send("RequestInitDataSize:");
                  links.back()->send(wrong);
              }
-             // The station comes a turn after them: a login that comes in
-             // the same turn as a crowd of its address's guesses may be let
-             // go with them at the wait limit.
-             for (const auto& link : links)
-                 ASSERT_TRUE(link->waitForMessage("InitDataSize:"));
-             LineTest::clock().advance(PasswordBackoff::MaxDelayMs);
          }},
     };
     for (const Row& row : rows) {
@@ -453,6 +447,7 @@ TEST_F(ServerAdmission, GuessesCountHoweverTheyAreSent)
             ASSERT_LT(waited, Admission::LoginWaitLimitMs + 2 * PasswordBackoff::MaxDelayMs);
             LineTest::clock().advance(500);
             waited += 500;
+            server().CheckSilence();
         }
         EXPECT_TRUE(has(station, "InitDataFinish:"));
         EXPECT_GE(waited, 10 * 1000) << "the right password came after ten wrong ones";
