@@ -4,6 +4,7 @@
 #include "LineSocket.h"
 
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -13,6 +14,10 @@
 #include <utility>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -35,9 +40,10 @@ SlotTable::SlotTable(Dispatch dispatch, QObject* parent)
     , m_dispatch(dispatch)
     , m_listener(new QTcpServer(this))
     , m_clock(LineClock::steady())
+    , m_restTimer(new QTimer(this))
 {
-    connect(m_listener, &QTcpServer::newConnection, this, &SlotTable::acceptConnections);
-    connect(m_listener, &QTcpServer::acceptError, this, &SlotTable::acceptFailedFor);
+    m_restTimer->setSingleShot(true);
+    connect(m_restTimer, &QTimer::timeout, this, &SlotTable::endRestWhenDue);
 }
 
 SlotTable::~SlotTable()
@@ -48,6 +54,9 @@ SlotTable::~SlotTable()
 void SlotTable::setLineClock(LineClock* clock)
 {
     m_clock = clock ? clock : LineClock::steady();
+    // A test's clock moves by hand: a rest it passed ends then.
+    disconnect(m_clockAdvanced);
+    m_clockAdvanced = connect(m_clock, &LineClock::advanced, this, &SlotTable::endRestWhenDue);
 }
 
 qint64 SlotTable::now() const
@@ -70,10 +79,18 @@ Status SlotTable::listen(quint16 port)
 Status SlotTable::listen(quint16 port, const QHostAddress& address)
 {
     m_slotCount = 0;
+    delete std::exchange(m_acceptNotifier, nullptr);
     if (m_listener->isListening())
         m_listener->close();
     if (!m_listener->listen(address, port))
         return Status::failure(m_listener->errorString());
+    // Links are taken here rather than by the listener: out of descriptors
+    // it tries again at once, for as long as a link waits in the system's
+    // queue, without a word.
+    m_listener->pauseAccepting();
+    m_acceptNotifier = new QSocketNotifier(m_listener->socketDescriptor(), QSocketNotifier::Read, this);
+    connect(m_acceptNotifier, &QSocketNotifier::activated, this, &SlotTable::acceptConnections);
+    updateAccepting();
     // Links that have not logged in stay below what the process may open,
     // whatever their addresses: a station that logs in, the journal and the
     // listener always find a descriptor.
@@ -88,41 +105,43 @@ Status SlotTable::listen(quint16 port, const QHostAddress& address)
 void SlotTable::pauseAccepting()
 {
     m_ownerPaused = true;
-    m_listener->pauseAccepting();
+    updateAccepting();
 }
 
 void SlotTable::resumeAccepting()
 {
     m_ownerPaused = false;
-    if (!m_resting)
-        m_listener->resumeAccepting();
+    updateAccepting();
 }
 
-void SlotTable::acceptFailedFor(QAbstractSocket::SocketError error)
+void SlotTable::updateAccepting()
 {
-    // Out of descriptors the system says so for every try while the link
-    // waits in its queue: the listener rests until a link is gone or a
-    // moment has passed, instead of trying again at once, and the operator
-    // is told once for the whole rest.
-    if (error == QAbstractSocket::SocketResourceError) {
-        if (m_resting)
-            return;
-        emit acceptFailed(m_listener->errorString());
-        restAccepting();
-        return;
-    }
-    emit acceptFailed(m_listener->errorString());
+    if (m_acceptNotifier)
+        m_acceptNotifier->setEnabled(!m_ownerPaused && !m_resting && m_listener->isListening());
 }
 
 void SlotTable::restAccepting()
 {
     m_resting = true;
-    m_listener->pauseAccepting();
-    QTimer::singleShot(AcceptRestMs, this, [this] {
-        m_resting = false;
-        if (!m_ownerPaused && m_listener->isListening())
-            m_listener->resumeAccepting();
-    });
+    m_restUntil = now() + AcceptRestMs;
+    updateAccepting();
+    m_restTimer->start(AcceptRestMs);
+}
+
+void SlotTable::endRestWhenDue()
+{
+    if (!m_resting)
+        return;
+    const qint64 left = m_restUntil - now();
+    if (left > 0) {
+        // A clock that moves only by hand ends the rest when it is moved.
+        if (m_timeSource || !m_clock || !m_clock->isManual())
+            m_restTimer->start(int(left));
+        return;
+    }
+    m_resting = false;
+    m_restTimer->stop();
+    updateAccepting();
 }
 
 bool SlotTable::isListening() const
@@ -155,6 +174,7 @@ void SlotTable::closeAll()
     }
     m_admission.clear();
     m_deferred = {};
+    delete std::exchange(m_acceptNotifier, nullptr);
     m_listener->close();
     giveBackMemory();
 }
@@ -243,8 +263,39 @@ bool SlotTable::stillThere(qint32 number, quint64 connection) const
 
 void SlotTable::acceptConnections()
 {
-    while (QTcpSocket* socket = m_listener->nextPendingConnection())
-        takeConnection(socket);
+    if (!m_acceptNotifier)
+        return;
+    const int listener = int(m_acceptNotifier->socket());
+    for (;;) {
+        const int descriptor = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor >= 0) {
+            auto* socket = new QTcpSocket(this);
+            if (!socket->setSocketDescriptor(descriptor)) {
+                ::close(descriptor);
+                delete socket;
+                continue;
+            }
+            takeConnection(socket);
+            // A link taken may have closed the listener.
+            if (!m_acceptNotifier || !m_acceptNotifier->isEnabled())
+                return;
+            continue;
+        }
+        const int error = errno;
+        if (error == EINTR || error == ECONNABORTED)
+            continue;
+        if (error == EAGAIN || error == EWOULDBLOCK)
+            return;
+        // Out of descriptors (or memory) the system says so at every try
+        // while the link waits in its queue: the listener rests for a
+        // moment instead of trying again at once, and the operator is told
+        // once for the whole rest. A link that goes meanwhile does not end
+        // the rest: its socket gives its descriptor back only once deleted,
+        // and under a crowd links go many times a second.
+        emit acceptFailed(qt_error_string(error));
+        restAccepting();
+        return;
+    }
 }
 
 void SlotTable::takeConnection(QTcpSocket* socket)
@@ -332,9 +383,6 @@ void SlotTable::leaveWaiting(quint64 link)
         socket->deleteLater();
     }
     apply(m_admission.leave(link));
-    // A listener resting for a descriptor rests its whole rest: the socket
-    // gives its descriptor back only once deleted, and under a crowd a link
-    // goes many times a second, each of which would try, and fail, at once.
 }
 
 void SlotTable::raiseStanding(quint64 link, const QString& address, const QList<Message>& messages, int& logins)

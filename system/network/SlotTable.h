@@ -23,6 +23,8 @@ class LineClock;
 class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
+class QSocketNotifier;
+class QTimer;
 
 // The station slots of a listener, for the main-line server, the router and
 // the sub-line server alike: the admission says which link holds a slot and
@@ -282,8 +284,12 @@ private:
     void apply(const Admission::Moves& moves);
     void raiseStanding(quint64 link, const QString& address, const QList<MainLine::Message>& messages, int& logins);
     // The system had no descriptor for a new link: the listener rests.
-    void acceptFailedFor(QAbstractSocket::SocketError error);
     void restAccepting();
+    // Links are taken while neither the owner holds them back nor the
+    // listener rests.
+    void updateAccepting();
+    // Ends the rest once the line's clock has passed it.
+    void endRestWhenDue();
     // What links that have not logged in left behind goes back to the
     // system once most of a crowd of them is gone.
     void giveBackMemory();
@@ -320,6 +326,10 @@ private:
     bool m_applying = false;
     bool m_ownerPaused = false;   // the owner holds new links back
     bool m_resting = false;       // out of descriptors: accepting rests
+    qint64 m_restUntil = 0;       // on the line's clock
+    QTimer* m_restTimer = nullptr;
+    QSocketNotifier* m_acceptNotifier = nullptr; // the listener's, while it listens
+    QMetaObject::Connection m_clockAdvanced;
     int m_crowdPeak = 0;          // links not logged in since memory was last given back
     Admission::Moves m_deferred; // decided while moves were being carried out
     int m_writing = 0; // writes under way; a socket may report in the middle

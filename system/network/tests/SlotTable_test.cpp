@@ -2,9 +2,14 @@
 
 #include <system/network/LineSocket.h>
 #include <system/network/MainLineMessage.h>
+#include <tests/support/DescriptorLimit.h>
 #include <tests/support/LoopbackLine.h>
+#include <tests/support/RawLinks.h>
 #include <tests/support/ReadingStation.h>
 
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QVariant>
 
@@ -12,12 +17,118 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 int lowDelay(QAbstractSocket& socket)
 {
     return socket.socketOption(QAbstractSocket::LowDelayOption).toInt();
+}
+
+// Turns of the event loop, with no wait: a listener that tries again at
+// once would fail at every one of them.
+void turnTheLoop()
+{
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Out of descriptors, the system refuses a new link at every try. The
+// listener rests instead, for its rest on the line's clock however many
+// links go meanwhile (a socket gives its descriptor back only once it is
+// deleted, and a crowd's links go many times a second), and the operator
+// is told once; after the rest it takes the links that waited as far as
+// the freed descriptors allow, and rests again.
+TEST(SlotTable, OutOfDescriptorsTheListenerRestsInsteadOfTryingAgain)
+{
+    LineClock clock;
+    clock.setManual(true);
+    SlotTable table(SlotTable::Dispatch::Direct);
+    table.setLineClock(&clock);
+    table.setLoginLinksPerAddress(1);
+    ASSERT_TRUE(table.listen(0, QHostAddress(QHostAddress::LocalHost)).ok());
+    int failures = 0;
+    QObject::connect(&table, &SlotTable::acceptFailed, &table, [&failures] { ++failures; });
+
+    // One link holds the address's slot; the ones that go later wait.
+    constexpr int Leaving = 4;
+    constexpr int Coming = 8;
+    std::vector<int> leaving;
+    std::vector<int> coming;
+    const auto closeAll = qScopeGuard([&] {
+        for (const int fd : leaving)
+            ::close(fd);
+        for (const int fd : coming)
+            ::close(fd);
+    });
+    for (int i = 0; i <= Leaving; ++i) {
+        leaving.push_back(RawLinks::open());
+        ASSERT_TRUE(RawLinks::connect(leaving.back(), table.port()));
+    }
+    ASSERT_TRUE(LineTest::waitUntil([&] { return table.notLoggedIn() == Leaving + 1; }));
+    for (int i = 0; i < Coming; ++i) {
+        coming.push_back(RawLinks::open());
+        ASSERT_GE(coming.back(), 0);
+    }
+
+    // What the listener did while the table was full, told once it is
+    // given back: a test that fails with no descriptor left cannot say so.
+    struct Seen {
+        QString step;
+        int failures = 0;
+        int links = 0;
+    };
+    std::vector<Seen> seen;
+    const auto note = [&](const char* step) { seen.push_back({QString::fromLatin1(step), failures, table.notLoggedIn()}); };
+    {
+        DescriptorLimit descriptors(64);
+        ASSERT_TRUE(descriptors.fill());
+        bool connected = true;
+        for (const int fd : coming)
+            connected = RawLinks::connect(fd, table.port()) && connected;
+        if (connected && LineTest::waitUntil([&] { return failures > 0; })) {
+            turnTheLoop();
+            note("told, and rests");
+            // The waiting links go, one by one, while the line's clock stands.
+            for (int i = 1; i <= Leaving; ++i) {
+                ::shutdown(leaving[size_t(i)], SHUT_RDWR);
+                LineTest::waitUntil([&] { return table.notLoggedIn() <= Leaving + 1 - i; });
+            }
+            turnTheLoop();
+            note("links went during the rest");
+            clock.advance(SlotTable::AcceptRestMs - 1);
+            turnTheLoop();
+            note("just before the rest's end");
+            // Its rest over, it takes as many as the links that went left
+            // room for, and rests again.
+            clock.advance(1);
+            LineTest::waitUntil([&] { return table.notLoggedIn() == Leaving + 1 && failures == 2; });
+            turnTheLoop();
+            note("after the rest");
+        }
+        ASSERT_TRUE(connected);
+    }
+    const std::vector<Seen> expected{
+        {QStringLiteral("told, and rests"), 1, Leaving + 1},
+        {QStringLiteral("links went during the rest"), 1, 1},
+        {QStringLiteral("just before the rest's end"), 1, 1},
+        {QStringLiteral("after the rest"), 2, Leaving + 1},
+    };
+    ASSERT_EQ(seen.size(), expected.size()) << "the system's refusal never reached the listener";
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(expected[i].step.toStdString());
+        EXPECT_EQ(seen[i].failures, expected[i].failures) << "tries that failed, each told";
+        EXPECT_EQ(seen[i].links, expected[i].links) << "links held";
+    }
+    // With descriptors back, the next rest's end takes the rest of them.
+    clock.advance(SlotTable::AcceptRestMs);
+    EXPECT_TRUE(LineTest::waitUntil([&] { return table.notLoggedIn() == 1 + Coming; }));
 }
 
 // Short messages must leave at once at both ends, on every connection a
