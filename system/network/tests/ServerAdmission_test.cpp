@@ -3,9 +3,13 @@
 #include <system/network/PasswordBackoff.h>
 #include <system/network/RefusalLog.h>
 #include <tests/support/DelayingProxy.h>
+#include <tests/support/DescriptorLimit.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/RawLinks.h>
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <functional>
@@ -442,8 +446,11 @@ TEST_F(ServerAdmission, GuessesCountHoweverTheyAreSent)
         ASSERT_TRUE(station.waitForMessage("InitDataSize:"));
         station.sendClientType(VEZUVU_MAINDATA, QStringLiteral("Station"), QStringLiteral("secret"));
         qint64 waited = 0;
-        // Behind the guesses that still wait, one answered a turn.
-        while (!LineTest::waitUntil([&] { return has(station, "InitDataFinish:") || station.closed(); }, 100)) {
+        // Behind the guesses that still wait, one answered a turn. The clock
+        // moves on only once the server has done what its last step
+        // brought: the wait is counted in turns, however busy the machine.
+        const auto answered = [&] { return has(station, "InitDataFinish:") || station.closed(); };
+        for (settle(); !answered(); settle()) {
             ASSERT_LT(waited, Admission::LoginWaitLimitMs + 2 * PasswordBackoff::MaxDelayMs);
             LineTest::clock().advance(500);
             waited += 500;
@@ -587,6 +594,97 @@ TEST_F(ServerAdmission, StationsBesideAMistypingNeighbourAreToldTheyWaitAndJoin)
     }
     for (const auto& mistake : tries)
         EXPECT_FALSE(mistake->client().Connected());
+}
+
+// A neighbour on the station's computer typed a wrong password six times
+// and gave up: the station's login waits for its address's turn, a few
+// seconds. Another address holds sixty links that never log in, opened
+// again as soon as they go; they hold no more than their share of the
+// slots, so the station waits for its turn only, never for one of them to
+// be let go.
+TEST_F(ServerAdmission, AStationWaitingItsTurnIsNotKeptOutByAnotherAddressesLinks)
+{
+    start("secret");
+    for (int i = 0; i < 6; ++i)
+        login(QStringLiteral("secrte")).close();
+    HostileProgram silent(line.port(), {{QStringLiteral("127.0.0.2"), HostileProgram::Kind::Silent, 60}});
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() >= SlotTable::LoginLinksPerAddress; }));
+    settle();
+    DelayingProxy proxy(line.port(), QStringLiteral("127.0.0.1"), 50, LineTest::clock());
+    const std::optional<qint64> waited = timeToJoinThrough(proxy, QStringLiteral("secret"),
+                                                           3 * SlotTable::HandshakeLimitMs, [&] { silent.refresh(); });
+    ASSERT_TRUE(waited.has_value()) << "the station was cut or never joined";
+    EXPECT_LE(*waited, PasswordBackoff::MaxDelayMs + 1000) << "it waited for a slot, not for its turn";
+    EXPECT_EQ(proxy.linksOpened(), 1) << "one try";
+}
+
+// Behind one router a program holds its address's share of the slots with
+// links that never log in, and opens twenty more; a neighbour there has
+// just mistyped the password six times, so the station that comes next has
+// its login wait for the address's turn, without a slot. When the silent
+// links are let go at the handshake limit, the first freed place goes to
+// the station, whose login came, ahead of the links that came before it
+// and have said nothing.
+TEST_F(ServerAdmission, AFreedPlaceGoesToALoginAheadOfSilentLinksThatCameBefore)
+{
+    start("secret");
+    const QString address = QStringLiteral("127.0.0.1");
+    HostileProgram holders(line.port(), {{address, HostileProgram::Kind::Silent, SlotTable::LoginLinksPerAddress}});
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == SlotTable::LoginLinksPerAddress; }));
+    stepClock(SlotTable::HandshakeLimitMs - 10 * 1000);
+    HostileProgram later(line.port(), {{address, HostileProgram::Kind::Silent, 2 * SlotTable::LoginLinksPerAddress}});
+    for (int i = 0; i < 6; ++i) {
+        RawLineClient mistake;
+        ASSERT_TRUE(mistake.connectTo(line.port(), address));
+        mistake.send("Connect:neighbour");
+        mistake.send("ClientType:4096,Neighbour,,,secrte");
+        mistake.send("RequestInitDataSize:");
+        // The answer to its question tells that its login was read.
+        ASSERT_TRUE(mistake.waitForMessage("InitDataSize:"));
+    }
+    DelayingProxy proxy(line.port(), address, 50, LineTest::clock());
+    const std::optional<qint64> waited = timeToJoinThrough(proxy, QStringLiteral("secret"), 3 * SlotTable::HandshakeLimitMs);
+    ASSERT_TRUE(waited.has_value()) << "the station was cut or never joined";
+    EXPECT_LT(*waited, SlotTable::HandshakeLimitMs) << "silent links that came before it took the freed places";
+    EXPECT_EQ(proxy.linksOpened(), 1) << "one try";
+}
+
+// A crowd of links from many addresses that never log in stands still:
+// the listener holds no more of them than its budget, which stays below
+// what the process may open, so a station that comes finds a descriptor
+// for its link and for the event files it is sent, and joins.
+TEST_F(ServerAdmission, ACrowdWithinTheLinkBudgetLeavesDescriptorsForAStation)
+{
+    start("secret");
+    constexpr int Budget = 64;
+    constexpr int Crowd = Budget + 100;
+    server().setLinkBudget(Budget);
+    DelayingProxy proxy(line.port(), QStringLiteral("127.0.0.1"), 50, LineTest::clock());
+    // The crowd's own ends are opened first: they take nothing of what the
+    // process has left.
+    std::vector<int> crowd;
+    const auto closeCrowd = qScopeGuard([&] {
+        for (const int fd : crowd)
+            ::close(fd);
+    });
+    for (int i = 0; i < Crowd; ++i) {
+        crowd.push_back(RawLinks::open(QStringLiteral("127.0.1.%1").arg(1 + i / SlotTable::LoginLinksPerAddress)));
+        ASSERT_GE(crowd.back(), 0);
+    }
+    std::optional<qint64> waited;
+    {
+        DescriptorLimit descriptors(Budget + 64);
+        ASSERT_TRUE(descriptors.lowered());
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            RawLinks::connect(crowd[i], line.port());
+            if (i % 16 == 15)
+                settle();
+        }
+        settle();
+        waited = timeToJoinThrough(proxy, QStringLiteral("secret"), 10 * 1000);
+    }
+    ASSERT_TRUE(waited.has_value()) << "the station was cut or never joined";
+    EXPECT_LE(*waited, 2000);
 }
 
 // A crowd of links of one address that never log in uses up what the log
