@@ -33,6 +33,17 @@ QString dotted(const QHostAddress& address)
     return ipv4 ? QHostAddress(value).toString() : address.toString();
 }
 
+// This may run inside the notifier's own signal (a link taken closed the
+// table): it goes once that is over, and never watches a closed descriptor
+// meanwhile.
+void stopTakingLinks(QSocketNotifier*& notifier)
+{
+    if (QSocketNotifier* gone = std::exchange(notifier, nullptr)) {
+        gone->setEnabled(false);
+        gone->deleteLater();
+    }
+}
+
 } // namespace
 
 SlotTable::SlotTable(Dispatch dispatch, QObject* parent)
@@ -79,7 +90,7 @@ Status SlotTable::listen(quint16 port)
 Status SlotTable::listen(quint16 port, const QHostAddress& address)
 {
     m_slotCount = 0;
-    delete std::exchange(m_acceptNotifier, nullptr);
+    stopTakingLinks(m_acceptNotifier);
     if (m_listener->isListening())
         m_listener->close();
     if (!m_listener->listen(address, port))
@@ -174,7 +185,7 @@ void SlotTable::closeAll()
     }
     m_admission.clear();
     m_deferred = {};
-    delete std::exchange(m_acceptNotifier, nullptr);
+    stopTakingLinks(m_acceptNotifier);
     m_listener->close();
     giveBackMemory();
 }
