@@ -110,8 +110,10 @@ TEST_F(frmBroadcastProgram, ItStartsAndConnectsWithTheWholeCommandLine)
     EXPECT_EQ(m_line->connects, QStringList{"pc one"});
     EXPECT_EQ(window()->windowTitle(), "実況情報ウインドウ - Vezuvu for Windows");
     EXPECT_TRUE(window()->isVisible());
-    EXPECT_EQ(window()->size(), window()->screen()->availableGeometry().size()) << "the work area";
-    EXPECT_EQ(window()->pos(), QPoint(0, 0));
+    // The offscreen screen frames its windows as a window manager does:
+    // the whole frame fills the work area.
+    ASSERT_NE(window()->frameGeometry(), window()->geometry()) << "the window has a frame";
+    EXPECT_EQ(window()->frameGeometry(), window()->screen()->availableGeometry()) << "the work area";
     EXPECT_TRUE(m_program->EventLog());
     EXPECT_TRUE(m_program->IntermediateData());
     EXPECT_EQ(window()->StatusText(), NotConnected);
