@@ -97,7 +97,7 @@ TEST_P(frmMainFrame, TheOperatorsPlaceAndSizeAndMaximisingAreKept)
     if (!ScreenSize::OnScreen(GetParam()))
         return;
     ASSERT_TRUE(start());
-    // Sizes that fall between whole twips at this density.
+    // A place and an odd size of the operator's own.
     const QRect chosen(37, 23, 801, 577);
     window().move(chosen.topLeft());
     window().resize(chosen.size());
