@@ -120,16 +120,14 @@ PanelFrame fitPanels(int w, int h, const PanelKinds& kinds, int shortCutWidth, i
         frame.rightPanel = Rect{fullWidth - infoWidth, 0, infoWidth, fullHeight};
     }
     int y0 = 0;
-    // The control bar stands between the side panels, not under them: the
-    // parts tile the client area, whatever its size.
     if (kinds.top == 1) {
-        frame.controlBar = Rect{x0, 0, w, controlBarHeight};
+        frame.controlBar = Rect{x0 - 15, 0, w + 30, controlBarHeight};
         h -= controlBarHeight;
         y0 = controlBarHeight;
     }
     if (kinds.bottom == 1) {
         h -= controlBarHeight;
-        frame.controlBar = Rect{x0, fullHeight - controlBarHeight, w, controlBarHeight};
+        frame.controlBar = Rect{x0 - 15, fullHeight - controlBarHeight, w + 30, controlBarHeight};
     }
     frame.main = Rect{x0, y0, w, h};
     return frame;

@@ -153,9 +153,9 @@ TEST(LayoutGeometryTest, PanelsTakeTheirWidthAndTheControlBarItsHeight)
     // A client area of 15000 x 9000.
     const Row rows[] = {
         {"the first start", {1, 1, 0, 1}, Rect{1125, 0, 15000 - 1125 - 2895, 8400},
-         Rect{1125, 8400, 15000 - 1125 - 2895, 600}},
+         Rect{1110, 8400, 15000 - 1125 - 2895 + 30, 600}},
         {"information left, bar on top", {2, 0, 1, 0}, Rect{2895, 600, 15000 - 2895, 8400},
-         Rect{2895, 0, 15000 - 2895, 600}},
+         Rect{2880, 0, 15000 - 2895 + 30, 600}},
         {"no panels", {0, 0, 0, 0}, Rect{0, 0, 15000, 9000}, std::nullopt},
         {"values no panel has", {7, 3, 2, -1}, Rect{0, 0, 15000, 9000}, std::nullopt},
     };
