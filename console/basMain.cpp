@@ -186,7 +186,8 @@ void basMain::InitConsoleSystem(const QString& connectionValue)
          [errors](const QString& kind, const QString& text) { errors->RaiseCountedError(kind, text); },
          [errors](const QString& kind, const QString& text) { errors->RaiseListedError(kind, text); },
          [errors](const QString& text) { errors->RaiseLocalNetworkError(text); },
-         [errors](const QString& text) { errors->RaiseFileError(text); }});
+         [errors](const QString& text) { errors->RaiseFileError(text); },
+         [errors](const QString& kind, const QString& text) { errors->RaiseCountedFileError(kind, text); }});
     if (m_options.port)
         m_networkSystem->setPort(*m_options.port);
     m_network = m_networkSystem->NetworkObject();

@@ -9,6 +9,7 @@
 #include <console/screen/clsShortCutControl.h>
 #include <console/screen/frmCustomShortCut.h>
 
+#include <common/ui/CbasWinAPI.h>
 #include <common/ui/basCommonGeneral.h>
 
 #include <QAction>
@@ -208,7 +209,7 @@ void frmMain::Load(const Objects& objects)
     m_layout->setMainGridControl(m_grid.get());
     m_shortCut->setExecuteControl(m_execute.get());
     m_grid->setOptionControl(m_options.get());
-    fitToWorkArea();
+    CbasWinAPI::FitToWorkArea(*this);
 
     connect(m_grid.get(), &clsMainGridControl::detailRequested, this,
             [this](const QString& key) { m_execute->Execute(DetailCommand, key); });

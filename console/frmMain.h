@@ -167,7 +167,6 @@ private:
     void buildStatusLine();
     void wireStatusSources();
     void wireSearch(int index);
-    void fitToWorkArea();
     bool onEventDay() const;
     void createPanelControllers();
     void restoreLayout();

@@ -20,12 +20,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -42,17 +40,6 @@ constexpr int SearchCommand = 1053;
 const QString CheckListKey = QStringLiteral("確認事項確認");
 const QString EcardAdvice = QStringLiteral(
     "間違っている場合は一度全てのプログラムを終了して、Vezuvu起動メニューのクラス・Ｅカード設定で設定をやり直してください。");
-
-// The desktop's work area: the screen without the task bar, in pixels.
-void GetWorkArea(qint32& left, qint32& top, qint32& width, qint32& height)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    left = area.left();
-    top = area.top();
-    width = area.width();
-    height = area.height();
-}
 
 } // namespace
 
@@ -180,21 +167,6 @@ void frmMain::wireStatusSources()
     }
     ClockTick();
     m_clockTimer->start();
-}
-
-void frmMain::fitToWorkArea()
-{
-    qint32 left = 0;
-    qint32 top = 0;
-    qint32 width = 0;
-    qint32 height = 0;
-    GetWorkArea(left, top, width, height);
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    if (width <= 0 || height <= 0)
-        return;
-    move(0, 0);
-    resize(width, height);
 }
 
 bool frmMain::onEventDay() const

@@ -1,6 +1,7 @@
 #include "frmCalender.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QVBoxLayout>
 
 frmCalender::frmCalender(QWidget* parent)
@@ -13,6 +14,9 @@ frmCalender::frmCalender(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_monthView = new QCalendarWidget(this);
     m_monthView->setObjectName(QStringLiteral("MonthView1"));
+    // The month and day names in the operators' language, whatever the
+    // computer's own is.
+    m_monthView->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     m_monthView->setSelectedDate(QDate::currentDate());
     layout->addWidget(m_monthView);
     layout->setSizeConstraint(QLayout::SetFixedSize);

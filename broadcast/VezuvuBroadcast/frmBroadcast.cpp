@@ -16,6 +16,7 @@
 #include "frmBroadcastTeam.h"
 #include "frmBroadcastTimeWatcher.h"
 
+#include <common/ui/CbasWinAPI.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -241,14 +242,7 @@ void frmBroadcast::setHost(const BroadcastHost& host)
 
 void frmBroadcast::Form_Load()
 {
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
-        return;
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    move(0, 0);
-    resize(area.width(), area.height());
+    CbasWinAPI::FitToWorkArea(*this);
 }
 
 QStringList frmBroadcast::ViewKinds()

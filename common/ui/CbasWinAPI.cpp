@@ -7,7 +7,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
 #include <QUrl>
+#include <QWidget>
+#include <QWindow>
 
 namespace CbasWinAPI {
 
@@ -29,6 +34,81 @@ Status SetRegString(RegistryRoot, const QString& subKey, const QString& valueNam
 QWidget* GetWindowUnderCursor()
 {
     return QApplication::widgetAt(QCursor::pos());
+}
+
+void GetWorkArea(qint32& left, qint32& top, qint32& width, qint32& height)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    left = area.left();
+    top = area.top();
+    width = area.width();
+    height = area.height();
+}
+
+namespace {
+
+// Fits its window to the work area, and again whenever the window's frame
+// changes while the window still has the size it was given.
+class WorkAreaFit : public QObject {
+public:
+    explicit WorkAreaFit(QWidget& window) : QObject(&window), m_window(window)
+    {
+        setObjectName(Name);
+        window.installEventFilter(this);
+    }
+
+    static constexpr QLatin1StringView Name{"WorkAreaFit"};
+
+    void fit()
+    {
+        if (m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+            return;
+        qint32 left = 0;
+        qint32 top = 0;
+        qint32 width = 0;
+        qint32 height = 0;
+        GetWorkArea(left, top, width, height);
+        if (width <= 0 || height <= 0)
+            return;
+        m_frame = frame();
+        m_given = QSize(width - m_frame.left() - m_frame.right(), height - m_frame.top() - m_frame.bottom());
+        // A window's position is its frame's.
+        m_window.move(left, top);
+        m_window.resize(m_given);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == &m_window && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
+            m_window.isVisible() && m_window.size() == m_given && frame() != m_frame)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMargins frame() const
+    {
+        const QWindow* handle = m_window.windowHandle();
+        return handle ? handle->frameMargins() : QMargins();
+    }
+
+    QWidget& m_window;
+    QMargins m_frame;
+    QSize m_given;
+};
+
+} // namespace
+
+void FitToWorkArea(QWidget& window)
+{
+    // One fit a window, found by its name: it has no meta-object of its own.
+    auto* fit = static_cast<WorkAreaFit*>(window.findChild<QObject*>(WorkAreaFit::Name, Qt::FindDirectChildrenOnly));
+    if (!fit)
+        fit = new WorkAreaFit(window);
+    fit->fit();
 }
 
 namespace {

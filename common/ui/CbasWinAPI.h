@@ -28,6 +28,16 @@ Status SetRegString(RegistryRoot rootKey, const QString& subKey, const QString& 
 // this program.
 QWidget* GetWindowUnderCursor();
 
+// The desktop's work area (the screen without the task bar), in pixels.
+void GetWorkArea(qint32& left, qint32& top, qint32& width, qint32& height);
+
+// Puts a window in its normal state on the work area whole: its frame,
+// title bar and borders with it, from the area's top left corner to its
+// foot. A window manager tells a window's frame only once it shows, so the
+// window is fitted again as its frame becomes known, until the operator
+// moves or sizes it. A minimised, maximised or full-screen window stays.
+void FitToWorkArea(QWidget& window);
+
 // Hands a document or folder to the desktop, which opens it with the
 // application the user chose for its kind.
 using UrlOpener = std::function<bool(const QUrl& url)>;

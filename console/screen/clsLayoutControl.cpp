@@ -35,10 +35,14 @@ constexpr qint32 UntitledHeaderColors[4] = {0x00C0FFFF, 0x00FFC0FF, 0x00FFFFC0, 
 constexpr int DefaultSplitterTop = 3000;
 constexpr int DefaultSplitterLeft = 6000;
 
+// Edges are converted, not sizes: two parts that meet in twips meet in
+// pixels, where a pixel is not a whole number of twips.
 QRect toPixels(const Rect& r)
 {
-    return QRect(basCommonGeneral::TwipsToPixels(r.left), basCommonGeneral::TwipsToPixels(r.top),
-                 qMax(0, basCommonGeneral::TwipsToPixels(r.width)), qMax(0, basCommonGeneral::TwipsToPixels(r.height)));
+    const int left = basCommonGeneral::TwipsToPixels(r.left);
+    const int top = basCommonGeneral::TwipsToPixels(r.top);
+    return QRect(left, top, qMax(0, basCommonGeneral::TwipsToPixels(r.left + r.width) - left),
+                 qMax(0, basCommonGeneral::TwipsToPixels(r.top + r.height) - top));
 }
 
 void place(QWidget* widget, const Rect& r)
@@ -332,7 +336,8 @@ int clsLayoutControl::leftPaneGrowth(int barLeft) const
             continue;
         const QHeaderView* header = grid->horizontalHeader();
         const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-        const int room = basCommonGeneral::TwipsToPixels(barLeft - 30) - 2 * grid->frameWidth() - scrollBar;
+        // The view's width as it will be placed, left of the bar.
+        const int room = toPixels(Rect{30, 0, barLeft - 30, 0}).width() - 2 * grid->frameWidth() - scrollBar;
         int designLeft = 0;
         int right = 0;
         for (int visual = 0; visual < header->count(); ++visual) {

@@ -1,5 +1,6 @@
 #include "frmStartUp.h"
 
+#include <common/ui/CaptionFit.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <system/event/clsPrivateEventReceiver.h>
@@ -15,9 +16,16 @@ namespace {
 // Bytes of one dot of the receiving line.
 constexpr qint64 BytesPerDot = 51200;
 const QString PleaseWait = QStringLiteral("しばらくお待ち下さい");
+// Pixels the shadow lies right of and below its text.
+constexpr int ShadowOffset = 2;
+
+int px(int twips)
+{
+    return basCommonGeneral::TwipsToPixels(twips);
+}
 
 // One text drawn twice, slightly offset: yellow over black, as a shadow.
-std::array<QLabel*, 2> shadowedLabels(QWidget* parent, const char* name, const QPoint& at, int pointSize)
+std::array<QLabel*, 2> shadowedLabels(QWidget* parent, const char* name, int pointSize)
 {
     std::array<QLabel*, 2> labels{};
     const QColor colours[] = {QColor(0xFF, 0xFF, 0x00), QColor(0, 0, 0)};
@@ -31,8 +39,6 @@ std::array<QLabel*, 2> shadowedLabels(QWidget* parent, const char* name, const Q
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, colours[i]);
         label->setPalette(palette);
-        label->move(at + (i == 0 ? QPoint(0, 0) : QPoint(2, 2)));
-        label->resize(300, 40);
         labels[i] = label;
     }
     // The yellow text lies above its shadow.
@@ -47,16 +53,13 @@ frmStartUp::frmStartUp(const Sources& sources, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmStartUp"));
     setWindowTitle(QStringLiteral("Vezuvu for Windows"));
-    resize(480, 240);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(0x30, 0x50, 0x90));
     setPalette(background);
 
-    m_programType = shadowedLabels(this, "lblProgramType", QPoint(24, 24), 20);
-    m_version = shadowedLabels(this, "lblVersion", QPoint(24, 80), 14);
+    m_programType = shadowedLabels(this, "lblProgramType", 20);
+    m_version = shadowedLabels(this, "lblVersion", 14);
     for (QLabel* label : m_programType)
         label->setText(m_sources.programName);
     const QString version = VersionText(m_sources.versionMajor, m_sources.versionMinor);
@@ -65,10 +68,12 @@ frmStartUp::frmStartUp(const Sources& sources, QWidget* parent)
 
     m_info = new QLabel(PleaseWait, this);
     m_info->setObjectName(QStringLiteral("lblInfomation"));
-    m_info->setGeometry(24, 190, 432, 24);
     QPalette infoPalette = m_info->palette();
     infoPalette.setColor(QPalette::WindowText, Qt::white);
     m_info->setPalette(infoPalette);
+    fitToTexts();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     if (auto* receiver = m_sources.dataReceiver) {
         connect(receiver, &clsMainDataEventReceiver::MainDataStatusChange, this, &frmStartUp::dataStatusChange);
@@ -104,10 +109,36 @@ void frmStartUp::setVersionVisible(bool visible)
         label->setVisible(visible);
 }
 
+void frmStartUp::fitToTexts()
+{
+    // The design's places, moved down and out where a denser screen's
+    // fonts need more: the program type, the version under it and the
+    // progress line at the foot, each label as large as its text.
+    const int margin = px(360);
+    int widest = 0;
+    const auto place = [&](const std::array<QLabel*, 2>& pair, int top) {
+        const QSize need = CaptionFit::LabelSize(*pair[0]);
+        for (int i = 0; i < 2; ++i)
+            pair[size_t(i)]->setGeometry(QRect(QPoint(margin, top) + QPoint(i, i) * ShadowOffset, need));
+        widest = std::max(widest, need.width() + ShadowOffset);
+        return top + need.height() + ShadowOffset;
+    };
+    const int versionTop = std::max(px(1200), place(m_programType, margin));
+    const int infoTop = std::max(px(2850), place(m_version, versionTop) + margin);
+    const QSize info = CaptionFit::LabelSize(*m_info);
+    widest = std::max(widest, info.width());
+    const QSize window = QSize(std::max(px(7200), widest + 2 * margin),
+                               std::max(px(3600), infoTop + info.height() + px(390)))
+                             .expandedTo(CaptionFit::SizeSoFar(*this));
+    resize(window);
+    m_info->setGeometry(margin, infoTop, window.width() - 2 * margin, info.height());
+}
+
 void frmStartUp::setInfo(const QString& text)
 {
     m_info->hide();
     m_info->setText(text);
+    fitToTexts();
     m_info->show();
     m_info->repaint();
 }

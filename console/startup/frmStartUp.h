@@ -55,6 +55,8 @@ public:
     void closeStartUp();
 
 private:
+    // Places the labels and sizes the window to show every text whole.
+    void fitToTexts();
     void dataStatusChange(const QString& item, const QString& value);
     void networkStatusChange(const QString& item, const QString& value);
     void privateEvent(const QString& key, const QString& value);

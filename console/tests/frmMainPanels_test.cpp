@@ -1,4 +1,5 @@
 #include "FakeConsoleFunction.h"
+#include "PanelTiling.h"
 
 #include <console/frmMain.h>
 
@@ -15,6 +16,7 @@
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/event/clsVezuvuEventSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/WindowFit.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -195,6 +197,49 @@ TEST_F(frmMainPanelsTest, TheControlBarMovesBetweenTopAndBottomAndTheSearchBoxSt
     EXPECT_TRUE(search->isVisible());
     EXPECT_EQ(PixelsToTwips(search->y()), PixelsToTwips(TwipsToPixels(PixelsToTwips(clientHeight) - 495)));
     EXPECT_EQ(m_window.mainArea()->height(), clientHeight);
+}
+
+// The window on the line at each screen density, where a pixel is a whole
+// number of twips or not.
+class frmMainPanelsTiling : public WindowFit::AtParamDpi,
+                            public frmMainPanelsTest,
+                            public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmMainPanelsTiling, ::testing::ValuesIn(WindowFit::Dpis), WindowFit::DpiName);
+
+TEST_P(frmMainPanelsTiling, EveryArrangementTilesTheClientAreaAtEverySize)
+{
+    m_function.connected = true;
+    load();
+    struct Choice {
+        const char* submenu;
+        const char* text;
+    };
+    // From the first start's arrangement, each panel moved in turn.
+    const Choice choices[] = {
+        {nullptr, nullptr},
+        {"上パネル", "コントロールバー"},
+        {"左パネル", "情報パネル"},
+        {"下パネル", "コントロールバー"},
+        {"右パネル", "情報パネル"},
+        {"下パネル", "なし"},
+        {"右パネル", "なし"},
+    };
+    for (const Choice& choice : choices) {
+        if (choice.submenu) {
+            QAction* action = entry(QString::fromUtf8(choice.submenu), QString::fromUtf8(choice.text));
+            ASSERT_TRUE(action);
+            action->trigger();
+        }
+        SCOPED_TRACE(choice.submenu ? std::string(choice.submenu) + " " + choice.text : "the first start");
+        for (int k = 0; k < 4; ++k) {
+            const QSize size(1000 + k, 700 + k);
+            SCOPED_TRACE(RectText(QRect(QPoint(0, 0), size)));
+            m_window.resize(size);
+            QCoreApplication::processEvents();
+            ExpectPanelsTile(m_window);
+        }
+    }
 }
 
 TEST_F(frmMainPanelsTest, StoredValuesNoPanelHasAreKeptAndPutUpNothing)

@@ -327,9 +327,11 @@ TEST_F(frmMainStatusTest, ClosingTheMainWindowClosesTheConsolesOtherWindows)
 TEST_F(frmMainStatusTest, TheWindowFillsTheWorkArea)
 {
     load();
+    // The offscreen screen frames its windows as a window manager does:
+    // the whole frame fills the work area.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(m_window->pos(), QPoint(0, 0));
-    EXPECT_EQ(m_window->size(), area.size());
+    ASSERT_NE(m_window->frameGeometry(), m_window->geometry()) << "the window has a frame";
+    EXPECT_EQ(m_window->frameGeometry(), area);
 }
 
 } // namespace

@@ -18,9 +18,11 @@ constexpr int BarThickness = 255;
 
 void place(QWidget* child, int left, int top, int width, int height)
 {
-    child->setGeometry(basCommonGeneral::TwipsToPixels(left), basCommonGeneral::TwipsToPixels(top),
-                       basCommonGeneral::TwipsToPixels(std::max(0, width)),
-                       basCommonGeneral::TwipsToPixels(std::max(0, height)));
+    // Edges rounded to pixels, not sizes: where a twip is a fraction of a
+    // pixel, a part placed against the far edge ends on it.
+    const auto px = basCommonGeneral::TwipsToPixels;
+    const QPoint from(px(left), px(top));
+    child->setGeometry(QRect(from, QPoint(px(left + std::max(0, width)), px(top + std::max(0, height))) - QPoint(1, 1)));
 }
 
 QScrollBar* makeBar(Qt::Orientation orientation, QWidget* parent, const char* name)

@@ -22,11 +22,13 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -41,6 +43,8 @@ const QString SaveFailed = QStringLiteral("ラップファイルを出力でき�
 const QString RegroupFailed = QStringLiteral("カテゴリー別の成績を作成できませんでした。");
 // The window keeps the width of its layout: 7425 twips at 15 twips a pixel.
 constexpr int WindowWidth = 495;
+// Its height as it opened on the ordinary screen, in pixels at 15 twips.
+constexpr int DesignHeight = 480;
 // The print button's mode at every class change.
 constexpr int ClassPrintMode = 2;
 
@@ -59,8 +63,6 @@ frmCategory::frmCategory(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmCategory"));
     setWindowTitle(Caption());
-    setFixedWidth(WindowWidth);
-    resize(WindowWidth, 480);
 
     auto* central = new QWidget(this);
     auto* centralLayout = new QVBoxLayout(central);
@@ -122,6 +124,12 @@ frmCategory::frmCategory(QWidget* parent) : QMainWindow(parent)
     // The design's width in the screen's own pixels, wider where the field
     // row's controls need more on a denser screen.
     setFixedWidth(std::max(basCommonGeneral::TwipsToPixels(WindowWidth * 15), minimumSizeHint().width()));
+    // As tall as the design's 480 pixels were on the ordinary screen, so a
+    // denser one shows as many of the grid's rows, within the screen.
+    int height = std::max(basCommonGeneral::TwipsToPixels(DesignHeight * 15), minimumSizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        height = std::max(minimumSizeHint().height(), std::min(height, screen->availableGeometry().height()));
+    resize(width(), height);
 }
 
 frmCategory::~frmCategory() = default;

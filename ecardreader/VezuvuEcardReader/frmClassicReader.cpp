@@ -17,12 +17,14 @@
 #include <system/network/clsNetwork.h>
 
 #include <common/NumberText.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ElidedLabel.h>
 #include <common/ui/basCommonGeneral.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -296,7 +298,7 @@ void frmClassicReader::networkConnect()
 {
     mnuConnect->setEnabled(false);
     mnuDisconnect->setEnabled(true);
-    statusBar()->showMessage(m_client.NetworkObject()->ClientName(-1) + QStringLiteral(" に接続しました"));
+    showStatus(m_client.NetworkObject()->ClientName(-1) + QStringLiteral(" に接続しました"));
     lstHistory->clear();
     picMain->show();
 }
@@ -310,7 +312,22 @@ void frmClassicReader::networkDisconnect()
     mnuConnect->setEnabled(true);
     mnuDisconnect->setEnabled(false);
     picMain->hide();
-    statusBar()->showMessage(QStringLiteral("ネットワークに接続していません"));
+    showStatus(QStringLiteral("ネットワークに接続していません"));
+}
+
+void frmClassicReader::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The status bar lays out its size grip only as it shows.
+    showStatus(statusBar()->currentMessage());
+}
+
+void frmClassicReader::showStatus(const QString& text)
+{
+    // Before the panel shows, the window is no wider than its menu: the
+    // status line widens it.
+    statusBar()->setMinimumWidth(std::max(statusBar()->minimumWidth(), CaptionFit::StatusMessageWidth(*statusBar(), text)));
+    statusBar()->showMessage(text);
 }
 
 void frmClassicReader::readerConnected()

@@ -95,6 +95,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -118,6 +119,8 @@ private:
     QWidget* buildPanel();
     void networkConnect();
     void networkDisconnect();
+    // Shows the line's state in the status line, the window wide enough.
+    void showStatus(const QString& text);
     void readerConnected();
     void readerDisconnected();
     void gettingCardData(qint32 cardNumber);

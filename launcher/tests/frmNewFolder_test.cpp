@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QTableView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,33 @@ TEST_F(NewFolderWizard, TheCalendarSelectsItsDateInTheLists)
     EXPECT_EQ(m_wizard->cboYear()->currentIndex(), 1);
     EXPECT_EQ(m_wizard->cboMonth()->currentIndex(), 6);
     EXPECT_EQ(m_wizard->cboDate()->currentIndex(), 3);
+}
+
+TEST_F(NewFolderWizard, TheCalendarNamesMonthsAndDaysInJapanese)
+{
+    // What the picker shows: its month button and its row of day names.
+    QStringList shown;
+    ModalSteps steps;
+    steps.then<frmCalender>([&shown](frmCalender* picker) {
+        QCalendarWidget* month = picker->MonthView1();
+        month->setCurrentPage(2026, 12);
+        for (const QToolButton* button : month->findChildren<QToolButton*>())
+            shown << button->text();
+        const QAbstractItemModel* days = month->findChild<QTableView*>()->model();
+        for (int column = 0; column < days->columnCount(); ++column)
+            shown << days->index(0, column).data().toString();
+        picker->reject();
+    });
+    m_wizard->cmdCalender_Click();
+    EXPECT_EQ(steps.left(), 0);
+    for (const char* name : {"12月", "月", "日"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(name))) << shown.join(u' ').toStdString();
+    }
+    for (const char* name : {"December", "Mon", "Sun"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(name))) << shown.join(u' ').toStdString();
+    }
 }
 
 TEST_F(NewFolderWizard, AnExistingFolderIsEmptiedOnlyWhenTheOperatorAgrees)

@@ -175,5 +175,5 @@ void frmBackupAgent::fitToTexts()
     m_statusText->setMinimumWidth(CaptionFit::LabelWidth(*m_statusText, {m_statusText->text()}));
     if (QLayout* own = layout())
         own->activate();
-    setFixedSize(size().expandedTo(QSize(px(4470), px(2115))).expandedTo(minimumSizeHint()));
+    setFixedSize(CaptionFit::SizeSoFar(*this).expandedTo(QSize(px(4470), px(2115))).expandedTo(minimumSizeHint()));
 }

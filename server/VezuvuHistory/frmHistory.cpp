@@ -1,6 +1,7 @@
 #include "frmHistory.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ui/CaptionFit.h>
 #include <common/ui/ColumnWidth.h>
 #include <common/ui/basCommonGeneral.h>
 #include <platform/clock/ProgramClock.h>
@@ -80,7 +81,6 @@ frmHistory::frmHistory(basCommonClient& client, const QString& programFolder, Hi
     m_lstChangeData->setGeometry(px(120), px(1740), px(7695), px(2580));
     m_lstChangeData->setFont(listFont);
     setCentralWidget(central);
-    widenLists(LongJoinLine);
 
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("stbBottom"));
@@ -90,6 +90,7 @@ frmHistory::frmHistory(basCommonClient& client, const QString& programFolder, Hi
     m_panel2->setObjectName(QStringLiteral("Panel2"));
     bar->addWidget(m_panel1);
     bar->addWidget(m_panel2, 1);
+    widenLists(LongJoinLine);
 }
 
 frmHistory::~frmHistory() = default;
@@ -202,14 +203,15 @@ void frmHistory::widenLists(const QString& line)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         most = screen->availableGeometry().width() - 2 * px(120) - (frameGeometry().width() - width());
     const int need = std::min(most, ColumnWidth::CellWidth(*m_lstNetwork, line) + around);
-    if (need <= m_lstNetwork->width())
+    if (need <= m_lstNetwork->width() && !CaptionFit::SizeSoFar(*this).isEmpty())
         return;
-    for (QListWidget* list : {m_lstNetwork, m_lstChangeData})
-        list->resize(need, list->height());
+    if (need > m_lstNetwork->width())
+        for (QListWidget* list : {m_lstNetwork, m_lstChangeData})
+            list->resize(need, list->height());
     QWidget* central = centralWidget();
     central->setMinimumSize(m_lstNetwork->geometry().right() + 1 + px(120),
                             m_lstChangeData->geometry().bottom() + 1 + px(120));
-    resize(size().expandedTo(minimumSizeHint()));
+    resize(CaptionFit::SizeSoFar(*this).expandedTo(minimumSizeHint()));
 }
 
 void frmHistory::addListLine(QListWidget* list, const QString& line)

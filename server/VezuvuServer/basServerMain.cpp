@@ -134,7 +134,8 @@ void basServerMain::InitServerSystem()
          [errors](const QString& kind, const QString& text) { errors->RaiseCountedError(kind, text); },
          [errors](const QString& kind, const QString& text) { errors->RaiseListedError(kind, text); },
          [errors](const QString& text) { errors->RaiseLocalNetworkError(text); },
-         [errors](const QString& text) { errors->RaiseFileError(text); }});
+         [errors](const QString& text) { errors->RaiseFileError(text); },
+         [errors](const QString& kind, const QString& text) { errors->RaiseCountedFileError(kind, text); }});
     m_networkSystem->ConfigSystemObject(
         {[config](const QString &key, const QString &item) { return config->Value(key, item); },
          [config](const QString &key, const QString &item, const QString &text) {

@@ -140,8 +140,19 @@ void clsVezuvuErrorSystem::RaiseLocalNetworkError(const QString& expression)
 
 void clsVezuvuErrorSystem::RaiseFileError(const QString& expression)
 {
-    processState().errors << QStringLiteral("大会フォルダのファイル：") + CrLf + QStringLiteral("    ") + expression;
+    processState().errors << fileNotice(expression);
     ErrorCheck();
+}
+
+void clsVezuvuErrorSystem::RaiseCountedFileError(const QString& kind, const QString& expression)
+{
+    // Headed here: a private error is shown as it is given.
+    RaiseCountedError(kind, fileNotice(expression), VEZUVU_ERROR_PRIVATE);
+}
+
+QString clsVezuvuErrorSystem::fileNotice(const QString& expression)
+{
+    return QStringLiteral("大会フォルダのファイル：") + CrLf + QStringLiteral("    ") + expression;
 }
 
 void clsVezuvuErrorSystem::AddNote(const QString& expression)

@@ -59,6 +59,9 @@ public:
     // read, lines it mended or cleaned): shown at once under a heading that
     // names the files, without the network's heading or firewall hint.
     void RaiseFileError(const QString& expression);
+    // The same for a failure of the files that repeats with every change
+    // (a full disk): counted in the window of its kind, as RaiseCountedError.
+    void RaiseCountedFileError(const QString& kind, const QString& expression);
     void AddNote(const QString& expression);
     void ClearNote();
     // Opens a note window (modeless); the notes stay.
@@ -78,6 +81,7 @@ private:
     frmErrorView* openWindowOf(const QString& kind) const;
     void openWindowFor(const QString& kind, const QString& expression, VezuvuErrorTypeConst errorType);
     QString shownText(const QString& expression, VezuvuErrorTypeConst errorType, bool firewallHint = true) const;
+    static QString fileNotice(const QString& expression);
 
     bool m_stockItem = false;
     bool m_modal = false;

@@ -197,6 +197,14 @@ void clsVezuvuNetworkSystem::raiseFileNotice(const QString& text) const
         qWarning().noquote() << text;
 }
 
+void clsVezuvuNetworkSystem::raiseCountedFileError(const QString& kind, const QString& text) const
+{
+    if (m_errors.raiseCountedFileError)
+        m_errors.raiseCountedFileError(kind, text);
+    else
+        raiseCountedNetworkError(kind, text);
+}
+
 void clsVezuvuNetworkSystem::raiseFileError(const QString& text) const
 {
     if (m_errors.raiseFileError)

@@ -50,6 +50,10 @@ public:
         // Raises what the server found in the event folder's files, under
         // a heading of its own.
         std::function<void(const QString& text)> raiseFileError;
+        // Raises a failure of the event folder's files that repeats with
+        // every change (a full disk): under the files' heading, one window
+        // per kind while it is open, the repeats counted in it.
+        std::function<void(const QString& kind, const QString& text)> raiseCountedFileError;
     };
 
     explicit clsVezuvuNetworkSystem(QObject* parent = nullptr);
@@ -106,6 +110,7 @@ public:
     void raiseListedError(const QString& kind, const QString& text) const;
     void raiseLocalNetworkError(const QString& text) const;
     void raiseFileError(const QString& text) const;
+    void raiseCountedFileError(const QString& kind, const QString& text) const;
     // A notice about the event folder that is no failure of it (a folder
     // holding none of an event's files): shown under the file heading where
     // the program takes file errors, else only logged.

@@ -706,9 +706,12 @@ void frmNetworkServer::journaled(const JournalPipeline::Change& change, const ba
                 SendData(change.clientIndex,
                          ChangeRefusal::message(change.index, change.records, result));
         }
-        m_system.raiseCountedNetworkError(result.refused ? QStringLiteral("ChangeData refused")
-                                                         : QStringLiteral("ChangeData not written"),
-                                          text);
+        // A record refused is the sender's fault; one not written is the
+        // event folder's (a full disk), told under the files' heading.
+        if (result.refused)
+            m_system.raiseCountedNetworkError(QStringLiteral("ChangeData refused"), text);
+        else
+            m_system.raiseCountedFileError(QStringLiteral("ChangeData not written"), text);
         return;
     }
     // Relayed and cached exactly as the journal holds it, so the stations

@@ -48,7 +48,7 @@ protected:
     QWidget m_main;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, SystemWindowsFit, ::testing::ValuesIn(WindowFit::DpisTo144),
+INSTANTIATE_TEST_SUITE_P(Dpi, SystemWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
                          WindowFit::DpiName);
 
 TEST_P(SystemWindowsFit, TheLoginAndTheWaitWindows)

@@ -81,18 +81,21 @@ LoopbackServer::LoopbackServer(qint32 mask, const QString& password)
     system.setProgramName(QStringLiteral("ServerCore"));
     system.setMainDataType(mask);
     system.setPort(0);
+    const auto raiseCounted = [this](const QString& kind, const QString& text) {
+        ++counted[kind];
+        if (m_openKinds.contains(kind)) {
+            collected << text;
+        } else {
+            m_openKinds.insert(kind);
+            errors << text;
+        }
+    };
     system.ErrorSystemObject({[this](const QString& text) { errors << text; }, {},
-                              [this](const QString& text) { collected << text; },
-                              [this](const QString& kind, const QString& text) {
-                                  ++counted[kind];
-                                  if (m_openKinds.contains(kind)) {
-                                      collected << text;
-                                  } else {
-                                      m_openKinds.insert(kind);
-                                      errors << text;
-                                  }
-                              },
-                              {}});
+                              [this](const QString& text) { collected << text; }, raiseCounted, {}, {}, {},
+                              [this, raiseCounted](const QString& kind, const QString& text) {
+                                  fileKinds.insert(kind);
+                                  raiseCounted(kind, text);
+                              }});
     system.NetworkMode(VEZUVU_SERVER_MODE);
     m_server = static_cast<frmNetworkServer*>(system.NetworkObject());
     m_server->setLineClock(&LineTest::clock());

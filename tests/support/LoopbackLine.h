@@ -56,6 +56,8 @@ public:
     // Failures raised by kind: the first while no window of its kind is
     // open goes to errors, the repeats to collected; each is counted here.
     QMap<QString, int> counted;
+    // The kinds raised as failures of the event folder's files.
+    QSet<QString> fileKinds;
     // The operator closes every window of a counted kind.
     void closeErrorWindows() { m_openKinds.clear(); }
 

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QString>
 #include <QStringList>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QStyleOption>
@@ -80,12 +81,10 @@ public:
     ScreenDpi& operator=(const ScreenDpi&) = delete;
 };
 
-// The screen densities every window is checked at.
-inline const int Dpis[] = {96, ScreenDensity::DenseDpi};
-// The same and a laptop's one and a half times the ordinary: for the
-// windows once laid out in the ordinary screen's pixels, which a denser
-// screen cuts first.
-inline const int DpisTo144[] = {96, ScreenDensity::DenseDpi, ScreenDensity::DenserDpi};
+// The screen densities every window is checked at: the ordinary one, and
+// up to a laptop's one and a half times it, where a window laid out in the
+// ordinary screen's pixels is cut first.
+inline const int Dpis[] = {96, ScreenDensity::DenseDpi, ScreenDensity::DenserDpi};
 
 // Names a test of one density after it ("…/96", "…/120"): the test main
 // runs the ones of the denser screen on that screen.
@@ -183,17 +182,32 @@ inline QRect inkOn(const QImage& image, const QRect& inside, Ground from = Groun
 {
     if (inside.isEmpty())
         return {};
-    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
     const QRgb whole = from == Ground::Whole ? mostOf(image, inside) : 0;
+    // How far each pixel stands from its ground, and the farthest: the
+    // glyphs' own colour, which a disabled caption dims to a few dozen
+    // levels from its face.
+    QList<int> apart(qsizetype(inside.width()) * inside.height());
+    int deepest = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const QRgb ground =
             from == Ground::Whole ? whole : mostOf(image, QRect(inside.left(), y, inside.width(), 1));
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            const int apart = std::max({std::abs(qRed(pixel) - qRed(ground)), std::abs(qGreen(pixel) - qGreen(ground)),
+            const int level = std::max({std::abs(qRed(pixel) - qRed(ground)), std::abs(qGreen(pixel) - qGreen(ground)),
                                         std::abs(qBlue(pixel) - qBlue(ground))});
-            // A pixel a quarter inked or more is part of a glyph.
-            if (apart < 64)
+            apart[qsizetype(y - inside.top()) * inside.width() + (x - inside.left())] = level;
+            deepest = std::max(deepest, level);
+        }
+    }
+    // A pixel a quarter inked or more is part of a glyph: 64 levels from
+    // its ground, or where the glyphs are dimmed (a disabled caption) a
+    // quarter of the way to their colour. Below a few levels nothing is
+    // drawn at all.
+    const int inked = deepest >= 128 ? 64 : std::max(8, (deepest + 3) / 4);
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (apart[qsizetype(y - inside.top()) * inside.width() + (x - inside.left())] < inked)
                 continue;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -278,9 +292,11 @@ inline QString touches(const QString& what, const QString& shown, const QRect& g
 // What shows behind a widget in the area (in its parent's pixels): what its
 // parent draws itself, and the widgets of its parent that it stands on
 // (stacked under it and overlapping it), with what they hold. The widget
-// and what lies over it are left out.
+// and what lies over it are left out, and so is a copy of a label's text
+// drawn under it as its shadow: that is part of the caption.
 inline QImage backdrop(const QWidget& widget, const QRect& area)
 {
+    const auto* label = qobject_cast<const QLabel*>(&widget);
     QWidget* parent = widget.parentWidget();
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -291,6 +307,8 @@ inline QImage backdrop(const QWidget& widget, const QRect& area)
             break;
         auto* under = qobject_cast<QWidget*>(child);
         if (!under || under->isWindow() || !under->isVisible() || !under->geometry().intersects(widget.geometry()))
+            continue;
+        if (const auto* copy = qobject_cast<const QLabel*>(under); label && copy && copy->text() == label->text())
             continue;
         const QRect overlap = under->geometry().intersected(area);
         if (overlap.isEmpty())
@@ -696,12 +714,17 @@ inline QString lineEditFault(const QLineEdit& edit, const QString& name)
 // A text box that shows a text to read (read-only) shows each line of it
 // whole where it shows it: no line cut by the box's top or foot, none
 // running past its side, each line where Qt laid it out in the box (its
-// glyphs drawn from fallback faces included).
+// glyphs drawn from fallback faces included). A line below its foot is
+// hidden: the box may leave one there for its scroll bar only when its
+// window has no room left on the screen to grow by it.
 inline QString plainTextFault(const QPlainTextEdit& box)
 {
     if (!box.isReadOnly() || box.document()->isEmpty())
         return {};
     const QRect viewport = box.viewport()->rect();
+    int screenRoom = INT_MAX;
+    if (const QScreen* screen = box.window()->screen())
+        screenRoom = screen->availableGeometry().height() - box.window()->frameGeometry().height();
     const auto geometry =
         static_cast<QRectF (QPlainTextEdit::*)(const QTextBlock&) const>(&PlainTextMeasure::blockBoundingGeometry);
     const auto offset = static_cast<QPointF (QPlainTextEdit::*)() const>(&PlainTextMeasure::contentOffset);
@@ -716,12 +739,16 @@ inline QString plainTextFault(const QPlainTextEdit& box)
             const QString shown = block.text().mid(line.textStart(), line.textLength());
             const double top = blockTop.y() + line.y();
             const double bottom = top + line.ascent() + line.descent();
-            if (bottom <= viewport.top() || top >= viewport.bottom() + 1)
-                continue;
             // An empty line has no glyphs to cut.
             if (shown.trimmed().isEmpty())
                 continue;
             const QString what = nameOf(&box) + QStringLiteral(" line ") + quoted(shown.trimmed());
+            if (top >= viewport.bottom() + 1 && bottom - viewport.bottom() - 1 <= screenRoom)
+                return what + QStringLiteral(" is hidden below the box's foot, where its window has room to grow by "
+                                             "%1 px on the screen")
+                                  .arg(screenRoom);
+            if (bottom <= viewport.top() || top >= viewport.bottom() + 1)
+                continue;
             if (top < viewport.top() || bottom > viewport.bottom() + 1)
                 return what + QStringLiteral(" is cut by the box's %1: shows %2 of its %3 px")
                                   .arg(top < viewport.top() ? QStringLiteral("top") : QStringLiteral("foot"))
@@ -1095,6 +1122,16 @@ inline bool editsInPlace(const QWidget* editor, const QWidget* grid)
            (editor->parentWidget() != grid->parentWidget() || stack.indexOf(editor) > stack.indexOf(grid));
 }
 
+// Lays the window out as showing it does.
+inline void layOut(QWidget& window)
+{
+    window.ensurePolished();
+    if (QLayout* layout = window.layout())
+        layout->activate();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+}
+
 } // namespace Detail
 
 // Of a grid or list that shows some of its columns and scrolls across to
@@ -1132,6 +1169,56 @@ inline QStringList StartFaults(const QComboBox& combo)
     return fault.isEmpty() ? QStringList() : QStringList{fault};
 }
 
+// A window that opens at a size of its own shows no empty floor: it is no
+// larger than its design (in twips, at the screen's density) or than what
+// it holds needs as Qt lays it out, whichever is larger. Qt's default size
+// for a window never sized (640 by 480) is neither. Empty when it is not
+// larger.
+inline QStringList FloorFaults(QWidget& window, QSize designTwips = {})
+{
+    Detail::layOut(window);
+    const qreal dpi = window.screen() ? window.screen()->logicalDotsPerInch() : 96.0;
+    const QSize design(int(std::ceil(designTwips.width() * dpi / 1440.0)),
+                       int(std::ceil(designTwips.height() * dpi / 1440.0)));
+    const QSize most = design.expandedTo(window.minimumSizeHint());
+    if (window.width() <= most.width() && window.height() <= most.height())
+        return {};
+    return {Detail::nameOf(&window) + QStringLiteral(" is ") + Detail::size(window.width(), window.height()) +
+            QStringLiteral(", larger than its design's ") + Detail::size(design.width(), design.height()) +
+            QStringLiteral(" and what it holds needs, ") + Detail::size(most.width(), most.height())};
+}
+
+// Of a window's status bar, the message it shows (a status line set by
+// showMessage, which the bar draws itself) seen whole: every glyph of it
+// drawn inside the room the bar leaves it beside its permanent widgets.
+// Empty when it shows or when there is no message.
+inline QStringList StatusFaults(const QStatusBar& bar)
+{
+    Detail::layOut(*bar.window());
+    const QString text = bar.currentMessage();
+    if (text.trimmed().isEmpty() || !bar.isVisible())
+        return {};
+    // The bar as it paints itself, without its widgets, up to the first
+    // widget it keeps showing beside a message (a message hides the rest):
+    // only the message, and the frames it draws round those widgets.
+    int room = bar.width();
+    for (const QWidget* item : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (item->isVisible() && !item->inherits("QSizeGrip"))
+            room = std::min(room, item->x() - 1);
+    QImage image = Detail::backdrop(bar, bar.geometry());
+    {
+        QPainter painter(&image);
+        const_cast<QStatusBar&>(bar).render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+    const QRect glyphs = Detail::inkOn(image, QRect(0, 0, room, bar.height()));
+    const QRect whole = Detail::ink(bar.font(), QRect(QPoint(0, 0), QFontMetrics(bar.font()).size(0, text) + QSize(8, 8)),
+                                    Qt::AlignLeft | Qt::AlignTop, text);
+    if (glyphs.width() + 1 >= whole.width())
+        return {};
+    return {Detail::nameOf(&bar) + QStringLiteral(" message ") + Detail::quoted(text) +
+            QStringLiteral(" is cut: shows %1 px of its %2 px").arg(glyphs.width()).arg(whole.width())};
+}
+
 // Lays the window out as showing it does and lists what does not fit, one
 // line a fault; empty when everything shows. Widgets named in underlays lie
 // under others on purpose (a row's click area) and may be covered.
@@ -1139,11 +1226,7 @@ inline QStringList Faults(QWidget& window, const QStringList& underlays = {})
 {
     // A window that never showed shows nothing, and proves nothing fits.
     const bool shownAtAll = window.isVisible();
-    window.ensurePolished();
-    if (QLayout* layout = window.layout())
-        layout->activate();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QApplication::processEvents();
+    Detail::layOut(window);
 
     QStringList faults;
     if (!shownAtAll)

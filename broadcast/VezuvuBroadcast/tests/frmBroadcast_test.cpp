@@ -12,6 +12,7 @@
 #include <system/client/frmLogin.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/ScreenSize.h>
 #include <tests/support/WindowFit.h>
 
 #include <QAbstractItemModelTester>
@@ -110,8 +111,10 @@ TEST_F(frmBroadcastProgram, ItStartsAndConnectsWithTheWholeCommandLine)
     EXPECT_EQ(m_line->connects, QStringList{"pc one"});
     EXPECT_EQ(window()->windowTitle(), "実況情報ウインドウ - Vezuvu for Windows");
     EXPECT_TRUE(window()->isVisible());
-    EXPECT_EQ(window()->size(), window()->screen()->availableGeometry().size()) << "the work area";
-    EXPECT_EQ(window()->pos(), QPoint(0, 0));
+    // The offscreen screen frames its windows as a window manager does:
+    // the whole frame fills the work area.
+    ASSERT_NE(window()->frameGeometry(), window()->geometry()) << "the window has a frame";
+    EXPECT_EQ(window()->frameGeometry(), window()->screen()->availableGeometry()) << "the work area";
     EXPECT_TRUE(m_program->EventLog());
     EXPECT_TRUE(m_program->IntermediateData());
     EXPECT_EQ(window()->StatusText(), NotConnected);
@@ -222,6 +225,68 @@ TEST_F(frmBroadcastProgram, TheNetworkMenuOffersWhatTheLineAllows)
     settle();
     EXPECT_EQ(m_line->disconnects, 1);
     EXPECT_EQ(window()->StatusText(), NotConnected);
+}
+
+// The program started on a laptop's or an old desktop's screen.
+class frmBroadcastFrame : public frmBroadcastProgram, public ::testing::WithParamInterface<QSize> {
+protected:
+    // The window's foot and its status line, where the commentator looks
+    // for them, without maximising.
+    void expectFootOnScreen()
+    {
+        const QRect screen = window()->screen()->geometry();
+        EXPECT_TRUE(window()->screen()->availableGeometry().contains(window()->frameGeometry()));
+        const QStatusBar* status = window()->statusBar();
+        EXPECT_TRUE(status->isVisible());
+        EXPECT_TRUE(screen.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())))
+            << "the status line at " << status->mapToGlobal(QPoint(0, 0)).y() << ", " << status->height()
+            << " px high";
+    }
+};
+
+const QSize Screens[] = {QSize(1024, 768), QSize(1366, 768)};
+
+INSTANTIATE_TEST_SUITE_P(Screens, frmBroadcastFrame, ::testing::ValuesIn(Screens), ScreenSize::ParamName);
+
+TEST_P(frmBroadcastFrame, TheWholeFrameAndTheStatusLineStandOnTheScreen)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    start();
+    join();
+    ASSERT_NE(window()->frameGeometry(), window()->geometry()) << "the window has a frame";
+    EXPECT_EQ(window()->frameGeometry(), window()->screen()->availableGeometry()) << "the work area";
+    EXPECT_FALSE(window()->isMaximized());
+    EXPECT_EQ(window()->StatusText(), "サーバに接続中： Server");
+    expectFootOnScreen();
+}
+
+TEST_P(frmBroadcastFrame, TheCommentatorsPlaceAndSizeAndMaximisingAreKept)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    start();
+    join();
+    const QRect chosen(37, 23, 801, 577);
+    window()->move(chosen.topLeft());
+    window()->resize(chosen.size());
+    ASSERT_TRUE(ScreenSize::Settled(*window()));
+    // Minimised and shown again, as from the task bar.
+    window()->showMinimized();
+    ASSERT_TRUE(ScreenSize::Settled(*window()));
+    window()->showNormal();
+    ASSERT_TRUE(ScreenSize::Settled(*window()));
+    EXPECT_EQ(window()->frameGeometry().topLeft(), chosen.topLeft());
+    EXPECT_EQ(window()->size(), chosen.size());
+
+    window()->showMaximized();
+    ASSERT_TRUE(ScreenSize::Settled(*window()));
+    window()->hide();
+    window()->show();
+    ASSERT_TRUE(ScreenSize::Settled(*window()));
+    EXPECT_TRUE(window()->isMaximized());
+    EXPECT_EQ(window()->frameGeometry(), window()->screen()->availableGeometry());
+    expectFootOnScreen();
 }
 
 // The window and its views over an event of its own, with the print and

@@ -214,7 +214,7 @@ TEST_F(PrintPreviewTest, AFailedPrintIsShownAndTheWindowCloses)
 // The preview at every screen density.
 class PrintPreviewFit : public WindowFit::AtParamDpi, public PrintPreviewTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, PrintPreviewFit, ::testing::ValuesIn(WindowFit::DpisTo144),
+INSTANTIATE_TEST_SUITE_P(Dpi, PrintPreviewFit, ::testing::ValuesIn(WindowFit::Dpis),
                          WindowFit::DpiName);
 
 TEST_P(PrintPreviewFit, EveryTextShowsWhole)

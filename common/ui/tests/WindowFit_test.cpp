@@ -20,7 +20,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -79,7 +83,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, WindowFitCheck, ::testing::ValuesIn(WindowFit::DpisTo144),
+INSTANTIATE_TEST_SUITE_P(Dpi, WindowFitCheck, ::testing::ValuesIn(WindowFit::Dpis),
                          WindowFit::DpiName);
 
 // A box that draws its own border, two pixels wide, round what it holds.
@@ -585,6 +589,21 @@ TEST_P(WindowFitCheck, AButtonKeepsItsCaptionClearOfItsFrameUpAndDown)
              push->setGeometry(10, 10, advance(push->font(), caption) + 40, CaptionFit::ButtonHeight(*push));
          },
          ""},
+        // A disabled caption stands only a few dozen levels from its face.
+        {"a disabled button as tall as its font",
+         [&](QWidget& w) {
+             auto* push = new QPushButton(caption, &w);
+             push->setEnabled(false);
+             push->setGeometry(10, 10, advance(push->font(), caption) + 40, QFontMetrics(push->font()).height());
+         },
+         "\"印刷実行\""},
+        {"a disabled button as tall as its caption asks",
+         [&](QWidget& w) {
+             auto* push = new QPushButton(caption, &w);
+             push->setEnabled(false);
+             push->setGeometry(10, 10, advance(push->font(), caption) + 40, CaptionFit::ButtonHeight(*push));
+         },
+         ""},
     });
     const int line = QFontMetrics(QWidget().font()).height();
     for (int height = line - 2; height <= line + 14; ++height) {
@@ -709,7 +728,44 @@ TEST_P(WindowFitCheck, ATextBoxShowsEachLineWhole)
         {"a box whose foot cuts its last line in half", [&](QWidget& w) { box(w, 2 * line + line / 2 + 10); },
          "is cut by the box's foot"},
         {"a box as tall as its text asks", [&](QWidget& w) { box(w, -1); }, ""},
+        // Its scroll bar reaches them, but its window had room to show them.
+        {"a box whose foot hides its last lines whole",
+         [&](QWidget& w) {
+             box(w, -1);
+             // As tall as its first line only, with the frame and the
+             // document's margin above it.
+             auto* edit = w.findChild<QPlainTextEdit*>();
+             const QRectF first = edit->document()->documentLayout()->blockBoundingRect(edit->document()->firstBlock());
+             edit->resize(edit->width(), int(std::ceil(edit->document()->documentMargin() + first.height())) +
+                                             2 * edit->frameWidth());
+         },
+         "is hidden below the box's foot"},
     });
+}
+
+// The message a status bar draws itself, beside the widgets it keeps.
+TEST_P(WindowFitCheck, AStatusBarShowsItsMessageWhole)
+{
+    const QString message = QStringLiteral("ネットワークに接続していません");
+    struct Row {
+        const char* what;
+        int width; // of the window, beyond what the message's glyphs take
+        bool cut;
+    };
+    for (const Row& row : {Row{"a window narrower than its message", -40, true},
+                           Row{"a window with room for it", 80, false}}) {
+        SCOPED_TRACE(row.what);
+        QMainWindow window;
+        window.setCentralWidget(new QWidget(&window));
+        window.statusBar()->showMessage(message);
+        window.resize(advance(window.statusBar()->font(), message) + row.width, 200);
+        window.show();
+        const QString found = WindowFit::StatusFaults(*window.statusBar()).join(u'\n');
+        if (row.cut)
+            EXPECT_TRUE(found.contains(message)) << found.toStdString();
+        else
+            EXPECT_EQ(found.toStdString(), "");
+    }
 }
 
 // A list that shows its entries cut short still shows how each starts: a

@@ -132,12 +132,19 @@ TEST_P(Rod2AzoTextsTest, EveryTextFitsItsPlace)
     m_line->finishHandshake();
     window()->show();
     QApplication::processEvents();
+    // Eleven finishes polled into the first bunch: both grids show them,
+    // row by row.
     for (int n = 2; n <= 12; ++n)
-        control()->InputData(true, QStringLiteral("Package,%1,D00%2 %2       500").arg(n).arg(n, 4, 10, QLatin1Char('0')));
+        control()->InputData(true, QStringLiteral("Package,%1,").arg(n) + lineA(1000 + n, 600 + n, 30 + n, 250));
     control()->RefreshView();
     control()->reader()->link().DisConnect();
     QApplication::processEvents();
-    ASSERT_EQ(control()->latestBunchText(), QStringLiteral("最新Bunch = 12"));
+    ASSERT_EQ(control()->RecordCount(1), 11);
+    for (const QTableView* grid : {control()->latestGrid(), control()->editGrid()}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        ASSERT_GE(grid->model()->rowCount(), 11);
+        ASSERT_FALSE(grid->model()->index(0, 0).data().toString().isEmpty());
+    }
 
     QWidget* central = window()->centralWidget();
     const QRect panel(central->mapTo(window(), QPoint(0, 0)), central->size());

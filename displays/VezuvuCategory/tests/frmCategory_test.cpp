@@ -11,17 +11,23 @@
 #include <tests/support/WindowFit.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The rows the grid shows on the ordinary screen, the window as it opens.
+constexpr int RowsOnTheOrdinaryScreen = 10;
 
 // The library's message window as a test sees it: every text recorded.
 class RecordingLapUi : public Vantrel2::_clsVantrel2Ui {
@@ -276,6 +282,20 @@ TEST_P(frmCategoryFit, EveryTextOfTheWindowShowsWhole)
     world.joinTeams();
     chooseField("ＴＥＡＭ");
     EXPECT_EQ(WindowFit::Faults(window).join(u'\n').toStdString(), "") << "regrouped";
+}
+
+// The grid has room for as many rows on a denser screen as on the
+// ordinary one, where the window opens 480 pixels tall, regrouped.
+TEST_P(frmCategoryFit, TheGridShowsAsManyRowsOnADenserScreen)
+{
+    world.joinTeams();
+    chooseField("ＴＥＡＭ");
+    window.show();
+    QApplication::processEvents();
+    const auto* grid = window.findChild<QTableView*>(QStringLiteral("grdResult"));
+    ASSERT_NE(grid, nullptr);
+    const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rows, RowsOnTheOrdinaryScreen) << grid->viewport()->height() << " px";
 }
 
 } // namespace

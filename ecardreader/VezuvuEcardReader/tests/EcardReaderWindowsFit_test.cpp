@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ protected:
     std::unique_ptr<basEcardReader> m_program;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, EcardReaderWindowsFit, ::testing::ValuesIn(WindowFit::DpisTo144),
+INSTANTIATE_TEST_SUITE_P(Dpi, EcardReaderWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
                          WindowFit::DpiName);
 
 TEST_P(EcardReaderWindowsFit, TheStationWindowShowsEveryText)
@@ -62,8 +63,10 @@ TEST_P(EcardReaderWindowsFit, TheStationWindowShowsEveryText)
     ASSERT_TRUE(start());
     window()->show();
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "disconnected";
+    EXPECT_EQ(WindowFit::StatusFaults(*window()->statusBar()).join(u'\n').toStdString(), "") << "disconnected";
     join();
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "connected";
+    EXPECT_EQ(WindowFit::StatusFaults(*window()->statusBar()).join(u'\n').toStdString(), "") << "connected";
     auto* reader = window()->findChild<ctlEcard250Reader*>();
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(WindowFit::StartFaults(*reader->portList()).join(u'\n').toStdString(), "");

@@ -17,6 +17,9 @@ TEST_P(IntermediateWindowsFit, EveryTextOfTheWindowShowsWhole)
     ASSERT_TRUE(start({}, {QStringLiteral("会場回線")}));
     window().show();
     EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "disconnected";
+    // A server named as a venue's machine often is: its "V" sets its first
+    // stroke at the very start of the line, where an "S" keeps a margin.
+    m_line->names[0] = QStringLiteral("Vm-results");
     join();
     EXPECT_EQ(child<QLineEdit>("txtInterval")->text(), QStringLiteral("00:00:10"));
     EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "connected";

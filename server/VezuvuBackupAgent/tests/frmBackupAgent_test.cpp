@@ -259,7 +259,7 @@ TEST(BackupAgentStart, SecondCopyEndsWithoutAWord)
 // The agent's window at both screen densities, on the line and off it.
 class BackupAgentFit : public WindowFit::AtParamDpi, public BackupAgentSession, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, BackupAgentFit, ::testing::ValuesIn(WindowFit::DpisTo144),
+INSTANTIATE_TEST_SUITE_P(Dpi, BackupAgentFit, ::testing::ValuesIn(WindowFit::Dpis),
                          WindowFit::DpiName);
 
 TEST_P(BackupAgentFit, EveryTextOfTheWindowShowsWhole)
@@ -269,6 +269,8 @@ TEST_P(BackupAgentFit, EveryTextOfTheWindowShowsWhole)
     m_program->mainForm()->show();
     ASSERT_TRUE(waitConnected());
     EXPECT_EQ(WindowFit::Faults(*m_program->mainForm()).join(u'\n').toStdString(), "");
+    // Its design is 4470 by 2115 twips.
+    EXPECT_EQ(WindowFit::FloorFaults(*m_program->mainForm(), QSize(4470, 2115)).join(u'\n').toStdString(), "");
 }
 
 } // namespace

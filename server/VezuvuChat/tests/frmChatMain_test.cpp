@@ -206,7 +206,7 @@ TEST_F(ChatHostTest, AHugeMessageIsRefusedAtTheServerAndALongOneShownCut)
 // operator sees it with messages in its list and one shown.
 class ChatHostFit : public WindowFit::AtParamDpi, public ChatHostTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ChatHostFit, ::testing::ValuesIn(WindowFit::DpisTo144),
+INSTANTIATE_TEST_SUITE_P(Dpi, ChatHostFit, ::testing::ValuesIn(WindowFit::Dpis),
                          WindowFit::DpiName);
 
 TEST_P(ChatHostFit, EveryTextOfTheWindowShowsWhole)

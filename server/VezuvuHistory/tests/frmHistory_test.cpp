@@ -289,7 +289,7 @@ TEST_F(HistoryAgentTest, AgainstTheServerItRecordsAnswersAndLogs)
 // The history agent's window at both screen densities.
 class HistoryAgentFit : public WindowFit::AtParamDpi, public HistoryAgentTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, HistoryAgentFit, ::testing::ValuesIn(WindowFit::DpisTo144),
+INSTANTIATE_TEST_SUITE_P(Dpi, HistoryAgentFit, ::testing::ValuesIn(WindowFit::Dpis),
                          WindowFit::DpiName);
 
 // The window as it opens, and connected with stations of long names on the
@@ -299,6 +299,8 @@ TEST_P(HistoryAgentFit, EveryTextOfTheWindowShowsWhole)
     ASSERT_TRUE(start({QStringLiteral("pc-1")}, options(true)));
     window()->showNormal();
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "not connected";
+    // Its lists are laid out by position, the window round them.
+    EXPECT_EQ(WindowFit::FloorFaults(*window()).join(u'\n').toStdString(), "") << "not connected";
     m_line->names = {QStringLiteral("RESULTS-SERVER"), QString(), QStringLiteral("FINISH-READER-1"),
                      QStringLiteral("RESULT-BOARD-PC")};
     m_line->addresses = {QStringLiteral("192.168.100.10"), QString(), QStringLiteral("192.168.100.121"),

@@ -333,7 +333,7 @@ TEST_F(frmServerMainTest, EachNetworkInformationClickOpensAnotherWindow)
 // before a folder opens and while the server runs, its program list full.
 class frmServerMainFit : public WindowFit::AtParamDpi, public frmServerMainTest, public ::testing::WithParamInterface<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmServerMainFit, ::testing::ValuesIn(WindowFit::DpisTo144),
+INSTANTIATE_TEST_SUITE_P(Dpi, frmServerMainFit, ::testing::ValuesIn(WindowFit::Dpis),
                          WindowFit::DpiName);
 
 TEST_P(frmServerMainFit, EveryTextOfTheWindowShowsWhole)

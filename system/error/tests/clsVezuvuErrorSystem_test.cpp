@@ -111,6 +111,24 @@ TEST_F(ErrorSystem, ARepeatedFailureKeepsOneWindowPerKindAndCountsInIt)
     EXPECT_TRUE(lastText().contains(QStringLiteral("ファイアウォール")));
 }
 
+// A change the server's full disk could not keep: a failure of the event
+// folder's files, headed so, without the network's heading or hint, and
+// counted in one window however many changes follow.
+TEST_F(ErrorSystem, ARepeatedFailureOfTheFilesIsHeadedAsTheFilesAndCounted)
+{
+    for (int i = 0; i < 5; ++i)
+        m_error->RaiseCountedFileError(QStringLiteral("ChangeData not written"),
+                                       QStringLiteral("Change.dat に記録できませんでした。 %1").arg(i));
+    ASSERT_EQ(m_shown.size(), 1u);
+    const QString text = lastText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("・ 大会フォルダのファイル：\n    Change.dat に記録できませんでした。 0")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("これまでに 5 回"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ネットワークエラー"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ファイアウォール"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("記録できませんでした。 1"))) << text.toStdString();
+}
+
 TEST_F(ErrorSystem, FailuresThatEachLoseSomethingAreListedInOneWindowOfTheirKind)
 {
     const int raised = frmErrorView::ListedErrors + 7;

@@ -400,8 +400,9 @@ TEST_F(ServerJournal, AChangeTheDiskDidNotTakeIsToldToItsSenderAloneAndTheNextIs
                               .arg(index)});
     EXPECT_TRUE(changeTraffic(other, otherFrom).isEmpty());
     EXPECT_TRUE(changeTraffic(watcher, watcherFrom).isEmpty());
-    // The server's operator is told as before.
+    // The server's operator is told as before, of the event folder's files.
     EXPECT_EQ(line.counted.value(QStringLiteral("ChangeData not written")), 1);
+    EXPECT_TRUE(line.fileKinds.contains(QStringLiteral("ChangeData not written")));
 
     // The disk is back: the next change is saved and relayed, and no one
     // hears of a refusal.
