@@ -81,6 +81,15 @@ protected:
                 EXPECT_TRUE(found.contains(QString::fromUtf8(row.fault))) << found.toStdString();
         }
     }
+    // What one check found in a window: nothing where it must pass, else a
+    // line holding the fault.
+    static void expectFound(const QString& found, bool passes, const QString& fault)
+    {
+        if (passes)
+            EXPECT_EQ(found.toStdString(), "");
+        else
+            EXPECT_TRUE(found.contains(fault)) << found.toStdString();
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowFitCheck, ::testing::ValuesIn(WindowFit::Dpis),
@@ -702,11 +711,8 @@ TEST_P(WindowFitCheck, AColumnIsAsWideAsEachOfItsValues)
         window.resize(600, 400);
         list(window, wide ? line + 60 : line / 2);
         window.show();
-        const QString found = WindowFit::LineFaults(*window.findChild<QListWidget*>()).join(u'\n');
-        if (wide)
-            EXPECT_EQ(found.toStdString(), "");
-        else
-            EXPECT_TRUE(found.contains(QStringLiteral("runs past its list's edge"))) << found.toStdString();
+        expectFound(WindowFit::LineFaults(*window.findChild<QListWidget*>()).join(u'\n'), wide,
+                    QStringLiteral("runs past its list's edge"));
     }
 }
 
@@ -755,11 +761,8 @@ TEST_P(WindowFitCheck, ATextBoxShowsEachLineWhole)
         else
             firstLineOnly(window, Qt::ScrollBarAlwaysOn);
         window.show();
-        const QString found = WindowFit::GrownTextFaults(*window.findChild<QPlainTextEdit*>()).join(u'\n');
-        if (grown)
-            EXPECT_EQ(found.toStdString(), "");
-        else
-            EXPECT_TRUE(found.contains(QStringLiteral("where its window has room to grow"))) << found.toStdString();
+        expectFound(WindowFit::GrownTextFaults(*window.findChild<QPlainTextEdit*>()).join(u'\n'), grown,
+                    QStringLiteral("where its window has room to grow"));
     }
 }
 
@@ -780,11 +783,7 @@ TEST_P(WindowFitCheck, AStatusBarShowsItsMessageWhole)
         window.statusBar()->showMessage(message);
         window.resize(advance(window.statusBar()->font(), message) + row.width, 200);
         window.show();
-        const QString found = WindowFit::StatusFaults(*window.statusBar()).join(u'\n');
-        if (row.cut)
-            EXPECT_TRUE(found.contains(message)) << found.toStdString();
-        else
-            EXPECT_EQ(found.toStdString(), "");
+        expectFound(WindowFit::StatusFaults(*window.statusBar()).join(u'\n'), !row.cut, message);
     }
 }
 
