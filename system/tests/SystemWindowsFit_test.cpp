@@ -18,6 +18,8 @@
 #include <tests/support/WindowFit.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,14 @@ TEST_P(SystemWindowsFit, TheErrorAndNoteViews)
                              QStringLiteral("2026/12/14 10:00:05 ファイルに書き込めませんでした")};
     EXPECT_EQ(faults(new frmErrorView(errors, nullptr)).toStdString(), "");
     EXPECT_EQ(faults(new frmNoteView(errors, nullptr)).toStdString(), "");
+    // The error and note windows grow with their lists: every line is
+    // read without scrolling while the screen has room.
+    for (QDialog* window : std::initializer_list<QDialog*>{new frmErrorView(errors, nullptr), new frmNoteView(errors, nullptr)}) {
+        std::unique_ptr<QDialog> owned(window);
+        window->show();
+        EXPECT_EQ(WindowFit::GrownTextFaults(*window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))).join(u'\n').toStdString(), "")
+            << window->windowTitle().toStdString();
+    }
     EXPECT_EQ(faults(new frmNoteView({}, nullptr)).toStdString(), "") << "no notes";
     // A network error as the error object shows it, heading and hint
     // included, with a private error raised after it into the same window.
@@ -84,9 +94,13 @@ TEST_P(SystemWindowsFit, TheErrorAndNoteViews)
     error.RaiseError(QStringLiteral("大会フォルダ /home/results/events/2026-spring-middle-distance がありません。"),
                      VEZUVU_ERROR_NETWORK);
     ASSERT_FALSE(shown.isNull());
+    const auto* text1 = shown->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    ASSERT_NE(text1, nullptr);
     EXPECT_EQ(WindowFit::Faults(*shown).join(u'\n').toStdString(), "") << "a network error";
+    EXPECT_EQ(WindowFit::GrownTextFaults(*text1).join(u'\n').toStdString(), "") << "a network error";
     error.RaiseError(QStringLiteral("Startlist.dat の 12 行目を読めませんでした。"));
     EXPECT_EQ(WindowFit::Faults(*shown).join(u'\n').toStdString(), "") << "and a private error";
+    EXPECT_EQ(WindowFit::GrownTextFaults(*text1).join(u'\n').toStdString(), "") << "and a private error";
     for (const QPointer<QWidget>& window : std::as_const(windows))
         delete window.data();
 }

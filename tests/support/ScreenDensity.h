@@ -12,7 +12,9 @@ namespace ScreenDensity {
 inline constexpr int DenseDpi = 120;
 // The density of a laptop's screen at one and a half times the ordinary.
 inline constexpr int DenserDpi = 144;
-inline constexpr int DenseDpis[] = {DenseDpi, DenserDpi};
+// Twice the ordinary, as a desktop scaled to 200 % sets it.
+inline constexpr int DoubleDpi = 192;
+inline constexpr int DenseDpis[] = {DenseDpi, DenserDpi, DoubleDpi};
 
 // Set, to the density, in the environment of a test process that runs on a
 // denser screen.

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QScreen>
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QStatusBar>
@@ -714,17 +715,18 @@ inline QString lineEditFault(const QLineEdit& edit, const QString& name)
 // A text box that shows a text to read (read-only) shows each line of it
 // whole where it shows it: no line cut by the box's top or foot, none
 // running past its side, each line where Qt laid it out in the box (its
-// glyphs drawn from fallback faces included). A line below its foot is
-// hidden: the box may leave one there for its scroll bar only when its
-// window has no room left on the screen to grow by it.
-inline QString plainTextFault(const QPlainTextEdit& box)
+// glyphs drawn from fallback faces included). A line wholly below its
+// foot is hidden: a box may leave one there only where its scroll bar
+// offers to bring it up. A line hidden below the foot as well where its
+// window still had room on the screen to grow by it, given screenRoom.
+inline QString plainTextFault(const QPlainTextEdit& box, const int* screenRoom = nullptr)
 {
     if (!box.isReadOnly() || box.document()->isEmpty())
         return {};
     const QRect viewport = box.viewport()->rect();
-    int screenRoom = INT_MAX;
-    if (const QScreen* screen = box.window()->screen())
-        screenRoom = screen->availableGeometry().height() - box.window()->frameGeometry().height();
+    const QScrollBar* bar = box.verticalScrollBar();
+    const bool scrollsDown = box.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar && bar->isVisible() &&
+                             bar->isEnabled() && bar->value() < bar->maximum();
     const auto geometry =
         static_cast<QRectF (QPlainTextEdit::*)(const QTextBlock&) const>(&PlainTextMeasure::blockBoundingGeometry);
     const auto offset = static_cast<QPointF (QPlainTextEdit::*)() const>(&PlainTextMeasure::contentOffset);
@@ -743,10 +745,12 @@ inline QString plainTextFault(const QPlainTextEdit& box)
             if (shown.trimmed().isEmpty())
                 continue;
             const QString what = nameOf(&box) + QStringLiteral(" line ") + quoted(shown.trimmed());
-            if (top >= viewport.bottom() + 1 && bottom - viewport.bottom() - 1 <= screenRoom)
+            if (top >= viewport.bottom() + 1 && !scrollsDown)
+                return what + QStringLiteral(" is hidden below the box's foot, with no scroll bar to reach it");
+            if (top >= viewport.bottom() + 1 && screenRoom && bottom - viewport.bottom() - 1 <= *screenRoom)
                 return what + QStringLiteral(" is hidden below the box's foot, where its window has room to grow by "
                                              "%1 px on the screen")
-                                  .arg(screenRoom);
+                                  .arg(*screenRoom);
             if (bottom <= viewport.top() || top >= viewport.bottom() + 1)
                 continue;
             if (top < viewport.top() || bottom > viewport.bottom() + 1)
@@ -1217,6 +1221,20 @@ inline QStringList StatusFaults(const QStatusBar& bar)
         return {};
     return {Detail::nameOf(&bar) + QStringLiteral(" message ") + Detail::quoted(text) +
             QStringLiteral(" is cut: shows %1 px of its %2 px").arg(glyphs.width()).arg(whole.width())};
+}
+
+// Of a text box whose window grows with its text (a list of errors), every
+// line seen without scrolling: none below the box's foot, scroll bar or
+// not, while the window has room on the screen to grow by it. Empty when
+// every line shows.
+inline QStringList GrownTextFaults(const QPlainTextEdit& box)
+{
+    Detail::layOut(*box.window());
+    int room = INT_MAX;
+    if (const QScreen* screen = box.window()->screen())
+        room = screen->availableGeometry().height() - box.window()->frameGeometry().height();
+    const QString fault = Detail::plainTextFault(box, &room);
+    return fault.isEmpty() ? QStringList() : QStringList{fault};
 }
 
 // Lays the window out as showing it does and lists what does not fit, one

@@ -81,6 +81,15 @@ protected:
                 EXPECT_TRUE(found.contains(QString::fromUtf8(row.fault))) << found.toStdString();
         }
     }
+    // What one check found in a window: nothing where it must pass, else a
+    // line holding the fault.
+    static void expectFound(const QString& found, bool passes, const QString& fault)
+    {
+        if (passes)
+            EXPECT_EQ(found.toStdString(), "");
+        else
+            EXPECT_TRUE(found.contains(fault)) << found.toStdString();
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowFitCheck, ::testing::ValuesIn(WindowFit::Dpis),
@@ -702,11 +711,8 @@ TEST_P(WindowFitCheck, AColumnIsAsWideAsEachOfItsValues)
         window.resize(600, 400);
         list(window, wide ? line + 60 : line / 2);
         window.show();
-        const QString found = WindowFit::LineFaults(*window.findChild<QListWidget*>()).join(u'\n');
-        if (wide)
-            EXPECT_EQ(found.toStdString(), "");
-        else
-            EXPECT_TRUE(found.contains(QStringLiteral("runs past its list's edge"))) << found.toStdString();
+        expectFound(WindowFit::LineFaults(*window.findChild<QListWidget*>()).join(u'\n'), wide,
+                    QStringLiteral("runs past its list's edge"));
     }
 }
 
@@ -723,24 +729,41 @@ TEST_P(WindowFitCheck, ATextBoxShowsEachLineWhole)
         const QSize fits = CaptionFit::TextBoxSize(*edit, text, 560);
         edit->setGeometry(10, 10, fits.width(), height < 0 ? fits.height() : height);
     };
+    // As tall as its first line only, with the frame and the document's
+    // margin above it.
+    const auto firstLineOnly = [&](QWidget& w, Qt::ScrollBarPolicy bar) {
+        box(w, -1);
+        auto* edit = w.findChild<QPlainTextEdit*>();
+        edit->setVerticalScrollBarPolicy(bar);
+        const QRectF first = edit->document()->documentLayout()->blockBoundingRect(edit->document()->firstBlock());
+        edit->resize(edit->width(), int(std::ceil(edit->document()->documentMargin() + first.height())) +
+                                        2 * edit->frameWidth());
+    };
     const int line = QFontMetrics(QWidget().font()).height();
     expect({
         {"a box whose foot cuts its last line in half", [&](QWidget& w) { box(w, 2 * line + line / 2 + 10); },
          "is cut by the box's foot"},
         {"a box as tall as its text asks", [&](QWidget& w) { box(w, -1); }, ""},
-        // Its scroll bar reaches them, but its window had room to show them.
-        {"a box whose foot hides its last lines whole",
-         [&](QWidget& w) {
-             box(w, -1);
-             // As tall as its first line only, with the frame and the
-             // document's margin above it.
-             auto* edit = w.findChild<QPlainTextEdit*>();
-             const QRectF first = edit->document()->documentLayout()->blockBoundingRect(edit->document()->firstBlock());
-             edit->resize(edit->width(), int(std::ceil(edit->document()->documentMargin() + first.height())) +
-                                             2 * edit->frameWidth());
-         },
-         "is hidden below the box's foot"},
+        {"a box without a scroll bar whose foot hides its last lines whole",
+         [&](QWidget& w) { firstLineOnly(w, Qt::ScrollBarAlwaysOff); }, "is hidden below the box's foot"},
+        {"a box whose scroll bar brings up the lines below its foot",
+         [&](QWidget& w) { firstLineOnly(w, Qt::ScrollBarAsNeeded); }, ""},
     });
+
+    // A box whose window grows with its text shows them all, scroll bar or
+    // not, while the screen has room.
+    for (const bool grown : {false, true}) {
+        SCOPED_TRACE(grown ? "grown to its text" : "its first line only, with a scroll bar");
+        QWidget window;
+        window.resize(600, 400);
+        if (grown)
+            box(window, -1);
+        else
+            firstLineOnly(window, Qt::ScrollBarAlwaysOn);
+        window.show();
+        expectFound(WindowFit::GrownTextFaults(*window.findChild<QPlainTextEdit*>()).join(u'\n'), grown,
+                    QStringLiteral("where its window has room to grow"));
+    }
 }
 
 // The message a status bar draws itself, beside the widgets it keeps.
@@ -760,11 +783,7 @@ TEST_P(WindowFitCheck, AStatusBarShowsItsMessageWhole)
         window.statusBar()->showMessage(message);
         window.resize(advance(window.statusBar()->font(), message) + row.width, 200);
         window.show();
-        const QString found = WindowFit::StatusFaults(*window.statusBar()).join(u'\n');
-        if (row.cut)
-            EXPECT_TRUE(found.contains(message)) << found.toStdString();
-        else
-            EXPECT_EQ(found.toStdString(), "");
+        expectFound(WindowFit::StatusFaults(*window.statusBar()).join(u'\n'), !row.cut, message);
     }
 }
 

@@ -145,6 +145,10 @@ TEST_P(Rod2AzoTextsTest, EveryTextFitsItsPlace)
         ASSERT_GE(grid->model()->rowCount(), 11);
         ASSERT_FALSE(grid->model()->index(0, 0).data().toString().isEmpty());
     }
+    // The last bunch is the one shown: its 次(N) is dimmed, and judged so.
+    const auto* next = window()->findChild<QPushButton*>(QStringLiteral("cmdNextBunch"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->isEnabled());
 
     QWidget* central = window()->centralWidget();
     const QRect panel(central->mapTo(window(), QPoint(0, 0)), central->size());

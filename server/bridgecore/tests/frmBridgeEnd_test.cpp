@@ -100,15 +100,17 @@ TEST(frmBridgeEnd, TheClientSideWindowHasItsOwnCaption)
     EXPECT_EQ(window.txtBridge()->text(), frmBridgeEnd::DefaultBridgeHost);
 }
 
-// The three bridge windows at both screen densities, the server side's on
-// the line.
+// The three bridge windows at every screen density, and at twice the
+// ordinary, where a window fixed in the ordinary screen's pixels cuts the
+// tops of its lines; the server side's on the line.
 class frmBridgeFit : public ::testing::TestWithParam<int> {
 protected:
     WindowFit::ScreenDpi m_screen{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Dpi, frmBridgeFit, ::testing::ValuesIn(WindowFit::Dpis),
-                         WindowFit::DpiName);
+const int BridgeDpis[] = {96, ScreenDensity::DenseDpi, ScreenDensity::DenserDpi, ScreenDensity::DoubleDpi};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, frmBridgeFit, ::testing::ValuesIn(BridgeDpis), WindowFit::DpiName);
 
 TEST_P(frmBridgeFit, EveryTextOfTheWindowsShowsWhole)
 {
