@@ -26,12 +26,7 @@
 #include <cstdlib>
 
 #ifdef VEZUVU_BENCH_BASE_SETTINGS
-namespace ConfigStoreBase {
-Status writeValue(const QString& subKey, const QString& valueName, const QString& text);
-}
-namespace WholeFileBase {
-Status Write(const QString& path, const QByteArray& bytes);
-}
+#include "SettingsBase.h"
 #endif
 
 namespace {
