@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include <optional>
 
@@ -108,20 +109,17 @@ QByteArray lockText()
 // stands while its writer works, names the writer and carries the writer's
 // flock. It needs no sync: it is of no use once its writer is gone. One
 // whose writer is gone is taken over at once: one that names a process
-// that no longer runs the program it names, and one that names none (its
-// writer was killed after making it and before naming itself), when no
-// writer holds its flock. A live writer is waited for.
+// that no longer runs the program it names, and one that names none (a
+// writer of another build killed after making it and before naming
+// itself), when no writer holds its flock. A live writer is waited for.
 class StoreLock {
 public:
     explicit StoreLock(const QString& path) : m_path(QFile::encodeName(path))
     {
         for (int pause = 1;;) {
-            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd >= 0) {
-                ::flock(m_fd, LOCK_EX | LOCK_NB);
-                LineAppender::writeAt(m_fd, lockText(), 0);
+            m_fd = publish();
+            if (m_fd >= 0)
                 return;
-            }
             // A folder that takes no file: the write says why.
             if (errno != EEXIST)
                 return;
@@ -144,6 +142,49 @@ public:
     StoreLock& operator=(const StoreLock&) = delete;
 
 private:
+    // The lock made whole, named and held, before it takes its name: a
+    // writer that finds it never sees it unheld, as it would see one made
+    // under its name and held a moment later, and takes it for one whose
+    // writer is gone while that writer goes on. Where the file system makes
+    // no nameless files, it is made under a name of its own first. The
+    // descriptor, or -1 with errno EEXIST when the lock is there already.
+    int publish() const
+    {
+        const QByteArray folder = m_path.left(m_path.lastIndexOf('/') + 1);
+        int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            hold(fd);
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_path.constData(), AT_SYMLINK_FOLLOW) == 0)
+                return fd;
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            // Another writer's already; without /proc a nameless file cannot
+            // be named, and the named way is left.
+            if (error == EEXIST)
+                return -1;
+        }
+        QByteArray temporary = m_path + ".XXXXXX";
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        hold(fd);
+        const bool linked = ::link(temporary.constData(), m_path.constData()) == 0;
+        const int error = errno;
+        ::unlink(temporary.constData());
+        if (linked)
+            return fd;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    static void hold(int fd)
+    {
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        LineAppender::writeAt(fd, lockText(), 0);
+    }
+
     bool takeOver() const
     {
         const int fd = ::open(m_path.constData(), O_RDWR | O_CLOEXEC);
