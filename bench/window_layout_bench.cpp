@@ -10,6 +10,7 @@
 // counted in it, as a peer that repeats a bad message at will makes it;
 // a time per repeat.
 
+#include "BenchBuilds.h"
 #include "BenchMain.h"
 
 #include <server/VezuvuServer/frmServerMain.h>
@@ -25,27 +26,17 @@
 #ifdef VEZUVU_BENCH_BASE_LAYOUT
 #include "frmErrorViewBase.h"
 #include "frmServerMainBase.h"
+constexpr bool BaseBuilt = true;
+#else
+// Never timed: their rows are skipped.
+using frmServerMainBase = frmServerMain;
+using frmErrorViewBase = frmErrorView;
+constexpr bool BaseBuilt = false;
 #endif
 
 namespace {
 
 constexpr int HostileLinks = 300;
-
-enum Build { This, Base };
-const char* const BuildNames[] = {"this", "base"};
-
-bool skipped(benchmark::State& state, Build build)
-{
-#ifndef VEZUVU_BENCH_BASE_LAYOUT
-    if (build == Base) {
-        state.SkipWithError("no comparison build (git show of it failed at configure time)");
-        return true;
-    }
-#endif
-    (void)state;
-    (void)build;
-    return false;
-}
 
 // The server window of the build on a server end that goes nowhere, an
 // event open and an honest station logged in; every slot of the crowd is
@@ -74,16 +65,8 @@ void slotsDropped(benchmark::State& state)
 
 void BM_SlotDropped(benchmark::State& state)
 {
-    const auto build = Build(state.range(0));
-    if (skipped(state, build))
-        return;
-#ifdef VEZUVU_BENCH_BASE_LAYOUT
-    if (build == Base)
-        slotsDropped<frmServerMainBase>(state);
-#endif
-    if (build == This)
-        slotsDropped<frmServerMain>(state);
-    state.SetLabel(BuildNames[build]);
+    if (StartBuildRow(state, BaseBuilt))
+        state.range(0) == Base ? slotsDropped<frmServerMainBase>(state) : slotsDropped<frmServerMain>(state);
 }
 BENCHMARK(BM_SlotDropped)->Arg(This)->Arg(Base)->Unit(benchmark::kMicrosecond);
 
@@ -99,16 +82,8 @@ void repeatsCounted(benchmark::State& state)
 
 void BM_RepeatCounted(benchmark::State& state)
 {
-    const auto build = Build(state.range(0));
-    if (skipped(state, build))
-        return;
-#ifdef VEZUVU_BENCH_BASE_LAYOUT
-    if (build == Base)
-        repeatsCounted<frmErrorViewBase>(state);
-#endif
-    if (build == This)
-        repeatsCounted<frmErrorView>(state);
-    state.SetLabel(BuildNames[build]);
+    if (StartBuildRow(state, BaseBuilt))
+        state.range(0) == Base ? repeatsCounted<frmErrorViewBase>(state) : repeatsCounted<frmErrorView>(state);
 }
 BENCHMARK(BM_RepeatCounted)->Arg(This)->Arg(Base)->Unit(benchmark::kMicrosecond);
 
