@@ -161,8 +161,9 @@ endfunction()
 # the revision, the replacements are made in it in order (names of its own,
 # so that it meets nothing of this tree), and it is written into the build
 # folder as <stem>Base<extension> and compiled with the benchmark, which then
-# sees the macro defined and includes their headers by those names. Without git or the revision the benchmark builds
-# without them and skips what it would compare.
+# sees the macro defined and includes their headers by those names. Without
+# git or the revision the benchmark builds without them and skips what it
+# would compare.
 function(vezuvu_add_bench_base name)
   cmake_parse_arguments(ARG "" "REVISION;DEFINITION" "FILES;REPLACE" ${ARGN})
   find_package(Git QUIET)
@@ -178,7 +179,7 @@ function(vezuvu_add_bench_base name)
       return()
     endif()
     set(replace ${ARG_REPLACE})
-    while(replace)
+    while(NOT replace STREQUAL "")
       list(POP_FRONT replace from to)
       string(REPLACE "${from}" "${to}" source "${source}")
     endwhile()
