@@ -235,13 +235,37 @@ Status createKey(const QString& subKey)
 
 namespace {
 
+// The store as a settings object reads it, through a descriptor of its own.
+// A settings object keeps what it read of a file for as long as the file's
+// size and time stay as they were; reading a store that another program
+// replaces at that moment, it may keep the new file's size and time with
+// the old file's text, and give the old values from then on. Through the
+// descriptor, the text, size and time are of one file, and every store
+// written here is a new file with a later time.
+class StoreSettings {
+public:
+    explicit StoreSettings(const QString& path) : m_file(path)
+    {
+        const QString own = m_file.open(QIODevice::ReadOnly)
+                                ? QStringLiteral("/proc/self/fd/%1").arg(m_file.handle())
+                                : QString();
+        m_settings.emplace(!own.isEmpty() && QFileInfo::exists(own) ? own : path, QSettings::IniFormat);
+    }
+    QSettings& settings() { return *m_settings; }
+
+private:
+    QFile m_file;
+    std::optional<QSettings> m_settings;
+};
+
 // The text stored under the value name as the settings object reads it,
 // nothing when the key or the value is missing.
 std::optional<QString> storedValue(const Location& location, const QString& valueName)
 {
     if (valueName.isEmpty() || !QFileInfo::exists(location.file))
         return std::nullopt;
-    QSettings settings(location.file, QSettings::IniFormat);
+    StoreSettings store(location.file);
+    QSettings& settings = store.settings();
     if (!location.group.isEmpty())
         settings.beginGroup(location.group);
     const QString name = storedName(settings, valueName);
@@ -302,7 +326,8 @@ Status writeValues(const QString& subKey, const QList<std::pair<QString, QString
     }
     // A file the reader could not understand would be replaced by the few
     // values it did read: refuse rather than lose the others.
-    const QSettings current(file, QSettings::IniFormat);
+    StoreSettings currentStore(file);
+    const QSettings& current = currentStore.settings();
     if (current.status() == QSettings::FormatError)
         return Status::failure(QStringLiteral("設定ファイルが壊れているため書き込めません：") + file);
 

@@ -294,7 +294,9 @@ TEST(ConfigStoreRacingWriter, WritesAValueARound)
         pauses = 0;
         const QString name = QStringLiteral("RACE_%1_%2").arg(writer, QString::fromStdString(round));
         const Status written = ConfigStore::writeValue(Option, name, writer + QString::fromStdString(round));
-        std::printf("wrote %s %d %s\n", round.c_str(), pauses, written ? "ok" : qPrintable(written.error()));
+        // One line, the reason of a failure included.
+        const QString said = written ? QStringLiteral("ok") : QString(written.error()).replace(u'\n', u' ');
+        std::printf("wrote %s %d %s\n", round.c_str(), pauses, qPrintable(said));
         std::fflush(stdout);
     }
 }
@@ -342,7 +344,7 @@ TEST(ConfigStore, WritersStartingAtOnceTakeTheLockInTurn)
             const QList<QByteArray> said = line.trimmed().split(' ').mid(1);
             SCOPED_TRACE(QStringLiteral("writer %1, round %2").arg(writers[int(i)]).arg(round).toStdString());
             ASSERT_EQ(said.value(0), QByteArray::number(round)) << said.join(' ').toStdString();
-            ASSERT_EQ(said.value(2), "ok") << said.join(' ').toStdString();
+            ASSERT_EQ(said.value(2), "ok") << line.toStdString();
             mostPauses = std::max(mostPauses, said.value(1).toInt());
         }
     }
