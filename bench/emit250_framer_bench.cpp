@@ -2,8 +2,8 @@
 // two to five copies, stray bytes before every fourth, fed as a reader
 // reads them (chunks of 64 bytes), with no silence between the lays and
 // with one before each. The same run times the framer of another revision
-// (main unless VEZUVU_FRAMER_BEFORE names one), built from git under its
-// own namespace, on the same bytes: BM_Framer/now against BM_Framer/before.
+// (main unless VEZUVU_FRAMER_BEFORE names one), built from git as
+// Ecard250FramerBase, on the same bytes: BM_Framer/now against BM_Framer/before.
 // A unit sends about 870 bytes a second; the framer should keep far ahead
 // of two units and stay within a small factor of the revision before.
 
@@ -23,9 +23,7 @@
 #include <vector>
 
 #ifdef VEZUVU_FRAMER_BEFORE
-namespace before {
-#include "framer-before/Ecard250Framer.cpp"
-}
+#include "Ecard250FramerBase.h"
 #endif
 
 namespace {
@@ -83,7 +81,7 @@ BENCHMARK(BM_Framer_now)->ArgName("silences")->Arg(0)->Arg(1)->Unit(benchmark::k
 #ifdef VEZUVU_FRAMER_BEFORE
 void BM_Framer_before(benchmark::State& state)
 {
-    feed<before::Ecard250Framer>(state);
+    feed<Ecard250FramerBase>(state);
 }
 BENCHMARK(BM_Framer_before)->ArgName("silences")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 #endif

@@ -12,6 +12,7 @@
 // stores them (the comparison build one by one).
 // BM_PageWrite: a 200 KB page written whole, as every exported page is.
 
+#include "BenchBuilds.h"
 #include "BenchMain.h"
 
 #include <common/ConfigStore.h>
@@ -26,18 +27,11 @@
 #include <cstdlib>
 
 #ifdef VEZUVU_BENCH_BASE_SETTINGS
-namespace ConfigStoreBase {
-Status writeValue(const QString& subKey, const QString& valueName, const QString& text);
-}
-namespace WholeFileBase {
-Status Write(const QString& path, const QByteArray& bytes);
-}
+#include "SettingsBase.h"
 #endif
 
 namespace {
 
-enum Build { This, Base };
-const char* const BuildNames[] = {"this", "base"};
 const QString Option = QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu\\Option");
 
 [[noreturn]] void fail(const QString& what)
@@ -52,7 +46,7 @@ void check(const Status& status)
         fail(status.error());
 }
 
-Status writeValue(Build build, const QString& name, const QString& text)
+Status writeValue(BenchBuild build, const QString& name, const QString& text)
 {
 #ifdef VEZUVU_BENCH_BASE_SETTINGS
     if (build == Base)
@@ -62,7 +56,7 @@ Status writeValue(Build build, const QString& name, const QString& text)
     return ConfigStore::writeValue(Option, name, text);
 }
 
-Status writeValues(Build build, const QList<std::pair<QString, QString>>& values)
+Status writeValues(BenchBuild build, const QList<std::pair<QString, QString>>& values)
 {
     if (build == This)
         return ConfigStore::writeValues(Option, values);
@@ -92,34 +86,25 @@ private:
     QTemporaryDir m_folder;
 };
 
-bool skipped(benchmark::State& state, Build build)
-{
-#ifndef VEZUVU_BENCH_BASE_SETTINGS
-    if (build == Base) {
-        state.SkipWithError("no comparison build (git show of it failed at configure time)");
-        return true;
-    }
+#ifdef VEZUVU_BENCH_BASE_SETTINGS
+constexpr bool BaseBuilt = true;
+#else
+constexpr bool BaseBuilt = false;
 #endif
-    (void)state;
-    (void)build;
-    return false;
-}
 
 // Runs body on a store of its own for the row's build.
 template<typename Body>
 void onStore(benchmark::State& state, Body body)
 {
-    const auto build = Build(state.range(0));
-    if (skipped(state, build))
+    if (!StartBuildRow(state, BaseBuilt))
         return;
     Store store;
-    body(build, store);
-    state.SetLabel(BuildNames[build]);
+    body(BenchBuild(state.range(0)), store);
 }
 
 void BM_ChangedValue(benchmark::State& state)
 {
-    onStore(state, [&state](Build build, const Store&) {
+    onStore(state, [&state](BenchBuild build, const Store&) {
         int n = 0;
         for (auto _ : state)
             check(writeValue(build, QStringLiteral("MAIN_GRID_ACTIVE"), QString::number(++n % 2)));
@@ -129,7 +114,7 @@ BENCHMARK(BM_ChangedValue)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond)-
 
 void BM_SameValue(benchmark::State& state)
 {
-    onStore(state, [&state](Build build, const Store&) {
+    onStore(state, [&state](BenchBuild build, const Store&) {
         check(writeValue(build, QStringLiteral("MAIN_GRID_ACTIVE"), QStringLiteral("1")));
         for (auto _ : state)
             check(writeValue(build, QStringLiteral("MAIN_GRID_ACTIVE"), QStringLiteral("1")));
@@ -139,7 +124,7 @@ BENCHMARK(BM_SameValue)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond)->It
 
 void BM_ShortcutSave(benchmark::State& state)
 {
-    onStore(state, [&state](Build build, const Store&) {
+    onStore(state, [&state](BenchBuild build, const Store&) {
         int round = 0;
         for (auto _ : state) {
             ++round;
@@ -158,7 +143,7 @@ BENCHMARK(BM_ShortcutSave)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond)-
 
 void BM_PageWrite(benchmark::State& state)
 {
-    onStore(state, [&state](Build build, const Store& store) {
+    onStore(state, [&state](BenchBuild build, const Store& store) {
         const QString path = store.path() + QStringLiteral("/class.html");
         QByteArray page;
         while (page.size() < 200 * 1000)

@@ -154,6 +154,48 @@ function(vezuvu_add_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} VezuvuSourceTree benchmark::benchmark)
 endfunction()
 
+# vezuvu_add_bench_base(Name REVISION rev DEFINITION macro FILES path...
+#                       [REPLACE from to ...])
+# Sources of an earlier revision built into benchmark Name beside this
+# tree's, so that both are timed in one run: each file is taken from git at
+# the revision, the replacements are made in it in order (names of its own,
+# so that it meets nothing of this tree), and it is written into the build
+# folder as <stem>Base<extension> and compiled with the benchmark, which then
+# sees the macro defined and includes their headers by those names. Without
+# git or the revision the benchmark builds without them and skips what it
+# would compare.
+function(vezuvu_add_bench_base name)
+  cmake_parse_arguments(ARG "" "REVISION;DEFINITION" "FILES;REPLACE" ${ARGN})
+  find_package(Git QUIET)
+  if(NOT GIT_FOUND)
+    return()
+  endif()
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}-base)
+  set(made)
+  foreach(path ${ARG_FILES})
+    execute_process(COMMAND ${GIT_EXECUTABLE} show ${ARG_REVISION}:${path}
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE source RESULT_VARIABLE shown ERROR_QUIET)
+    if(NOT shown EQUAL 0)
+      return()
+    endif()
+    set(replace ${ARG_REPLACE})
+    while(NOT replace STREQUAL "")
+      list(POP_FRONT replace from to)
+      string(REPLACE "${from}" "${to}" source "${source}")
+    endwhile()
+    get_filename_component(stem ${path} NAME_WE)
+    get_filename_component(extension ${path} LAST_EXT)
+    # Rewritten only when changed, so that a new configure compiles nothing.
+    file(WRITE ${folder}/${stem}Base${extension}.new "${source}")
+    file(COPY_FILE ${folder}/${stem}Base${extension}.new ${folder}/${stem}Base${extension} ONLY_IF_DIFFERENT)
+    file(REMOVE ${folder}/${stem}Base${extension}.new)
+    list(APPEND made ${folder}/${stem}Base${extension})
+  endforeach()
+  target_sources(${name} PRIVATE ${made})
+  target_include_directories(${name} PRIVATE ${folder})
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITION})
+endfunction()
+
 # vezuvu_add_subfolders()
 # Adds every subfolder of the current folder that has a CMakeLists.txt: an
 # area with one folder per deliverable grows without editing its parent.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include <optional>
 
@@ -108,20 +109,17 @@ QByteArray lockText()
 // stands while its writer works, names the writer and carries the writer's
 // flock. It needs no sync: it is of no use once its writer is gone. One
 // whose writer is gone is taken over at once: one that names a process
-// that no longer runs the program it names, and one that names none (its
-// writer was killed after making it and before naming itself), when no
-// writer holds its flock. A live writer is waited for.
+// that no longer runs the program it names, and one that names none (a
+// writer of another build killed after making it and before naming
+// itself), when no writer holds its flock. A live writer is waited for.
 class StoreLock {
 public:
     explicit StoreLock(const QString& path) : m_path(QFile::encodeName(path))
     {
         for (int pause = 1;;) {
-            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd >= 0) {
-                ::flock(m_fd, LOCK_EX | LOCK_NB);
-                LineAppender::writeAt(m_fd, lockText(), 0);
+            m_fd = publish();
+            if (m_fd >= 0)
                 return;
-            }
             // A folder that takes no file: the write says why.
             if (errno != EEXIST)
                 return;
@@ -144,6 +142,49 @@ public:
     StoreLock& operator=(const StoreLock&) = delete;
 
 private:
+    // The lock made whole, named and held, before it takes its name: a
+    // writer that finds it never sees it unheld, as it would see one made
+    // under its name and held a moment later, and takes it for one whose
+    // writer is gone while that writer goes on. Where the file system makes
+    // no nameless files, it is made under a name of its own first. The
+    // descriptor, or -1 with errno EEXIST when the lock is there already.
+    int publish() const
+    {
+        const QByteArray folder = m_path.left(m_path.lastIndexOf('/') + 1);
+        int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            hold(fd);
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_path.constData(), AT_SYMLINK_FOLLOW) == 0)
+                return fd;
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            // Another writer's already; without /proc a nameless file cannot
+            // be named, and the named way is left.
+            if (error == EEXIST)
+                return -1;
+        }
+        QByteArray temporary = m_path + ".XXXXXX";
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        hold(fd);
+        const bool linked = ::link(temporary.constData(), m_path.constData()) == 0;
+        const int error = errno;
+        ::unlink(temporary.constData());
+        if (linked)
+            return fd;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    static void hold(int fd)
+    {
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        LineAppender::writeAt(fd, lockText(), 0);
+    }
+
     bool takeOver() const
     {
         const int fd = ::open(m_path.constData(), O_RDWR | O_CLOEXEC);
@@ -194,13 +235,37 @@ Status createKey(const QString& subKey)
 
 namespace {
 
+// The store as a settings object reads it, through a descriptor of its own.
+// A settings object keeps what it read of a file for as long as the file's
+// size and time stay as they were; reading a store that another program
+// replaces at that moment, it may keep the new file's size and time with
+// the old file's text, and give the old values from then on. Through the
+// descriptor, the text, size and time are of one file, and every store
+// written here is a new file with a later time.
+class StoreSettings {
+public:
+    explicit StoreSettings(const QString& path) : m_file(path)
+    {
+        const QString own = m_file.open(QIODevice::ReadOnly)
+                                ? QStringLiteral("/proc/self/fd/%1").arg(m_file.handle())
+                                : QString();
+        m_settings.emplace(!own.isEmpty() && QFileInfo::exists(own) ? own : path, QSettings::IniFormat);
+    }
+    QSettings& settings() { return *m_settings; }
+
+private:
+    QFile m_file;
+    std::optional<QSettings> m_settings;
+};
+
 // The text stored under the value name as the settings object reads it,
 // nothing when the key or the value is missing.
 std::optional<QString> storedValue(const Location& location, const QString& valueName)
 {
     if (valueName.isEmpty() || !QFileInfo::exists(location.file))
         return std::nullopt;
-    QSettings settings(location.file, QSettings::IniFormat);
+    StoreSettings store(location.file);
+    QSettings& settings = store.settings();
     if (!location.group.isEmpty())
         settings.beginGroup(location.group);
     const QString name = storedName(settings, valueName);
@@ -261,7 +326,8 @@ Status writeValues(const QString& subKey, const QList<std::pair<QString, QString
     }
     // A file the reader could not understand would be replaced by the few
     // values it did read: refuse rather than lose the others.
-    const QSettings current(file, QSettings::IniFormat);
+    StoreSettings currentStore(file);
+    const QSettings& current = currentStore.settings();
     if (current.status() == QSettings::FormatError)
         return Status::failure(QStringLiteral("設定ファイルが壊れているため書き込めません：") + file);
 

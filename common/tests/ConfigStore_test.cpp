@@ -16,10 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,6 +35,8 @@ namespace {
 const QString Option = QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu\\Option");
 const QString Product = QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu");
 const char* const HoldLock = "VEZUVU_TEST_HOLD_LOCK";
+const char* const RacingWriter = "VEZUVU_TEST_RACING_WRITER";
+const char* const RacingStore = "VEZUVU_TEST_RACING_STORE";
 
 ino_t inodeOf(const QString& path)
 {
@@ -258,6 +264,108 @@ TEST(ConfigStore, ALockWhoseWriterIsGoneIsTakenOverAtOnce)
         EXPECT_EQ(pauses > 0, row.live) << pauses << " pauses";
         EXPECT_FALSE(QFileInfo::exists(lockPath)) << "the lock is let go";
     }
+}
+
+// Not a test of its own: one of the writers another test starts at once.
+// At each round number read from its input it stores a value of its own
+// for the round, then tells the round and how often it found the lock held.
+// Its pause waits on the lock itself until its holder lets it go, so that no
+// clock runs, and the writers that wait for one holder all try again at the
+// same moment, as programs that gave up at once would.
+TEST(ConfigStoreRacingWriter, WritesAValueARound)
+{
+    const QString writer = qEnvironmentVariable(RacingWriter);
+    if (writer.isEmpty())
+        GTEST_SKIP() << "started by ConfigStore.WritersStartingAtOnceTakeTheLockInTurn";
+    // The store of the test that started it, not the one of its own.
+    qputenv("VEZUVU_CONFIG_DIR", qgetenv(RacingStore));
+    const QByteArray lockPath = QFile::encodeName(ConfigStore::filePath(Option) + QStringLiteral(".lock"));
+    int pauses = 0;
+    ConfigStore::setLockPause([&](int) {
+        ++pauses;
+        const int fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            ::close(fd);
+        }
+    });
+    std::string round;
+    while (std::getline(std::cin, round)) {
+        pauses = 0;
+        const QString name = QStringLiteral("RACE_%1_%2").arg(writer, QString::fromStdString(round));
+        const Status written = ConfigStore::writeValue(Option, name, writer + QString::fromStdString(round));
+        // One line, the reason of a failure included.
+        const QString said = written ? QStringLiteral("ok") : QString(written.error()).replace(u'\n', u' ');
+        std::printf("wrote %s %d %s\n", round.c_str(), pauses, qPrintable(said));
+        std::fflush(stdout);
+    }
+}
+
+// Programs that store a setting at the same moment, round after round: each
+// takes the lock in its turn, so every value any of them wrote is in the
+// store afterwards, and none waits for more than the others' one write each.
+TEST(ConfigStore, WritersStartingAtOnceTakeTheLockInTurn)
+{
+    ConfigDirScope config;
+    ASSERT_TRUE(ConfigStore::writeValue(Option, QStringLiteral("MAIN_GRID_ACTIVE"), QStringLiteral("0")));
+    const QStringList writers{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QString& writer : writers) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(RacingWriter), writer);
+        environment.insert(QString::fromLatin1(RacingStore), config.path());
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_filter=ConfigStoreRacingWriter.WritesAValueARound")});
+        ASSERT_TRUE(process->waitForStarted(30000));
+        processes.push_back(std::move(process));
+    }
+    constexpr int Rounds = 100;
+    int mostPauses = 0;
+    for (int round = 1; round <= Rounds; ++round) {
+        const QByteArray go = QByteArray::number(round) + '\n';
+        for (auto& process : processes)
+            process->write(go);
+        for (auto& process : processes)
+            process->waitForBytesWritten(30000);
+        for (std::size_t i = 0; i < processes.size(); ++i) {
+            QProcess& process = *processes[i];
+            // The test framework's own lines come before the writer's.
+            QByteArray line;
+            while (!line.startsWith("wrote ")) {
+                while (!process.canReadLine() && process.waitForReadyRead(30000)) {
+                }
+                if (!process.canReadLine())
+                    break;
+                line = process.readLine();
+            }
+            const QList<QByteArray> said = line.trimmed().split(' ').mid(1);
+            SCOPED_TRACE(QStringLiteral("writer %1, round %2").arg(writers[int(i)]).arg(round).toStdString());
+            ASSERT_EQ(said.value(0), QByteArray::number(round)) << said.join(' ').toStdString();
+            ASSERT_EQ(said.value(2), "ok") << line.toStdString();
+            mostPauses = std::max(mostPauses, said.value(1).toInt());
+        }
+    }
+    // Each of the others' one write a round is the longest wait there is.
+    EXPECT_LE(mostPauses, writers.size() - 1) << "pauses before one write";
+    for (auto& process : processes) {
+        process->closeWriteChannel();
+        ASSERT_TRUE(process->waitForFinished(30000));
+    }
+    // What each wrote, read back once all are done.
+    int lost = 0;
+    for (const QString& writer : writers)
+        for (int round = 1; round <= Rounds; ++round)
+            if (ConfigStore::readValue(Option, QStringLiteral("RACE_%1_%2").arg(writer).arg(round))
+                != writer + QString::number(round))
+                ++lost;
+    EXPECT_EQ(lost, 0) << "values lost of " << writers.size() * Rounds;
+    EXPECT_EQ(ConfigStore::readValue(Option, QStringLiteral("MAIN_GRID_ACTIVE")), QStringLiteral("0"));
+    // The lock is let go, and nothing made on the way to it is left.
+    EXPECT_EQ(QDir(config.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(ConfigStore::filePath(Option)).fileName()});
 }
 
 } // namespace

@@ -6,12 +6,18 @@
 
 #include <data/ecard/clsEcardPenaChecker.h>
 #include <data/main/clsRunnerData.h>
+#include <function/grids/clsLapAnalyzer.h>
 #include <system/send/clsNetworkSend.h>
 
 #include <common/CbasGeneral.h>
 #include <tests/support/SourceTree.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -222,6 +228,108 @@ TEST(EcardRelayExample, ACardReadAtTheFinishGivesTheLegsFinishTime)
     EXPECT_TRUE(sender.ChangeStock().contains(QStringLiteral("自動計時データ,1101,OK,,10:42:10;")))
         << sender.ChangeStock().toStdString();
     EXPECT_EQ(CbasGeneral::FormatTime(world.mainData().RunnerData(1102)->StartTime(), "hh:nn:ss"), "10:42:10");
+}
+
+// Cards of class PL (controls 31, 32 and 33, the finish unit, a lift-up
+// start) read at the station, whose laps are legs timed from the last punch:
+// runner 5 misses control 2 and keeps his "P1", runner 6 misses control 3
+// and the organiser gives him his time. Their records, applied as the
+// server relays them, and the lap analysis of the class against what the
+// punch times alone say: the lap over a missed control keeps its time and
+// gets no leg rank, no rate and no time lost; the others' laps are ranked
+// among the laps taken over that leg alone.
+TEST_F(EcardRegisterTest, TheLapOverAMissedControlIsNotMeasured)
+{
+    constexpr int Runners = 6;
+    constexpr int Legs = 4;
+    constexpr int Unit[Legs + 1] = {0, 31, 32, 33, 200};
+    constexpr int Missed[Runners + 1] = {0, 0, 0, 0, 0, 2, 3};
+    constexpr int Accepted = 6;
+    const auto clock = [](int seconds) {
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600, 2, 10, QChar(u'0'))
+            .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+            .arg(seconds % 60, 2, 10, QChar(u'0'));
+    };
+    // The elapsed time at each control punched, the finish as leg 4.
+    const auto punches = [&](int r) {
+        constexpr int Base[Legs + 1] = {0, 300, 240, 360, 180};
+        std::array<std::optional<int>, Legs + 1> at{};
+        at[0] = 0;
+        int elapsed = 0;
+        for (int k = 1; k <= Legs; ++k) {
+            elapsed += Base[k] + (r * 37 + k * 53) % 61 - 20;
+            if (k != Missed[r])
+                at[size_t(k)] = elapsed;
+        }
+        return at;
+    };
+    const auto lapOf = [&](int r, int k) {
+        const auto at = punches(r);
+        int from = k - 1;
+        while (!at[size_t(from)])
+            --from;
+        return *at[size_t(k)] - *at[size_t(from)];
+    };
+    const auto alone = [&](int r, int k) { return punches(r)[size_t(k)] && punches(r)[size_t(k - 1)]; };
+
+    // The class list of an event gives each class its control count too.
+    world.line.RaiseClassListArrival(QStringList{QStringLiteral("クラス名,ポスト数,コース番号"), QStringLiteral("PL,3,4"),
+                                                 QStringLiteral("PN,3,5"), QStringLiteral("NL,3,6"),
+                                                 QStringLiteral("Z,0,7")});
+    QStringList starts;
+    for (int r = 1; r <= Runners; ++r)
+        starts << QStringLiteral("%1,PL,10:00:00,%2").arg(5000 + r).arg(700 + r);
+    world.startList(starts);
+    for (int r = 1; r <= Runners; ++r) {
+        const auto at = punches(r);
+        const int read = *at[Legs] + 90;
+        QString text = QStringLiteral("26/11/15 %1, Card No. (%2), (2019,Week 12), 0, 00:00:00")
+                           .arg(clock(10 * 3600 + read))
+                           .arg(700 + r);
+        for (int k = 1; k <= Legs; ++k)
+            if (at[size_t(k)])
+                text += QStringLiteral(", %1, %2").arg(Unit[k]).arg(clock(*at[size_t(k)]));
+        text += QStringLiteral(", 250, %1").arg(clock(read));
+        auto runner = world.mainData().RunnerData(5000 + r);
+        clsEcardPenaChecker checker(listener);
+        checker.TagData.SetRegnlyFormat(text);
+        checker.Execute(runner->ClassIndex());
+        checker.ErrorCheck();
+        clsNetworkSend sender(world.fake);
+        registrar.SendNormalData(checker, *runner, &sender);
+        for (const QString& record : sender.ChangeStock().split(u';', Qt::SkipEmptyParts))
+            world.live(record);
+    }
+    world.live(QStringLiteral("計セン記録変更,%1,%2,*").arg(5000 + Accepted).arg(clock(*punches(Accepted)[Legs])));
+    ASSERT_LE(world.mainData().RunnerData(5005)->Rank(), 0) << "runner 5 keeps his P1";
+    ASSERT_GT(world.mainData().RunnerData(5000 + Accepted)->Rank(), 0) << "the organiser gave runner 6 his time";
+
+    clsLapAnalyzer analyzer(world.mainData());
+    analyzer.Analyze(world.mainData().RunnerData(5001)->ClassIndex());
+    ASSERT_EQ(analyzer.RunnerCount(), Runners);
+    for (int r = 1; r <= Runners; ++r) {
+        SCOPED_TRACE(r);
+        const auto analysed = analyzer.AnalyzedData(5000 + r);
+        for (int k = 1; k <= Legs; ++k) {
+            SCOPED_TRACE(k);
+            if (!punches(r)[size_t(k)])
+                continue;
+            EXPECT_EQ(analysed->LapTime(k).roundedSeconds(), lapOf(r, k));
+            if (!alone(r, k)) {
+                EXPECT_EQ(analysed->LapRank(k), 0) << "a lap over a missed control is ranked";
+                EXPECT_EQ(analysed->LapTimeRate(k), 0.0f) << "and rated";
+                EXPECT_EQ(analysed->MissTime(k).milliseconds(), 0) << "and given time lost";
+                continue;
+            }
+            std::vector<int> laps;
+            for (int other = 1; other <= Runners; ++other)
+                if (alone(other, k))
+                    laps.push_back(lapOf(other, k));
+            EXPECT_EQ(analysed->LapRank(k),
+                      1 + std::count_if(laps.begin(), laps.end(), [&](int lap) { return lap < lapOf(r, k); }));
+        }
+    }
 }
 
 } // namespace

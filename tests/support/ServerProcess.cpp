@@ -22,10 +22,7 @@
 
 quint16 ServerProcess::freePort()
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::Any, 0))
-        return 0;
-    return probe.serverPort();
+    return LineTest::freePort();
 }
 
 ServerProcess::ServerProcess() = default;

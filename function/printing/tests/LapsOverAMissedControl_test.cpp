@@ -1,6 +1,7 @@
 // Laps of cards that miss a control, as the reading station registers them:
 // the station's own records, applied by the data model, then the lap grid,
-// the lap list and the lap analysis print, held against what the punch
+// the lap list and the lap analysis print, and the lap file the console
+// exports as the lap analysis library reads it, held against what the punch
 // times alone say.
 
 #include "PrintWorld.h"
@@ -10,15 +11,21 @@
 #include <function/grids/basMakeGrid.h>
 #include <function/printing/basPrintLap.h>
 #include <function/timing/Ecard250Registration.h>
+#include <function/timing/basFileOutput.h>
 #include <function/timing/clsEcardControl.h>
 #include <function/timing/clsEcardPenacheck.h>
+#include <lapanalysis/Vantrel2/Vantrel2.h>
 
+#include <QCoreApplication>
+#include <QLibrary>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -338,6 +345,73 @@ TEST_F(LapsOverAMissedControl, ThePrintsShowTheLapOverAMissedControlUnmeasured)
             found.sort();
             expected.sort();
             EXPECT_EQ(found, expected) << "under the lap: " << under.join(u' ').toStdString();
+        }
+    }
+}
+
+// The lap file the console exports from the station's records, in both of
+// the library's own formats, loaded back and analysed by the lap analysis
+// library: each lap is the one the punch times give, the missed control's
+// leg keeps its mark, and the lap over it has no leg rank, no rate and no
+// time lost, so the time lost in all is what the runner's own legs lost.
+// The other laps are ranked among the laps taken over that leg alone.
+TEST_F(LapsOverAMissedControl, TheExportedLapFileIsAnalysedAlike)
+{
+    QTemporaryDir folder;
+    struct Row {
+        const char* name;
+        QString file;
+        int type;
+    } const rows[] = {
+        {"XML lap file", folder.filePath(QStringLiteral("laps.xml")), Vantrel2::VN_FILETYPE_VANTREL2},
+        {"text lap file", folder.filePath(QStringLiteral("laps.txt")), Vantrel2::VN_FILETYPE_VANTREL1},
+    };
+    const auto seconds = [](double days) { return int(std::lround(days * 86400.0)); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The library works on the data set made last: one to save, then
+        // one to load into.
+        QLibrary library;
+        QString why;
+        const auto saved = Vantrel2::CreateRootByName(library, QCoreApplication::applicationDirPath(), &why);
+        ASSERT_TRUE(saved) << why.toStdString();
+        basFileOutput::FillLapDataSet(*saved, world.mainData(), {QStringLiteral("Vezuvu"), 0, &control});
+        ASSERT_TRUE(saved->FileControl()->SaveLapFile(row.file, row.type)) << saved->ErrorComment().toStdString();
+        const auto loaded = Vantrel2::CreateRootByName(library, QCoreApplication::applicationDirPath());
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(loaded->FileControl()->LoadLapFile(row.file, row.type)) << loaded->ErrorComment().toStdString();
+        const auto analyzer = loaded->NewAnalyzer();
+        analyzer->AddClass(QStringLiteral("M21A"));
+        analyzer->SetControlCount(Controls);
+        analyzer->Execute();
+        ASSERT_EQ(analyzer->FullSetCount(), Runners);
+        for (int i = 1; i <= analyzer->FullSetCount(); ++i) {
+            const auto analysed = analyzer->FullSetItem(i);
+            const int r = analysed->RunnerName().mid(2).toInt();
+            SCOPED_TRACE(r);
+            const Punches p = punchesOf(r);
+            int lost = 0;
+            for (int k = 1; k <= Legs; ++k) {
+                SCOPED_TRACE(k);
+                const double lap = analysed->LapTime(k)->Value();
+                if (!p.punched(k)) {
+                    EXPECT_EQ(lap, double(Vantrel2::VN_TIME_DISQ)) << "the missed control keeps its mark";
+                    continue;
+                }
+                EXPECT_EQ(seconds(lap), p.lap(k));
+                const int miss = seconds(analysed->MissTime(k)->Value());
+                if (!p.alone(k)) {
+                    EXPECT_EQ(analysed->LapRank(k)->Value(), 0) << "a lap over a missed control is ranked";
+                    EXPECT_EQ(analysed->LapRelative(k)->Value(), 0.0f) << "and rated";
+                    EXPECT_EQ(miss, 0) << "and given time lost";
+                    continue;
+                }
+                EXPECT_EQ(analysed->LapRank(k)->Value(), rankAmong(p.lap(k), aloneLaps(k)));
+                lost += std::max(0, miss);
+            }
+            // Only a runner with a time has a total.
+            if (world.mainData().RunnerData(r)->Rank() > 0)
+                EXPECT_NEAR(seconds(analysed->MissTimeTotal()->Value()), lost, Legs);
         }
     }
 }

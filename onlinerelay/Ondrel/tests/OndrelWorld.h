@@ -10,6 +10,7 @@
 #include <platform/clock/ProgramClock.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/network/LineClock.h>
+#include <tests/support/LineWait.h>
 #include <tests/support/PseudoTerminal.h>
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -77,15 +77,14 @@ public:
     // needs; false when a setting was not stored.
     static bool useTerminalAndFreeLinePort(const PseudoTerminal& pty)
     {
-        if (!clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty.slavePath()).ok())
-            return false;
-        const quint16 port = [] {
-            QTcpServer probe;
-            probe.listen(QHostAddress::Any, 0);
-            return probe.serverPort();
-        }();
+        return clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty.slavePath()).ok() && useFreeLinePort();
+    }
+    // Gives the relay line a port nothing listens on yet; false when the
+    // setting was not stored.
+    static bool useFreeLinePort()
+    {
         return CbasWinAPI::SetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, RelayLine::SettingsKey, RelayLine::PortValue,
-                                        QString::number(port))
+                                        QString::number(LineTest::freePort()))
             .ok();
     }
 

@@ -16,7 +16,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -95,12 +94,7 @@ TEST(BridgeEndToEnd, ACardReadAtTheUnitReachesTheWebService)
 TEST(BridgeEndToEnd, ADayFileCutInItsLastReadGivesTheBridgeTheWholeReadsAlone)
 {
     ConfigDirScope config;
-    const quint16 port = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::Any, 0);
-        return probe.serverPort();
-    }();
-    setSetting("PORT", QString::number(port));
+    ASSERT_TRUE(OndrelWorld::useFreeLinePort());
     const QByteArray whole = "09:00:00,41\r\n";
     const QByteArray last = "10:02:00,2000\r\n";
     for (qsizetype cut = 0; cut <= last.size(); ++cut) {
@@ -135,12 +129,7 @@ TEST(BridgeEndToEnd, ADayFileCutInItsLastReadGivesTheBridgeTheWholeReadsAlone)
 TEST(BridgeEndToEnd, ACutReadThatCannotBeSetAsideNeverReachesTheBridge)
 {
     ConfigDirScope config;
-    const quint16 port = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::Any, 0);
-        return probe.serverPort();
-    }();
-    setSetting("PORT", QString::number(port));
+    ASSERT_TRUE(OndrelWorld::useFreeLinePort());
     for (const QByteArray part : {QByteArray("10:02:00,2"), QByteArray("10:02:0")}) {
         SCOPED_TRACE(part.toStdString());
         OndrelWorld world;

@@ -10,6 +10,7 @@
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <system/send/clsNetworkSend.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/LineWait.h>
 #include <tests/support/LoopbackLine.h>
 #include <tests/support/TestFiles.h>
 #include <tests/support/SourceTree.h>
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -77,13 +77,6 @@ QStringList snapshot(const clsMainData& model)
     return rows;
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
-
 void copyFolder(const QString& from, const QString& to)
 {
     const QDir source(from);
@@ -100,7 +93,7 @@ protected:
     {
         copyFolder(SourceTree::path(QStringLiteral(VEZUVU_SAMPLE_EVENT)), m_event.path());
         m_initialJournal = journal();
-        m_port = freePort();
+        m_port = LineTest::freePort();
         ASSERT_NE(m_port, 0);
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_MAIN"),
                                                      QString::number(m_port)));
