@@ -172,16 +172,19 @@ bool clsLayoutControl::minimised() const
     return m_widgets.form && m_widgets.form->isMinimized();
 }
 
+// The views are laid out in the main area as it was placed, in whole
+// pixels: placed edge by edge, it can be a pixel narrower than its width in
+// twips would make it, and a bar as wide as that would stand past its edge.
 int clsLayoutControl::mainWidth() const
 {
-    if (m_widgets.picMain && m_frame.main == Rect{})
+    if (m_widgets.picMain)
         return basCommonGeneral::PixelsToTwips(m_widgets.picMain->width());
     return m_frame.main.width;
 }
 
 int clsLayoutControl::mainHeight() const
 {
-    if (m_widgets.picMain && m_frame.main == Rect{})
+    if (m_widgets.picMain)
         return basCommonGeneral::PixelsToTwips(m_widgets.picMain->height());
     return m_frame.main.height;
 }

@@ -97,11 +97,7 @@ protected:
     std::unique_ptr<basMain> m_program;
 };
 
-// The console's panels are laid out for the ordinary and the 120 dpi
-// screen; at 144 dpi its class list and information panel still overlap.
-const int ConsoleDpis[] = {96, ScreenDensity::DenseDpi};
-
-INSTANTIATE_TEST_SUITE_P(Dpi, ConsoleWindowsFit, ::testing::ValuesIn(ConsoleDpis),
+INSTANTIATE_TEST_SUITE_P(Dpi, ConsoleWindowsFit, ::testing::ValuesIn(WindowFit::Dpis),
                          WindowFit::DpiName);
 
 TEST_P(ConsoleWindowsFit, ThePanelsAndEveryListShowTheirTextsWhole)
@@ -147,7 +143,8 @@ TEST_P(ConsoleWindowsFit, TheDockedClassListShowsTheColumnsItWasLaidOutFor)
 {
     ASSERT_TRUE(start());
     window().showNormal();
-    window().resize(1280, 800);
+    // The design's 1280 x 800 screen, at the density under test.
+    window().resize(1280 * GetParam() / 96, 800 * GetParam() / 96);
     QApplication::processEvents();
     const auto* view = window().findChild<QTableView*>(QStringLiteral("grdMain_0"));
     ASSERT_NE(view, nullptr);
