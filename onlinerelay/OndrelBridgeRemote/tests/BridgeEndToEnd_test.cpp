@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,22 @@ void setSetting(const char* name, const QString& value)
                                          QString::fromLatin1(name), value)
                     .ok());
 }
+
+// The bridge of relay1, started in a folder of its own on mains power, as
+// the tests below start it against the relay server on this computer.
+struct RelayBridge {
+    QTemporaryDir folder;
+    frmBridgeRemote bridge{folder.path()};
+
+    RelayBridge()
+    {
+        bridge.setHostName(QStringLiteral("relay1"));
+        bridge.setBatterySource([] { return SystemBattery::State{}; });
+        bridge.Form_Load();
+    }
+
+    bool joins() { return waitUntil([this] { return bridge.LinkEstablished(); }); }
+};
 
 // A card read at the simulated reading unit of the relay server reaches the
 // relay web service as an "Add" item of the bridge, through this
@@ -105,18 +122,14 @@ TEST(BridgeEndToEnd, ADayFileCutInItsLastReadGivesTheBridgeTheWholeReadsAlone)
         relayServer.Start(RelayLine::port());
         ASSERT_TRUE(relayServer.server().isListening());
 
-        QTemporaryDir bridgeFolder;
-        frmBridgeRemote bridge(bridgeFolder.path());
-        bridge.setHostName(QStringLiteral("relay1"));
-        bridge.setBatterySource([] { return SystemBattery::State{}; });
-        bridge.Form_Load();
-        ASSERT_TRUE(waitUntil([&] { return bridge.LinkEstablished(); }));
+        RelayBridge relay;
+        ASSERT_TRUE(relay.joins());
         // Sequence, card and time of each read, as the bridge uploads them.
         QStringList expected{"000001000041090000"};
         if (cut == last.size())
             expected << "000002002000100200";
-        EXPECT_EQ(bridge.Queue().items(), expected);
-        bridge.close();
+        EXPECT_EQ(relay.bridge.Queue().items(), expected);
+        relay.bridge.close();
         relayServer.close();
     }
 }
@@ -147,14 +160,10 @@ TEST(BridgeEndToEnd, ACutReadThatCannotBeSetAsideNeverReachesTheBridge)
         restarted.Start(RelayLine::port());
         ASSERT_TRUE(restarted.server().isListening());
 
-        QTemporaryDir bridgeFolder;
-        frmBridgeRemote bridge(bridgeFolder.path());
-        bridge.setHostName(QStringLiteral("relay1"));
-        bridge.setBatterySource([] { return SystemBattery::State{}; });
-        bridge.Form_Load();
-        ASSERT_TRUE(waitUntil([&] { return bridge.LinkEstablished(); }));
-        EXPECT_EQ(bridge.Queue().items(), (QStringList{"000001000041090000", "000002000077104207"}));
-        bridge.close();
+        RelayBridge relay;
+        ASSERT_TRUE(relay.joins());
+        EXPECT_EQ(relay.bridge.Queue().items(), (QStringList{"000001000041090000", "000002000077104207"}));
+        relay.bridge.close();
         restarted.close();
     }
 }
