@@ -154,8 +154,7 @@ private:
         int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (fd >= 0) {
             hold(fd);
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_path.constData(), AT_SYMLINK_FOLLOW) == 0)
+            if (WholeFile::NameUnnamed(fd, m_path))
                 return fd;
             const int error = errno;
             ::close(fd);

@@ -14,6 +14,12 @@
 
 namespace WholeFile {
 
+bool NameUnnamed(int fd, const QByteArray& path)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 Status Write(const QString& path, const QByteArray& bytes)
 {
     // A link is followed: the file it names is the one replaced.
@@ -53,8 +59,7 @@ Status Write(const QString& path, const QByteArray& bytes)
     // rename is what replaces a file in one step.
     for (int attempt = 0; unnamed && error == 0 && attempt < 100; ++attempt) {
         temporary = native + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (NameUnnamed(fd, temporary))
             break;
         if (errno != EEXIST || attempt == 99) {
             error = errno;

@@ -12,6 +12,10 @@ namespace WholeFile {
 // and the reason on a second line.
 Status Write(const QString& path, const QByteArray& bytes);
 
+// Gives a file opened without a name (O_TMPFILE) the name at path; fails
+// with errno EEXIST where the name is taken, as a link does.
+bool NameUnnamed(int fd, const QByteArray& path);
+
 // Why a file that a writer reported whole came out short (the writer looked
 // at no write's result, as the print engine and the settings object do): a
 // byte more is asked of the disk at its end, which tells. The file is one
