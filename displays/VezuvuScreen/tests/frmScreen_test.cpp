@@ -9,6 +9,7 @@
 #include <system/subline/clsVezuvuSubLineSystem.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/FakeMainLine.h>
+#include <tests/support/LineWait.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 
@@ -35,13 +36,6 @@ void writePicture(const QString& path, const QColor& colour)
     ASSERT_TRUE(image.save(path, "PNG"));
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 class VezuvuScreenProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,7 +43,8 @@ protected:
         writePicture(m_folder.filePath(QStringLiteral("Logo.gif")), Qt::darkGreen);
         writePicture(m_folder.filePath(QStringLiteral("Login.gif")), Qt::darkRed);
         writePicture(m_folder.filePath(QStringLiteral("Main.gif")), Qt::darkBlue);
-        config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_SUB_1"), QString::number(freePort()));
+        config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_SUB_1"),
+                        QString::number(LineTest::freePort()));
     }
 
     // Starts the program; fakeLine: a main line that goes nowhere.
