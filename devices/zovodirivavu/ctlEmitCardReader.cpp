@@ -27,18 +27,19 @@ TimeValue now()
     return EcardText::fromDateTime(ProgramClock::now());
 }
 
-// One read, whichever way it came: its stamp, card and punches, apart from
-// the head sum that a history answer may leave out and the check byte that
-// follows from it.
+// One read, whichever way it came: the same package of the same card with
+// the same punches. A real-time message and a terminal's answer from memory
+// both carry these; the rest may differ between them, as an answer from
+// memory may leave the head sum 0 and, as the public description of the line
+// gives it, the production week and year 0 and the texts blank.
 bool sameRead(const clsEmitMtrData& a, const clsEmitMtrData& b)
 {
-    constexpr int Stamp = 8;
-    constexpr int HeadSum = 25;
-    constexpr int CheckByte = 232;
-    const QByteArray x = a.MessageData();
-    const QByteArray y = b.MessageData();
-    return x.mid(Stamp, HeadSum - Stamp) == y.mid(Stamp, HeadSum - Stamp)
-           && x.mid(HeadSum + 1, CheckByte - HeadSum - 1) == y.mid(HeadSum + 1, CheckByte - HeadSum - 1);
+    if (a.PackageNumber() != b.PackageNumber() || a.CardId() != b.CardId())
+        return false;
+    for (int slot = 1; slot <= clsEmitMtrData::SlotCount; ++slot)
+        if (a.UnitCode(slot) != b.UnitCode(slot) || a.UnitTime(slot) != b.UnitTime(slot))
+            return false;
+    return true;
 }
 
 QByteArray withNumber(QByteArray command, quint32 value)

@@ -1328,6 +1328,160 @@ TEST_F(TwoTerminals, ATerminalClearedWhileAwayAndUsedForMoreReadsIsCaughtUpFromI
     }
 }
 
+// A terminal comes back to the line after the station registered a read of
+// it: its cable pulled and plugged in again (with or without reads made
+// while it was away), the spare in its place for a while, or its memory
+// erased while it was away (and used for fewer or more reads than it had
+// given). It holds the morning's reads, made before the station's first
+// connect, which no plan may register. Whether the read it gave last is
+// still in its memory is told from what the read is, not from how its
+// answer is shaped: each plan runs with answers from memory whose head sum
+// is 0, whose head sum is kept, and bare ones with production week, year
+// and texts blank. The oracle is the list of cards punched since the
+// connect, each registered once.
+TEST_F(ReaderTest, ATerminalThatComesBackRegistersOnlyTheReadsItOwes)
+{
+    enum class Plan { Replugged, ReplugNothingRead, SpareAfterLostLine, SpareBehindOpenLine, ClearedFewer, ClearedMore };
+    struct Row {
+        const char* name;
+        Plan plan;
+    };
+    const Row plans[] = {
+        {"replugged after a real-time read, two reads while away", Plan::Replugged},
+        {"replugged after a real-time read, nothing read while away", Plan::ReplugNothingRead},
+        {"A, the spare after a lost line, A", Plan::SpareAfterLostLine},
+        {"A, the spare behind an open line, A", Plan::SpareBehindOpenLine},
+        {"erased while away, fewer reads since", Plan::ClearedFewer},
+        {"erased while away, more reads since than before", Plan::ClearedMore},
+    };
+    struct Shape {
+        const char* name;
+        bool keepsHeadSum;
+        bool bare;
+    };
+    const Shape shapes[] = {
+        {"head sum 0", false, false}, {"head sum kept", true, false}, {"bare", false, true}};
+    for (const Shape& shape : shapes) {
+        for (const Row& row : plans) {
+            SCOPED_TRACE(QStringLiteral("%1, answers %2").arg(QLatin1String(row.name), QLatin1String(shape.name)).toStdString());
+            SerialCable cable;
+            ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
+            MtrSimulator terminal(cable.device());
+            terminal.setHistoryKeepsHeadSum(shape.keepsHeadSum);
+            terminal.setHistoryBare(shape.bare);
+            for (int n = 1; n <= 5; ++n) {
+                MtrMessages::DataMessage morning = punchOf(710000 + n);
+                morning.package = quint32(n);
+                morning.stamp = {26, 5, 3, 8, 10 * n, 0, 0};
+                terminal.store(morning);
+            }
+            terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+            MtrSimulator spare(cable.device());
+            spare.plugInto(nullptr);
+            spare.setTerminalId(90);
+            spare.setHistoryKeepsHeadSum(shape.keepsHeadSum);
+            spare.setHistoryBare(shape.bare);
+            spare.storeRange(1, 40, {25, 10, 12, 9, 0, 0, 0});
+
+            ctlEmitCardReader fresh;
+            fresh.setComPort(ComNumber);
+            fresh.setHardwareType(mehtMtr);
+            EmitEventLog events(&fresh);
+            QList<int> punched;
+            // Reads of a terminal off the line, owed until it is back.
+            int owed = 0;
+            int nextCard = 720001;
+            const auto punch = [&](MtrSimulator& on, int count) {
+                for (int i = 0; i < count; ++i) {
+                    punched << nextCard;
+                    on.punch(punchOf(nextCard++));
+                }
+            };
+            const auto registered = [&events] {
+                QList<int> cards;
+                for (const EmitCardDataPtr& card : events.cards)
+                    cards << card->CardNumber();
+                std::sort(cards.begin(), cards.end());
+                return cards;
+            };
+            // A status asked for now comes back after every request the
+            // reader had to make before it; a terminal swapped in behind an
+            // open line speaks up only when asked.
+            const auto quiet = [&] {
+                const qsizetype statuses = events.statuses.size();
+                fresh.RequestStatus();
+                EXPECT_TRUE(waitUntil([&] { return events.statuses.size() > statuses; }));
+                settle();
+            };
+            const auto allIn = [&] {
+                quiet();
+                EXPECT_TRUE(waitUntil([&] { return events.cards.size() >= punched.size() - owed; }));
+                quiet();
+            };
+            const auto pullCable = [&] {
+                cable.pull();
+                ASSERT_TRUE(waitUntil([&] { return fresh.lineKeeper().isLost(); }));
+            };
+            const auto plugInto = [&](MtrSimulator& on) {
+                cable.plugIn();
+                on.plugInto(&cable.device());
+                fresh.lineKeeper().retryNow();
+                ASSERT_FALSE(fresh.lineKeeper().isLost());
+            };
+
+            fresh.Connect();
+            ASSERT_TRUE(waitUntil([&] { return fresh.LatestStatusMessage() != nullptr; }));
+            allIn();
+            punch(terminal, 2);
+            allIn();
+            switch (row.plan) {
+            case Plan::Replugged:
+            case Plan::ReplugNothingRead:
+                pullCable();
+                punch(terminal, row.plan == Plan::Replugged ? 2 : 0);
+                plugInto(terminal);
+                break;
+            case Plan::SpareAfterLostLine:
+            case Plan::SpareBehindOpenLine:
+                if (row.plan == Plan::SpareAfterLostLine) {
+                    pullCable();
+                    plugInto(spare);
+                } else {
+                    terminal.plugInto(nullptr);
+                    spare.plugInto(&cable.device());
+                }
+                allIn();
+                punch(terminal, 2);
+                owed = 2;
+                punch(spare, 1);
+                allIn();
+                owed = 0;
+                if (row.plan == Plan::SpareAfterLostLine) {
+                    pullCable();
+                    plugInto(terminal);
+                } else {
+                    spare.plugInto(nullptr);
+                    terminal.plugInto(&cable.device());
+                }
+                break;
+            case Plan::ClearedFewer:
+            case Plan::ClearedMore:
+                pullCable();
+                terminal.clearMemory();
+                punch(terminal, row.plan == Plan::ClearedFewer ? 3 : 12);
+                plugInto(terminal);
+                break;
+            }
+            allIn();
+            punch(terminal, 1);
+            allIn();
+            std::sort(punched.begin(), punched.end());
+            EXPECT_EQ(registered(), punched);
+            EXPECT_EQ(fresh.RecentPackageNumber(), terminal.recentPackage());
+        }
+    }
+}
+
 // The adapter's port opened before the terminal is attached to it: the
 // status asked as the line opened goes nowhere. It is asked again every
 // period of the retry on the line clock until the terminal answers, and no
