@@ -10,8 +10,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -42,10 +40,9 @@ public:
     explicit clsEmitReadingBinary(std::function<QDateTime()> clock = {}, QObject* parent = nullptr);
 
     // The steady clock that times silences and the 3-second rule; by
-    // default the process's. A manual clock is a look at the line whenever
-    // it is advanced; otherwise a timer looks once the line could have been
-    // silent long enough.
-    void setLineClock(LineClock* clock);
+    // default the process's. The line is looked at once it could have been
+    // silent long enough on that clock.
+    void setLineClock(LineClock* clock) { m_look.setClock(clock); }
 
     // One byte as it came from the line; only its low 8 bits count. Every
     // effect is a signal raised during the call.
@@ -65,7 +62,6 @@ signals:
 
 private:
     TimeValue now() const;
-    qint64 steadyMs() const;
     // Both copies of the pair that ends with the last whole frame came
     // after the last silence.
     bool pairAfterSilence() const;
@@ -76,9 +72,9 @@ private:
     void lookWhenDue();
 
     std::function<QDateTime()> m_clock;
-    QPointer<LineClock> m_steady;
-    QMetaObject::Connection m_clockAdvanced;
-    QTimer m_look;
+    // Due when the line could have been silent long enough; its clock is
+    // the steady clock of every rule here.
+    LineClock::Timer m_look{[this] { LookedEmpty(); }};
     Ecard250Silence m_line{SilenceMs};
     Ecard250Framer m_framer;
     // Bytes received since creation (from 1).

@@ -56,8 +56,6 @@ ctlEmitCardReader::ctlEmitCardReader(QObject* parent)
 {
     m_pauseTimer.setSingleShot(true);
     connect(&m_pauseTimer, &QTimer::timeout, this, &ctlEmitCardReader::onPauseOver);
-    m_statusRetry.setInterval(StatusRetryMs);
-    connect(&m_statusRetry, &QTimer::timeout, this, &ctlEmitCardReader::askStatusAgainNow);
     connect(&m_port, &QSerialPort::readyRead, this, &ctlEmitCardReader::readWaiting);
     connect(&m_keeper, &SerialLineKeeper::lineLost, this, &ctlEmitCardReader::onLineLost);
     connect(&m_keeper, &SerialLineKeeper::lineRegained, this, &ctlEmitCardReader::onLineRegained);
@@ -197,37 +195,19 @@ void ctlEmitCardReader::onLineRegained()
 void ctlEmitCardReader::setLineClock(LineClock* clock)
 {
     m_readingBinary.setLineClock(clock);
-    disconnect(m_clockAdvanced);
-    m_clock = clock;
-    if (clock)
-        m_clockAdvanced = connect(clock, &LineClock::advanced, this, &ctlEmitCardReader::lookAtStatusRetry);
-}
-
-qint64 ctlEmitCardReader::steadyMs() const
-{
-    return (m_clock ? m_clock.data() : LineClock::steady())->msecs();
+    m_statusRetry.setClock(clock);
 }
 
 void ctlEmitCardReader::startAskingStatus()
 {
     if (!mtrConnected() || isWaitingForStatus())
         return;
-    m_statusAskedMs = steadyMs();
-    // A manual clock is looked at when it moves.
-    if (!m_clock || !m_clock->isManual())
-        m_statusRetry.start();
+    m_statusRetry.startEvery(StatusRetryMs);
 }
 
 void ctlEmitCardReader::stopAskingStatus()
 {
     m_statusRetry.stop();
-    m_statusAskedMs.reset();
-}
-
-void ctlEmitCardReader::lookAtStatusRetry()
-{
-    if (m_statusAskedMs && steadyMs() - *m_statusAskedMs >= StatusRetryMs)
-        askStatusAgainNow();
 }
 
 void ctlEmitCardReader::askStatusAgainNow()
@@ -236,8 +216,9 @@ void ctlEmitCardReader::askStatusAgainNow()
         stopAskingStatus();
         return;
     }
-    if (m_statusAskedMs)
-        m_statusAskedMs = steadyMs();
+    // The next period counts from this request.
+    if (isWaitingForStatus())
+        m_statusRetry.startEvery(StatusRetryMs);
     RequestStatus();
 }
 

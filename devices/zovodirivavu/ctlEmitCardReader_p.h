@@ -10,14 +10,12 @@
 #include <platform/serial/SerialLineKeeper.h>
 
 #include <QObject>
-#include <QPointer>
 #include <QSerialPort>
 #include <QTimer>
 
 #include <array>
 #include <deque>
 #include <map>
-#include <optional>
 #include <vector>
 
 // Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial
@@ -107,11 +105,11 @@ public:
     SerialLineKeeper& lineKeeper() { return m_keeper; }
     // No status has come since the line opened: one is asked again once
     // every StatusRetryMs.
-    bool isWaitingForStatus() const { return m_statusAskedMs.has_value(); }
+    bool isWaitingForStatus() const { return m_statusRetry.isActive(); }
     // The status asked again now, as a period of the retry would ask it.
     void askStatusAgainNow();
-    // The steady clock of the reading unit's repeat rule and of the status
-    // retry; a manual clock moves the retry when it is advanced.
+    // The steady clock of the reading unit's silences and repeat rule and of
+    // the status retry.
     void setLineClock(LineClock* clock);
 
 signals:
@@ -193,9 +191,6 @@ private:
     bool resumeReturningTerminal(qint32 terminalId);
     void startAskingStatus();
     void stopAskingStatus();
-    // A period of the retry has passed on the line clock.
-    void lookAtStatusRetry();
-    qint64 steadyMs() const;
     // The catch-up waits for the answer that tells whether the terminal
     // still holds the last read known of it; this answer may be it.
     void checkLastKnownRead(const EmitMtrDataPtr& message);
@@ -278,12 +273,8 @@ private:
         std::vector<quint32> owed;
     };
     std::map<qint32, LeftTerminal> m_leftTerminals;
-    QTimer m_statusRetry;
-    // When the status owed was last asked for, on the line clock; none while
-    // no status is owed.
-    std::optional<qint64> m_statusAskedMs;
-    QPointer<LineClock> m_clock;
-    QMetaObject::Connection m_clockAdvanced;
+    // Runs while a status is owed: due a period after it was last asked for.
+    LineClock::Timer m_statusRetry{[this] { askStatusAgainNow(); }};
     quint64 m_lastSearchId = 0;
 
     struct SessionSearch {
