@@ -3,6 +3,8 @@
 #include <data/ecard/EcardText.h>
 #include <platform/clock/ProgramClock.h>
 
+#include <QPointer>
+
 namespace {
 
 constexpr qint64 RetakeMs = 3000;
@@ -30,6 +32,19 @@ void clsEmitReadingBinary::Read(int value)
     handle(found);
 }
 
+void clsEmitReadingBinary::lookAtLine()
+{
+    // Bytes that came while the program was busy may still wait on the line,
+    // their notice not yet handled: they are no silence. They are read now,
+    // and the wait starts again from them.
+    if (m_readWaiting) {
+        const QPointer<clsEmitReadingBinary> alive(this);
+        if (m_readWaiting() || !alive)
+            return;
+    }
+    LookedEmpty();
+}
+
 void clsEmitReadingBinary::LookedEmpty()
 {
     if (!m_line.lookedEmpty(m_look.msecs())) {
@@ -49,7 +64,7 @@ void clsEmitReadingBinary::lookWhenDue()
     if (m_look.isActive())
         return;
     if (const auto due = m_line.lookDueIn(m_look.msecs()))
-        m_look.start(int(*due));
+        m_look.start(*due);
 }
 
 void clsEmitReadingBinary::handle(const QList<Ecard250Framer::Piece>& found)

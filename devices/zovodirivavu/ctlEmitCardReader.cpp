@@ -56,6 +56,7 @@ ctlEmitCardReader::ctlEmitCardReader(QObject* parent)
 {
     m_pauseTimer.setSingleShot(true);
     connect(&m_pauseTimer, &QTimer::timeout, this, &ctlEmitCardReader::onPauseOver);
+    m_readingBinary.setLineLook([this] { return readWaitingNow(); });
     connect(&m_port, &QSerialPort::readyRead, this, &ctlEmitCardReader::readWaiting);
     connect(&m_keeper, &SerialLineKeeper::lineLost, this, &ctlEmitCardReader::onLineLost);
     connect(&m_keeper, &SerialLineKeeper::lineRegained, this, &ctlEmitCardReader::onLineRegained);
@@ -336,6 +337,7 @@ void ctlEmitCardReader::readWaiting()
     if (m_status != medsConnect || !m_port.isOpen())
         return;
     const QByteArray bytes = m_port.readAll();
+    m_bytesRead += quint64(bytes.size());
     // A handler may end the reader; the bytes already read are then left.
     // A change of hardware counts from the next bytes that arrive.
     const bool mtr = m_hardwareType != mehtReadingUnit;
@@ -348,6 +350,22 @@ void ctlEmitCardReader::readWaiting()
         if (!alive)
             return;
     }
+}
+
+bool ctlEmitCardReader::readWaitingNow()
+{
+    if (m_status != medsConnect || !m_port.isOpen())
+        return false;
+    const quint64 before = m_bytesRead;
+    // Bytes the system holds for the port, not yet fetched by its notifier,
+    // are waiting all the same; fetching them hands them on at once.
+    const QPointer<ctlEmitCardReader> alive(this);
+    if (m_port.bytesAvailable() == 0)
+        m_port.waitForReadyRead(0);
+    if (!alive)
+        return true;
+    readWaiting();
+    return !alive || m_bytesRead != before;
 }
 
 // --- commands ---------------------------------------------------------------

@@ -195,6 +195,9 @@ private:
     // still holds the last read known of it; this answer may be it.
     void checkLastKnownRead(const EmitMtrDataPtr& message);
     void readWaiting();
+    // Reads what waits on the line now, its notice handled or not; false
+    // when nothing was waiting.
+    bool readWaitingNow();
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
     void onStatusMessage(const QByteArray& message);
@@ -203,6 +206,8 @@ private:
     void finishTimeSearch();
 
     QSerialPort m_port;
+    // Bytes read from the port since the reader was made.
+    quint64 m_bytesRead = 0;
     SerialLineKeeper m_keeper{m_port, [this] { return openPort(); }};
     // The hardware the port was opened for: a reopened line keeps it.
     bool m_openedForMtr = false;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -275,6 +277,58 @@ TEST_F(ReaderTest, AnUnchangedCardLaidAgainIsReadAgainAfterThreeSeconds)
         EXPECT_EQ(log.cards.size(), lay.cardsAfter);
     }
     EXPECT_EQ(log.cards.last()->ReadDate(), EcardText::fromDateTime(clock));
+}
+
+// The station's reading loop held up (a slow disk, a long redraw) while the
+// unit sent a card's second copy: once the loop goes on, the look for a
+// silence may come before the port's notice of the bytes that waited, as
+// nothing orders the two. The line was never silent, and the card is read
+// from its two copies. Beside it, a card lifted after its first copy and
+// laid again once the line kept a silence: its copy after the silence makes
+// no pair with the one before it, and the next one does.
+TEST_F(ReaderTest, ALookForASilenceReadsWhatWaitsOnTheLineFirst)
+{
+    LineClock steady;
+    steady.setManual(true);
+    reader.setLineClock(&steady);
+    reader.setHardwareType(mehtReadingUnit);
+    reader.Connect();
+    const auto readAll = [&] {
+        ASSERT_TRUE(waitUntil([&] { return pty->unread() == 0; }));
+        settle();
+    };
+    struct Row {
+        const char* name;
+        bool heldUp;
+        int card;
+    };
+    const Row rows[] = {{"held up while the second copy came", true, 4321},
+                        {"lifted after the first copy", false, 4322}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.cards.clear();
+        const QByteArray copy = Emit250FrameBuilder().card(row.card).slot(1, 0, 0).slot(2, 31, 125).wire();
+        pty->write(copy);
+        readAll();
+        if (row.heldUp) {
+            // The copy waits on the line, unread, while the loop is held up.
+            pty->write(copy);
+            for (int spin = 0; spin < 10000000 && pty->unread() < copy.size(); ++spin)
+                QThread::yieldCurrentThread();
+            ASSERT_EQ(pty->unread(), copy.size());
+            steady.advance(2 * clsEmitReadingBinary::SilenceMs);
+        } else {
+            steady.advance(2 * clsEmitReadingBinary::SilenceMs);
+            pty->write(copy);
+        }
+        readAll();
+        EXPECT_EQ(log.cards.size(), row.heldUp ? 1 : 0);
+        pty->write(copy);
+        readAll();
+        ASSERT_EQ(log.cards.size(), 1);
+        EXPECT_EQ(log.cards.first()->CardNumber(), row.card);
+        steady.advance(2 * clsEmitReadingBinary::SilenceMs);
+    }
 }
 
 // A terminal simulated on the pseudo-terminal.
