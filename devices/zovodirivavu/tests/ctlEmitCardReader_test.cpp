@@ -898,6 +898,25 @@ MtrMessages::DataMessage punchOf(int card)
     return read;
 }
 
+// The card numbers of the reads registered, in the order they came.
+QList<int> registeredCards(const EmitEventLog& events)
+{
+    QList<int> cards;
+    for (const EmitCardDataPtr& card : events.cards)
+        cards << card->CardNumber();
+    return cards;
+}
+
+// Asks for a status and waits for it: it comes back after every request the
+// reader had to make before it.
+void quiet(ctlEmitCardReader& reader, const EmitEventLog& events)
+{
+    const qsizetype statuses = events.statuses.size();
+    reader.RequestStatus();
+    EXPECT_TRUE(waitUntil([&] { return events.statuses.size() > statuses; }));
+    settle();
+}
+
 } // namespace
 
 // Terminal A (packages 1 to a) gives a read; then its cable is pulled and
@@ -957,20 +976,10 @@ TEST_F(ReaderTest, OnlyTheTerminalThatWasLostIsCaughtUpAndASpareIsMetAfresh)
         fresh.setComPort(ComNumber);
         fresh.setHardwareType(mehtMtr);
         EmitEventLog events(&fresh);
-        const auto registered = [&events] {
-            QList<int> cards;
-            for (const EmitCardDataPtr& card : events.cards)
-                cards << card->CardNumber();
-            return cards;
-        };
+        const auto registered = [&events] { return registeredCards(events); };
         // Every request the reader has to make is answered once a status
         // asked for now has come back.
-        const auto quiet = [&] {
-            const qsizetype statuses = events.statuses.size();
-            fresh.RequestStatus();
-            EXPECT_TRUE(waitUntil([&] { return events.statuses.size() > statuses; }));
-            settle();
-        };
+        const auto quiet = [&] { ::quiet(fresh, events); };
         fresh.Connect();
         ASSERT_TRUE(waitUntil([&] { return fresh.LatestStatusMessage() != nullptr; }));
         expected << nextCard;
@@ -1156,13 +1165,7 @@ protected:
         settle();
     }
 
-    QList<int> registered() const
-    {
-        QList<int> cards;
-        for (const EmitCardDataPtr& card : log.cards)
-            cards << card->CardNumber();
-        return cards;
-    }
+    QList<int> registered() const { return registeredCards(log); }
     // Each card punched registered once: a read made as a terminal comes
     // back may come before the reads it owes from while it was away.
     ::testing::AssertionResult eachPunchedOnce() const
@@ -1206,13 +1209,7 @@ protected:
     }
     // Every request the reader has to make is answered once a status asked
     // for now has come back.
-    void quiet()
-    {
-        const qsizetype statuses = log.statuses.size();
-        reader.RequestStatus();
-        EXPECT_TRUE(waitUntil([&] { return log.statuses.size() > statuses; }));
-        settle();
-    }
+    void quiet() { ::quiet(reader, log); }
 
     SerialCable cable;
     MtrSimulator terminalA{cable.device()};
@@ -1451,26 +1448,12 @@ TEST_F(ReaderTest, ATerminalThatComesBackRegistersOnlyTheReadsItOwes)
                     on.punch(punchOf(nextCard++));
                 }
             };
-            const auto registered = [&events] {
-                QList<int> cards;
-                for (const EmitCardDataPtr& card : events.cards)
-                    cards << card->CardNumber();
-                std::sort(cards.begin(), cards.end());
-                return cards;
-            };
-            // A status asked for now comes back after every request the
-            // reader had to make before it; a terminal swapped in behind an
-            // open line speaks up only when asked.
-            const auto quiet = [&] {
-                const qsizetype statuses = events.statuses.size();
-                fresh.RequestStatus();
-                EXPECT_TRUE(waitUntil([&] { return events.statuses.size() > statuses; }));
-                settle();
-            };
+            // A terminal swapped in behind an open line speaks up only when
+            // asked.
             const auto allIn = [&] {
-                quiet();
+                quiet(fresh, events);
                 EXPECT_TRUE(waitUntil([&] { return events.cards.size() >= punched.size() - owed; }));
-                quiet();
+                quiet(fresh, events);
             };
             const auto pullCable = [&] {
                 cable.pull();
@@ -1529,8 +1512,10 @@ TEST_F(ReaderTest, ATerminalThatComesBackRegistersOnlyTheReadsItOwes)
             allIn();
             punch(terminal, 1);
             allIn();
+            QList<int> registered = registeredCards(events);
+            std::sort(registered.begin(), registered.end());
             std::sort(punched.begin(), punched.end());
-            EXPECT_EQ(registered(), punched);
+            EXPECT_EQ(registered, punched);
             EXPECT_EQ(fresh.RecentPackageNumber(), terminal.recentPackage());
         }
     }
