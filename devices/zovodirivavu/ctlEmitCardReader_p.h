@@ -41,8 +41,9 @@
 // back meanwhile (its memory cleared) from its oldest package. A memory
 // cleared while away and then filled past where it was is told by the read
 // it holds under the last number the reader knew: the terminal is asked for
-// it before anything else, and a read that differs means every package in
-// memory is new. A status asked for when the line opens, at the first
+// it before anything else, and a read that differs (another card, or other
+// punches: an answer from memory may leave the texts and the card's
+// production date blank) means every package in memory is new. A status asked for when the line opens, at the first
 // connect as after a lost line, is asked again until one comes, as a
 // terminal may be attached to an adapter only after the adapter's port was
 // open.
