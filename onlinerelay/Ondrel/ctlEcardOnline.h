@@ -5,7 +5,6 @@
 #include <data/ecard/Ecard250Silence.h>
 #include <system/network/LineClock.h>
 
-
 class QCheckBox;
 
 // One Emit 250 reading unit watched for the card numbers going by: a small
