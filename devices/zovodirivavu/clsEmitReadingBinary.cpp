@@ -3,6 +3,8 @@
 #include <data/ecard/EcardText.h>
 #include <platform/clock/ProgramClock.h>
 
+#include <QPointer>
+
 namespace {
 
 constexpr qint64 RetakeMs = 3000;
@@ -13,19 +15,6 @@ clsEmitReadingBinary::clsEmitReadingBinary(std::function<QDateTime()> clock, QOb
     : QObject(parent)
     , m_clock(clock ? std::move(clock) : std::function<QDateTime()>(&ProgramClock::now))
 {
-    m_look.setSingleShot(true);
-    // The port's own notifier runs before timers in a turn of the event
-    // loop: bytes that came while the program was busy are read before
-    // this look, and it finds the line busy.
-    connect(&m_look, &QTimer::timeout, this, &clsEmitReadingBinary::LookedEmpty);
-}
-
-void clsEmitReadingBinary::setLineClock(LineClock* clock)
-{
-    disconnect(m_clockAdvanced);
-    m_steady = clock;
-    if (clock)
-        m_clockAdvanced = connect(clock, &LineClock::advanced, this, &clsEmitReadingBinary::LookedEmpty);
 }
 
 TimeValue clsEmitReadingBinary::now() const
@@ -33,24 +22,32 @@ TimeValue clsEmitReadingBinary::now() const
     return EcardText::fromDateTime(m_clock());
 }
 
-qint64 clsEmitReadingBinary::steadyMs() const
-{
-    return (m_steady ? m_steady.data() : LineClock::steady())->msecs();
-}
-
 void clsEmitReadingBinary::Read(int value)
 {
     ++m_byteNumber;
-    m_line.bytesRead(steadyMs());
+    m_line.bytesRead(m_look.msecs());
     lookWhenDue();
     QList<Ecard250Framer::Piece> found;
     m_framer.Read(value, found);
     handle(found);
 }
 
+void clsEmitReadingBinary::lookAtLine()
+{
+    // Bytes that came while the program was busy may still wait on the line,
+    // their notice not yet handled: they are no silence. They are read now,
+    // and the wait starts again from them.
+    if (m_readWaiting) {
+        const QPointer<clsEmitReadingBinary> alive(this);
+        if (m_readWaiting() || !alive)
+            return;
+    }
+    LookedEmpty();
+}
+
 void clsEmitReadingBinary::LookedEmpty()
 {
-    if (!m_line.lookedEmpty(steadyMs())) {
+    if (!m_line.lookedEmpty(m_look.msecs())) {
         lookWhenDue();
         return;
     }
@@ -64,10 +61,10 @@ void clsEmitReadingBinary::LookedEmpty()
 
 void clsEmitReadingBinary::lookWhenDue()
 {
-    if (m_look.isActive() || (m_steady && m_steady->isManual()))
+    if (m_look.isActive())
         return;
-    if (const auto due = m_line.lookDueIn(steadyMs()))
-        m_look.start(int(*due));
+    if (const auto due = m_line.lookDueIn(m_look.msecs()))
+        m_look.start(*due);
 }
 
 void clsEmitReadingBinary::handle(const QList<Ecard250Framer::Piece>& found)
@@ -100,7 +97,7 @@ void clsEmitReadingBinary::header(const QByteArray& bytes, qint64 start)
         m_readStartTime = now();
         emit ReadStart(card);
     } else if (card == m_lastTakenCard) {
-        if (steadyMs() - m_lastTakenMs >= RetakeMs) {
+        if (m_look.msecs() - m_lastTakenMs >= RetakeMs) {
             m_headerCard = card;
             m_readStartTime = now();
             emit ReadStart(card);
@@ -124,7 +121,7 @@ void clsEmitReadingBinary::frame(const QByteArray& bytes, qint64 start)
         emit GotOverFinishData(card);
         return;
     }
-    const qint64 t = steadyMs();
+    const qint64 t = m_look.msecs();
     if (card != m_lastTakenCard) {
         emit ReadFinish(card, bytes, m_readStartTime);
         m_lastTakenMs = t;

@@ -10,8 +10,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -42,10 +40,15 @@ public:
     explicit clsEmitReadingBinary(std::function<QDateTime()> clock = {}, QObject* parent = nullptr);
 
     // The steady clock that times silences and the 3-second rule; by
-    // default the process's. A manual clock is a look at the line whenever
-    // it is advanced; otherwise a timer looks once the line could have been
-    // silent long enough.
-    void setLineClock(LineClock* clock);
+    // default the process's. The line is looked at once it could have been
+    // silent long enough on that clock.
+    void setLineClock(LineClock* clock) { m_look.setClock(clock); }
+    // How the owner of the port looks at the line: it reads the bytes that
+    // wait there (through Read) and tells whether there were any. A silence
+    // is judged only when there were none, so bytes that came while the
+    // program was busy never count as one, whichever of the port's notice
+    // and the look comes first.
+    void setLineLook(std::function<bool()> readWaiting) { m_readWaiting = std::move(readWaiting); }
 
     // One byte as it came from the line; only its low 8 bits count. Every
     // effect is a signal raised during the call.
@@ -65,7 +68,8 @@ signals:
 
 private:
     TimeValue now() const;
-    qint64 steadyMs() const;
+    // The line could have been silent long enough: looked at.
+    void lookAtLine();
     // Both copies of the pair that ends with the last whole frame came
     // after the last silence.
     bool pairAfterSilence() const;
@@ -76,9 +80,10 @@ private:
     void lookWhenDue();
 
     std::function<QDateTime()> m_clock;
-    QPointer<LineClock> m_steady;
-    QMetaObject::Connection m_clockAdvanced;
-    QTimer m_look;
+    std::function<bool()> m_readWaiting;
+    // Due when the line could have been silent long enough; its clock is
+    // the steady clock of every rule here.
+    LineClock::Timer m_look{[this] { lookAtLine(); }};
     Ecard250Silence m_line{SilenceMs};
     Ecard250Framer m_framer;
     // Bytes received since creation (from 1).

@@ -27,18 +27,19 @@ TimeValue now()
     return EcardText::fromDateTime(ProgramClock::now());
 }
 
-// One read, whichever way it came: its stamp, card and punches, apart from
-// the head sum that a history answer may leave out and the check byte that
-// follows from it.
+// One read, whichever way it came: the same package of the same card with
+// the same punches. A real-time message and a terminal's answer from memory
+// both carry these; the rest may differ between them, as an answer from
+// memory may leave the head sum 0 and, as the public description of the line
+// gives it, the production week and year 0 and the texts blank.
 bool sameRead(const clsEmitMtrData& a, const clsEmitMtrData& b)
 {
-    constexpr int Stamp = 8;
-    constexpr int HeadSum = 25;
-    constexpr int CheckByte = 232;
-    const QByteArray x = a.MessageData();
-    const QByteArray y = b.MessageData();
-    return x.mid(Stamp, HeadSum - Stamp) == y.mid(Stamp, HeadSum - Stamp)
-           && x.mid(HeadSum + 1, CheckByte - HeadSum - 1) == y.mid(HeadSum + 1, CheckByte - HeadSum - 1);
+    if (a.PackageNumber() != b.PackageNumber() || a.CardId() != b.CardId())
+        return false;
+    for (int slot = 1; slot <= clsEmitMtrData::SlotCount; ++slot)
+        if (a.UnitCode(slot) != b.UnitCode(slot) || a.UnitTime(slot) != b.UnitTime(slot))
+            return false;
+    return true;
 }
 
 QByteArray withNumber(QByteArray command, quint32 value)
@@ -55,8 +56,7 @@ ctlEmitCardReader::ctlEmitCardReader(QObject* parent)
 {
     m_pauseTimer.setSingleShot(true);
     connect(&m_pauseTimer, &QTimer::timeout, this, &ctlEmitCardReader::onPauseOver);
-    m_statusRetry.setInterval(StatusRetryMs);
-    connect(&m_statusRetry, &QTimer::timeout, this, &ctlEmitCardReader::askStatusAgainNow);
+    m_readingBinary.setLineLook([this] { return readWaitingNow(); });
     connect(&m_port, &QSerialPort::readyRead, this, &ctlEmitCardReader::readWaiting);
     connect(&m_keeper, &SerialLineKeeper::lineLost, this, &ctlEmitCardReader::onLineLost);
     connect(&m_keeper, &SerialLineKeeper::lineRegained, this, &ctlEmitCardReader::onLineRegained);
@@ -196,37 +196,19 @@ void ctlEmitCardReader::onLineRegained()
 void ctlEmitCardReader::setLineClock(LineClock* clock)
 {
     m_readingBinary.setLineClock(clock);
-    disconnect(m_clockAdvanced);
-    m_clock = clock;
-    if (clock)
-        m_clockAdvanced = connect(clock, &LineClock::advanced, this, &ctlEmitCardReader::lookAtStatusRetry);
-}
-
-qint64 ctlEmitCardReader::steadyMs() const
-{
-    return (m_clock ? m_clock.data() : LineClock::steady())->msecs();
+    m_statusRetry.setClock(clock);
 }
 
 void ctlEmitCardReader::startAskingStatus()
 {
     if (!mtrConnected() || isWaitingForStatus())
         return;
-    m_statusAskedMs = steadyMs();
-    // A manual clock is looked at when it moves.
-    if (!m_clock || !m_clock->isManual())
-        m_statusRetry.start();
+    m_statusRetry.startEvery(StatusRetryMs);
 }
 
 void ctlEmitCardReader::stopAskingStatus()
 {
     m_statusRetry.stop();
-    m_statusAskedMs.reset();
-}
-
-void ctlEmitCardReader::lookAtStatusRetry()
-{
-    if (m_statusAskedMs && steadyMs() - *m_statusAskedMs >= StatusRetryMs)
-        askStatusAgainNow();
 }
 
 void ctlEmitCardReader::askStatusAgainNow()
@@ -235,8 +217,9 @@ void ctlEmitCardReader::askStatusAgainNow()
         stopAskingStatus();
         return;
     }
-    if (m_statusAskedMs)
-        m_statusAskedMs = steadyMs();
+    // The next period counts from this request.
+    if (isWaitingForStatus())
+        m_statusRetry.startEvery(StatusRetryMs);
     RequestStatus();
 }
 
@@ -354,6 +337,7 @@ void ctlEmitCardReader::readWaiting()
     if (m_status != medsConnect || !m_port.isOpen())
         return;
     const QByteArray bytes = m_port.readAll();
+    m_bytesRead += quint64(bytes.size());
     // A handler may end the reader; the bytes already read are then left.
     // A change of hardware counts from the next bytes that arrive.
     const bool mtr = m_hardwareType != mehtReadingUnit;
@@ -366,6 +350,22 @@ void ctlEmitCardReader::readWaiting()
         if (!alive)
             return;
     }
+}
+
+bool ctlEmitCardReader::readWaitingNow()
+{
+    if (m_status != medsConnect || !m_port.isOpen())
+        return false;
+    const quint64 before = m_bytesRead;
+    // Bytes the system holds for the port, not yet fetched by its notifier,
+    // are waiting all the same; fetching them hands them on at once.
+    const QPointer<ctlEmitCardReader> alive(this);
+    if (m_port.bytesAvailable() == 0)
+        m_port.waitForReadyRead(0);
+    if (!alive)
+        return true;
+    readWaiting();
+    return !alive || m_bytesRead != before;
 }
 
 // --- commands ---------------------------------------------------------------

@@ -10,14 +10,12 @@
 #include <platform/serial/SerialLineKeeper.h>
 
 #include <QObject>
-#include <QPointer>
 #include <QSerialPort>
 #include <QTimer>
 
 #include <array>
 #include <deque>
 #include <map>
-#include <optional>
 #include <vector>
 
 // Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial
@@ -43,8 +41,9 @@
 // back meanwhile (its memory cleared) from its oldest package. A memory
 // cleared while away and then filled past where it was is told by the read
 // it holds under the last number the reader knew: the terminal is asked for
-// it before anything else, and a read that differs means every package in
-// memory is new. A status asked for when the line opens, at the first
+// it before anything else, and a read that differs (another card, or other
+// punches: an answer from memory may leave the texts and the card's
+// production date blank) means every package in memory is new. A status asked for when the line opens, at the first
 // connect as after a lost line, is asked again until one comes, as a
 // terminal may be attached to an adapter only after the adapter's port was
 // open.
@@ -107,11 +106,11 @@ public:
     SerialLineKeeper& lineKeeper() { return m_keeper; }
     // No status has come since the line opened: one is asked again once
     // every StatusRetryMs.
-    bool isWaitingForStatus() const { return m_statusAskedMs.has_value(); }
+    bool isWaitingForStatus() const { return m_statusRetry.isActive(); }
     // The status asked again now, as a period of the retry would ask it.
     void askStatusAgainNow();
-    // The steady clock of the reading unit's repeat rule and of the status
-    // retry; a manual clock moves the retry when it is advanced.
+    // The steady clock of the reading unit's silences and repeat rule and of
+    // the status retry.
     void setLineClock(LineClock* clock);
 
 signals:
@@ -193,13 +192,13 @@ private:
     bool resumeReturningTerminal(qint32 terminalId);
     void startAskingStatus();
     void stopAskingStatus();
-    // A period of the retry has passed on the line clock.
-    void lookAtStatusRetry();
-    qint64 steadyMs() const;
     // The catch-up waits for the answer that tells whether the terminal
     // still holds the last read known of it; this answer may be it.
     void checkLastKnownRead(const EmitMtrDataPtr& message);
     void readWaiting();
+    // Reads what waits on the line now, its notice handled or not; false
+    // when nothing was waiting.
+    bool readWaitingNow();
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
     void onStatusMessage(const QByteArray& message);
@@ -208,6 +207,8 @@ private:
     void finishTimeSearch();
 
     QSerialPort m_port;
+    // Bytes read from the port since the reader was made.
+    quint64 m_bytesRead = 0;
     SerialLineKeeper m_keeper{m_port, [this] { return openPort(); }};
     // The hardware the port was opened for: a reopened line keeps it.
     bool m_openedForMtr = false;
@@ -278,12 +279,8 @@ private:
         std::vector<quint32> owed;
     };
     std::map<qint32, LeftTerminal> m_leftTerminals;
-    QTimer m_statusRetry;
-    // When the status owed was last asked for, on the line clock; none while
-    // no status is owed.
-    std::optional<qint64> m_statusAskedMs;
-    QPointer<LineClock> m_clock;
-    QMetaObject::Connection m_clockAdvanced;
+    // Runs while a status is owed: due a period after it was last asked for.
+    LineClock::Timer m_statusRetry{[this] { askStatusAgainNow(); }};
     quint64 m_lastSearchId = 0;
 
     struct SessionSearch {

@@ -3,7 +3,6 @@
 #include <common/CbasGeneral.h>
 #include <onlinerelay/OndrelLine/RelayLine.h>
 #include <platform/clock/ProgramClock.h>
-#include <system/network/LineClock.h>
 
 #include <QHostInfo>
 #include <QTcpSocket>
@@ -34,14 +33,12 @@ QString unitText(int unit)
 OndrelServer::OndrelServer(const QString& folder, LineClock* clock, QObject* parent)
     : QObject(parent)
     , m_files(folder)
-    , m_clock(clock)
     , m_hostName(QHostInfo::localHostName())
     , m_battery([] { return SystemBattery::read(); })
 {
     m_server.setMaxPendingConnections(30);
     connect(&m_server, &QTcpServer::newConnection, this, &OndrelServer::acceptConnections);
-    m_idleTimer.setInterval(IdleCheckMs);
-    connect(&m_idleTimer, &QTimer::timeout, this, &OndrelServer::CheckIdle);
+    m_idleTimer.setClock(clock);
 }
 
 OndrelServer::~OndrelServer()
@@ -53,11 +50,6 @@ OndrelServer::~OndrelServer()
         }
 }
 
-qint64 OndrelServer::clockMs() const
-{
-    return (m_clock ? m_clock.data() : LineClock::steady())->msecs();
-}
-
 void OndrelServer::Start(quint16 port)
 {
     resetList();
@@ -65,7 +57,7 @@ void OndrelServer::Start(quint16 port)
     AddLog(QStringLiteral("起動"));
     StartServer(port);
     reload();
-    m_idleTimer.start();
+    m_idleTimer.startEvery(IdleCheckMs);
     emit CountChanged(int(m_dayList.size()));
     emit SocketCountChanged(m_slotCount);
 }
@@ -212,7 +204,7 @@ void OndrelServer::acceptConnections()
         Slot& s = slot(index);
         s.socket = socket;
         s.connected = false;
-        s.lastReceiveMs = clockMs();
+        s.lastReceiveMs = m_idleTimer.msecs();
         s.buffer.clear();
         connect(socket, &QTcpSocket::readyRead, this, [this, index] { readSlot(index); });
         connect(socket, &QTcpSocket::disconnected, this, [this, index] { onSlotClosed(index); });
@@ -241,7 +233,7 @@ void OndrelServer::readSlot(int index)
         if (s.socket != socket)
             return;
     }
-    s.lastReceiveMs = clockMs();
+    s.lastReceiveMs = m_idleTimer.msecs();
 }
 
 void OndrelServer::DispatchMessage(int Index, const QString& Key, const QString& Value)
@@ -313,7 +305,7 @@ void OndrelServer::onSlotError(int index, QAbstractSocket::SocketError error)
 
 void OndrelServer::CheckIdle()
 {
-    const qint64 now = clockMs();
+    const qint64 now = m_idleTimer.msecs();
     for (int i = 1; i <= m_slotCount; ++i) {
         const Slot& s = slot(i);
         if (!s.socket || now - s.lastReceiveMs <= RelayLine::IdleLimitMs)

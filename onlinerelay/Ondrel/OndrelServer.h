@@ -3,6 +3,7 @@
 #include "OndrelFiles.h"
 
 #include <platform/battery/SystemBattery.h>
+#include <system/network/LineClock.h>
 #include <system/network/MainLineMessage.h>
 
 #include <QAbstractSocket>
@@ -10,12 +11,10 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
-#include <QTimer>
 
 #include <array>
 #include <functional>
 
-class LineClock;
 class QTcpSocket;
 
 // The relay server's work apart from its window: the day's reads, kept in a
@@ -33,7 +32,8 @@ public:
 
     using BatterySource = std::function<SystemBattery::State()>;
 
-    // Without a clock the process's steady clock measures silence.
+    // Without a clock the process's steady clock measures silence; the
+    // idle check runs on the same clock.
     explicit OndrelServer(const QString& folder, LineClock* clock = nullptr, QObject* parent = nullptr);
     ~OndrelServer() override;
 
@@ -62,7 +62,7 @@ public:
     QString BatteryText() const;
 
     // One tick of the idle check: closes every open slot silent for longer
-    // than the limit. Tests call it after moving their clock.
+    // than the limit. The idle timer runs it once every IdleCheckMs.
     void CheckIdle();
     // The window closes: every connected slot, from the last down.
     void CloseAll();
@@ -107,16 +107,14 @@ private:
     static QString setAsideReason(const QString& error);
     // Logs the text and shows it in the window.
     void tell(const QString& text);
-    qint64 clockMs() const;
     Slot& slot(int index) { return m_slots[size_t(index) - 1]; }
     const Slot& slot(int index) const { return m_slots[size_t(index) - 1]; }
 
     OndrelFiles m_files;
-    QPointer<LineClock> m_clock;
     QString m_hostName;
     BatterySource m_battery;
     QTcpServer m_server;
-    QTimer m_idleTimer;
+    LineClock::Timer m_idleTimer{[this] { CheckIdle(); }};
     std::array<Slot, MaxSlots> m_slots;
     int m_slotCount = 0;
     QStringList m_dayList;

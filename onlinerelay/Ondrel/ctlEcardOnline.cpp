@@ -43,9 +43,6 @@ ctlEcardOnline::ctlEcardOnline(const QString& debugFolder, QWidget* parent)
     m_chkDebug->setGeometry(px(1980), rowTop(), std::max(px(1000), m_chkDebug->sizeHint().width()), px(315));
     placeStatusFrom(m_chkDebug->geometry().right() + 1 + px(60));
     connect(m_chkDebug, &QCheckBox::toggled, this, &ctlEcardOnline::chkDebug_Click);
-    m_silence = new QTimer(this);
-    m_silence->setSingleShot(true);
-    connect(m_silence, &QTimer::timeout, this, &ctlEcardOnline::lookForSilence);
 }
 
 void ctlEcardOnline::portConnected()
@@ -60,19 +57,6 @@ void ctlEcardOnline::portConnected()
     QList<Ecard250Framer::Piece> found;
     m_framer.Quiet(found);
     raise(found);
-}
-
-void ctlEcardOnline::setLineClock(LineClock* clock)
-{
-    disconnect(m_clockAdvanced);
-    m_clock = clock;
-    if (clock)
-        m_clockAdvanced = connect(clock, &LineClock::advanced, this, &ctlEcardOnline::lookForSilence);
-}
-
-qint64 ctlEcardOnline::steadyMs() const
-{
-    return (m_clock ? m_clock.data() : LineClock::steady())->msecs();
 }
 
 void ctlEcardOnline::lookForSilence()
@@ -90,9 +74,8 @@ void ctlEcardOnline::lookForSilence()
         raise(found);
         return;
     }
-    // A manual clock is looked at when it moves.
-    if (const auto due = m_line.lookDueIn(steadyMs()); due && (!m_clock || !m_clock->isManual()))
-        m_silence->start(int(*due));
+    if (const auto due = m_line.lookDueIn(steadyMs()))
+        m_silence.start(*due);
 }
 
 void ctlEcardOnline::Output(const QString& Text)
@@ -114,8 +97,7 @@ void ctlEcardOnline::received(const QByteArray& bytes)
     if (m_chkDebug->isChecked())
         dump(bytes);
     m_line.bytesRead(steadyMs());
-    if (!m_clock || !m_clock->isManual())
-        m_silence->start(int(SilenceMs));
+    m_silence.start(SilenceMs);
     raise(m_framer.Read(bytes));
 }
 

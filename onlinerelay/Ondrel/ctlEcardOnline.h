@@ -5,9 +5,6 @@
 #include <data/ecard/Ecard250Silence.h>
 #include <system/network/LineClock.h>
 
-#include <QPointer>
-#include <QTimer>
-
 class QCheckBox;
 
 // One Emit 250 reading unit watched for the card numbers going by: a small
@@ -47,8 +44,8 @@ public:
     void Output(const QString& Text);
 
     // The steady clock that times silences on the line; by default the
-    // process's. A manual clock is looked at whenever it is advanced.
-    void setLineClock(LineClock* clock);
+    // process's.
+    void setLineClock(LineClock* clock) { m_silence.setClock(clock); }
 
 signals:
     void ComPortChanged(qint32 PortNumber);
@@ -61,7 +58,7 @@ private:
     void portConnected() override;
     void portDisconnected() override { emit DisConnected(); }
     void received(const QByteArray& bytes) override;
-    qint64 steadyMs() const;
+    qint64 steadyMs() const { return m_silence.msecs(); }
     // Looks at the line; tells the framer it fell silent when it has kept
     // no byte long enough.
     void lookForSilence();
@@ -73,10 +70,8 @@ private:
     QString m_debugFolder;
     Ecard250Framer m_framer;
     qint32 m_lastRaised = 0;
-    QPointer<LineClock> m_clock;
-    QMetaObject::Connection m_clockAdvanced;
     Ecard250Silence m_line{SilenceMs};
-    QTimer* m_silence = nullptr;
+    LineClock::Timer m_silence{[this] { lookForSilence(); }};
     // The dump line in the making: 16 bytes raw and decoded, as hex and as
     // characters.
     int m_debugCount = 0;

@@ -1,12 +1,12 @@
 #include "MiddleBridge.h"
 
-#include <system/network/LineClock.h>
 #include <system/network/LineSocket.h>
 #include <system/network/SlotTable.h>
 
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -32,8 +32,6 @@ MiddleBridge::MiddleBridge(QObject* parent)
         m_sides[side].label = sideName(side) + u' ';
         connect(&m_sides[side].listener, &QTcpServer::newConnection, this, [this, side] { acceptPending(side); });
     }
-    m_checkTimer.setInterval(CheckIntervalMs);
-    connect(&m_checkTimer, &QTimer::timeout, this, &MiddleBridge::CheckLinks);
 }
 
 MiddleBridge::~MiddleBridge()
@@ -51,16 +49,6 @@ void MiddleBridge::setPorts(quint16 serverSidePort, quint16 clientSidePort)
     m_sides[ClientSide].port = clientSidePort;
 }
 
-void MiddleBridge::setLineClock(LineClock* clock)
-{
-    m_clock = clock;
-}
-
-qint64 MiddleBridge::now() const
-{
-    return (m_clock ? m_clock.data() : LineClock::steady())->msecs();
-}
-
 QString MiddleBridge::announcementOf(Side side)
 {
     return side == ServerSide ? QString(Command::ServerConnected) : QString(Command::ClientConnected);
@@ -71,7 +59,7 @@ Status MiddleBridge::Start()
     for (Side side : {ServerSide, ClientSide})
         if (Status listening = listen(side); !listening)
             return listening;
-    m_checkTimer.start();
+    m_checkTimer.startEvery(CheckIntervalMs);
     return Status::success();
 }
 
@@ -113,7 +101,7 @@ void MiddleBridge::acceptPending(Side side)
         data.host.clear();
         data.buffer.clear();
         data.buffer.setLimit(MainLine::ReceiveBuffer::LoginLimit);
-        data.acceptedAt = data.lastHeard = now();
+        data.acceptedAt = data.lastHeard = m_checkTimer.msecs();
         data.nonce = BridgeLine::newNonce();
         connect(socket, &QTcpSocket::readyRead, this, [this, side, socket] { readLink(side, socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, side, socket] {
@@ -134,7 +122,7 @@ void MiddleBridge::readLink(Side side, QTcpSocket* link)
     SideData& data = m_sides[side];
     if (data.link != link)
         return;
-    data.lastHeard = now();
+    data.lastHeard = m_checkTimer.msecs();
     if (!data.buffer.append(link->readAll())) {
         drop(side);
         return;
@@ -263,7 +251,7 @@ void MiddleBridge::drop(Side side)
 
 void MiddleBridge::CheckLinks()
 {
-    const qint64 time = now();
+    const qint64 time = m_checkTimer.msecs();
     for (Side side : {ServerSide, ClientSide}) {
         const SideData& data = m_sides[side];
         if (data.state == Accepted && time - data.acceptedAt >= AnnounceTimeoutMs)

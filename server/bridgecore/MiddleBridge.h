@@ -2,6 +2,7 @@
 
 #include "BridgeLine.h"
 
+#include <system/network/LineClock.h>
 #include <system/network/MainLineMessage.h>
 
 #include <common/Result.h>
@@ -11,11 +12,8 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <array>
-
-class LineClock;
 
 // The middle of the bridge set: waits for one link from each bridge end,
 // checks that each end knows the shared secret, announces the ends to each
@@ -44,9 +42,10 @@ public:
     void setPorts(quint16 serverSidePort, quint16 clientSidePort);
     // The secret both ends must prove; held here only.
     void setSecret(const QString& secret) { m_secret = secret; }
-    // The steady time the time-outs are measured with; the process's own
-    // steady clock unless a test brings one that it advances.
-    void setLineClock(LineClock* clock);
+    // The steady time the time-outs are measured with, and the check runs
+    // on; the process's own steady clock unless a test brings one that it
+    // advances.
+    void setLineClock(LineClock* clock) { m_checkTimer.setClock(clock); }
 
     // Listens for the server side, then for the client side; the first
     // that fails ends the start with the operator's message.
@@ -68,7 +67,7 @@ public:
     void DropClientSide() { drop(ClientSide); }
 
     // Drops links that never announced in time or have gone silent; the
-    // check timer runs it, tests call it after moving their clock.
+    // check timer runs it once every period of the line clock.
     void CheckLinks();
 
 signals:
@@ -92,7 +91,6 @@ private:
 
     static Side other(Side side) { return side == ServerSide ? ClientSide : ServerSide; }
     static QString announcementOf(Side side);
-    qint64 now() const;
     Status listen(Side side);
     void acceptPending(Side side);
     void readLink(Side side, QTcpSocket* link);
@@ -105,7 +103,6 @@ private:
 
     std::array<SideData, 2> m_sides;
     QString m_secret;
-    QPointer<LineClock> m_clock;
-    QTimer m_checkTimer;
+    LineClock::Timer m_checkTimer{[this] { CheckLinks(); }};
     bool m_closing = false;
 };

@@ -50,11 +50,7 @@ SlotTable::SlotTable(Dispatch dispatch, QObject* parent)
     : QObject(parent)
     , m_dispatch(dispatch)
     , m_listener(new QTcpServer(this))
-    , m_clock(LineClock::steady())
-    , m_restTimer(new QTimer(this))
 {
-    m_restTimer->setSingleShot(true);
-    connect(m_restTimer, &QTimer::timeout, this, &SlotTable::endRestWhenDue);
 }
 
 SlotTable::~SlotTable()
@@ -64,17 +60,14 @@ SlotTable::~SlotTable()
 
 void SlotTable::setLineClock(LineClock* clock)
 {
-    m_clock = clock ? clock : LineClock::steady();
-    // A test's clock moves by hand: a rest it passed ends then.
-    disconnect(m_clockAdvanced);
-    m_clockAdvanced = connect(m_clock, &LineClock::advanced, this, &SlotTable::endRestWhenDue);
+    m_restTimer.setClock(clock);
 }
 
 qint64 SlotTable::now() const
 {
     if (m_timeSource)
         return m_timeSource();
-    return m_clock ? m_clock->msecs() : LineClock::steady()->msecs();
+    return m_restTimer.msecs();
 }
 
 void SlotTable::setLoginReading(LoginReading reading)
@@ -136,7 +129,7 @@ void SlotTable::restAccepting()
     m_resting = true;
     m_restUntil = now() + AcceptRestMs;
     updateAccepting();
-    m_restTimer->start(AcceptRestMs);
+    m_restTimer.start(AcceptRestMs);
 }
 
 void SlotTable::endRestWhenDue()
@@ -145,13 +138,11 @@ void SlotTable::endRestWhenDue()
         return;
     const qint64 left = m_restUntil - now();
     if (left > 0) {
-        // A clock that moves only by hand ends the rest when it is moved.
-        if (m_timeSource || !m_clock || !m_clock->isManual())
-            m_restTimer->start(int(left));
+        m_restTimer.start(left);
         return;
     }
     m_resting = false;
-    m_restTimer->stop();
+    m_restTimer.stop();
     updateAccepting();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Admission.h"
+#include "LineClock.h"
 #include "MainLineMessage.h"
 #include "SendQueue.h"
 
@@ -19,12 +20,10 @@
 #include <utility>
 #include <vector>
 
-class LineClock;
 class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
 class QSocketNotifier;
-class QTimer;
 
 // The station slots of a listener, for the main-line server, the router and
 // the sub-line server alike: the admission says which link holds a slot and
@@ -317,7 +316,6 @@ private:
     Slot m_nowhere; // what slot() gives for a number out of range
     qint32 m_slotCount = 0;
     quint64 m_connections = 0;
-    QPointer<LineClock> m_clock;
     qint64 m_sendQueueLimit = SendQueueLimit;
     std::function<qint64()> m_timeSource;
     Admission m_admission;
@@ -327,9 +325,8 @@ private:
     bool m_ownerPaused = false;   // the owner holds new links back
     bool m_resting = false;       // out of descriptors: accepting rests
     qint64 m_restUntil = 0;       // on the line's clock
-    QTimer* m_restTimer = nullptr;
+    LineClock::Timer m_restTimer{[this] { endRestWhenDue(); }};
     QSocketNotifier* m_acceptNotifier = nullptr; // the listener's, while it listens
-    QMetaObject::Connection m_clockAdvanced;
     int m_crowdPeak = 0;          // links not logged in since memory was last given back
     Admission::Moves m_deferred; // decided while moves were being carried out
     int m_writing = 0; // writes under way; a socket may report in the middle

@@ -145,8 +145,13 @@ void MtrSimulator::answerHistory(quint32 package)
         return;
     MtrMessages::DataMessage history = it.value();
     history.terminal = m_terminalId;
-    if (!m_historyKeepsHeadSum)
+    if (!m_historyKeepsHeadSum || m_historyBare)
         history.headSum = 0;
+    if (m_historyBare) {
+        history.week = 0;
+        history.year = 0;
+        history.text.clear();
+    }
     send(history.build());
 }
 

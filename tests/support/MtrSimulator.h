@@ -20,7 +20,8 @@ class PseudoTerminal;
 // first package of each session and a clock. "/ST" is answered with a status
 // message; "/GB" and a package number (4 bytes, least significant first)
 // with that package as a history message (head sum 0, or the card's own
-// head sum as an MTR4 sends it), nothing when it is not in memory; "/SC" and
+// head sum as an MTR4 sends it, or bare: the card's production week and year
+// 0 and its texts blank as well), nothing when it is not in memory; "/SC" and
 // six bytes set the clock; "/CL" starts a new session. A card punched on it
 // is kept and sent at once as a real-time message. Package numbers are
 // unsigned and follow each other across a wrap from 2^32 - 1 to 0, as an
@@ -47,6 +48,11 @@ public:
     void clearMemory();
     // An MTR4 answers "/GB" with the card's head sum as it was read.
     void setHistoryKeepsHeadSum(bool on) { m_historyKeepsHeadSum = on; }
+    // A package fetched from memory comes back bare, as the public
+    // description of the line gives it: production week 0, production year
+    // 0, head sum 0 and the 56 text characters all spaces; the stamp, card
+    // and punches as they were read.
+    void setHistoryBare(bool on) { m_historyBare = on; }
     // The terminal's own id, in every message it sends (77 unless set).
     void setTerminalId(int id) { m_terminalId = id; }
     int terminalId() const { return m_terminalId; }
@@ -96,6 +102,7 @@ private:
     // Package numbers in the order they were stored, oldest first.
     std::deque<quint32> m_order;
     bool m_historyKeepsHeadSum = false;
+    bool m_historyBare = false;
     int m_terminalId = 77;
     std::vector<quint32> m_sessionStarts;
     quint32 m_forgottenBelow = 0;

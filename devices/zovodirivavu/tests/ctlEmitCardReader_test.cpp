@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -275,6 +277,58 @@ TEST_F(ReaderTest, AnUnchangedCardLaidAgainIsReadAgainAfterThreeSeconds)
         EXPECT_EQ(log.cards.size(), lay.cardsAfter);
     }
     EXPECT_EQ(log.cards.last()->ReadDate(), EcardText::fromDateTime(clock));
+}
+
+// The station's reading loop held up (a slow disk, a long redraw) while the
+// unit sent a card's second copy: once the loop goes on, the look for a
+// silence may come before the port's notice of the bytes that waited, as
+// nothing orders the two. The line was never silent, and the card is read
+// from its two copies. Beside it, a card lifted after its first copy and
+// laid again once the line kept a silence: its copy after the silence makes
+// no pair with the one before it, and the next one does.
+TEST_F(ReaderTest, ALookForASilenceReadsWhatWaitsOnTheLineFirst)
+{
+    LineClock steady;
+    steady.setManual(true);
+    reader.setLineClock(&steady);
+    reader.setHardwareType(mehtReadingUnit);
+    reader.Connect();
+    const auto readAll = [&] {
+        ASSERT_TRUE(waitUntil([&] { return pty->unread() == 0; }));
+        settle();
+    };
+    struct Row {
+        const char* name;
+        bool heldUp;
+        int card;
+    };
+    const Row rows[] = {{"held up while the second copy came", true, 4321},
+                        {"lifted after the first copy", false, 4322}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.cards.clear();
+        const QByteArray copy = Emit250FrameBuilder().card(row.card).slot(1, 0, 0).slot(2, 31, 125).wire();
+        pty->write(copy);
+        readAll();
+        if (row.heldUp) {
+            // The copy waits on the line, unread, while the loop is held up.
+            pty->write(copy);
+            for (int spin = 0; spin < 10000000 && pty->unread() < copy.size(); ++spin)
+                QThread::yieldCurrentThread();
+            ASSERT_EQ(pty->unread(), copy.size());
+            steady.advance(2 * clsEmitReadingBinary::SilenceMs);
+        } else {
+            steady.advance(2 * clsEmitReadingBinary::SilenceMs);
+            pty->write(copy);
+        }
+        readAll();
+        EXPECT_EQ(log.cards.size(), row.heldUp ? 1 : 0);
+        pty->write(copy);
+        readAll();
+        ASSERT_EQ(log.cards.size(), 1);
+        EXPECT_EQ(log.cards.first()->CardNumber(), row.card);
+        steady.advance(2 * clsEmitReadingBinary::SilenceMs);
+    }
 }
 
 // A terminal simulated on the pseudo-terminal.
@@ -844,6 +898,25 @@ MtrMessages::DataMessage punchOf(int card)
     return read;
 }
 
+// The card numbers of the reads registered, in the order they came.
+QList<int> registeredCards(const EmitEventLog& events)
+{
+    QList<int> cards;
+    for (const EmitCardDataPtr& card : events.cards)
+        cards << card->CardNumber();
+    return cards;
+}
+
+// Asks for a status and waits for it: it comes back after every request the
+// reader had to make before it.
+void quiet(ctlEmitCardReader& reader, const EmitEventLog& events)
+{
+    const qsizetype statuses = events.statuses.size();
+    reader.RequestStatus();
+    EXPECT_TRUE(waitUntil([&] { return events.statuses.size() > statuses; }));
+    settle();
+}
+
 } // namespace
 
 // Terminal A (packages 1 to a) gives a read; then its cable is pulled and
@@ -903,20 +976,10 @@ TEST_F(ReaderTest, OnlyTheTerminalThatWasLostIsCaughtUpAndASpareIsMetAfresh)
         fresh.setComPort(ComNumber);
         fresh.setHardwareType(mehtMtr);
         EmitEventLog events(&fresh);
-        const auto registered = [&events] {
-            QList<int> cards;
-            for (const EmitCardDataPtr& card : events.cards)
-                cards << card->CardNumber();
-            return cards;
-        };
+        const auto registered = [&events] { return registeredCards(events); };
         // Every request the reader has to make is answered once a status
         // asked for now has come back.
-        const auto quiet = [&] {
-            const qsizetype statuses = events.statuses.size();
-            fresh.RequestStatus();
-            EXPECT_TRUE(waitUntil([&] { return events.statuses.size() > statuses; }));
-            settle();
-        };
+        const auto quiet = [&] { ::quiet(fresh, events); };
         fresh.Connect();
         ASSERT_TRUE(waitUntil([&] { return fresh.LatestStatusMessage() != nullptr; }));
         expected << nextCard;
@@ -1102,13 +1165,7 @@ protected:
         settle();
     }
 
-    QList<int> registered() const
-    {
-        QList<int> cards;
-        for (const EmitCardDataPtr& card : log.cards)
-            cards << card->CardNumber();
-        return cards;
-    }
+    QList<int> registered() const { return registeredCards(log); }
     // Each card punched registered once: a read made as a terminal comes
     // back may come before the reads it owes from while it was away.
     ::testing::AssertionResult eachPunchedOnce() const
@@ -1152,13 +1209,7 @@ protected:
     }
     // Every request the reader has to make is answered once a status asked
     // for now has come back.
-    void quiet()
-    {
-        const qsizetype statuses = log.statuses.size();
-        reader.RequestStatus();
-        EXPECT_TRUE(waitUntil([&] { return log.statuses.size() > statuses; }));
-        settle();
-    }
+    void quiet() { ::quiet(reader, log); }
 
     SerialCable cable;
     MtrSimulator terminalA{cable.device()};
@@ -1325,6 +1376,148 @@ TEST_F(TwoTerminals, ATerminalClearedWhileAwayAndUsedForMoreReadsIsCaughtUpFromI
         quiet();
         EXPECT_TRUE(eachPunchedOnce());
         EXPECT_EQ(reader.RecentPackageNumber(), terminalA.recentPackage());
+    }
+}
+
+// A terminal comes back to the line after the station registered a read of
+// it: its cable pulled and plugged in again (with or without reads made
+// while it was away), the spare in its place for a while, or its memory
+// erased while it was away (and used for fewer or more reads than it had
+// given). It holds the morning's reads, made before the station's first
+// connect, which no plan may register. Whether the read it gave last is
+// still in its memory is told from what the read is, not from how its
+// answer is shaped: each plan runs with answers from memory whose head sum
+// is 0, whose head sum is kept, and bare ones with production week, year
+// and texts blank. The oracle is the list of cards punched since the
+// connect, each registered once.
+TEST_F(ReaderTest, ATerminalThatComesBackRegistersOnlyTheReadsItOwes)
+{
+    enum class Plan { Replugged, ReplugNothingRead, SpareAfterLostLine, SpareBehindOpenLine, ClearedFewer, ClearedMore };
+    struct Row {
+        const char* name;
+        Plan plan;
+    };
+    const Row plans[] = {
+        {"replugged after a real-time read, two reads while away", Plan::Replugged},
+        {"replugged after a real-time read, nothing read while away", Plan::ReplugNothingRead},
+        {"A, the spare after a lost line, A", Plan::SpareAfterLostLine},
+        {"A, the spare behind an open line, A", Plan::SpareBehindOpenLine},
+        {"erased while away, fewer reads since", Plan::ClearedFewer},
+        {"erased while away, more reads since than before", Plan::ClearedMore},
+    };
+    struct Shape {
+        const char* name;
+        bool keepsHeadSum;
+        bool bare;
+    };
+    const Shape shapes[] = {
+        {"head sum 0", false, false}, {"head sum kept", true, false}, {"bare", false, true}};
+    for (const Shape& shape : shapes) {
+        for (const Row& row : plans) {
+            SCOPED_TRACE(QStringLiteral("%1, answers %2").arg(QLatin1String(row.name), QLatin1String(shape.name)).toStdString());
+            SerialCable cable;
+            ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
+            MtrSimulator terminal(cable.device());
+            terminal.setHistoryKeepsHeadSum(shape.keepsHeadSum);
+            terminal.setHistoryBare(shape.bare);
+            for (int n = 1; n <= 5; ++n) {
+                MtrMessages::DataMessage morning = punchOf(710000 + n);
+                morning.package = quint32(n);
+                morning.stamp = {26, 5, 3, 8, 10 * n, 0, 0};
+                terminal.store(morning);
+            }
+            terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+            MtrSimulator spare(cable.device());
+            spare.plugInto(nullptr);
+            spare.setTerminalId(90);
+            spare.setHistoryKeepsHeadSum(shape.keepsHeadSum);
+            spare.setHistoryBare(shape.bare);
+            spare.storeRange(1, 40, {25, 10, 12, 9, 0, 0, 0});
+
+            ctlEmitCardReader fresh;
+            fresh.setComPort(ComNumber);
+            fresh.setHardwareType(mehtMtr);
+            EmitEventLog events(&fresh);
+            QList<int> punched;
+            // Reads of a terminal off the line, owed until it is back.
+            int owed = 0;
+            int nextCard = 720001;
+            const auto punch = [&](MtrSimulator& on, int count) {
+                for (int i = 0; i < count; ++i) {
+                    punched << nextCard;
+                    on.punch(punchOf(nextCard++));
+                }
+            };
+            // A terminal swapped in behind an open line speaks up only when
+            // asked.
+            const auto allIn = [&] {
+                quiet(fresh, events);
+                EXPECT_TRUE(waitUntil([&] { return events.cards.size() >= punched.size() - owed; }));
+                quiet(fresh, events);
+            };
+            const auto pullCable = [&] {
+                cable.pull();
+                ASSERT_TRUE(waitUntil([&] { return fresh.lineKeeper().isLost(); }));
+            };
+            const auto plugInto = [&](MtrSimulator& on) {
+                cable.plugIn();
+                on.plugInto(&cable.device());
+                fresh.lineKeeper().retryNow();
+                ASSERT_FALSE(fresh.lineKeeper().isLost());
+            };
+
+            fresh.Connect();
+            ASSERT_TRUE(waitUntil([&] { return fresh.LatestStatusMessage() != nullptr; }));
+            allIn();
+            punch(terminal, 2);
+            allIn();
+            switch (row.plan) {
+            case Plan::Replugged:
+            case Plan::ReplugNothingRead:
+                pullCable();
+                punch(terminal, row.plan == Plan::Replugged ? 2 : 0);
+                plugInto(terminal);
+                break;
+            case Plan::SpareAfterLostLine:
+            case Plan::SpareBehindOpenLine:
+                if (row.plan == Plan::SpareAfterLostLine) {
+                    pullCable();
+                    plugInto(spare);
+                } else {
+                    terminal.plugInto(nullptr);
+                    spare.plugInto(&cable.device());
+                }
+                allIn();
+                punch(terminal, 2);
+                owed = 2;
+                punch(spare, 1);
+                allIn();
+                owed = 0;
+                if (row.plan == Plan::SpareAfterLostLine) {
+                    pullCable();
+                    plugInto(terminal);
+                } else {
+                    spare.plugInto(nullptr);
+                    terminal.plugInto(&cable.device());
+                }
+                break;
+            case Plan::ClearedFewer:
+            case Plan::ClearedMore:
+                pullCable();
+                terminal.clearMemory();
+                punch(terminal, row.plan == Plan::ClearedFewer ? 3 : 12);
+                plugInto(terminal);
+                break;
+            }
+            allIn();
+            punch(terminal, 1);
+            allIn();
+            QList<int> registered = registeredCards(events);
+            std::sort(registered.begin(), registered.end());
+            std::sort(punched.begin(), punched.end());
+            EXPECT_EQ(registered, punched);
+            EXPECT_EQ(fresh.RecentPackageNumber(), terminal.recentPackage());
+        }
     }
 }
 

@@ -194,6 +194,72 @@ TEST_F(ctlEcard250ReaderTest, AnotherTerminalBehindTheCableIsToldAndItsOldReadsS
     }
 }
 
+// A terminal whose answers from memory come back bare (production week and
+// year 0, texts blank) replugged after a read, once with nothing read while
+// it was away and once with a read: the station gets the reads made since
+// it connected, each once, and none of the morning's reads the terminal
+// still holds.
+TEST_F(ctlEcard250ReaderTest, ARepluggedTerminalWithBareAnswersGivesOnlyItsNewReads)
+{
+    for (const int whileAway : {0, 1}) {
+        SCOPED_TRACE(whileAway);
+        SerialCable cable;
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM6", cable.path()).ok());
+        m_reader = std::make_unique<ctlEcard250Reader>();
+        m_reader->setComPort(6);
+        m_reader->setHardwareType(mehtMtr);
+        QSignalSpy got(m_reader.get(), &ctlEcard250Reader::GotCardData);
+        QSignalSpy statuses(m_reader.get(), &ctlEcard250Reader::GotMtrStatusMessage);
+        MtrSimulator terminal(cable.device());
+        terminal.setHistoryBare(true);
+        for (int n = 1; n <= 5; ++n) {
+            MtrMessages::DataMessage morning;
+            morning.package = quint32(n);
+            morning.card = 710000 + n;
+            morning.stamp = {26, 5, 3, 8, 10 * n, 0, 0};
+            morning.slot(1, 0, 0).slot(2, 31, 300 + n);
+            terminal.store(morning);
+        }
+        const auto settled = [&] {
+            const qsizetype before = statuses.count();
+            m_reader->RequestStatus();
+            ASSERT_TRUE(ServerProcess::waitFor([&] { return statuses.count() > before; }));
+            settle();
+        };
+        QList<int> punched;
+        const auto punch = [&](int card) {
+            MtrMessages::DataMessage read;
+            read.card = card;
+            read.slot(1, 0, 0).slot(2, 31, card % 500);
+            punched << card;
+            terminal.punch(read);
+        };
+        m_reader->button()->click();
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return statuses.count() == 1; }));
+        settled();
+        punch(720001);
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == 1; }));
+        SerialLineKeeper& keeper = m_reader->ZovodIrivavuObject()->ReadingServiceObject()->lineKeeper();
+
+        cable.pull();
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return keeper.isLost(); }));
+        for (int i = 0; i < whileAway; ++i)
+            punch(720002 + i);
+        cable.plugIn();
+        terminal.plugInto(&cable.device());
+        keeper.retryNow();
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() >= punched.size(); }));
+        settled();
+        punch(720009);
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() >= punched.size(); }));
+        settled();
+        QList<int> cards;
+        for (const QList<QVariant>& event : std::as_const(got))
+            cards << event.at(0).value<EmitCardDataPtr>()->CardNumber();
+        EXPECT_EQ(cards, punched);
+    }
+}
+
 TEST_F(ctlEcard250ReaderTest, APortThatCannotOpenShowsTheFailureAndFreesTheChoices)
 {
     ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM5", m_config.path() + "/no-such-device").ok());
