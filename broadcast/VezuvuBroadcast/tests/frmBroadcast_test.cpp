@@ -11,6 +11,7 @@
 #include <platform/clock/ProgramClock.h>
 #include <system/client/frmLogin.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <tests/support/MenuHover.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/ScreenSize.h>
 #include <tests/support/WindowFit.h>
@@ -132,6 +133,9 @@ TEST_F(frmBroadcastProgram, ItStartsAndConnectsWithTheWholeCommandLine)
     join();
     EXPECT_TRUE(viewMenu->isEnabled());
     EXPECT_EQ(window()->StatusText(), "サーバに接続中： Server");
+    // The server stays named while the operator looks through the menus.
+    HoverMenus(*window());
+    EXPECT_TRUE(ShownStatusTexts(*window()->statusBar()).contains("サーバに接続中： Server"));
 }
 
 TEST_F(frmBroadcastProgram, StatusTextsFollowTheDataModel)

@@ -5,6 +5,7 @@
 #include <server/bridgecore/frmBridgeClientSide.h>
 #include <server/bridgecore/frmBridgeServerSide.h>
 #include <server/bridgecore/BridgeClientSide.h>
+#include <tests/support/MenuHover.h>
 #include <tests/support/WindowFit.h>
 
 #include <QAction>
@@ -90,6 +91,24 @@ TEST(frmBridgeEnd, FollowsTheMainLineAndTheBridgeLink)
     end.NetworkDisconnect();
     EXPECT_FALSE(shown(window.picMain()));
     EXPECT_TRUE(window.lblSyncTag()->text().isEmpty());
+}
+
+TEST(frmBridgeEnd, BothEndsKeepTheirLineWhileTheMenusAreHovered)
+{
+    BridgeServerSide serverEnd;
+    frmBridgeServerSide serverWindow(serverEnd);
+    BridgeClientSide clientEnd;
+    frmBridgeClientSide clientWindow(clientEnd);
+    for (auto [end, window] : {std::pair<BridgeEnd*, frmBridgeEnd*>{&serverEnd, &serverWindow},
+                               std::pair<BridgeEnd*, frmBridgeEnd*>{&clientEnd, &clientWindow}}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->show();
+        HoverMenus(*window);
+        EXPECT_TRUE(ShownStatusTexts(*window->statusBar()).contains(QStringLiteral("ネットワークに接続していません")));
+        end->NetworkConnect(QStringLiteral("Srv"));
+        HoverMenus(*window);
+        EXPECT_TRUE(ShownStatusTexts(*window->statusBar()).contains(QStringLiteral("Srv に接続しました")));
+    }
 }
 
 TEST(frmBridgeEnd, TheClientSideWindowHasItsOwnCaption)
