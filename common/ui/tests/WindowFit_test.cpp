@@ -750,6 +750,21 @@ TEST_P(WindowFitCheck, ATextBoxShowsEachLineWhole)
          [&](QWidget& w) { firstLineOnly(w, Qt::ScrollBarAsNeeded); }, ""},
     });
 
+    // A box made to show a short text whole shows every line of it without
+    // scrolling, scroll bar or not.
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "as tall as its text" : "its first line only, with a scroll bar");
+        QWidget window;
+        window.resize(600, 400);
+        if (whole)
+            box(window, -1);
+        else
+            firstLineOnly(window, Qt::ScrollBarAsNeeded);
+        window.show();
+        expectFound(WindowFit::WholeTextFaults(*window.findChild<QPlainTextEdit*>()).join(u'\n'), whole,
+                    QStringLiteral("is hidden below the box's foot"));
+    }
+
     // A box whose window grows with its text shows them all, scroll bar or
     // not, while the screen has room.
     for (const bool grown : {false, true}) {
@@ -784,6 +799,8 @@ TEST_P(WindowFitCheck, AStatusBarShowsItsMessageWhole)
         window.resize(advance(window.statusBar()->font(), message) + row.width, 200);
         window.show();
         expectFound(WindowFit::StatusFaults(*window.statusBar()).join(u'\n'), !row.cut, message);
+        // Every window check judges it.
+        expectFound(WindowFit::Faults(window).join(u'\n'), !row.cut, message);
     }
 }
 
