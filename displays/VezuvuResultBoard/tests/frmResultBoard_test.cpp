@@ -543,6 +543,8 @@ TEST_P(ResultBoardFit, EveryTextOfTheWindowShowsWhole)
     EXPECT_EQ(WindowFit::Faults(world.window()).join(u'\n').toStdString(), "") << "off the line";
     world.join();
     EXPECT_EQ(WindowFit::Faults(world.window()).join(u'\n').toStdString(), "") << "on the line";
+    HoverMenus(world.window());
+    EXPECT_EQ(WindowFit::Faults(world.window()).join(u'\n').toStdString(), "") << "after the menus were hovered";
 }
 
 } // namespace

@@ -220,6 +220,8 @@ TEST_P(frmScoreMonitorFit, EveryTextOfTheWindowShowsWhole)
     EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "off the line";
     world.join({QStringLiteral("4,M21,10:03:00,504,伊藤次郎,,30,名古屋大学ＯＬＣ")});
     EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "on the line";
+    HoverMenus(window());
+    EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "after the menus were hovered";
     // Runners back with their scores, a long club name and finish times.
     world.cardRead(4, {31, 32});
     world.cardRead(2, {31});

@@ -146,6 +146,8 @@ TEST_P(frmBridgeFit, EveryTextOfTheWindowsShowsWhole)
     EXPECT_EQ(WindowFit::Faults(serverWindow).join(u'\n').toStdString(), "") << "off the line";
     serverEnd.NetworkConnect(QStringLiteral("Srv"));
     EXPECT_EQ(WindowFit::Faults(serverWindow).join(u'\n').toStdString(), "") << "on the line";
+    HoverMenus(serverWindow);
+    EXPECT_EQ(WindowFit::Faults(serverWindow).join(u'\n').toStdString(), "") << "after the menus were hovered";
 
     BridgeClientSide clientEnd;
     frmBridgeClientSide clientWindow(clientEnd);
