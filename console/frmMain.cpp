@@ -10,6 +10,7 @@
 #include <console/screen/frmCustomShortCut.h>
 
 #include <common/ui/CbasWinAPI.h>
+#include <common/ui/StatusLine.h>
 #include <common/ui/basCommonGeneral.h>
 
 #include <QAction>
@@ -142,9 +143,7 @@ void frmMain::buildMainArea()
     status->setSizeGripEnabled(false);
     status->setMouseTracking(true);
     status->installEventFilter(this);
-    m_lblInfo = new QLabel(status);
-    m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
-    status->addWidget(m_lblInfo, 1);
+    m_lblInfo = StatusLine::Add(*status, QStringLiteral("lblInfo"));
     setStatusBar(status);
     setMouseTracking(true);
     // Shown once the line is up: an empty area says nothing is loaded.

@@ -17,6 +17,7 @@
 #include "frmBroadcastTimeWatcher.h"
 
 #include <common/ui/CbasWinAPI.h>
+#include <common/ui/StatusLine.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -372,12 +373,12 @@ void frmBroadcast::networkDisconnect()
 
 void frmBroadcast::setStatus(const QString& text)
 {
-    statusBar()->showMessage(text);
+    StatusLine::Show(*statusBar(), text);
 }
 
 QString frmBroadcast::StatusText() const
 {
-    return statusBar()->currentMessage();
+    return StatusLine::Text(*statusBar());
 }
 
 QString frmBroadcast::serverText() const

@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStatusBar>
 #include <QLineEdit>
 #include <QList>
 #include <QStringList>
@@ -433,26 +432,6 @@ int BottomOf(const QList<QWidget*>& widgets)
     for (const QWidget* widget : widgets)
         bottom = std::max(bottom, widget->geometry().bottom() + 1);
     return bottom;
-}
-
-namespace {
-
-struct StatusBarLayout : QStatusBar {
-    using QStatusBar::reformat;
-};
-
-} // namespace
-
-int StatusMessageWidth(const QStatusBar& bar, const QString& message)
-{
-    // A status bar lays its widgets out only as it shows: before, its least
-    // width would hold none of them.
-    (const_cast<QStatusBar&>(bar).*static_cast<void (QStatusBar::*)()>(&StatusBarLayout::reformat))();
-    // Its least width holds those widgets, its margins and the gaps before
-    // them, where a message ends (a size grip only once it shows); a
-    // message starts 6 pixels in.
-    constexpr int MessageLeft = 6;
-    return bar.minimumSizeHint().width() + MessageLeft + TextSize(bar, message).width();
 }
 
 QSize SizeSoFar(const QWidget& window)

@@ -12,7 +12,6 @@ class QFont;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QStatusBar;
 class QString;
 class QWidget;
 
@@ -119,12 +118,6 @@ void FitRow(const QList<QWidget*>& row);
 // The lowest bottom edge of the widgets, plus one: where a control placed
 // below them may start.
 int BottomOf(const QList<QWidget*>& widgets);
-
-// Pixels a status bar needs to show the message whole as showMessage draws
-// it: from Qt's offset at the bar's left end up to the widgets the bar
-// keeps beside a message, those at their least size. A bar not yet shown
-// leaves out its size grip: measure again once it shows.
-int StatusMessageWidth(const QStatusBar& bar, const QString& message);
 
 // The size a window was given so far, the floor it grows from; none before
 // it was first sized, when it has only Qt's default size, which is no

@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace CbasWinAPI {
 
 QString GetRegString(RegistryRoot, const QString& subKey, const QString& valueName)
@@ -48,8 +50,13 @@ void GetWorkArea(qint32& left, qint32& top, qint32& width, qint32& height)
 
 namespace {
 
-// Fits its window to the work area, and again whenever the window's frame
-// changes while the window still has the size it was given.
+// Fits its window to the work area, and again whenever the window system
+// tells a new frame, until the operator takes the window: moves it or sizes
+// it. A window manager answers a request with a geometry of its own (at a
+// fractional desktop scale a whole-screen size comes back a pixel or two
+// off, and some managers cut a window to the work area before they frame
+// it) and tells the frame only after that; such an answer is the window
+// system's, never the operator's, so the frame that follows still refits.
 class WorkAreaFit : public QObject {
 public:
     explicit WorkAreaFit(QWidget& window) : QObject(&window), m_window(window)
@@ -62,7 +69,7 @@ public:
 
     void fit()
     {
-        if (m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        if (!normal())
             return;
         qint32 left = 0;
         qint32 top = 0;
@@ -71,6 +78,8 @@ public:
         GetWorkArea(left, top, width, height);
         if (width <= 0 || height <= 0)
             return;
+        m_taken = false;
+        m_area = QRect(left, top, width, height);
         m_frame = frame();
         m_given = QSize(width - m_frame.left() - m_frame.right(), height - m_frame.top() - m_frame.bottom());
         // A window's position is its frame's.
@@ -83,8 +92,12 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (watched == &m_window && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
-            m_window.isVisible() && m_window.size() == m_given && frame() != m_frame)
-            fit();
+            !m_taken && m_window.isVisible() && normal()) {
+            if (frame() != m_frame)
+                fit();
+            else if (!answered())
+                m_taken = true;
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -95,9 +108,30 @@ private:
         return handle ? handle->frameMargins() : QMargins();
     }
 
+    bool normal() const
+    {
+        return !(m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+
+    // Whether the window stands as the window system may answer the fit:
+    // at the work area's corner, no larger than given but for its rounding
+    // of the size; a window moved away or grown is the operator's.
+    bool answered() const
+    {
+        // A device pixel or two, never more than two of the window's.
+        constexpr int Rounding = 2;
+        const QPoint corner = m_window.pos();
+        const QSize size = m_window.size();
+        return std::abs(corner.x() - m_area.left()) <= Rounding && std::abs(corner.y() - m_area.top()) <= Rounding &&
+               size.width() <= m_given.width() + Rounding && size.height() <= m_given.height() + Rounding;
+    }
+
     QWidget& m_window;
+    QRect m_area;
     QMargins m_frame;
     QSize m_given;
+    // The operator has moved or sized the window: it stays where they put it.
+    bool m_taken = false;
 };
 
 } // namespace

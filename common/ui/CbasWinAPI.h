@@ -33,9 +33,10 @@ void GetWorkArea(qint32& left, qint32& top, qint32& width, qint32& height);
 
 // Puts a window in its normal state on the work area whole: its frame,
 // title bar and borders with it, from the area's top left corner to its
-// foot. A window manager tells a window's frame only once it shows, so the
-// window is fitted again as its frame becomes known, until the operator
-// moves or sizes it. A minimised, maximised or full-screen window stays.
+// foot. A window manager tells a window's frame only once it shows, often
+// after it answered the size asked with one of its own, so the window is
+// fitted again as its frame becomes known, until the operator moves or
+// sizes it. A minimised, maximised or full-screen window stays.
 void FitToWorkArea(QWidget& window);
 
 // Hands a document or folder to the desktop, which opens it with the

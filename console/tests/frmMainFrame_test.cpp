@@ -26,8 +26,10 @@ QRect onScreen(const QWidget& widget)
 }
 
 // The client console as an operator starts it on a laptop's or an old
-// desktop's screen, joined to the real server of the sample event.
-class frmMainFrame : public ::testing::TestWithParam<QSize> {
+// desktop's screen, joined to the real server of the sample event, under a
+// window manager that answers the window's first size a pixel off, as at a
+// fractional desktop scale, before it tells the frame.
+class frmMainFrame : public ::testing::TestWithParam<ScreenSize::Screen> {
 protected:
     ~frmMainFrame() override { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -47,12 +49,15 @@ protected:
         if (!m_program->Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}))
             return false;
         m_program->errorSystem()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
-        return ServerProcess::waitFor(
-            [this] { return m_program->network()->Connected() && !m_program->startUpWindow()->isVisible(); });
+        return ServerProcess::waitFor([this] {
+            return m_program->network()->Connected() && !m_program->startUpWindow()->isVisible() &&
+                   m_manager.framed(window());
+        }) && ScreenSize::Settled(window());
     }
     frmMain& window() { return *m_program->mainForm(); }
     QLabel* statusLabel(const char* name) { return window().statusBar()->findChild<QLabel*>(QLatin1String(name)); }
 
+    ScreenSize::WindowManager m_manager{[](const QRect& asked, const QRect&) { return asked.adjusted(0, 0, 0, 1); }};
     ConfigDirScope m_config;
     TestFiles::TempFolder m_locks;
     TestFiles::TempFolder m_programFolder;
@@ -60,7 +65,8 @@ protected:
     std::unique_ptr<basMain> m_program;
 };
 
-const QSize Screens[] = {QSize(1024, 768), QSize(1366, 768)};
+const ScreenSize::Screen Screens[] = {
+    {QSize(1024, 768)}, {QSize(1366, 768)}, {QSize(1366, 768), 150}, {QSize(1280, 800), 150}};
 
 INSTANTIATE_TEST_SUITE_P(Screens, frmMainFrame, ::testing::ValuesIn(Screens), ScreenSize::ParamName);
 
@@ -117,7 +123,7 @@ TEST_P(frmMainFrame, TheOperatorsPlaceAndSizeAndMaximisingAreKept)
     window().show();
     ASSERT_TRUE(ScreenSize::Settled(window()));
     EXPECT_TRUE(window().isMaximized());
-    EXPECT_EQ(window().frameGeometry(), window().screen()->availableGeometry());
+    EXPECT_TRUE(ScreenSize::FillsMaximised(window().frameGeometry(), window().screen()->availableGeometry()));
     ExpectPanelsTile(window());
 }
 

@@ -10,6 +10,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/ui/CbasControl.h>
+#include <common/ui/StatusLine.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainData.h>
 #include <data/main/clsMainDataEventReceiver.h>
@@ -293,12 +294,12 @@ void frmCategory::openPrintDialog()
 
 void frmCategory::setStatus(const QString& text)
 {
-    statusBar()->showMessage(text);
+    StatusLine::Show(*statusBar(), text);
 }
 
 QString frmCategory::StatusText() const
 {
-    return statusBar()->currentMessage();
+    return StatusLine::Text(*statusBar());
 }
 
 void frmCategory::closeEvent(QCloseEvent* event)

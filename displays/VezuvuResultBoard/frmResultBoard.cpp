@@ -3,6 +3,7 @@
 #include <common/CbasGeneral.h>
 #include <common/NumberText.h>
 #include <common/print/CclsPrintBook.h>
+#include <common/ui/StatusLine.h>
 #include <common/ui/basCommonGeneral.h>
 #include <common/print/frmPrintPreview.h>
 #include <controls/PrinterSetting/PrinterSetting.h>
@@ -240,7 +241,7 @@ void frmResultBoard::showDisconnected()
     m_mnuConnect->setEnabled(true);
     m_mnuDisconnect->setEnabled(false);
     m_panel->hide();
-    m_barStatus->showMessage(NotConnectedText);
+    StatusLine::Show(*m_barStatus, NotConnectedText);
     m_relayGoalQueue.clear();
 }
 
@@ -282,7 +283,7 @@ void frmResultBoard::showConnected()
 
     m_panel->show();
     const clsNetwork* network = m_objects.client ? m_objects.client->NetworkObject() : nullptr;
-    m_barStatus->showMessage((network ? network->ClientName(-1) : QString()) + ConnectedText);
+    StatusLine::Show(*m_barStatus, (network ? network->ClientName(-1) : QString()) + ConnectedText);
 }
 
 double frmResultBoard::rankLimit(int index) const
@@ -508,7 +509,7 @@ bool frmResultBoard::printSheet(const ResultSheet& given, bool automatic)
     // box that would hold back every sheet after it.
     const bool quiet = automatic && !preview;
     auto reportFailure = [this, &sheet](const QString& why) {
-        m_barStatus->showMessage(PrintFailedText + sheet.InfoLine);
+        StatusLine::Show(*m_barStatus, PrintFailedText + sheet.InfoLine);
         if (clsVezuvuErrorSystem* errors = m_objects.client ? m_objects.client->ErrorSystem() : nullptr)
             errors->AddNote(NoteTag + PrintFailedText + sheet.InfoLine + QStringLiteral(" (") + why + u')');
     };

@@ -6,6 +6,7 @@
 
 #include <common/ui/CbasControl.h>
 #include <common/ui/ColumnWidth.h>
+#include <common/ui/StatusLine.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <system/error/clsVezuvuErrorSystem.h>
@@ -152,7 +153,7 @@ void frmScoreMonitor::showConnected()
     if (m_lstClass->count() > 0)
         m_lstClass->setCurrentRow(0);
     m_picMain->show();
-    m_barBottom->showMessage((m_objects.network ? m_objects.network->ClientName(-1) : QString())
+    StatusLine::Show(*m_barBottom, (m_objects.network ? m_objects.network->ClientName(-1) : QString())
                              + QStringLiteral(" に接続しました"));
 }
 
@@ -162,7 +163,7 @@ void frmScoreMonitor::showDisconnected()
     m_mnuDisconnect->setEnabled(false);
     m_picMain->hide();
     m_lstClass->clear();
-    m_barBottom->showMessage(QStringLiteral("ネットワークに接続していません"));
+    StatusLine::Show(*m_barBottom, QStringLiteral("ネットワークに接続していません"));
 }
 
 void frmScoreMonitor::privateEvent(const QString& key, const QString&)

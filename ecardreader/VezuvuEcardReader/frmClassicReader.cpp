@@ -19,12 +19,12 @@
 #include <common/NumberText.h>
 #include <common/ui/CaptionFit.h>
 #include <common/ui/ElidedLabel.h>
+#include <common/ui/StatusLine.h>
 #include <common/ui/basCommonGeneral.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -315,19 +315,11 @@ void frmClassicReader::networkDisconnect()
     showStatus(QStringLiteral("ネットワークに接続していません"));
 }
 
-void frmClassicReader::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    // The status bar lays out its size grip only as it shows.
-    showStatus(statusBar()->currentMessage());
-}
-
 void frmClassicReader::showStatus(const QString& text)
 {
     // Before the panel shows, the window is no wider than its menu: the
     // status line widens it.
-    statusBar()->setMinimumWidth(std::max(statusBar()->minimumWidth(), CaptionFit::StatusMessageWidth(*statusBar(), text)));
-    statusBar()->showMessage(text);
+    StatusLine::Show(*statusBar(), text);
 }
 
 void frmClassicReader::readerConnected()

@@ -5,6 +5,7 @@
 #include "RelayWindowParts.h"
 
 #include <common/ui/ColumnWidth.h>
+#include <common/ui/StatusLine.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/relay/basRelay.h>
@@ -184,7 +185,7 @@ void frmRelayConfig::showDisconnected()
     m_mnuConnect->setEnabled(true);
     m_mnuDisconnect->setEnabled(false);
     m_picMain->hide();
-    m_barBottom->showMessage(QStringLiteral("ネットワークに接続していません"));
+    StatusLine::Show(*m_barBottom, QStringLiteral("ネットワークに接続していません"));
 }
 
 void frmRelayConfig::showConnected()
@@ -193,7 +194,7 @@ void frmRelayConfig::showConnected()
     m_mnuDisconnect->setEnabled(true);
     m_picMain->show();
     const clsNetwork* network = m_client ? m_client->NetworkObject() : nullptr;
-    m_barBottom->showMessage((network ? network->ClientName(-1) : QString()) + QStringLiteral(" に接続しました"));
+    StatusLine::Show(*m_barBottom, (network ? network->ClientName(-1) : QString()) + QStringLiteral(" に接続しました"));
     FillClassList();
 }
 

@@ -4,6 +4,7 @@
 #include "frmRelayTeamInfo.h"
 #include "frmRelayTeamMonitor.h"
 
+#include <common/ui/StatusLine.h>
 #include <common/ui/basCommonGeneral.h>
 #include <data/main/clsMainDataEventReceiver.h>
 #include <data/relay/basRelay.h>
@@ -152,7 +153,7 @@ void frmRelayMonitor::showConnected()
     for (QMenu* menu : {m_mnuWindow, m_mnuFile, m_mnuAdjust})
         menu->menuAction()->setEnabled(true);
     const clsNetwork* network = m_client ? m_client->NetworkObject() : nullptr;
-    m_barBottom->showMessage((network ? network->ClientName(-1) : QString()) + QStringLiteral(" に接続しました"));
+    StatusLine::Show(*m_barBottom, (network ? network->ClientName(-1) : QString()) + QStringLiteral(" に接続しました"));
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
     m_restorePending = true;
 }
@@ -163,7 +164,7 @@ void frmRelayMonitor::showDisconnected()
     m_mnuDisconnect->setEnabled(false);
     for (QMenu* menu : {m_mnuWindow, m_mnuFile, m_mnuAdjust})
         menu->menuAction()->setEnabled(false);
-    m_barBottom->showMessage(QStringLiteral("ネットワークに接続していません"));
+    StatusLine::Show(*m_barBottom, QStringLiteral("ネットワークに接続していません"));
     m_mdiArea->setBackground(QColor(204, 204, 204));
 }
 

@@ -1,5 +1,7 @@
 #include "RelayConfigWorld.h"
 #include "RelayEventFiles.h"
+#include <common/ui/StatusLine.h>
+#include <tests/support/MenuHover.h>
 #include <tests/support/WindowFit.h>
 
 #include <relay/VezuvuRelayConfig/RelayTeamModel.h>
@@ -53,7 +55,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(world.start()); }
 
     frmRelayConfig& window() { return *world.window(); }
-    QString status() { return window().barBottom()->currentMessage(); }
+    QString status() { return StatusLine::Text(*window().barBottom()); }
     // The relay model's refresh, as it raises it after every re-sort.
     void relayRefresh(const QString& value)
     {
@@ -75,6 +77,9 @@ TEST_F(frmRelayConfigTest, ThePanelFollowsTheConnectionAndTheClassListIsFilledOn
     world.join();
     EXPECT_FALSE(window().picMain()->isHidden());
     EXPECT_EQ(status(), "Server に接続しました");
+    // The server stays named while the operator looks through the menus.
+    HoverMenus(window());
+    EXPECT_TRUE(ShownStatusTexts(*window().barBottom()).contains("Server に接続しました"));
     EXPECT_FALSE(window().mnuConnect()->isEnabled());
     EXPECT_TRUE(window().mnuDisconnect()->isEnabled());
     EXPECT_EQ(comboItems(*window().cboClassList()), (QStringList{"選択してください", "MR", "WR"}));

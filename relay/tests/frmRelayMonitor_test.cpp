@@ -1,5 +1,6 @@
 #include "RelayMonitorWorld.h"
 
+#include <common/ui/StatusLine.h>
 #include <relay/VezuvuRelayMonitor/RelayWindowLayout.h>
 #include <relay/VezuvuRelayMonitor/frmRelayTeamInfo.h>
 #include <relay/VezuvuRelayMonitor/frmRelayTeamMonitor.h>
@@ -9,6 +10,7 @@
 #include <relay/relaystart/basCommonRelay.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
+#include <tests/support/MenuHover.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QDirIterator>
@@ -83,12 +85,15 @@ TEST_F(frmRelayMonitorTest, MenusStatusAndBackgroundFollowTheConnection)
                            window().mnuAdjust()->menuAction()->isEnabled()};
     };
     EXPECT_EQ(state(), (QList<bool>{true, false, false, false, false}));
-    EXPECT_EQ(window().barBottom()->currentMessage(), "ネットワークに接続していません");
+    EXPECT_EQ(StatusLine::Text(*window().barBottom()), "ネットワークに接続していません");
     EXPECT_EQ(window().mdiArea()->background().color(), QColor(204, 204, 204));
 
     world.join();
     EXPECT_EQ(state(), (QList<bool>{false, true, true, true, true}));
-    EXPECT_EQ(window().barBottom()->currentMessage(), "Server に接続しました");
+    EXPECT_EQ(StatusLine::Text(*window().barBottom()), "Server に接続しました");
+    // The server stays named while the operator looks through the menus.
+    HoverMenus(window());
+    EXPECT_TRUE(ShownStatusTexts(*window().barBottom()).contains("Server に接続しました"));
     EXPECT_EQ(window().mdiArea()->background(), window().palette().brush(QPalette::Dark));
     // The start-up wires every view, the result files and printing.
     for (QAction* view : {window().mnuWindowClass(), window().mnuWindowSpeaker(), window().mnuWindowRankOrder(),
@@ -97,7 +102,7 @@ TEST_F(frmRelayMonitorTest, MenusStatusAndBackgroundFollowTheConnection)
 
     world.disconnect();
     EXPECT_EQ(state(), (QList<bool>{true, false, false, false, false}));
-    EXPECT_EQ(window().barBottom()->currentMessage(), "ネットワークに接続していません");
+    EXPECT_EQ(StatusLine::Text(*window().barBottom()), "ネットワークに接続していません");
 }
 
 TEST_F(frmRelayMonitorTest, ASecondCopyEndsAtOnce)
@@ -119,7 +124,7 @@ TEST(frmRelayMonitorSecret, ThePasswordOfTheConnectionValueIsNeverShownOrStored)
     world.relayRefresh();
     world.window()->OpenTeamMonitor();
     world.window()->SaveWindowPositions();
-    QStringList shown{world.window()->windowTitle(), world.window()->barBottom()->currentMessage()};
+    QStringList shown{world.window()->windowTitle(), StatusLine::Text(*world.window()->barBottom())};
     for (const QWidget* widget : world.window()->findChildren<QWidget*>())
         shown << widget->windowTitle();
     EXPECT_FALSE(shown.join(u'|').contains(u"hidden-word")) << shown.join(u'|').toStdString();

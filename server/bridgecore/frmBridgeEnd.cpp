@@ -3,6 +3,7 @@
 #include "BridgeEnd.h"
 
 #include <common/ui/CaptionFit.h>
+#include <common/ui/StatusLine.h>
 
 #include <QAction>
 #include <QFrame>
@@ -96,7 +97,7 @@ frmBridgeEnd::frmBridgeEnd(BridgeEnd& end, const QString& caption, QWidget* pare
     infoRow->addWidget(m_lblSyncTag);
     mainLayout->addWidget(m_picBridgeInfo);
 
-    statusBar()->showMessage(m_end.statusText());
+    StatusLine::Show(*statusBar(), m_end.statusText());
 
     connect(m_cmdConnect, &QPushButton::clicked, this, &frmBridgeEnd::cmdConnectClicked);
     connect(m_txtBridge, &QLineEdit::returnPressed, this, &frmBridgeEnd::cmdConnectClicked);
@@ -113,7 +114,7 @@ void frmBridgeEnd::Disconnect()
 
 QString frmBridgeEnd::statusText() const
 {
-    return statusBar()->currentMessage();
+    return StatusLine::Text(*statusBar());
 }
 
 void frmBridgeEnd::cmdConnectClicked()
@@ -138,7 +139,7 @@ void frmBridgeEnd::refresh()
     m_lblSyncTag->setText(m_end.syncTagText());
     m_mnuConnect->setEnabled(!m_end.mainLineUp());
     m_mnuDisconnect->setEnabled(m_end.mainLineUp());
-    statusBar()->showMessage(m_end.statusText());
+    StatusLine::Show(*statusBar(), m_end.statusText());
 }
 
 void frmBridgeEnd::showMessage(const QString& text)

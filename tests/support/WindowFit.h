@@ -719,14 +719,14 @@ inline QString lineEditFault(const QLineEdit& edit, const QString& name)
 // foot is hidden: a box may leave one there only where its scroll bar
 // offers to bring it up. A line hidden below the foot as well where its
 // window still had room on the screen to grow by it, given screenRoom.
-inline QString plainTextFault(const QPlainTextEdit& box, const int* screenRoom = nullptr)
+inline QString plainTextFault(const QPlainTextEdit& box, const int* screenRoom = nullptr, bool scrolling = true)
 {
     if (!box.isReadOnly() || box.document()->isEmpty())
         return {};
     const QRect viewport = box.viewport()->rect();
     const QScrollBar* bar = box.verticalScrollBar();
-    const bool scrollsDown = box.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar && bar->isVisible() &&
-                             bar->isEnabled() && bar->value() < bar->maximum();
+    const bool scrollsDown = scrolling && box.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar &&
+                             bar->isVisible() && bar->isEnabled() && bar->value() < bar->maximum();
     const auto geometry =
         static_cast<QRectF (QPlainTextEdit::*)(const QTextBlock&) const>(&PlainTextMeasure::blockBoundingGeometry);
     const auto offset = static_cast<QPointF (QPlainTextEdit::*)() const>(&PlainTextMeasure::contentOffset);
@@ -1237,8 +1237,19 @@ inline QStringList GrownTextFaults(const QPlainTextEdit& box)
     return fault.isEmpty() ? QStringList() : QStringList{fault};
 }
 
+// Of a read-only text box made to show a text of some lines whole (a
+// message as long as the box's design), every line of the text it holds
+// seen without scrolling, scroll bar or not. Empty when every line shows.
+inline QStringList WholeTextFaults(const QPlainTextEdit& box)
+{
+    Detail::layOut(*box.window());
+    const QString fault = Detail::plainTextFault(box, nullptr, false);
+    return fault.isEmpty() ? QStringList() : QStringList{fault};
+}
+
 // Lays the window out as showing it does and lists what does not fit, one
-// line a fault; empty when everything shows. Widgets named in underlays lie
+// line a fault; empty when everything shows. A status bar's message is
+// judged as StatusFaults does. Widgets named in underlays lie
 // under others on purpose (a row's click area) and may be covered.
 inline QStringList Faults(QWidget& window, const QStringList& underlays = {})
 {
@@ -1259,6 +1270,8 @@ inline QStringList Faults(QWidget& window, const QStringList& underlays = {})
             faults << Detail::tabFaults(*bar);
         if (Detail::isPart(widget, &window))
             continue;
+        if (const auto* bar = qobject_cast<const QStatusBar*>(widget))
+            faults << StatusFaults(*bar);
         faults << Detail::textFaults(*widget);
         // A widget with no area shows nothing to cut or to cover (a key
         // target that is never seen).

@@ -11,6 +11,7 @@
 #include <platform/clock/ProgramClock.h>
 #include <system/client/frmLogin.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <tests/support/MenuHover.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/ScreenSize.h>
 #include <tests/support/WindowFit.h>
@@ -132,6 +133,9 @@ TEST_F(frmBroadcastProgram, ItStartsAndConnectsWithTheWholeCommandLine)
     join();
     EXPECT_TRUE(viewMenu->isEnabled());
     EXPECT_EQ(window()->StatusText(), "サーバに接続中： Server");
+    // The server stays named while the operator looks through the menus.
+    HoverMenus(*window());
+    EXPECT_TRUE(ShownStatusTexts(*window()->statusBar()).contains("サーバに接続中： Server"));
 }
 
 TEST_F(frmBroadcastProgram, StatusTextsFollowTheDataModel)
@@ -227,9 +231,20 @@ TEST_F(frmBroadcastProgram, TheNetworkMenuOffersWhatTheLineAllows)
     EXPECT_EQ(window()->StatusText(), NotConnected);
 }
 
-// The program started on a laptop's or an old desktop's screen.
-class frmBroadcastFrame : public frmBroadcastProgram, public ::testing::WithParamInterface<QSize> {
+// The program started on a laptop's or an old desktop's screen, under a
+// window manager that answers the window's first size a pixel off, as at a
+// fractional desktop scale, before it tells the frame.
+class frmBroadcastFrame : public frmBroadcastProgram, public ::testing::WithParamInterface<ScreenSize::Screen> {
 protected:
+    void startFramed()
+    {
+        start();
+        ASSERT_TRUE(LineTest::waitUntil([this] { return m_manager.framed(*window()); }));
+        ASSERT_TRUE(ScreenSize::Settled(*window()));
+    }
+
+    ScreenSize::WindowManager m_manager{[](const QRect& asked, const QRect&) { return asked.adjusted(0, 0, 0, 1); }};
+
     // The window's foot and its status line, where the commentator looks
     // for them, without maximising.
     void expectFootOnScreen()
@@ -244,7 +259,7 @@ protected:
     }
 };
 
-const QSize Screens[] = {QSize(1024, 768), QSize(1366, 768)};
+const ScreenSize::Screen Screens[] = {{QSize(1024, 768)}, {QSize(1366, 768)}, {QSize(1366, 768), 150}};
 
 INSTANTIATE_TEST_SUITE_P(Screens, frmBroadcastFrame, ::testing::ValuesIn(Screens), ScreenSize::ParamName);
 
@@ -252,7 +267,7 @@ TEST_P(frmBroadcastFrame, TheWholeFrameAndTheStatusLineStandOnTheScreen)
 {
     if (!ScreenSize::OnScreen(GetParam()))
         return;
-    start();
+    startFramed();
     join();
     ASSERT_NE(window()->frameGeometry(), window()->geometry()) << "the window has a frame";
     EXPECT_EQ(window()->frameGeometry(), window()->screen()->availableGeometry()) << "the work area";
@@ -265,7 +280,7 @@ TEST_P(frmBroadcastFrame, TheCommentatorsPlaceAndSizeAndMaximisingAreKept)
 {
     if (!ScreenSize::OnScreen(GetParam()))
         return;
-    start();
+    startFramed();
     join();
     const QRect chosen(37, 23, 801, 577);
     window()->move(chosen.topLeft());
@@ -285,7 +300,7 @@ TEST_P(frmBroadcastFrame, TheCommentatorsPlaceAndSizeAndMaximisingAreKept)
     window()->show();
     ASSERT_TRUE(ScreenSize::Settled(*window()));
     EXPECT_TRUE(window()->isMaximized());
-    EXPECT_EQ(window()->frameGeometry(), window()->screen()->availableGeometry());
+    EXPECT_TRUE(ScreenSize::FillsMaximised(window()->frameGeometry(), window()->screen()->availableGeometry()));
     expectFootOnScreen();
 }
 

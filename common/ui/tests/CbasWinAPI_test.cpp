@@ -2,10 +2,17 @@
 #include <common/Cp932.h>
 #include <common/ui/CbasWinAPI.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/ScreenSize.h>
 #include <tests/support/TestFiles.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +106,94 @@ TEST_F(RegistryStandIn, AKeyThatNamesNoProductIsRefused)
 {
     EXPECT_FALSE(SetRegString(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Dadevadi"), QStringLiteral("A"), QStringLiteral("1")));
     EXPECT_FALSE(SetRegString(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\..\\x"), QStringLiteral("A"), QStringLiteral("1")));
+}
+
+// A main window with a status line at its foot, as the programs' are.
+class FittedWindow : public QMainWindow {
+public:
+    FittedWindow()
+    {
+        statusBar()->addWidget(new QLabel(QStringLiteral("接続先： Server"), statusBar()), 1);
+    }
+};
+
+std::string rectText(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+}
+
+// Laptops' and old desktops' screens at a desktop scaling of 150 %.
+class WorkAreaFit : public ::testing::TestWithParam<ScreenSize::Screen> {};
+
+const ScreenSize::Screen ScaledScreens[] = {
+    {QSize(1366, 768), 150}, {QSize(1024, 768), 150}, {QSize(1280, 800), 150}};
+
+INSTANTIATE_TEST_SUITE_P(Scaled, WorkAreaFit, ::testing::ValuesIn(ScaledScreens), ScreenSize::ParamName);
+
+TEST_P(WorkAreaFit, TheFrameFillsTheWorkAreaWhateverTheManagerAnswersBeforeItFrames)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    struct Row {
+        const char* name;
+        ScreenSize::WindowManager::Answer answer;
+    };
+    const Row rows[] = {
+        {"as asked", [](const QRect& asked, const QRect&) { return asked; }},
+        {"a pixel taller", [](const QRect& asked, const QRect&) { return asked.adjusted(0, 0, 0, 1); }},
+        {"a pixel shorter and narrower", [](const QRect& asked, const QRect&) { return asked.adjusted(0, 0, -1, -1); }},
+        {"two pixels wider", [](const QRect& asked, const QRect&) { return asked.adjusted(0, 0, 2, 0); }},
+        // A manager with a task bar at the foot keeps the frame it will
+        // draw above the bar, the width as asked.
+        {"cut for its frame",
+         [](const QRect& asked, const QRect& area) {
+             return QRect(asked.topLeft(), QSize(asked.width(), area.height() - 24));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScreenSize::WindowManager manager(row.answer);
+        FittedWindow window;
+        CbasWinAPI::FitToWorkArea(window);
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return manager.framed(window); }));
+        ASSERT_TRUE(ScreenSize::Settled(window));
+        const QRect area = window.screen()->availableGeometry();
+        ASSERT_NE(window.frameGeometry(), window.geometry()) << "the window has a frame";
+        EXPECT_EQ(window.frameGeometry(), area)
+            << "frame " << rectText(window.frameGeometry()) << " on the work area " << rectText(area);
+        EXPECT_FALSE(window.isMaximized());
+    }
+}
+
+TEST_P(WorkAreaFit, ThePlaceAndSizeTheOperatorGaveAreKeptWhenTheFrameIsToldAgain)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    ScreenSize::WindowManager manager([](const QRect& asked, const QRect&) { return asked.adjusted(0, 0, 0, 1); });
+    FittedWindow window;
+    CbasWinAPI::FitToWorkArea(window);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return manager.framed(window); }));
+    ASSERT_TRUE(ScreenSize::Settled(window));
+    const QRect chosen(37, 23, 801, 577);
+    window.move(chosen.topLeft());
+    window.resize(chosen.size());
+    ASSERT_TRUE(ScreenSize::Settled(window));
+    // The window system takes the frame off and draws it again, as a
+    // manager does when its theme changes.
+    QWindow* handle = window.windowHandle();
+    const QRect client = handle->geometry();
+    handle->setFlags(handle->flags() | Qt::FramelessWindowHint);
+    handle->setGeometry(client.translated(1, 1));
+    ASSERT_TRUE(ScreenSize::Settled(window));
+    ASSERT_EQ(window.frameGeometry(), window.geometry()) << "the frame is off";
+    handle->setFlags(handle->flags() & ~Qt::FramelessWindowHint);
+    handle->setGeometry(client);
+    ASSERT_TRUE(ScreenSize::Settled(window));
+    ASSERT_NE(window.frameGeometry(), window.geometry()) << "the frame is back";
+    EXPECT_EQ(window.frameGeometry().topLeft(), chosen.topLeft());
+    EXPECT_EQ(window.size(), chosen.size());
 }
 
 } // namespace

@@ -750,19 +750,30 @@ TEST_P(WindowFitCheck, ATextBoxShowsEachLineWhole)
          [&](QWidget& w) { firstLineOnly(w, Qt::ScrollBarAsNeeded); }, ""},
     });
 
-    // A box whose window grows with its text shows them all, scroll bar or
-    // not, while the screen has room.
-    for (const bool grown : {false, true}) {
-        SCOPED_TRACE(grown ? "grown to its text" : "its first line only, with a scroll bar");
-        QWidget window;
-        window.resize(600, 400);
-        if (grown)
-            box(window, -1);
-        else
-            firstLineOnly(window, Qt::ScrollBarAlwaysOn);
-        window.show();
-        expectFound(WindowFit::GrownTextFaults(*window.findChild<QPlainTextEdit*>()).join(u'\n'), grown,
-                    QStringLiteral("where its window has room to grow"));
+    // A box made to show a short text whole, and a box whose window grows
+    // with its text while the screen has room, show every line without
+    // scrolling, scroll bar or not.
+    const struct {
+        const char* what;
+        QStringList (*faults)(const QPlainTextEdit&);
+        const char* fault;
+    } checks[] = {
+        {"made to show its text whole", WindowFit::WholeTextFaults, "is hidden below the box's foot"},
+        {"in a window grown to its text", WindowFit::GrownTextFaults, "where its window has room to grow"},
+    };
+    for (const auto& check : checks) {
+        for (const bool whole : {false, true}) {
+            SCOPED_TRACE(std::string(check.what) + (whole ? ", as tall as its text" : ", its first line only"));
+            QWidget window;
+            window.resize(600, 400);
+            if (whole)
+                box(window, -1);
+            else
+                firstLineOnly(window, Qt::ScrollBarAlwaysOn);
+            window.show();
+            expectFound(check.faults(*window.findChild<QPlainTextEdit*>()).join(u'\n'), whole,
+                        QString::fromUtf8(check.fault));
+        }
     }
 }
 
@@ -784,6 +795,8 @@ TEST_P(WindowFitCheck, AStatusBarShowsItsMessageWhole)
         window.resize(advance(window.statusBar()->font(), message) + row.width, 200);
         window.show();
         expectFound(WindowFit::StatusFaults(*window.statusBar()).join(u'\n'), !row.cut, message);
+        // Every window check judges it.
+        expectFound(WindowFit::Faults(window).join(u'\n'), !row.cut, message);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <lapanalysis/Vantrel2UI/ctlPrintButton.h>
 #include <lapanalysis/Vantrel2UI/ctlResultGrid.h>
 
+#include <tests/support/MenuHover.h>
 #include <tests/support/TestFiles.h>
 #include <tests/support/WindowFit.h>
 
@@ -109,6 +110,9 @@ TEST_F(frmCategoryTest, TheConnectionShowsTheFieldsAndAChosenFieldRegroups)
     world.joinTeams();
     EXPECT_TRUE(child<QWidget>("picMain")->isVisible());
     EXPECT_EQ(window.StatusText(), "Server に接続しました");
+    // The server stays named while the operator looks through the menus.
+    HoverMenus(window);
+    EXPECT_TRUE(ShownStatusTexts(*window.statusBar()).contains("Server に接続しました"));
     auto* text1 = child<QComboBox>("Text1");
     ASSERT_EQ(text1->count(), 2);
     EXPECT_EQ(text1->itemText(0), "ＴＥＡＭ");

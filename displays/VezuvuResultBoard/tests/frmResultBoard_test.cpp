@@ -1,5 +1,6 @@
 #include "ResultBoardWorld.h"
 
+#include <common/ui/StatusLine.h>
 #include <displays/VezuvuResultBoard/frmResultBoard.h>
 
 #include <common/print/frmPrintPreview.h>
@@ -8,6 +9,7 @@
 #include <relay/relaystart/basCommonRelay.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <tests/support/MenuHover.h>
 #include <tests/support/KeyTyping.h>
 #include <tests/support/WindowFit.h>
 
@@ -292,13 +294,16 @@ TEST(ResultBoardWindow, ConnectingFillsTheListsAndChoosesTheKindOfEvent)
     ASSERT_TRUE(world.start());
     frmResultBoard& w = world.window();
     EXPECT_FALSE(w.settingsPanel()->isVisibleTo(&w));
-    EXPECT_EQ(w.barStatus()->currentMessage(), "ネットワークに接続していません");
+    EXPECT_EQ(StatusLine::Text(*w.barStatus()), "ネットワークに接続していません");
     EXPECT_TRUE(w.mnuConnect()->isEnabled());
     EXPECT_FALSE(w.mnuDisconnect()->isEnabled());
 
     world.join();
     EXPECT_TRUE(w.settingsPanel()->isVisibleTo(&w));
-    EXPECT_EQ(w.barStatus()->currentMessage(), "Server に接続しました");
+    EXPECT_EQ(StatusLine::Text(*w.barStatus()), "Server に接続しました");
+    // The server stays named while the operator looks through the menus.
+    HoverMenus(w);
+    EXPECT_TRUE(ShownStatusTexts(*w.barStatus()).contains("Server に接続しました"));
     EXPECT_FALSE(w.mnuConnect()->isEnabled());
     EXPECT_TRUE(w.mnuDisconnect()->isEnabled());
     ASSERT_EQ(w.lstClass(0)->count(), 4);
@@ -316,7 +321,7 @@ TEST(ResultBoardWindow, ConnectingFillsTheListsAndChoosesTheKindOfEvent)
 
     world.line->dropLine();
     EXPECT_FALSE(w.settingsPanel()->isVisibleTo(&w));
-    EXPECT_EQ(w.barStatus()->currentMessage(), "ネットワークに接続していません");
+    EXPECT_EQ(StatusLine::Text(*w.barStatus()), "ネットワークに接続していません");
 }
 
 TEST(ResultBoardWindow, AnEventWithoutRelayClassesPrintsIndividualsOnly)
@@ -511,7 +516,11 @@ TEST(ResultBoardPrinting, AFailingPrinterDuringAutomaticPrintingLeavesAStatusTex
     world.live({finish(1002, "0:46:00")});
     poll.stop();
 
-    EXPECT_EQ(world.window().barStatus()->currentMessage(), "印刷できませんでした：1002 M21 みちの会 村上 次郎 - ゴール");
+    EXPECT_EQ(StatusLine::Text(*world.window().barStatus()), "印刷できませんでした：1002 M21 みちの会 村上 次郎 - ゴール");
+    // Still there once the operator has looked through the menus.
+    HoverMenus(world.window());
+    EXPECT_TRUE(ShownStatusTexts(*world.window().barStatus())
+                    .contains("印刷できませんでした：1002 M21 みちの会 村上 次郎 - ゴール"));
     EXPECT_EQ(errors.NoteCount(), notesBefore + 2);
     EXPECT_EQ(windows, 0);
     EXPECT_EQ(boxes, 0);
@@ -534,6 +543,8 @@ TEST_P(ResultBoardFit, EveryTextOfTheWindowShowsWhole)
     EXPECT_EQ(WindowFit::Faults(world.window()).join(u'\n').toStdString(), "") << "off the line";
     world.join();
     EXPECT_EQ(WindowFit::Faults(world.window()).join(u'\n').toStdString(), "") << "on the line";
+    HoverMenus(world.window());
+    EXPECT_EQ(WindowFit::Faults(world.window()).join(u'\n').toStdString(), "") << "after the menus were hovered";
 }
 
 } // namespace

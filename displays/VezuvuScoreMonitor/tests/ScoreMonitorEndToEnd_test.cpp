@@ -1,5 +1,6 @@
 #include "ScoreMonitorWorld.h"
 
+#include <common/ui/StatusLine.h>
 #include <displays/VezuvuScoreMonitor/ScoreGridModel.h>
 #include <displays/VezuvuScoreMonitor/basScoreMonitor.h>
 #include <displays/VezuvuScoreMonitor/frmScoreMonitor.h>
@@ -99,7 +100,7 @@ TEST_F(ScoreMonitorEndToEnd, ACardReadAndAFinishReachTheGridAndTheParticipantLis
         delete shown;
     });
     ASSERT_TRUE(ServerProcess::waitFor([&] { return window().lstClass()->count() > 0; }))
-        << window().barBottom()->currentMessage().toStdString();
+        << StatusLine::Text(*window().barBottom()).toStdString();
     EXPECT_EQ(window().lstClass()->item(0)->text(), "M21A");
     EXPECT_EQ(window().lstClass()->currentRow(), 0);
 

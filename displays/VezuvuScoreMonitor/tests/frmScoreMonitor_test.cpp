@@ -1,5 +1,6 @@
 #include "ScoreMonitorWorld.h"
 
+#include <common/ui/StatusLine.h>
 #include <displays/VezuvuScoreMonitor/ScoreGridModel.h>
 #include <displays/VezuvuScoreMonitor/ScoreTextFile.h>
 #include <displays/VezuvuScoreMonitor/clsScoreData.h>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <tests/support/MenuHover.h>
 #include <tests/support/TestFiles.h>
 #include <tests/support/WindowFit.h>
 
@@ -70,7 +72,7 @@ TEST_F(frmScoreMonitorTest, TheWindowFollowsTheConnectionAndTheScores)
     EXPECT_FALSE(window().picMain()->isVisible());
     EXPECT_TRUE(window().mnuConnect()->isEnabled());
     EXPECT_FALSE(window().mnuDisconnect()->isEnabled());
-    EXPECT_EQ(window().barBottom()->currentMessage(), "ネットワークに接続していません");
+    EXPECT_EQ(StatusLine::Text(*window().barBottom()), "ネットワークに接続していません");
     EXPECT_EQ(world.line->connects, QStringList{"server"});
     struct Item {
         QAction* action;
@@ -92,7 +94,10 @@ TEST_F(frmScoreMonitorTest, TheWindowFollowsTheConnectionAndTheScores)
     EXPECT_TRUE(window().picMain()->isVisible());
     EXPECT_FALSE(window().mnuConnect()->isEnabled());
     EXPECT_TRUE(window().mnuDisconnect()->isEnabled());
-    EXPECT_EQ(window().barBottom()->currentMessage(), "Server に接続しました");
+    EXPECT_EQ(StatusLine::Text(*window().barBottom()), "Server に接続しました");
+    // The server stays named while the operator looks through the menus.
+    HoverMenus(window());
+    EXPECT_TRUE(ShownStatusTexts(*window().barBottom()).contains("Server に接続しました"));
     // Nobody has read a card yet: the first calculation lists nobody.
     EXPECT_EQ(grid().rowCount(), 0);
     EXPECT_EQ(grid().headerData(0, Qt::Horizontal).toString(), "順位");
@@ -125,7 +130,7 @@ TEST_F(frmScoreMonitorTest, TheWindowFollowsTheConnectionAndTheScores)
     EXPECT_EQ(classes->count(), 0);
     EXPECT_TRUE(window().mnuConnect()->isEnabled());
     EXPECT_FALSE(window().mnuDisconnect()->isEnabled());
-    EXPECT_EQ(window().barBottom()->currentMessage(), "ネットワークに接続していません");
+    EXPECT_EQ(StatusLine::Text(*window().barBottom()), "ネットワークに接続していません");
     EXPECT_FALSE(world.program->scoreData()->HasRankOrder());
 }
 
@@ -215,6 +220,8 @@ TEST_P(frmScoreMonitorFit, EveryTextOfTheWindowShowsWhole)
     EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "off the line";
     world.join({QStringLiteral("4,M21,10:03:00,504,伊藤次郎,,30,名古屋大学ＯＬＣ")});
     EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "on the line";
+    HoverMenus(window());
+    EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "after the menus were hovered";
     // Runners back with their scores, a long club name and finish times.
     world.cardRead(4, {31, 32});
     world.cardRead(2, {31});

@@ -9,6 +9,7 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/FakeMainLine.h>
 #include <tests/support/TestFiles.h>
+#include <tests/support/MenuHover.h>
 #include <tests/support/WindowFit.h>
 
 #include <QApplication>
@@ -67,6 +68,8 @@ TEST_P(EcardReaderWindowsFit, TheStationWindowShowsEveryText)
     join();
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "connected";
     EXPECT_EQ(WindowFit::StatusFaults(*window()->statusBar()).join(u'\n').toStdString(), "") << "connected";
+    HoverMenus(*window());
+    EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "after the menus were hovered";
     auto* reader = window()->findChild<ctlEcard250Reader*>();
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(WindowFit::StartFaults(*reader->portList()).join(u'\n').toStdString(), "");

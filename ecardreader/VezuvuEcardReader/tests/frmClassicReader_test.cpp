@@ -2,6 +2,7 @@
 #include "basEcardReader.h"
 #include "frmClassicReader.h"
 
+#include <common/ui/StatusLine.h>
 #include <ecardreader/readers/ctlEcard250Reader.h>
 #include <ecardreader/readers/ctlSportIdentReader.h>
 #include <ecardreader/readers/frmVezuvuMtrManager.h>
@@ -10,6 +11,7 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
+#include <tests/support/MenuHover.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/FakeMainLine.h>
 #include <tests/support/PseudoTerminal.h>
@@ -78,7 +80,7 @@ TEST_F(frmClassicReaderTest, ItConnectsWithTheWholeCommandLineAndASecondCopyEnds
     EXPECT_EQ(m_line->connects, QStringList{"pc one"});
     EXPECT_TRUE(window()->isVisible());
     EXPECT_FALSE(window()->mainPanel()->isVisible()) << "nothing but the menus before the server answers";
-    EXPECT_EQ(window()->statusBar()->currentMessage(), "ネットワークに接続していません");
+    EXPECT_EQ(StatusLine::Text(*window()->statusBar()), "ネットワークに接続していません");
 
     basEcardReader::Options options;
     options.lockFolder = m_locks.path();
@@ -89,7 +91,10 @@ TEST_F(frmClassicReaderTest, ItConnectsWithTheWholeCommandLineAndASecondCopyEnds
 
     join();
     EXPECT_TRUE(window()->mainPanel()->isVisible());
-    EXPECT_EQ(window()->statusBar()->currentMessage(), "Server に接続しました");
+    EXPECT_EQ(StatusLine::Text(*window()->statusBar()), "Server に接続しました");
+    // The server stays named while the operator looks through the menus.
+    HoverMenus(*window());
+    EXPECT_TRUE(ShownStatusTexts(*window()->statusBar()).contains("Server に接続しました"));
     EXPECT_FALSE(window()->connectAction()->isEnabled());
     EXPECT_TRUE(window()->disconnectAction()->isEnabled());
 }

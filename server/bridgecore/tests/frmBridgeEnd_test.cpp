@@ -5,6 +5,7 @@
 #include <server/bridgecore/frmBridgeClientSide.h>
 #include <server/bridgecore/frmBridgeServerSide.h>
 #include <server/bridgecore/BridgeClientSide.h>
+#include <tests/support/MenuHover.h>
 #include <tests/support/WindowFit.h>
 
 #include <QAction>
@@ -92,6 +93,24 @@ TEST(frmBridgeEnd, FollowsTheMainLineAndTheBridgeLink)
     EXPECT_TRUE(window.lblSyncTag()->text().isEmpty());
 }
 
+TEST(frmBridgeEnd, BothEndsKeepTheirLineWhileTheMenusAreHovered)
+{
+    BridgeServerSide serverEnd;
+    frmBridgeServerSide serverWindow(serverEnd);
+    BridgeClientSide clientEnd;
+    frmBridgeClientSide clientWindow(clientEnd);
+    for (auto [end, window] : {std::pair<BridgeEnd*, frmBridgeEnd*>{&serverEnd, &serverWindow},
+                               std::pair<BridgeEnd*, frmBridgeEnd*>{&clientEnd, &clientWindow}}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->show();
+        HoverMenus(*window);
+        EXPECT_TRUE(ShownStatusTexts(*window->statusBar()).contains(QStringLiteral("ネットワークに接続していません")));
+        end->NetworkConnect(QStringLiteral("Srv"));
+        HoverMenus(*window);
+        EXPECT_TRUE(ShownStatusTexts(*window->statusBar()).contains(QStringLiteral("Srv に接続しました")));
+    }
+}
+
 TEST(frmBridgeEnd, TheClientSideWindowHasItsOwnCaption)
 {
     BridgeClientSide end;
@@ -127,6 +146,8 @@ TEST_P(frmBridgeFit, EveryTextOfTheWindowsShowsWhole)
     EXPECT_EQ(WindowFit::Faults(serverWindow).join(u'\n').toStdString(), "") << "off the line";
     serverEnd.NetworkConnect(QStringLiteral("Srv"));
     EXPECT_EQ(WindowFit::Faults(serverWindow).join(u'\n').toStdString(), "") << "on the line";
+    HoverMenus(serverWindow);
+    EXPECT_EQ(WindowFit::Faults(serverWindow).join(u'\n').toStdString(), "") << "after the menus were hovered";
 
     BridgeClientSide clientEnd;
     frmBridgeClientSide clientWindow(clientEnd);

@@ -1,5 +1,7 @@
 #include "MessageFixture.h"
 
+#include <tests/support/WindowFit.h>
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,6 +144,38 @@ TEST_F(frmMessageTest, TheUnusedAddresseeListStaysHidden)
     open();
     EXPECT_FALSE(part<QWidget>("cboTo")->isVisible());
     EXPECT_FALSE(part<QWidget>("lblTo")->isVisible());
+}
+
+// The message windows at every screen density, holding a message from
+// another station of as many lines as the details box is made for, as the
+// operator reads them: the pop-up on its arrival, then the list.
+class MessageWindowsFit : public MessageFixture, public ::testing::WithParamInterface<int> {
+protected:
+    WindowFit::ScreenDpi m_screen{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MessageWindowsFit, ::testing::ValuesIn(WindowFit::Dpis), WindowFit::DpiName);
+
+TEST_P(MessageWindowsFit, BothWindowsShowAHeldMessageWhole)
+{
+    arrive(QStringLiteral("Pc3,本部テント;スタート地区の給水が足りません\r\n至急２０本お願いします\r\n担当：山田"));
+    frmNewMessage* arrived = popup();
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_EQ(WindowFit::Faults(*arrived).join(u'\n').toStdString(), "") << "the pop-up";
+    arrived->close();
+    settle();
+
+    m_messages->ShowMessageWindow();
+    frmMessage* shown = window();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(WindowFit::Faults(*shown).join(u'\n').toStdString(), "") << "the list";
+    for (const char* name : {"txtName", "txtInfo"}) {
+        SCOPED_TRACE(name);
+        const auto* box = shown->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->toPlainText().isEmpty());
+        EXPECT_EQ(WindowFit::WholeTextFaults(*box).join(u'\n').toStdString(), "");
+    }
 }
 
 } // namespace

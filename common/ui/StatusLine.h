@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QStatusBar;
+
+// A window's own line of text in its status bar: a label the bar holds in
+// its stretch, as the console keeps its own. Qt's temporary message
+// (showMessage) is wiped by every menu entry the operator moves over, whose
+// status tip is shown in its place; a label stays, and a window laid out
+// round it grows to show it whole.
+namespace StatusLine {
+
+// The name of the line Show and Text use.
+inline constexpr char LineName[] = "lblStatus";
+
+// Adds a line to the bar, after its other lines, taking the room they
+// leave; its window gives it no more than that.
+QLabel* Add(QStatusBar& bar, const QString& name = QString::fromLatin1(LineName));
+
+// Shows the text on the bar's line, added the first time; the bar's
+// window keeps room for the whole line from then on.
+void Show(QStatusBar& bar, const QString& text);
+
+// The text the bar's line shows; empty when it has none.
+QString Text(const QStatusBar& bar);
+
+} // namespace StatusLine
