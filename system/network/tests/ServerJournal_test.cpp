@@ -1,6 +1,7 @@
 #include <system/network/frmNetworkServer.h>
 
 #include <tests/support/FailingJournal.h>
+#include <tests/support/LineWait.h>
 #include <tests/support/LoopbackLine.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/TestFiles.h>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -536,13 +536,10 @@ TEST_F(ServerJournal, EveryChangeIsSavedForAllOrRefusedToItsSenderAlone)
 TEST_F(ServerJournal, NoStationIsLetInWhileAStartUpQuestionIsOpen)
 {
     // A port known before the start, so a station can knock while the
-    // operator is still being asked.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
+    // operator is still being asked; free on every address, as the server
+    // listens on all of them.
+    const quint16 port = LineTest::freePort();
+    ASSERT_NE(port, 0);
     line.system.setPort(port);
     TestFiles::writeBytes(line.file("Startlist.csv"), TestFiles::cp932("ID,Name\r\n1,A\r\n"));
     bool asked = false;
