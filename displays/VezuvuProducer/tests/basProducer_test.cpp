@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,10 +116,9 @@ TEST_F(VezuvuProducerTest, ClosingTheWindowEndsTheProgram)
 
 TEST_F(VezuvuProducerTest, EndToEndAClassOnTheScreen)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // Free on every address, as the server's sub-line listens on all of them.
+    const quint16 port = ServerProcess::freePort();
+    ASSERT_NE(port, 0);
     config.setValue(QStringLiteral("NETWORK"), QStringLiteral("PORT_SUB_1"), QString::number(port));
 
     ServerProcess server;
