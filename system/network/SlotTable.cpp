@@ -2,6 +2,7 @@
 
 #include "LineClock.h"
 #include "LineSocket.h"
+#include "LinkAccept.h"
 
 #include <QHostAddress>
 #include <QSocketNotifier>
@@ -53,6 +54,7 @@ SlotTable::SlotTable(Dispatch dispatch, QObject* parent)
     , m_clock(LineClock::steady())
     , m_restTimer(new QTimer(this))
 {
+    m_accept = [](int listener) { return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK); };
     m_restTimer->setSingleShot(true);
     connect(m_restTimer, &QTimer::timeout, this, &SlotTable::endRestWhenDue);
 }
@@ -99,6 +101,7 @@ Status SlotTable::listen(quint16 port, const QHostAddress& address)
     // it tries again at once, for as long as a link waits in the system's
     // queue, without a word.
     m_listener->pauseAccepting();
+    LinkAccept::SpareDescriptors::hold();
     m_acceptNotifier = new QSocketNotifier(m_listener->socketDescriptor(), QSocketNotifier::Read, this);
     connect(m_acceptNotifier, &QSocketNotifier::activated, this, &SlotTable::acceptConnections);
     updateAccepting();
@@ -277,9 +280,13 @@ void SlotTable::acceptConnections()
     if (!m_acceptNotifier)
         return;
     const int listener = int(m_acceptNotifier->socket());
-    for (;;) {
-        const int descriptor = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    for (int tries = 0; tries < LinkAccept::TriesInARow;) {
+        // The process's spare descriptors come before any link: a crowd that
+        // takes every other one leaves them for the notice below.
+        const bool spares = LinkAccept::SpareDescriptors::hold();
+        const int descriptor = spares ? m_accept(listener) : -1;
         if (descriptor >= 0) {
+            tries = 0;
             auto* socket = new QTcpSocket(this);
             if (!socket->setSocketDescriptor(descriptor)) {
                 ::close(descriptor);
@@ -292,21 +299,30 @@ void SlotTable::acceptConnections()
                 return;
             continue;
         }
-        const int error = errno;
-        if (error == EINTR || error == ECONNABORTED)
-            continue;
-        if (error == EAGAIN || error == EWOULDBLOCK)
+        const int error = spares ? errno : EMFILE;
+        switch (LinkAccept::afterError(error)) {
+        case LinkAccept::Next::Drained:
             return;
+        case LinkAccept::Next::TryAgain:
+            ++tries;
+            continue;
+        case LinkAccept::Next::Rest:
+            break;
+        }
         // Out of descriptors (or memory) the system says so at every try
         // while the link waits in its queue: the listener rests for a
         // moment instead of trying again at once, and the operator is told
-        // once for the whole rest. A link that goes meanwhile does not end
-        // the rest: its socket gives its descriptor back only once deleted,
-        // and under a crowd links go many times a second.
+        // once for the whole rest, with the spares given back for the
+        // telling. A link that goes meanwhile does not end the rest: its
+        // socket gives its descriptor back only once deleted, and under a
+        // crowd links go many times a second.
+        LinkAccept::SpareDescriptors::giveBack();
         emit acceptFailed(qt_error_string(error));
         restAccepting();
         return;
     }
+    // Links that went wrong while they waited, one after another: the next
+    // ones are taken at the listener's next turn, after the event loop's.
 }
 
 void SlotTable::takeConnection(QTcpSocket* socket)

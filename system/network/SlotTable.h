@@ -231,6 +231,9 @@ public:
     void setLineClock(LineClock* clock);
     // Or another steady time, in milliseconds.
     void setTimeSource(std::function<qint64()> now) { m_timeSource = std::move(now); }
+    // How a link is taken from the listener's descriptor (accept4 unless
+    // set): tests stand in the errors a system gives.
+    void setAcceptCall(std::function<int(int listener)> accept) { m_accept = std::move(accept); }
     // Tests fill a smaller queue than SendQueueLimit.
     void setSendQueueLimit(qint64 bytes) { m_sendQueueLimit = bytes; }
 
@@ -320,6 +323,7 @@ private:
     QPointer<LineClock> m_clock;
     qint64 m_sendQueueLimit = SendQueueLimit;
     std::function<qint64()> m_timeSource;
+    std::function<int(int)> m_accept;
     Admission m_admission;
     LoginReading m_reading;
     std::map<quint64, WaitingLink> m_waiting; // by link: in the order they came
