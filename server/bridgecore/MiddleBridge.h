@@ -2,6 +2,7 @@
 
 #include "BridgeLine.h"
 
+#include <system/network/LinkListener.h>
 #include <system/network/MainLineMessage.h>
 
 #include <common/Result.h>
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -77,7 +77,7 @@ signals:
 
 private:
     struct SideData {
-        QTcpServer listener;
+        LinkListener listener;
         QPointer<QTcpSocket> link;
         int state = NoLink;
         QString host;
@@ -94,7 +94,7 @@ private:
     static QString announcementOf(Side side);
     qint64 now() const;
     Status listen(Side side);
-    void acceptPending(Side side);
+    void acceptPending(Side side, QTcpSocket* socket);
     void readLink(Side side, QTcpSocket* link);
     void forward(Side side, const QString& command, const QString& body);
     void announce(Side side, const QString& body);
