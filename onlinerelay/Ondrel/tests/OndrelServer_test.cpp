@@ -1,6 +1,8 @@
 #include "OndrelWorld.h"
 
+#include <tests/support/DescriptorLimit.h>
 #include <tests/support/EventLoopWait.h>
+#include <tests/support/RawLinks.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/TestFiles.h>
 
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -174,6 +177,35 @@ TEST_F(OndrelServerLine, TenClientsAtMostAndAdmissionNeverDropsAnOpenSlot)
     auto late = connected();
     EXPECT_EQ(world.server().ClientCount(), 10);
     EXPECT_EQ(world.server().WinSockCount(), 10);
+}
+
+// Out of descriptors the system refuses the relay server a client's link;
+// the server rests on its clock and then takes the client, rather than
+// never listen again.
+TEST_F(OndrelServerLine, AClientRefusedForWantOfDescriptorsIsTakenAfterARest)
+{
+    const int late = RawLinks::open();
+    ASSERT_GE(late, 0);
+    {
+        DescriptorLimit descriptors(64);
+        ASSERT_TRUE(descriptors.fill());
+        ASSERT_TRUE(RawLinks::connect(late, world.server().serverPort()));
+        settle();
+    }
+    settle();
+    EXPECT_EQ(world.server().WinSockCount(), 0) << "it rests";
+    world.clock.advance(LinkListener::RestMs);
+    const QByteArray hello = RawLineClient::encode(QStringLiteral("Connect:"));
+    ASSERT_EQ(::send(late, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL), hello.size());
+    QByteArray answer;
+    EXPECT_TRUE(waitUntil([&] {
+        char bytes[4096];
+        for (ssize_t got = ::recv(late, bytes, sizeof bytes, MSG_DONTWAIT); got > 0;
+             got = ::recv(late, bytes, sizeof bytes, MSG_DONTWAIT))
+            answer.append(bytes, qsizetype(got));
+        return answer.contains(RawLineClient::encode(QStringLiteral("InitData:")));
+    }));
+    ::close(late);
 }
 
 TEST_F(OndrelServerLine, SilenceBeyondFiveMinutesClosesASlot)
