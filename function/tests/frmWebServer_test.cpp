@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -211,13 +210,10 @@ TEST_F(WebServerSocketTest, ABrowserRefusedForWantOfDescriptorsIsAnsweredAfterAR
     EXPECT_EQ(world.server->ConnectionCount(), 0) << "it rests";
     clock.advance(LinkListener::RestMs);
     const QByteArray request("GET / HTTP/1.0\r\n\r\n");
-    ASSERT_EQ(::send(late, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    ASSERT_TRUE(RawLinks::send(late, request));
     QByteArray answer;
     EXPECT_TRUE(waitUntil([&] {
-        char bytes[4096];
-        for (ssize_t got = ::recv(late, bytes, sizeof bytes, MSG_DONTWAIT); got > 0;
-             got = ::recv(late, bytes, sizeof bytes, MSG_DONTWAIT))
-            answer.append(bytes, qsizetype(got));
+        answer += RawLinks::receive(late);
         return answer.startsWith("HTTP/1.0 200 OK");
     }));
     ::close(late);

@@ -197,14 +197,15 @@ void LinkListener::endRestWhenDue()
 
 void LinkListener::acceptLinks()
 {
-    if (!m_notifier)
-        return;
-    const int listener = int(m_notifier->socket());
     for (int tries = 0; tries < TriesInARow;) {
+        // The owner may have closed the listener, or listened anew, while it
+        // took the last link.
+        if (!m_notifier || !m_notifier->isEnabled())
+            return;
         // The spares come before any link: a crowd that takes every other
         // descriptor leaves them for the telling below.
         const bool spared = holdSpares();
-        const int descriptor = spared ? m_accept(listener) : -1;
+        const int descriptor = spared ? m_accept(int(m_notifier->socket())) : -1;
         if (descriptor >= 0) {
             tries = 0;
             auto* socket = new QTcpSocket;
@@ -214,9 +215,6 @@ void LinkListener::acceptLinks()
                 continue;
             }
             emit linkTaken(socket);
-            // The owner may have closed or paused the listener meanwhile.
-            if (!m_notifier || !m_notifier->isEnabled())
-                return;
             continue;
         }
         const int error = spared ? errno : EMFILE;

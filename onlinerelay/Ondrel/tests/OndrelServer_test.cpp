@@ -12,7 +12,6 @@
 
 #include <cerrno>
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -196,13 +195,10 @@ TEST_F(OndrelServerLine, AClientRefusedForWantOfDescriptorsIsTakenAfterARest)
     EXPECT_EQ(world.server().WinSockCount(), 0) << "it rests";
     world.clock.advance(LinkListener::RestMs);
     const QByteArray hello = RawLineClient::encode(QStringLiteral("Connect:"));
-    ASSERT_EQ(::send(late, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL), hello.size());
+    ASSERT_TRUE(RawLinks::send(late, hello));
     QByteArray answer;
     EXPECT_TRUE(waitUntil([&] {
-        char bytes[4096];
-        for (ssize_t got = ::recv(late, bytes, sizeof bytes, MSG_DONTWAIT); got > 0;
-             got = ::recv(late, bytes, sizeof bytes, MSG_DONTWAIT))
-            answer.append(bytes, qsizetype(got));
+        answer += RawLinks::receive(late);
         return answer.contains(RawLineClient::encode(QStringLiteral("InitData:")));
     }));
     ::close(late);

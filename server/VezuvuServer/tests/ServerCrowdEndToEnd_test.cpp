@@ -175,7 +175,8 @@ TEST_P(ServerCrowdWindows, TheServerServesOnWhileACrowdHoldsEveryDescriptorItMay
         crowd.push_back(fd);
         ASSERT_TRUE(RawLinks::connect(fd, server.port()));
         const QByteArray greeting = RawLineClient::encode(QStringLiteral("Connect:crowd"));
-        (void)::write(fd, greeting.constData(), size_t(greeting.size()));
+        // A link the server has not taken yet may refuse it: it stalls.
+        RawLinks::send(fd, greeting);
     }
     // The crowd takes what the server may open, short of the few a
     // process keeps for its own needs.
