@@ -56,9 +56,9 @@ public:
     static constexpr int LoginLinksPerAddress = 10;
     static constexpr int WaitingLinksPerAddress = Admission::WaitingLinksPerAddress;
     // Descriptors kept out of the links that have not logged in: the
-    // stations' own, the event files, the journal and the logs, and the
-    // listener's next accept.
-    static constexpr int DescriptorReserve = 2 * MainLine::MaxClientSlots + 28;
+    // stations' own, the event files, the journal and the logs, the
+    // listener's next accept and the spares it holds back.
+    static constexpr int DescriptorReserve = 2 * MainLine::MaxClientSlots + 28 + LinkListener::SpareDescriptors;
     // The fewest links not logged in a listener holds, however few
     // descriptors the process may open.
     static constexpr int MinLinkBudget = 64;
