@@ -143,6 +143,7 @@ TEST_P(ServerCrowdWindows, TheServerServesOnWhileACrowdHoldsEveryDescriptorItMay
     if (display)
         server.setDisplay(display->display());
     ASSERT_TRUE(server.start(QStringLiteral("secret"))) << server.why().toStdString();
+    // Stations that hear every kind of data, messages among them.
     LoopbackClient speaker(server.port(), 61440, QStringLiteral("Speaker"));
     LoopbackClient listener(server.port(), 61440, QStringLiteral("Listener"));
     ASSERT_TRUE(speaker.join(QStringLiteral("secret")));
