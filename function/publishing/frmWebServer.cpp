@@ -62,7 +62,7 @@ frmWebServer::frmWebServer(const WebServerSources& sources, QObject* parent)
     if (m_sources.privateEvent)
         connect(m_sources.privateEvent, &clsPrivateEventReceiver::PrivateEvent, this,
                 &frmWebServer::mPrivateEvent_PrivateEvent);
-    connect(&m_listener, &QTcpServer::newConnection, this, &frmWebServer::acceptConnections);
+    connect(&m_listener, &LinkListener::linkTaken, this, &frmWebServer::acceptConnection);
 }
 
 frmWebServer::~frmWebServer()
@@ -74,7 +74,7 @@ frmWebServer::~frmWebServer()
 
 bool frmWebServer::Listen(quint16 port)
 {
-    return m_listener.listen(QHostAddress::Any, port);
+    return m_listener.listen(QHostAddress::Any, port).ok();
 }
 
 bool frmWebServer::connected() const
@@ -98,29 +98,27 @@ QByteArray frmWebServer::Response(const QString& page)
     return response;
 }
 
-void frmWebServer::acceptConnections()
+void frmWebServer::acceptConnection(QTcpSocket* socket)
 {
-    while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
-        socket->setParent(this);
-        auto connection = std::make_unique<Connection>();
-        // Dropped from the event loop, not inside the timer's own signal:
-        // dropping deletes the timer.
-        connection->idleTimer = m_idleTimerFactory([this, guarded = QPointer<QTcpSocket>(socket)] {
-            QMetaObject::invokeMethod(
-                this, [this, guarded] {
-                    if (guarded)
-                        drop(guarded);
-                },
-                Qt::QueuedConnection);
-        });
-        connection->idleTimer->restart();
-        m_connections.emplace(socket, std::move(connection));
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
-        // Bytes may have come with the connection itself.
-        if (socket->bytesAvailable() > 0)
-            readRequest(socket);
-    }
+    socket->setParent(this);
+    auto connection = std::make_unique<Connection>();
+    // Dropped from the event loop, not inside the timer's own signal:
+    // dropping deletes the timer.
+    connection->idleTimer = m_idleTimerFactory([this, guarded = QPointer<QTcpSocket>(socket)] {
+        QMetaObject::invokeMethod(
+            this, [this, guarded] {
+                if (guarded)
+                    drop(guarded);
+            },
+            Qt::QueuedConnection);
+    });
+    connection->idleTimer->restart();
+    m_connections.emplace(socket, std::move(connection));
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
+    // Bytes may have come with the connection itself.
+    if (socket->bytesAvailable() > 0)
+        readRequest(socket);
 }
 
 void frmWebServer::readRequest(QTcpSocket* socket)

@@ -2,11 +2,12 @@
 
 #include "HttpRequestHead.h"
 
+#include <system/network/LinkListener.h>
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTcpServer>
 
 #include <functional>
 #include <memory>
@@ -59,7 +60,10 @@ public:
     // Listens on every address; false, with nothing listening, when the
     // port cannot be opened. Port 0 takes any free one.
     bool Listen(quint16 port);
-    quint16 ServerPort() const { return m_listener.serverPort(); }
+    quint16 ServerPort() const { return m_listener.port(); }
+    // The steady time the listener rests on when the system has no room for
+    // a browser's link; tests move it by hand.
+    void setLineClock(LineClock* clock) { m_listener.setLineClock(clock); }
 
     // The whole page for a request path (already in small letters).
     QString MakePage(const QString& path) const;
@@ -79,7 +83,7 @@ private:
         std::unique_ptr<WebIdleTimer> idleTimer;
         bool answered = false;
     };
-    void acceptConnections();
+    void acceptConnection(QTcpSocket* socket);
     void readRequest(QTcpSocket* socket);
     void forget(QTcpSocket* socket);
     void drop(QTcpSocket* socket);
@@ -98,7 +102,7 @@ private:
     void appendCounts(QString& page) const;
 
     WebServerSources m_sources;
-    QTcpServer m_listener;
+    LinkListener m_listener;
     std::unordered_map<QTcpSocket*, std::unique_ptr<Connection>> m_connections;
     WebIdleTimerFactory m_idleTimerFactory;
     QStringList m_speakerLines;

@@ -2,12 +2,17 @@
 
 #include <common/Cp932.h>
 #include <tests/support/EventLoopWait.h>
+#include <system/network/LineClock.h>
+#include <tests/support/DescriptorLimit.h>
 #include <tests/support/RawHttpClient.h>
+#include <tests/support/RawLinks.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +188,35 @@ TEST_F(WebServerSocketTest, ManyConnectionsLeaveNoSocketBehind)
     }
     ASSERT_TRUE(waitUntil([&] { return world.server->ConnectionCount() == 0; }));
     EXPECT_EQ(socketsLeft(), 0);
+}
+
+// Out of descriptors the system refuses the server a browser's link; the
+// server rests on its clock and then answers the browser, rather than never
+// listen again.
+TEST_F(WebServerSocketTest, ABrowserRefusedForWantOfDescriptorsIsAnsweredAfterARest)
+{
+    LineClock clock;
+    clock.setManual(true);
+    world.server->setLineClock(&clock);
+    const int late = RawLinks::open();
+    ASSERT_GE(late, 0);
+    {
+        DescriptorLimit descriptors(64);
+        ASSERT_TRUE(descriptors.fill());
+        ASSERT_TRUE(RawLinks::connect(late, port));
+        settle();
+    }
+    settle();
+    EXPECT_EQ(world.server->ConnectionCount(), 0) << "it rests";
+    clock.advance(LinkListener::RestMs);
+    const QByteArray request("GET / HTTP/1.0\r\n\r\n");
+    ASSERT_TRUE(RawLinks::send(late, request));
+    QByteArray answer;
+    EXPECT_TRUE(waitUntil([&] {
+        answer += RawLinks::receive(late);
+        return answer.startsWith("HTTP/1.0 200 OK");
+    }));
+    ::close(late);
 }
 
 TEST_F(WebServerSocketTest, APortInUseIsRefused)

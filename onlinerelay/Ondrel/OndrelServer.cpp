@@ -36,8 +36,8 @@ OndrelServer::OndrelServer(const QString& folder, LineClock* clock, QObject* par
     , m_hostName(QHostInfo::localHostName())
     , m_battery([] { return SystemBattery::read(); })
 {
-    m_server.setMaxPendingConnections(30);
-    connect(&m_server, &QTcpServer::newConnection, this, &OndrelServer::acceptConnections);
+    m_server.setLineClock(clock);
+    connect(&m_server, &LinkListener::linkTaken, this, &OndrelServer::acceptConnection);
     m_idleTimer.setClock(clock);
 }
 
@@ -65,13 +65,14 @@ void OndrelServer::Start(quint16 port)
 bool OndrelServer::StartServer(quint16 port)
 {
     m_slotCount = 0;
-    const bool listening = m_server.listen(QHostAddress::Any, port);
+    const Status listened = m_server.listen(QHostAddress::Any, port);
+    const bool listening = listened.ok();
     if (listening) {
         AddLog(QStringLiteral("サーバを開始しました"));
     } else {
         // Reads are still recorded without it, but no client can reach
         // them: the operator must know.
-        tell(QStringLiteral("サーバを開始できません（ポート%1）：%2").arg(port).arg(m_server.errorString()));
+        tell(QStringLiteral("サーバを開始できません（ポート%1）：%2").arg(port).arg(listened.error()));
     }
     resetList();
     return listening;
@@ -184,35 +185,33 @@ int OndrelServer::ClientCount() const
     return count;
 }
 
-void OndrelServer::acceptConnections()
+void OndrelServer::acceptConnection(QTcpSocket* socket)
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        // Only a slot whose socket is gone is taken again: a client that
-        // has just connected and not yet said Connect keeps its slot.
-        int index = 0;
-        for (int i = 1; i <= m_slotCount && index == 0; ++i)
-            if (!slot(i).socket)
-                index = i;
-        if (index == 0 && m_slotCount < MaxSlots)
-            index = ++m_slotCount;
-        if (index == 0) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        socket->setParent(this);
-        Slot& s = slot(index);
-        s.socket = socket;
-        s.connected = false;
-        s.lastReceiveMs = m_idleTimer.msecs();
-        s.buffer.clear();
-        connect(socket, &QTcpSocket::readyRead, this, [this, index] { readSlot(index); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, index] { onSlotClosed(index); });
-        connect(socket, &QTcpSocket::errorOccurred, this,
-                [this, index](QAbstractSocket::SocketError error) { onSlotError(index, error); });
-        AddLog(QStringLiteral("クライアント接続要求受理"));
-        emit SocketCountChanged(m_slotCount);
+    // Only a slot whose socket is gone is taken again: a client that
+    // has just connected and not yet said Connect keeps its slot.
+    int index = 0;
+    for (int i = 1; i <= m_slotCount && index == 0; ++i)
+        if (!slot(i).socket)
+            index = i;
+    if (index == 0 && m_slotCount < MaxSlots)
+        index = ++m_slotCount;
+    if (index == 0) {
+        socket->abort();
+        socket->deleteLater();
+        return;
     }
+    socket->setParent(this);
+    Slot& s = slot(index);
+    s.socket = socket;
+    s.connected = false;
+    s.lastReceiveMs = m_idleTimer.msecs();
+    s.buffer.clear();
+    connect(socket, &QTcpSocket::readyRead, this, [this, index] { readSlot(index); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, index] { onSlotClosed(index); });
+    connect(socket, &QTcpSocket::errorOccurred, this,
+            [this, index](QAbstractSocket::SocketError error) { onSlotError(index, error); });
+    AddLog(QStringLiteral("クライアント接続要求受理"));
+    emit SocketCountChanged(m_slotCount);
 }
 
 void OndrelServer::readSlot(int index)

@@ -4,13 +4,13 @@
 
 #include <platform/battery/SystemBattery.h>
 #include <system/network/LineClock.h>
+#include <system/network/LinkListener.h>
 #include <system/network/MainLineMessage.h>
 
 #include <QAbstractSocket>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTcpServer>
 
 #include <array>
 #include <functional>
@@ -46,7 +46,7 @@ public:
     void Start(quint16 port);
     bool StartServer(quint16 port);
     bool isListening() const { return m_server.isListening(); }
-    quint16 serverPort() const { return m_server.serverPort(); }
+    quint16 serverPort() const { return m_server.port(); }
 
     // A card read on unit 1 or 2; recorded unless it repeats the last
     // recorded card of either unit.
@@ -91,7 +91,7 @@ private:
         MainLine::ReceiveBuffer buffer{ReceiveLimit};
     };
 
-    void acceptConnections();
+    void acceptConnection(QTcpSocket* socket);
     void readSlot(int index);
     void onSlotClosed(int index);
     void onSlotError(int index, QAbstractSocket::SocketError error);
@@ -113,7 +113,7 @@ private:
     OndrelFiles m_files;
     QString m_hostName;
     BatterySource m_battery;
-    QTcpServer m_server;
+    LinkListener m_server;
     LineClock::Timer m_idleTimer{[this] { CheckIdle(); }};
     std::array<Slot, MaxSlots> m_slots;
     int m_slotCount = 0;

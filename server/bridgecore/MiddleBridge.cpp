@@ -30,7 +30,8 @@ MiddleBridge::MiddleBridge(QObject* parent)
     m_sides[ClientSide].port = BridgeLine::DefaultClientSidePort;
     for (Side side : {ServerSide, ClientSide}) {
         m_sides[side].label = sideName(side) + u' ';
-        connect(&m_sides[side].listener, &QTcpServer::newConnection, this, [this, side] { acceptPending(side); });
+        connect(&m_sides[side].listener, &LinkListener::linkTaken, this,
+                [this, side](QTcpSocket* socket) { acceptPending(side, socket); });
     }
 }
 
@@ -68,53 +69,51 @@ Status MiddleBridge::listen(Side side)
     SideData& data = m_sides[side];
     if (data.listener.isListening())
         return Status::success();
-    if (!data.listener.listen(QHostAddress::Any, data.port))
+    if (!data.listener.listen(QHostAddress::Any, data.port).ok())
         return Status::failure(PortInUseText);
     return Status::success();
 }
 
 quint16 MiddleBridge::serverSidePort() const
 {
-    return m_sides[ServerSide].listener.serverPort();
+    return m_sides[ServerSide].listener.port();
 }
 
 quint16 MiddleBridge::clientSidePort() const
 {
-    return m_sides[ClientSide].listener.serverPort();
+    return m_sides[ClientSide].listener.port();
 }
 
-void MiddleBridge::acceptPending(Side side)
+void MiddleBridge::acceptPending(Side side, QTcpSocket* socket)
 {
     SideData& data = m_sides[side];
-    while (QTcpSocket* socket = data.listener.nextPendingConnection()) {
-        // One link per side: a second one is turned away at once, so that
-        // the end that made it learns so instead of waiting.
-        if (data.state != NoLink) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        socket->setParent(this);
-        MainLine::setLowDelay(socket);
-        data.link = socket;
-        data.state = Accepted;
-        data.host.clear();
-        data.buffer.clear();
-        data.buffer.setLimit(MainLine::ReceiveBuffer::LoginLimit);
-        data.acceptedAt = data.lastHeard = m_checkTimer.msecs();
-        data.nonce = BridgeLine::newNonce();
-        connect(socket, &QTcpSocket::readyRead, this, [this, side, socket] { readLink(side, socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, side, socket] {
-            if (!m_closing && m_sides[side].link == socket)
-                drop(side);
-        });
-        connect(socket, &QTcpSocket::errorOccurred, this, [this, side, socket] {
-            if (!m_closing && m_sides[side].link == socket)
-                drop(side);
-        });
-        setLabel(side, sideName(side) + QStringLiteral(" Connecting"));
-        sendTo(side, buildMessage(Command::BridgeChallenge, data.nonce));
+    // One link per side: a second one is turned away at once, so that
+    // the end that made it learns so instead of waiting.
+    if (data.state != NoLink) {
+        socket->abort();
+        socket->deleteLater();
+        return;
     }
+    socket->setParent(this);
+    MainLine::setLowDelay(socket);
+    data.link = socket;
+    data.state = Accepted;
+    data.host.clear();
+    data.buffer.clear();
+    data.buffer.setLimit(MainLine::ReceiveBuffer::LoginLimit);
+    data.acceptedAt = data.lastHeard = m_checkTimer.msecs();
+    data.nonce = BridgeLine::newNonce();
+    connect(socket, &QTcpSocket::readyRead, this, [this, side, socket] { readLink(side, socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, side, socket] {
+        if (!m_closing && m_sides[side].link == socket)
+            drop(side);
+    });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, side, socket] {
+        if (!m_closing && m_sides[side].link == socket)
+            drop(side);
+    });
+    setLabel(side, sideName(side) + QStringLiteral(" Connecting"));
+    sendTo(side, buildMessage(Command::BridgeChallenge, data.nonce));
 }
 
 void MiddleBridge::readLink(Side side, QTcpSocket* link)

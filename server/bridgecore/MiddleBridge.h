@@ -3,6 +3,7 @@
 #include "BridgeLine.h"
 
 #include <system/network/LineClock.h>
+#include <system/network/LinkListener.h>
 #include <system/network/MainLineMessage.h>
 
 #include <common/Result.h>
@@ -10,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <array>
@@ -45,7 +45,12 @@ public:
     // The steady time the time-outs are measured with, and the check runs
     // on; the process's own steady clock unless a test brings one that it
     // advances.
-    void setLineClock(LineClock* clock) { m_checkTimer.setClock(clock); }
+    void setLineClock(LineClock* clock)
+    {
+        m_checkTimer.setClock(clock);
+        for (SideData& data : m_sides)
+            data.listener.setLineClock(clock);
+    }
 
     // Listens for the server side, then for the client side; the first
     // that fails ends the start with the operator's message.
@@ -76,7 +81,7 @@ signals:
 
 private:
     struct SideData {
-        QTcpServer listener;
+        LinkListener listener;
         QPointer<QTcpSocket> link;
         int state = NoLink;
         QString host;
@@ -92,7 +97,7 @@ private:
     static Side other(Side side) { return side == ServerSide ? ClientSide : ServerSide; }
     static QString announcementOf(Side side);
     Status listen(Side side);
-    void acceptPending(Side side);
+    void acceptPending(Side side, QTcpSocket* socket);
     void readLink(Side side, QTcpSocket* link);
     void forward(Side side, const QString& command, const QString& body);
     void announce(Side side, const QString& body);

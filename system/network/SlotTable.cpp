@@ -4,8 +4,6 @@
 #include "LineSocket.h"
 
 #include <QHostAddress>
-#include <QSocketNotifier>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtDebug>
@@ -14,10 +12,7 @@
 #include <utility>
 
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -33,24 +28,15 @@ QString dotted(const QHostAddress& address)
     return ipv4 ? QHostAddress(value).toString() : address.toString();
 }
 
-// This may run inside the notifier's own signal (a link taken closed the
-// table): it goes once that is over, and never watches a closed descriptor
-// meanwhile.
-void stopTakingLinks(QSocketNotifier*& notifier)
-{
-    if (QSocketNotifier* gone = std::exchange(notifier, nullptr)) {
-        gone->setEnabled(false);
-        gone->deleteLater();
-    }
-}
-
 } // namespace
 
 SlotTable::SlotTable(Dispatch dispatch, QObject* parent)
     : QObject(parent)
     , m_dispatch(dispatch)
-    , m_listener(new QTcpServer(this))
+    , m_clock(LineClock::steady())
 {
+    connect(&m_listener, &LinkListener::linkTaken, this, &SlotTable::takeConnection);
+    connect(&m_listener, &LinkListener::acceptFailed, this, &SlotTable::acceptFailed);
 }
 
 SlotTable::~SlotTable()
@@ -60,14 +46,21 @@ SlotTable::~SlotTable()
 
 void SlotTable::setLineClock(LineClock* clock)
 {
-    m_restTimer.setClock(clock);
+    m_clock = clock ? clock : LineClock::steady();
+    m_listener.setLineClock(m_clock);
+}
+
+void SlotTable::setTimeSource(std::function<qint64()> now)
+{
+    m_timeSource = now;
+    m_listener.setTimeSource(std::move(now));
 }
 
 qint64 SlotTable::now() const
 {
     if (m_timeSource)
         return m_timeSource();
-    return m_restTimer.msecs();
+    return m_clock ? m_clock->msecs() : LineClock::steady()->msecs();
 }
 
 void SlotTable::setLoginReading(LoginReading reading)
@@ -83,18 +76,8 @@ Status SlotTable::listen(quint16 port)
 Status SlotTable::listen(quint16 port, const QHostAddress& address)
 {
     m_slotCount = 0;
-    stopTakingLinks(m_acceptNotifier);
-    if (m_listener->isListening())
-        m_listener->close();
-    if (!m_listener->listen(address, port))
-        return Status::failure(m_listener->errorString());
-    // Links are taken here rather than by the listener: out of descriptors
-    // it tries again at once, for as long as a link waits in the system's
-    // queue, without a word.
-    m_listener->pauseAccepting();
-    m_acceptNotifier = new QSocketNotifier(m_listener->socketDescriptor(), QSocketNotifier::Read, this);
-    connect(m_acceptNotifier, &QSocketNotifier::activated, this, &SlotTable::acceptConnections);
-    updateAccepting();
+    if (Status listening = m_listener.listen(address, port); !listening)
+        return listening;
     // Links that have not logged in stay below what the process may open,
     // whatever their addresses: a station that logs in, the journal and the
     // listener always find a descriptor.
@@ -108,52 +91,22 @@ Status SlotTable::listen(quint16 port, const QHostAddress& address)
 
 void SlotTable::pauseAccepting()
 {
-    m_ownerPaused = true;
-    updateAccepting();
+    m_listener.pause();
 }
 
 void SlotTable::resumeAccepting()
 {
-    m_ownerPaused = false;
-    updateAccepting();
-}
-
-void SlotTable::updateAccepting()
-{
-    if (m_acceptNotifier)
-        m_acceptNotifier->setEnabled(!m_ownerPaused && !m_resting && m_listener->isListening());
-}
-
-void SlotTable::restAccepting()
-{
-    m_resting = true;
-    m_restUntil = now() + AcceptRestMs;
-    updateAccepting();
-    m_restTimer.start(AcceptRestMs);
-}
-
-void SlotTable::endRestWhenDue()
-{
-    if (!m_resting)
-        return;
-    const qint64 left = m_restUntil - now();
-    if (left > 0) {
-        m_restTimer.start(left);
-        return;
-    }
-    m_resting = false;
-    m_restTimer.stop();
-    updateAccepting();
+    m_listener.resume();
 }
 
 bool SlotTable::isListening() const
 {
-    return m_listener->isListening();
+    return m_listener.isListening();
 }
 
 quint16 SlotTable::port() const
 {
-    return m_listener->isListening() ? m_listener->serverPort() : 0;
+    return m_listener.port();
 }
 
 void SlotTable::closeAll()
@@ -176,8 +129,7 @@ void SlotTable::closeAll()
     }
     m_admission.clear();
     m_deferred = {};
-    stopTakingLinks(m_acceptNotifier);
-    m_listener->close();
+    m_listener.close();
     giveBackMemory();
 }
 
@@ -262,43 +214,6 @@ bool SlotTable::stillThere(qint32 number, quint64 connection) const
 }
 
 // Accepting -----------------------------------------------------------------
-
-void SlotTable::acceptConnections()
-{
-    if (!m_acceptNotifier)
-        return;
-    const int listener = int(m_acceptNotifier->socket());
-    for (;;) {
-        const int descriptor = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (descriptor >= 0) {
-            auto* socket = new QTcpSocket(this);
-            if (!socket->setSocketDescriptor(descriptor)) {
-                ::close(descriptor);
-                delete socket;
-                continue;
-            }
-            takeConnection(socket);
-            // A link taken may have closed the listener.
-            if (!m_acceptNotifier || !m_acceptNotifier->isEnabled())
-                return;
-            continue;
-        }
-        const int error = errno;
-        if (error == EINTR || error == ECONNABORTED)
-            continue;
-        if (error == EAGAIN || error == EWOULDBLOCK)
-            return;
-        // Out of descriptors (or memory) the system says so at every try
-        // while the link waits in its queue: the listener rests for a
-        // moment instead of trying again at once, and the operator is told
-        // once for the whole rest. A link that goes meanwhile does not end
-        // the rest: its socket gives its descriptor back only once deleted,
-        // and under a crowd links go many times a second.
-        emit acceptFailed(qt_error_string(error));
-        restAccepting();
-        return;
-    }
-}
 
 void SlotTable::takeConnection(QTcpSocket* socket)
 {

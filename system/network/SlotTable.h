@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Admission.h"
-#include "LineClock.h"
+#include "LinkListener.h"
 #include "MainLineMessage.h"
 #include "SendQueue.h"
 
@@ -20,10 +20,9 @@
 #include <utility>
 #include <vector>
 
+class LineClock;
 class QHostAddress;
-class QTcpServer;
 class QTcpSocket;
-class QSocketNotifier;
 
 // The station slots of a listener, for the main-line server, the router and
 // the sub-line server alike: the admission says which link holds a slot and
@@ -57,15 +56,15 @@ public:
     static constexpr int LoginLinksPerAddress = 10;
     static constexpr int WaitingLinksPerAddress = Admission::WaitingLinksPerAddress;
     // Descriptors kept out of the links that have not logged in: the
-    // stations' own, the event files, the journal and the logs, and the
-    // listener's next accept.
-    static constexpr int DescriptorReserve = 2 * MainLine::MaxClientSlots + 28;
+    // stations' own, the event files, the journal and the logs, the
+    // listener's next accept and the spares it holds back.
+    static constexpr int DescriptorReserve = 2 * MainLine::MaxClientSlots + 28 + LinkListener::SpareDescriptors;
     // The fewest links not logged in a listener holds, however few
     // descriptors the process may open.
     static constexpr int MinLinkBudget = 64;
     // How long the listener rests when the system has no descriptor left
     // for a new link, rather than be told so again at once.
-    static constexpr int AcceptRestMs = 250;
+    static constexpr int AcceptRestMs = LinkListener::RestMs;
     // Links not logged in that make a crowd whose going is worth giving
     // memory back to the system for.
     static constexpr int CrowdLinks = 200;
@@ -229,7 +228,10 @@ public:
     // The steady time silence is measured with.
     void setLineClock(LineClock* clock);
     // Or another steady time, in milliseconds.
-    void setTimeSource(std::function<qint64()> now) { m_timeSource = std::move(now); }
+    void setTimeSource(std::function<qint64()> now);
+    // How a link is taken from the listener's descriptor (accept4 unless
+    // set): tests stand in the errors a system gives.
+    void setAcceptCall(std::function<int(int listener)> accept) { m_listener.setAcceptCall(std::move(accept)); }
     // Tests fill a smaller queue than SendQueueLimit.
     void setSendQueueLimit(qint64 bytes) { m_sendQueueLimit = bytes; }
 
@@ -273,7 +275,6 @@ private:
         int logins = 0;
     };
 
-    void acceptConnections();
     void takeConnection(QTcpSocket* socket);
     void placeConnection(quint64 link);
     void readWaiting(quint64 link);
@@ -282,13 +283,6 @@ private:
     // Carries out what the admission decided, and what that brings about.
     void apply(const Admission::Moves& moves);
     void raiseStanding(quint64 link, const QString& address, const QList<MainLine::Message>& messages, int& logins);
-    // The system had no descriptor for a new link: the listener rests.
-    void restAccepting();
-    // Links are taken while neither the owner holds them back nor the
-    // listener rests.
-    void updateAccepting();
-    // Ends the rest once the line's clock has passed it.
-    void endRestWhenDue();
     // What links that have not logged in left behind goes back to the
     // system once most of a crowd of them is gone.
     void giveBackMemory();
@@ -311,22 +305,18 @@ private:
     qint64 now() const;
 
     Dispatch m_dispatch;
-    QTcpServer* m_listener = nullptr;
+    LinkListener m_listener;
     std::array<Slot, MainLine::SlotTableSize + 1> m_slots;
     Slot m_nowhere; // what slot() gives for a number out of range
     qint32 m_slotCount = 0;
     quint64 m_connections = 0;
+    QPointer<LineClock> m_clock;
     qint64 m_sendQueueLimit = SendQueueLimit;
     std::function<qint64()> m_timeSource;
     Admission m_admission;
     LoginReading m_reading;
     std::map<quint64, WaitingLink> m_waiting; // by link: in the order they came
     bool m_applying = false;
-    bool m_ownerPaused = false;   // the owner holds new links back
-    bool m_resting = false;       // out of descriptors: accepting rests
-    qint64 m_restUntil = 0;       // on the line's clock
-    LineClock::Timer m_restTimer{[this] { endRestWhenDue(); }};
-    QSocketNotifier* m_acceptNotifier = nullptr; // the listener's, while it listens
     int m_crowdPeak = 0;          // links not logged in since memory was last given back
     Admission::Moves m_deferred; // decided while moves were being carried out
     int m_writing = 0; // writes under way; a socket may report in the middle

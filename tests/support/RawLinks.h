@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QString>
 
@@ -40,6 +41,24 @@ inline bool connect(int fd, quint16 port)
     to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 || errno == EINPROGRESS;
+}
+
+// Whatever the link's far end has sent that is waiting now, without waiting
+// for more.
+inline QByteArray receive(int fd)
+{
+    QByteArray bytes;
+    char piece[4096];
+    for (ssize_t got = ::recv(fd, piece, sizeof piece, MSG_DONTWAIT); got > 0;
+         got = ::recv(fd, piece, sizeof piece, MSG_DONTWAIT))
+        bytes.append(piece, qsizetype(got));
+    return bytes;
+}
+
+// Sends the bytes whole, or says false.
+inline bool send(int fd, const QByteArray& bytes)
+{
+    return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
 }
 
 } // namespace RawLinks

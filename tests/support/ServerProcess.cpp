@@ -13,6 +13,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 
 // The test target names the sample event's folder within the source tree.
@@ -76,7 +78,18 @@ bool ServerProcess::start(const QString& password)
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (m_display.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // The X keyboard library hands strndup a name it does not end,
+        // which strndup allows; the strict check would stop the server.
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!sanitizer.isEmpty())
+            environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QStringLiteral(":strict_string_checks=0"));
+    }
     environment.remove(QStringLiteral("VEZUVU_PASSWORD"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -119,6 +132,29 @@ bool ServerProcess::waitFor(const std::function<bool()>& done, int timeoutMs)
     QTimer poll;
     poll.start(10);
     return LineTest::waitUntil(done, timeoutMs);
+}
+
+int ServerProcess::openDescriptors() const
+{
+    if (m_process.state() != QProcess::Running)
+        return -1;
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(m_process.processId()))
+                   .entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+int ServerProcess::lowerDescriptorLimit(int headroom)
+{
+    const int open = openDescriptors();
+    if (open < 0)
+        return 0;
+    rlimit limit{};
+    if (::prlimit(pid_t(m_process.processId()), RLIMIT_NOFILE, nullptr, &limit) != 0)
+        return 0;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, rlim_t(open + headroom));
+    if (::prlimit(pid_t(m_process.processId()), RLIMIT_NOFILE, &limit, nullptr) != 0)
+        return 0;
+    return int(limit.rlim_cur);
 }
 
 void ServerProcess::kill()

@@ -34,6 +34,8 @@ public:
     // The descriptors the server may open, as a desktop session's limit
     // allows (0: the test process's own limit).
     void setDescriptorLimit(int descriptors) { m_descriptorLimit = descriptors; }
+    // Shows the server's windows on this X display instead of offscreen.
+    void setDisplay(const QString& display) { m_display = display; }
 
     QString folder() const { return m_folder.path(); }
     QString file(const QString& name) const { return m_folder.filePath(name); }
@@ -51,6 +53,12 @@ public:
     // The server's process id while it runs (its memory and threads are
     // under /proc/<id>), 0 otherwise.
     qint64 processId() const { return m_process.processId(); }
+    // The descriptors the server holds open now, -1 when it does not run.
+    int openDescriptors() const;
+    // Lowers what the running server may open to what it holds now and
+    // headroom more, as an administrator's prlimit would; the new limit, 0
+    // when it could not be lowered.
+    int lowerDescriptorLimit(int headroom);
     // Ends the server at once, as a crash or a pulled cable would.
     void kill();
     QString why() const { return m_why; }
@@ -69,4 +77,5 @@ private:
     QString m_why;
     QString m_copyFailure; // the sample event's file that could not be copied
     int m_descriptorLimit = 0;
+    QString m_display; // empty: offscreen
 };

@@ -1,6 +1,8 @@
 #include "OndrelWorld.h"
 
+#include <tests/support/DescriptorLimit.h>
 #include <tests/support/EventLoopWait.h>
+#include <tests/support/RawLinks.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/TestFiles.h>
 
@@ -174,6 +176,32 @@ TEST_F(OndrelServerLine, TenClientsAtMostAndAdmissionNeverDropsAnOpenSlot)
     auto late = connected();
     EXPECT_EQ(world.server().ClientCount(), 10);
     EXPECT_EQ(world.server().WinSockCount(), 10);
+}
+
+// Out of descriptors the system refuses the relay server a client's link;
+// the server rests on its clock and then takes the client, rather than
+// never listen again.
+TEST_F(OndrelServerLine, AClientRefusedForWantOfDescriptorsIsTakenAfterARest)
+{
+    const int late = RawLinks::open();
+    ASSERT_GE(late, 0);
+    {
+        DescriptorLimit descriptors(64);
+        ASSERT_TRUE(descriptors.fill());
+        ASSERT_TRUE(RawLinks::connect(late, world.server().serverPort()));
+        settle();
+    }
+    settle();
+    EXPECT_EQ(world.server().WinSockCount(), 0) << "it rests";
+    world.clock.advance(LinkListener::RestMs);
+    const QByteArray hello = RawLineClient::encode(QStringLiteral("Connect:"));
+    ASSERT_TRUE(RawLinks::send(late, hello));
+    QByteArray answer;
+    EXPECT_TRUE(waitUntil([&] {
+        answer += RawLinks::receive(late);
+        return answer.contains(RawLineClient::encode(QStringLiteral("InitData:")));
+    }));
+    ::close(late);
 }
 
 TEST_F(OndrelServerLine, SilenceBeyondFiveMinutesClosesASlot)

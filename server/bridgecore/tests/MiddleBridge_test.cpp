@@ -1,6 +1,13 @@
 #include "BridgeTestSupport.h"
 
+#include <tests/support/DescriptorLimit.h>
+#include <tests/support/RawLinks.h>
+
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +201,26 @@ TEST(MiddleBridge, APortInUseStopsTheStart)
     const Status started = second.Start();
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error(), QStringLiteral("ポートが使用中のためリスナを開始できませんでした。"));
+}
+
+// Out of descriptors the system refuses the bridge an end's link; the
+// bridge rests on its clock and then takes it, rather than never listen
+// again.
+TEST_F(MiddleBridgeTest, ALinkRefusedForWantOfDescriptorsIsTakenAfterARest)
+{
+    const int end = RawLinks::open();
+    ASSERT_GE(end, 0);
+    {
+        DescriptorLimit descriptors(64);
+        ASSERT_TRUE(descriptors.fill());
+        ASSERT_TRUE(RawLinks::connect(end, middle.port(ServerSide)));
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(middle.bridge.state(ServerSide), MiddleBridge::NoLink);
+    }
+    middle.clock.advance(LinkListener::RestMs);
+    EXPECT_TRUE(LineTest::waitUntil([&] { return middle.bridge.state(ServerSide) == MiddleBridge::Accepted; }));
+    ::close(end);
 }
 
 } // namespace

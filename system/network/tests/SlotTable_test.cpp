@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include <sys/socket.h>
@@ -129,6 +131,57 @@ TEST(SlotTable, OutOfDescriptorsTheListenerRestsInsteadOfTryingAgain)
     // With descriptors back, the next rest's end takes the rest of them.
     clock.advance(SlotTable::AcceptRestMs);
     EXPECT_TRUE(LineTest::waitUntil([&] { return table.notLoggedIn() == 1 + Coming; }));
+}
+
+// Linux hands a pending link's own network error on from accept(): the
+// listener passes over that link and takes the next at once, neither
+// resting nor telling the operator. Out of descriptors it rests and tells,
+// and takes the link once its rest is over.
+TEST(SlotTable, ALinkThatWentWrongWhileItWaitedIsPassedOverAtOnce)
+{
+    struct Row {
+        const char* name;
+        int error;
+        bool rests;
+    };
+    const std::vector<Row> rows{
+        {"EPROTO", EPROTO, false},           {"ENETDOWN", ENETDOWN, false},
+        {"EHOSTUNREACH", EHOSTUNREACH, false}, {"ENONET", ENONET, false},
+        {"EOPNOTSUPP", EOPNOTSUPP, false},   {"ETIMEDOUT", ETIMEDOUT, false},
+        {"ENOPROTOOPT", ENOPROTOOPT, false}, {"EHOSTDOWN", EHOSTDOWN, false},
+        {"ENETUNREACH", ENETUNREACH, false}, {"EPERM", EPERM, false},
+        {"ECONNABORTED", ECONNABORTED, false}, {"EINTR", EINTR, false},
+        {"EMFILE", EMFILE, true},            {"ENFILE", ENFILE, true},
+        {"ENOBUFS", ENOBUFS, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LineClock clock;
+        clock.setManual(true);
+        SlotTable table(SlotTable::Dispatch::Direct);
+        table.setLineClock(&clock);
+        int told = 0;
+        QObject::connect(&table, &SlotTable::acceptFailed, &table, [&told] { ++told; });
+        // The system gives the error once, then the link.
+        bool given = false;
+        table.setAcceptCall([&](int listener) {
+            if (!std::exchange(given, true)) {
+                errno = row.error;
+                return -1;
+            }
+            return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        });
+        ASSERT_TRUE(table.listen(0, QHostAddress(QHostAddress::LocalHost)).ok());
+        QTcpSocket station;
+        station.connectToHost(QStringLiteral("127.0.0.1"), table.port());
+        ASSERT_TRUE(LineTest::waitUntil([&] { return given; }));
+        turnTheLoop();
+        EXPECT_EQ(table.notLoggedIn(), row.rests ? 0 : 1) << "the link taken at once";
+        EXPECT_EQ(told, row.rests ? 1 : 0) << "the operator told";
+        clock.advance(SlotTable::AcceptRestMs);
+        EXPECT_TRUE(LineTest::waitUntil([&] { return table.notLoggedIn() == 1; })) << "the link taken in the end";
+        EXPECT_EQ(told, row.rests ? 1 : 0);
+    }
 }
 
 // Short messages must leave at once at both ends, on every connection a
