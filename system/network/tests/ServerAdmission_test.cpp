@@ -108,7 +108,8 @@ protected:
     // The real client library joins through the proxy, in its own order:
     // it greets and asks for the event's size at once, and sends its login
     // when the answer has come. The line's clock runs a tenth of a second
-    // at a time, and every second `each` runs (a hostile program opening
+    // at a time, each step once the loop has done what the last one
+    // brought, and every second `each` runs (a hostile program opening
     // again what was let go, say) and the server's periodic check; how
     // long the join took on the line's clock, nothing when the client was
     // cut or never joined within limitMs.
@@ -122,7 +123,7 @@ protected:
             return station.client().Connected() || station.events.count("NetworkDisconnect") > 0
                    || !station.errors.isEmpty();
         };
-        while (!LineTest::waitUntil(over, 50)) {
+        for (settle(); !over(); settle()) {
             if (waited >= limitMs)
                 return std::nullopt;
             LineTest::clock().advance(100);
@@ -151,7 +152,8 @@ protected:
     }
 
     // The station's handshake as a station makes it, while the line's clock
-    // runs a second at a time and the hostile program opens again what the
+    // runs a second at a time, each step once the loop has done what the
+    // last one brought, and the hostile program opens again what the
     // server let go, until the station has joined; how long that took on
     // the line's clock.
     std::optional<qint64> timeToJoin(RawLineClient& station, const QString& password, HostileProgram& hostile,
@@ -168,7 +170,7 @@ protected:
             }
             return has(station, "InitDataFinish:") || station.closed();
         };
-        while (!LineTest::waitUntil(joined, 200)) {
+        for (settle(); !joined(); settle()) {
             if (waited >= limitMs)
                 return std::nullopt;
             hostile.refresh();
