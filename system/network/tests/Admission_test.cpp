@@ -272,10 +272,11 @@ TEST(Admission, LinksNotLoggedInOfAllAddressesStayWithinTheBudget)
 // Logins of one address that came while it was slowed down wait for its
 // turns, answered one a turn in the order they came, the first of them
 // dropped when its wrong password is answered. The last login came in the
-// same turn as the rest, or later; the turns go on, or stop. A login is
-// kept while its address's turns move and nothing later waits behind it;
-// once nothing of the address was judged for the wait limit, every one of
-// them goes, the first too: nothing waits for ever.
+// same turn as the rest, or later, and more may come behind it; the turns
+// go on, or stop. A login is kept while its address's turns move, however
+// long those ahead of it take and whatever waits behind it; once nothing
+// of the address was judged for the wait limit, every one of them goes,
+// the first too: nothing waits for ever.
 TEST(Admission, AWaitingLoginStaysWhileItsAddressesTurnsMove)
 {
     constexpr qint64 TurnMs = 16 * 1000;
@@ -286,9 +287,11 @@ TEST(Admission, AWaitingLoginStaysWhileItsAddressesTurnsMove)
         int turns;             // judged one every TurnMs, then none
         bool lastJudged;       // the last login has its turn
         qint64 lastGoneAtMs;   // when it is let go otherwise; -1: never
+        bool laterBehind = false; // another login comes every turn after it
     } const rows[] = {
         {"in the same turn as the crowd, turns moving", 0, Crowd + 1, true, -1},
         {"a turn after the crowd, turns moving", TurnMs, Crowd + 1, true, -1},
+        {"with later logins behind it, turns moving", 0, Crowd + 1, true, -1, true},
         {"in the same turn, turns stopping", 0, 3, false, 3 * TurnMs + Admission::LoginWaitLimitMs + 1000},
         {"no turn ever", 0, 0, false, Admission::LoginWaitLimitMs + 1000},
     };
@@ -313,6 +316,8 @@ TEST(Admission, AWaitingLoginStaysWhileItsAddressesTurnsMove)
             if (table.now == row.lastComesAtMs) {
                 login();
                 last = queue.back();
+            } else if (row.laterBehind && last != 0 && table.now % TurnMs == TurnMs / 2) {
+                login();
             }
             if (table.now > 0 && table.now % TurnMs == 0 && turns < row.turns && !queue.isEmpty()) {
                 ++turns;
