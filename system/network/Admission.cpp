@@ -80,17 +80,23 @@ bool Admission::mayPlace(const Record& record) const
     return m_loginLinksPerAddress <= 0 || notLoggedInHost(record.host) < m_loginLinksPerAddress;
 }
 
+bool Admission::givesWay(const Record& record)
+{
+    // A login that waits as a station's does waits on this end for its
+    // address's turn: it keeps its slot.
+    return record.placed && record.standing < Standing::Waiting;
+}
+
 bool Admission::anyGivesWay() const
 {
-    return std::any_of(m_links.cbegin(), m_links.cend(),
-                       [](const Record& r) { return r.placed && r.standing < Standing::Credentialed; });
+    return std::any_of(m_links.cbegin(), m_links.cend(), givesWay);
 }
 
 Admission::Record* Admission::giveWay()
 {
     Record* chosen = nullptr;
     for (Record& record : m_links) {
-        if (!record.placed || record.standing >= Standing::Credentialed)
+        if (!givesWay(record))
             continue;
         // The links are in the order they came: the first of the lowest
         // standing has held its slot longest.

@@ -153,7 +153,9 @@ private:
     // Hands out what the slots allow now.
     Moves settle();
     // The slot a credentialed link takes when none is free: the lowest
-    // standing below a passed login, the longest held among them.
+    // standing below a login that waits its turn, the longest held among
+    // them.
+    static bool givesWay(const Record& record);
     Record* giveWay();
     bool mayPlace(const Record& record) const;
     int notLoggedInHost(const QString& host) const;

@@ -149,6 +149,27 @@ TEST(Admission, ARightPasswordGoesPastItsAddressesShareAndTakesTheSlotOfALinkTha
     EXPECT_TRUE(own.evicted.empty()) << "a free slot is taken before anyone gives way";
 }
 
+// Every slot but one is held by a station that logged in, the last by a
+// login that waits for its address's turn: a right password of another
+// address that comes then waits for a slot, or is let go, and the waiting
+// login keeps its slot until its turn.
+TEST(Admission, ALoginThatWaitsItsTurnKeepsItsSlotAtAFullTable)
+{
+    Listener table(2);
+    const Admission::Link station = table.arrive(QStringLiteral("10.0.0.1"));
+    table.raise(station, Standing::Credentialed);
+    table.raise(station, Standing::LoggedIn);
+    const Admission::Link waiting = table.arrive(QStringLiteral("10.0.0.2"));
+    table.raise(waiting, Standing::Talking);
+    table.raise(waiting, Standing::Waiting);
+    ASSERT_TRUE(table.placed(waiting));
+    const Admission::Link later = table.arrive(QStringLiteral("10.0.0.3"));
+    table.raise(later, Standing::Credentialed);
+    EXPECT_TRUE(table.placed(waiting));
+    EXPECT_TRUE(table.evicted.empty());
+    EXPECT_FALSE(table.placed(later));
+}
+
 TEST(Admission, AtAFullTableALinkWaitsForWhatItSendsHoweverLateItsBytesCome)
 {
     Listener table(4, 0);
@@ -404,15 +425,16 @@ TEST(Admission, RandomTrafficKeepsEveryRule)
             std::map<QString, int> withoutLogin;
             bool someGivesWay = false;
             for (const Admission::Link in : table.inSlots) {
-                if (standing[in] < Standing::Credentialed) {
+                if (standing[in] < Standing::Credentialed)
                     ++withoutLogin[table.addresses[in]];
+                // A login that waits its address's turn keeps its slot.
+                if (standing[in] < Standing::Waiting)
                     someGivesWay = true;
-                }
             }
             for (const auto& [address, links] : withoutLogin)
                 EXPECT_LE(links, Share) << address.toStdString();
             for (const Admission::Link out : table.evicted)
-                EXPECT_LT(standing[out], Standing::Credentialed) << "a link past its login never gives way";
+                EXPECT_LT(standing[out], Standing::Waiting) << "a link past its login never gives way";
             const bool free = int(table.inSlots.size()) < Slots;
             for (const auto& [link, address] : table.addresses) {
                 if (!table.admission.isWaiting(link))
