@@ -3,7 +3,6 @@
 #include "LineSocket.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
@@ -81,17 +80,23 @@ bool Admission::mayPlace(const Record& record) const
     return m_loginLinksPerAddress <= 0 || notLoggedInHost(record.host) < m_loginLinksPerAddress;
 }
 
+bool Admission::givesWay(const Record& record)
+{
+    // A login that waits as a station's does waits on this end for its
+    // address's turn: it keeps its slot.
+    return record.placed && record.standing < Standing::Waiting;
+}
+
 bool Admission::anyGivesWay() const
 {
-    return std::any_of(m_links.cbegin(), m_links.cend(),
-                       [](const Record& r) { return r.placed && r.standing < Standing::Credentialed; });
+    return std::any_of(m_links.cbegin(), m_links.cend(), givesWay);
 }
 
 Admission::Record* Admission::giveWay()
 {
     Record* chosen = nullptr;
     for (Record& record : m_links) {
-        if (!record.placed || record.standing >= Standing::Credentialed)
+        if (!givesWay(record))
             continue;
         // The links are in the order they came: the first of the lowest
         // standing has held its slot longest.
@@ -187,8 +192,9 @@ Admission::Moves Admission::makeRoom(Link newcomer, const QString& host, Reason 
     const Record* chosen = nullptr;
     const Record* newest = nullptr;
     for (const Record& record : std::as_const(m_links)) {
-        if (record.placed || record.link == newcomer || record.standing >= Standing::Credentialed
-            || record.host != from)
+        // A login that waits as a station's does waits on this end: it is
+        // kept, and the newcomer, which has said nothing yet, goes instead.
+        if (record.placed || record.link == newcomer || record.standing >= Standing::Waiting || record.host != from)
             continue;
         newest = &record;
         if (now - record.steppedAt < SpeakChanceMs)
@@ -248,30 +254,15 @@ Admission::Moves Admission::expire(qint64 now, qint64 limitMs)
     Moves moves = settle();
     const bool full = isFull();
     const qint64 loginLimit = std::max(limitMs, LoginWaitLimitMs);
-    // When the latest login of each address that waits for its turn came.
-    QHash<QString, qint64> latestLogin;
-    for (const Record& record : std::as_const(m_links))
-        if (record.standing == Standing::Waiting)
-            latestLogin[record.host] = std::max(latestLogin.value(record.host), record.since);
-    // The login of each address that came first is answered at its next
-    // turn, however long it waited: the address's turns are never all
-    // wasted on logins let go just before them. A login that came with a
-    // crowd of its address's guesses, in the same turn, waits behind all of
-    // them, one a turn: it is kept while the turns move, as nothing later
-    // would gain by its going.
-    QSet<QString> frontSeen;
     for (qsizetype i = 0; i < m_links.size();) {
         const Record& record = m_links.at(i);
         bool keep = false;
-        if (record.standing == Standing::Waiting) {
-            const bool front = !frontSeen.contains(record.host);
-            frontSeen.insert(record.host);
-            // A link that sent its login waits on this end, not on itself;
-            // it is let go when this end has stopped answering its address.
-            const bool stuck = now - std::max(record.since, record.turnAt) > loginLimit;
-            const bool overdue = now - record.since > loginLimit;
-            const bool laterWaits = latestLogin.value(record.host) > record.since;
-            keep = !stuck && (front || !overdue || !laterWaits);
+        if (waitsForTurn(record.standing)) {
+            // A link that sent its login waits on this end, not on itself,
+            // however many logins of its address wait ahead of it or come
+            // behind it: no turn is gained by letting an honest one go. It
+            // goes only when this end has stopped answering its address.
+            keep = now - std::max(record.since, record.turnAt) <= loginLimit;
         } else {
             // One with a slot waits only for that.
             keep = record.placed || now - record.since <= limitMs;

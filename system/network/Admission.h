@@ -27,6 +27,12 @@ public:
         Silent,       // nothing whole yet
         Guessing,     // sent a login that was judged wrong, or more than one
         Talking,      // said who it is, or asked for the event's size
+        // Sent its login while its address was slowed down, before its
+        // question for the event's size had its answer, as no station does
+        // (a station sends it only once the answer came): it waits for the
+        // address's turn behind every login of the address that waits as a
+        // station's does.
+        Hurried,
         // Sent its login while its address was slowed down: it waits for
         // the address's turn, whatever its password, ahead of links that
         // have not sent theirs yet, so that a later link never puts it off.
@@ -75,14 +81,12 @@ public:
     // before another link may take its place: a round trip over the
     // slowest, lossiest link a station is on, and some.
     static constexpr qint64 SpeakChanceMs = 10 * 1000;
-    // How long a link whose login came may wait, for a slot or for its
-    // address's turn, from when it came, before it gives way to a later
-    // login of its address: neighbours that guess wrong put the turn off,
-    // and the station is told so. Guesses an address left behind give way
-    // to a later station within minutes, not a turn each; a login with none
-    // behind it stays while its address's turns move, however long the
-    // crowd that came with it takes, and goes without an answer only once
-    // nothing of its address was judged for this long.
+    // How long a login that waits for its address's turn stays once
+    // nothing of its address was judged: it waits on this end, and while
+    // the turns move it stays however long the logins ahead of it take
+    // (neighbours that guess wrong put the turn off, and the station is
+    // told so); a login is let go only when this end stopped answering
+    // its address, so that nothing waits for ever.
     static constexpr qint64 LoginWaitLimitMs = 100 * 1000;
 
     explicit Admission(int slotCount = DefaultSlots);
@@ -111,9 +115,8 @@ public:
     void judged(Link link, qint64 now);
     // Lets go of links that have waited longer than limitMs; those with a
     // slot are to be evicted. A login that waits for its address's turn
-    // waits LoginWaitLimitMs instead, and longer while its address's turns
-    // move and no later login waits behind it: it goes only once nothing
-    // of its address was judged for that long.
+    // stays while the turns move, and goes only once nothing of its
+    // address was judged for LoginWaitLimitMs.
     Moves expire(qint64 now, qint64 limitMs);
     void clear() { m_links.clear(); }
 
@@ -140,12 +143,19 @@ private:
         bool placed = false;
     };
 
+    // Whether the link's login came and waits for its address's turn.
+    static bool waitsForTurn(Standing standing)
+    {
+        return standing == Standing::Hurried || standing == Standing::Waiting;
+    }
     const Record* find(Link link) const;
     Record* find(Link link);
     // Hands out what the slots allow now.
     Moves settle();
     // The slot a credentialed link takes when none is free: the lowest
-    // standing below a passed login, the longest held among them.
+    // standing below a login that waits its turn, the longest held among
+    // them.
+    static bool givesWay(const Record& record);
     Record* giveWay();
     bool mayPlace(const Record& record) const;
     int notLoggedInHost(const QString& host) const;
@@ -153,8 +163,9 @@ private:
     bool anyGivesWay() const;
     // Lets a waiting link go so that `newcomer` may stay, among the links of
     // host: the lowest standing that has had its chance to speak, the
-    // longest waiting first; the newcomer itself when none has. With no
-    // host given, from the address that holds the most waiting links.
+    // longest waiting first, never a login that waits as a station's does;
+    // the newcomer itself when none has. With no host given, from the
+    // address that holds the most waiting links.
     Moves makeRoom(Link newcomer, const QString& host, Reason reason, qint64 now);
 
     int m_slots;

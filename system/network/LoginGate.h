@@ -29,6 +29,13 @@ public:
         quint64 connection = 0; // tells the link from a later one in its slot
         QString address;
         QString body;
+        // The event's password: once the turn that judges the last wrong
+        // login held before it has come, it is answered in that turn.
+        bool right = false;
+        // Sent before its question for the event's size had its answer, as
+        // no station does: answered only when no other login of its host
+        // waits.
+        bool hurried = false;
     };
 
     explicit LoginGate(QObject* parent = nullptr);
@@ -41,8 +48,11 @@ public:
     // earlier login of the same host waits still. due() tells when to ask
     // nextDue() again.
     bool hold(const Login& login);
-    // The held login whose turn has come, first come first; those whose
-    // link is gone (stillThere false) are forgotten on the way.
+    // The held login whose turn has come, first come first, a hurried one
+    // only after every other of its host; those whose link is gone
+    // (stillThere false) are forgotten on the way. The turn that judges the
+    // last wrong login of a host held brings every right one held behind
+    // it with it.
     std::optional<Login> nextDue(const std::function<bool(const Login&)>& stillThere);
     // Whether logins of the address are slowed down: its back-off runs, or
     // a login of it waits still.
@@ -54,7 +64,10 @@ public:
     // Forgets every held login.
     void clear();
 
-    void failed(const QString& address) { m_backoff.failed(address); }
+    // A wrong password of the address came. A held login whose turn has
+    // come is answered in that turn first: the wait the guess brings runs
+    // after it, never before it.
+    void failed(const QString& address);
     // The right password of the address was answered. Logins of it that
     // still wait are answered one a turn as before, the next at once.
     void succeeded(const QString& address);
@@ -69,11 +82,20 @@ signals:
     void due();
 
 private:
+    struct Held {
+        Login login;
+        // Its turn came: it is answered without a wait of its own.
+        bool due = false;
+    };
+
     void schedule();
+    // Takes the turn of the host whose wait is over, if a login of it is
+    // held: the login is due, and the host waits its delay again.
+    void takeTurn(const QString& host);
 
     PasswordBackoff m_backoff;
     RefusalLog m_refusals;
-    QList<Login> m_held;
+    QList<Held> m_held;
     QTimer m_timer;
     QMetaObject::Connection m_clockAdvanced;
 };

@@ -36,7 +36,7 @@ qint64 PasswordBackoff::waitMs(const QString& address) const
     return std::max<qint64>(0, it->answerAt - now());
 }
 
-void PasswordBackoff::failed(const QString& address)
+void PasswordBackoff::failed(const QString& address, bool answerOwed)
 {
     if (!m_entries.contains(MainLine::hostKey(address)) && m_entries.size() >= TrackedAddresses) {
         // Addresses that guessed a little long ago make room first.
@@ -51,6 +51,8 @@ void PasswordBackoff::failed(const QString& address)
     Entry& entry = m_entries[keyOf(address)];
     ++entry.failures;
     const qint64 time = now();
+    if (entry.answerAt <= time && answerOwed)
+        return;
     if (entry.answerAt <= time)
         entry.waitStart = time;
     entry.answerAt = std::max(entry.answerAt, entry.waitStart + delayAfter(entry.failures));

@@ -33,7 +33,10 @@ public:
 
     // How long an answer to address must still wait; 0: answer now.
     qint64 waitMs(const QString& address) const;
-    void failed(const QString& address);
+    // answerOwed: a login of the address waits for its answer. Once its
+    // wait is over the guess only counts: the wait it brings runs from
+    // that answer, never before it.
+    void failed(const QString& address, bool answerOwed = false);
     // A login of the address is being answered now: the next one waits
     // the address's whole delay again.
     void judged(const QString& address);

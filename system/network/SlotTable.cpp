@@ -302,12 +302,18 @@ void SlotTable::leaveWaiting(quint64 link)
     apply(m_admission.leave(link));
 }
 
-void SlotTable::raiseStanding(quint64 link, const QString& address, const QList<Message>& messages, int& logins)
+void SlotTable::raiseStanding(quint64 link, const QString& address, const QList<Message>& messages, int& logins,
+                              bool spoke)
 {
     Admission::Standing standing = Admission::Standing::Silent;
     for (const Message& message : messages)
         standing = std::max(standing, m_reading.standing ? m_reading.standing(address, message, logins)
                                                          : Admission::Standing::Talking);
+    // A login in the link's first batch came with its greeting, before any
+    // answer could reach it: a station sends its login only once the
+    // answer to its question for the event's size has come.
+    if (!spoke && standing == Admission::Standing::Waiting)
+        standing = Admission::Standing::Hurried;
     apply(m_admission.raise(link, standing, now()));
 }
 
@@ -352,7 +358,7 @@ void SlotTable::readWaiting(quint64 link)
     const QString address = waiting.address;
     const bool loginCame = std::any_of(batch.cbegin(), batch.cend(),
                                        [](const Message& message) { return message.command == Command::ClientType; });
-    raiseStanding(link, address, batch, waiting.logins);
+    raiseStanding(link, address, batch, waiting.logins, std::exchange(waiting.spoke, true));
     const auto still = m_waiting.find(link);
     if (!loginCame || still == m_waiting.end() || !still->second.socket || !m_reading.waitNotice)
         return;
@@ -405,6 +411,7 @@ void SlotTable::placeConnection(quint64 link)
     slot.connection = link;
     slot.address = waiting.address;
     slot.logins = waiting.logins;
+    slot.spoke = waiting.spoke;
     slot.buffer = std::move(waiting.buffer);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readSlot(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { linkGone(socket, false); });
@@ -471,7 +478,7 @@ void SlotTable::readSlot(QTcpSocket* socket)
         return;
     if (!m_slots[number].passwordAccepted) {
         const QString address = m_slots[number].address;
-        raiseStanding(connection, address, batch, m_slots[number].logins);
+        raiseStanding(connection, address, batch, m_slots[number].logins, std::exchange(m_slots[number].spoke, true));
         if (!stillThere(number, connection))
             return;
     }
@@ -753,7 +760,7 @@ void SlotTable::CheckSilence()
         if (!slot.occupied())
             continue;
         // A login held back by this end is waiting on it, not on the link;
-        // the admission lets it go once it has waited as long as a login may.
+        // the admission lets it go once its address's turns stop.
         if (time - slot.lastSeen > SilenceLimitMs
             || (!slot.passwordAccepted && !slot.loginHeld && time - slot.connectedAt > HandshakeLimitMs))
             drop(i);

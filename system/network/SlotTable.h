@@ -127,6 +127,9 @@ public:
         // answered the first: a link has one login.
         int logins = 0;
         bool loginAnswered = false;
+        // A whole batch of the link was read before: what it sends now may
+        // answer what it was told.
+        bool spoke = false;
 
         bool occupied() const { return !name.isEmpty(); }
     };
@@ -273,6 +276,7 @@ private:
         qsizetype heldBytes = 0; // of messages, in UTF-16 bytes
         bool answered = false;
         int logins = 0;
+        bool spoke = false; // as Slot::spoke
     };
 
     void takeConnection(QTcpSocket* socket);
@@ -282,7 +286,9 @@ private:
     void leaveWaiting(quint64 link);
     // Carries out what the admission decided, and what that brings about.
     void apply(const Admission::Moves& moves);
-    void raiseStanding(quint64 link, const QString& address, const QList<MainLine::Message>& messages, int& logins);
+    // spoke: a batch of the link was read before this one.
+    void raiseStanding(quint64 link, const QString& address, const QList<MainLine::Message>& messages, int& logins,
+                       bool spoke);
     // What links that have not logged in left behind goes back to the
     // system once most of a crowd of them is gone.
     void giveBackMemory();

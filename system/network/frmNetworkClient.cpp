@@ -17,6 +17,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,7 @@ using namespace MainLine;
 const QString WrongPasswordText = QStringLiteral("接続認証に失敗しました。パスワードが違います。");
 const QString LoginWaitText = QStringLiteral("同じアドレスからパスワードの誤りが続いたため、接続の順番を待っています。"
                                              "順番が来ると自動的に接続します。");
+const QString LoginRetryText = QStringLiteral("サーバが接続の順番待ちを打ち切ったため、自動的に接続し直しています。");
 
 QString dotted(const QHostAddress& address)
 {
@@ -182,6 +184,7 @@ bool frmNetworkClient::startConnection()
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         closeOwnSocket();
     ++m_connection;
+    m_loginWaits = false;
     m_socket->connectToHost(m_host, quint16(port));
     return true;
 }
@@ -224,6 +227,21 @@ void frmNetworkClient::socketClosed()
 {
     if (m_closing)
         return;
+    if (!m_connected && std::exchange(m_loginWaits, false)) {
+        // The server let the login go while it waited for its address's
+        // turn: the program connects again by itself, and says so; its
+        // windows go on waiting for the event.
+        ResetClientTable();
+        m_system.RaiseStatusChange(QStringLiteral("LoginWait"), LoginRetryText);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_connected && m_socket->state() == QAbstractSocket::UnconnectedState)
+                    startConnection();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     m_connected = false;
     ResetClientTable();
     m_system.RaiseNetworkDisconnect();
@@ -309,6 +327,7 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
         // answered, so no firewall stands between; the operator is told only
         // that the password was wrong.
         m_connected = false;
+        m_loginWaits = false;
         closeOwnSocket();
         m_system.RaiseNetworkDisconnect();
         m_system.raiseLocalNetworkError(WrongPasswordText);
@@ -373,6 +392,7 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
         SendData(ServerIndex, buildMessage(Command::ClientType, fields.join(FieldSeparator)));
     } else if (command == Command::InitDataFinish) {
         HeapReuse::ReturnFreedMemory();
+        m_loginWaits = false;
         m_connected = true;
         m_system.RaiseNetworkConnect();
         SendData(ServerIndex, buildMessage(Command::ConnectingProcessFinished, QString()));
@@ -387,6 +407,7 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
     } else if (command == Command::LoginWait) {
         // The server holds the login back for a while: the operator learns
         // why nothing happens, and the station joins when its turn comes.
+        m_loginWaits = fromServer;
         m_system.RaiseStatusChange(QStringLiteral("LoginWait"), LoginWaitText);
     } else if (command == Command::ChangeRefused) {
         // The operator took the change for saved: the window names it, for

@@ -90,6 +90,9 @@ private:
     QString m_password;
     bool m_connected = false;
     bool m_closing = false;
+    // The server told this link that its login waits for its address's
+    // turn: a close before the join is the wait cut off, tried again.
+    bool m_loginWaits = false;
     qint32 m_myClientIndex = 0;
     MainLine::ReceiveBuffer m_buffer;
     QList<MainLine::Message> m_pending; // taken from the buffer, not yet handled

@@ -776,7 +776,8 @@ void frmNetworkServer::handleClientType(qint32 clientIndex, const QString& body)
     // Right when it came, wrong now: the password changed meanwhile.
     if (!right && judgedRight)
         m_gate.failed(slot.address);
-    if (m_gate.hold({clientIndex, slot.connection, slot.address, body})) {
+    const bool hurried = m_table.standing(clientIndex) == Admission::Standing::Hurried;
+    if (m_gate.hold({clientIndex, slot.connection, slot.address, body, right, hurried})) {
         // It waits on this end now, not on itself, and its station is told
         // why, whatever its password: a notice that came for a right one
         // only would answer the guess.

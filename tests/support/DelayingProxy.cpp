@@ -1,5 +1,7 @@
 #include "DelayingProxy.h"
 
+#include <system/network/LineSocket.h>
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -45,7 +47,11 @@ void DelayingProxy::accept()
         Pipe* p = pipe.get();
         p->station = station;
         station->setParent(this);
+        // The delay is the test clock's alone: a piece goes on at once when
+        // due, never held back until the system's delayed acknowledgement.
+        MainLine::setLowDelay(station);
         auto* server = new QTcpSocket(this);
+        MainLine::setLowDelayOnConnect(server);
         p->server = server;
         server->bind(QHostAddress(m_from));
         server->connectToHost(QHostAddress::LocalHost, m_serverPort);

@@ -149,6 +149,27 @@ TEST(Admission, ARightPasswordGoesPastItsAddressesShareAndTakesTheSlotOfALinkTha
     EXPECT_TRUE(own.evicted.empty()) << "a free slot is taken before anyone gives way";
 }
 
+// Every slot but one is held by a station that logged in, the last by a
+// login that waits for its address's turn: a right password of another
+// address that comes then waits for a slot, or is let go, and the waiting
+// login keeps its slot until its turn.
+TEST(Admission, ALoginThatWaitsItsTurnKeepsItsSlotAtAFullTable)
+{
+    Listener table(2);
+    const Admission::Link station = table.arrive(QStringLiteral("10.0.0.1"));
+    table.raise(station, Standing::Credentialed);
+    table.raise(station, Standing::LoggedIn);
+    const Admission::Link waiting = table.arrive(QStringLiteral("10.0.0.2"));
+    table.raise(waiting, Standing::Talking);
+    table.raise(waiting, Standing::Waiting);
+    ASSERT_TRUE(table.placed(waiting));
+    const Admission::Link later = table.arrive(QStringLiteral("10.0.0.3"));
+    table.raise(later, Standing::Credentialed);
+    EXPECT_TRUE(table.placed(waiting));
+    EXPECT_TRUE(table.evicted.empty());
+    EXPECT_FALSE(table.placed(later));
+}
+
 TEST(Admission, AtAFullTableALinkWaitsForWhatItSendsHoweverLateItsBytesCome)
 {
     Listener table(4, 0);
@@ -272,10 +293,11 @@ TEST(Admission, LinksNotLoggedInOfAllAddressesStayWithinTheBudget)
 // Logins of one address that came while it was slowed down wait for its
 // turns, answered one a turn in the order they came, the first of them
 // dropped when its wrong password is answered. The last login came in the
-// same turn as the rest, or later; the turns go on, or stop. A login is
-// kept while its address's turns move and nothing later waits behind it;
-// once nothing of the address was judged for the wait limit, every one of
-// them goes, the first too: nothing waits for ever.
+// same turn as the rest, or later, and more may come behind it; the turns
+// go on, or stop. A login is kept while its address's turns move, however
+// long those ahead of it take and whatever waits behind it; once nothing
+// of the address was judged for the wait limit, every one of them goes,
+// the first too: nothing waits for ever.
 TEST(Admission, AWaitingLoginStaysWhileItsAddressesTurnsMove)
 {
     constexpr qint64 TurnMs = 16 * 1000;
@@ -286,9 +308,11 @@ TEST(Admission, AWaitingLoginStaysWhileItsAddressesTurnsMove)
         int turns;             // judged one every TurnMs, then none
         bool lastJudged;       // the last login has its turn
         qint64 lastGoneAtMs;   // when it is let go otherwise; -1: never
+        bool laterBehind = false; // another login comes every turn after it
     } const rows[] = {
         {"in the same turn as the crowd, turns moving", 0, Crowd + 1, true, -1},
         {"a turn after the crowd, turns moving", TurnMs, Crowd + 1, true, -1},
+        {"with later logins behind it, turns moving", 0, Crowd + 1, true, -1, true},
         {"in the same turn, turns stopping", 0, 3, false, 3 * TurnMs + Admission::LoginWaitLimitMs + 1000},
         {"no turn ever", 0, 0, false, Admission::LoginWaitLimitMs + 1000},
     };
@@ -313,6 +337,8 @@ TEST(Admission, AWaitingLoginStaysWhileItsAddressesTurnsMove)
             if (table.now == row.lastComesAtMs) {
                 login();
                 last = queue.back();
+            } else if (row.laterBehind && last != 0 && table.now % TurnMs == TurnMs / 2) {
+                login();
             }
             if (table.now > 0 && table.now % TurnMs == 0 && turns < row.turns && !queue.isEmpty()) {
                 ++turns;
@@ -399,15 +425,16 @@ TEST(Admission, RandomTrafficKeepsEveryRule)
             std::map<QString, int> withoutLogin;
             bool someGivesWay = false;
             for (const Admission::Link in : table.inSlots) {
-                if (standing[in] < Standing::Credentialed) {
+                if (standing[in] < Standing::Credentialed)
                     ++withoutLogin[table.addresses[in]];
+                // A login that waits its address's turn keeps its slot.
+                if (standing[in] < Standing::Waiting)
                     someGivesWay = true;
-                }
             }
             for (const auto& [address, links] : withoutLogin)
                 EXPECT_LE(links, Share) << address.toStdString();
             for (const Admission::Link out : table.evicted)
-                EXPECT_LT(standing[out], Standing::Credentialed) << "a link past its login never gives way";
+                EXPECT_LT(standing[out], Standing::Waiting) << "a link past its login never gives way";
             const bool free = int(table.inSlots.size()) < Slots;
             for (const auto& [link, address] : table.addresses) {
                 if (!table.admission.isWaiting(link))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,74 @@ TEST_F(Gate, AHostHasOneLoginAnsweredATurnHoweverManyWait)
     ASSERT_TRUE(next());
     EXPECT_FALSE(next());
     EXPECT_GT(dues, 0);
+}
+
+// The host's turn came while a login of it waits, and before it was
+// answered a guess came: the waiting login is answered in the turn that
+// came, and the wait the guess brings runs from that answer on.
+TEST_F(Gate, ATurnThatCameIsAnsweredBeforeALaterGuessStartsAWait)
+{
+    const QString host = QStringLiteral("10.0.0.7");
+    for (int i = 0; i < 10; ++i)
+        gate.failed(host);
+    ASSERT_TRUE(gate.hold(login(1, host)));
+    ASSERT_TRUE(gate.hold(login(2, host)));
+    clock.advance(PasswordBackoff::MaxDelayMs);
+    gate.failed(host);
+    const std::optional<LoginGate::Login> turn = next();
+    ASSERT_TRUE(turn) << "the guess put off the turn that had come";
+    EXPECT_EQ(turn->slot, 1);
+    clock.advance(PasswordBackoff::MaxDelayMs - 1);
+    EXPECT_FALSE(next());
+    clock.advance(1);
+    ASSERT_EQ(next()->slot, 2);
+}
+
+// Which held logins each turn of a host answers: one a turn, a station's
+// ahead of those sent with their greeting, and the turn that judges the
+// last wrong login held brings every right one held with it.
+TEST_F(Gate, EachTurnAnswersOneLoginAndTheLastWrongOneBringsTheRightOnesBehindIt)
+{
+    struct Held {
+        bool right;
+        bool hurried;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Held> held; // slots 1, 2, ... in the order they came
+        std::vector<std::vector<qint32>> turns;
+    } const rows[] = {
+        {"rights behind the last wrong one", {{false, false}, {true, false}, {true, false}}, {{1, 2, 3}}},
+        {"a wrong one between rights", {{false, false}, {true, false}, {false, false}, {true, false}}, {{1}, {2}, {3, 4}}},
+        {"a right one first", {{true, false}, {false, false}}, {{1}, {2}}},
+        {"a station's behind hurried ones", {{false, true}, {false, true}, {false, false}}, {{3}, {1}, {2}}},
+        {"a right one behind a hurried wrong one", {{false, true}, {true, false}}, {{2}, {1}}},
+        {"a right hurried one behind the last wrong station's", {{true, true}, {false, false}}, {{2, 1}}},
+    };
+    const QString host = QStringLiteral("10.0.0.7");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        gate.clear();
+        gate.succeeded(host);
+        for (int i = 0; i < 10; ++i)
+            gate.failed(host);
+        for (size_t i = 0; i < row.held.size(); ++i) {
+            LoginGate::Login held = login(qint32(i + 1), host);
+            held.right = row.held[i].right;
+            held.hurried = row.held[i].hurried;
+            ASSERT_TRUE(gate.hold(held));
+        }
+        std::vector<std::vector<qint32>> turns;
+        for (int turn = 0; turn < 8; ++turn) {
+            clock.advance(PasswordBackoff::MaxDelayMs);
+            std::vector<qint32> answered;
+            while (const std::optional<LoginGate::Login> due = next())
+                answered.push_back(due->slot);
+            if (!answered.empty())
+                turns.push_back(answered);
+        }
+        EXPECT_EQ(turns, row.turns);
+    }
 }
 
 TEST_F(Gate, LoginsOfLinksThatAreGoneAreForgotten)

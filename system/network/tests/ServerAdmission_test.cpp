@@ -108,7 +108,8 @@ protected:
     // The real client library joins through the proxy, in its own order:
     // it greets and asks for the event's size at once, and sends its login
     // when the answer has come. The line's clock runs a tenth of a second
-    // at a time, and every second `each` runs (a hostile program opening
+    // at a time, each step once the loop has done what the last one
+    // brought, and every second `each` runs (a hostile program opening
     // again what was let go, say) and the server's periodic check; how
     // long the join took on the line's clock, nothing when the client was
     // cut or never joined within limitMs.
@@ -122,7 +123,7 @@ protected:
             return station.client().Connected() || station.events.count("NetworkDisconnect") > 0
                    || !station.errors.isEmpty();
         };
-        while (!LineTest::waitUntil(over, 50)) {
+        for (settle(); !over(); settle()) {
             if (waited >= limitMs)
                 return std::nullopt;
             LineTest::clock().advance(100);
@@ -151,7 +152,8 @@ protected:
     }
 
     // The station's handshake as a station makes it, while the line's clock
-    // runs a second at a time and the hostile program opens again what the
+    // runs a second at a time, each step once the loop has done what the
+    // last one brought, and the hostile program opens again what the
     // server let go, until the station has joined; how long that took on
     // the line's clock.
     std::optional<qint64> timeToJoin(RawLineClient& station, const QString& password, HostileProgram& hostile,
@@ -168,7 +170,7 @@ protected:
             }
             return has(station, "InitDataFinish:") || station.closed();
         };
-        while (!LineTest::waitUntil(joined, 200)) {
+        for (settle(); !joined(); settle()) {
             if (waited >= limitMs)
                 return std::nullopt;
             hostile.refresh();
@@ -203,10 +205,11 @@ TEST_F(ServerAdmission, ARightPasswordJoinsAtOnceWhateverOtherLinksHold)
         return parts;
     };
     // Guessers of its own address have their logins answered one a turn of
-    // the back-off, each wrong answer bringing a guess again: the station's
-    // login is answered in its turn, or once the guesses ahead of it have
-    // waited as long as a login may and were let go.
-    constexpr qint64 ownAddressGuessersMs = Admission::LoginWaitLimitMs + 2 * PasswordBackoff::MaxDelayMs + 2000;
+    // the back-off, each wrong answer bringing a guess again; they send
+    // their logins with their greeting, as no station does, so the
+    // station's login goes ahead of theirs: it is answered at the next
+    // turn once it has a place.
+    constexpr qint64 ownAddressGuessersMs = 2 * PasswordBackoff::MaxDelayMs + 2000;
     const Row rows[] = {
         {"silent and waiting links on the station's own address",
          {{QStringLiteral("127.0.0.1"), Kind::Silent, 60}},
@@ -267,9 +270,10 @@ TEST_F(ServerAdmission, ARightPasswordJoinsAtOnceWhateverOtherLinksHold)
 
 // The real client sends its login only once the answer to its size
 // request has come back: until then it has only greeted. Sixty links of
-// its own address that sent a wrong password and went silent have them
-// answered one a turn, and keep it out no longer than a login may wait
-// and one turn more; it is never cut meanwhile.
+// its own address send a wrong password with their greeting, as no station
+// does, and open again as soon as theirs is answered, without end: the
+// station's login goes ahead of theirs, and it joins within two minutes on
+// its one link, never cut meanwhile.
 TEST_F(ServerAdmission, TheRealClientJoinsBesideSixtyWrongLoginsOnItsAddress)
 {
     start("secret");
@@ -288,12 +292,12 @@ TEST_F(ServerAdmission, TheRealClientJoinsBesideSixtyWrongLoginsOnItsAddress)
     for (const qint64 delayMs : {qint64(50), qint64(1500)}) {
         SCOPED_TRACE(delayMs);
         DelayingProxy proxy(line.port(), QStringLiteral("127.0.0.1"), delayMs, LineTest::clock(), 10);
-        const std::optional<qint64> waited =
-            timeToJoinThrough(proxy, QStringLiteral("secret"), Admission::LoginWaitLimitMs + 120 * 1000);
+        const std::optional<qint64> waited = timeToJoinThrough(proxy, QStringLiteral("secret"), 300 * 1000,
+                                                               [&] { guessers.refresh(); });
         ASSERT_TRUE(waited.has_value()) << "the station was cut or never joined";
-        EXPECT_LE(*waited, Admission::LoginWaitLimitMs + PasswordBackoff::MaxDelayMs + 6 * delayMs
-                               + 4 * DelayingProxy::RetransmitMs);
+        EXPECT_LE(*waited, 120 * 1000);
         EXPECT_EQ(proxy.linksOpened(), 1) << "one try";
+        EXPECT_GE(guessers.open(), 59) << "the guessers went on";
     }
 }
 
@@ -594,6 +598,138 @@ TEST_F(ServerAdmission, StationsBesideAMistypingNeighbourAreToldTheyWaitAndJoin)
     }
     for (const auto& mistake : tries)
         EXPECT_FALSE(mistake->client().Connected());
+}
+
+// Behind one router, consoles started with the event's old password (their
+// shortcuts kept it after it was changed) and then programs with the right
+// one, all through the real client library: every login waits its
+// address's turn, the stale ones are answered one a turn, and every right
+// one joins by itself within a turn of the last stale console's answer,
+// told that it waits and never cut meanwhile, however many turns the stale
+// ones take.
+TEST_F(ServerAdmission, EveryRightLoginBehindStaleOnesJoinsWithinATurnOfTheLastStaleAnswer)
+{
+    start("secret");
+    constexpr int Stations = 15;
+    constexpr qint64 StationsComeMs = 3000;
+    for (const int staleConsoles : {10, 20}) {
+        SCOPED_TRACE(staleConsoles);
+        std::vector<std::unique_ptr<LoopbackClient>> stale;
+        std::vector<std::unique_ptr<LoopbackClient>> stations;
+        for (int i = 0; i < staleConsoles; ++i) {
+            stale.push_back(std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
+                                                             QStringLiteral("Console%1").arg(i)));
+            stale.back()->client().Connect(QStringLiteral("127.0.0.1,old-secret"));
+        }
+        const auto answered = [](const auto& console) { return console->events.count("NetworkDisconnect") > 0; };
+        qint64 time = 0;
+        qint64 lastStaleAnswer = -1;
+        std::vector<qint64> joinedAt(Stations, -1);
+        const auto allJoined = [&] {
+            return stations.size() == size_t(Stations)
+                   && std::none_of(joinedAt.cbegin(), joinedAt.cend(), [](qint64 at) { return at < 0; });
+        };
+        const qint64 limitMs = staleConsoles * PasswordBackoff::MaxDelayMs + 60 * 1000;
+        for (settle(); !allJoined() && time <= limitMs; settle()) {
+            if (lastStaleAnswer < 0 && std::all_of(stale.cbegin(), stale.cend(), answered))
+                lastStaleAnswer = time;
+            for (int i = 0; i < int(stations.size()); ++i)
+                if (joinedAt[size_t(i)] < 0 && stations[size_t(i)]->client().Connected())
+                    joinedAt[size_t(i)] = time;
+            // The programs are started one after another.
+            if (time >= StationsComeMs && stations.size() < size_t(Stations)) {
+                stations.push_back(std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
+                                                                    QStringLiteral("Station%1").arg(stations.size())));
+                stations.back()->client().Connect(QStringLiteral("127.0.0.1,secret"));
+            }
+            time += 1000;
+            LineTest::clock().advance(1000);
+            server().CheckSilence();
+        }
+        if (lastStaleAnswer < 0 && std::all_of(stale.cbegin(), stale.cend(), answered))
+            lastStaleAnswer = time;
+        ASSERT_GE(lastStaleAnswer, 0) << "a stale console was never answered";
+        for (const auto& console : stale)
+            EXPECT_FALSE(console->client().Connected());
+        ASSERT_EQ(stations.size(), size_t(Stations));
+        for (int i = 0; i < Stations; ++i) {
+            SCOPED_TRACE(i);
+            const LoopbackClient& station = *stations[size_t(i)];
+            EXPECT_GE(joinedAt[size_t(i)], 0) << "never joined";
+            EXPECT_LE(joinedAt[size_t(i)], lastStaleAnswer + PasswordBackoff::MaxDelayMs);
+            EXPECT_EQ(station.events.count("NetworkDisconnect"), 0) << "cut while it waited";
+            EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join("\n").toStdString();
+            EXPECT_GT(station.events.count("StatusChange:LoginWait="), 0);
+        }
+        // The next row starts on an address nobody is slowing.
+        stations.clear();
+        stale.clear();
+        ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
+        LineTest::clock().advance(2 * PasswordBackoff::MaxDelayMs);
+    }
+}
+
+// Behind one router sixty programs guess the password as a station joins,
+// and open again as soon as a guess is answered, for two and a half
+// minutes; a real station that starts among them, early or late, is told
+// that it waits, is never let go, and joins by itself within two minutes
+// of their stopping, on its one link.
+TEST_F(ServerAdmission, AStationAmongSixtyReopeningGuessersIsNeverLetGoAndJoinsOnceTheyStop)
+{
+    start("secret");
+    constexpr int Guessers = 60;
+    constexpr qint64 GuessingMs = 150 * 1000;
+    constexpr qint64 JoinWithinMs = 120 * 1000;
+    int guesses = 0;
+    const auto guess = [&] {
+        auto guesser = std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
+                                                        QStringLiteral("Guesser%1").arg(guesses));
+        guesser->client().Connect(QStringLiteral("127.0.0.1,guess%1").arg(guesses++));
+        return guesser;
+    };
+    for (const qint64 stationComesMs : {qint64(5000), qint64(20 * 1000), qint64(45 * 1000)}) {
+        SCOPED_TRACE(stationComesMs);
+        std::vector<std::unique_ptr<LoopbackClient>> guessers;
+        for (int i = 0; i < Guessers; ++i)
+            guessers.push_back(guess());
+        const int guessesBefore = guesses;
+        std::unique_ptr<LoopbackClient> station;
+        qint64 time = 0;
+        qint64 joinedAt = -1;
+        bool guesserJoined = false;
+        for (settle(); joinedAt < 0 && time <= GuessingMs + JoinWithinMs; settle()) {
+            if (station && station->client().Connected())
+                joinedAt = time;
+            for (auto& guesser : guessers) {
+                guesserJoined = guesserJoined || guesser->client().Connected();
+                if (guesser->events.count("NetworkDisconnect") > 0)
+                    guesser = guess();
+            }
+            if (time == stationComesMs) {
+                station = std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
+                                                           QStringLiteral("Station"));
+                station->client().Connect(QStringLiteral("127.0.0.1,secret"));
+            }
+            // The guessing program ends: its links close.
+            if (time == GuessingMs)
+                guessers.clear();
+            time += 1000;
+            LineTest::clock().advance(1000);
+            server().CheckSilence();
+        }
+        ASSERT_TRUE(station);
+        EXPECT_FALSE(guesserJoined);
+        EXPECT_GT(guesses, guessesBefore) << "the guessers were answered and opened again";
+        EXPECT_GE(joinedAt, 0) << "never joined";
+        EXPECT_LE(joinedAt, GuessingMs + JoinWithinMs);
+        EXPECT_EQ(station->events.count("NetworkDisconnect"), 0) << "let go while it waited";
+        EXPECT_TRUE(station->errors.isEmpty()) << station->errors.join("\n").toStdString();
+        EXPECT_GT(station->events.count("StatusChange:LoginWait="), 0);
+        guessers.clear();
+        station.reset();
+        ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
+        LineTest::clock().advance(2 * PasswordBackoff::MaxDelayMs);
+    }
 }
 
 // A neighbour on the station's computer typed a wrong password six times

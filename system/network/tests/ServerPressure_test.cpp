@@ -249,9 +249,7 @@ TEST_F(ServerPressure, ARightPasswordAmongGuessesIsAnsweredNoSoonerThanThey)
         {"127.0.0.2", 1, 0},
         {"127.0.0.3", 2, 0},
         // Its address has all its links logging in: its link waits for
-        // the guesses' answers, which the back-off spaces out one a turn,
-        // or for the guesses to be let go once they waited as long as a
-        // login may.
+        // the guesses' answers, which the back-off spaces out one a turn.
         {"127.0.0.4", SlotTable::LoginLinksPerAddress, PasswordBackoff::MaxDelayMs},
     };
     for (const Row& row : rows) {
@@ -279,15 +277,13 @@ TEST_F(ServerPressure, ARightPasswordAmongGuessesIsAnsweredNoSoonerThanThey)
         RawLineClient& member = connectStation(address);
         sendLogin(member, "secret");
         qint64 waited = 0;
-        EXPECT_TRUE(stepClockUntil(server(), Admission::LoginWaitLimitMs + 2 * PasswordBackoff::MaxDelayMs,
+        EXPECT_TRUE(stepClockUntil(server(), (row.guessers + 2) * PasswordBackoff::MaxDelayMs,
                                    [&] { return has(member, "InitDataFinish:"); }, &waited));
         EXPECT_GE(waited, PasswordBackoff::FirstDelayMs);
         EXPECT_FALSE(member.closed());
-        // Answered, or let go unanswered once it had waited as long as a
-        // login may: never left waiting behind the right password.
+        // Never left waiting behind the right password.
         for (const RawLineClient* guess : guesses)
-            EXPECT_TRUE(has(*guess, "WrongPassword:") || guess->closed())
-                << "a guess is answered no later than the right password";
+            EXPECT_TRUE(has(*guess, "WrongPassword:")) << "a guess is answered no later than the right password";
     }
 }
 

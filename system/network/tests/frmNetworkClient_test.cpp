@@ -3,12 +3,14 @@
 #include <system/network/frmGetData.h>
 #include <system/network/frmNetworkServer.h>
 #include <platform/clock/ProgramClock.h>
+#include <tests/support/EventLoopWait.h>
 #include <tests/support/LoopbackLine.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/TestFiles.h>
 
 #include <QSysInfo>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,59 @@ TEST(ClientConnect, AHostThatIsNoneCannotBeReached)
     c.client().ReConnect("127.0.0.1");
     c.client().DisConnect();
     EXPECT_EQ(c.events.events, QStringList{"NetworkDisconnect"});
+}
+
+// The server holds the login back and says so, then lets the link go
+// without an answer (its address's turns stopped): the program connects
+// again by itself, says so, and joins on its next link; its windows never
+// hear that the line went down, nor is an error shown.
+TEST(ClientConnect, ALoginLetGoWhileItWaitsIsTriedAgainByItself)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    LoopbackClient station(server.serverPort());
+    station.client().Connect(QStringLiteral("127.0.0.1,secret"));
+    QByteArray bytes;
+    QTcpSocket* link = nullptr;
+    const auto nextLink = [&] {
+        bytes.clear();
+        link = LineTest::waitUntil([&] { return server.hasPendingConnections(); }) ? server.nextPendingConnection()
+                                                                                   : nullptr;
+        return link != nullptr;
+    };
+    const auto sent = [&](const QString& command) {
+        return LineTest::waitUntil([&] {
+            bytes += link->readAll();
+            return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2).contains(command);
+        });
+    };
+    ASSERT_TRUE(nextLink());
+    ASSERT_TRUE(sent(QStringLiteral("RequestInitDataSize:")));
+    link->write(RawLineClient::encode(QStringLiteral("InitDataSize:0")));
+    ASSERT_TRUE(sent(QStringLiteral("ClientType:")));
+    link->write(RawLineClient::encode(QStringLiteral("LoginWait:16")));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return station.events.count("StatusChange:LoginWait=") == 1; }));
+    link->abort();
+
+    ASSERT_TRUE(nextLink()) << "the program did not try again";
+    EXPECT_EQ(station.events.count("StatusChange:LoginWait="), 2) << "it says that it connects again";
+    ASSERT_TRUE(sent(QStringLiteral("RequestInitDataSize:")));
+    link->write(RawLineClient::encode(QStringLiteral("InitDataSize:0")));
+    ASSERT_TRUE(sent(QStringLiteral("ClientType:")));
+    link->write(RawLineClient::encode(QStringLiteral("InitDataFinish:")));
+    ASSERT_TRUE(LineTest::waitUntil([&] { return station.client().Connected(); }));
+    EXPECT_EQ(station.events.count("NetworkDisconnect"), 0);
+    EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join('\n').toStdString();
+
+    // A link closed before the server said the login waits is a line that
+    // failed, as before: nothing tries again.
+    LoopbackClient refused(server.serverPort());
+    refused.client().Connect(QStringLiteral("127.0.0.1,secret"));
+    ASSERT_TRUE(nextLink());
+    link->abort();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return refused.events.count("NetworkDisconnect") == 1; }));
+    settle();
+    EXPECT_FALSE(server.hasPendingConnections());
 }
 
 TEST_F(ClientLine, JoiningRaisesTheArrivalsInOrder)
