@@ -17,6 +17,8 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/TestFiles.h>
 
+#include "FolderSyncs.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -255,6 +257,29 @@ TEST(EveryWriter, AFullDiskKeepsTheFileItHadAndSaysWhichAndWhy)
             EXPECT_EQ(filesAfter, filesBefore);
         }
     }
+}
+
+// What a writer put in place whole lasts a power cut: the folder that took
+// the new file's name (and a folder made for it, in the folder that took
+// that) is synced after the name was given and before the writer returns.
+// A writer that appends to a file it had changes no folder's entries.
+TEST(EveryWriter, AFileWrittenWholeHasItsFolderSyncedAfterItsNameIsGiven)
+{
+    ConfigDirScope config;
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(writer.name);
+        for (const bool had : {false, true}) {
+            SCOPED_TRACE(had ? "replacing the file it had" : "a new file");
+            TestFiles::TempFolder folder;
+            if (had && !writer.before.isEmpty())
+                TestFiles::writeBytes(in(folder.path(), writer.file), writer.before);
+            FolderSyncs::start();
+            const std::optional<QString> failure = writer.run(folder.path());
+            ASSERT_FALSE(failure) << failure->toStdString();
+            EXPECT_EQ(FolderSyncs::unsyncedUnder(folder.path()), QStringList());
+        }
+    }
+    EXPECT_TRUE(FolderSyncs::anySync()) << "the calls are not caught";
 }
 
 } // namespace
