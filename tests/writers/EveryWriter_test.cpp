@@ -4,7 +4,9 @@
 #include <common/WholeFile.h>
 #include <common/print/PrintDevice.h>
 #include <data/names/NameDataFile.h>
+#include <ecardreader/station/clsEntryCodeList.h>
 #include <function/printing/LabelPaper.h>
+#include <launcher/ClassSettingFolder.h>
 #include <function/publishing/HtmlPageFiles.h>
 #include <onlinerelay/Ondrel/OndrelFiles.h>
 #include <onlinerelay/OndrelBridgeRemote/BridgeFiles.h>
@@ -120,6 +122,24 @@ std::vector<Writer> writers()
          [](const QString& folder) {
              return told(LabelPresetFile::Rewrite(in(folder, "Label.dat"), {}, QStringList(40, QString(30, u'札'))));
          }},
+        {"the station's entry codes", "EntryCode.csv", oldLines,
+         [](const QString& folder) {
+             const clsEntryCodeList codes(nullptr, nullptr, nullptr);
+             return told(codes.OutputEntryCodeList(in(folder, "EntryCode.csv")));
+         }},
+        {"the class settings", "Class.dat", oldLines,
+         [](const QString& folder) {
+             ClassSettingTable table;
+             table.fieldNames = ClassSettingFiles::FixedFieldNames();
+             for (int i = 1; i <= 20; ++i) {
+                 QStringList record(table.fieldNames.size());
+                 record[0] = QStringLiteral("M%1A").arg(i);
+                 table.records << record;
+             }
+             return told(ClassSettingFiles::Save(folder, table, {}));
+         },
+         // Saved as the platform saves a file, with the system's own reason.
+         true, QString()},
         {"the name cache", "NameCache.dat", oldLines,
          [](const QString& folder) {
              NameLists lists;
