@@ -138,6 +138,8 @@ public:
             }
             const int error = errno;
             ::close(fd);
+            // A file system that keeps no locks: the write goes on without
+            // one, as it would on the registry.
             if (error != EWOULDBLOCK)
                 return;
             if (waited >= LockWaitMs) {
