@@ -239,35 +239,39 @@ protected:
 };
 
 // The console's own lap file, loaded back, changes nothing the centre
-// holds: the results the centre set stay over the timing they replaced.
+// holds: the results the centre set stay over the timing they replaced. So
+// for each kind of lap file the library writes and reads back with the
+// runners' numbers (its lap text has none).
 TEST_F(LapFileLoadBack, TheCentresOwnLapFileLoadedBackSendsNothing)
 {
     ASSERT_EQ(world.mainData().RunnerData(102)->Result(), QStringLiteral("DNF"));
     ASSERT_EQ(world.mainData().RunnerData(103)->Result(), QStringLiteral("DNQ"));
-    const QString path = m_folder.file(QStringLiteral("event.lxm"));
-    facade.SaveLapFile(path);
-    // The file gives the results the centre shows (runners without a
-    // result stay out of it).
-    {
-        const auto written = refs().createLapRoot();
-        ASSERT_TRUE(written->FileControl()->LoadLapFile(path)) << written->ErrorComment().toStdString();
-        const auto laps = written->ClassData(QStringLiteral("M21A"));
-        ASSERT_TRUE(laps);
-        QStringList results;
-        for (int r = 1; r <= laps->LapCount(); ++r)
-            results << QString::number(laps->LapData(r)->ID()) + u'=' + laps->LapData(r)->Result();
-        EXPECT_TRUE(results.contains(QStringLiteral("102=DNF"))) << results.join(u' ').toStdString();
-        EXPECT_TRUE(results.contains(QStringLiteral("103=DNQ"))) << results.join(u' ').toStdString();
-        EXPECT_TRUE(results.contains(QStringLiteral("104=DNQ"))) << results.join(u' ').toStdString();
-        EXPECT_TRUE(results.contains(QStringLiteral("105=DNF"))) << results.join(u' ').toStdString();
-    }
-    world.fake->sent.clear();
+    for (const char* name : {"event.lxm", "event.lzh"}) {
+        SCOPED_TRACE(name);
+        const QString path = m_folder.file(QString::fromLatin1(name));
+        facade.SaveLapFile(path);
+        // The file gives the results the centre shows (runners without a
+        // result stay out of it).
+        {
+            const auto written = refs().createLapRoot();
+            ASSERT_TRUE(written->FileControl()->LoadLapFile(path)) << written->ErrorComment().toStdString();
+            const auto laps = written->ClassData(QStringLiteral("M21A"));
+            ASSERT_TRUE(laps);
+            QStringList results;
+            for (int r = 1; r <= laps->LapCount(); ++r)
+                results << QString::number(laps->LapData(r)->ID()) + u'=' + laps->LapData(r)->Result();
+            results.sort();
+            EXPECT_EQ(results, (QStringList{"101=0:45:30", "102=DNF", "103=DNQ", "104=DNQ", "105=DNF"}));
+        }
+        world.fake->sent.clear();
 
-    facade.LoadLapFile(path);
-    EXPECT_EQ(sentRecords(), QStringList());
-    ASSERT_EQ(sentLogs().size(), 1);
-    EXPECT_TRUE(sentLogs().constFirst().startsWith(QStringLiteral(",【ラップファイル取込】 "))) << sentLogs().constFirst().toStdString();
-    EXPECT_TRUE(world.shownErrors.isEmpty());
+        facade.LoadLapFile(path);
+        EXPECT_EQ(sentRecords(), QStringList());
+        ASSERT_EQ(sentLogs().size(), 1);
+        EXPECT_TRUE(sentLogs().constFirst().startsWith(QStringLiteral(",【ラップファイル取込】 ")))
+            << sentLogs().constFirst().toStdString();
+        EXPECT_TRUE(world.shownErrors.isEmpty());
+    }
 }
 
 // A lap file from elsewhere sends what differs from what the centre holds.
