@@ -22,7 +22,6 @@
 #include <optional>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,36 +102,57 @@ QByteArray lockText()
            + QSysInfo::bootUniqueId() + '\n';
 }
 
-// The store's lock, kept as the settings objects keep theirs (Qt's lock
-// files), so that a program writing the store through a settings object of
-// its own and this store wait for each other: a file beside the store that
-// stands while its writer works, names the writer and carries the writer's
-// flock. It needs no sync: it is of no use once its writer is gone. One
-// whose writer is gone is taken over at once: one that names a process
-// that no longer runs the program it names, and one that names none (a
-// writer of another build killed after making it and before naming
-// itself), when no writer holds its flock. A live writer is waited for.
+// How long, in all, a writer waits for a live writer to let the store go:
+// a settings write holds it for a few milliseconds.
+constexpr int LockWaitMs = 10000;
+
+// The store's lock: a file beside the store whose flock its writer holds
+// while it works. The flock alone says that the lock is held, and the
+// system lets it go with its holder, however that ends, the computer
+// stopped included: a lock file left behind by a writer killed, written in
+// another boot, or naming a process number given since to another program
+// or to this one, holds no one back. A live writer is waited for, within
+// LockWaitMs. The file is removed by its writer while still held, so a
+// writer that took the flock of a file removed meanwhile tries again on
+// the one now named. It names its writer in the lines of Qt's lock files,
+// for whoever looks who holds it, and needs no sync: it is of no use once
+// its writer is gone.
 class StoreLock {
 public:
     explicit StoreLock(const QString& path) : m_path(QFile::encodeName(path))
     {
-        for (int pause = 1;;) {
-            m_fd = publish();
-            if (m_fd >= 0)
-                return;
+        for (int pause = 1, waited = 0;;) {
+            const int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
             // A folder that takes no file: the write says why.
-            if (errno != EEXIST)
+            if (fd < 0)
                 return;
-            if (takeOver())
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                if (isNamed(fd)) {
+                    m_fd = fd;
+                    if (::ftruncate(fd, 0) == 0)
+                        LineAppender::writeAt(fd, lockText(), 0);
+                    return;
+                }
+                ::close(fd);
                 continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            // A file system that keeps no locks: the write goes on without
+            // one, as it would on the registry.
+            if (error != EWOULDBLOCK)
+                return;
+            if (waited >= LockWaitMs) {
+                m_timedOut = true;
+                return;
+            }
             lockPause()(pause);
+            waited += pause;
             pause = std::min(pause * 2, 50);
         }
     }
     ~StoreLock()
     {
-        // Removed while still held, so that no one finds it named and not
-        // held, as a lock whose writer is gone.
         if (m_fd >= 0) {
             ::unlink(m_path.constData());
             ::close(m_fd);
@@ -141,79 +161,22 @@ public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
-private:
-    // The lock made whole, named and held, before it takes its name: a
-    // writer that finds it never sees it unheld, as it would see one made
-    // under its name and held a moment later, and takes it for one whose
-    // writer is gone while that writer goes on. Where the file system makes
-    // no nameless files, it is made under a name of its own first. The
-    // descriptor, or -1 with errno EEXIST when the lock is there already.
-    int publish() const
-    {
-        const QByteArray folder = m_path.left(m_path.lastIndexOf('/') + 1);
-        int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            hold(fd);
-            if (WholeFile::NameUnnamed(fd, m_path))
-                return fd;
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            // Another writer's already; without /proc a nameless file cannot
-            // be named, and the named way is left.
-            if (error == EEXIST)
-                return -1;
-        }
-        QByteArray temporary = m_path + ".XXXXXX";
-        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (fd < 0)
-            return -1;
-        hold(fd);
-        const bool linked = ::link(temporary.constData(), m_path.constData()) == 0;
-        const int error = errno;
-        ::unlink(temporary.constData());
-        if (linked)
-            return fd;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    static void hold(int fd)
-    {
-        ::flock(fd, LOCK_EX | LOCK_NB);
-        LineAppender::writeAt(fd, lockText(), 0);
-    }
+    // A live writer held the store for the whole wait.
+    bool timedOut() const { return m_timedOut; }
 
-    bool takeOver() const
+private:
+    // Whether the name still gives the file held.
+    bool isNamed(int fd) const
     {
-        const int fd = ::open(m_path.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            return errno == ENOENT; // let go meanwhile
-        bool gone = false;
         struct stat held {};
         struct stat named {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0) {
-            QByteArray text(256, Qt::Uninitialized);
-            const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
-            const QList<QByteArray> lines = text.left(std::max<ssize_t>(n, 0)).split('\n');
-            bool numbered = false;
-            const qint64 pid = lines.value(0).toLongLong(&numbered);
-            const QByteArray host = lines.value(2);
-            if (!numbered || pid <= 0)
-                gone = true;
-            else if (host.isEmpty() || host == QSysInfo::machineHostName().toUtf8())
-                gone = (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-                       || programOf(pid_t(pid)) != QFileInfo(QString::fromUtf8(lines.value(1))).fileName().toUtf8();
-            // Only the file this one looked at goes.
-            gone = gone && ::stat(m_path.constData(), &named) == 0 && named.st_ino == held.st_ino
-                   && named.st_dev == held.st_dev && ::unlink(m_path.constData()) == 0;
-        }
-        ::close(fd);
-        return gone;
+        return ::fstat(fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 && held.st_ino == named.st_ino
+               && held.st_dev == named.st_dev;
     }
 
     QByteArray m_path;
     int m_fd = -1;
+    bool m_timedOut = false;
 };
 
 } // namespace
@@ -315,6 +278,9 @@ Status writeValues(const QString& subKey, const QList<std::pair<QString, QString
         return failed(made.error());
 
     StoreLock lock(file + QStringLiteral(".lock"));
+    if (lock.timedOut())
+        return failed(QStringLiteral("他のプログラムが設定ファイルを使用中のため、%1秒待っても書き込めませんでした。")
+                          .arg(LockWaitMs / 1000));
     const bool existed = QFileInfo::exists(file);
     QByteArray before;
     if (existed) {
@@ -348,15 +314,20 @@ Status writeValues(const QString& subKey, const QList<std::pair<QString, QString
     for (const auto& value : values)
         expected.insert(prefix + value.first, value.second);
     // Read back under a name the settings object has never seen, so that it
-    // reads the bytes rather than what it keeps of another file.
-    QTemporaryFile check(file + QStringLiteral(".XXXXXX"));
-    if (!check.open() || check.write(after) != after.size() || !check.flush())
-        return failed(LineAppender::systemErrorText(errno));
-    check.close();
-    const QSettings written(check.fileName(), QSettings::IniFormat);
-    bool whole = written.status() == QSettings::NoError && written.allKeys().size() == expected.size();
-    for (auto entry = expected.cbegin(); whole && entry != expected.cend(); ++entry)
-        whole = written.value(entry.key()) == entry.value();
+    // reads the bytes rather than what it keeps of another file. The name
+    // goes before the store is replaced, so the folder's sync that makes
+    // the new store last takes it away too.
+    bool whole = false;
+    {
+        QTemporaryFile check(file + QStringLiteral(".XXXXXX"));
+        if (!check.open() || check.write(after) != after.size() || !check.flush())
+            return failed(LineAppender::systemErrorText(errno));
+        check.close();
+        const QSettings written(check.fileName(), QSettings::IniFormat);
+        whole = written.status() == QSettings::NoError && written.allKeys().size() == expected.size();
+        for (auto entry = expected.cbegin(); whole && entry != expected.cend(); ++entry)
+            whole = written.value(entry.key()) == entry.value();
+    }
     if (!whole)
         return failed(QStringLiteral("設定ファイルの内容を正しく書き換えられませんでした。"));
 

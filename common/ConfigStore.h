@@ -33,15 +33,17 @@ QString readValue(const QString& subKey, const QString& valueName);
 // Stores the text under the value name (an existing value of the same name in
 // another letter case is replaced), making the store's folder when missing.
 // A value stored already as it is costs no write. A failure says why in the
-// operator's words; nothing is half-written, the file being replaced whole
-// and on disk before the call returns.
+// operator's words, a program that keeps the store for seconds included;
+// nothing is half-written, the file being replaced whole and on disk before
+// the call returns.
 Status writeValue(const QString& subKey, const QString& valueName, const QString& text);
 // Stores several values of the sub-key as writeValue stores one, in one
 // replace of the file: all of them or none.
 Status writeValues(const QString& subKey, const QList<std::pair<QString, QString>>& values);
 
 // How a writer waits, in milliseconds, before it tries again for the lock a
-// live writer holds; a test stands in for the pause. Empty: a real one.
+// live writer holds; the pauses add up to the bound of the wait. A test
+// stands in for the pause. Empty: a real one.
 using LockPause = std::function<void(int ms)>;
 void setLockPause(LockPause pause);
 

@@ -5,6 +5,7 @@
 #include <common/Cp932.h>
 #include <common/EventFileColumns.h>
 #include <common/NumberText.h>
+#include <common/WholeFile.h>
 #include <data/ecard/EcardSettingsFile.h>
 
 #include <QDir>
@@ -415,6 +416,10 @@ Status Save(const QString& folder, const ClassSettingTable& table, const Collect
         if (!saves[i]->commit())
             return Status::failure(files[i].first + QStringLiteral("を保存できませんでした。\r\n")
                                    + saves[i]->errorString());
+    // The three new names are in one folder: one sync makes them last.
+    if (const Status synced = WholeFile::SyncFolder(base + files[0].first); !synced)
+        return Status::failure(files[0].first + QStringLiteral("を保存できませんでした。\r\n")
+                               + synced.error().section(u'\n', 1));
     return Status::success();
 }
 

@@ -379,6 +379,16 @@ Status frmNewFolder::prepareFolder(const QString& folder, bool& cancelled)
         }
         made << level;
     }
+    // A folder made lasts a power cut once the folder that holds it is
+    // synced, as a file's name does.
+    for (const QString& level : std::as_const(made)) {
+        if (const Status synced = WholeFile::SyncFolder(level); !synced) {
+            for (auto it = made.crbegin(); it != made.crend(); ++it)
+                QDir().rmdir(*it);
+            return Status::failure(
+                QStringLiteral("フォルダ %1 を作成できません。\n%2").arg(folder, synced.error().section(u'\n', 1)));
+        }
+    }
     return Status::success();
 }
 
@@ -429,6 +439,9 @@ Status frmNewFolder::writeFiles(const QString& folder)
     // would not stop the commit.
     if (!written || !change.flush() || !change.commit())
         return Status::failure(QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(changePath, change.errorString()));
+    if (const Status synced = WholeFile::SyncFolder(changePath); !synced)
+        return Status::failure(
+            QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(changePath, synced.error().section(u'\n', 1)));
     if (!isEasyMode())
         return Status::success();
 

@@ -155,13 +155,10 @@ bool moveInPlace(const QString& drawn, const QString& target, QString* why)
     if (fd >= 0)
         ::close(fd);
     if (synced && ::rename(QFile::encodeName(drawn).constData(), QFile::encodeName(target).constData()) == 0) {
-        if (const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return true;
+        const Status named = WholeFile::SyncFolder(target);
+        if (!named)
+            *why = named.error().section(u'\n', 1);
+        return bool(named);
     }
     if (synced)
         error = errno;

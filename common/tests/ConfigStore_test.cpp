@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,14 @@ const QString Product = QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu");
 const char* const HoldLock = "VEZUVU_TEST_HOLD_LOCK";
 const char* const RacingWriter = "VEZUVU_TEST_RACING_WRITER";
 const char* const RacingStore = "VEZUVU_TEST_RACING_STORE";
+
+// A lock file in the lines Qt's lock files have: process number, program,
+// computer, then the ids of the machine and of the boot it was written in.
+QByteArray lockNaming(qint64 pid, const QByteArray& boot)
+{
+    return QByteArray::number(pid) + '\n' + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8()
+           + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' + boot + '\n';
+}
 
 ino_t inodeOf(const QString& path)
 {
@@ -197,7 +206,9 @@ TEST(ConfigStoreLockHolder, HoldsTheStoresLockUntilKilled)
 }
 
 // A writer killed while it held the store's lock left it behind: with its
-// name in it, or empty when it was killed before it wrote its name. The
+// name in it, or empty when it was killed before it wrote its name, or
+// written before a power cut, naming a process number that the new boot
+// gave to a live program, maybe the writer itself. No one holds it: the
 // next writer takes it over at once, without a pause; a lock a live writer
 // holds is waited for, even one that names no one yet.
 TEST(ConfigStore, ALockWhoseWriterIsGoneIsTakenOverAtOnce)
@@ -230,6 +241,12 @@ TEST(ConfigStore, ALockWhoseWriterIsGoneIsTakenOverAtOnce)
          },
          false},
         {"an empty lock file", [&] { TestFiles::writeBytes(lockPath, QByteArray()); }, false},
+        // Left by a power cut: the program started again in the new boot
+        // got the process number its writer had, here this very process.
+        {"a lock written in another boot naming this very process",
+         [&] { TestFiles::writeBytes(lockPath, lockNaming(::getpid(), QSysInfo::bootUniqueId() + "-before")); }, false},
+        {"a lock of this boot naming this very process, held by no one",
+         [&] { TestFiles::writeBytes(lockPath, lockNaming(::getpid(), QSysInfo::bootUniqueId())); }, false},
         {"an empty lock file a live writer holds",
          [&] {
              TestFiles::writeBytes(lockPath, QByteArray());
@@ -264,6 +281,42 @@ TEST(ConfigStore, ALockWhoseWriterIsGoneIsTakenOverAtOnce)
         EXPECT_EQ(pauses > 0, row.live) << pauses << " pauses";
         EXPECT_FALSE(QFileInfo::exists(lockPath)) << "the lock is let go";
     }
+}
+
+// A writer that keeps the store and never lets it go (a program stopped in
+// a debugger, a disk that hangs) holds the next one up for a bounded time
+// only: the write then fails and says why, and the store is as it was.
+TEST(ConfigStore, ALiveWriterThatKeepsTheStoreIsWaitedForNotWithoutEnd)
+{
+    ConfigDirScope config;
+    ASSERT_TRUE(ConfigStore::writeValue(Option, QStringLiteral("MAIN_GRID_ACTIVE"), QStringLiteral("1")));
+    const QString file = ConfigStore::filePath(Option);
+    const QByteArray before = TestFiles::readBytes(file);
+    const QString lockPath = file + QStringLiteral(".lock");
+    TestFiles::writeBytes(lockPath, lockNaming(::getpid(), QSysInfo::bootUniqueId()));
+    const int held = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    qint64 waited = 0;
+    ConfigStore::setLockPause([&](int ms) {
+        waited += ms;
+        // A wait without end: the writer is let through at last, to tell.
+        if (waited > 600000) {
+            ::flock(held, LOCK_UN);
+            QFile::remove(lockPath);
+        }
+    });
+    const Status written = ConfigStore::writeValue(Option, QStringLiteral("MAIN_GRID_ACTIVE"), QStringLiteral("2"));
+    ConfigStore::setLockPause({});
+    ::close(held);
+    ASSERT_FALSE(written) << "waited " << waited << " ms";
+    EXPECT_EQ(written.error(), QStringLiteral("設定ファイルに書き込めません：%1\n"
+                                              "他のプログラムが設定ファイルを使用中のため、10秒待っても書き込めませんでした。")
+                                   .arg(file));
+    EXPECT_GE(waited, 10000);
+    EXPECT_LT(waited, 10100);
+    EXPECT_EQ(TestFiles::readBytes(file), before);
+    EXPECT_EQ(ConfigStore::readValue(Option, QStringLiteral("MAIN_GRID_ACTIVE")), QStringLiteral("1"));
 }
 
 // Not a test of its own: one of the writers another test starts at once.

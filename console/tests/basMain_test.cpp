@@ -3,6 +3,7 @@
 #include <console/frmSelectMode.h>
 
 #include <common/CbasGeneral.h>
+#include <common/ConfigStore.h>
 #include <common/ui/CbasWinAPI.h>
 #include <console/commands/ConsoleVersion.h>
 #include <console/screen/clsMainGridControl.h>
@@ -44,6 +45,7 @@
 #include <QAbstractButton>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QSysInfo>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +53,11 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +132,85 @@ TEST_F(basMainTest, TheVersionStampIsWrittenAtEveryStart)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(version).hasMatch()) << version.toStdString();
     EXPECT_EQ(CbasWinAPI::GetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, key, QStringLiteral("Build")),
               QString::number(ConsoleVersion::build()));
+}
+
+// The settings lock a power cut left behind, in the lines of Qt's lock
+// files: its writer's process number, program and computer, the machine's
+// id and that of the boot before.
+QByteArray lockOfTheBootBefore(qint64 pid, const QString& program)
+{
+    return QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
+           + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + "-before\n";
+}
+
+// After a power cut during a settings write, the console started again got
+// the process number that the write's lock names: it starts, stamps its
+// version and shows its window without waiting for the lock.
+TEST_F(basMainTest, ASettingsLockOfTheBootBeforeNamingTheConsoleHoldsNothingUp)
+{
+    const QString lockPath = ConfigStore::filePath(QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu")) + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath).absolutePath()));
+    TestFiles::writeBytes(lockPath,
+                          lockOfTheBootBefore(QCoreApplication::applicationPid(),
+                                              QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+    int pauses = 0;
+    ConfigStore::setLockPause([&](int) {
+        // A lock waited for without end: let the start go on, to tell.
+        if (++pauses > 100)
+            QFile::remove(lockPath);
+    });
+    const auto resetPause = qScopeGuard([] { ConfigStore::setLockPause({}); });
+    basMain program(options());
+    ASSERT_TRUE(program.Main({QStringLiteral("-c")}));
+    EXPECT_EQ(pauses, 0);
+    ASSERT_NE(program.login()->loginWindow(), nullptr);
+    EXPECT_TRUE(program.login()->loginWindow()->isVisible());
+    EXPECT_EQ(CbasWinAPI::GetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu"),
+                                       QStringLiteral("Version")),
+              ConsoleVersion::versionText());
+}
+
+// The same with the real program, its own process number in the lock: the
+// lock is written by the child process itself before it becomes the
+// console, so the number is the one the console runs under.
+TEST_F(basMainTest, TheRealConsoleStartsPastASettingsLockOfTheBootBeforeNamingItself)
+{
+    const QString executable = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VezuvuMain"));
+    ASSERT_TRUE(QFileInfo::exists(executable));
+    const QString key = QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu");
+    const QByteArray lockPath = QFile::encodeName(ConfigStore::filePath(key) + QStringLiteral(".lock"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(QFile::decodeName(lockPath)).absolutePath()));
+    // All but the process number, made before the fork.
+    const QByteArray rest = lockOfTheBootBefore(1, QStringLiteral("VezuvuMain")).mid(1);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_lockFolder.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess console;
+    console.setProcessEnvironment(environment);
+    console.setChildProcessModifier([&lockPath, &rest] {
+        char pid[32];
+        const int n = std::snprintf(pid, sizeof pid, "%ld", long(::getpid()));
+        const int fd = ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t a = ::write(fd, pid, size_t(n));
+            [[maybe_unused]] const ssize_t b = ::write(fd, rest.constData(), size_t(rest.size()));
+            ::close(fd);
+        }
+    });
+    console.start(executable, {QStringLiteral("-c")});
+    ASSERT_TRUE(console.waitForStarted(20000));
+    const auto stop = qScopeGuard([&] {
+        console.kill();
+        console.waitForFinished(5000);
+    });
+    EXPECT_TRUE(ServerProcess::waitFor(
+        [&] {
+            return CbasWinAPI::GetRegString(CbasWinAPI::HKEY_LOCAL_MACHINE, key, QStringLiteral("Version"))
+                   == ConsoleVersion::versionText();
+        },
+        20000))
+        << "the console waits for its own lock: " << TestFiles::readBytes(QFile::decodeName(lockPath)).toStdString();
+    EXPECT_EQ(console.state(), QProcess::Running) << console.readAllStandardError().toStdString();
 }
 
 TEST_F(basMainTest, WithoutAModeTheModeWindowAsksAndTheLoginFollows)

@@ -12,6 +12,7 @@
 #include <tests/support/TestFiles.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace {
@@ -109,6 +110,34 @@ TEST_F(FileOutputEndToEnd, TheExportsShowACardReadSentThroughTheServer)
     EXPECT_TRUE(ServerProcess::waitFor([&] {
         return readAll(m_server.file(QStringLiteral("Operation.log"))).contains(QStringLiteral("【ラップファイル出力】"));
     }));
+}
+
+// The centre set a runner DNF over its timed finish; its own lap file,
+// loaded back, sends nothing: the server's journal stays as it was, and the
+// runner keeps the DNF over the timing, which is there when the DNF goes.
+TEST_F(FileOutputEndToEnd, TheCentresLapFileLoadedBackLeavesTheJournalAsItWas)
+{
+    ASSERT_TRUE(join());
+    const qint32 id = sendRead();
+    ASSERT_NE(id, 0);
+    clsNetworkSend send(m_client->NetworkObject());
+    send.Clear();
+    send.AddKeyData(QStringLiteral("計セン記録変更"), QString::number(id) + QStringLiteral(",DNF,"));
+    send.SendStock();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return mainData().RunnerData(id)->Result() == u"DNF"; }));
+
+    m_facade->references().lapLibraryFolder = QCoreApplication::applicationDirPath();
+    const QString lxm = m_files.file(QStringLiteral("event.lxm"));
+    m_facade->SaveLapFile(lxm);
+    ASSERT_TRUE(QFileInfo::exists(lxm));
+    const QString journal = readAll(m_server.file(QStringLiteral("Change.dat")));
+    m_facade->LoadLapFile(lxm);
+    ASSERT_TRUE(ServerProcess::waitFor([&] {
+        return readAll(m_server.file(QStringLiteral("Operation.log"))).contains(QStringLiteral("【ラップファイル取込】"));
+    }));
+    EXPECT_EQ(readAll(m_server.file(QStringLiteral("Change.dat"))).mid(journal.size()), QString());
+    EXPECT_EQ(mainData().RunnerData(id)->Result(), QStringLiteral("DNF"));
+    EXPECT_EQ(mainData().RunnerData(id)->ResultMatrix().AutoRecordTime().roundedSeconds(), 42 * 60 + 10);
 }
 
 } // namespace

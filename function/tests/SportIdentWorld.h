@@ -102,18 +102,18 @@ protected:
     {
         world.line.RaiseStatusChange(QStringLiteral("リセット"), QString());
         world.classes();
-        world.line.RaiseStartListArrival(QStringList{
-            QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前"),
-            QStringLiteral("101,M21A,10:00:00,501,佐藤花子"),
-            QStringLiteral("102,M21A,10:01:00,502,鈴木一郎"),
-            QStringLiteral("103,M21A,10:02:00,503,田中明"),
-            QStringLiteral("200,W21A,10:03:00,504,山本次郎"),
-        });
+        world.line.RaiseStartListArrival(QStringList{QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前")}
+                                         + startList());
         world.wire(facade, mainForm, config);
         world.journal(journal());
         world.fake->finishHandshake();
     }
     virtual QStringList journal() const { return {QStringLiteral("クラス情報,M21A,,3,,,,,,")}; }
+    virtual QStringList startList() const
+    {
+        return {QStringLiteral("101,M21A,10:00:00,501,佐藤花子"), QStringLiteral("102,M21A,10:01:00,502,鈴木一郎"),
+                QStringLiteral("103,M21A,10:02:00,503,田中明"), QStringLiteral("200,W21A,10:03:00,504,山本次郎")};
+    }
 
     basStandardFunction& refs() { return facade.references(); }
     // The records of every change message sent, in order.

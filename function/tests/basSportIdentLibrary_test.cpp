@@ -204,6 +204,110 @@ TEST_F(SportIdentLibraryImport, AFileTheLibraryCannotReadGivesItsMessageAndNothi
     EXPECT_TRUE(world.fake->sent.isEmpty());
 }
 
+// The centre's event late in the day: 101 finished as timed; over a timed
+// finish the centre set 102 DNF, 103 DNQ (its card marked ECL) and 104
+// DNQ; 105 retired without a card read, DNF; 106 is not in yet.
+class LapFileLoadBack : public SportIdentLibraryImport {
+protected:
+    QStringList startList() const override
+    {
+        return SportIdentLibraryImport::startList()
+               + QStringList{QStringLiteral("104,M21A,10:04:00,505,高橋誠"), QStringLiteral("105,M21A,10:05:00,506,伊藤愛"),
+                             QStringLiteral("106,M21A,10:06:00,507,渡辺翔")};
+    }
+    QStringList journal() const override
+    {
+        return {QStringLiteral("クラス情報,M21A,,3,,,,,,"),
+                QStringLiteral("自動計時データ,101,,0:45:30,10:45:30"),
+                QStringLiteral("ラップ,101,00:10:00,00:15:00,00:12:00,00:08:30"),
+                QStringLiteral("自動計時データ,102,,1:21:27,11:22:27"),
+                QStringLiteral("ラップ,102,00:20:00,00:30:00,00:21:27,00:10:00"),
+                QStringLiteral("計セン記録変更,102,DNF,"),
+                QStringLiteral("自動計時データ,103,ECL,1:01:57,11:03:57"),
+                QStringLiteral("ラップ,103,00:15:00,00:20:00,00:16:57,00:10:00"),
+                QStringLiteral("計セン記録変更,103,DNQ,"),
+                QStringLiteral("自動計時データ,104,,0:55:00,10:59:00"),
+                QStringLiteral("ラップ,104,00:12:00,00:18:00,00:15:00,00:10:00"),
+                QStringLiteral("計セン記録変更,104,DNQ,"),
+                QStringLiteral("計セン記録変更,105,DNF,")};
+    }
+    static QStringList sorted(QStringList list)
+    {
+        list.sort();
+        return list;
+    }
+};
+
+// The console's own lap file, loaded back, changes nothing the centre
+// holds: the results the centre set stay over the timing they replaced. So
+// for each kind of lap file the library writes and reads back with the
+// runners' numbers (its lap text has none).
+TEST_F(LapFileLoadBack, TheCentresOwnLapFileLoadedBackSendsNothing)
+{
+    ASSERT_EQ(world.mainData().RunnerData(102)->Result(), QStringLiteral("DNF"));
+    ASSERT_EQ(world.mainData().RunnerData(103)->Result(), QStringLiteral("DNQ"));
+    for (const char* name : {"event.lxm", "event.lzh"}) {
+        SCOPED_TRACE(name);
+        const QString path = m_folder.file(QString::fromLatin1(name));
+        facade.SaveLapFile(path);
+        // The file gives the results the centre shows (runners without a
+        // result stay out of it).
+        {
+            const auto written = refs().createLapRoot();
+            ASSERT_TRUE(written->FileControl()->LoadLapFile(path)) << written->ErrorComment().toStdString();
+            const auto laps = written->ClassData(QStringLiteral("M21A"));
+            ASSERT_TRUE(laps);
+            QStringList results;
+            for (int r = 1; r <= laps->LapCount(); ++r)
+                results << QString::number(laps->LapData(r)->ID()) + u'=' + laps->LapData(r)->Result();
+            results.sort();
+            EXPECT_EQ(results, (QStringList{"101=0:45:30", "102=DNF", "103=DNQ", "104=DNQ", "105=DNF"}));
+        }
+        world.fake->sent.clear();
+
+        facade.LoadLapFile(path);
+        EXPECT_EQ(sentRecords(), QStringList());
+        ASSERT_EQ(sentLogs().size(), 1);
+        EXPECT_TRUE(sentLogs().constFirst().startsWith(QStringLiteral(",【ラップファイル取込】 ")))
+            << sentLogs().constFirst().toStdString();
+        EXPECT_TRUE(world.shownErrors.isEmpty());
+    }
+}
+
+// A lap file from elsewhere sends what differs from what the centre holds.
+// A result the file gives as the centre shows it changes no automatic
+// record: laps that differ go with an automatic record of empty fields.
+TEST_F(LapFileLoadBack, ALapFileFromElsewhereSendsWhatDiffers)
+{
+    const QString path = lapFile(QStringLiteral("other.lxm"), QStringLiteral("M21A"), 3,
+                                 {{101, QStringLiteral("0:47:00"), {600, 900, 720, 600}},
+                                  {102, QStringLiteral("1:21:27"), {1200, 1800, 1287, 600}},
+                                  {103, QStringLiteral("DISQ"), {900, 1200, 1017, 600}},
+                                  {104, QStringLiteral("DNQ"), {720, 1080, 900, 660}},
+                                  {105, QStringLiteral("DNF"), {}},
+                                  {106, QStringLiteral("0:40:00"), {600, 900, 600, 300}}});
+    facade.LoadLapFile(path);
+    // 101 ran slower; 102's timing is as held, under the centre's DNF; 103's
+    // card result differs; 104's last leg differs; 105 is as shown, without
+    // laps here or there.
+    const QStringList expected{"自動計時データ,101,,0:47:00",
+                               "ラップ,101,00:10:00,00:15:00,00:12:00,00:10:00",
+                               "自動計時データ,103,DISQ",
+                               "ラップ,103,00:15:00,00:20:00,00:16:57,00:10:00",
+                               "自動計時データ,104,",
+                               "ラップ,104,00:12:00,00:18:00,00:15:00,00:11:00",
+                               "自動計時データ,106,,0:40:00",
+                               "ラップ,106,00:10:00,00:15:00,00:10:00,00:05:00"};
+    EXPECT_EQ(sorted(sentRecords()), sorted(expected));
+    EXPECT_EQ(changeMessages(), 1);
+
+    // Once relayed, 104 still shows DNQ over its timing, with the new leg.
+    relay(sentRecords());
+    const clsRunnerData& runner = *world.mainData().RunnerData(104);
+    EXPECT_EQ(runner.Result(), QStringLiteral("DNQ"));
+    EXPECT_EQ(runner.ResultMatrix().AutoRecordTime().roundedSeconds(), 55 * 60);
+}
+
 // The library's progress window lets events run: a load asked for then is
 // skipped, not run inside the first.
 TEST_F(SportIdentLibraryImport, OneImportAtATime)

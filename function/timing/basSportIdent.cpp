@@ -85,6 +85,17 @@ bool lapsDiffer(const clsMainData& mainData, qint32 id, int legCount, const std:
     return false;
 }
 
+// Whether the file's result is the one the runner shows: the same time to
+// the second, or the same text.
+bool sameResult(const QString& result, const std::optional<TimeValue>& resultTime, const QString& shown)
+{
+    if (resultTime) {
+        const std::optional<TimeValue> shownTime = CbasGeneral::ReadDateTime(shown);
+        return shownTime && sameTime(*resultTime, *shownTime);
+    }
+    return result == shown;
+}
+
 void addRunner(SportIdentImport& found, qint32 id, bool isTime, const QString& result, int legCount,
                const std::function<TimeValue(int)>& leg)
 {
@@ -397,13 +408,28 @@ SportIdentImport CompareLapDataSet(const clsMainData& mainData, Vantrel2::_clsVa
                 return value ? TimeValue::fromDays(value->Value()) : TimeValue();
             };
 
+            // A file may give as the result what the centre shows for the
+            // runner already: a lap file the centre wrote itself gives every
+            // runner's shown result, a status set over a timed finish
+            // included. That says nothing new, and taken for the automatic
+            // record it would put the shown result in place of the timing
+            // (a DNF over the finish time, lost once the status goes).
+            const bool shown = sameResult(result, resultTime, runner->Result());
             const clsResultMatrix& matrix = runner->ResultMatrix();
-            bool changed = runner->Result() == u"DNS";
-            if (!changed)
-                changed = resultTime ? !sameTime(*resultTime, matrix.AutoRecordTime()) : matrix.AutoResult() != result;
-            if (!changed)
+            const bool automaticDiffers =
+                resultTime ? !sameTime(*resultTime, matrix.AutoRecordTime()) : matrix.AutoResult() != result;
+            bool changed = !shown && (runner->Result() == u"DNS" || automaticDiffers);
+            // A runner without laps in the file and in the event has the
+            // same laps: none.
+            if (!changed && (legCount > 0 || mainData.IsLapDataExist(id)))
                 changed = lapsDiffer(mainData, id, legCount, leg);
-            if (changed)
+            if (!changed)
+                continue;
+            // The laps alone differ: the automatic record goes with empty
+            // fields, which leave its values as they are.
+            if (shown && automaticDiffers)
+                addRunner(found, id, false, QString(), legCount, leg);
+            else
                 addRunner(found, id, resultTime.has_value(), result, legCount, leg);
         }
     }

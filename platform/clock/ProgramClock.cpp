@@ -1,5 +1,7 @@
 #include "ProgramClock.h"
 
+#include <platform/files/FolderSync.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -100,6 +102,9 @@ void writeOffset(qint64 offset)
     const QByteArray bytes = QByteArray::number(offset) + "\n";
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         qWarning().noquote() << QStringLiteral("時計の差を保存できませんでした：%1 %2").arg(path, file.errorString());
+    else if (const int unsynced = FolderSync::syncFolderOf(path); unsynced != 0)
+        qWarning().noquote() << QStringLiteral("時計の差を保存できませんでした：%1 %2")
+                                    .arg(path, qt_error_string(unsynced));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "LhaArchive.h"
 
+#include <platform/files/FolderSync.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -314,7 +316,8 @@ ExtractResult extractFiles(const QString& archivePath, const QString& folder)
         // The flush takes the bytes to the disk: a failure there would not
         // stop the commit.
         if (out.open(QIODevice::WriteOnly) && out.write(read.member.data) == read.member.data.size() && out.flush()
-            && out.size() == read.member.data.size() && out.commit())
+            && out.size() == read.member.data.size() && out.commit()
+            && FolderSync::syncFolderOf(target.filePath(parts.baseName)) == 0)
             result.written.append(parts.baseName);
     });
     return result;
@@ -342,6 +345,12 @@ bool writeArchive(const QString& archivePath, const std::vector<Member>& members
         || out.size() != bytes.size() || !out.commit()) {
         if (error)
             *error = QStringLiteral("書庫ファイルを書き込めません：%1\n%2").arg(archivePath, out.errorString());
+        return false;
+    }
+    if (const int unsynced = FolderSync::syncFolderOf(archivePath); unsynced != 0) {
+        if (error)
+            *error = QStringLiteral("書庫ファイルを書き込めません：%1\n%2")
+                         .arg(archivePath, qt_error_string(unsynced));
         return false;
     }
     return true;

@@ -57,6 +57,12 @@ void BackupWriter::PrepareBackupFolder()
     for (int counter = 1; QFileInfo::exists(folder); ++counter)
         folder = QDir(base).filePath(stamp + u'_' + QString::number(counter));
     QDir().mkdir(folder);
+    // The new folder, and BackupData made for it, last a power cut once the
+    // folders that hold them are synced; the copies are synced each as they
+    // are written. A disk that fails here fails those writes too, and they
+    // say so.
+    WholeFile::SyncFolder(folder);
+    WholeFile::SyncFolder(base);
     m_folder = CbasGeneral::AddPathDelimiter(folder);
     m_optionText.clear();
     emit folderPrepared(m_folder);

@@ -4,7 +4,9 @@
 #include <common/WholeFile.h>
 #include <common/print/PrintDevice.h>
 #include <data/names/NameDataFile.h>
+#include <ecardreader/station/clsEntryCodeList.h>
 #include <function/printing/LabelPaper.h>
+#include <launcher/ClassSettingFolder.h>
 #include <function/publishing/HtmlPageFiles.h>
 #include <onlinerelay/Ondrel/OndrelFiles.h>
 #include <onlinerelay/OndrelBridgeRemote/BridgeFiles.h>
@@ -16,6 +18,8 @@
 #include <system/network/basFileControl.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/TestFiles.h>
+
+#include "FolderSyncs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,6 +122,24 @@ std::vector<Writer> writers()
          [](const QString& folder) {
              return told(LabelPresetFile::Rewrite(in(folder, "Label.dat"), {}, QStringList(40, QString(30, u'札'))));
          }},
+        {"the station's entry codes", "EntryCode.csv", oldLines,
+         [](const QString& folder) {
+             const clsEntryCodeList codes(nullptr, nullptr, nullptr);
+             return told(codes.OutputEntryCodeList(in(folder, "EntryCode.csv")));
+         }},
+        {"the class settings", "Class.dat", oldLines,
+         [](const QString& folder) {
+             ClassSettingTable table;
+             table.fieldNames = ClassSettingFiles::FixedFieldNames();
+             for (int i = 1; i <= 20; ++i) {
+                 QStringList record(table.fieldNames.size());
+                 record[0] = QStringLiteral("M%1A").arg(i);
+                 table.records << record;
+             }
+             return told(ClassSettingFiles::Save(folder, table, {}));
+         },
+         // Saved as the platform saves a file, with the system's own reason.
+         true, QString()},
         {"the name cache", "NameCache.dat", oldLines,
          [](const QString& folder) {
              NameLists lists;
@@ -255,6 +277,29 @@ TEST(EveryWriter, AFullDiskKeepsTheFileItHadAndSaysWhichAndWhy)
             EXPECT_EQ(filesAfter, filesBefore);
         }
     }
+}
+
+// What a writer put in place whole lasts a power cut: the folder that took
+// the new file's name (and a folder made for it, in the folder that took
+// that) is synced after the name was given and before the writer returns.
+// A writer that appends to a file it had changes no folder's entries.
+TEST(EveryWriter, AFileWrittenWholeHasItsFolderSyncedAfterItsNameIsGiven)
+{
+    ConfigDirScope config;
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(writer.name);
+        for (const bool had : {false, true}) {
+            SCOPED_TRACE(had ? "replacing the file it had" : "a new file");
+            TestFiles::TempFolder folder;
+            if (had && !writer.before.isEmpty())
+                TestFiles::writeBytes(in(folder.path(), writer.file), writer.before);
+            FolderSyncs::start();
+            const std::optional<QString> failure = writer.run(folder.path());
+            ASSERT_FALSE(failure) << failure->toStdString();
+            EXPECT_EQ(FolderSyncs::unsyncedUnder(folder.path()), QStringList());
+        }
+    }
+    EXPECT_TRUE(FolderSyncs::anySync()) << "the calls are not caught";
 }
 
 } // namespace
