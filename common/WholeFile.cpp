@@ -2,6 +2,8 @@
 
 #include "LineAppender.h"
 
+#include <platform/files/FolderSync.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -14,33 +16,10 @@
 
 namespace WholeFile {
 
-namespace {
-
-// The folder that holds the file at native synced; 0 or the reason. (The
-// platform layer syncs the folders of the files it saves itself: neither
-// of the two bottom layers uses the other.)
-int syncFolderOf(const QByteArray& native)
-{
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = ::fsync(fd) == 0 ? 0 : errno;
-    // A file system that cannot sync a folder keeps its entries as it
-    // keeps its files; there is nothing more to ask of it.
-    if (error == EINVAL)
-        error = 0;
-    ::close(fd);
-    return error;
-}
-
-} // namespace
-
 Status SyncFolder(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (const int error = syncFolderOf(QFile::encodeName(QFileInfo(path).absoluteFilePath())); error != 0)
+    if (const int error = FolderSync::syncFolderOf(path); error != 0)
         return Status::failure(folder + u'\n' + LineAppender::systemErrorText(error));
     return Status::success();
 }
@@ -109,7 +88,7 @@ Status Write(const QString& path, const QByteArray& bytes)
     // The new file is in place; only the folder's sync makes the rename
     // last a power cut. A failure there is told: the caller would otherwise
     // take a file that may come back as the old one for written.
-    if (const int unsynced = syncFolderOf(native); unsynced != 0)
+    if (const int unsynced = FolderSync::syncFolderOf(target); unsynced != 0)
         return failure(unsynced);
     return Status::success();
 }
