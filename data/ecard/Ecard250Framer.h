@@ -111,11 +111,12 @@ private:
     bool headerFieldsHold(qint64 start) const;
     // Another header may still begin inside the held header's ten bytes.
     bool mayBeOvertaken(qint64 start) const;
-    void claim(qint64 start, bool late, bool inText);
+    void claim(qint64 start, bool late);
     void tellHeader(qint64 start, QList<Piece>& found);
     // Tells the header of the frame being collected once nothing can
     // overtake it.
     void tellWhenDue(QList<Piece>& found);
+    void claimPassed();
     // A header stands among the punches of the frame that starts there.
     bool holdsHeaderInPunches(qint64 start) const;
     // Where the frame that starts there first differs from the frame handed
@@ -135,6 +136,10 @@ private:
     int frameSum(qint64 start) const;
     void settleWaiting(QList<Piece>& found, bool quiet = false);
     void searchAgain(qint64 failedStart);
+    void notWhole(qint64 start, bool untold, QList<Piece>& found);
+    bool repeatsACopy(qint64 h, qint64 in) const;
+    bool samePlace(qint64 h, qint64 other, bool changed) const;
+    void settleDoubt(QList<Piece>& found);
     void recover(QList<Piece>& found);
     void handOn(qint64 start, QList<Piece>& found);
 
@@ -153,9 +158,6 @@ private:
     bool m_told = false;
     bool m_held = false;
     bool m_late = false;
-    // Found in a copy of the frame handed on last, at that frame's own
-    // place: the card's text.
-    bool m_inText = false;
     // A whole frame that holds another card's header and waits for its
     // next copy (0: none); whether its header was told.
     qint64 m_waiting = 0;
@@ -163,17 +165,18 @@ private:
     // The other card's header in it, and the byte that settles it.
     qint64 m_waitingOther = 0;
     qint64 m_waitingUntil = 0;
-    // An off-start header whose frame failed its sum, not yet told.
-    Piece m_unsettled;
+    // An untold header whose frame was not whole (0: none).
+    qint64 m_doubted = 0;
+    // The failed frame it was found in (0: none).
+    qint64 m_doubtedIn = 0;
+    qint64 m_claimIn = 0;
+    qint64 m_overtook = 0;
     // Headers from here on start a frame to collect.
     qint64 m_searchFrom = 1;
     // The first byte after the last silence.
     qint64 m_afterQuiet = 1;
     // No header has come since the last silence.
     bool m_firstAfterQuiet = false;
-    // The frame being collected is the first after a silence, and its header
-    // did not start the bytes after it.
-    bool m_offStart = false;
     // Frames handed on lately, oldest first.
     QList<Handed> m_handed;
 };
