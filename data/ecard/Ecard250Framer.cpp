@@ -62,14 +62,14 @@ bool Ecard250Framer::mayBeOvertaken(qint64 start) const
     return false;
 }
 
-void Ecard250Framer::claim(qint64 start, bool late)
+void Ecard250Framer::collect(qint64 start, bool mayBeText)
 {
-    m_claim = start;
-    m_late = late;
-    m_held = !late && mayBeOvertaken(start);
-    m_claimIn = 0;
-    m_overtook = 0;
-    m_told = false;
+    m_collecting = start;
+    m_mayBeText = mayBeText;
+    m_overtakable = !mayBeText && mayBeOvertaken(start);
+    m_foundIn = 0;
+    m_overtaken = 0;
+    m_collectingTold = false;
 }
 
 void Ecard250Framer::tellHeader(qint64 start, QList<Piece>& found)
@@ -92,97 +92,97 @@ void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
     // Settled before the header these bytes complete, which may stand in
     // its next copy; the earlier of the two first.
     const bool doubtDue = m_doubted && n == m_doubted + FrameSize + HeaderSize - 1;
-    if (doubtDue && (!m_waiting || m_doubted < m_waiting))
+    if (doubtDue && (!m_awaitingCopy || m_doubted < m_awaitingCopy))
         settleDoubt(found);
-    if (m_waiting && n == m_waitingUntil)
-        settleWaiting(found);
+    if (m_awaitingCopy && n == m_settlesAt)
+        settleAwaiting(found);
     if (m_doubted && n == m_doubted + FrameSize + HeaderSize - 1)
         settleDoubt(found);
     if (n >= HeaderSize) {
         const qint64 h = n - HeaderSize + 1;
         if (at(h) == 0xFF && at(h + 1) == 0xFF && m_sum8 == 0 && headerFieldsHold(h)) {
             m_header[size_t(h & (RingSize - 1))] = true;
-            if (m_claim && !m_told && h > m_claim && h < m_claim + HeaderSize) {
+            if (m_collecting && !m_collectingTold && h > m_collecting && h < m_collecting + HeaderSize) {
                 // The later of two headers that share bytes stands, unless
-                // it is past the bytes of the one the claim overtook: then
+                // it is past the bytes of the one it overtook: then
                 // that one stands, and this one is searched for after it.
-                const qint64 in = m_claimIn;
-                const qint64 overtook = m_overtook;
-                const qint64 before = m_claim;
+                const qint64 in = m_foundIn;
+                const qint64 overtook = m_overtaken;
+                const qint64 before = m_collecting;
                 const bool pastIt = overtook && h >= overtook + HeaderSize;
-                claim(pastIt ? overtook : h, m_late);
-                m_claimIn = in;
-                m_overtook = pastIt ? 0 : before;
-            } else if (!m_claim && h >= m_searchFrom) {
+                collect(pastIt ? overtook : h, m_mayBeText);
+                m_foundIn = in;
+                m_overtaken = pastIt ? 0 : before;
+            } else if (!m_collecting && h >= m_searchFrom) {
                 // A header past the other header of a frame that waits for
                 // it to come again, before it did: the frame was two pieces,
                 // and the headers after its first byte go first.
-                if (m_waiting && h >= m_waitingOther + HeaderSize)
-                    settleWaiting(found, true);
+                if (m_awaitingCopy && h >= m_otherHeader + HeaderSize)
+                    settleAwaiting(found, true);
                 // After a silence a lay starts with its header; one that
                 // comes later stands in a copy met midway, or in one whose
                 // own header was damaged, where any text may read as one.
-                const bool offStart = m_firstAfterQuiet && h != m_afterQuiet;
+                const bool offStart = m_firstHeaderToCome && h != m_stretchStart;
                 const bool inText = repeatsText(h);
-                if (!m_claim)
-                    claim(h, offStart || inText);
+                if (!m_collecting)
+                    collect(h, offStart || inText);
             }
-            m_firstAfterQuiet = false;
+            m_firstHeaderToCome = false;
         }
     }
     tellWhenDue(found);
-    // A frame settled late may leave a claim whose bytes are all in.
-    while (m_claim && n >= m_claim + FrameSize - 1) {
+    // A frame settled late may leave a header to collect whose bytes are all in.
+    while (m_collecting && n >= m_collecting + FrameSize - 1) {
         collected(found);
-        if (!m_claim)
-            claimPassed();
+        if (!m_collecting)
+            collectPassed();
         tellWhenDue(found);
     }
     recover(found);
 }
 
-void Ecard250Framer::claimPassed()
+void Ecard250Framer::collectPassed()
 {
-    // A frame judged late leaves headers after it that went by unclaimed.
+    // A frame judged late leaves headers after it that went by uncollected.
     for (qint64 h = m_searchFrom; h + HeaderSize - 1 <= m_count; ++h) {
         if (!headerAt(h))
             continue;
         const bool inText = repeatsText(h);
-        claim(h, inText);
+        collect(h, inText);
         return;
     }
 }
 
 void Ecard250Framer::tellWhenDue(QList<Piece>& found)
 {
-    if (m_claim && !m_late && !m_told && (!m_held || !mayBeOvertaken(m_claim))) {
-        m_held = false;
-        m_told = true;
-        tellHeader(m_claim, found);
+    if (m_collecting && !m_mayBeText && !m_collectingTold && (!m_overtakable || !mayBeOvertaken(m_collecting))) {
+        m_overtakable = false;
+        m_collectingTold = true;
+        tellHeader(m_collecting, found);
     }
 }
 
 void Ecard250Framer::Quiet(QList<Piece>& found, bool judgeTheFirstHeader)
 {
-    if (m_waiting) {
+    if (m_awaitingCopy) {
         // The line fell silent after the frame: it was the lay's last copy
         // when what came after it begins as its header.
-        const qint64 start = m_waiting;
+        const qint64 start = m_awaitingCopy;
         const qint64 after = std::min<qint64>(m_count - start - FrameSize + 1, HeaderSize);
         if (after >= 0 && sameBytes(start + FrameSize, start, int(after)))
-            confirmWaiting(found);
+            confirmAwaiting(found);
         else
-            settleWaiting(found, true);
+            settleAwaiting(found, true);
     }
     // Every header among the bytes before the silence has been seen; each
     // frame they start is cut, so each is judged as a failed frame's.
-    while (m_claim)
-        notWhole(m_claim, !m_told, found);
+    while (m_collecting)
+        notWhole(m_collecting, !m_collectingTold, found);
     if (m_doubted)
         settleDoubt(found);
     m_searchFrom = m_count + 1;
-    m_afterQuiet = m_count + 1;
-    m_firstAfterQuiet = judgeTheFirstHeader;
+    m_stretchStart = m_count + 1;
+    m_firstHeaderToCome = judgeTheFirstHeader;
 }
 
 bool Ecard250Framer::holdsHeaderInPunches(qint64 start) const
@@ -214,9 +214,9 @@ bool Ecard250Framer::headerBetween(qint64 from, qint64 start) const
 
 void Ecard250Framer::collected(QList<Piece>& found)
 {
-    const qint64 start = m_claim;
+    const qint64 start = m_collecting;
     if (frameSum(start) != 0) {
-        notWhole(start, !m_told, found);
+        notWhole(start, !m_collectingTold, found);
         return;
     }
     // Where it parts from the frame handed on last, having begun as it (a
@@ -227,23 +227,23 @@ void Ecard250Framer::collected(QList<Piece>& found)
     // A copy cut short with another card's first bytes after the cut that
     // passes its sum all the same: the header past the cut is that card's.
     if (holdsHeaderInPunches(start) || (copyOfHanded && headerBetween(pastTheCut, start))) {
-        notWhole(start, !m_told, found);
+        notWhole(start, !m_collectingTold, found);
         return;
     }
-    m_claim = 0;
+    m_collecting = 0;
     // Past the cut of a copy the next card's header may already have
     // begun, and a last byte 0xFF may be the first of a header.
     const bool repeat = parts == start + FrameSize;
     m_searchFrom = copyOfHanded && !repeat ? pastTheCut : start + FrameSize - HeaderSize + 1;
     if (const qint64 other = repeat ? 0 : otherCardIn(start)) {
         // Its next copy tells whether the other header is its text.
-        m_waiting = start;
-        m_waitingOther = other;
-        m_waitingUntil = start + FrameSize + HeaderSize - 1;
-        m_waitingTold = m_told;
+        m_awaitingCopy = start;
+        m_otherHeader = other;
+        m_settlesAt = start + FrameSize + HeaderSize - 1;
+        m_awaitingTold = m_collectingTold;
         return;
     }
-    if (!m_told)
+    if (!m_collectingTold)
         tellHeader(start, found);
     handOn(start, found);
 }
@@ -277,43 +277,43 @@ qint64 Ecard250Framer::otherCardIn(qint64 start) const
     return 0;
 }
 
-void Ecard250Framer::confirmWaiting(QList<Piece>& found)
+void Ecard250Framer::confirmAwaiting(QList<Piece>& found)
 {
-    const qint64 start = m_waiting;
-    m_waiting = 0;
-    if (!m_waitingTold)
+    const qint64 start = m_awaitingCopy;
+    m_awaitingCopy = 0;
+    if (!m_awaitingTold)
         tellHeader(start, found);
     handOn(start, found);
 }
 
-void Ecard250Framer::settleWaiting(QList<Piece>& found, bool quiet)
+void Ecard250Framer::settleAwaiting(QList<Piece>& found, bool quiet)
 {
-    const qint64 start = m_waiting;
-    const qint64 other = m_waitingOther;
+    const qint64 start = m_awaitingCopy;
+    const qint64 other = m_otherHeader;
     // The next copy begins with the frame's header, or, where a byte of
     // that header was changed on the way, holds the other header again at
     // its place.
-    if (!quiet && m_waitingUntil == start + FrameSize + HeaderSize - 1) {
+    if (!quiet && m_settlesAt == start + FrameSize + HeaderSize - 1) {
         if (sameBytes(start + FrameSize, start, HeaderSize)) {
-            confirmWaiting(found);
+            confirmAwaiting(found);
             return;
         }
-        m_waitingUntil = other + FrameSize + HeaderSize - 1;
+        m_settlesAt = other + FrameSize + HeaderSize - 1;
         return;
     }
     if (!quiet && sameBytes(other + FrameSize, other, HeaderSize)) {
-        confirmWaiting(found);
+        confirmAwaiting(found);
         return;
     }
     // Two pieces cut apart that passed the sum together: the other header
     // is a card of its own.
-    m_waiting = 0;
-    notWhole(start, !m_waitingTold, found);
+    m_awaitingCopy = 0;
+    notWhole(start, !m_awaitingTold, found);
 }
 
 void Ecard250Framer::notWhole(qint64 start, bool untold, QList<Piece>& found)
 {
-    const qint64 in = start == m_claim ? m_claimIn : 0;
+    const qint64 in = start == m_collecting ? m_foundIn : 0;
     if (m_doubted)
         settleDoubt(found);
     searchAgain(start);
@@ -323,7 +323,7 @@ void Ecard250Framer::notWhole(qint64 start, bool untold, QList<Piece>& found)
     m_doubtedIn = in;
     // The header searched again is told as it passes: this one goes first,
     // judged on what came.
-    if ((m_claim && !m_late) || m_count >= start + FrameSize + HeaderSize - 1)
+    if ((m_collecting && !m_mayBeText) || m_count >= start + FrameSize + HeaderSize - 1)
         settleDoubt(found);
 }
 
@@ -386,7 +386,7 @@ void Ecard250Framer::settleDoubt(QList<Piece>& found)
 
 void Ecard250Framer::searchAgain(qint64 failedStart)
 {
-    m_claim = 0;
+    m_collecting = 0;
     m_searchFrom = failedStart + 1;
     // A failed frame that begins as the frame handed on last is a copy of it
     // that was cut (or changed on the way): what stands in it at that frame's
@@ -415,8 +415,8 @@ void Ecard250Framer::searchAgain(qint64 failedStart)
         const QByteArray header = bytesFrom(h, HeaderSize);
         const bool inText = (copyOf && header == copyOf->mid(qsizetype(h - failedStart), HeaderSize))
             || (h > FrameSize && sameBytes(h, h - FrameSize, HeaderSize));
-        claim(h, !copyOf || inText);
-        m_claimIn = failedStart;
+        collect(h, !copyOf || inText);
+        m_foundIn = failedStart;
         return;
     }
 }
@@ -439,7 +439,7 @@ void Ecard250Framer::recover(QList<Piece>& found)
         return;
     const qint64 start = m_count - FrameSize + 1;
     // No frame runs across a silence.
-    if (start < m_afterQuiet || !headerAt(start) || (!m_handed.isEmpty() && m_handed.constLast().start == start))
+    if (start < m_stretchStart || !headerAt(start) || (!m_handed.isEmpty() && m_handed.constLast().start == start))
         return;
     const Handed* around = nullptr;
     for (const Handed& before : std::as_const(m_handed))
