@@ -62,21 +62,23 @@ bool Ecard250Framer::mayBeOvertaken(qint64 start) const
     return false;
 }
 
-void Ecard250Framer::claim(qint64 start, bool late, bool inText)
+void Ecard250Framer::collect(qint64 start, bool mayBeText)
 {
-    m_claim = start;
-    m_late = late;
-    m_inText = inText;
-    m_offStart = false;
-    m_held = !late && mayBeOvertaken(start);
-    m_told = false;
+    m_collecting = start;
+    m_mayBeText = mayBeText;
+    m_overtakable = !mayBeText && mayBeOvertaken(start);
+    m_foundIn = 0;
+    m_overtaken = 0;
+    m_collectingTold = false;
 }
 
 void Ecard250Framer::tellHeader(qint64 start, QList<Piece>& found)
 {
+    // Headers are told in their order on the line.
+    if (m_doubted && m_doubted < start)
+        settleDoubt(found);
     const QByteArray bytes = bytesFrom(start, HeaderSize);
     found.append(Piece{Piece::Header, cardNumberOf(bytes), bytes, start});
-    m_unsettled = {};
 }
 
 void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
@@ -88,79 +90,99 @@ void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
     m_sum217 = (m_sum217 + b + (n > FrameSize ? 256 - at(n - FrameSize) : 0)) & 0xFF;
 
     // Settled before the header these bytes complete, which may stand in
-    // its next copy.
-    if (m_waiting && n == m_waitingUntil)
-        settleWaiting(found);
+    // its next copy; the earlier of the two first.
+    const bool doubtDue = m_doubted && n == m_doubted + FrameSize + HeaderSize - 1;
+    if (doubtDue && (!m_awaitingCopy || m_doubted < m_awaitingCopy))
+        settleDoubt(found);
+    if (m_awaitingCopy && n == m_settlesAt)
+        settleAwaiting(found);
+    if (m_doubted && n == m_doubted + FrameSize + HeaderSize - 1)
+        settleDoubt(found);
     if (n >= HeaderSize) {
         const qint64 h = n - HeaderSize + 1;
         if (at(h) == 0xFF && at(h + 1) == 0xFF && m_sum8 == 0 && headerFieldsHold(h)) {
             m_header[size_t(h & (RingSize - 1))] = true;
-            if (m_claim && !m_told && h > m_claim && h < m_claim + HeaderSize) {
-                const bool offStart = m_offStart;
-                claim(h, m_late, m_inText);
-                m_offStart = offStart;
-            } else if (!m_claim && h >= m_searchFrom) {
+            if (m_collecting && !m_collectingTold && h > m_collecting && h < m_collecting + HeaderSize) {
+                // The later of two headers that share bytes stands, unless
+                // it is past the bytes of the one it overtook: then
+                // that one stands, and this one is searched for after it.
+                const qint64 in = m_foundIn;
+                const qint64 overtook = m_overtaken;
+                const qint64 before = m_collecting;
+                const bool pastIt = overtook && h >= overtook + HeaderSize;
+                collect(pastIt ? overtook : h, m_mayBeText);
+                m_foundIn = in;
+                m_overtaken = pastIt ? 0 : before;
+            } else if (!m_collecting && h >= m_searchFrom) {
+                // A header past the other header of a frame that waits for
+                // it to come again, before it did: the frame was two pieces,
+                // and the headers after its first byte go first.
+                if (m_awaitingCopy && h >= m_otherHeader + HeaderSize)
+                    settleAwaiting(found, true);
                 // After a silence a lay starts with its header; one that
                 // comes later stands in a copy met midway, or in one whose
                 // own header was damaged, where any text may read as one.
-                const bool offStart = m_firstAfterQuiet && h != m_afterQuiet;
+                const bool offStart = m_firstHeaderToCome && h != m_stretchStart;
                 const bool inText = repeatsText(h);
-                claim(h, offStart || inText, inText);
-                m_offStart = offStart;
+                if (!m_collecting)
+                    collect(h, offStart || inText);
             }
-            m_firstAfterQuiet = false;
+            m_firstHeaderToCome = false;
         }
     }
     tellWhenDue(found);
-    // A frame settled late may leave a claim whose bytes are all in.
-    while (m_claim && n >= m_claim + FrameSize - 1) {
+    // A frame settled late may leave a header to collect whose bytes are all in.
+    while (m_collecting && n >= m_collecting + FrameSize - 1) {
         collected(found);
+        if (!m_collecting)
+            collectPassed();
         tellWhenDue(found);
     }
     recover(found);
 }
 
+void Ecard250Framer::collectPassed()
+{
+    // A frame judged late leaves headers after it that went by uncollected.
+    for (qint64 h = m_searchFrom; h + HeaderSize - 1 <= m_count; ++h) {
+        if (!headerAt(h))
+            continue;
+        const bool inText = repeatsText(h);
+        collect(h, inText);
+        return;
+    }
+}
+
 void Ecard250Framer::tellWhenDue(QList<Piece>& found)
 {
-    if (m_claim && !m_late && !m_told && (!m_held || !mayBeOvertaken(m_claim))) {
-        m_held = false;
-        m_told = true;
-        tellHeader(m_claim, found);
+    if (m_collecting && !m_mayBeText && !m_collectingTold && (!m_overtakable || !mayBeOvertaken(m_collecting))) {
+        m_overtakable = false;
+        m_collectingTold = true;
+        tellHeader(m_collecting, found);
     }
 }
 
 void Ecard250Framer::Quiet(QList<Piece>& found, bool judgeTheFirstHeader)
 {
-    if (m_waiting) {
+    if (m_awaitingCopy) {
         // The line fell silent after the frame: it was the lay's last copy
         // when what came after it begins as its header.
-        const qint64 start = m_waiting;
+        const qint64 start = m_awaitingCopy;
         const qint64 after = std::min<qint64>(m_count - start - FrameSize + 1, HeaderSize);
         if (after >= 0 && sameBytes(start + FrameSize, start, int(after)))
-            confirmWaiting(found);
+            confirmAwaiting(found);
         else
-            settleWaiting(found, true);
+            settleAwaiting(found, true);
     }
     // Every header among the bytes before the silence has been seen; each
     // frame they start is cut, so each is judged as a failed frame's.
-    while (m_claim) {
-        // A header whose bytes stop before its frame is whole was a touch,
-        // unless it stands in a copy of the frame handed on last, at that
-        // frame's own place: then it is that card's text.
-        if (!m_inText && !m_told) {
-            m_told = true;
-            tellHeader(m_claim, found);
-        }
-        searchAgain(m_claim);
-    }
-    // The lay's only whole headers stood in copies damaged further on: the
-    // first of them still names its card.
-    if (m_unsettled.start)
-        found.append(m_unsettled);
-    m_unsettled = {};
+    while (m_collecting)
+        notWhole(m_collecting, !m_collectingTold, found);
+    if (m_doubted)
+        settleDoubt(found);
     m_searchFrom = m_count + 1;
-    m_afterQuiet = m_count + 1;
-    m_firstAfterQuiet = judgeTheFirstHeader;
+    m_stretchStart = m_count + 1;
+    m_firstHeaderToCome = judgeTheFirstHeader;
 }
 
 bool Ecard250Framer::holdsHeaderInPunches(qint64 start) const
@@ -192,15 +214,9 @@ bool Ecard250Framer::headerBetween(qint64 from, qint64 start) const
 
 void Ecard250Framer::collected(QList<Piece>& found)
 {
-    const qint64 start = m_claim;
+    const qint64 start = m_collecting;
     if (frameSum(start) != 0) {
-        // Damaged further on: a header met where a lay did not start may
-        // still be the lay's only whole one.
-        if (m_offStart && !m_told && !m_unsettled.start) {
-            const QByteArray bytes = bytesFrom(start, HeaderSize);
-            m_unsettled = Piece{Piece::Header, cardNumberOf(bytes), bytes, start};
-        }
-        searchAgain(start);
+        notWhole(start, !m_collectingTold, found);
         return;
     }
     // Where it parts from the frame handed on last, having begun as it (a
@@ -211,23 +227,23 @@ void Ecard250Framer::collected(QList<Piece>& found)
     // A copy cut short with another card's first bytes after the cut that
     // passes its sum all the same: the header past the cut is that card's.
     if (holdsHeaderInPunches(start) || (copyOfHanded && headerBetween(pastTheCut, start))) {
-        searchAgain(start);
+        notWhole(start, !m_collectingTold, found);
         return;
     }
-    m_claim = 0;
+    m_collecting = 0;
     // Past the cut of a copy the next card's header may already have
     // begun, and a last byte 0xFF may be the first of a header.
     const bool repeat = parts == start + FrameSize;
-    m_searchFrom = copyOfHanded && !repeat ? pastTheCut : at(m_count) == 0xFF ? m_count : m_count + 1;
+    m_searchFrom = copyOfHanded && !repeat ? pastTheCut : start + FrameSize - HeaderSize + 1;
     if (const qint64 other = repeat ? 0 : otherCardIn(start)) {
         // Its next copy tells whether the other header is its text.
-        m_waiting = start;
-        m_waitingOther = other;
-        m_waitingUntil = start + FrameSize + HeaderSize - 1;
-        m_waitingTold = m_told;
+        m_awaitingCopy = start;
+        m_otherHeader = other;
+        m_settlesAt = start + FrameSize + HeaderSize - 1;
+        m_awaitingTold = m_collectingTold;
         return;
     }
-    if (!m_told)
+    if (!m_collectingTold)
         tellHeader(start, found);
     handOn(start, found);
 }
@@ -261,43 +277,116 @@ qint64 Ecard250Framer::otherCardIn(qint64 start) const
     return 0;
 }
 
-void Ecard250Framer::confirmWaiting(QList<Piece>& found)
+void Ecard250Framer::confirmAwaiting(QList<Piece>& found)
 {
-    const qint64 start = m_waiting;
-    m_waiting = 0;
-    if (!m_waitingTold)
+    const qint64 start = m_awaitingCopy;
+    m_awaitingCopy = 0;
+    if (!m_awaitingTold)
         tellHeader(start, found);
     handOn(start, found);
 }
 
-void Ecard250Framer::settleWaiting(QList<Piece>& found, bool quiet)
+void Ecard250Framer::settleAwaiting(QList<Piece>& found, bool quiet)
 {
-    const qint64 start = m_waiting;
-    const qint64 other = m_waitingOther;
+    const qint64 start = m_awaitingCopy;
+    const qint64 other = m_otherHeader;
     // The next copy begins with the frame's header, or, where a byte of
     // that header was changed on the way, holds the other header again at
     // its place.
-    if (!quiet && m_waitingUntil == start + FrameSize + HeaderSize - 1) {
+    if (!quiet && m_settlesAt == start + FrameSize + HeaderSize - 1) {
         if (sameBytes(start + FrameSize, start, HeaderSize)) {
-            confirmWaiting(found);
+            confirmAwaiting(found);
             return;
         }
-        m_waitingUntil = other + FrameSize + HeaderSize - 1;
+        m_settlesAt = other + FrameSize + HeaderSize - 1;
         return;
     }
     if (!quiet && sameBytes(other + FrameSize, other, HeaderSize)) {
-        confirmWaiting(found);
+        confirmAwaiting(found);
         return;
     }
     // Two pieces cut apart that passed the sum together: the other header
     // is a card of its own.
-    m_waiting = 0;
+    m_awaitingCopy = 0;
+    notWhole(start, !m_awaitingTold, found);
+}
+
+void Ecard250Framer::notWhole(qint64 start, bool untold, QList<Piece>& found)
+{
+    const qint64 in = start == m_collecting ? m_foundIn : 0;
+    if (m_doubted)
+        settleDoubt(found);
     searchAgain(start);
+    if (!untold)
+        return;
+    m_doubted = start;
+    m_doubtedIn = in;
+    // The header searched again is told as it passes: this one goes first,
+    // judged on what came.
+    if ((m_collecting && !m_mayBeText) || m_count >= start + FrameSize + HeaderSize - 1)
+        settleDoubt(found);
+}
+
+bool Ecard250Framer::samePlace(qint64 h, qint64 other, bool changed) const
+{
+    const int allowed = changed ? 2 : 0;
+    int compared = 0;
+    int differing = 0;
+    for (qint64 i = changed ? -HeaderSize : 0; i < HeaderSize && differing <= allowed; ++i) {
+        const qint64 a = h + i;
+        const qint64 b = other + i;
+        if (std::min(a, b) < 1 || std::max(a, b) > m_count || m_count - std::min(a, b) >= RingSize)
+            continue;
+        ++compared;
+        differing += at(a) != at(b) ? 1 : 0;
+    }
+    // Two bytes 0xFF begin every header: three of its bytes at least.
+    return compared >= 3 && differing <= allowed && other + 2 <= m_count;
+}
+
+bool Ecard250Framer::repeatsACopy(qint64 h, qint64 in) const
+{
+    // Found among another card's texts, it may stand again in a copy with
+    // a byte changed around it.
+    const bool inTexts = in && in + TextsAt <= h && !sameBytes(in + 2, h + 2, 3);
+    for (const bool changed : {false, true}) {
+        if (changed && !inTexts)
+            break;
+        if (samePlace(h, h + FrameSize, changed) || samePlace(h, h - FrameSize, changed))
+            return true;
+        // The copy it was found in begins again (a cut copy, the card laid
+        // anew): its text stands at the same place.
+        if (in)
+            for (qint64 again = in + 1; again <= in + FrameSize && again + HeaderSize - 1 <= m_count; ++again)
+                if (headerAt(again) && sameBytes(again, in, HeaderSize) && samePlace(h, again + (h - in), changed))
+                    return true;
+    }
+    // A frame handed on holds it at a copy's place, or at its place in the
+    // bytes it was found in, when they begin as that frame.
+    const QByteArray header = bytesFrom(h, HeaderSize);
+    const QByteArray inHeader = in ? bytesFrom(in, HeaderSize) : QByteArray();
+    for (const Handed& handed : std::as_const(m_handed)) {
+        const qint64 place = ((h - handed.start) % FrameSize + FrameSize) % FrameSize;
+        if (place + HeaderSize <= FrameSize && handed.bytes.mid(qsizetype(place), HeaderSize) == header)
+            return true;
+        if (in && h - in + HeaderSize <= FrameSize && handed.bytes.startsWith(inHeader)
+            && handed.bytes.mid(qsizetype(h - in), HeaderSize) == header)
+            return true;
+    }
+    return false;
+}
+
+void Ecard250Framer::settleDoubt(QList<Piece>& found)
+{
+    const qint64 h = m_doubted;
+    m_doubted = 0;
+    if (!repeatsACopy(h, m_doubtedIn))
+        tellHeader(h, found);
 }
 
 void Ecard250Framer::searchAgain(qint64 failedStart)
 {
-    m_claim = 0;
+    m_collecting = 0;
     m_searchFrom = failedStart + 1;
     // A failed frame that begins as the frame handed on last is a copy of it
     // that was cut (or changed on the way): what stands in it at that frame's
@@ -310,15 +399,24 @@ void Ecard250Framer::searchAgain(qint64 failedStart)
     for (qint64 h = failedStart + 1; h <= lastComplete; ++h) {
         if (!headerAt(h))
             continue;
-        // Of two headers that share bytes, the later one stands.
-        for (qint64 later = h + 1; later < h + HeaderSize && later <= lastComplete; ++later)
-            if (headerAt(later))
-                h = later;
+        // Of two headers that share bytes, the later one stands, unless a
+        // third one past the first one's bytes overtakes it in turn.
+        for (qint64 later = h + 1; later < h + HeaderSize && later <= lastComplete; ++later) {
+            if (!headerAt(later))
+                continue;
+            bool overtaken = false;
+            for (qint64 third = h + HeaderSize; third < later + HeaderSize && third <= lastComplete; ++third)
+                overtaken = overtaken || headerAt(third);
+            if (overtaken)
+                break;
+            h = later;
+        }
         // So is a header that the copy before repeats at its place.
         const QByteArray header = bytesFrom(h, HeaderSize);
         const bool inText = (copyOf && header == copyOf->mid(qsizetype(h - failedStart), HeaderSize))
             || (h > FrameSize && sameBytes(h, h - FrameSize, HeaderSize));
-        claim(h, !copyOf || inText, inText);
+        collect(h, !copyOf || inText);
+        m_foundIn = failedStart;
         return;
     }
 }
@@ -341,7 +439,7 @@ void Ecard250Framer::recover(QList<Piece>& found)
         return;
     const qint64 start = m_count - FrameSize + 1;
     // No frame runs across a silence.
-    if (start < m_afterQuiet || !headerAt(start) || (!m_handed.isEmpty() && m_handed.constLast().start == start))
+    if (start < m_stretchStart || !headerAt(start) || (!m_handed.isEmpty() && m_handed.constLast().start == start))
         return;
     const Handed* around = nullptr;
     for (const Handed& before : std::as_const(m_handed))

@@ -12,40 +12,34 @@
 //
 // A header is 0xFF 0xFF, eight bytes that sum to 0 modulo 256, a week of 1
 // to 53 and a card number of six digits at most. The unit sends a card's
-// 217-byte frame again and again, back to back; its punches (bytes 11 to
-// 160) are codes and seconds and never read as a header, its texts may.
+// 217-byte frame again and again, back to back, while the card lies on it;
+// a card touched and lifted at once leaves its header and part of a copy.
+// The punches (bytes 11 to 160) never read as a header, and a real card's
+// texts never hold one, but a damaged or an odd text may.
 //
-// One rule decides. The line is cut into stretches by the silences it kept
-// (Quiet; Ecard250Silence says when a reader has one). Within a stretch the
-// headers are taken in order, each judged by what follows it, and the bytes
-// of a frame handed on are not searched again up to where it parts from
-// the frame handed on before it:
-// - A whole frame (its 217 bytes sum to 0) is handed on and its header
-//   told, unless it is two pieces: a header stands among its punches, or
-//   past where it parts from the frame handed on last that it began as (a
-//   copy cut and the next card's first bytes), or another card's header
-//   in its texts is not met again at its place in the next copy, nor the
-//   frame's own header at the next copy's start, nor, at the stretch's
-//   end, the beginning of it. Then it is no frame, and the headers after
-//   its first byte are judged in their place.
-// - A frame that fails its sum was cut or damaged: the headers after its
-//   first byte are judged in their place.
-// - The stretch's end before a header's frame is whole: the header was a
-//   touch, and is told.
-// - A whole frame whose header stands inside a frame handed on before is
-//   handed on too, unless that frame was itself a repeat or this one only
-//   turns it round: a cut copy that passed its sum with the start of the
-//   copy after it hides no copy.
-// A header is told as it passes, once no later header can begin within its
-// ten bytes (a lone 0xFF before a copy makes one a byte early), except where
-// it may be a card's text: the first header of a stretch that does not
-// start it (a copy met midway, or one whose own header was damaged), one
-// met again inside a failed frame, and one that repeats, a frame's length
-// later, bytes inside a frame handed on. Such a header is told only when
-// its frame turns out whole, or at the stretch's end; never at the end when
-// it stands where the copy before it, or the frame handed on last, held the
-// same bytes. When a stretch's only whole headers stood in frames damaged
-// further on, the first of them that began no stretch is told at its end.
+// One rule decides. Every header names a runner, told once and in its order
+// on the line, unless it stands inside a frame handed on, or a copy of its
+// lay shows it again at its place: a frame's length before or after it (a
+// byte changed around a header met in another card's texts still counts),
+// in a frame handed on, or where the bytes it was found in begin again. A
+// frame is handed on when its 217 bytes sum to 0 and it is not two pieces
+// that passed the sum together: no header stands among its punches, nor
+// past where it parts from the frame handed on last that it began as, and
+// another card's header in its texts is met again at its place in the next
+// copy, or the next copy (at a silence, the bytes after it) begins as the
+// frame, before any header past that other one comes. A whole frame that
+// begins inside a frame handed on is handed on too, unless that frame was a
+// repeat or this one only turns it round. Of two headers that share bytes
+// the later stands, unless a third past the first one's bytes overtakes it.
+// The silences the line kept (Quiet) cut it into stretches that no frame
+// runs across; at one, every header whose frame the silence cut is judged
+// on the bytes that came. A header is told as it passes where nothing on
+// the line can show it to be a text: met after a frame handed on, past the
+// cut of a copy of the frame handed on last, or at a stretch's start, and
+// repeating no text of a frame handed on. Any other may be a text
+// (m_mayBeText) and waits until its frame is whole, or, its frame not
+// whole, until the place of the copy after it has come (m_doubted), or the
+// stretch ends.
 class Ecard250Framer {
 public:
     static constexpr int FrameSize = 217;
@@ -109,13 +103,15 @@ private:
     QByteArray bytesFrom(qint64 start, int length) const;
     bool sameBytes(qint64 a, qint64 b, int length) const;
     bool headerFieldsHold(qint64 start) const;
-    // Another header may still begin inside the held header's ten bytes.
+    // Another header may still begin inside the header's ten bytes.
     bool mayBeOvertaken(qint64 start) const;
-    void claim(qint64 start, bool late, bool inText);
+    void collect(qint64 start, bool mayBeText);
     void tellHeader(qint64 start, QList<Piece>& found);
     // Tells the header of the frame being collected once nothing can
     // overtake it.
     void tellWhenDue(QList<Piece>& found);
+    // Collects the first header past a frame judged after its end.
+    void collectPassed();
     // A header stands among the punches of the frame that starts there.
     bool holdsHeaderInPunches(qint64 start) const;
     // Where the frame that starts there first differs from the frame handed
@@ -127,14 +123,26 @@ private:
     // Where a whole header of another card stands in the frame that starts
     // there (0: nowhere).
     qint64 otherCardIn(qint64 start) const;
-    void confirmWaiting(QList<Piece>& found);
+    void confirmAwaiting(QList<Piece>& found);
     // The header there repeats, a frame's length before, bytes inside a
     // frame handed on: the text of a copy whose own header was damaged.
     bool repeatsText(qint64 h) const;
     // The sum modulo 256 of the frame that starts there.
     int frameSum(qint64 start) const;
-    void settleWaiting(QList<Piece>& found, bool quiet = false);
+    void settleAwaiting(QList<Piece>& found, bool quiet = false);
     void searchAgain(qint64 failedStart);
+    // The frame that starts there is not whole: an untold header of it is
+    // doubted, and the headers after its first byte are searched again.
+    void notWhole(qint64 start, bool untold, QList<Piece>& found);
+    // A copy of its lay shows the header there again at its place; in is
+    // the frame not whole it was found in (0: none).
+    bool repeatsACopy(qint64 h, qint64 in) const;
+    // The header's bytes stand again at other, as far as they came; where
+    // a byte may have changed, with the ten before it and one or two
+    // bytes different.
+    bool samePlace(qint64 h, qint64 other, bool changed) const;
+    // Tells the doubted header unless a copy shows it again.
+    void settleDoubt(QList<Piece>& found);
     void recover(QList<Piece>& found);
     void handOn(qint64 start, QList<Piece>& found);
 
@@ -146,34 +154,40 @@ private:
     // Sums of the last 8 and the last 217 bytes.
     int m_sum8 = 0;
     int m_sum217 = 0;
-    // The frame being collected: where it starts (0: none); whether its
-    // header was told, waits for the bytes after it, or was found by a
-    // search again and waits for its frame.
-    qint64 m_claim = 0;
-    bool m_told = false;
-    bool m_held = false;
-    bool m_late = false;
-    // Found in a copy of the frame handed on last, at that frame's own
-    // place: the card's text.
-    bool m_inText = false;
-    // A whole frame that holds another card's header and waits for its
-    // next copy (0: none); whether its header was told.
-    qint64 m_waiting = 0;
-    bool m_waitingTold = false;
+    // The header whose frame is being collected (0: none), and whether it
+    // was told.
+    qint64 m_collecting = 0;
+    bool m_collectingTold = false;
+    // Another header may still begin inside its ten bytes: it is told once
+    // none can.
+    bool m_overtakable = false;
+    // It may be a card's text: told only by the rule, never as it passes.
+    bool m_mayBeText = false;
+    // The frame not whole it was found in (0: none).
+    qint64 m_foundIn = 0;
+    // The header it overtook, which stands again when a third header past
+    // that one's bytes overtakes it in turn (0: none).
+    qint64 m_overtaken = 0;
+    // A whole frame that holds another card's header and awaits its next
+    // copy (0: none), and whether its header was told.
+    qint64 m_awaitingCopy = 0;
+    bool m_awaitingTold = false;
     // The other card's header in it, and the byte that settles it.
-    qint64 m_waitingOther = 0;
-    qint64 m_waitingUntil = 0;
-    // An off-start header whose frame failed its sum, not yet told.
-    Piece m_unsettled;
-    // Headers from here on start a frame to collect.
+    qint64 m_otherHeader = 0;
+    qint64 m_settlesAt = 0;
+    // An untold header whose frame was not whole: told unless a copy of
+    // its lay shows it again at its place (0: none); the frame not whole
+    // it was found in (0: none).
+    qint64 m_doubted = 0;
+    qint64 m_doubtedIn = 0;
+    // Headers from here on start a frame to collect; the ones before stand
+    // inside a frame handed on.
     qint64 m_searchFrom = 1;
     // The first byte after the last silence.
-    qint64 m_afterQuiet = 1;
-    // No header has come since the last silence.
-    bool m_firstAfterQuiet = false;
-    // The frame being collected is the first after a silence, and its header
-    // did not start the bytes after it.
-    bool m_offStart = false;
+    qint64 m_stretchStart = 1;
+    // No header has come since the last silence, and the first that comes
+    // where the stretch did not start may be a text.
+    bool m_firstHeaderToCome = false;
     // Frames handed on lately, oldest first.
     QList<Handed> m_handed;
 };

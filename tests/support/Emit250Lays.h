@@ -221,6 +221,39 @@ public:
         return lay;
     }
 
+    // A card of a pack: runners one after another at a unit, each card
+    // touched (lifted within its first copy), laid for a single copy, or
+    // laid for 2 to 5 copies, the last of them cut or not.
+    struct PackCard {
+        Lay lay;
+        // The card lifted after this many bytes of its first copy (0: laid).
+        int touched = 0;
+        // Milliseconds after the card before it ended.
+        int afterMs = 0;
+
+        QByteArray wire() const { return touched ? lay.frame.wire().first(touched) : lay.wire(); }
+    };
+
+    // Two to six runners, each card 0 to 600 ms after the one before it;
+    // half of them touch the unit. Every card of a pack shows a whole
+    // header, so every one is a runner to tell.
+    std::vector<PackCard> pack()
+    {
+        std::vector<PackCard> out;
+        for (int n = pick(2, 6); n > 0; --n) {
+            PackCard card{next(Mishaps{}), 0, pick(0, 600)};
+            const int kind = pick(0, 3);
+            if (kind <= 1)
+                card.touched = pick(10, 216);
+            else if (kind == 2)
+                card.lay.copies = 1;
+            else if (pick(0, 1) == 1)
+                card.lay.cutLast = pick(1, 216);
+            out.push_back(std::move(card));
+        }
+        return out;
+    }
+
     // Every lay of a run: each card's number in order and the line bytes.
     struct Run {
         std::vector<int> cards;

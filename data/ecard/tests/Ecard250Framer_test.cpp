@@ -110,6 +110,44 @@ TEST(Ecard250Framer, EveryTouchInAPackIsTold)
     }
 }
 
+// Packs of two to six runners: touches, single copies and lays of two to
+// five copies (the last cut or not), 0 to 600 ms apart; a reader keeps a
+// silence where a card came 500 ms or more after the one before it, and
+// the line is silent before and after each pack. Every card is told once,
+// in order, and no other number.
+TEST(Ecard250Framer, EveryCardOfAPackIsToldOnce)
+{
+    constexpr int SilenceMs = 500;
+    Emit250Lays lays(154);
+    int packs = 0;
+    int failed = 0;
+    std::string first;
+    Watch watch;
+    for (; packs < 2500; ++packs) {
+        const std::vector<Emit250Lays::PackCard> pack = lays.pack();
+        const size_t before = watch.told().size();
+        std::vector<int> laid;
+        std::string how;
+        for (const Emit250Lays::PackCard& card : pack) {
+            if (card.afterMs >= SilenceMs)
+                watch.silence();
+            watch.bytes(card.wire());
+            laid.push_back(card.lay.card);
+            how += (card.afterMs >= SilenceMs ? " | " : " ")
+                + (card.touched ? "touch of " + std::to_string(card.touched)
+                                : std::to_string(card.lay.copies) + " copies cut after "
+                                      + std::to_string(card.lay.cutLast));
+        }
+        watch.silence();
+        const std::vector<int> told(watch.told().begin() + qsizetype(before), watch.told().end());
+        if (const std::string difference = firstDifference(told, laid); !difference.empty()) {
+            if (++failed == 1)
+                first = "pack " + std::to_string(packs + 1) + ":" + how + "; " + difference;
+        }
+    }
+    EXPECT_EQ(failed, 0) << "packs told wrong of " << packs << "; the first, " << first;
+}
+
 // A card lifted mid-copy and the next runner's card touched at once: the
 // cut copy and the touch's first bytes pass the frame sum together (drawn
 // until they do), which hands on no frame of the first card and hides no

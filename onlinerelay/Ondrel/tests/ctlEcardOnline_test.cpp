@@ -416,6 +416,96 @@ TEST_F(ctlEcardOnlineUnit, TwoTouchesUnderHalfASecondApartAreEachTold)
     }
 }
 
+// Packs of two to six runners at a radio control: touches, single copies
+// and lays of two to five copies (the last cut or not), 0 to 600 ms apart,
+// sent as the unit sends them (32 bytes at 1.15 ms a byte) with the line
+// clock moved while the bytes still come, and the reading loop stopped for
+// 0.5 to 3 s somewhere in each pack (the relay server syncing its day
+// file). Every card is told once, in order, and no other number.
+TEST_F(ctlEcardOnlineUnit, EveryCardOfAPackIsToldOnce)
+{
+    connectOnLineClock(3);
+    struct Chunk {
+        QByteArray bytes;
+        qint64 atMs = 0;
+    };
+    Emit250Lays lays(137);
+    QStringList laid;
+    qint64 now = 0;
+    for (int p = 0; p < 300; ++p) {
+        // The line is silent before each pack.
+        qint64 at = now + 2 * ctlEcardOnline::SilenceMs;
+        std::vector<Chunk> chunks;
+        QStringList how;
+        for (const Emit250Lays::PackCard& card : lays.pack()) {
+            laid << QStringLiteral("Reading %1").arg(card.lay.card);
+            how << (card.touched ? QStringLiteral("touch of %1 after %2 ms").arg(card.touched).arg(card.afterMs)
+                                 : QStringLiteral("%1 copies cut after %2, after %3 ms")
+                                       .arg(card.lay.copies)
+                                       .arg(card.lay.cutLast)
+                                       .arg(card.afterMs));
+            at += card.afterMs;
+            const QByteArray wire = card.wire();
+            for (qsizetype from = 0; from < wire.size(); from += 32) {
+                chunks.push_back({wire.mid(from, 32), at});
+                at += (std::min<qsizetype>(32, wire.size() - from) * 115 + 99) / 100;
+            }
+        }
+        const qint64 stopAt = lays.pick(int(chunks.front().atMs), int(at));
+        const qint64 stopFor = lays.pick(500, 3000);
+        SCOPED_TRACE(QStringLiteral("pack %1: %2; the loop stopped %3 ms at %4 ms")
+                         .arg(p + 1)
+                         .arg(how.join(u", "))
+                         .arg(stopFor)
+                         .arg(stopAt - chunks.front().atMs)
+                         .toStdString());
+        bool held = false;
+        for (const Chunk& chunk : chunks) {
+            const bool inStop = chunk.atMs >= stopAt && chunk.atMs < stopAt + stopFor;
+            if (held && !inStop) {
+                // The loop runs again: it reads what waited, which is no
+                // silence however long the wait.
+                lineClock.advance(stopAt + stopFor - now);
+                now = stopAt + stopFor;
+                held = false;
+            }
+            if (inStop) {
+                if (!held) {
+                    // What came before the loop stopped was read.
+                    ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
+                    settle();
+                    if (stopAt > now) {
+                        lineClock.advance(stopAt - now);
+                        now = stopAt;
+                    }
+                }
+                held = true;
+                sentWhileHeldUp(chunk.bytes);
+                continue;
+            }
+            // Silences the line kept, read as they pass.
+            ASSERT_TRUE(waitUntil([&] { return pty.unread() == 0; }));
+            settle();
+            if (chunk.atMs > now) {
+                lineClock.advance(chunk.atMs - now);
+                now = chunk.atMs;
+            }
+            // The clock moves on while the chunk is still on its way.
+            pty.write(chunk.bytes);
+            const qint64 sending = (chunk.bytes.size() * 115 + 99) / 100;
+            lineClock.advance(sending);
+            now += sending;
+        }
+        if (held) {
+            lineClock.advance(stopAt + stopFor - now);
+            now = stopAt + stopFor;
+        }
+        lifted();
+        now += 2 * ctlEcardOnline::SilenceMs;
+        ASSERT_EQ(readings(int(laid.size())).join(u',').toStdString(), laid.join(u',').toStdString());
+    }
+}
+
 // Random lays, half of them ending with a cut copy, half of them followed
 // by a brief touch of another card, with silences between them: every card
 // laid or touched is told, in order, and no other number.
