@@ -88,8 +88,12 @@ bool canHoldNewFolder(const QString& folder)
 {
     // The nearest level that exists decides: the levels below it are made
     // by whoever makes the new folder.
+    // A link to nothing (a drive not mounted) is no level to make: mkdir
+    // stops at it.
     QString level = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     while (!QFileInfo::exists(level)) {
+        if (QFileInfo(level).isSymLink())
+            return false;
         const QString up = QFileInfo(level).path();
         if (up == level)
             return false;
