@@ -7,6 +7,9 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
@@ -451,6 +454,33 @@ TEST_F(NewFolderWizard, OnlyAFolderThatCanBeMadeIsProposed)
         EXPECT_EQ(steps.seen, QStringList()) << "no message";
         EXPECT_TRUE(QFile::exists(m_wizard->txtFolder()->text() + QStringLiteral("Change.dat")));
     }
+}
+
+// A long event name makes a path wider than the screen: the folder page
+// stays on the screen with 完了 in sight, the path scrolling in its box; and
+// Enter in the box finishes as 完了 does.
+TEST_F(NewFolderWizard, ALongEventNameKeepsTheFolderPageOnTheScreenAndEnterFinishes)
+{
+    // 85 characters, within the 255 bytes a folder name may take.
+    const QString name = QString(60, QChar(u'長')) + QString(25, QChar(u'W'));
+    ASSERT_EQ(name.size(), 85);
+    m_wizard->show();
+    fillEvent(name, false);
+    const QRect area = m_wizard->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(m_wizard->frameGeometry())) << m_wizard->frameGeometry().width() << " on " << area.width();
+    auto* finish = m_wizard->findChild<QPushButton*>(QStringLiteral("cmdFinish"));
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(area.contains(QRect(finish->mapToGlobal(QPoint(0, 0)), finish->size())));
+    const QString path = m_folder.path(QStringLiteral("Data/20050519 - ") + name + u'/');
+    EXPECT_EQ(m_wizard->txtFolder()->text(), path);
+
+    ModalSteps steps;
+    steps.answer(QMessageBox::Ok);
+    QTest::keyClick(m_wizard->txtFolder(), Qt::Key_Return);
+    EXPECT_EQ(steps.seen, QStringList()) << "no message";
+    EXPECT_EQ(m_wizard->result(), QDialog::Accepted);
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral("Change.dat")));
+    EXPECT_EQ(m_folder.window().SelectedItem, path);
 }
 
 TEST_F(NewFolderWizard, AnEmptyFolderNameIsRefused)
