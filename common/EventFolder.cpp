@@ -87,9 +87,8 @@ namespace {
 bool canHoldNewFolder(const QString& folder)
 {
     // The nearest level that exists decides: the levels below it are made
-    // by whoever makes the new folder.
-    // A link to nothing (a drive not mounted) is no level to make: mkdir
-    // stops at it.
+    // by whoever makes the new folder. A link to nothing (a drive not
+    // mounted) is no level anyone can make: mkdir stops at it.
     QString level = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     while (!QFileInfo::exists(level)) {
         if (QFileInfo(level).isSymLink())
@@ -294,20 +293,22 @@ bool IsUtf8Text(const QByteArray& bytes)
 
 namespace {
 
+// Whether the text of a UTF-8 list (after its mark) holds a character code
+// page 932 lacks: Hangul, Vietnamese letters, emoji and the like.
+bool lacksCp932(const QByteArray& text)
+{
+    for (const char32_t c : QString::fromUtf8(text).toUcs4())
+        if (c >= 0x80 && !Cp932::canEncode(c))
+            return true;
+    return false;
+}
+
 // The one shell line that converts a UTF-8 list in place: to code page 932
 // when it can hold every character, else to UTF-16LE with its mark, which
 // holds any script.
-QString ConversionLine(const QString& path, const QByteArray& bytes)
+QString conversionLine(const QString& path, bool marked, bool lacking)
 {
     const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
-    const QString text = QString::fromUtf8(marked ? bytes.mid(3) : bytes);
-    bool lacking = false;
-    for (const char32_t c : text.toUcs4())
-        if (c >= 0x80 && !Cp932::canEncode(c)) {
-            lacking = true;
-            break;
-        }
     const QString file = quoted(path);
     // The conversion goes to a file beside the list and replaces it only
     // when whole: iconv stops at the first byte it cannot convert.
@@ -340,10 +341,10 @@ Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool r
     if (file.error() != QFileDevice::NoError)
         return R::failure(QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, file.errorString()));
     if (IsUtf8Text(bytes)) {
-        const QString converter = ConversionLine(path, bytes);
-        const QString lacking = converter.contains(QStringLiteral("UTF-16LE"))
-                                    ? QStringLiteral("（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）")
-                                    : QString();
+        const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+        const bool lacking = lacksCp932(marked ? bytes.mid(3) : bytes);
+        const QString converter = conversionLine(path, marked, lacking);
+        const QString why = lacking ? QStringLiteral("（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）") : QString();
         return R::failure(
             QStringLiteral("%1 は UTF-8 で保存されているため、読み込みません。\n%2\n"
                            "シフトJIS（コードページ 932）か、BOM 付きの UTF-16LE で保存し直してください"
@@ -352,7 +353,7 @@ Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool r
                            "変換した後は大会フォルダを開き直すと読み込まれます（サーバプログラムでは"
                            "「ネットワーク」→「再接続」、サーバモードのメインウインドウでは「ネットワーク」→「切断」の後「接続」、"
                            "またはサーバの起動し直し。クラス・Ｅカード設定は開き直し）。")
-                .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), lacking, converter));
+                .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), why, converter));
     }
     file.close();
     // Read as every event file is, by the one reader of their encodings
