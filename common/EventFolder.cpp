@@ -87,9 +87,12 @@ namespace {
 bool canHoldNewFolder(const QString& folder)
 {
     // The nearest level that exists decides: the levels below it are made
-    // by whoever makes the new folder.
+    // by whoever makes the new folder. A link to nothing (a drive not
+    // mounted) is no level anyone can make: mkdir stops at it.
     QString level = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     while (!QFileInfo::exists(level)) {
+        if (QFileInfo(level).isSymLink())
+            return false;
         const QString up = QFileInfo(level).path();
         if (up == level)
             return false;
@@ -185,11 +188,21 @@ bool isAsciiLetter(QChar c)
     return (c.unicode() >= u'A' && c.unicode() <= u'Z') || (c.unicode() >= u'a' && c.unicode() <= u'z');
 }
 
-// Whether the bytes read as text a list would hold in code page 932: every
-// byte part of a defined character (the decoder flags the codes the code
-// page leaves unassigned), none of the user-defined area or C1 controls, and
-// no half-width katakana glued to a Latin letter, which lists never write
-// and which the two-byte forms of accented letters become ("é" is "ﾃｩ").
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return isAsciiLetter(c) || (c.unicode() >= u'0' && c.unicode() <= u'9');
+}
+
+// Whether bytes that also read as UTF-8 in two-byte forms read as text a
+// list would hold in code page 932: every byte part of a defined character
+// (the decoder flags the codes the code page leaves unassigned), none of the
+// user-defined area or C1 controls, and only ASCII and half-width katakana.
+// A two-byte character of the code page has its lead byte at 81-9F or
+// E0-FC; as UTF-8 such a lead only continues a form begun by the byte before
+// (Ə, Ș, Ǆ before a letter), so a list of kanji or kana is never UTF-8 of
+// this kind but by that glueing. And no half-width katakana stands against a
+// Latin letter or a digit, which lists never write and which the two-byte
+// forms of accented letters and symbols become ("é" is "ﾃｩ", "5°" "5ﾂｰ").
 bool isSensibleCp932(const QByteArray& bytes)
 {
     QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
@@ -197,11 +210,11 @@ bool isSensibleCp932(const QByteArray& bytes)
     if (decoder.hasError())
         return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if ((c >= 0x80 && c <= 0xA0) || (c >= 0xE000 && c <= 0xF8FF))
+        if (text[i].unicode() < 0x80)
+            continue;
+        if (!isHalfWidthKatakana(text[i]))
             return false;
-        if (isHalfWidthKatakana(text[i])
-            && ((i > 0 && isAsciiLetter(text[i - 1])) || (i + 1 < text.size() && isAsciiLetter(text[i + 1]))))
+        if ((i > 0 && isAsciiLetterOrDigit(text[i - 1])) || (i + 1 < text.size() && isAsciiLetterOrDigit(text[i + 1])))
             return false;
     }
     return true;
@@ -278,6 +291,44 @@ bool IsUtf8Text(const QByteArray& bytes)
     return !isSensibleCp932(bytes) || holdsNameWord(QString::fromUtf8(bytes));
 }
 
+namespace {
+
+// Whether the text of a UTF-8 list (after its mark) holds a character code
+// page 932 lacks: Hangul, Vietnamese letters, emoji and the like.
+bool lacksCp932(const QByteArray& text)
+{
+    for (const char32_t c : QString::fromUtf8(text).toUcs4())
+        if (c >= 0x80 && !Cp932::canEncode(c))
+            return true;
+    return false;
+}
+
+// The one shell line that converts a UTF-8 list in place: to code page 932
+// when it can hold every character, else to UTF-16LE with its mark, which
+// holds any script.
+QString conversionLine(const QString& path, bool marked, bool lacking)
+{
+    const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
+    const QString file = quoted(path);
+    // The conversion goes to a file beside the list and replaces it only
+    // when whole: iconv stops at the first byte it cannot convert.
+    const QString converted = quoted(path + (lacking ? QStringLiteral(".utf16") : QStringLiteral(".cp932")));
+    QString source;
+    if (!lacking) {
+        // The mark would be a character to iconv, one code page 932 lacks.
+        source = marked ? QStringLiteral("sed '1s/^\\xEF\\xBB\\xBF//' %1 | iconv -f UTF-8 -t CP932").arg(file)
+                        : QStringLiteral("iconv -f UTF-8 -t CP932 %1").arg(file);
+    } else if (marked) {
+        // iconv turns the UTF-8 mark into the UTF-16LE one, FF FE.
+        source = QStringLiteral("iconv -f UTF-8 -t UTF-16LE %1").arg(file);
+    } else {
+        source = QStringLiteral("{ printf '\\377\\376' && iconv -f UTF-8 -t UTF-16LE %1; }").arg(file);
+    }
+    return QStringLiteral("%1 > %2 && mv %2 %3 || { rm -f %2; false; }").arg(source, converted, file);
+}
+
+} // namespace
+
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes)
 {
     using R = Result<std::optional<QStringList>>;
@@ -290,23 +341,19 @@ Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool r
     if (file.error() != QFileDevice::NoError)
         return R::failure(QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, file.errorString()));
     if (IsUtf8Text(bytes)) {
-        // The line converts the file in place; a list that begins with the
-        // mark loses it first, which iconv would refuse as a character.
-        const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
-        const QString file = quoted(path);
-        const QString converted = quoted(path + QStringLiteral(".cp932"));
-        const QString source = bytes.startsWith("\xEF\xBB\xBF")
-                                   ? QStringLiteral("sed '1s/^\\xEF\\xBB\\xBF//' %1 | iconv -f UTF-8 -t CP932").arg(file)
-                                   : QStringLiteral("iconv -f UTF-8 -t CP932 %1").arg(file);
+        const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+        const bool lacking = lacksCp932(marked ? bytes.mid(3) : bytes);
+        const QString converter = conversionLine(path, marked, lacking);
+        const QString why = lacking ? QStringLiteral("（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）") : QString();
         return R::failure(
             QStringLiteral("%1 は UTF-8 で保存されているため、読み込みません。\n%2\n"
                            "シフトJIS（コードページ 932）か、BOM 付きの UTF-16LE で保存し直してください"
                            "（表計算ソフトでは「CSV UTF-8」ではなく「CSV（コンマ区切り）」）。"
-                           "端末では次の行で変換できます:\n    %3 > %4 && mv %4 %5\n"
+                           "端末では次の行で変換できます%3:\n    %4\n"
                            "変換した後は大会フォルダを開き直すと読み込まれます（サーバプログラムでは"
                            "「ネットワーク」→「再接続」、サーバモードのメインウインドウでは「ネットワーク」→「切断」の後「接続」、"
                            "またはサーバの起動し直し。クラス・Ｅカード設定は開き直し）。")
-                .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), source, converted, file));
+                .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), why, converter));
     }
     file.close();
     // Read as every event file is, by the one reader of their encodings

@@ -51,12 +51,15 @@ QString NewEventParent(const QString& configuredFolder, const QString& programFo
 // begin with its mark (EF BB BF), or they decode as UTF-8 with its
 // multi-byte forms and not as sensible code page 932. A list of half-width
 // katakana alone ("ﾆｼ", also two-byte UTF-8) stays code page 932; a lone
-// Greek or Cyrillic letter beside ASCII alone reads the same either way and
-// is taken as code page 932 too.
+// Greek or Cyrillic letter, or a symbol or accented letter standing alone
+// ("µ", "é"), beside ASCII alone reads the same either way and is taken as
+// code page 932 too.
 bool IsUtf8Text(const QByteArray& bytes);
 // The lines of one of the event's lists (Class.dat, Startlist.dat, ...) as
 // CbasGeneral::ReadTextLines reads them. A list saved as UTF-8 is refused
-// with a message that names the file and how to save it again: read as code
+// with a message that names the file, how to save it again and the one
+// shell line that converts it in place (to UTF-16LE where code page 932
+// lacks one of its characters, never leaving a part behind): read as code
 // page 932 its Japanese texts and column names would come out garbled, and
 // the event would open with none of its classes or runners.
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes);

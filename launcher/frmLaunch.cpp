@@ -270,6 +270,7 @@ void frmLaunch::MakeProgramList()
             continue;
         ProgramLaunch launch;
         launch.program = file;
+        launch.password = m_password;
         // The live display tool reads its screen name from the first field:
         // "," asks for none.
         if (listed.screenName)
@@ -347,6 +348,7 @@ void frmLaunch::Execute(int Index)
         launch.program = QStringLiteral("VezuvuBroadcast");
     }
     launch.program = m_programFolder + launch.program;
+    launch.password = m_password;
 
     hide();
     QApplication::processEvents();

@@ -124,6 +124,10 @@ private:
     QString m_programFolder;
     std::unique_ptr<clsVezuvuConfigSystem> m_config;
     ProgramStarter m_starter;
+    // The event password this menu was handed in its environment: every
+    // program it starts gets it the same way, so that an event started
+    // here runs with the password it was meant to have.
+    QString m_password = qEnvironmentVariable(ProgramLaunching::PasswordVariable);
     CbasWinAPI::UrlOpener m_openFolder;
     FileChooser m_chooseFile;
     QFileDialog* m_dialog = nullptr;

@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -155,7 +157,7 @@ QWidget* frmNewFolder::makeEventPage()
 
     auto* next = new QPushButton(QStringLiteral("次へ"), page);
     next->setObjectName(QStringLiteral("cmdTaikaiNext"));
-    next->setDefault(true);
+    m_cmdOnward[0] = next;
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), page);
     cancel->setObjectName(QStringLiteral("cmdTaikaiCancel"));
     grid->addWidget(next, 4, 3);
@@ -217,6 +219,7 @@ QWidget* frmNewFolder::makeFolderPage()
     auto* buttons = new QHBoxLayout;
     auto* finish = new QPushButton(QStringLiteral("完了"), page);
     finish->setObjectName(QStringLiteral("cmdFinish"));
+    m_cmdOnward[2] = finish;
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), page);
     cancel->setObjectName(QStringLiteral("cmdFolderCancel"));
     buttons->addStretch();
@@ -232,7 +235,29 @@ void frmNewFolder::showPage(int page)
 {
     for (int i = 0; i < 3; ++i)
         m_picWizerd[i]->setVisible(i == page);
+    if (m_cmdOnward[page])
+        m_cmdOnward[page]->setDefault(true);
     adjustSize();
+    // A page wider than the one before keeps its left edge: it moves left
+    // as far as the screen needs, so that its right-hand buttons stay on it.
+    if (const QScreen* shown = screen(); shown && isVisible()) {
+        const QRect area = shown->availableGeometry();
+        const QRect frame = frameGeometry();
+        if (frame.right() > area.right())
+            move(pos() - QPoint(std::min(frame.right() - area.right(), frame.left() - area.left()), 0));
+    }
+}
+
+int frmNewFolder::widestFolderBox() const
+{
+    const QScreen* shown = screen();
+    if (!shown)
+        return QWIDGETSIZE_MAX;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QMargins outer = layout()->contentsMargins();
+    const QMargins inner = m_picWizerd[2]->layout()->contentsMargins();
+    return shown->availableGeometry().width() - frame.left() - frame.right() - outer.left() - outer.right()
+           - inner.left() - inner.right();
 }
 
 int frmNewFolder::currentPage() const
@@ -289,6 +314,9 @@ void frmNewFolder::cmdTaikaiNext_Click()
     // The whole path shows, so the operator sees where the event is kept.
     m_txtFolder->setText(folder + u'/');
     CaptionFit::FitEdit(*m_txtFolder, {m_txtFolder->text()});
+    // A long event name makes a path wider than the screen: the box takes
+    // what the screen leaves, and the path scrolls in it.
+    m_txtFolder->setMinimumWidth(std::min(m_txtFolder->minimumWidth(), widestFolderBox()));
     m_txtFolder->setCursorPosition(0);
     if (isEasyMode()) {
         showPage(1);

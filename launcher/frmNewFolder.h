@@ -76,6 +76,8 @@ private:
     QWidget* makeClassPage();
     QWidget* makeFolderPage();
     void showPage(int page);
+    // The widest the folder box may be for the wizard to stay on its screen.
+    int widestFolderBox() const;
     bool isEasyMode() const;
     QDate chosenDate() const;
     QList<EasyClass> checkClassRows();
@@ -87,6 +89,10 @@ private:
     QDate m_today;
     QPointer<frmCalender> mCalender;
     QWidget* m_picWizerd[3] = {};
+    // The button onward of the event page (次へ) and of the folder page
+    // (完了): Enter presses the one of the page in sight. The class page's
+    // lists take Enter for themselves.
+    QPushButton* m_cmdOnward[3] = {};
     QLineEdit* m_txtName = nullptr;
     QLineEdit* m_txtTerrain = nullptr;
     QComboBox* m_cboYear = nullptr;

@@ -43,6 +43,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QSysInfo>
@@ -452,6 +453,32 @@ TEST_F(basMainTest, InServerModeFileNoticesSayTheyAreAboutTheEventFiles)
             EXPECT_EQ(mark + back.readAllStandardOutput(), row.bytes.startsWith(mark) ? row.bytes : mark + row.bytes);
         }
     }
+}
+
+// A console started on a folder of its command line, with nothing stored:
+// after 切断, 接続 offers that folder first, and OK on it serves it again.
+TEST_F(basMainTest, InServerModeConnectAfterDisconnectOffersTheFolderOfTheCommandLine)
+{
+    const QString folder = copySampleEvent() + u'/';
+    basMain program(options(ServerProcess::freePort()));
+    ASSERT_TRUE(program.Main({QStringLiteral("-s"), folder}));
+    QStringList errors;
+    recordErrors(program, errors);
+    ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
+
+    program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/切断(&D)"))->trigger();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.network()->Connected(); }));
+    program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/接続(&C)"))->trigger();
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return login->isVisible(); }));
+    auto* folders = login->findChild<QComboBox*>(QStringLiteral("cboDataFolder"));
+    ASSERT_NE(folders, nullptr);
+    // "その他 ..." alone would open a file dialog on 接続.
+    ASSERT_EQ(folders->currentData().toString(), folder);
+    login->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    EXPECT_TRUE(joined(program)) << errors.join(u',').toStdString();
+    EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), folder);
 }
 
 // A wrong password, answered by the real server: the splash and the

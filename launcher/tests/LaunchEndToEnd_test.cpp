@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,47 @@ TEST(LaunchEndToEnd, ARealStartKeepsTheFolderOneArgument)
     EXPECT_EQ(recordedArguments(record), (QStringList{QStringLiteral("-s"), event}));
     qunsetenv("VEZUVU_LAUNCH_RECORD");
     qunsetenv("VEZUVU_LAUNCH_RECORD_PART");
+}
+
+// A start menu started with the event's password hands it on, in the
+// environment and never among the arguments, to the programs it starts: the
+// server of 安定モード and a program of the list. Started without one, it
+// hands none on.
+TEST(LaunchEndToEnd, TheStartMenuHandsItsPasswordOnToTheEventsPrograms)
+{
+    for (const QString& password : {QStringLiteral("Sesame9"), QString()}) {
+        SCOPED_TRACE(password.toStdString());
+        LaunchTestFolder folder;
+        for (const char* program : {"VezuvuServer", "VezuvuChat"})
+            ASSERT_TRUE(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VEZUVU_LAUNCH_STUB)),
+                                    folder.path(QString::fromLatin1(program))));
+        QTemporaryDir records;
+        EnvironmentScope environment;
+        environment.set("VEZUVU_LAUNCH_RECORD_PART", records.filePath(QStringLiteral("args.part")));
+        environment.set("VEZUVU_LAUNCH_PASSWORD_RECORD", records.filePath(QStringLiteral("password.txt")));
+        environment.set("VEZUVU_PASSWORD", password);
+        if (password.isEmpty())
+            qunsetenv("VEZUVU_PASSWORD");
+        // The start menu as started, its environment in place.
+        folder.configure(folder.makeEvent(QStringLiteral("Data/Cup")));
+
+        const auto started = [&](const QString& name, const std::function<void()>& start) {
+            const QString record = records.filePath(name);
+            qputenv("VEZUVU_LAUNCH_RECORD", record.toLocal8Bit());
+            start();
+            EXPECT_TRUE(ServerProcess::waitFor([&] { return QFile::exists(record); }));
+            EXPECT_FALSE(recordedArguments(record).join(u'|').contains(QStringLiteral("Sesame9")));
+            return QString::fromUtf8(TestFiles::readBytes(records.filePath(QStringLiteral("password.txt"))));
+        };
+        folder.window().show();
+        ModalSteps steps;
+        steps.then<frmSelectFolder>([](frmSelectFolder* choice) { choice->Command1_Click(); });
+        EXPECT_EQ(started(QStringLiteral("stable.txt"), [&] { folder.window().Execute(1); }), password) << "安定モード";
+        folder.window().lstProgram()->setCurrentRow(1);
+        EXPECT_EQ(started(QStringLiteral("listed.txt"), [&] { folder.window().lstProgram_DblClick(); }), password)
+            << folder.window().lstProgram()->currentItem()->text().toStdString();
+        qunsetenv("VEZUVU_LAUNCH_RECORD");
+    }
 }
 
 // A folder the wizard made in easy mode, served by the real server: a joined

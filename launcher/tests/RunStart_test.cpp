@@ -68,6 +68,58 @@ TEST(RunStart, TheNextRunKeepsAnEventOfTheOrganisersOwn)
     EXPECT_EQ(folder.config().Value(QStringLiteral("NETWORK"), QStringLiteral("PORT_MAIN")), QStringLiteral("1234"));
 }
 
+// The organiser keeps an event of their own, then goes back to the sample
+// once on the copy that ./run made that morning, as its words say: the next
+// ./run takes that copy for a copy and stores its own fresh one. A folder in
+// the system's temporary folder, emptied at boot, is never kept as the
+// organiser's own.
+TEST(RunStart, GoingBackToTheSampleOnceLeavesNoCopyTakenForTheOrganisersOwn)
+{
+    LaunchTestFolder folder;
+    const auto copyNamed = [&](const QString& name) { return folder.makeEvent(QStringLiteral("SystemTemp/") + name + QStringLiteral("/sample-event")); };
+    const QString record = QFileInfo(settingsFile()).dir().filePath(QStringLiteral("run-event-copy"));
+    runEventFolder(copyNamed(QStringLiteral("tmp.Monday0001")));
+
+    const QString own = QStringLiteral("./Data/20261216 - 練習会/");
+    folder.configure(own);
+    const QString tuesday = copyNamed(QStringLiteral("tmp.Tuesday002"));
+    runEventFolder(tuesday);
+    EXPECT_EQ(folder.configured(), own);
+    EXPECT_EQ(QString::fromUtf8(TestFiles::readBytes(record)).trimmed(), tuesday) << "the copy just made is ./run's";
+
+    // その他 ... on Tuesday's copy, then the next morning.
+    folder.configure(tuesday);
+    const QString wednesday = copyNamed(QStringLiteral("tmp.Wednesday3"));
+    runEventFolder(wednesday);
+    EXPECT_EQ(folder.configured(), wednesday);
+
+    // The own event again, kept on Thursday and Friday alike.
+    folder.configure(own);
+    runEventFolder(copyNamed(QStringLiteral("tmp.Thursday04")));
+    runEventFolder(copyNamed(QStringLiteral("tmp.Friday0005")));
+    EXPECT_EQ(folder.configured(), own);
+
+    // Folders in the temporary folder that ./run did not make, and one
+    // lasting folder named by its whole path.
+    const QString lasting = folder.makeEvent(QStringLiteral("Events/Cup"));
+    struct Row {
+        const char* name;
+        QString stored;
+        bool kept;
+    } const rows[] = {
+        {"an event copied into the temporary folder by hand", folder.makeEvent(QStringLiteral("SystemTemp/My event")), false},
+        {"one gone with the boot", folder.path(QStringLiteral("SystemTemp/tmp.Gone/2026 cup/")), false},
+        {"an event in a lasting place", lasting, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        folder.configure(row.stored);
+        const QString copy = copyNamed(QStringLiteral("tmp.Row%1").arg(&row - rows));
+        runEventFolder(copy);
+        EXPECT_EQ(folder.configured(), row.kept ? row.stored : copy);
+    }
+}
+
 // The place ./run names for new events is the one the wizard proposes,
 // asked of the start menu itself: never a folder the wizard passes over.
 TEST(RunStart, TheStartMenuTellsWhereTheWizardProposesNewEvents)

@@ -7,6 +7,9 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
@@ -401,6 +404,83 @@ TEST_F(NewFolderWizard, EveryMissingLevelIsMadeAndAFailedOneLeavesNothing)
     EXPECT_FALSE(QFileInfo::exists(m_folder.path(QStringLiteral("Fresh"))));
     EXPECT_EQ(m_folder.configured(), QStringLiteral("./Data/Before/"));
     EXPECT_EQ(m_wizard->currentPage(), 3);
+}
+
+// The wizard proposes only a folder 完了 can make: where the documents
+// folder cannot hold one (a file in its place, a link to a drive not
+// mounted), the home folder; a documents folder that is there, or a link to
+// one, as before. The rule is held by finishing on every proposal.
+TEST_F(NewFolderWizard, OnlyAFolderThatCanBeMadeIsProposed)
+{
+    EnvironmentScope environment;
+    const QString home = m_folder.path(QStringLiteral("Home"));
+    const QString documents = home + QStringLiteral("/Documents");
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
+    environment.set("HOME", home);
+    environment.set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+    QDir(m_folder.path(QStringLiteral("Data"))).removeRecursively();
+    const QString elsewhere = m_folder.path(QStringLiteral("Elsewhere"));
+
+    struct Row {
+        const char* name;
+        std::function<void()> draw;
+        QString proposed;
+    } const rows[] = {
+        {"a file in the documents folder's place", [&] { TestFiles::writeBytes(documents, "x"); }, home + u'/'},
+        {"a link to a drive not mounted", [&] { ASSERT_TRUE(QFile::link(m_folder.path(QStringLiteral("Unmounted/Documents")), documents)); },
+         home + u'/'},
+        {"a link to a folder", [&] {
+             ASSERT_TRUE(QDir().mkpath(elsewhere));
+             ASSERT_TRUE(QFile::link(elsewhere, documents));
+         }, documents + u'/'},
+        {"a documents folder", [&] { ASSERT_TRUE(QDir().mkpath(documents)); }, documents + u'/'},
+        {"none yet", [] {}, documents + u'/'},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(documents);
+        QDir(documents).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        QDir(home + QStringLiteral("/20050519 - 練習会")).removeRecursively();
+        row.draw();
+        m_folder.configure(QString());
+        m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
+        fillEvent(QStringLiteral("練習会"), false);
+        const QString expected = row.proposed + QStringLiteral("20050519 - 練習会/");
+        EXPECT_EQ(m_wizard->txtFolder()->text(), expected);
+        ModalSteps steps;
+        steps.answer(QMessageBox::Ok);
+        m_wizard->cmdFinish_Click();
+        EXPECT_EQ(steps.seen, QStringList()) << "no message";
+        EXPECT_TRUE(QFile::exists(m_wizard->txtFolder()->text() + QStringLiteral("Change.dat")));
+    }
+}
+
+// A long event name makes a path wider than the screen: the folder page
+// stays on the screen with 完了 in sight, the path scrolling in its box; and
+// Enter in the box finishes as 完了 does.
+TEST_F(NewFolderWizard, ALongEventNameKeepsTheFolderPageOnTheScreenAndEnterFinishes)
+{
+    // 85 characters, within the 255 bytes a folder name may take.
+    const QString name = QString(60, QChar(u'長')) + QString(25, QChar(u'W'));
+    ASSERT_EQ(name.size(), 85);
+    m_wizard->show();
+    fillEvent(name, false);
+    const QRect area = m_wizard->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(m_wizard->frameGeometry())) << m_wizard->frameGeometry().width() << " on " << area.width();
+    auto* finish = m_wizard->findChild<QPushButton*>(QStringLiteral("cmdFinish"));
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(area.contains(QRect(finish->mapToGlobal(QPoint(0, 0)), finish->size())));
+    const QString path = m_folder.path(QStringLiteral("Data/20050519 - ") + name + u'/');
+    EXPECT_EQ(m_wizard->txtFolder()->text(), path);
+
+    ModalSteps steps;
+    steps.answer(QMessageBox::Ok);
+    QTest::keyClick(m_wizard->txtFolder(), Qt::Key_Return);
+    EXPECT_EQ(steps.seen, QStringList()) << "no message";
+    EXPECT_EQ(m_wizard->result(), QDialog::Accepted);
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral("Change.dat")));
+    EXPECT_EQ(m_folder.window().SelectedItem, path);
 }
 
 TEST_F(NewFolderWizard, AnEmptyFolderNameIsRefused)

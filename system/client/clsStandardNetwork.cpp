@@ -62,6 +62,9 @@ clsStandardNetwork::~clsStandardNetwork()
 void clsStandardNetwork::ShowLogin()
 {
     auto* login = new frmLogin(m_objects.network, m_objects.config, m_mainForm);
+    // A server line names the folder it serves (or served before 切断).
+    if (m_objects.networkSystem && m_objects.network && m_objects.network->IsNetworkServer())
+        login->setServedFolder(m_objects.networkSystem->GetStatus(QStringLiteral("サーバ名")));
     m_login = login;
     rememberWindow(login);
     connect(login, &frmLogin::ServerSelect, this, &clsStandardNetwork::serverSelected);

@@ -218,6 +218,8 @@ void frmLogin::showChoice(int selected)
 
 QString frmLogin::lastFolder() const
 {
+    if (EventFolder::IsDataFolder(m_servedFolder))
+        return CbasGeneral::AddPathDelimiter(m_servedFolder);
     const QString configured = m_config ? m_config->Value(NetworkKey, DataFolderItem) : QString();
     return EventFolder::ConfiguredFolder(configured, m_programFolder);
 }

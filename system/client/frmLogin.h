@@ -30,6 +30,10 @@ public:
     // The folder relative settings are read against; the program's own
     // folder unless set. Set it before the dialog is first shown.
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+    // Server mode: the folder the line serves or served last, offered
+    // first, ahead of the one stored in the configuration: a server started
+    // on another folder reopens its own event.
+    void setServedFolder(const QString& folder) { m_servedFolder = folder; }
     // Client mode: shows the host (the one a server refused for its
     // password) in place of the last one stored, the password box focused.
     void askPasswordFor(const QString& host);
@@ -58,8 +62,8 @@ private:
     void listActivated(int index);
     void connectClicked();
     void finish();
-    // The last folder: the configured one read against the program folder;
-    // empty when none is configured.
+    // The last folder: the one served, else the configured one read against
+    // the program folder; empty when neither is there.
     QString lastFolder() const;
     // Where the sibling event folders are searched.
     QString parentFolder() const;
@@ -82,4 +86,5 @@ private:
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;
     QString m_refusedHost;
+    QString m_servedFolder;
 };

@@ -14,10 +14,13 @@
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/TestFiles.h>
 
+#include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -186,6 +189,39 @@ TEST_F(basServerMainTest, WithoutAFolderTheLoginDialogAsksAndTheChosenFolderOpen
     ASSERT_EQ(m_started.size(), 1);
     EXPECT_EQ(m_started.first().arguments.first(), QStringLiteral("-c"));
     EXPECT_EQ(m_started.first().password, QString()) << "a folder chosen in the dialog runs without password";
+}
+
+// A server started by hand on its folder while the settings store another
+// event: ネットワーク → 再接続 offers the folder it serves first, and OK on it
+// reopens that event, not the stored one.
+TEST_F(basServerMainTest, ReconnectOffersTheFolderBeingServedFirst)
+{
+    TestFiles::TempFolder other;
+    TestFiles::writeBytes(other.file(QStringLiteral("Change.dat")), TestFiles::utf16WithMark(QStringLiteral("Version,1\r\n")));
+    clsVezuvuConfigSystem().setValue(QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER"), other.path() + u'/');
+    const QString served = eventFolder() + u'/';
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({served}));
+    ASSERT_TRUE(program.network()->Connected()) << errorText(program).toStdString();
+
+    auto* reconnect = program.mainForm()->findChild<QAction*>(QStringLiteral("mnuReConnect"));
+    ASSERT_NE(reconnect, nullptr);
+    reconnect->trigger();
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(login->isVisible());
+    auto* folders = login->findChild<QComboBox*>(QStringLiteral("cboDataFolder"));
+    ASSERT_NE(folders, nullptr);
+    EXPECT_EQ(folders->currentData().toString(), served);
+    // Opened, the list shows the siblings with the served one chosen.
+    folders->showPopup();
+    folders->hidePopup();
+    ASSERT_EQ(folders->currentData().toString(), served);
+
+    login->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    ASSERT_TRUE(program.network()->Connected()) << errorText(program).toStdString();
+    EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), served);
+    EXPECT_EQ(label(program, "lblEvent"), QStringLiteral("市民大会"));
 }
 
 TEST_F(basServerMainTest, ErrorsCollectedWhileTheFolderOpensCloseTheServerAgain)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -812,6 +813,112 @@ TEST_F(EventFolder, ListsAreToldUtf8OrCodePage932ByTheirBytes)
             ASSERT_TRUE(got->has_value());
             EXPECT_EQ(got->value(), list.text.split(QStringLiteral("\r\n")));
         }
+    }
+}
+
+// UTF-8 lists of random names whose two-byte forms also read as code page
+// 932 without a fault: a first letter (Azerbaijani Ə, Romanian Ș and Ț,
+// Ǆ) whose second byte opens a code page 932 character with the next
+// letter, a lone Ǆ, and symbols written against a number. Each is written
+// by the test as UTF-8 (QStringEncoder), so the writer is the oracle.
+TEST_F(EventFolder, AUtf8ListIsRefusedWhateverLetterOrSymbolItsNamesBeginWith)
+{
+    std::mt19937 random(150);
+    const auto among = [&random](const QStringList& pool) {
+        return pool[std::uniform_int_distribution<int>(0, int(pool.size()) - 1)(random)];
+    };
+    const auto word = [&random](int from, int to) {
+        QString text;
+        for (int n = std::uniform_int_distribution<int>(from, to)(random); n > 0; --n)
+            text += QChar(u'a' + std::uniform_int_distribution<int>(0, 25)(random));
+        return text;
+    };
+    const auto number = [&random] { return QString::number(std::uniform_int_distribution<int>(0, 999)(random)); };
+    const QStringList initials = QString::fromUtf8("Ə|Ș|Ț|Ǆ|Ǉ|Ǌ|Ɛ|Ɣ").split(u'|');
+    const QStringList symbols = QString::fromUtf8("°|±|µ|¥|§|½|£|©|®|¼|¾|×|÷|¶").split(u'|');
+    struct Kind {
+        const char* name;
+        std::function<QString()> field;
+    } const kinds[] = {
+        {"a name's first letter", [&] { return among(initials) + word(2, 9); }},
+        {"a name's first letter, capitals", [&] { return among(initials) + word(2, 9).toUpper(); }},
+        {"a letter alone", [&] { return among(initials); }},
+        {"a symbol after a number", [&] { return number() + among(symbols); }},
+        {"a symbol before a number", [&] { return among(symbols) + number(); }},
+    };
+    for (int round = 0; round < 500; ++round) {
+        const Kind& kind = kinds[round % std::size(kinds)];
+        QString text = QStringLiteral("ID,Name,Club\r\n");
+        const int rows = std::uniform_int_distribution<int>(1, 4)(random);
+        const int odd = std::uniform_int_distribution<int>(1, rows)(random);
+        for (int row = 1; row <= rows; ++row)
+            text += QStringLiteral("%1,%2 %3,%4\r\n")
+                        .arg(row)
+                        .arg(row == odd ? kind.field() : word(1, 8), word(1, 8), word(0, 5).toUpper());
+        SCOPED_TRACE(std::string(kind.name) + " " + text.toStdString());
+        QStringEncoder utf8(QStringConverter::Utf8);
+        TestFiles::writeBytes(file("Startlist.dat"), utf8.encode(text));
+        const basFileControl::Lines got = basFileControl::ReadStartList(folder(), {});
+        ASSERT_FALSE(got.ok()) << (got.ok() && *got ? got->value().join(u'|').toStdString() : std::string());
+        EXPECT_TRUE(got.error().startsWith(QStringLiteral("Startlist.dat は UTF-8 "))) << got.error().toStdString();
+    }
+}
+
+// The one line the refusal prints, run as it stands: a list that code page
+// 932 can hold becomes code page 932, one with characters it lacks becomes
+// UTF-16LE with its mark, and either then reads as it was written. A line
+// whose conversion fails leaves the list as it was and nothing beside it.
+TEST_F(EventFolder, TheLineTheRefusalPrintsConvertsTheListInOneStep)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QString japanese = QString::fromUtf8("ＩＤ,名前,所属\r\n1,髙橋 翔,東京ＯＬＣ\r\n2,﨑山 葵,ｵｵｻｶ\r\n");
+    const QString anyScript =
+        QString::fromUtf8("ＩＤ,名前,所属\r\n1,김민수,OLC\r\n2,Иванов Пётр,X\r\n3,Nguyễn Thị Hương,Y\r\n"
+                          "4,髙橋 翔,〜\r\n5,﨑山 葵,🦊\r\n6,Əliyev Ștefan,Z\r\n");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QString readBack; // empty: the conversion fails
+        QByteArray converted;
+    } const rows[] = {
+        {"Japanese", japanese.toUtf8(), japanese, TestFiles::cp932(japanese)},
+        {"Japanese with the mark", mark + japanese.toUtf8(), japanese, TestFiles::cp932(japanese)},
+        {"any script", anyScript.toUtf8(), anyScript, TestFiles::utf16WithMark(anyScript)},
+        {"any script with the mark", mark + anyScript.toUtf8(), anyScript, TestFiles::utf16WithMark(anyScript)},
+        {"with the mark, then bytes no UTF-8", mark + QByteArray("ID,Name\r\n1,A\xFF\xFE\r\n"), {}, {}},
+        {"with the mark, any script, then bytes no UTF-8",
+         mark + anyScript.toUtf8() + QByteArray("7,\xC0\xAF\r\n"), {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A folder name that a shell would otherwise take apart.
+        TestFiles::TempFolder parent;
+        const QString event = parent.path() + QStringLiteral("/O'Brien Cup & 練習会 $HOME/");
+        ASSERT_TRUE(QDir().mkpath(event));
+        const QString list = event + QStringLiteral("Startlist.dat");
+        TestFiles::writeBytes(list, row.bytes);
+        const basFileControl::Lines refused = basFileControl::ReadStartList(event, {});
+        ASSERT_FALSE(refused.ok());
+        const QStringList said = refused.error().split(u'\n');
+        const auto command = std::find_if(said.begin(), said.end(), [](const QString& line) { return line.startsWith(QStringLiteral("    ")); });
+        ASSERT_NE(command, said.end()) << refused.error().toStdString();
+
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command->trimmed()});
+        ASSERT_TRUE(shell.waitForFinished(10000));
+        const QStringList left = QDir(event).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, QStringList{QStringLiteral("Startlist.dat")}) << command->toStdString();
+        if (row.readBack.isEmpty()) {
+            EXPECT_NE(shell.exitCode(), 0) << command->toStdString();
+            EXPECT_EQ(TestFiles::readBytes(list), row.bytes);
+            continue;
+        }
+        EXPECT_EQ(shell.exitCode(), 0) << command->toStdString() << shell.readAllStandardError().toStdString();
+        EXPECT_EQ(TestFiles::readBytes(list), row.converted) << command->toStdString();
+        const basFileControl::Lines read = basFileControl::ReadStartList(event, {});
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        ASSERT_TRUE(read->has_value());
+        EXPECT_EQ(read->value(), row.readBack.split(QStringLiteral("\r\n")));
     }
 }
 
