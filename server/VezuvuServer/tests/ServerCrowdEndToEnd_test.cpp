@@ -7,7 +7,6 @@
 #include <tests/support/ServerProcess.h>
 #include <tests/support/VirtualDisplay.h>
 
-#include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -83,8 +82,7 @@ TEST(ServerCrowd, ARightPasswordGetsInPastCrowdsOfTwentyAddressesUnderADescripto
     EXPECT_TRUE(station.client().Connected());
 
     // The server is whole, and holds no more descriptors than it may.
-    const qsizetype descriptors =
-        QDir(QStringLiteral("/proc/%1/fd").arg(server.processId())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+    const int descriptors = server.openDescriptors();
     EXPECT_GT(descriptors, 0);
     EXPECT_LT(descriptors, 1024);
 }
