@@ -62,6 +62,9 @@ public:
     void setLineClock(LineClock* clock);
     // Or another steady time, in milliseconds.
     void setTimeSource(std::function<qint64()> now) { m_timeSource = std::move(now); }
+    // The time the rest is measured with, for an owner that measures its
+    // own waits on the same line.
+    qint64 now() const;
     // How a link is taken from the listening descriptor (accept4 unless
     // set): tests stand in the errors a system gives.
     void setAcceptCall(std::function<int(int listener)> accept) { m_accept = std::move(accept); }
@@ -78,7 +81,6 @@ private:
     void rest();
     void endRestWhenDue();
     void update();
-    qint64 now() const;
 
     QTcpServer* m_server = nullptr;
     QSocketNotifier* m_notifier = nullptr; // the listening descriptor's, while it listens

@@ -32,10 +32,14 @@ void LoginGate::setLineClock(LineClock* clock)
 
 bool LoginGate::isSlowed(const QString& address) const
 {
+    return m_backoff.waitMs(address) > 0 || holdsHostOf(address);
+}
+
+bool LoginGate::holdsHostOf(const QString& address) const
+{
     const QString host = MainLine::hostKey(address);
-    return m_backoff.waitMs(address) > 0 || std::any_of(m_held.cbegin(), m_held.cend(), [&](const Held& held) {
-               return MainLine::hostKey(held.login.address) == host;
-           });
+    return std::any_of(m_held.cbegin(), m_held.cend(),
+                       [&](const Held& held) { return MainLine::hostKey(held.login.address) == host; });
 }
 
 QString LoginGate::waitNotice(const QString& address) const
@@ -59,9 +63,7 @@ bool LoginGate::hold(const Login& login)
 
 void LoginGate::failed(const QString& address)
 {
-    const QString host = MainLine::hostKey(address);
-    const bool owed = std::any_of(m_held.cbegin(), m_held.cend(),
-                                  [&](const Held& held) { return MainLine::hostKey(held.login.address) == host; });
+    const bool owed = holdsHostOf(address);
     m_backoff.failed(address, owed);
     if (owed)
         schedule();
@@ -139,11 +141,7 @@ bool LoginGate::isHeld(qint32 slot, quint64 connection) const
 
 void LoginGate::succeeded(const QString& address)
 {
-    const QString host = MainLine::hostKey(address);
-    const bool othersWait = std::any_of(m_held.cbegin(), m_held.cend(), [&](const Held& held) {
-        return MainLine::hostKey(held.login.address) == host;
-    });
-    if (!othersWait) {
+    if (!holdsHostOf(address)) {
         m_backoff.succeeded(address);
         return;
     }

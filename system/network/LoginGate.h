@@ -89,6 +89,7 @@ private:
     };
 
     void schedule();
+    bool holdsHostOf(const QString& address) const;
     // Takes the turn of the host whose wait is over, if a login of it is
     // held: the login is due, and the host waits its delay again.
     void takeTurn(const QString& host);

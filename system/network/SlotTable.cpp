@@ -1,6 +1,5 @@
 #include "SlotTable.h"
 
-#include "LineClock.h"
 #include "LineSocket.h"
 
 #include <QHostAddress>
@@ -33,7 +32,6 @@ QString dotted(const QHostAddress& address)
 SlotTable::SlotTable(Dispatch dispatch, QObject* parent)
     : QObject(parent)
     , m_dispatch(dispatch)
-    , m_clock(LineClock::steady())
 {
     connect(&m_listener, &LinkListener::linkTaken, this, &SlotTable::takeConnection);
     connect(&m_listener, &LinkListener::acceptFailed, this, &SlotTable::acceptFailed);
@@ -42,25 +40,6 @@ SlotTable::SlotTable(Dispatch dispatch, QObject* parent)
 SlotTable::~SlotTable()
 {
     closeAll();
-}
-
-void SlotTable::setLineClock(LineClock* clock)
-{
-    m_clock = clock ? clock : LineClock::steady();
-    m_listener.setLineClock(m_clock);
-}
-
-void SlotTable::setTimeSource(std::function<qint64()> now)
-{
-    m_timeSource = now;
-    m_listener.setTimeSource(std::move(now));
-}
-
-qint64 SlotTable::now() const
-{
-    if (m_timeSource)
-        return m_timeSource();
-    return m_clock ? m_clock->msecs() : LineClock::steady()->msecs();
 }
 
 void SlotTable::setLoginReading(LoginReading reading)

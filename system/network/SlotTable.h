@@ -228,10 +228,10 @@ public:
     // wait their turn are not stuck.
     void loginJudged(qint32 slot);
 
-    // The steady time silence is measured with.
-    void setLineClock(LineClock* clock);
+    // The steady time silence is measured with, the listener's rest too.
+    void setLineClock(LineClock* clock) { m_listener.setLineClock(clock); }
     // Or another steady time, in milliseconds.
-    void setTimeSource(std::function<qint64()> now);
+    void setTimeSource(std::function<qint64()> now) { m_listener.setTimeSource(std::move(now)); }
     // How a link is taken from the listener's descriptor (accept4 unless
     // set): tests stand in the errors a system gives.
     void setAcceptCall(std::function<int(int listener)> accept) { m_listener.setAcceptCall(std::move(accept)); }
@@ -308,7 +308,7 @@ private:
     void linkGone(QTcpSocket* socket, bool error);
     void dropForSendQueue(qint32 number, quint64 connection);
     void closeSocket(QTcpSocket* socket);
-    qint64 now() const;
+    qint64 now() const { return m_listener.now(); }
 
     Dispatch m_dispatch;
     LinkListener m_listener;
@@ -316,9 +316,7 @@ private:
     Slot m_nowhere; // what slot() gives for a number out of range
     qint32 m_slotCount = 0;
     quint64 m_connections = 0;
-    QPointer<LineClock> m_clock;
     qint64 m_sendQueueLimit = SendQueueLimit;
-    std::function<qint64()> m_timeSource;
     Admission m_admission;
     LoginReading m_reading;
     std::map<quint64, WaitingLink> m_waiting; // by link: in the order they came

@@ -1,3 +1,4 @@
+#include <system/network/LinkListener.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/frmNetworkClient.h>
 #include <tests/support/ConfigDirScope.h>
@@ -7,7 +8,6 @@
 #include <tests/support/ServerProcess.h>
 #include <tests/support/VirtualDisplay.h>
 
-#include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -83,8 +83,7 @@ TEST(ServerCrowd, ARightPasswordGetsInPastCrowdsOfTwentyAddressesUnderADescripto
     EXPECT_TRUE(station.client().Connected());
 
     // The server is whole, and holds no more descriptors than it may.
-    const qsizetype descriptors =
-        QDir(QStringLiteral("/proc/%1/fd").arg(server.processId())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+    const int descriptors = server.openDescriptors();
     EXPECT_GT(descriptors, 0);
     EXPECT_LT(descriptors, 1024);
 }
@@ -179,9 +178,10 @@ TEST_P(ServerCrowdWindows, TheServerServesOnWhileACrowdHoldsEveryDescriptorItMay
         // A link the server has not taken yet may refuse it: it stalls.
         RawLinks::send(fd, greeting);
     }
-    // The crowd takes what the server may open, short of the few a
-    // process keeps for its own needs.
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return server.openDescriptors() >= limit - 16; }, 30000))
+    // The crowd takes what the server may open, short of the spares its
+    // listener keeps for telling the operator.
+    ASSERT_TRUE(ServerProcess::waitFor(
+        [&] { return server.openDescriptors() >= limit - LinkListener::SpareDescriptors; }, 30000))
         << "the server holds " << server.openDescriptors() << " of " << limit;
     if (display) {
         const auto shown = windowShown(display->display(), QStringLiteral("エラー"));
