@@ -114,9 +114,12 @@ constexpr int LockWaitMs = 10000;
 // or to this one, holds no one back. A live writer is waited for, within
 // LockWaitMs. The file is removed by its writer while still held, so a
 // writer that took the flock of a file removed meanwhile tries again on
-// the one now named. It names its writer in the lines of Qt's lock files,
-// for whoever looks who holds it, and needs no sync: it is of no use once
-// its writer is gone.
+// the one now named. It is the file and the flock that a settings object
+// takes for its own writes (Qt's lock file), and it names its writer in
+// that lock's lines, so that a program writing the store through a
+// settings object finds a live writer and waits, as this store waits for
+// that one's flock. It needs no sync: it is of no use once its writer is
+// gone.
 class StoreLock {
 public:
     explicit StoreLock(const QString& path) : m_path(QFile::encodeName(path))

@@ -18,9 +18,8 @@ namespace WholeFile {
 
 Status SyncFolder(const QString& path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
     if (const int error = FolderSync::syncFolderOf(path); error != 0)
-        return Status::failure(folder + u'\n' + LineAppender::systemErrorText(error));
+        return Status::failure(LineAppender::systemErrorText(error));
     return Status::success();
 }
 

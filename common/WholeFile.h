@@ -15,8 +15,8 @@ Status Write(const QString& path, const QByteArray& bytes);
 
 // Takes the folder's entries to the disk, the name a rename just gave
 // among them: until then a power cut may bring back the folder as it was,
-// the old file in place or no file at all. The failure names the folder
-// and the reason on a second line.
+// the old file in place or no file at all. The failure is the system's
+// reason alone: each caller names the file it was saving.
 Status SyncFolder(const QString& path);
 
 // Gives a file opened without a name (O_TMPFILE) the name at path; fails

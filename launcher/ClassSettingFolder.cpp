@@ -419,7 +419,7 @@ Status Save(const QString& folder, const ClassSettingTable& table, const Collect
     // The three new names are in one folder: one sync makes them last.
     if (const Status synced = WholeFile::SyncFolder(base + files[0].first); !synced)
         return Status::failure(files[0].first + QStringLiteral("を保存できませんでした。\r\n")
-                               + synced.error().section(u'\n', 1));
+                               + synced.error());
     return Status::success();
 }
 

@@ -414,7 +414,7 @@ Status frmNewFolder::prepareFolder(const QString& folder, bool& cancelled)
             for (auto it = made.crbegin(); it != made.crend(); ++it)
                 QDir().rmdir(*it);
             return Status::failure(
-                QStringLiteral("フォルダ %1 を作成できません。\n%2").arg(folder, synced.error().section(u'\n', 1)));
+                QStringLiteral("フォルダ %1 を作成できません。\n%2").arg(folder, synced.error()));
         }
     }
     return Status::success();
@@ -469,7 +469,7 @@ Status frmNewFolder::writeFiles(const QString& folder)
         return Status::failure(QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(changePath, change.errorString()));
     if (const Status synced = WholeFile::SyncFolder(changePath); !synced)
         return Status::failure(
-            QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(changePath, synced.error().section(u'\n', 1)));
+            QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(changePath, synced.error()));
     if (!isEasyMode())
         return Status::success();
 

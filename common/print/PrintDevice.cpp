@@ -157,7 +157,7 @@ bool moveInPlace(const QString& drawn, const QString& target, QString* why)
     if (synced && ::rename(QFile::encodeName(drawn).constData(), QFile::encodeName(target).constData()) == 0) {
         const Status named = WholeFile::SyncFolder(target);
         if (!named)
-            *why = named.error().section(u'\n', 1);
+            *why = named.error();
         return bool(named);
     }
     if (synced)
