@@ -274,12 +274,8 @@ bool Ecard250PortPanel::readWaitingNow()
     if (!m_connected || !m_port.isOpen())
         return false;
     const quint64 before = m_reads;
-    // Bytes the system holds for the port, not yet fetched by its notifier,
-    // are waiting all the same.
     const QPointer<Ecard250PortPanel> alive(this);
-    if (m_port.bytesAvailable() == 0)
-        m_port.waitForReadyRead(0);
-    if (!alive)
+    if (!SerialPortNumber::fetchHeld(m_port, this))
         return true;
     readPort();
     return !alive || m_reads != before;

@@ -357,12 +357,8 @@ bool ctlEmitCardReader::readWaitingNow()
     if (m_status != medsConnect || !m_port.isOpen())
         return false;
     const quint64 before = m_bytesRead;
-    // Bytes the system holds for the port, not yet fetched by its notifier,
-    // are waiting all the same; fetching them hands them on at once.
     const QPointer<ctlEmitCardReader> alive(this);
-    if (m_port.bytesAvailable() == 0)
-        m_port.waitForReadyRead(0);
-    if (!alive)
+    if (!SerialPortNumber::fetchHeld(m_port, this))
         return true;
     readWaiting();
     return !alive || m_bytesRead != before;

@@ -1,5 +1,7 @@
 #include "SerialPortNumber.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace SerialPortNumber {
@@ -73,6 +75,14 @@ bool openLine(QSerialPort& port, const QString& device, qint32 baudRate, QSerial
     if (!opened && port.isOpen())
         port.close();
     return opened;
+}
+
+bool fetchHeld(QSerialPort& port, const QObject* owner)
+{
+    const QPointer<const QObject> alive(owner);
+    if (port.bytesAvailable() == 0)
+        port.waitForReadyRead(0);
+    return !alive.isNull();
 }
 
 } // namespace SerialPortNumber

@@ -44,4 +44,10 @@ QStringList describeAll(int count, const std::function<QString(int comNumber)>& 
 bool openLine(QSerialPort& port, const QString& device, qint32 baudRate, QSerialPort::StopBits stopBits,
               QIODevice::OpenMode mode = QIODevice::ReadWrite);
 
+// Fetches into port the bytes the system holds for it that its notifier has
+// not fetched yet: they are waiting all the same, and a look at the line
+// must find them whether their notice was handled or not. The port's
+// readyRead may be handled meanwhile and end owner: false when it did.
+bool fetchHeld(QSerialPort& port, const QObject* owner);
+
 } // namespace SerialPortNumber

@@ -32,6 +32,15 @@ protected:
         m_reader = std::make_unique<ctlEcard250Reader>();
     }
 
+    // A new control that reads a terminal behind cable as COM6.
+    void readTerminalBehind(const SerialCable& cable)
+    {
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM6", cable.path()).ok());
+        m_reader = std::make_unique<ctlEcard250Reader>();
+        m_reader->setComPort(6);
+        m_reader->setHardwareType(mehtMtr);
+    }
+
     ConfigDirScope m_config;
     PseudoTerminal m_device;
     Emit250Unit m_unit{m_device};
@@ -164,10 +173,7 @@ TEST_F(ctlEcard250ReaderTest, AnotherTerminalBehindTheCableIsToldAndItsOldReadsS
     for (const bool spare : {false, true}) {
         SCOPED_TRACE(spare ? "a spare" : "the same terminal");
         SerialCable cable;
-        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM6", cable.path()).ok());
-        m_reader = std::make_unique<ctlEcard250Reader>();
-        m_reader->setComPort(6);
-        m_reader->setHardwareType(mehtMtr);
+        ASSERT_NO_FATAL_FAILURE(readTerminalBehind(cable));
         QSignalSpy got(m_reader.get(), &ctlEcard250Reader::GotCardData);
         QSignalSpy statuses(m_reader.get(), &ctlEcard250Reader::GotMtrStatusMessage);
         MtrSimulator terminal(cable.device());
@@ -204,10 +210,7 @@ TEST_F(ctlEcard250ReaderTest, ARepluggedTerminalWithBareAnswersGivesOnlyItsNewRe
     for (const int whileAway : {0, 1}) {
         SCOPED_TRACE(whileAway);
         SerialCable cable;
-        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM6", cable.path()).ok());
-        m_reader = std::make_unique<ctlEcard250Reader>();
-        m_reader->setComPort(6);
-        m_reader->setHardwareType(mehtMtr);
+        ASSERT_NO_FATAL_FAILURE(readTerminalBehind(cable));
         QSignalSpy got(m_reader.get(), &ctlEcard250Reader::GotCardData);
         QSignalSpy statuses(m_reader.get(), &ctlEcard250Reader::GotMtrStatusMessage);
         MtrSimulator terminal(cable.device());

@@ -429,6 +429,9 @@ TEST_F(ctlEcardOnlineUnit, EveryCardOfAPackIsToldOnce)
         QByteArray bytes;
         qint64 atMs = 0;
     };
+    // How long the unit takes to send bytes, rounded up: the chunks' times
+    // and the clock moved while one comes keep to the same rate.
+    const auto sendingMs = [](qsizetype bytes) { return qint64((bytes * 115 + 99) / 100); };
     Emit250Lays lays(137);
     QStringList laid;
     qint64 now = 0;
@@ -448,7 +451,7 @@ TEST_F(ctlEcardOnlineUnit, EveryCardOfAPackIsToldOnce)
             const QByteArray wire = card.wire();
             for (qsizetype from = 0; from < wire.size(); from += 32) {
                 chunks.push_back({wire.mid(from, 32), at});
-                at += (std::min<qsizetype>(32, wire.size() - from) * 115 + 99) / 100;
+                at += sendingMs(chunks.back().bytes.size());
             }
         }
         const qint64 stopAt = lays.pick(int(chunks.front().atMs), int(at));
@@ -492,7 +495,7 @@ TEST_F(ctlEcardOnlineUnit, EveryCardOfAPackIsToldOnce)
             }
             // The clock moves on while the chunk is still on its way.
             pty.write(chunk.bytes);
-            const qint64 sending = (chunk.bytes.size() * 115 + 99) / 100;
+            const qint64 sending = sendingMs(chunk.bytes.size());
             lineClock.advance(sending);
             now += sending;
         }
