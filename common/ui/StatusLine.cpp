@@ -1,5 +1,7 @@
 #include "StatusLine.h"
 
+#include "CaptionFit.h"
+
 #include <QLabel>
 #include <QStatusBar>
 
@@ -9,9 +11,7 @@ QLabel* Add(QStatusBar& bar, const QString& name)
 {
     auto* line = new QLabel(&bar);
     line->setObjectName(name);
-    // Clear of the bar's ends by a blank, as Qt keeps its own message.
-    const int blank = line->fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    line->setContentsMargins(blank, 0, blank, 0);
+    CaptionFit::FitStatusLine(*line);
     bar.addWidget(line, 1);
     return line;
 }

@@ -17,7 +17,6 @@
 #include <system/network/clsNetwork.h>
 
 #include <common/NumberText.h>
-#include <common/ui/CaptionFit.h>
 #include <common/ui/ElidedLabel.h>
 #include <common/ui/StatusLine.h>
 #include <common/ui/basCommonGeneral.h>

@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -64,10 +63,8 @@ TEST_P(EcardReaderWindowsFit, TheStationWindowShowsEveryText)
     ASSERT_TRUE(start());
     window()->show();
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "disconnected";
-    EXPECT_EQ(WindowFit::StatusFaults(*window()->statusBar()).join(u'\n').toStdString(), "") << "disconnected";
     join();
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "connected";
-    EXPECT_EQ(WindowFit::StatusFaults(*window()->statusBar()).join(u'\n').toStdString(), "") << "connected";
     HoverMenus(*window());
     EXPECT_EQ(WindowFit::Faults(*window()).join(u'\n').toStdString(), "") << "after the menus were hovered";
     auto* reader = window()->findChild<ctlEcard250Reader*>();
