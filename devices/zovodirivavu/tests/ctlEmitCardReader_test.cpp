@@ -1679,6 +1679,73 @@ TEST_F(ReaderTest, ReadsMadeWhileTheCableWasOutAtTheTerminalsEndAreRegisteredOnc
     }
 }
 
+// Terminals A and B swapped between two stations, each carried over with
+// the cable out at its own end and reading one runner on the way: each
+// station meets the other terminal as at a first connect, so neither
+// registers the read made between them, nor any old read; reads made after
+// the swap reach the station the terminal now stands at, whether a runner
+// comes or the line stays quiet.
+TEST_F(ReaderTest, TerminalsSwappedBetweenTwoStationsAreEachMetAfresh)
+{
+    for (const bool runnerAfter : {true, false}) {
+        SCOPED_TRACE(runnerAfter ? "a runner after the swap" : "a quiet line after the swap");
+        LineClock clock;
+        clock.setManual(true);
+        struct Station {
+            std::unique_ptr<PseudoTerminal> pty = std::make_unique<PseudoTerminal>();
+            ctlEmitCardReader reader;
+            EmitEventLog events{&reader};
+        };
+        Station first;
+        Station second;
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", first.pty->slavePath()).ok());
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM5", second.pty->slavePath()).ok());
+        MtrSimulator terminalA(*first.pty);
+        MtrSimulator terminalB(*second.pty);
+        terminalB.setTerminalId(78);
+        terminalA.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
+        terminalB.storeRange(1, 9, {26, 5, 3, 8, 0, 0, 0});
+        int com = 3;
+        for (Station* station : {&first, &second}) {
+            station->reader.setLineClock(&clock);
+            station->reader.setComPort(com);
+            station->reader.setHardwareType(mehtMtr);
+            station->reader.Connect();
+            ASSERT_TRUE(waitUntil([&] { return station->reader.LatestStatusMessage() != nullptr; }));
+            quiet(station->reader, station->events);
+            com = 5;
+        }
+        terminalA.punch(punchOf(760001));
+        terminalB.punch(punchOf(760002));
+        ASSERT_TRUE(waitUntil([&] { return first.events.cards.size() == 1 && second.events.cards.size() == 1; }));
+
+        terminalA.plugInto(nullptr);
+        terminalB.plugInto(nullptr);
+        terminalA.punch(punchOf(760003));
+        terminalB.punch(punchOf(760004));
+        terminalA.plugInto(second.pty.get());
+        terminalB.plugInto(first.pty.get());
+        QList<int> atFirst{760001};
+        QList<int> atSecond{760002};
+        if (runnerAfter) {
+            terminalA.punch(punchOf(760005));
+            terminalB.punch(punchOf(760006));
+            atFirst << 760006;
+            atSecond << 760005;
+        }
+        for (int second = 0; second < 15; ++second) {
+            clock.advance(1000);
+            settle();
+        }
+        for (Station* station : {&first, &second})
+            quiet(station->reader, station->events);
+        EXPECT_EQ(registeredCards(first.events), atFirst);
+        EXPECT_EQ(registeredCards(second.events), atSecond);
+        EXPECT_EQ(first.events.only("AnotherTerminalAnswered"), QStringList{"AnotherTerminalAnswered 78"});
+        EXPECT_EQ(second.events.only("AnotherTerminalAnswered"), QStringList{"AnotherTerminalAnswered 77"});
+    }
+}
+
 // A read held behind an owed read whose answer never comes (lost on the
 // line) waits no longer than the hold allows on the line clock; the owed
 // read is registered when it does come, and the next catch-up keeps order
