@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -107,6 +108,7 @@ void ctlEmitCardReader::Connect()
     m_status = medsConnect;
     m_keeper.watch();
     m_hasQueue = true;
+    m_quietAsked = false;
     m_catchUp = CatchUp{};
     m_missedReads.clear();
     m_queue.clear();
@@ -248,6 +250,7 @@ void ctlEmitCardReader::onQuietLine()
     // to ask.
     if (!mtrConnected() || !m_port.isOpen() || m_keeper.isLost() || isWaitingForStatus())
         return;
+    m_quietAsked = true;
     RequestStatus();
 }
 
@@ -729,6 +732,13 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     // where the port stays open and no loss shows.
     if (knownBefore && !m_catchUp.pending && qint32(status->RecentPackageNumber() - m_recentPackageNumber) > 0)
         beginSilentCatchUp();
+    // Nothing came for a quiet period before this answer: an owed read asked
+    // for then was lost on the line, and is asked for again.
+    if (std::exchange(m_quietAsked, false) && knownBefore && !m_catchUp.pending) {
+        for (const quint32 owed : m_missedReads)
+            if (std::none_of(m_queue.begin(), m_queue.end(), [&](const Request& r) { return r.package == owed; }))
+                QueueHistoryRequest(owed);
+    }
     m_latestStatus = status;
 
     m_latestStatusTime = now();

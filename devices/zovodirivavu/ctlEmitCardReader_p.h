@@ -323,6 +323,8 @@ private:
     // Runs while connected to a terminal: due after QuietStatusMs without a
     // message.
     LineClock::Timer m_quietWatch{[this] { onQuietLine(); }};
+    // The status asked for by a quiet line has not come yet.
+    bool m_quietAsked = false;
     // Real-time reads of the terminal on the line that wait for owed reads
     // from before them, and the wait that lets them go.
     std::vector<EmitMtrDataPtr> m_heldReads;

@@ -1746,11 +1746,11 @@ TEST_F(ReaderTest, TerminalsSwappedBetweenTwoStationsAreEachMetAfresh)
     }
 }
 
-// A read held behind an owed read whose answer never comes (lost on the
-// line) waits no longer than the hold allows on the line clock; the owed
-// read is registered when it does come, and the next catch-up keeps order
-// again.
-TEST_F(MtrTest, AReadHeldBehindAnOwedReadThatNeverComesIsRegisteredAfterTheWait)
+// An owed read whose answer is lost on the line: the read made after it,
+// held behind it, waits no longer than the hold allows on the line clock;
+// the lost read is asked for again once the line has been quiet for a
+// period, and nothing holds a later read back meanwhile.
+TEST_F(MtrTest, AReadHeldBehindAnOwedReadWhoseAnswerIsLostIsRegisteredAfterTheWait)
 {
     LineClock clock;
     clock.setManual(true);
@@ -1780,6 +1780,7 @@ TEST_F(MtrTest, AReadHeldBehindAnOwedReadThatNeverComesIsRegisteredAfterTheWait)
     ASSERT_TRUE(mtr.answerNext());
     ASSERT_TRUE(waitUntil([&] { return mtr.waitingRequests() == 1; }));
     EXPECT_EQ(mtr.requestedPackages().constLast(), 7u);
+    mtr.dropWaiting();
     mtr.setAutoAnswer(true);
     settle();
     EXPECT_EQ(registeredCards(log), punched.mid(0, 1));
@@ -1792,14 +1793,16 @@ TEST_F(MtrTest, AReadHeldBehindAnOwedReadThatNeverComesIsRegisteredAfterTheWait)
     EXPECT_EQ(reader.heldReadCount(), 0);
     EXPECT_EQ(registeredCards(log), (QList<int>{punched[0], punched[3]}));
 
-    // The owed reads come when the terminal is asked again; nothing holds a
-    // later read back meanwhile.
     punch(1);
     ASSERT_TRUE(waitUntil([&] { return log.cards.size() == 3; }));
-    mtr.answerNext();
+    settle();
+    EXPECT_EQ(reader.heldReadCount(), 0);
+    clock.advance(ctlEmitCardReader::QuietStatusMs);
     ASSERT_TRUE(waitUntil([&] { return log.cards.size() == 5; }));
     quiet(reader, log);
+    // Each once; the order was given up with the lost answer.
     QList<int> registered = registeredCards(log);
+    EXPECT_EQ(registered.mid(0, 3), (QList<int>{punched[0], punched[3], punched[4]}));
     std::sort(registered.begin(), registered.end());
     EXPECT_EQ(registered, punched);
 }
