@@ -53,9 +53,10 @@
 // package is past the last one it knew, means reads were made off the line:
 // they are caught up as after a lost line. So that the last of them do not
 // wait for a next runner, a quiet line asks the terminal for its status once
-// every QuietStatusMs. Reads are registered in package order: a read that
-// comes while reads before it are owed waits for them, though never longer
-// than HeldReadMs after the catch-up last moved on.
+// every QuietStatusMs; its answer also asks again for an owed read whose
+// answer was lost on the line. Reads are registered in package order: a
+// read that comes while reads before it are owed waits for them, though
+// never longer than HeldReadMs after the catch-up last moved on.
 class ctlEmitCardReader : public QObject {
     Q_OBJECT
 public:
