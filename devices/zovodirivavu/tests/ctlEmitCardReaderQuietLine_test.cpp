@@ -184,6 +184,9 @@ TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsL
                 pass(step.seconds);
                 break;
             case DayStep::CableOut:
+                // A catch-up under way ends before the cable comes out, as
+                // it would in the seconds a runner takes to come by.
+                settled(now);
                 both([&](auto& finish) { finish.terminal.plugInto(nullptr); });
                 punch(step.count);
                 pass(step.seconds);
