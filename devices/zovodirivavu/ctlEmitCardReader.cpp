@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,8 @@ ctlEmitCardReader::~ctlEmitCardReader()
 {
     m_pauseTimer.stop();
     m_statusRetry.stop();
+    m_quietWatch.stop();
+    m_heldRelease.stop();
     m_keeper.stop();
     disconnect(&m_port, nullptr, this, nullptr);
     disconnect(&m_keeper, nullptr, this, nullptr);
@@ -105,6 +108,7 @@ void ctlEmitCardReader::Connect()
     m_status = medsConnect;
     m_keeper.watch();
     m_hasQueue = true;
+    m_quietAsked = false;
     m_catchUp = CatchUp{};
     m_missedReads.clear();
     m_queue.clear();
@@ -112,12 +116,14 @@ void ctlEmitCardReader::Connect()
     m_historyAsked.clear();
     m_output.clear();
     m_pausing = false;
+    QPointer<ctlEmitCardReader> alive(this);
     emit Connected();
     // The terminal may be attached to the adapter only after its port
     // opened: the status is asked until it comes, as after a lost line.
-    if (m_hardwareType != mehtReadingUnit) {
+    if (alive && m_hardwareType != mehtReadingUnit) {
         RequestStatus();
         startAskingStatus();
+        restartQuietWatch();
     }
 }
 
@@ -131,7 +137,16 @@ bool ctlEmitCardReader::openPort()
 
 void ctlEmitCardReader::Disconnect()
 {
+    // Reads held behind owed ones are reads all the same: the operator
+    // letting go of the line must not lose them.
+    if (!m_heldReads.empty()) {
+        QPointer<ctlEmitCardReader> alive(this);
+        releaseHeldReads(true);
+        if (!alive)
+            return;
+    }
     m_pauseTimer.stop();
+    m_quietWatch.stop();
     stopAskingStatus();
     m_pausing = false;
     m_output.clear();
@@ -153,6 +168,7 @@ void ctlEmitCardReader::onLineLost()
     // again once the device is back, so a search does not wait for ever.
     m_pauseTimer.stop();
     stopAskingStatus();
+    m_quietWatch.stop();
     m_pausing = false;
     m_output.clear();
     for (auto it = m_asked.rbegin(); it != m_asked.rend(); ++it)
@@ -164,12 +180,8 @@ void ctlEmitCardReader::onLineLost()
     // reckoned from the newest package known now, once the terminal tells
     // its state again. A second loss before that keeps the first reckoning.
     if (m_openedForMtr && !m_catchUp.pending && (m_latestStatus || m_newest)) {
-        m_catchUp.pending = true;
-        m_catchUp.lastWhole = m_recentPackageNumber;
-        m_catchUp.fromOldest = !m_newest && m_latestStatus->OldestPackageNumber() == 0
-                               && m_latestStatus->RecentPackageNumber() == 0;
-        m_catchUp.taken.clear();
-        m_catchUp.lastKnown = m_newest;
+        m_catchUp = catchUpFromNow();
+        m_keepOrder = true;
     }
     // The terminal is asked again whether it holds its last known read: the
     // answer asked for went with the line, and its memory may be cleared
@@ -190,6 +202,7 @@ void ctlEmitCardReader::onLineRegained()
     if (alive && m_openedForMtr) {
         RequestStatus();
         startAskingStatus();
+        restartQuietWatch();
     }
 }
 
@@ -197,6 +210,8 @@ void ctlEmitCardReader::setLineClock(LineClock* clock)
 {
     m_readingBinary.setLineClock(clock);
     m_statusRetry.setClock(clock);
+    m_quietWatch.setClock(clock);
+    m_heldRelease.setClock(clock);
 }
 
 void ctlEmitCardReader::startAskingStatus()
@@ -223,6 +238,110 @@ void ctlEmitCardReader::askStatusAgainNow()
     RequestStatus();
 }
 
+void ctlEmitCardReader::restartQuietWatch()
+{
+    if (m_openedForMtr && m_status == medsConnect)
+        m_quietWatch.startEvery(QuietStatusMs);
+}
+
+void ctlEmitCardReader::onQuietLine()
+{
+    // A status owed is asked for by its own retry; a lost line has nobody
+    // to ask.
+    if (!mtrConnected() || !m_port.isOpen() || m_keeper.isLost() || isWaitingForStatus())
+        return;
+    m_quietAsked = true;
+    RequestStatus();
+}
+
+ctlEmitCardReader::CatchUp ctlEmitCardReader::catchUpFromNow() const
+{
+    CatchUp catchUp;
+    catchUp.pending = true;
+    catchUp.lastWhole = m_recentPackageNumber;
+    catchUp.fromOldest = !m_newest && m_latestStatus && m_latestStatus->OldestPackageNumber() == 0
+                         && m_latestStatus->RecentPackageNumber() == 0;
+    catchUp.lastKnown = m_newest;
+    return catchUp;
+}
+
+void ctlEmitCardReader::beginSilentCatchUp()
+{
+    // As after a lost line: the status that comes next says how far the
+    // memory goes, and whether the memory behind the last known read is
+    // still the one it was.
+    m_catchUp = catchUpFromNow();
+    m_keepOrder = true;
+}
+
+bool ctlEmitCardReader::mustHold(const clsEmitMtrData& read) const
+{
+    if (!m_keepOrder)
+        return false;
+    // A terminal back on the line before its status came: what it owes is
+    // known once the status is in.
+    if (m_catchUp.pending || read.MtrId() != m_terminalId)
+        return true;
+    const quint32 package = read.PackageNumber();
+    return std::any_of(m_missedReads.begin(), m_missedReads.end(),
+                       [&](quint32 owed) { return qint32(owed - package) < 0; });
+}
+
+void ctlEmitCardReader::registerRead(const EmitMtrDataPtr& message)
+{
+    if (mustHold(*message)) {
+        m_heldReads.push_back(message);
+        if (!m_heldRelease.isActive())
+            m_heldRelease.start(HeldReadMs);
+        return;
+    }
+    // An owed read came: the reads held behind it get their full wait again.
+    if (!m_heldReads.empty())
+        m_heldRelease.start(HeldReadMs);
+    ReadAsReadCardData(message);
+}
+
+void ctlEmitCardReader::releaseHeldReads(bool everything, qint32 exceptTerminal)
+{
+    if (m_heldReads.empty()) {
+        m_heldRelease.stop();
+        return;
+    }
+    if (everything && exceptTerminal >= 0) {
+        // The reads of every terminal but the one that comes are due now;
+        // its own wait for its catch-up.
+        std::vector<EmitMtrDataPtr> staying;
+        std::vector<EmitMtrDataPtr> going;
+        for (const EmitMtrDataPtr& held : m_heldReads)
+            (held->MtrId() == exceptTerminal ? staying : going).push_back(held);
+        m_heldReads = std::move(going);
+        releaseHeldReads(true);
+        m_heldReads.insert(m_heldReads.end(), staying.begin(), staying.end());
+        return;
+    }
+    std::stable_sort(m_heldReads.begin(), m_heldReads.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
+        return position(a->PackageNumber()) < position(b->PackageNumber());
+    });
+    QPointer<ctlEmitCardReader> alive(this);
+    while (!m_heldReads.empty() && (everything || !mustHold(*m_heldReads.front()))) {
+        const EmitMtrDataPtr next = m_heldReads.front();
+        m_heldReads.erase(m_heldReads.begin());
+        ReadAsReadCardData(next);
+        if (!alive)
+            return;
+    }
+    if (m_heldReads.empty())
+        m_heldRelease.stop();
+}
+
+void ctlEmitCardReader::giveUpOrder()
+{
+    // What the stalled catch-up still owes is taken when it comes, and holds
+    // no read back until a new catch-up begins.
+    m_keepOrder = false;
+    releaseHeldReads(true);
+}
+
 void ctlEmitCardReader::rememberLeavingTerminal()
 {
     if (m_terminalId < 0)
@@ -233,11 +352,7 @@ void ctlEmitCardReader::rememberLeavingTerminal()
     if (m_catchUp.pending) {
         left.catchUp = m_catchUp;
     } else if (m_latestStatus || m_newest) {
-        left.catchUp.pending = true;
-        left.catchUp.lastWhole = m_recentPackageNumber;
-        left.catchUp.fromOldest = !m_newest && m_latestStatus->OldestPackageNumber() == 0
-                                  && m_latestStatus->RecentPackageNumber() == 0;
-        left.catchUp.lastKnown = m_newest;
+        left.catchUp = catchUpFromNow();
     } else {
         return;
     }
@@ -330,6 +445,7 @@ void ctlEmitCardReader::askMissedReads(const clsEmitMtrStatus& status)
             m_missedReads.push_back(package);
     }
     m_catchUp = CatchUp{};
+    m_keepOrder = true;
 }
 
 void ctlEmitCardReader::readWaiting()
@@ -593,17 +709,36 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     auto status = std::make_shared<clsEmitMtrStatus>();
     status->SetMessageData(message);
     stopAskingStatus();
+    restartQuietWatch();
+    QPointer<ctlEmitCardReader> alive(this);
     // Another terminal behind the same cable is met as at a first connect:
     // nothing it holds is owed as a read, however its numbers run; unless
     // it was on the line before, when it owes what it read since it left.
     const bool another = m_terminalId >= 0 && status->MtrId() != m_terminalId;
     if (another) {
+        // The reads held back are the leaving terminal's, and due now; a
+        // read of the terminal that comes back waits for its catch-up.
+        releaseHeldReads(true, status->MtrId());
+        if (!alive)
+            return;
         rememberLeavingTerminal();
         forgetTerminal();
         resumeReturningTerminal(status->MtrId());
     }
     m_terminalId = status->MtrId();
     const bool knownBefore = m_latestStatus != nullptr && !another;
+    // The same terminal holds packages past the newest one known, and none
+    // of them came: it read them while its cable was out at its own end,
+    // where the port stays open and no loss shows.
+    if (knownBefore && !m_catchUp.pending && qint32(status->RecentPackageNumber() - m_recentPackageNumber) > 0)
+        beginSilentCatchUp();
+    // Nothing came for a quiet period before this answer: an owed read asked
+    // for then was lost on the line, and is asked for again.
+    if (std::exchange(m_quietAsked, false) && knownBefore && !m_catchUp.pending) {
+        for (const quint32 owed : m_missedReads)
+            if (std::none_of(m_queue.begin(), m_queue.end(), [&](const Request& r) { return r.package == owed; }))
+                QueueHistoryRequest(owed);
+    }
     m_latestStatus = status;
 
     m_latestStatusTime = now();
@@ -646,8 +781,11 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     }
 
     SendNextHistoryRequest();
+    // The status may have told that nothing is owed before a held read.
+    releaseHeldReads();
+    if (!alive)
+        return;
     if (another) {
-        QPointer<ctlEmitCardReader> alive(this);
         emit AnotherTerminalAnswered(status->MtrId());
         if (!alive)
             return;
@@ -659,6 +797,7 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
 {
     auto data = std::make_shared<clsEmitMtrData>();
     data->SetMessageData(message);
+    restartQuietWatch();
     const EmitMtrDataPtr m = data;
     const quint32 package = m->PackageNumber();
     // An answer to the reader's own request is history even when it keeps
@@ -677,15 +816,22 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         m_missedReads.erase(missed);
     if (asked && ownTerminal)
         checkLastKnownRead(m);
+    // Until its status comes, another terminal's messages tell nothing of
+    // the memory the reader knows: no newest package, session start, anchor
+    // or search step; a read it makes now is registered all the same.
+    const bool history = !missedRead && (asked || !m->IsRealTime());
+    // A real-time read past the next package expected: the terminal read
+    // the ones between while its cable was out at its own end.
+    if (!history && ownTerminal && !missedRead && m_latestStatus && !m_catchUp.pending
+        && qint32(package - m_recentPackageNumber) > 1) {
+        beginSilentCatchUp();
+        startAskingStatus();
+    }
     // A terminal that reads after a lost line, or another one that speaks
     // up, is asked for its state: the status decides what it owes, and a
     // request lost with the line must not hold the catch-up for ever.
     if (m_catchUp.pending || !ownTerminal)
         RequestStatus();
-    // Until its status comes, another terminal's messages tell nothing of
-    // the memory the reader knows: no newest package, session start, anchor
-    // or search step; a read it makes now is registered all the same.
-    const bool history = !missedRead && (asked || !m->IsRealTime());
     if (!history && m_catchUp.pending && ownTerminal)
         m_catchUp.taken.push_back(package);
     // A terminal back on the line reads before its status comes: the read
@@ -696,7 +842,12 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
 
     if (ownTerminal && (!m_newest || qint32(package - m_newest->PackageNumber()) > 0)) {
         m_newest = m;
-        m_recentPackageNumber = package;
+        // The newest package a status told is never taken back by an older
+        // message: a terminal met again after another one has its messages
+        // forgotten, and the reads it gave before its status came would be
+        // owed twice.
+        if (!m_latestStatus || qint32(package - m_recentPackageNumber) > 0)
+            m_recentPackageNumber = package;
     }
     if (history && m_latestStatus && ownTerminal) {
         // An empty session starts where the next one does, the current one
@@ -717,7 +868,12 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         m_anchors.append(m);
 
     if (!history) {
-        ReadAsReadCardData(m);
+        // A terminal that was on the line before and comes back owes reads
+        // from before this one.
+        if (ownTerminal || m_leftTerminals.count(m->MtrId()) != 0)
+            registerRead(m);
+        else
+            ReadAsReadCardData(m);
         if (!alive)
             return;
     } else if (ownTerminal) {
@@ -741,6 +897,10 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
                 return;
         }
     }
+    // The read or the answer may be the last one owed before a held read.
+    releaseHeldReads();
+    if (!alive)
+        return;
     SendNextHistoryRequest();
 }
 

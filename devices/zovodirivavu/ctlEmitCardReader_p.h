@@ -43,16 +43,34 @@
 // it holds under the last number the reader knew: the terminal is asked for
 // it before anything else, and a read that differs (another card, or other
 // punches: an answer from memory may leave the texts and the card's
-// production date blank) means every package in memory is new. A status asked for when the line opens, at the first
-// connect as after a lost line, is asked again until one comes, as a
-// terminal may be attached to an adapter only after the adapter's port was
-// open.
+// production date blank) means every package in memory is new. A status
+// asked for when the line opens, at the first connect as after a lost line,
+// is asked again until one comes, as a terminal may be attached to an
+// adapter only after the adapter's port was open. A cable out between the
+// terminal and its adapter leaves the port open: the reader sees no loss,
+// and the reads made meanwhile are told by their numbers alone. A real-time
+// read past the next package the reader expects, or a status whose newest
+// package is past the last one it knew, means reads were made off the line:
+// they are caught up as after a lost line. So that the last of them do not
+// wait for a next runner, a quiet line asks the terminal for its status once
+// every QuietStatusMs; its answer also asks again for an owed read whose
+// answer was lost on the line. Reads are registered in package order: a
+// read that comes while reads before it are owed waits for them, though
+// never longer than HeldReadMs after the catch-up last moved on.
 class ctlEmitCardReader : public QObject {
     Q_OBJECT
 public:
     static constexpr int PreviousSessionCount = 7;
     // A status owed since the line opened is asked again this often.
     static constexpr int StatusRetryMs = 2000;
+    // A line from which no message came for this long is asked for the
+    // terminal's status, so reads made off the line are caught up soon after
+    // the cable is back.
+    static constexpr int QuietStatusMs = 5000;
+    // A read held behind owed reads is registered anyway once the catch-up
+    // has not moved on for this long: an answer lost on the line must not
+    // keep a runner's read back.
+    static constexpr int HeldReadMs = 3000;
 
     explicit ctlEmitCardReader(QObject* parent = nullptr);
     // Closes an open port without raising Disconnected: whoever listened
@@ -109,9 +127,11 @@ public:
     bool isWaitingForStatus() const { return m_statusRetry.isActive(); }
     // The status asked again now, as a period of the retry would ask it.
     void askStatusAgainNow();
-    // The steady clock of the reading unit's silences and repeat rule and of
-    // the status retry.
+    // The steady clock of the reading unit's silences and repeat rule, of
+    // the status retry, the quiet line's status and the held reads.
     void setLineClock(LineClock* clock);
+    // Real-time reads waiting for reads owed from before them.
+    int heldReadCount() const { return int(m_heldReads.size()); }
 
 signals:
     void Connecting();
@@ -192,6 +212,21 @@ private:
     bool resumeReturningTerminal(qint32 terminalId);
     void startAskingStatus();
     void stopAskingStatus();
+    // The terminal on the line gave a read or a status past the newest
+    // package known of it: the reads between were made off the line.
+    void beginSilentCatchUp();
+    // The quiet line's status is due QuietStatusMs after the last message.
+    void restartQuietWatch();
+    void onQuietLine();
+    // A read of the terminal on the line is registered now, or held while a
+    // read before it is owed or the catch-up waits for the status.
+    void registerRead(const EmitMtrDataPtr& message);
+    bool mustHold(const clsEmitMtrData& read) const;
+    // Registers the held reads that nothing owed comes before, in package
+    // order; all of them when everything is, but those of exceptTerminal.
+    void releaseHeldReads(bool everything = false, qint32 exceptTerminal = -1);
+    // The catch-up did not move on for HeldReadMs: the held reads go now.
+    void giveUpOrder();
     // The catch-up waits for the answer that tells whether the terminal
     // still holds the last read known of it; this answer may be it.
     void checkLastKnownRead(const EmitMtrDataPtr& message);
@@ -246,8 +281,10 @@ private:
     std::deque<Output> m_output;
     bool m_pausing = false;
 
-    // Reads the line may have missed while it was lost: pending from the
-    // loss until the terminal's next status says how far its memory goes.
+    // Reads the line may have missed while it was lost (or while the cable
+    // was out at the terminal's end): pending from the loss, or from the
+    // message that told of it, until the terminal's next status says how
+    // far its memory goes.
     // Requests wait while it is pending: until the status tells which
     // terminal is on the line, none is sent.
     struct CatchUp {
@@ -269,6 +306,9 @@ private:
         bool checked = false;
         bool cleared = false;
     } m_catchUp;
+    // A catch-up reckoned from what is known of the terminal now: the reads
+    // owed are those past the newest package known.
+    CatchUp catchUpFromNow() const;
     // Packages asked for as missed reads whose answer has not come: each is
     // taken as a read once.
     std::vector<quint32> m_missedReads;
@@ -281,6 +321,18 @@ private:
     std::map<qint32, LeftTerminal> m_leftTerminals;
     // Runs while a status is owed: due a period after it was last asked for.
     LineClock::Timer m_statusRetry{[this] { askStatusAgainNow(); }};
+    // Runs while connected to a terminal: due after QuietStatusMs without a
+    // message.
+    LineClock::Timer m_quietWatch{[this] { onQuietLine(); }};
+    // The status asked for by a quiet line has not come yet.
+    bool m_quietAsked = false;
+    // Real-time reads of the terminal on the line that wait for owed reads
+    // from before them, and the wait that lets them go.
+    std::vector<EmitMtrDataPtr> m_heldReads;
+    LineClock::Timer m_heldRelease{[this] { giveUpOrder(); }};
+    // Reads wait for owed ones before them; not after a catch-up stalled,
+    // until the next one begins.
+    bool m_keepOrder = true;
     quint64 m_lastSearchId = 0;
 
     struct SessionSearch {

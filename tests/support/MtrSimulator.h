@@ -73,6 +73,8 @@ public:
     // With automatic answers off, history requests wait until answerNext().
     void setAutoAnswer(bool on) { m_autoAnswer = on; }
     bool answerNext();
+    // The answers to the requests waiting are lost on the line.
+    void dropWaiting() { m_waiting.clear(); }
     int waitingRequests() const { return int(m_waiting.size()); }
     // The most history requests that were ever waiting at once.
     int mostWaiting() const { return m_mostWaiting; }

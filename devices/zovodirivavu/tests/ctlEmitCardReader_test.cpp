@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -1521,6 +1522,291 @@ TEST_F(ReaderTest, ATerminalThatComesBackRegistersOnlyTheReadsItOwes)
     }
 }
 
+namespace {
+
+// Where terminal A is while its cable is out at its own end: the adapter
+// stays in the PC and its port open, so the reader sees no loss.
+enum class Away {
+    // Nothing behind the adapter.
+    Alone,
+    // A spare that reads nothing plugged in behind the open line for less
+    // than a quiet period, so it never says a word.
+    SilentSpare,
+    // The same spare left there long enough to be asked for its status.
+    SpareAsked,
+};
+
+const char* nameOf(Away away)
+{
+    switch (away) {
+    case Away::Alone:
+        return "nothing behind the adapter";
+    case Away::SilentSpare:
+        return "a silent spare behind the open line";
+    case Away::SpareAsked:
+        return "a spare behind the open line, asked";
+    }
+    return "";
+}
+
+// The three shapes of a terminal's answers from memory.
+struct AnswerShape {
+    const char* name;
+    bool keepsHeadSum;
+    bool bare;
+};
+const AnswerShape AnswerShapes[] = {
+    {"head sum 0", false, false}, {"head sum kept", true, false}, {"bare", false, true}};
+
+} // namespace
+
+// The cable comes out between terminal A and its USB adapter while runners
+// keep finishing: A reads 0, 1 or 3 of them off the line, then the cable is
+// pushed back, with or without a runner after them. Whatever was behind the
+// open port meanwhile, every read of today is registered exactly once and
+// in package order, none of the morning's reads A held before the connect
+// nor any of the spare's; with no runner after them, within 15 seconds of
+// the line clock from the cable's return. Runs in every shape of answers
+// from memory.
+TEST_F(ReaderTest, ReadsMadeWhileTheCableWasOutAtTheTerminalsEndAreRegisteredOnceInPackageOrder)
+{
+    for (const AnswerShape& shape : AnswerShapes) {
+        for (const Away away : {Away::Alone, Away::SilentSpare, Away::SpareAsked}) {
+            for (const int offLine : {0, 1, 3}) {
+                for (const bool runnerAfter : {true, false}) {
+                    SCOPED_TRACE(QStringLiteral("%1, answers %2, %3 read off the line, %4")
+                                     .arg(QLatin1String(nameOf(away)), QLatin1String(shape.name))
+                                     .arg(offLine)
+                                     .arg(runnerAfter ? "a runner after" : "no runner after")
+                                     .toStdString());
+                    pty = std::make_unique<PseudoTerminal>();
+                    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
+                    MtrSimulator terminal(*pty);
+                    terminal.setHistoryKeepsHeadSum(shape.keepsHeadSum);
+                    terminal.setHistoryBare(shape.bare);
+                    for (int n = 1; n <= 5; ++n) {
+                        MtrMessages::DataMessage morning = punchOf(710000 + n);
+                        morning.package = quint32(n);
+                        morning.stamp = {26, 5, 3, 8, 10 * n, 0, 0};
+                        terminal.store(morning);
+                    }
+                    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+                    MtrSimulator spare(*pty);
+                    spare.plugInto(nullptr);
+                    spare.setTerminalId(90);
+                    spare.setHistoryKeepsHeadSum(shape.keepsHeadSum);
+                    spare.setHistoryBare(shape.bare);
+                    spare.storeRange(1, 40, {25, 10, 12, 9, 0, 0, 0});
+
+                    LineClock clock;
+                    clock.setManual(true);
+                    ctlEmitCardReader fresh;
+                    fresh.setLineClock(&clock);
+                    fresh.setComPort(ComNumber);
+                    fresh.setHardwareType(mehtMtr);
+                    EmitEventLog events(&fresh);
+                    QList<int> punched;
+                    int nextCard = 730001;
+                    const auto punch = [&](int count) {
+                        for (int i = 0; i < count; ++i) {
+                            punched << nextCard;
+                            terminal.punch(punchOf(nextCard++));
+                        }
+                    };
+                    const auto allIn = [&] { return registeredCards(events) == punched; };
+                    // Moves the line clock on a second at a time; a status
+                    // asked meanwhile is answered before the clock moves
+                    // again.
+                    const auto pass = [&](int seconds, const std::function<bool()>& done) {
+                        for (int second = 0; second < seconds && !done(); ++second) {
+                            const qsizetype asked = terminal.commands().size() + spare.commands().size();
+                            clock.advance(1000);
+                            const auto answered = [&] {
+                                return terminal.commands().size() + spare.commands().size() > asked;
+                            };
+                            if (waitUntil(answered, 50))
+                                waitUntil(done, 2000);
+                        }
+                        return done();
+                    };
+
+                    fresh.Connect();
+                    ASSERT_TRUE(waitUntil([&] { return fresh.LatestStatusMessage() != nullptr; }));
+                    quiet(fresh, events);
+                    punch(2);
+                    ASSERT_TRUE(waitUntil(allIn));
+                    settle();
+
+                    // The cable out at the terminal's end: the port stays open.
+                    terminal.plugInto(nullptr);
+                    if (away != Away::Alone)
+                        spare.plugInto(pty.get());
+                    if (away == Away::SpareAsked) {
+                        clock.advance(ctlEmitCardReader::QuietStatusMs);
+                        ASSERT_TRUE(waitUntil([&] { return !events.only("AnotherTerminalAnswered").isEmpty(); }));
+                        quiet(fresh, events);
+                    } else if (away == Away::Alone) {
+                        // Statuses asked of nobody.
+                        for (int i = 0; i < 2; ++i) {
+                            clock.advance(6000);
+                            settle();
+                        }
+                    }
+                    EXPECT_FALSE(fresh.lineKeeper().isLost());
+                    punch(offLine);
+                    spare.plugInto(nullptr);
+                    terminal.plugInto(pty.get());
+
+                    if (runnerAfter) {
+                        punch(1);
+                        EXPECT_TRUE(waitUntil(allIn)) << registeredCards(events).size() << " registered";
+                    } else {
+                        EXPECT_TRUE(pass(15, allIn)) << "not within 15 s of the cable's return";
+                    }
+                    // Nothing more comes of a further quiet minute.
+                    for (int i = 0; i < 4; ++i) {
+                        clock.advance(15000);
+                        settle();
+                    }
+                    EXPECT_EQ(registeredCards(events), punched);
+                    EXPECT_EQ(fresh.heldReadCount(), 0);
+                    EXPECT_EQ(fresh.RecentPackageNumber(), terminal.recentPackage());
+                    for (const quint32 asked : spare.requestedPackages())
+                        EXPECT_TRUE(asked == 1 || asked == 40) << "a spare's old read asked for: " << asked;
+                }
+            }
+        }
+    }
+}
+
+// Terminals A and B swapped between two stations, each carried over with
+// the cable out at its own end and reading one runner on the way: each
+// station meets the other terminal as at a first connect, so neither
+// registers the read made between them, nor any old read; reads made after
+// the swap reach the station the terminal now stands at, whether a runner
+// comes or the line stays quiet.
+TEST_F(ReaderTest, TerminalsSwappedBetweenTwoStationsAreEachMetAfresh)
+{
+    for (const bool runnerAfter : {true, false}) {
+        SCOPED_TRACE(runnerAfter ? "a runner after the swap" : "a quiet line after the swap");
+        LineClock clock;
+        clock.setManual(true);
+        struct Station {
+            std::unique_ptr<PseudoTerminal> pty = std::make_unique<PseudoTerminal>();
+            ctlEmitCardReader reader;
+            EmitEventLog events{&reader};
+        };
+        Station first;
+        Station second;
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", first.pty->slavePath()).ok());
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM5", second.pty->slavePath()).ok());
+        MtrSimulator terminalA(*first.pty);
+        MtrSimulator terminalB(*second.pty);
+        terminalB.setTerminalId(78);
+        terminalA.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
+        terminalB.storeRange(1, 9, {26, 5, 3, 8, 0, 0, 0});
+        int com = 3;
+        for (Station* station : {&first, &second}) {
+            station->reader.setLineClock(&clock);
+            station->reader.setComPort(com);
+            station->reader.setHardwareType(mehtMtr);
+            station->reader.Connect();
+            ASSERT_TRUE(waitUntil([&] { return station->reader.LatestStatusMessage() != nullptr; }));
+            quiet(station->reader, station->events);
+            com = 5;
+        }
+        terminalA.punch(punchOf(760001));
+        terminalB.punch(punchOf(760002));
+        ASSERT_TRUE(waitUntil([&] { return first.events.cards.size() == 1 && second.events.cards.size() == 1; }));
+
+        terminalA.plugInto(nullptr);
+        terminalB.plugInto(nullptr);
+        terminalA.punch(punchOf(760003));
+        terminalB.punch(punchOf(760004));
+        terminalA.plugInto(second.pty.get());
+        terminalB.plugInto(first.pty.get());
+        QList<int> atFirst{760001};
+        QList<int> atSecond{760002};
+        if (runnerAfter) {
+            terminalA.punch(punchOf(760005));
+            terminalB.punch(punchOf(760006));
+            atFirst << 760006;
+            atSecond << 760005;
+        }
+        for (int second = 0; second < 15; ++second) {
+            clock.advance(1000);
+            settle();
+        }
+        for (Station* station : {&first, &second})
+            quiet(station->reader, station->events);
+        EXPECT_EQ(registeredCards(first.events), atFirst);
+        EXPECT_EQ(registeredCards(second.events), atSecond);
+        EXPECT_EQ(first.events.only("AnotherTerminalAnswered"), QStringList{"AnotherTerminalAnswered 78"});
+        EXPECT_EQ(second.events.only("AnotherTerminalAnswered"), QStringList{"AnotherTerminalAnswered 77"});
+    }
+}
+
+// An owed read whose answer is lost on the line: the read made after it,
+// held behind it, waits no longer than the hold allows on the line clock;
+// the lost read is asked for again once the line has been quiet for a
+// period, and nothing holds a later read back meanwhile.
+TEST_F(MtrTest, AReadHeldBehindAnOwedReadWhoseAnswerIsLostIsRegisteredAfterTheWait)
+{
+    LineClock clock;
+    clock.setManual(true);
+    reader.setLineClock(&clock);
+    mtr.storeRange(1, 5, {26, 5, 3, 9, 0, 0, 0});
+    mtr.setClock({26, 5, 3, 12, 0, 0, 0});
+    connectAndSettle(2);
+    QList<int> punched;
+    int nextCard = 740001;
+    const auto punch = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            punched << nextCard;
+            mtr.punch(punchOf(nextCard++));
+        }
+    };
+    punch(1);
+    ASSERT_TRUE(waitUntil([&] { return log.cards.size() == 1; }));
+
+    mtr.plugInto(nullptr);
+    punch(2);
+    mtr.plugInto(pty.get());
+    mtr.setAutoAnswer(false);
+    punch(1);
+    // The status, then the last read known, then the first owed read: its
+    // answer is lost.
+    ASSERT_TRUE(waitUntil([&] { return mtr.waitingRequests() == 1; }));
+    ASSERT_TRUE(mtr.answerNext());
+    ASSERT_TRUE(waitUntil([&] { return mtr.waitingRequests() == 1; }));
+    EXPECT_EQ(mtr.requestedPackages().constLast(), 7u);
+    mtr.dropWaiting();
+    mtr.setAutoAnswer(true);
+    settle();
+    EXPECT_EQ(registeredCards(log), punched.mid(0, 1));
+    EXPECT_EQ(reader.heldReadCount(), 1);
+
+    clock.advance(ctlEmitCardReader::HeldReadMs - 1);
+    settle();
+    EXPECT_EQ(reader.heldReadCount(), 1) << "not before the wait is over";
+    clock.advance(1);
+    EXPECT_EQ(reader.heldReadCount(), 0);
+    EXPECT_EQ(registeredCards(log), (QList<int>{punched[0], punched[3]}));
+
+    punch(1);
+    ASSERT_TRUE(waitUntil([&] { return log.cards.size() == 3; }));
+    settle();
+    EXPECT_EQ(reader.heldReadCount(), 0);
+    clock.advance(ctlEmitCardReader::QuietStatusMs);
+    ASSERT_TRUE(waitUntil([&] { return log.cards.size() == 5; }));
+    quiet(reader, log);
+    // Each once; the order was given up with the lost answer.
+    QList<int> registered = registeredCards(log);
+    EXPECT_EQ(registered.mid(0, 3), (QList<int>{punched[0], punched[3], punched[4]}));
+    std::sort(registered.begin(), registered.end());
+    EXPECT_EQ(registered, punched);
+}
+
 // The adapter's port opened before the terminal is attached to it: the
 // status asked as the line opened goes nowhere. It is asked again every
 // period of the retry on the line clock until the terminal answers, and no
@@ -1556,9 +1842,16 @@ TEST_F(ReaderTest, AFirstConnectBeforeTheTerminalIsAttachedAsksForTheStatusUntil
     EXPECT_FALSE(reader.isWaitingForStatus());
     settle();
     const qsizetype statusesAsked = terminal.commands().count("ST");
-    clock.advance(10 * ctlEmitCardReader::StatusRetryMs);
+    clock.advance(ctlEmitCardReader::QuietStatusMs - 1);
     settle();
-    EXPECT_EQ(terminal.commands().count("ST"), statusesAsked) << "nothing more once the status came";
+    EXPECT_EQ(terminal.commands().count("ST"), statusesAsked) << "no retry once the status came";
+    // A quiet line asks once a quiet period, and only then.
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return terminal.commands().count("ST") == statusesAsked + 1; }));
+    settle();
+    clock.advance(ctlEmitCardReader::QuietStatusMs - 1);
+    settle();
+    EXPECT_EQ(terminal.commands().count("ST"), statusesAsked + 1);
 
     EXPECT_TRUE(reader.SearchSession(0));
     ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 1; }));

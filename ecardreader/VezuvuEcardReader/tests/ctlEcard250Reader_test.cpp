@@ -3,6 +3,7 @@
 #include <ecardreader/readers/ctlEcard250Reader.h>
 #include <platform/serial/SerialLineKeeper.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <system/network/LineClock.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/Emit250Lays.h>
 #include <tests/support/Emit250Unit.h>
@@ -261,6 +262,63 @@ TEST_F(ctlEcard250ReaderTest, ARepluggedTerminalWithBareAnswersGivesOnlyItsNewRe
             cards << event.at(0).value<EmitCardDataPtr>()->CardNumber();
         EXPECT_EQ(cards, punched);
     }
+}
+
+// The cable out between the terminal and its adapter at a finish: the port
+// stays open, the status line still says connected, and the terminal reads
+// three runners meanwhile. Once the cable is pushed back, with no runner
+// after them, the station gets each of them once and in the order they were
+// read, within 15 seconds of the line clock; none of the morning's reads.
+TEST_F(ctlEcard250ReaderTest, ReadsMadeWhileTheCableWasOutAtTheTerminalsEndReachTheStationOnce)
+{
+    SerialCable cable;
+    ASSERT_NO_FATAL_FAILURE(readTerminalBehind(cable));
+    LineClock clock;
+    clock.setManual(true);
+    m_reader->ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&clock);
+    QSignalSpy got(m_reader.get(), &ctlEcard250Reader::GotCardData);
+    QSignalSpy statuses(m_reader.get(), &ctlEcard250Reader::GotMtrStatusMessage);
+    MtrSimulator terminal(cable.device());
+    terminal.setHistoryBare(true);
+    terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
+    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    QList<int> punched;
+    const auto punch = [&](int card) {
+        MtrMessages::DataMessage read;
+        read.card = card;
+        read.slot(1, 0, 0).slot(2, 31, card % 500);
+        punched << card;
+        terminal.punch(read);
+    };
+    const auto cards = [&] {
+        QList<int> numbers;
+        for (const QList<QVariant>& event : std::as_const(got))
+            numbers << event.at(0).value<EmitCardDataPtr>()->CardNumber();
+        return numbers;
+    };
+    m_reader->button()->click();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return statuses.count() == 1; }));
+    settle();
+    punch(720001);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == 1; }));
+
+    terminal.plugInto(nullptr);
+    for (int card = 720002; card <= 720004; ++card)
+        punch(card);
+    clock.advance(8000);
+    settle();
+    EXPECT_EQ(m_reader->statusLine()->text(), "○ 接続しました");
+    terminal.plugInto(&cable.device());
+    for (int second = 0; second < 15 && cards() != punched; ++second) {
+        const qsizetype asked = terminal.commands().size();
+        clock.advance(1000);
+        if (waitUntil([&] { return terminal.commands().size() > asked; }, 50))
+            waitUntil([&] { return cards() == punched; }, 2000);
+    }
+    EXPECT_EQ(cards(), punched);
+    clock.advance(60000);
+    settle();
+    EXPECT_EQ(cards(), punched);
 }
 
 TEST_F(ctlEcard250ReaderTest, APortThatCannotOpenShowsTheFailureAndFreesTheChoices)

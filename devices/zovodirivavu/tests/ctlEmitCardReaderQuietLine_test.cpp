@@ -1,0 +1,217 @@
+#include "EmitEventLog.h"
+#include "ctlEmitCardReader_p.h"
+
+#include <platform/clock/ProgramClock.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <system/network/LineClock.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/MtrSimulator.h>
+#include <tests/support/PseudoTerminal.h>
+
+#include <gtest/gtest.h>
+
+#ifdef VEZUVU_MTR_READER_BEFORE
+#include "ctlEmitCardReader_pBase.h"
+#endif
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// One step of an event day at a finish with an MTR terminal behind an open
+// port: runners read on the line, a quiet spell, or the cable out at the
+// terminal's own end while some runners are read off the line.
+struct DayStep {
+    enum Kind { Runners, Quiet, CableOut } kind = Runners;
+    int count = 0;
+    // Seconds the line clock moves while nothing comes (Quiet), or while
+    // the cable is out (CableOut).
+    int seconds = 0;
+};
+
+// Steps of one day, drawn from the seed: always ending with a quiet spell
+// long enough for the station to hear from the terminal.
+std::vector<DayStep> eventDay(std::mt19937& random, bool offLine)
+{
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<DayStep> day;
+    for (int n = pick(3, 7); n > 0; --n) {
+        switch (pick(0, offLine ? 2 : 1)) {
+        case 0:
+            day.push_back({DayStep::Runners, pick(1, 3), 0});
+            break;
+        case 1:
+            day.push_back({DayStep::Quiet, 0, pick(1, 12)});
+            break;
+        default:
+            day.push_back({DayStep::CableOut, pick(0, 3), pick(0, 12)});
+            break;
+        }
+    }
+    day.push_back({DayStep::Quiet, 0, 20});
+    return day;
+}
+
+const QDateTime QuietPcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
+
+// A reader of one rule on its own pseudo-terminal, with its own terminal
+// holding the morning's reads, on a line clock the day moves.
+template <class Reader>
+struct Finish {
+    explicit Finish(int com)
+    {
+        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), pty.slavePath()).ok());
+        for (int n = 1; n <= 5; ++n) {
+            MtrMessages::DataMessage morning;
+            morning.package = quint32(n);
+            morning.card = 710000 + n;
+            morning.stamp = {26, 5, 3, 8, 10 * n, 0, 0};
+            morning.slot(1, 0, 0).slot(2, 31, 300 + n);
+            terminal.store(morning);
+        }
+        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+        clock.setManual(true);
+        reader.setLineClock(&clock);
+        reader.setComPort(com);
+        reader.setHardwareType(mehtMtr);
+    }
+
+    QList<int> registered() const
+    {
+        QList<int> cards;
+        for (const EmitCardDataPtr& card : events.cards)
+            cards << card->CardNumber();
+        return cards;
+    }
+
+    PseudoTerminal pty;
+    MtrSimulator terminal{pty};
+    LineClock clock;
+    Reader reader;
+    EmitEventLog events{&reader};
+};
+
+// Whether every card of part comes in whole, in the same order.
+bool inOrderWithin(const QList<int>& part, const QList<int>& whole)
+{
+    qsizetype at = 0;
+    for (const int card : part) {
+        at = whole.indexOf(card, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+} // namespace
+
+#ifdef VEZUVU_MTR_READER_BEFORE
+
+// The reader before a quiet line asked for the terminal's status, and the
+// reader now, each on its own terminal, run through the same event days.
+// Now every read of the day is registered once in package order, those
+// made while the cable was out at the terminal's end too; before, what was
+// registered was right but those were lost. On a day with no read off the
+// line both register the same reads, and the reader now asks for a status
+// no more often than the old one did plus once for each quiet spell.
+TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsLost)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return QuietPcNow; });
+    std::mt19937 random(20261217);
+    int oldLost = 0;
+    for (int round = 0; round < 16; ++round) {
+        const bool offLine = round % 4 != 0;
+        const std::vector<DayStep> day = eventDay(random, offLine);
+        SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
+
+        Finish<ctlEmitCardReaderBase> before(3);
+        Finish<ctlEmitCardReader> now(4);
+        QList<int> punched;
+        int spells = 0;
+        int nextCard = 750001 + 100 * round;
+        const auto both = [&](const auto& act) {
+            act(before);
+            act(now);
+        };
+        // Every request answered: a status asked now comes back last.
+        const auto settled = [&](auto& finish) {
+            const qsizetype statuses = finish.events.statuses.size();
+            finish.reader.RequestStatus();
+            EXPECT_TRUE(waitUntil([&] { return finish.events.statuses.size() > statuses; }));
+            settle();
+        };
+        const auto punch = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                MtrMessages::DataMessage read;
+                read.card = nextCard;
+                read.slot(1, 0, 0).slot(2, 31, 100 + nextCard % 500);
+                punched << nextCard++;
+                both([&](auto& finish) { finish.terminal.punch(read); });
+            }
+        };
+        // The line clock moves only once a catch-up under way has taken
+        // the reads it held back, as it would in the time a clock takes.
+        const auto pass = [&](int seconds) {
+            if (seconds == 0)
+                return;
+            EXPECT_TRUE(waitUntil([&] { return now.reader.heldReadCount() == 0; }));
+            ++spells;
+            both([&](auto& finish) { finish.clock.advance(1000 * seconds); });
+            settle();
+        };
+
+        both([&](auto& finish) { finish.reader.Connect(); });
+        both([&](auto& finish) {
+            EXPECT_TRUE(waitUntil([&] { return finish.reader.LatestStatusMessage() != nullptr; }));
+        });
+        both(settled);
+
+        for (const DayStep& step : day) {
+            switch (step.kind) {
+            case DayStep::Runners: {
+                const qsizetype oldBefore = before.events.cards.size();
+                punch(step.count);
+                EXPECT_TRUE(waitUntil([&] { return before.events.cards.size() == oldBefore + step.count; }));
+                settle();
+                break;
+            }
+            case DayStep::Quiet:
+                pass(step.seconds);
+                break;
+            case DayStep::CableOut:
+                // A catch-up under way ends before the cable comes out, as
+                // it would in the seconds a runner takes to come by.
+                settled(now);
+                both([&](auto& finish) { finish.terminal.plugInto(nullptr); });
+                punch(step.count);
+                pass(step.seconds);
+                both([&](auto& finish) { finish.terminal.plugInto(&finish.pty); });
+                break;
+            }
+        }
+        EXPECT_TRUE(waitUntil([&] { return now.events.cards.size() == punched.size(); }));
+        const qsizetype askedBefore = before.terminal.commands().count("ST");
+        const qsizetype askedNow = now.terminal.commands().count("ST");
+        both(settled);
+
+        const QList<int> old = before.registered();
+        EXPECT_EQ(now.registered(), punched);
+        EXPECT_TRUE(inOrderWithin(old, now.registered())) << "a read the old rule registered is missing now";
+        oldLost += int(punched.size() - old.size());
+        if (!offLine) {
+            EXPECT_EQ(old, now.registered());
+            EXPECT_GE(askedNow, askedBefore);
+            EXPECT_LE(askedNow - askedBefore, spells) << "a status asked on a busy line";
+        }
+    }
+    ProgramClock::setSystemTimeSource({});
+    // The days with reads off the line are the fault the new rule mends.
+    EXPECT_GT(oldLost, 0);
+}
+
+#endif
