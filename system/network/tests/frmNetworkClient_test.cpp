@@ -174,6 +174,64 @@ TEST(ClientConnect, ALoginLetGoWhileItWaitsIsTriedAgainByItself)
     EXPECT_FALSE(server.hasPendingConnections());
 }
 
+// The server lets the link go because every slot holds a station, and says
+// so as it closes the link: the program says why, tries again by itself
+// once the seconds the server gave have passed on its clock (not before),
+// and joins on that link; its windows never hear that the line went down,
+// nor is an error shown. The notice is heard whether the close comes with
+// it or after the program read it.
+TEST(ClientConnect, AProgramRefusedForAFullTableIsToldWhyAndTriesAgainByItself)
+{
+    for (const bool closedWithTheNotice : {true, false}) {
+        SCOPED_TRACE(closedWithTheNotice ? "closed with the notice" : "closed after it was read");
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        LoopbackClient station(server.serverPort());
+        station.client().Connect(QStringLiteral("127.0.0.1,secret"));
+        QByteArray bytes;
+        QTcpSocket* link = nullptr;
+        const auto nextLink = [&] {
+            bytes.clear();
+            link = LineTest::waitUntil([&] { return server.hasPendingConnections(); }, 2000)
+                       ? server.nextPendingConnection()
+                       : nullptr;
+            return link != nullptr;
+        };
+        const auto sent = [&](const QString& command) {
+            return LineTest::waitUntil([&] {
+                bytes += link->readAll();
+                return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2).contains(command);
+            });
+        };
+        ASSERT_TRUE(nextLink());
+        ASSERT_TRUE(sent(QStringLiteral("RequestInitDataSize:")));
+        link->write(RawLineClient::encode(QStringLiteral("ServerFull:3")));
+        if (closedWithTheNotice) {
+            link->disconnectFromHost();
+        } else {
+            ASSERT_TRUE(LineTest::waitUntil([&] { return station.events.count("StatusChange:LoginWait=") == 1; }));
+            link->abort();
+        }
+        ASSERT_TRUE(LineTest::waitUntil([&] { return station.events.count("StatusChange:LoginWait=") == 1; }));
+        EXPECT_TRUE(station.events.matching("StatusChange:LoginWait=").front().contains(QString::fromUtf8("上限")))
+            << station.events.matching("StatusChange:LoginWait=").front().toStdString();
+        settle();
+        EXPECT_FALSE(server.hasPendingConnections()) << "it tried again before the seconds it was given";
+        LineTest::clock().advance(2999);
+        settle();
+        EXPECT_FALSE(server.hasPendingConnections()) << "it tried again before the seconds it was given";
+        LineTest::clock().advance(1);
+        ASSERT_TRUE(nextLink()) << "the program did not try again";
+        ASSERT_TRUE(sent(QStringLiteral("RequestInitDataSize:")));
+        link->write(RawLineClient::encode(QStringLiteral("InitDataSize:0")));
+        ASSERT_TRUE(sent(QStringLiteral("ClientType:")));
+        link->write(RawLineClient::encode(QStringLiteral("InitDataFinish:")));
+        ASSERT_TRUE(LineTest::waitUntil([&] { return station.client().Connected(); }));
+        EXPECT_EQ(station.events.count("NetworkDisconnect"), 0);
+        EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join('\n').toStdString();
+    }
+}
+
 TEST_F(ClientLine, JoiningRaisesTheArrivalsInOrder)
 {
     start("pw");
