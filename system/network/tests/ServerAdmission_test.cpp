@@ -8,6 +8,7 @@
 #include <tests/support/RawLinks.h>
 
 #include <QCoreApplication>
+#include <QTcpSocket>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -101,6 +102,53 @@ private:
     quint16 m_port;
     std::vector<Part> m_parts;
     std::vector<Link> m_links;
+};
+
+// Every let-go a station of the real client library meets before it has
+// joined, as its operator would see it: each close of its link to the
+// server, whoever closed it (the program's own retry hides the close from
+// its windows, not from its link), each notice that it connects again by
+// itself, and each NetworkDisconnect.
+class LetGos {
+public:
+    explicit LetGos(LoopbackClient& station)
+        : m_station(station)
+    {
+        QTcpSocket* link = station.client().findChild<QTcpSocket*>();
+        EXPECT_TRUE(link) << "the client library keeps its link as a socket of its own";
+        if (link)
+            QObject::connect(link, &QAbstractSocket::disconnected, &m_context, [this] {
+                if (!m_joined)
+                    ++m_closed;
+            });
+        QObject::connect(&station.events.receiver(), &clsNetworkEventReceiver::NetworkConnect, &m_context,
+                         [this] { m_joined = true; });
+    }
+
+    int count() const { return m_closed + retryNotices() + int(m_station.events.count("NetworkDisconnect")); }
+    std::string what() const
+    {
+        return QStringLiteral("links closed %1, retry notices %2, NetworkDisconnect %3")
+            .arg(m_closed)
+            .arg(retryNotices())
+            .arg(m_station.events.count("NetworkDisconnect"))
+            .toStdString();
+    }
+
+private:
+    int retryNotices() const
+    {
+        // The notice that a login waits its turn says it connects when the
+        // turn comes; those of a let-go say it connects again.
+        return int(m_station.events.matching("StatusChange:LoginWait=")
+                       .filter(QString::fromUtf8("接続し直"))
+                       .size());
+    }
+
+    LoopbackClient& m_station;
+    QObject m_context;
+    int m_closed = 0;
+    bool m_joined = false;
 };
 
 class ServerAdmission : public ServerLine {
@@ -557,6 +605,7 @@ TEST_F(ServerAdmission, StationsBesideAMistypingNeighbourAreToldTheyWaitAndJoin)
     // The operator's console, started again for every try.
     std::vector<std::unique_ptr<LoopbackClient>> tries;
     std::vector<std::unique_ptr<LoopbackClient>> stations;
+    std::vector<std::unique_ptr<LetGos>> letGos;
     std::vector<qint64> joinedAt(Stations, -1);
     qint64 time = 0;
     const auto allJoined = [&] {
@@ -576,6 +625,7 @@ TEST_F(ServerAdmission, StationsBesideAMistypingNeighbourAreToldTheyWaitAndJoin)
             for (int i = 0; i < Stations; ++i) {
                 stations.push_back(std::make_unique<LoopbackClient>(
                     line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA, QStringLiteral("Station%1").arg(i)));
+                letGos.push_back(std::make_unique<LetGos>(*stations.back()));
                 stations.back()->client().Connect(QStringLiteral("127.0.0.1,secret"));
             }
         }
@@ -590,7 +640,7 @@ TEST_F(ServerAdmission, StationsBesideAMistypingNeighbourAreToldTheyWaitAndJoin)
         const LoopbackClient& station = *stations[size_t(i)];
         EXPECT_GE(joinedAt[size_t(i)], 0) << "never joined";
         EXPECT_LE(joinedAt[size_t(i)], MistypingMs + JoinWithinMs);
-        EXPECT_EQ(station.events.count("NetworkDisconnect"), 0) << "cut while it waited";
+        EXPECT_EQ(letGos[size_t(i)]->count(), 0) << "let go while it waited: " << letGos[size_t(i)]->what();
         EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join("\n").toStdString();
         // Its login came while the address was slowed down: it was told why
         // it waits, before it joined.
@@ -616,6 +666,7 @@ TEST_F(ServerAdmission, EveryRightLoginBehindStaleOnesJoinsWithinATurnOfTheLastS
         SCOPED_TRACE(staleConsoles);
         std::vector<std::unique_ptr<LoopbackClient>> stale;
         std::vector<std::unique_ptr<LoopbackClient>> stations;
+        std::vector<std::unique_ptr<LetGos>> letGos;
         for (int i = 0; i < staleConsoles; ++i) {
             stale.push_back(std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
                                                              QStringLiteral("Console%1").arg(i)));
@@ -640,6 +691,7 @@ TEST_F(ServerAdmission, EveryRightLoginBehindStaleOnesJoinsWithinATurnOfTheLastS
             if (time >= StationsComeMs && stations.size() < size_t(Stations)) {
                 stations.push_back(std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
                                                                     QStringLiteral("Station%1").arg(stations.size())));
+                letGos.push_back(std::make_unique<LetGos>(*stations.back()));
                 stations.back()->client().Connect(QStringLiteral("127.0.0.1,secret"));
             }
             time += 1000;
@@ -657,11 +709,12 @@ TEST_F(ServerAdmission, EveryRightLoginBehindStaleOnesJoinsWithinATurnOfTheLastS
             const LoopbackClient& station = *stations[size_t(i)];
             EXPECT_GE(joinedAt[size_t(i)], 0) << "never joined";
             EXPECT_LE(joinedAt[size_t(i)], lastStaleAnswer + PasswordBackoff::MaxDelayMs);
-            EXPECT_EQ(station.events.count("NetworkDisconnect"), 0) << "cut while it waited";
+            EXPECT_EQ(letGos[size_t(i)]->count(), 0) << "let go while it waited: " << letGos[size_t(i)]->what();
             EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join("\n").toStdString();
             EXPECT_GT(station.events.count("StatusChange:LoginWait="), 0);
         }
         // The next row starts on an address nobody is slowing.
+        letGos.clear();
         stations.clear();
         stale.clear();
         ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
@@ -694,6 +747,7 @@ TEST_F(ServerAdmission, AStationAmongSixtyReopeningGuessersIsNeverLetGoAndJoinsO
             guessers.push_back(guess());
         const int guessesBefore = guesses;
         std::unique_ptr<LoopbackClient> station;
+        std::unique_ptr<LetGos> letGos;
         qint64 time = 0;
         qint64 joinedAt = -1;
         bool guesserJoined = false;
@@ -708,6 +762,7 @@ TEST_F(ServerAdmission, AStationAmongSixtyReopeningGuessersIsNeverLetGoAndJoinsO
             if (time == stationComesMs) {
                 station = std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
                                                            QStringLiteral("Station"));
+                letGos = std::make_unique<LetGos>(*station);
                 station->client().Connect(QStringLiteral("127.0.0.1,secret"));
             }
             // The guessing program ends: its links close.
@@ -722,14 +777,137 @@ TEST_F(ServerAdmission, AStationAmongSixtyReopeningGuessersIsNeverLetGoAndJoinsO
         EXPECT_GT(guesses, guessesBefore) << "the guessers were answered and opened again";
         EXPECT_GE(joinedAt, 0) << "never joined";
         EXPECT_LE(joinedAt, GuessingMs + JoinWithinMs);
-        EXPECT_EQ(station->events.count("NetworkDisconnect"), 0) << "let go while it waited";
+        EXPECT_EQ(letGos->count(), 0) << "let go while it waited: " << letGos->what();
         EXPECT_TRUE(station->errors.isEmpty()) << station->errors.join("\n").toStdString();
         EXPECT_GT(station->events.count("StatusChange:LoginWait="), 0);
         guessers.clear();
+        letGos.reset();
         station.reset();
         ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
         LineTest::clock().advance(2 * PasswordBackoff::MaxDelayMs);
     }
+}
+
+// Five addresses behind as many routers each run twelve programs of the
+// real client library that give a wrong password, and again as soon as it
+// is answered: ten of each hold a slot with a login that waits for its
+// address's turn, and every slot is held. A program with the right password
+// on another address, where nothing waits, is not turned away before it
+// speaks and joins in a second or two, in the slot of a waiting guess; so
+// does one on a second such address. Neither is told of a wait nor let go,
+// the guesses go on being answered, and none of them joins.
+TEST_F(ServerAdmission, ARightPasswordOfAnAddressThatWaitsForNothingJoinsATableFullOfWaitingGuesses)
+{
+    start("secret");
+    constexpr int Addresses = 5;
+    constexpr int GuessersEach = 12;
+    std::vector<std::unique_ptr<DelayingProxy>> routers;
+    for (int a = 0; a < Addresses; ++a)
+        routers.push_back(std::make_unique<DelayingProxy>(line.port(), QStringLiteral("127.0.0.%1").arg(2 + a), 0,
+                                                          LineTest::clock()));
+    int guesses = 0;
+    const auto guess = [&](int router) {
+        auto guesser = std::make_unique<LoopbackClient>(routers[size_t(router)]->port(),
+                                                        VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
+                                                        QStringLiteral("Guesser%1").arg(guesses));
+        guesser->client().Connect(QStringLiteral("127.0.0.1,guess%1").arg(guesses++));
+        return guesser;
+    };
+    std::vector<std::pair<int, std::unique_ptr<LoopbackClient>>> guessers;
+    for (int a = 0; a < Addresses; ++a)
+        for (int i = 0; i < GuessersEach; ++i)
+            guessers.emplace_back(a, guess(a));
+    bool guesserJoined = false;
+    const auto guessAgain = [&] {
+        for (auto& [router, guesser] : guessers) {
+            guesserJoined = guesserJoined || guesser->client().Connected();
+            if (guesser->events.count("NetworkDisconnect") > 0)
+                guesser = guess(router);
+        }
+    };
+    const auto heldByGuesses = [&] {
+        if (server().ClientCount() < MainLine::MaxClientSlots)
+            return false;
+        for (qint32 i = 1; i <= MainLine::MaxClientSlots; ++i)
+            if (server().passwordAccepted(i))
+                return false;
+        return true;
+    };
+    // Past the handshake limit, what holds a slot is a login held for its
+    // address's turn.
+    stepClock(SlotTable::HandshakeLimitMs + 5000, guessAgain);
+    ASSERT_TRUE(LineTest::waitUntil(heldByGuesses, 2000)) << server().ClientCount() << " slots held";
+
+    for (const char* address : {"127.0.0.8", "127.0.0.9"}) {
+        SCOPED_TRACE(address);
+        const int guessesBefore = guesses;
+        DelayingProxy router(line.port(), QString::fromLatin1(address), 0, LineTest::clock());
+        LoopbackClient station(router.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA, QStringLiteral("Chat"));
+        LetGos letGos(station);
+        station.client().Connect(QStringLiteral("127.0.0.1,secret"));
+        qint64 waited = 0;
+        for (settle(); !station.client().Connected() && letGos.count() == 0 && waited < 60 * 1000; settle()) {
+            LineTest::clock().advance(100);
+            waited += 100;
+            if (waited % 1000 == 0) {
+                guessAgain();
+                server().CheckSilence();
+            }
+        }
+        EXPECT_TRUE(station.client().Connected()) << "never joined; " << letGos.what();
+        EXPECT_LE(waited, 2000);
+        EXPECT_EQ(letGos.count(), 0) << letGos.what();
+        EXPECT_EQ(station.events.count("StatusChange:LoginWait="), 0) << "its address waits for nothing";
+        EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join("\n").toStdString();
+        // The guessers go on, a turn at a time.
+        stepClock(2 * PasswordBackoff::MaxDelayMs, guessAgain);
+        EXPECT_GT(guesses, guessesBefore) << "the guesses were answered and made again";
+        EXPECT_TRUE(station.client().Connected());
+    }
+    EXPECT_FALSE(guesserJoined);
+}
+
+// Every slot holds a station that logged in. A program of the real client
+// library that comes then, from another address, is told that the server
+// is full and why it does not join, tries again by itself every few
+// seconds while the table stays full, and joins once a station leaves;
+// it never hears that the line went down, nor is an error shown.
+TEST_F(ServerAdmission, AProgramRefusedAtATableOfStationsIsToldWhyAndJoinsOnceOneLeaves)
+{
+    start("secret");
+    for (int i = 0; i < MainLine::MaxClientSlots; ++i)
+        joinStation(VEZUVU_MAINDATA, QStringLiteral("Station%1").arg(i), QString(), QStringLiteral("secret"));
+    ASSERT_EQ(server().ClientCount(), MainLine::MaxClientSlots);
+    DelayingProxy router(line.port(), QStringLiteral("127.0.0.2"), 0, LineTest::clock());
+    LoopbackClient latecomer(router.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA, QStringLiteral("Chat"));
+    latecomer.client().Connect(QStringLiteral("127.0.0.1,secret"));
+    constexpr qint64 FullForMs = 4 * MainLine::FullTableRetrySeconds * 1000;
+    for (qint64 time = 0; time < FullForMs; time += 1000) {
+        settle();
+        LineTest::clock().advance(1000);
+        server().CheckSilence();
+    }
+    settle();
+    EXPECT_FALSE(latecomer.client().Connected());
+    const QStringList notices = latecomer.events.matching("StatusChange:LoginWait=");
+    ASSERT_FALSE(notices.isEmpty()) << "it was not told why it does not join";
+    EXPECT_TRUE(notices.front().contains(QString::fromUtf8("上限"))) << notices.front().toStdString();
+    EXPECT_GE(router.linksOpened(), 4) << "it did not try again by itself";
+    EXPECT_LE(router.linksOpened(), 6) << "it tried again faster than it was told";
+
+    stations.front()->close();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == MainLine::MaxClientSlots - 1; }));
+    const int triesBefore = router.linksOpened();
+    qint64 waited = 0;
+    for (settle(); !latecomer.client().Connected() && waited < 30 * 1000; settle()) {
+        LineTest::clock().advance(100);
+        waited += 100;
+    }
+    EXPECT_TRUE(latecomer.client().Connected()) << "never joined";
+    EXPECT_LE(waited, MainLine::FullTableRetrySeconds * 1000);
+    EXPECT_EQ(router.linksOpened(), triesBefore + 1);
+    EXPECT_EQ(latecomer.events.count("NetworkDisconnect"), 0);
+    EXPECT_TRUE(latecomer.errors.isEmpty()) << latecomer.errors.join("\n").toStdString();
 }
 
 // A neighbour on the station's computer typed a wrong password six times
