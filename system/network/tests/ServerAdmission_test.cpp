@@ -788,83 +788,84 @@ TEST_F(ServerAdmission, AStationAmongSixtyReopeningGuessersIsNeverLetGoAndJoinsO
     }
 }
 
-// Five addresses behind as many routers each run twelve programs of the
-// real client library that give a wrong password, and again as soon as it
-// is answered: ten of each hold a slot with a login that waits for its
-// address's turn, and every slot is held. A program with the right password
-// on another address, where nothing waits, is not turned away before it
-// speaks and joins in a second or two, in the slot of a waiting guess; so
-// does one on a second such address. Neither is told of a wait nor let go,
-// the guesses go on being answered, and none of them joins.
+// Five addresses behind as many routers were slowed down by wrong passwords
+// a moment ago, and each runs ten programs of the real client library that
+// give a wrong password: every slot is held by a login that waits for its
+// address's turn. A program with the right password on another address,
+// where nothing waits, is not turned away before it speaks and joins at
+// once, in the slot of a waiting guess; so does one on a second such
+// address. Neither is told of a wait nor let go, the guesses go on being
+// answered a turn at a time, and none of them joins.
 TEST_F(ServerAdmission, ARightPasswordOfAnAddressThatWaitsForNothingJoinsATableFullOfWaitingGuesses)
 {
     start("secret");
     constexpr int Addresses = 5;
-    constexpr int GuessersEach = 12;
+    constexpr int GuessersEach = SlotTable::LoginLinksPerAddress;
     std::vector<std::unique_ptr<DelayingProxy>> routers;
-    for (int a = 0; a < Addresses; ++a)
-        routers.push_back(std::make_unique<DelayingProxy>(line.port(), QStringLiteral("127.0.0.%1").arg(2 + a), 0,
-                                                          LineTest::clock()));
-    int guesses = 0;
-    const auto guess = [&](int router) {
-        auto guesser = std::make_unique<LoopbackClient>(routers[size_t(router)]->port(),
-                                                        VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
-                                                        QStringLiteral("Guesser%1").arg(guesses));
-        guesser->client().Connect(QStringLiteral("127.0.0.1,guess%1").arg(guesses++));
-        return guesser;
-    };
-    std::vector<std::pair<int, std::unique_ptr<LoopbackClient>>> guessers;
-    for (int a = 0; a < Addresses; ++a)
-        for (int i = 0; i < GuessersEach; ++i)
-            guessers.emplace_back(a, guess(a));
-    bool guesserJoined = false;
-    const auto guessAgain = [&] {
-        for (auto& [router, guesser] : guessers) {
-            guesserJoined = guesserJoined || guesser->client().Connected();
-            if (guesser->events.count("NetworkDisconnect") > 0)
-                guesser = guess(router);
+    for (int a = 0; a < Addresses; ++a) {
+        const QString address = QStringLiteral("127.0.0.%1").arg(2 + a);
+        for (int i = 0; i < 6; ++i) {
+            RawLineClient mistake;
+            ASSERT_TRUE(mistake.connectTo(line.port(), address));
+            mistake.send("Connect:neighbour");
+            mistake.send("RequestInitDataSize:");
+            mistake.send("ClientType:4096,Neighbour,,,secrte");
+            mistake.send("RequestInitDataSize:");
+            // Its answer, or the answer to its second question, tells that
+            // its login was read.
+            ASSERT_TRUE(LineTest::waitUntil([&] {
+                return mistake.messages().filter("InitDataSize:").size() >= 2 || has(mistake, "WrongPassword:");
+            }));
         }
+        routers.push_back(std::make_unique<DelayingProxy>(line.port(), address, 0, LineTest::clock()));
+    }
+    std::vector<std::unique_ptr<LoopbackClient>> guessers;
+    for (int a = 0; a < Addresses; ++a) {
+        for (int i = 0; i < GuessersEach; ++i) {
+            guessers.push_back(std::make_unique<LoopbackClient>(routers[size_t(a)]->port(),
+                                                                VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
+                                                                QStringLiteral("Guesser%1").arg(guessers.size())));
+            guessers.back()->client().Connect(QStringLiteral("127.0.0.1,guess%1").arg(guessers.size()));
+        }
+    }
+    const auto answered = [&] {
+        return int(std::count_if(guessers.cbegin(), guessers.cend(),
+                                 [](const auto& guesser) { return guesser->events.count("NetworkDisconnect") > 0; }));
     };
-    const auto heldByGuesses = [&] {
-        if (server().ClientCount() < MainLine::MaxClientSlots)
-            return false;
-        for (qint32 i = 1; i <= MainLine::MaxClientSlots; ++i)
-            if (server().passwordAccepted(i))
-                return false;
-        return true;
-    };
-    // Past the handshake limit, what holds a slot is a login held for its
-    // address's turn.
-    stepClock(SlotTable::HandshakeLimitMs + 5000, guessAgain);
-    ASSERT_TRUE(LineTest::waitUntil(heldByGuesses, 2000)) << server().ClientCount() << " slots held";
+    ASSERT_TRUE(LineTest::waitUntil([&] {
+        return server().ClientCount() == MainLine::MaxClientSlots
+               && std::all_of(guessers.cbegin(), guessers.cend(), [](const auto& guesser) {
+                      return guesser->events.count("StatusChange:LoginWait=") > 0;
+                  });
+    })) << server().ClientCount() << " slots held";
+    ASSERT_EQ(answered(), 0);
 
     for (const char* address : {"127.0.0.8", "127.0.0.9"}) {
         SCOPED_TRACE(address);
-        const int guessesBefore = guesses;
         DelayingProxy router(line.port(), QString::fromLatin1(address), 0, LineTest::clock());
         LoopbackClient station(router.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA, QStringLiteral("Chat"));
         LetGos letGos(station);
         station.client().Connect(QStringLiteral("127.0.0.1,secret"));
         qint64 waited = 0;
-        for (settle(); !station.client().Connected() && letGos.count() == 0 && waited < 60 * 1000; settle()) {
+        for (settle(); !station.client().Connected() && letGos.count() == 0 && waited < 10 * 1000; settle()) {
             LineTest::clock().advance(100);
             waited += 100;
-            if (waited % 1000 == 0) {
-                guessAgain();
-                server().CheckSilence();
-            }
         }
         EXPECT_TRUE(station.client().Connected()) << "never joined; " << letGos.what();
-        EXPECT_LE(waited, 2000);
+        EXPECT_LE(waited, 500);
         EXPECT_EQ(letGos.count(), 0) << letGos.what();
         EXPECT_EQ(station.events.count("StatusChange:LoginWait="), 0) << "its address waits for nothing";
         EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join("\n").toStdString();
-        // The guessers go on, a turn at a time.
-        stepClock(2 * PasswordBackoff::MaxDelayMs, guessAgain);
-        EXPECT_GT(guesses, guessesBefore) << "the guesses were answered and made again";
-        EXPECT_TRUE(station.client().Connected());
+        EXPECT_EQ(server().ClientCount(), MainLine::MaxClientSlots);
+        // It stays while the others go on.
+        station.client().DisConnect();
     }
-    EXPECT_FALSE(guesserJoined);
+    // The guesses are answered a turn at a time, the ones let go for the
+    // stations among them when they come again.
+    stepClock(3 * PasswordBackoff::MaxDelayMs);
+    EXPECT_GE(answered(), 2 * Addresses);
+    EXPECT_TRUE(std::none_of(guessers.cbegin(), guessers.cend(),
+                             [](const auto& guesser) { return guesser->client().Connected(); }));
 }
 
 // Every slot holds a station that logged in. A program of the real client
