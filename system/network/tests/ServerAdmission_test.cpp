@@ -125,7 +125,9 @@ public:
                          [this] { m_joined = true; });
     }
 
+    // Zero when the station met no let-go of any kind.
     int count() const { return m_closed + retryNotices() + int(m_station.events.count("NetworkDisconnect")); }
+    int linksClosed() const { return m_closed; }
     std::string what() const
     {
         return QStringLiteral("links closed %1, retry notices %2, NetworkDisconnect %3")
@@ -135,7 +137,6 @@ public:
             .toStdString();
     }
 
-private:
     int retryNotices() const
     {
         // The notice that a login waits its turn says it connects when the
@@ -145,6 +146,7 @@ private:
                        .size());
     }
 
+private:
     LoopbackClient& m_station;
     QObject m_context;
     int m_closed = 0;
@@ -790,12 +792,16 @@ TEST_F(ServerAdmission, AStationAmongSixtyReopeningGuessersIsNeverLetGoAndJoinsO
 
 // Five addresses behind as many routers were slowed down by wrong passwords
 // a moment ago, and each runs ten programs of the real client library that
-// give a wrong password: every slot is held by a login that waits for its
-// address's turn. A program with the right password on another address,
-// where nothing waits, is not turned away before it speaks and joins at
-// once, in the slot of a waiting guess; so does one on a second such
-// address. Neither is told of a wait nor let go, the guesses go on being
-// answered a turn at a time, and none of them joins.
+// give a wrong password, bar the last behind the first router, an honest
+// one: every slot is held by a login that waits for its address's turn. A
+// program with the right password on another address, where nothing
+// waits, is not turned away before it speaks and joins at once, in the
+// slot of a waiting login of the address that has the most; so does one on
+// a second such address. Neither is told of a wait nor let go, the guesses
+// go on being answered a turn at a time, and none of them joins. The
+// honest program, whose slot went to the first, says it connects again,
+// is told it waits its turn, and joins once the guesses of its address
+// ahead of it are answered, never told that the line went down.
 TEST_F(ServerAdmission, ARightPasswordOfAnAddressThatWaitsForNothingJoinsATableFullOfWaitingGuesses)
 {
     start("secret");
@@ -825,9 +831,13 @@ TEST_F(ServerAdmission, ARightPasswordOfAnAddressThatWaitsForNothingJoinsATableF
             guessers.push_back(std::make_unique<LoopbackClient>(routers[size_t(a)]->port(),
                                                                 VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
                                                                 QStringLiteral("Guesser%1").arg(guessers.size())));
-            guessers.back()->client().Connect(QStringLiteral("127.0.0.1,guess%1").arg(guessers.size()));
+            const bool honest = a == 0 && i == GuessersEach - 1;
+            guessers.back()->client().Connect(honest ? QStringLiteral("127.0.0.1,secret")
+                                                     : QStringLiteral("127.0.0.1,guess%1").arg(guessers.size()));
         }
     }
+    LoopbackClient& honest = *guessers[GuessersEach - 1];
+    LetGos honestLetGos(honest);
     const auto answered = [&] {
         return int(std::count_if(guessers.cbegin(), guessers.cend(),
                                  [](const auto& guesser) { return guesser->events.count("NetworkDisconnect") > 0; }));
@@ -840,10 +850,16 @@ TEST_F(ServerAdmission, ARightPasswordOfAnAddressThatWaitsForNothingJoinsATableF
     })) << server().ClientCount() << " slots held";
     ASSERT_EQ(answered(), 0);
 
+    std::vector<std::unique_ptr<DelayingProxy>> stationRouters;
+    std::vector<std::unique_ptr<LoopbackClient>> stations;
     for (const char* address : {"127.0.0.8", "127.0.0.9"}) {
         SCOPED_TRACE(address);
-        DelayingProxy router(line.port(), QString::fromLatin1(address), 0, LineTest::clock());
-        LoopbackClient station(router.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA, QStringLiteral("Chat"));
+        stationRouters.push_back(
+            std::make_unique<DelayingProxy>(line.port(), QString::fromLatin1(address), 0, LineTest::clock()));
+        stations.push_back(std::make_unique<LoopbackClient>(stationRouters.back()->port(),
+                                                            VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
+                                                            QStringLiteral("Chat")));
+        LoopbackClient& station = *stations.back();
         LetGos letGos(station);
         station.client().Connect(QStringLiteral("127.0.0.1,secret"));
         qint64 waited = 0;
@@ -857,15 +873,35 @@ TEST_F(ServerAdmission, ARightPasswordOfAnAddressThatWaitsForNothingJoinsATableF
         EXPECT_EQ(station.events.count("StatusChange:LoginWait="), 0) << "its address waits for nothing";
         EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join("\n").toStdString();
         EXPECT_EQ(server().ClientCount(), MainLine::MaxClientSlots);
-        // It stays while the others go on.
-        station.client().DisConnect();
     }
     // The guesses are answered a turn at a time, the ones let go for the
     // stations among them when they come again.
-    stepClock(3 * PasswordBackoff::MaxDelayMs);
+    constexpr qint64 TurnsMs = (GuessersEach + 1) * PasswordBackoff::MaxDelayMs;
+    qint64 time = 0;
+    qint64 honestJoinedAt = -1;
+    for (settle(); time < TurnsMs + PasswordBackoff::MaxDelayMs; settle()) {
+        if (honestJoinedAt < 0 && honest.client().Connected())
+            honestJoinedAt = time;
+        LineTest::clock().advance(1000);
+        time += 1000;
+        server().CheckSilence();
+    }
     EXPECT_GE(answered(), 2 * Addresses);
-    EXPECT_TRUE(std::none_of(guessers.cbegin(), guessers.cend(),
-                             [](const auto& guesser) { return guesser->client().Connected(); }));
+    EXPECT_EQ(std::count_if(guessers.cbegin(), guessers.cend(),
+                            [](const auto& guesser) { return guesser->client().Connected(); }),
+              honest.client().Connected() ? 1 : 0)
+        << "a guess joined";
+    EXPECT_GE(honestJoinedAt, 0) << "the honest program never joined; " << honestLetGos.what();
+    EXPECT_LE(honestJoinedAt, TurnsMs);
+    EXPECT_TRUE(honest.errors.isEmpty()) << honest.errors.join("\n").toStdString();
+    EXPECT_EQ(honest.events.count("NetworkDisconnect"), 0);
+    // Whenever it waited, it was told why: its slot went to a station, and
+    // its login waits its address's turn again.
+    EXPECT_EQ(honestLetGos.linksClosed(), 1) << honestLetGos.what();
+    EXPECT_EQ(honestLetGos.retryNotices(), 1) << honestLetGos.what();
+    EXPECT_GE(honest.events.matching("StatusChange:LoginWait=").size(), 3);
+    for (const auto& station : stations)
+        EXPECT_TRUE(station->client().Connected());
 }
 
 // Every slot holds a station that logged in. A program of the real client
