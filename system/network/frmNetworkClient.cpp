@@ -235,8 +235,6 @@ void frmNetworkClient::socketClosed()
 {
     if (m_closing)
         return;
-    if (toldWhyItEnds())
-        return;
     if (!m_connected && std::exchange(m_loginWaits, false)) {
         // The server let the login go while it waited for its address's
         // turn: it is tried again at once.
@@ -246,18 +244,6 @@ void frmNetworkClient::socketClosed()
     m_connected = false;
     ResetClientTable();
     m_system.RaiseNetworkDisconnect();
-}
-
-bool frmNetworkClient::toldWhyItEnds()
-{
-    if (m_connected)
-        return false;
-    // What the server said before it closed or reset the link is heard
-    // first: it may say why (a wrong password, a full table), and a close
-    // that came with the words is no line that failed.
-    const quint64 connection = m_connection;
-    dispatchPending(connection);
-    return connection != m_connection;
 }
 
 void frmNetworkClient::tryAgain(const QString& why, qint64 afterMs)
@@ -282,8 +268,6 @@ void frmNetworkClient::socketError(QAbstractSocket::SocketError error)
     // The server closing the connection is reported by the close that
     // follows, without a message.
     if (m_closing || error == QAbstractSocket::RemoteHostClosedError)
-        return;
-    if (toldWhyItEnds())
         return;
     // Qt's own text for an unknown host does not say which host was asked.
     const QString description = error == QAbstractSocket::HostNotFoundError

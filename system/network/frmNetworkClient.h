@@ -78,9 +78,6 @@ private:
     // and connects again by itself after afterMs, its windows still
     // waiting for the event.
     void tryAgain(const QString& why, qint64 afterMs);
-    // Hands out what came before the link closed, while it has not joined;
-    // true when that ended the link (a wrong password, a full table).
-    bool toldWhyItEnds();
     void retryNow();
     void closeOwnSocket();
     void socketConnected();
