@@ -121,14 +121,14 @@ Admission::Record* Admission::giveWay()
         if (record.placed)
             ++held[record.host];
     }
+    const auto more = [&](const QString& a, const QString& b) {
+        return held.value(a) != held.value(b) ? held.value(a) > held.value(b)
+                                              : waitingAll.value(a) > waitingAll.value(b);
+    };
     QString host;
     for (const Record& record : std::as_const(m_links)) {
         if (!record.placed || !waitsForTurn(record.standing))
             continue;
-        const auto more = [&](const QString& a, const QString& b) {
-            return held.value(a) != held.value(b) ? held.value(a) > held.value(b)
-                                                  : waitingAll.value(a) > waitingAll.value(b);
-        };
         if (host.isEmpty() || more(record.host, host))
             host = record.host;
     }
