@@ -8,6 +8,13 @@
 // links of five other addresses greet and stall, opened again when let go;
 // a station of the guessing address logs in among them. Every second the
 // server's periodic check lets go what waited too long.
+//
+// BM_FullTableOfWaitingGuesses: five addresses each keep twelve logins
+// that wait for their address's turn, ten of them in slots, so that every
+// slot is held; a station of another address logs in every second and
+// leaves ten seconds later, and a guess let go for it comes again at once.
+// Each address has a turn every 16 s, whose guess is answered and comes
+// again.
 
 #include "BenchBuilds.h"
 #include "BenchMain.h"
@@ -19,9 +26,12 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 #ifdef VEZUVU_BENCH_BASE_ADMISSION
 #include "AdmissionBase.h"
@@ -47,6 +57,9 @@ struct Crowd {
     qint64 now = 0;
     qint64 moves = 0;
 
+    QSet<QString> guessing{GuessingAddress};
+    QStringList comeBack; // addresses of links turned away at a full table
+
     Crowd()
     {
         table.setLoginLinksPerAddress(10);
@@ -58,8 +71,22 @@ struct Crowd {
         moves += made.evict.size() + made.refuse.size() + made.place.size();
         for (const auto link : made.evict)
             reopen(link);
-        for (const auto& refusal : made.refuse)
-            reopen(refusal.link);
+        for (const auto& refusal : made.refuse) {
+            // Turned away at a full table: the program tries again a second
+            // later, not at once.
+            if (refusal.reason == Table::Reason::AllSlotsInUse)
+                comeBack << addressOf.take(refusal.link);
+            else
+                reopen(refusal.link);
+        }
+    }
+
+    // Opens again what was turned away at a full table the second before.
+    void tryAgain()
+    {
+        for (const QString& address : std::exchange(comeBack, {}))
+            if (!address.isEmpty())
+                open(address, guessing.contains(address));
     }
 
     quint64 open(const QString& address, bool guesses)
@@ -83,15 +110,15 @@ struct Crowd {
         if (address.isEmpty())
             return;
         carryOut(table.leave(link));
-        open(address, address == GuessingAddress);
+        open(address, guessing.contains(address));
     }
 
-    // The turn of the guessing address: its first waiting login placed is
+    // The turn of a guessing address: its first waiting login placed is
     // answered wrong and goes.
-    void turn()
+    void turn(const QString& address = GuessingAddress)
     {
         for (auto it = addressOf.cbegin(); it != addressOf.cend(); ++it) {
-            if (it.value() != GuessingAddress || !table.isPlaced(it.key()))
+            if (it.value() != address || !table.isPlaced(it.key()))
                 continue;
             const quint64 link = it.key();
             table.judged(link, now);
@@ -112,6 +139,7 @@ void runCrowd(benchmark::State& state)
         for (int i = 0; i < Greeters; ++i)
             crowd.open(QStringLiteral("10.0.%1.2").arg(1 + i % 5), false);
         for (crowd.now = 1000; crowd.now <= WindowMs; crowd.now += 1000) {
+            crowd.tryAgain();
             if (crowd.now == 10 * 1000)
                 crowd.open(GuessingAddress, true);
             if (crowd.now % TurnMs == 0)
@@ -122,6 +150,51 @@ void runCrowd(benchmark::State& state)
         benchmark::DoNotOptimize(moves);
     }
     state.counters["moves"] = double(moves);
+}
+
+template <class Table>
+void runFullTable(benchmark::State& state)
+{
+    constexpr int Addresses = 5;
+    constexpr int GuessersEach = 12;
+    constexpr qint64 StationStaysMs = 10 * 1000;
+    qint64 moves = 0;
+    qint64 joined = 0;
+    for (auto _ : state) {
+        Crowd<Table> crowd;
+        crowd.guessing.clear();
+        for (int a = 0; a < Addresses; ++a)
+            crowd.guessing.insert(QStringLiteral("10.0.%1.1").arg(a + 1));
+        for (const QString& address : std::as_const(crowd.guessing))
+            for (int i = 0; i < GuessersEach; ++i)
+                crowd.open(address, true);
+        QList<std::pair<qint64, quint64>> stations; // when each leaves
+        joined = 0;
+        for (crowd.now = 1000; crowd.now <= WindowMs; crowd.now += 1000) {
+            crowd.tryAgain();
+            const quint64 station = ++crowd.next;
+            crowd.carryOut(crowd.table.arrive(station, QStringLiteral("10.1.%1.2").arg(crowd.now / 1000), crowd.now));
+            crowd.carryOut(crowd.table.raise(station, Table::Standing::Talking, crowd.now));
+            crowd.carryOut(crowd.table.raise(station, Table::Standing::Credentialed, crowd.now));
+            if (crowd.table.isPlaced(station)) {
+                ++joined;
+                crowd.carryOut(crowd.table.raise(station, Table::Standing::LoggedIn, crowd.now));
+                stations.append({crowd.now + StationStaysMs, station});
+            } else {
+                crowd.carryOut(crowd.table.leave(station));
+            }
+            while (!stations.isEmpty() && stations.front().first <= crowd.now)
+                crowd.carryOut(crowd.table.leave(stations.takeFirst().second));
+            if (crowd.now % TurnMs == 0)
+                for (const QString& address : std::as_const(crowd.guessing))
+                    crowd.turn(address);
+            crowd.carryOut(crowd.table.expire(crowd.now, HandshakeLimitMs));
+        }
+        moves = crowd.moves;
+        benchmark::DoNotOptimize(moves);
+    }
+    state.counters["moves"] = double(moves);
+    state.counters["stations joined"] = double(joined);
 }
 
 #ifdef VEZUVU_BENCH_BASE_ADMISSION
@@ -143,6 +216,20 @@ void BM_GuessingCrowd(benchmark::State& state)
     runCrowd<Admission>(state);
 }
 BENCHMARK(BM_GuessingCrowd)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond);
+
+void BM_FullTableOfWaitingGuesses(benchmark::State& state)
+{
+    if (!StartBuildRow(state, BaseBuilt))
+        return;
+#ifdef VEZUVU_BENCH_BASE_ADMISSION
+    if (BenchBuild(state.range(0)) == Base) {
+        runFullTable<AdmissionBase>(state);
+        return;
+    }
+#endif
+    runFullTable<Admission>(state);
+}
+BENCHMARK(BM_FullTableOfWaitingGuesses)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

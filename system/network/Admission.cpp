@@ -82,9 +82,10 @@ bool Admission::mayPlace(const Record& record) const
 
 bool Admission::givesWay(const Record& record)
 {
-    // A login that waits as a station's does waits on this end for its
-    // address's turn: it keeps its slot.
-    return record.placed && record.standing < Standing::Waiting;
+    // A link in a slot without the event's password gives it up to one that
+    // has it, a login that waits its address's turn too: the table is no
+    // lock a crowd of guesses may hold against the stations.
+    return record.placed && record.standing < Standing::Credentialed;
 }
 
 bool Admission::anyGivesWay() const
@@ -94,13 +95,49 @@ bool Admission::anyGivesWay() const
 
 Admission::Record* Admission::giveWay()
 {
+    // A link that has sent no login, or one judged wrong, goes first: the
+    // lowest standing, and the first of it, which has held its slot
+    // longest.
     Record* chosen = nullptr;
     for (Record& record : m_links) {
-        if (!givesWay(record))
+        if (!record.placed || record.standing >= Standing::Hurried)
             continue;
-        // The links are in the order they came: the first of the lowest
-        // standing has held its slot longest.
         if (!chosen || record.standing < chosen->standing)
+            chosen = &record;
+    }
+    if (chosen)
+        return chosen;
+    // Only logins that wait for their address's turn hold the slots: the
+    // address that holds the most of them gives one up, which it would
+    // have answered last, so that a neighbourhood of guesses pays for the
+    // station and the addresses that wait little wait no more. Among equal
+    // holdings, the address with more logins waiting behind them.
+    QHash<QString, int> held;
+    QHash<QString, int> waitingAll;
+    for (const Record& record : std::as_const(m_links)) {
+        if (!waitsForTurn(record.standing))
+            continue;
+        ++waitingAll[record.host];
+        if (record.placed)
+            ++held[record.host];
+    }
+    const auto more = [&](const QString& a, const QString& b) {
+        return held.value(a) != held.value(b) ? held.value(a) > held.value(b)
+                                              : waitingAll.value(a) > waitingAll.value(b);
+    };
+    QString host;
+    for (const Record& record : std::as_const(m_links)) {
+        if (!record.placed || !waitsForTurn(record.standing))
+            continue;
+        if (host.isEmpty() || more(record.host, host))
+            host = record.host;
+    }
+    for (Record& record : m_links) {
+        if (!record.placed || !waitsForTurn(record.standing) || record.host != host)
+            continue;
+        // A hurried login before one sent as a station's is; among equals
+        // the one that came last.
+        if (!chosen || record.standing <= chosen->standing)
             chosen = &record;
     }
     return chosen;
@@ -152,7 +189,8 @@ Admission::Moves Admission::arrive(Link link, const QString& address, qint64 now
             return moves;
     }
     moves.add(settle());
-    // Nothing would ever give way: the link is let go at once.
+    // Every slot holds a station past its password: nothing would give
+    // way, and the link is let go at once.
     if (!isPlaced(link) && isFull() && !anyGivesWay()) {
         m_links.removeIf([link](const Record& r) { return r.link == link; });
         moves.refuse << Refusal{link, Reason::AllSlotsInUse};

@@ -36,6 +36,9 @@ public:
         // Sent its login while its address was slowed down: it waits for
         // the address's turn, whatever its password, ahead of links that
         // have not sent theirs yet, so that a later link never puts it off.
+        // At a full table it gives its slot only to a right password of an
+        // address that waits for nothing, and only when no link that sent
+        // less holds one.
         Waiting,
         Credentialed, // sent a login with the event's password
         LoggedIn,     // its owner accepted the password
@@ -153,8 +156,8 @@ private:
     // Hands out what the slots allow now.
     Moves settle();
     // The slot a credentialed link takes when none is free: the lowest
-    // standing below a login that waits its turn, the longest held among
-    // them.
+    // standing below a login, the longest held among them; else a login
+    // that waits its turn, of the address that holds the most of them.
     static bool givesWay(const Record& record);
     Record* giveWay();
     bool mayPlace(const Record& record) const;

@@ -96,7 +96,7 @@ bool isLineCommand(const QString& command)
         C::ChangeData, C::InitDataFinish, C::ConnectingProcessFinished, C::NewClientConnecting,
         C::NewClientConnected, C::ClientDisconnected, C::Message, C::OperationLog, C::PrintResult, C::SyncClock,
         C::ChangeRefreshType, C::Refresh, C::ReConnect, C::RequestData, C::RequestAnswer, C::SendData,
-        C::ReleaseHandle, C::UnlockID, C::UnlockGoalNum, C::ChangeRefused, C::LoginWait,
+        C::ReleaseHandle, C::UnlockID, C::UnlockGoalNum, C::ChangeRefused, C::LoginWait, C::ServerFull,
     };
     for (const QLatin1String& word : words)
         if (command == word)

@@ -85,7 +85,15 @@ inline constexpr QLatin1String ChangeRefused("ChangeRefused");
 // passwords of its neighbours having slowed the address down; the body is
 // the seconds until that turn. An older station ignores it and waits.
 inline constexpr QLatin1String LoginWait("LoginWait");
+// Server to a link it lets go because every slot is held by a station that
+// gave the password; the body is the seconds after which the station tries
+// again. An older station ignores it and sees its line closed.
+inline constexpr QLatin1String ServerFull("ServerFull");
 } // namespace Command
+
+// What a station refused at a full table is told to wait before it tries
+// again: a slot is freed when a station leaves, never by itself.
+inline constexpr int FullTableRetrySeconds = 5;
 
 // True for a command word that one end or the other acts on.
 bool isLineCommand(const QString& command);

@@ -261,9 +261,20 @@ void SlotTable::letGoWaiting(quint64 link, Refusal reason)
     m_waiting.erase(it);
     if (!waiting.socket)
         return;
-    disconnect(waiting.socket, nullptr, this, nullptr);
-    waiting.socket->abort();
-    waiting.socket->deleteLater();
+    const QByteArray notice = reason == Refusal::AllSlotsInUse && m_reading.fullNotice ? m_reading.fullNotice()
+                                                                                      : QByteArray();
+    if (notice.isEmpty()) {
+        disconnect(waiting.socket, nullptr, this, nullptr);
+        waiting.socket->abort();
+        waiting.socket->deleteLater();
+    } else {
+        // What the link sent is taken first: a link closed on bytes it
+        // has not read is reset, and the notice with it.
+        waiting.socket->readAll();
+        waiting.socket->write(notice);
+        waiting.socket->flush();
+        closeSocket(waiting.socket);
+    }
     emit linkRefused(waiting.address, reason);
 }
 

@@ -83,6 +83,10 @@ public:
         // (empty: nothing), so that its station says why it waits rather
         // than seem to hang.
         std::function<QByteArray(const QString& address)> waitNotice;
+        // What a link is told that is let go because every slot is held
+        // (empty: nothing), so that its station says so and tries again
+        // rather than take the line for down.
+        std::function<QByteArray()> fullNotice;
     };
 
     // One station slot. A slot is occupied while its name is not empty.

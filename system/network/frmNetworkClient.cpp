@@ -27,6 +27,11 @@ const QString WrongPasswordText = QStringLiteral("接続認証に失敗しまし
 const QString LoginWaitText = QStringLiteral("同じアドレスからパスワードの誤りが続いたため、接続の順番を待っています。"
                                              "順番が来ると自動的に接続します。");
 const QString LoginRetryText = QStringLiteral("サーバが接続の順番待ちを打ち切ったため、自動的に接続し直しています。");
+const QString ServerFullText = QStringLiteral("サーバの接続数が上限に達しているため、接続できませんでした。"
+                                              "空きができるまで自動的に接続し直します。");
+// How long a station refused at a full table waits at most before it tries
+// again, whatever the server says.
+constexpr qint64 LongestFullTableRetryMs = 60 * 1000;
 
 QString dotted(const QHostAddress& address)
 {
@@ -71,6 +76,7 @@ frmNetworkClient::~frmNetworkClient()
 void frmNetworkClient::setLineClock(LineClock* clock)
 {
     m_clock = clock ? clock : LineClock::steady();
+    m_retry.setClock(m_clock);
 }
 
 // The client table ------------------------------------------------------------
@@ -183,6 +189,7 @@ bool frmNetworkClient::startConnection()
         return false;
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         closeOwnSocket();
+    m_retry.stop();
     ++m_connection;
     m_loginWaits = false;
     m_socket->connectToHost(m_host, quint16(port));
@@ -201,6 +208,7 @@ void frmNetworkClient::DisConnect()
 {
     if (!m_connected)
         return;
+    m_retry.stop();
     m_connected = false;
     closeOwnSocket();
     m_system.RaiseNetworkDisconnect();
@@ -229,22 +237,30 @@ void frmNetworkClient::socketClosed()
         return;
     if (!m_connected && std::exchange(m_loginWaits, false)) {
         // The server let the login go while it waited for its address's
-        // turn: the program connects again by itself, and says so; its
-        // windows go on waiting for the event.
-        ResetClientTable();
-        m_system.RaiseStatusChange(QStringLiteral("LoginWait"), LoginRetryText);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_connected && m_socket->state() == QAbstractSocket::UnconnectedState)
-                    startConnection();
-            },
-            Qt::QueuedConnection);
+        // turn: it is tried again at once.
+        tryAgain(LoginRetryText, 0);
         return;
     }
     m_connected = false;
     ResetClientTable();
     m_system.RaiseNetworkDisconnect();
+}
+
+void frmNetworkClient::tryAgain(const QString& why, qint64 afterMs)
+{
+    closeOwnSocket();
+    m_system.RaiseStatusChange(QStringLiteral("LoginWait"), why);
+    if (afterMs > 0) {
+        m_retry.start(afterMs);
+        return;
+    }
+    QMetaObject::invokeMethod(this, &frmNetworkClient::retryNow, Qt::QueuedConnection);
+}
+
+void frmNetworkClient::retryNow()
+{
+    if (!m_connected && m_socket->state() == QAbstractSocket::UnconnectedState)
+        startConnection();
 }
 
 void frmNetworkClient::socketError(QAbstractSocket::SocketError error)
@@ -409,6 +425,16 @@ void frmNetworkClient::DispatchCommand(qint32 clientIndex, const QString& comman
         // why nothing happens, and the station joins when its turn comes.
         m_loginWaits = fromServer;
         m_system.RaiseStatusChange(QStringLiteral("LoginWait"), LoginWaitText);
+    } else if (command == Command::ServerFull) {
+        // Every slot holds a station: the operator learns why nothing
+        // happens, and the program tries again until one is free.
+        if (!fromServer || m_connected)
+            return;
+        const qint64 seconds = readNumber(body);
+        const qint64 afterMs = seconds > 0 ? std::min(seconds * 1000, LongestFullTableRetryMs)
+                                           : qint64(FullTableRetrySeconds) * 1000;
+        m_loginWaits = false;
+        tryAgain(ServerFullText, afterMs);
     } else if (command == Command::ChangeRefused) {
         // The operator took the change for saved: the window names it, for
         // every program that sends changes, and lists the next ones too.

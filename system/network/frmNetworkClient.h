@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineClock.h"
 #include "MainLineMessage.h"
 #include "RequestBook.h"
 #include "clsNetwork.h"
@@ -13,7 +14,6 @@
 
 #include <array>
 
-class LineClock;
 class QTcpSocket;
 class clsVezuvuNetworkSystem;
 
@@ -74,6 +74,11 @@ private:
     };
 
     bool startConnection();
+    // The server let this link go before the join: the program says why
+    // and connects again by itself after afterMs, its windows still
+    // waiting for the event.
+    void tryAgain(const QString& why, qint64 afterMs);
+    void retryNow();
     void closeOwnSocket();
     void socketConnected();
     void readSocket();
@@ -102,4 +107,6 @@ private:
     qint32 m_tableCount = 0;
     RequestBook m_requests;
     QTimer m_networkTimer;
+    // The next try after a full table, on the line's clock.
+    LineClock::Timer m_retry{[this] { retryNow(); }};
 };

@@ -107,6 +107,10 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
                                  if (!m_started || !m_gate.isSlowed(address))
                                      return QByteArray();
                                  return encodeFrame(frameText(m_gate.waitNotice(address)));
+                             },
+                             [] {
+                                 return encodeFrame(frameText(buildMessage(
+                                     Command::ServerFull, QString::number(FullTableRetrySeconds))));
                              }});
     connect(&m_gate, &LoginGate::due, this, &frmNetworkServer::answerHeldLogins);
     // A long run of relays does not hold back what waits for other stations;

@@ -2,6 +2,10 @@
 
 #include <QRandomGenerator>
 
+#ifdef VEZUVU_TEST_BASE_ADMISSION
+#include "AdmissionBase.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,25 +153,94 @@ TEST(Admission, ARightPasswordGoesPastItsAddressesShareAndTakesTheSlotOfALinkTha
     EXPECT_TRUE(own.evicted.empty()) << "a free slot is taken before anyone gives way";
 }
 
-// Every slot but one is held by a station that logged in, the last by a
-// login that waits for its address's turn: a right password of another
-// address that comes then waits for a slot, or is let go, and the waiting
-// login keeps its slot until its turn.
-TEST(Admission, ALoginThatWaitsItsTurnKeepsItsSlotAtAFullTable)
+// Every slot is held, by stations that logged in and by links that have not
+// given the password. A right password of an address that waits for nothing
+// is not turned away before it has spoken, and goes in: in the slot of a
+// link that sent less than a login, the longest held; else of a login that
+// waits for its address's turn, of the address that holds the most of them
+// (more waiting behind them among equals), the one it would answer last, a
+// hurried one first. Only a table of stations past their password turns
+// the newcomer away, at once.
+TEST(Admission, ARightPasswordAtAFullTableTakesTheSlotOfWhoWaitsMost)
 {
-    Listener table(2);
-    const Admission::Link station = table.arrive(QStringLiteral("10.0.0.1"));
-    table.raise(station, Standing::Credentialed);
-    table.raise(station, Standing::LoggedIn);
-    const Admission::Link waiting = table.arrive(QStringLiteral("10.0.0.2"));
-    table.raise(waiting, Standing::Talking);
-    table.raise(waiting, Standing::Waiting);
-    ASSERT_TRUE(table.placed(waiting));
-    const Admission::Link later = table.arrive(QStringLiteral("10.0.0.3"));
-    table.raise(later, Standing::Credentialed);
-    EXPECT_TRUE(table.placed(waiting));
-    EXPECT_TRUE(table.evicted.empty());
-    EXPECT_FALSE(table.placed(later));
+    struct Held {
+        const char* address;
+        Standing standing;
+        bool placed = true; // false: waits for a slot behind the others
+    };
+    struct Row {
+        const char* name;
+        std::vector<Held> held; // in the order they came, filling 6 slots
+        int gives;              // which of them gives its slot; -1: the newcomer is refused
+    } const rows[] = {
+        {"three addresses of waiting logins, one with more behind",
+         {{"10.0.0.1", Standing::Waiting},
+          {"10.0.0.1", Standing::Waiting},
+          {"10.0.0.2", Standing::Waiting},
+          {"10.0.0.2", Standing::Waiting},
+          {"10.0.0.3", Standing::Waiting},
+          {"10.0.0.3", Standing::Waiting},
+          {"10.0.0.2", Standing::Waiting, false}},
+         3},
+        {"the address that holds the most",
+         {{"10.0.0.1", Standing::Waiting},
+          {"10.0.0.2", Standing::Waiting},
+          {"10.0.0.2", Standing::Waiting},
+          {"10.0.0.3", Standing::LoggedIn},
+          {"10.0.0.3", Standing::LoggedIn},
+          {"10.0.0.1", Standing::LoggedIn},
+          {"10.0.0.1", Standing::Waiting, false}},
+         2},
+        {"a greeting before any waiting login",
+         {{"10.0.0.1", Standing::Waiting},
+          {"10.0.0.1", Standing::Waiting},
+          {"10.0.0.2", Standing::Talking},
+          {"10.0.0.2", Standing::Waiting},
+          {"10.0.0.3", Standing::Waiting},
+          {"10.0.0.3", Standing::Waiting}},
+         2},
+        {"a hurried login before a station's",
+         {{"10.0.0.1", Standing::Hurried},
+          {"10.0.0.1", Standing::Waiting},
+          {"10.0.0.2", Standing::LoggedIn},
+          {"10.0.0.2", Standing::LoggedIn},
+          {"10.0.0.3", Standing::LoggedIn},
+          {"10.0.0.3", Standing::LoggedIn}},
+         0},
+        {"stations only",
+         {{"10.0.0.1", Standing::LoggedIn},
+          {"10.0.0.1", Standing::LoggedIn},
+          {"10.0.0.2", Standing::LoggedIn},
+          {"10.0.0.2", Standing::LoggedIn},
+          {"10.0.0.3", Standing::LoggedIn},
+          {"10.0.0.3", Standing::LoggedIn}},
+         -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Listener table(6, 2);
+        QList<Admission::Link> links;
+        for (const Held& held : row.held) {
+            links << table.arrive(QString::fromLatin1(held.address));
+            if (held.standing == Standing::LoggedIn)
+                table.raise(links.back(), Standing::Credentialed);
+            table.raise(links.back(), Standing::Talking);
+            table.raise(links.back(), held.standing);
+            EXPECT_EQ(table.placed(links.back()), held.placed) << links.size() - 1;
+        }
+        ASSERT_TRUE(table.admission.isFull());
+        const Admission::Link station = table.arrive(QStringLiteral("10.0.0.9"));
+        if (row.gives < 0) {
+            EXPECT_TRUE(table.wasRefused(station, Reason::AllSlotsInUse));
+            continue;
+        }
+        EXPECT_TRUE(table.admission.isWaiting(station)) << "turned away before it spoke";
+        table.raise(station, Standing::Talking);
+        EXPECT_TRUE(table.evicted.empty());
+        table.raise(station, Standing::Credentialed);
+        EXPECT_TRUE(table.placed(station));
+        EXPECT_EQ(table.evicted, std::set<Admission::Link>{links[size_t(row.gives)]});
+    }
 }
 
 TEST(Admission, AtAFullTableALinkWaitsForWhatItSendsHoweverLateItsBytesCome)
@@ -401,6 +474,8 @@ TEST(Admission, RandomTrafficKeepsEveryRule)
                 continue;
             }
             const Admission::Link link = live[random.bounded(quint32(live.size()))];
+            const std::set<Admission::Link> slotsBefore = table.inSlots;
+            const std::set<Admission::Link> evictedBefore = table.evicted;
             if (what < 8) {
                 Standing next = Standing(random.bounded(int(Standing::Credentialed) + 1));
                 // Only a link in a slot is logged in by its owner.
@@ -427,14 +502,22 @@ TEST(Admission, RandomTrafficKeepsEveryRule)
             for (const Admission::Link in : table.inSlots) {
                 if (standing[in] < Standing::Credentialed)
                     ++withoutLogin[table.addresses[in]];
-                // A login that waits its address's turn keeps its slot.
-                if (standing[in] < Standing::Waiting)
+                if (standing[in] < Standing::Credentialed)
                     someGivesWay = true;
             }
             for (const auto& [address, links] : withoutLogin)
                 EXPECT_LE(links, Share) << address.toStdString();
             for (const Admission::Link out : table.evicted)
-                EXPECT_LT(standing[out], Standing::Waiting) << "a link past its login never gives way";
+                EXPECT_LT(standing[out], Standing::Credentialed) << "a link past its password never gives way";
+            // A login that waits its turn gave way while a link that sent
+            // less held a slot all along.
+            for (const Admission::Link out : table.evicted) {
+                if (evictedBefore.count(out) || standing[out] < Standing::Hurried)
+                    continue;
+                for (const Admission::Link in : slotsBefore)
+                    EXPECT_FALSE(table.placed(in) && standing[in] < Standing::Hurried)
+                        << "a waiting login gave way before a link that sent less";
+            }
             const bool free = int(table.inSlots.size()) < Slots;
             for (const auto& [link, address] : table.addresses) {
                 if (!table.admission.isWaiting(link))
@@ -447,6 +530,181 @@ TEST(Admission, RandomTrafficKeepsEveryRule)
             }
         }
     }
+}
+
+// One generator of arrival sequences for the admission of this tree and the
+// one before waiting logins kept their slots at a full table (built in as
+// AdmissionBase): links of four addresses come, greet, guess, wait their
+// address's turn, give the right password, log in, are judged and go, on
+// a small table, with time passing. While the two tables stand alike (the
+// rules differ only in which waiting login gives way), wherever the
+// earlier rule let a right password into a full table this one does too;
+// and all along this one lets a right password in whenever a slot is free
+// or held by a link without one.
+struct Step {
+    enum Kind { Arrive, Raise, Leave, Judge, Tick } kind = Arrive;
+    int address = 0;
+    Admission::Link link = 0;
+    int standing = 0; // 0 Talking, 1 Guessing, 2 Waiting, 3 Credentialed, 4 LoggedIn
+    qint64 ms = 0;
+};
+
+std::vector<Step> arrivalSequence(QRandomGenerator& random)
+{
+    std::vector<Step> steps;
+    Admission::Link links = 0;
+    for (int i = 0; i < 120; ++i) {
+        const int what = int(random.bounded(100));
+        Step step;
+        if (what < 30 || links == 0) {
+            step.kind = Step::Arrive;
+            step.address = int(random.bounded(4));
+            ++links;
+        } else if (what < 80) {
+            step.kind = Step::Raise;
+            step.link = 1 + random.bounded(quint32(links));
+            // Most logins come while their address is slowed down.
+            const int roll = int(random.bounded(100));
+            step.standing = roll < 25 ? 0 : roll < 35 ? 1 : roll < 75 ? 2 : roll < 90 ? 3 : 4;
+        } else if (what < 88) {
+            step.kind = Step::Leave;
+            step.link = 1 + random.bounded(quint32(links));
+        } else if (what < 94) {
+            step.kind = Step::Judge;
+            step.link = 1 + random.bounded(quint32(links));
+        } else {
+            step.kind = Step::Tick;
+            step.ms = 1000 + random.bounded(20000);
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// Where one table's links are after every step of a sequence.
+template <class Table>
+struct Replay {
+    Table table{6};
+    std::set<Admission::Link> inSlots;
+    std::set<Admission::Link> present; // placed or waiting
+    std::map<Admission::Link, int> standing;
+    qint64 now = 0;
+
+    Replay()
+    {
+        table.setLoginLinksPerAddress(2);
+        table.setLinkBudget(16);
+    }
+
+    void carryOut(const typename Table::Moves& moves)
+    {
+        for (const auto link : moves.evict) {
+            inSlots.erase(link);
+            present.erase(link);
+            table.leave(link);
+        }
+        for (const auto& refusal : moves.refuse)
+            present.erase(refusal.link);
+        for (const auto link : moves.place)
+            inSlots.insert(link);
+    }
+
+    static typename Table::Standing standingOf(int standing)
+    {
+        using S = typename Table::Standing;
+        const S standings[] = {S::Talking, S::Guessing, S::Waiting, S::Credentialed, S::LoggedIn};
+        return standings[standing];
+    }
+
+    void run(const Step& step, Admission::Link arriving)
+    {
+        switch (step.kind) {
+        case Step::Arrive:
+            present.insert(arriving);
+            carryOut(table.arrive(arriving, QStringLiteral("10.0.0.%1").arg(step.address + 1), now));
+            return;
+        case Step::Raise: {
+            if (!present.count(step.link))
+                return;
+            int next = step.standing;
+            // Only its owner logs in a link, and only one in a slot that gave
+            // the password.
+            if (next == 4 && !(inSlots.count(step.link) && standing[step.link] == 3))
+                next = 3;
+            standing[step.link] = std::max(standing[step.link], next);
+            carryOut(table.raise(step.link, standingOf(next), now));
+            return;
+        }
+        case Step::Leave:
+            present.erase(step.link);
+            inSlots.erase(step.link);
+            carryOut(table.leave(step.link));
+            return;
+        case Step::Judge:
+            if (!inSlots.count(step.link))
+                return;
+            table.judged(step.link, now);
+            // A wrong password is answered and let go.
+            if (standing[step.link] < 3) {
+                present.erase(step.link);
+                inSlots.erase(step.link);
+                carryOut(table.leave(step.link));
+            }
+            return;
+        case Step::Tick:
+            now += step.ms;
+            carryOut(table.expire(now, 30 * 1000));
+            return;
+        }
+    }
+
+    bool someSlotWithoutPassword() const
+    {
+        return std::any_of(inSlots.cbegin(), inSlots.cend(), [&](Admission::Link link) {
+            const auto it = standing.find(link);
+            return it == standing.cend() || it->second < 3;
+        });
+    }
+};
+
+TEST(AdmissionRuleChange, ARightPasswordAtAFullTableGetsInAsItDidBefore)
+{
+#ifndef VEZUVU_TEST_BASE_ADMISSION
+    GTEST_SKIP() << "the earlier admission was not built in (no git at configure time)";
+#else
+    QRandomGenerator random(154);
+    int fullTableEntries = 0; // right passwords the earlier rule let into a full table
+    for (int sequence = 0; sequence < 400; ++sequence) {
+        SCOPED_TRACE(sequence);
+        const std::vector<Step> steps = arrivalSequence(random);
+        Replay<AdmissionBase> before;
+        Replay<Admission> now;
+        bool alike = true;
+        Admission::Link arriving = 0;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = steps[i];
+            if (step.kind == Step::Arrive)
+                ++arriving;
+            const bool credential = step.kind == Step::Raise && step.standing == 3;
+            const bool beforeFull = before.table.isFull() && before.table.isWaiting(step.link);
+            const bool nowWaits = now.table.isWaiting(step.link);
+            const bool nowRoom = !now.table.isFull() || now.someSlotWithoutPassword();
+            if (alike)
+                before.run(step, arriving);
+            now.run(step, arriving);
+            if (credential && alike && beforeFull && before.inSlots.count(step.link)) {
+                ++fullTableEntries;
+                EXPECT_TRUE(now.inSlots.count(step.link)) << "the earlier rule let this right password in";
+            }
+            if (credential && nowWaits && nowRoom) {
+                EXPECT_TRUE(now.inSlots.count(step.link)) << "a right password waits beside a slot it could take";
+            }
+            alike = alike && before.inSlots == now.inSlots && before.present == now.present;
+        }
+    }
+    EXPECT_GT(fullTableEntries, 100) << "the sequences seldom bring a right password to a full table";
+#endif
 }
 
 } // namespace

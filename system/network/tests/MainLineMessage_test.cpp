@@ -332,6 +332,7 @@ TEST(MainLineTexts, WhatOneStationMayHaveRelayed)
         {"MachineNum", false},  {"WrongPassword", false}, {"InitDataFinish", false},
         {"Network", false},     {"ChangeRefreshType", false}, {"SendData", false},
         {"ReleaseHandle", false}, {"OperationLog", false}, {"Connect", false},
+        {"LoginWait", false},   {"ServerFull", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);

@@ -8,6 +8,7 @@
 #include <tests/support/RawLinks.h>
 
 #include <QCoreApplication>
+#include <QTcpSocket>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -101,6 +102,55 @@ private:
     quint16 m_port;
     std::vector<Part> m_parts;
     std::vector<Link> m_links;
+};
+
+// Every let-go a station of the real client library meets before it has
+// joined, as its operator would see it: each close of its link to the
+// server, whoever closed it (the program's own retry hides the close from
+// its windows, not from its link), each notice that it connects again by
+// itself, and each NetworkDisconnect.
+class LetGos {
+public:
+    explicit LetGos(LoopbackClient& station)
+        : m_station(station)
+    {
+        QTcpSocket* link = station.client().findChild<QTcpSocket*>();
+        EXPECT_TRUE(link) << "the client library keeps its link as a socket of its own";
+        if (link)
+            QObject::connect(link, &QAbstractSocket::disconnected, &m_context, [this] {
+                if (!m_joined)
+                    ++m_closed;
+            });
+        QObject::connect(&station.events.receiver(), &clsNetworkEventReceiver::NetworkConnect, &m_context,
+                         [this] { m_joined = true; });
+    }
+
+    // Zero when the station met no let-go of any kind.
+    int count() const { return m_closed + retryNotices() + int(m_station.events.count("NetworkDisconnect")); }
+    int linksClosed() const { return m_closed; }
+    std::string what() const
+    {
+        return QStringLiteral("links closed %1, retry notices %2, NetworkDisconnect %3")
+            .arg(m_closed)
+            .arg(retryNotices())
+            .arg(m_station.events.count("NetworkDisconnect"))
+            .toStdString();
+    }
+
+    int retryNotices() const
+    {
+        // The notice that a login waits its turn says it connects when the
+        // turn comes; those of a let-go say it connects again.
+        return int(m_station.events.matching("StatusChange:LoginWait=")
+                       .filter(QString::fromUtf8("接続し直"))
+                       .size());
+    }
+
+private:
+    LoopbackClient& m_station;
+    QObject m_context;
+    int m_closed = 0;
+    bool m_joined = false;
 };
 
 class ServerAdmission : public ServerLine {
@@ -557,6 +607,7 @@ TEST_F(ServerAdmission, StationsBesideAMistypingNeighbourAreToldTheyWaitAndJoin)
     // The operator's console, started again for every try.
     std::vector<std::unique_ptr<LoopbackClient>> tries;
     std::vector<std::unique_ptr<LoopbackClient>> stations;
+    std::vector<std::unique_ptr<LetGos>> letGos;
     std::vector<qint64> joinedAt(Stations, -1);
     qint64 time = 0;
     const auto allJoined = [&] {
@@ -576,6 +627,7 @@ TEST_F(ServerAdmission, StationsBesideAMistypingNeighbourAreToldTheyWaitAndJoin)
             for (int i = 0; i < Stations; ++i) {
                 stations.push_back(std::make_unique<LoopbackClient>(
                     line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA, QStringLiteral("Station%1").arg(i)));
+                letGos.push_back(std::make_unique<LetGos>(*stations.back()));
                 stations.back()->client().Connect(QStringLiteral("127.0.0.1,secret"));
             }
         }
@@ -590,7 +642,7 @@ TEST_F(ServerAdmission, StationsBesideAMistypingNeighbourAreToldTheyWaitAndJoin)
         const LoopbackClient& station = *stations[size_t(i)];
         EXPECT_GE(joinedAt[size_t(i)], 0) << "never joined";
         EXPECT_LE(joinedAt[size_t(i)], MistypingMs + JoinWithinMs);
-        EXPECT_EQ(station.events.count("NetworkDisconnect"), 0) << "cut while it waited";
+        EXPECT_EQ(letGos[size_t(i)]->count(), 0) << "let go while it waited: " << letGos[size_t(i)]->what();
         EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join("\n").toStdString();
         // Its login came while the address was slowed down: it was told why
         // it waits, before it joined.
@@ -616,6 +668,7 @@ TEST_F(ServerAdmission, EveryRightLoginBehindStaleOnesJoinsWithinATurnOfTheLastS
         SCOPED_TRACE(staleConsoles);
         std::vector<std::unique_ptr<LoopbackClient>> stale;
         std::vector<std::unique_ptr<LoopbackClient>> stations;
+        std::vector<std::unique_ptr<LetGos>> letGos;
         for (int i = 0; i < staleConsoles; ++i) {
             stale.push_back(std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
                                                              QStringLiteral("Console%1").arg(i)));
@@ -640,6 +693,7 @@ TEST_F(ServerAdmission, EveryRightLoginBehindStaleOnesJoinsWithinATurnOfTheLastS
             if (time >= StationsComeMs && stations.size() < size_t(Stations)) {
                 stations.push_back(std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
                                                                     QStringLiteral("Station%1").arg(stations.size())));
+                letGos.push_back(std::make_unique<LetGos>(*stations.back()));
                 stations.back()->client().Connect(QStringLiteral("127.0.0.1,secret"));
             }
             time += 1000;
@@ -657,11 +711,12 @@ TEST_F(ServerAdmission, EveryRightLoginBehindStaleOnesJoinsWithinATurnOfTheLastS
             const LoopbackClient& station = *stations[size_t(i)];
             EXPECT_GE(joinedAt[size_t(i)], 0) << "never joined";
             EXPECT_LE(joinedAt[size_t(i)], lastStaleAnswer + PasswordBackoff::MaxDelayMs);
-            EXPECT_EQ(station.events.count("NetworkDisconnect"), 0) << "cut while it waited";
+            EXPECT_EQ(letGos[size_t(i)]->count(), 0) << "let go while it waited: " << letGos[size_t(i)]->what();
             EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join("\n").toStdString();
             EXPECT_GT(station.events.count("StatusChange:LoginWait="), 0);
         }
         // The next row starts on an address nobody is slowing.
+        letGos.clear();
         stations.clear();
         stale.clear();
         ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
@@ -694,6 +749,7 @@ TEST_F(ServerAdmission, AStationAmongSixtyReopeningGuessersIsNeverLetGoAndJoinsO
             guessers.push_back(guess());
         const int guessesBefore = guesses;
         std::unique_ptr<LoopbackClient> station;
+        std::unique_ptr<LetGos> letGos;
         qint64 time = 0;
         qint64 joinedAt = -1;
         bool guesserJoined = false;
@@ -708,6 +764,7 @@ TEST_F(ServerAdmission, AStationAmongSixtyReopeningGuessersIsNeverLetGoAndJoinsO
             if (time == stationComesMs) {
                 station = std::make_unique<LoopbackClient>(line.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
                                                            QStringLiteral("Station"));
+                letGos = std::make_unique<LetGos>(*station);
                 station->client().Connect(QStringLiteral("127.0.0.1,secret"));
             }
             // The guessing program ends: its links close.
@@ -722,14 +779,172 @@ TEST_F(ServerAdmission, AStationAmongSixtyReopeningGuessersIsNeverLetGoAndJoinsO
         EXPECT_GT(guesses, guessesBefore) << "the guessers were answered and opened again";
         EXPECT_GE(joinedAt, 0) << "never joined";
         EXPECT_LE(joinedAt, GuessingMs + JoinWithinMs);
-        EXPECT_EQ(station->events.count("NetworkDisconnect"), 0) << "let go while it waited";
+        EXPECT_EQ(letGos->count(), 0) << "let go while it waited: " << letGos->what();
         EXPECT_TRUE(station->errors.isEmpty()) << station->errors.join("\n").toStdString();
         EXPECT_GT(station->events.count("StatusChange:LoginWait="), 0);
         guessers.clear();
+        letGos.reset();
         station.reset();
         ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
         LineTest::clock().advance(2 * PasswordBackoff::MaxDelayMs);
     }
+}
+
+// Five addresses behind as many routers were slowed down by wrong passwords
+// a moment ago, and each runs ten programs of the real client library that
+// give a wrong password, bar the last behind the first router, an honest
+// one: every slot is held by a login that waits for its address's turn. A
+// program with the right password on another address, where nothing
+// waits, is not turned away before it speaks and joins at once, in the
+// slot of a waiting login of the address that has the most; so does one on
+// a second such address. Neither is told of a wait nor let go, the guesses
+// go on being answered a turn at a time, and none of them joins. The
+// honest program, whose slot went to the first, says it connects again,
+// is told it waits its turn, and joins once the guesses of its address
+// ahead of it are answered, never told that the line went down.
+TEST_F(ServerAdmission, ARightPasswordOfAnAddressThatWaitsForNothingJoinsATableFullOfWaitingGuesses)
+{
+    start("secret");
+    constexpr int Addresses = 5;
+    constexpr int GuessersEach = SlotTable::LoginLinksPerAddress;
+    std::vector<std::unique_ptr<DelayingProxy>> routers;
+    for (int a = 0; a < Addresses; ++a) {
+        const QString address = QStringLiteral("127.0.0.%1").arg(2 + a);
+        for (int i = 0; i < 6; ++i) {
+            RawLineClient mistake;
+            ASSERT_TRUE(mistake.connectTo(line.port(), address));
+            mistake.send("Connect:neighbour");
+            mistake.send("RequestInitDataSize:");
+            mistake.send("ClientType:4096,Neighbour,,,secrte");
+            mistake.send("RequestInitDataSize:");
+            // Its answer, or the answer to its second question, tells that
+            // its login was read.
+            ASSERT_TRUE(LineTest::waitUntil([&] {
+                return mistake.messages().filter("InitDataSize:").size() >= 2 || has(mistake, "WrongPassword:");
+            }));
+        }
+        routers.push_back(std::make_unique<DelayingProxy>(line.port(), address, 0, LineTest::clock()));
+    }
+    std::vector<std::unique_ptr<LoopbackClient>> guessers;
+    for (int a = 0; a < Addresses; ++a) {
+        for (int i = 0; i < GuessersEach; ++i) {
+            guessers.push_back(std::make_unique<LoopbackClient>(routers[size_t(a)]->port(),
+                                                                VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
+                                                                QStringLiteral("Guesser%1").arg(guessers.size())));
+            const bool honest = a == 0 && i == GuessersEach - 1;
+            guessers.back()->client().Connect(honest ? QStringLiteral("127.0.0.1,secret")
+                                                     : QStringLiteral("127.0.0.1,guess%1").arg(guessers.size()));
+        }
+    }
+    LoopbackClient& honest = *guessers[GuessersEach - 1];
+    LetGos honestLetGos(honest);
+    const auto answered = [&] {
+        return int(std::count_if(guessers.cbegin(), guessers.cend(),
+                                 [](const auto& guesser) { return guesser->events.count("NetworkDisconnect") > 0; }));
+    };
+    ASSERT_TRUE(LineTest::waitUntil([&] {
+        return server().ClientCount() == MainLine::MaxClientSlots
+               && std::all_of(guessers.cbegin(), guessers.cend(), [](const auto& guesser) {
+                      return guesser->events.count("StatusChange:LoginWait=") > 0;
+                  });
+    })) << server().ClientCount() << " slots held";
+    ASSERT_EQ(answered(), 0);
+
+    std::vector<std::unique_ptr<DelayingProxy>> stationRouters;
+    std::vector<std::unique_ptr<LoopbackClient>> stations;
+    for (const char* address : {"127.0.0.8", "127.0.0.9"}) {
+        SCOPED_TRACE(address);
+        stationRouters.push_back(
+            std::make_unique<DelayingProxy>(line.port(), QString::fromLatin1(address), 0, LineTest::clock()));
+        stations.push_back(std::make_unique<LoopbackClient>(stationRouters.back()->port(),
+                                                            VEZUVU_MAINDATA | VEZUVU_NETWORKDATA,
+                                                            QStringLiteral("Chat")));
+        LoopbackClient& station = *stations.back();
+        LetGos letGos(station);
+        station.client().Connect(QStringLiteral("127.0.0.1,secret"));
+        qint64 waited = 0;
+        for (settle(); !station.client().Connected() && letGos.count() == 0 && waited < 10 * 1000; settle()) {
+            LineTest::clock().advance(100);
+            waited += 100;
+        }
+        EXPECT_TRUE(station.client().Connected()) << "never joined; " << letGos.what();
+        EXPECT_LE(waited, 500);
+        EXPECT_EQ(letGos.count(), 0) << letGos.what();
+        EXPECT_EQ(station.events.count("StatusChange:LoginWait="), 0) << "its address waits for nothing";
+        EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join("\n").toStdString();
+        EXPECT_EQ(server().ClientCount(), MainLine::MaxClientSlots);
+    }
+    // The guesses are answered a turn at a time, the ones let go for the
+    // stations among them when they come again.
+    constexpr qint64 TurnsMs = (GuessersEach + 1) * PasswordBackoff::MaxDelayMs;
+    qint64 time = 0;
+    qint64 honestJoinedAt = -1;
+    for (settle(); time < TurnsMs + PasswordBackoff::MaxDelayMs; settle()) {
+        if (honestJoinedAt < 0 && honest.client().Connected())
+            honestJoinedAt = time;
+        LineTest::clock().advance(1000);
+        time += 1000;
+        server().CheckSilence();
+    }
+    EXPECT_GE(answered(), 2 * Addresses);
+    EXPECT_EQ(std::count_if(guessers.cbegin(), guessers.cend(),
+                            [](const auto& guesser) { return guesser->client().Connected(); }),
+              honest.client().Connected() ? 1 : 0)
+        << "a guess joined";
+    EXPECT_GE(honestJoinedAt, 0) << "the honest program never joined; " << honestLetGos.what();
+    EXPECT_LE(honestJoinedAt, TurnsMs);
+    EXPECT_TRUE(honest.errors.isEmpty()) << honest.errors.join("\n").toStdString();
+    EXPECT_EQ(honest.events.count("NetworkDisconnect"), 0);
+    // Whenever it waited, it was told why: its slot went to a station, and
+    // its login waits its address's turn again.
+    EXPECT_EQ(honestLetGos.linksClosed(), 1) << honestLetGos.what();
+    EXPECT_EQ(honestLetGos.retryNotices(), 1) << honestLetGos.what();
+    EXPECT_GE(honest.events.matching("StatusChange:LoginWait=").size(), 3);
+    for (const auto& station : stations)
+        EXPECT_TRUE(station->client().Connected());
+}
+
+// Every slot holds a station that logged in. A program of the real client
+// library that comes then, from another address, is told that the server
+// is full and why it does not join, tries again by itself every few
+// seconds while the table stays full, and joins once a station leaves;
+// it never hears that the line went down, nor is an error shown.
+TEST_F(ServerAdmission, AProgramRefusedAtATableOfStationsIsToldWhyAndJoinsOnceOneLeaves)
+{
+    start("secret");
+    for (int i = 0; i < MainLine::MaxClientSlots; ++i)
+        joinStation(VEZUVU_MAINDATA, QStringLiteral("Station%1").arg(i), QString(), QStringLiteral("secret"));
+    ASSERT_EQ(server().ClientCount(), MainLine::MaxClientSlots);
+    DelayingProxy router(line.port(), QStringLiteral("127.0.0.2"), 0, LineTest::clock());
+    LoopbackClient latecomer(router.port(), VEZUVU_MAINDATA | VEZUVU_NETWORKDATA, QStringLiteral("Chat"));
+    latecomer.client().Connect(QStringLiteral("127.0.0.1,secret"));
+    constexpr qint64 FullForMs = 4 * MainLine::FullTableRetrySeconds * 1000;
+    for (qint64 time = 0; time < FullForMs; time += 1000) {
+        settle();
+        LineTest::clock().advance(1000);
+        server().CheckSilence();
+    }
+    settle();
+    EXPECT_FALSE(latecomer.client().Connected());
+    const QStringList notices = latecomer.events.matching("StatusChange:LoginWait=");
+    ASSERT_FALSE(notices.isEmpty()) << "it was not told why it does not join";
+    EXPECT_TRUE(notices.front().contains(QString::fromUtf8("上限"))) << notices.front().toStdString();
+    EXPECT_GE(router.linksOpened(), 4) << "it did not try again by itself";
+    EXPECT_LE(router.linksOpened(), 6) << "it tried again faster than it was told";
+
+    stations.front()->close();
+    ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == MainLine::MaxClientSlots - 1; }));
+    const int triesBefore = router.linksOpened();
+    qint64 waited = 0;
+    for (settle(); !latecomer.client().Connected() && waited < 30 * 1000; settle()) {
+        LineTest::clock().advance(100);
+        waited += 100;
+    }
+    EXPECT_TRUE(latecomer.client().Connected()) << "never joined";
+    EXPECT_LE(waited, MainLine::FullTableRetrySeconds * 1000);
+    EXPECT_EQ(router.linksOpened(), triesBefore + 1);
+    EXPECT_EQ(latecomer.events.count("NetworkDisconnect"), 0);
+    EXPECT_TRUE(latecomer.errors.isEmpty()) << latecomer.errors.join("\n").toStdString();
 }
 
 // A neighbour on the station's computer typed a wrong password six times

@@ -121,57 +121,118 @@ TEST(ClientConnect, AHostThatIsNoneCannotBeReached)
     EXPECT_EQ(c.events.events, QStringList{"NetworkDisconnect"});
 }
 
+// A server end written in bytes for the client library's own retries: it
+// takes each link the program opens and reads what it sends.
+class ScriptedServer {
+public:
+    ScriptedServer() { EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost)); }
+
+    quint16 port() const { return m_server.serverPort(); }
+    bool hasNewLink() { return m_server.hasPendingConnections(); }
+    // The next link the program opens, within timeoutMs.
+    bool nextLink(int timeoutMs = 5000)
+    {
+        m_bytes.clear();
+        m_link = LineTest::waitUntil([&] { return m_server.hasPendingConnections(); }, timeoutMs)
+                     ? m_server.nextPendingConnection()
+                     : nullptr;
+        return m_link != nullptr;
+    }
+    // The program sent command on the present link.
+    bool sent(const QString& command)
+    {
+        return LineTest::waitUntil([&] {
+            m_bytes += m_link->readAll();
+            return QString(reinterpret_cast<const QChar*>(m_bytes.constData()), m_bytes.size() / 2).contains(command);
+        });
+    }
+    void say(const QString& message) { m_link->write(RawLineClient::encode(message)); }
+    QTcpSocket& link() { return *m_link; }
+
+private:
+    QTcpServer m_server;
+    QTcpSocket* m_link = nullptr;
+    QByteArray m_bytes;
+};
+
 // The server holds the login back and says so, then lets the link go
 // without an answer (its address's turns stopped): the program connects
 // again by itself, says so, and joins on its next link; its windows never
 // hear that the line went down, nor is an error shown.
 TEST(ClientConnect, ALoginLetGoWhileItWaitsIsTriedAgainByItself)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    LoopbackClient station(server.serverPort());
+    ScriptedServer server;
+    LoopbackClient station(server.port());
     station.client().Connect(QStringLiteral("127.0.0.1,secret"));
-    QByteArray bytes;
-    QTcpSocket* link = nullptr;
-    const auto nextLink = [&] {
-        bytes.clear();
-        link = LineTest::waitUntil([&] { return server.hasPendingConnections(); }) ? server.nextPendingConnection()
-                                                                                   : nullptr;
-        return link != nullptr;
-    };
-    const auto sent = [&](const QString& command) {
-        return LineTest::waitUntil([&] {
-            bytes += link->readAll();
-            return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2).contains(command);
-        });
-    };
-    ASSERT_TRUE(nextLink());
-    ASSERT_TRUE(sent(QStringLiteral("RequestInitDataSize:")));
-    link->write(RawLineClient::encode(QStringLiteral("InitDataSize:0")));
-    ASSERT_TRUE(sent(QStringLiteral("ClientType:")));
-    link->write(RawLineClient::encode(QStringLiteral("LoginWait:16")));
+    ASSERT_TRUE(server.nextLink());
+    ASSERT_TRUE(server.sent(QStringLiteral("RequestInitDataSize:")));
+    server.say(QStringLiteral("InitDataSize:0"));
+    ASSERT_TRUE(server.sent(QStringLiteral("ClientType:")));
+    server.say(QStringLiteral("LoginWait:16"));
     ASSERT_TRUE(LineTest::waitUntil([&] { return station.events.count("StatusChange:LoginWait=") == 1; }));
-    link->abort();
+    server.link().abort();
 
-    ASSERT_TRUE(nextLink()) << "the program did not try again";
+    ASSERT_TRUE(server.nextLink()) << "the program did not try again";
     EXPECT_EQ(station.events.count("StatusChange:LoginWait="), 2) << "it says that it connects again";
-    ASSERT_TRUE(sent(QStringLiteral("RequestInitDataSize:")));
-    link->write(RawLineClient::encode(QStringLiteral("InitDataSize:0")));
-    ASSERT_TRUE(sent(QStringLiteral("ClientType:")));
-    link->write(RawLineClient::encode(QStringLiteral("InitDataFinish:")));
+    ASSERT_TRUE(server.sent(QStringLiteral("RequestInitDataSize:")));
+    server.say(QStringLiteral("InitDataSize:0"));
+    ASSERT_TRUE(server.sent(QStringLiteral("ClientType:")));
+    server.say(QStringLiteral("InitDataFinish:"));
     ASSERT_TRUE(LineTest::waitUntil([&] { return station.client().Connected(); }));
     EXPECT_EQ(station.events.count("NetworkDisconnect"), 0);
     EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join('\n').toStdString();
 
     // A link closed before the server said the login waits is a line that
     // failed, as before: nothing tries again.
-    LoopbackClient refused(server.serverPort());
+    LoopbackClient refused(server.port());
     refused.client().Connect(QStringLiteral("127.0.0.1,secret"));
-    ASSERT_TRUE(nextLink());
-    link->abort();
+    ASSERT_TRUE(server.nextLink());
+    server.link().abort();
     ASSERT_TRUE(LineTest::waitUntil([&] { return refused.events.count("NetworkDisconnect") == 1; }));
     settle();
-    EXPECT_FALSE(server.hasPendingConnections());
+    EXPECT_FALSE(server.hasNewLink());
+}
+
+// The server lets the link go because every slot holds a station, and says
+// so as it closes the link: the program says why, tries again by itself
+// once the seconds the server gave have passed on its clock (not before),
+// and joins on that link; its windows never hear that the line went down,
+// nor is an error shown. The notice is heard whether the close comes with
+// it or after the program read it.
+TEST(ClientConnect, AProgramRefusedForAFullTableIsToldWhyAndTriesAgainByItself)
+{
+    for (const bool closedWithTheNotice : {true, false}) {
+        SCOPED_TRACE(closedWithTheNotice ? "closed with the notice" : "closed after it was read");
+        ScriptedServer server;
+        LoopbackClient station(server.port());
+        station.client().Connect(QStringLiteral("127.0.0.1,secret"));
+        ASSERT_TRUE(server.nextLink());
+        ASSERT_TRUE(server.sent(QStringLiteral("RequestInitDataSize:")));
+        server.say(QStringLiteral("ServerFull:3"));
+        if (closedWithTheNotice) {
+            server.link().disconnectFromHost();
+        } else {
+            ASSERT_TRUE(LineTest::waitUntil([&] { return station.events.count("StatusChange:LoginWait=") == 1; }));
+            server.link().abort();
+        }
+        ASSERT_TRUE(LineTest::waitUntil([&] { return station.events.count("StatusChange:LoginWait=") == 1; }));
+        EXPECT_TRUE(station.events.matching("StatusChange:LoginWait=").front().contains(QString::fromUtf8("上限")))
+            << station.events.matching("StatusChange:LoginWait=").front().toStdString();
+        settle();
+        EXPECT_FALSE(server.hasNewLink()) << "it tried again before the seconds it was given";
+        LineTest::clock().advance(2999);
+        settle();
+        EXPECT_FALSE(server.hasNewLink()) << "it tried again before the seconds it was given";
+        LineTest::clock().advance(1);
+        ASSERT_TRUE(server.nextLink(2000)) << "the program did not try again";
+        ASSERT_TRUE(server.sent(QStringLiteral("RequestInitDataSize:")));
+        server.say(QStringLiteral("InitDataSize:0"));
+        ASSERT_TRUE(server.sent(QStringLiteral("ClientType:")));
+        server.say(QStringLiteral("InitDataFinish:"));
+        ASSERT_TRUE(LineTest::waitUntil([&] { return station.client().Connected(); }));
+        EXPECT_EQ(station.events.count("NetworkDisconnect"), 0);
+        EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join('\n').toStdString();
+    }
 }
 
 TEST_F(ClientLine, JoiningRaisesTheArrivalsInOrder)
