@@ -17,9 +17,8 @@
 #include <server/VezuvuHistory/HistoryLog.h>
 #include <system/network/basFileControl.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/FolderSyncs.h>
 #include <tests/support/TestFiles.h>
-
-#include "FolderSyncs.h"
 
 #include <QDir>
 #include <QFileInfo>
