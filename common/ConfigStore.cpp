@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 
 #include <optional>
 
@@ -68,11 +69,32 @@ QString storedName(const QSettings& settings, const QString& valueName)
     return QString();
 }
 
+// Folders this process made for the store whose names a failed sync left
+// unsynced; the next write syncs them first.
+std::mutex unsyncedLock;
+QStringList unsyncedFolders;
+
+// Makes the store's folder level by level. A new folder, with the settings
+// about to go into it, lasts a power cut only once the folder that holds
+// its name is synced: each level is synced into the one above it.
 Status makeFolder(const Location& location)
 {
     const QString folder = QFileInfo(location.file).absolutePath();
-    if (!QDir().mkpath(folder))
-        return Status::failure(QStringLiteral("設定の保存先フォルダを作成できません：") + folder);
+    QStringList missing;
+    for (QString level = folder; !QFileInfo::exists(level); level = QFileInfo(level).absolutePath())
+        missing.prepend(level);
+    const std::lock_guard<std::mutex> guard(unsyncedLock);
+    for (const QString& level : std::as_const(missing)) {
+        if (QDir().mkdir(level))
+            unsyncedFolders << level;
+        else if (!QFileInfo(level).isDir())
+            return Status::failure(QStringLiteral("設定の保存先フォルダを作成できません：") + folder);
+    }
+    while (!unsyncedFolders.isEmpty()) {
+        if (const Status synced = WholeFile::SyncFolder(unsyncedFolders.first()); !synced)
+            return Status::failure(QStringLiteral("設定の保存先フォルダを作成できません：%1\n%2").arg(folder, synced.error()));
+        unsyncedFolders.removeFirst();
+    }
     return Status::success();
 }
 

@@ -22,8 +22,9 @@ namespace ConfigStore {
 // a sub-key that names no product.
 QString filePath(const QString& subKey);
 
-// Makes sure the store can hold the sub-key (its folder exists); an existing
-// key is left as it is.
+// Makes sure the store can hold the sub-key (its folder exists, each level
+// made here synced into the one above it); an existing key is left as it
+// is.
 Status createKey(const QString& subKey);
 
 // The text stored under the value name, cut before its first NUL; empty when

@@ -187,6 +187,14 @@ std::vector<Writer> writers()
                                                             QStringLiteral("PRINT_RESULT_PRINTER"), QString(300, u'印'));
              return told(written);
          }},
+        {"the first settings of a computer", ".config/Dadevadi/Vezuvu.ini", QByteArray(),
+         [](const QString& folder) {
+             // The store's folder is not there yet: it and the one above it
+             // are made for the value.
+             qputenv("VEZUVU_CONFIG_DIR", QFile::encodeName(in(folder, ".config/Dadevadi")));
+             return told(ConfigStore::writeValue(QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu\\Option"),
+                                                 QStringLiteral("NETWORK_SERVERNAME"), QString(300, u'鯖')));
+         }},
         {"a PDF print", "成績速報.pdf", "%PDF-1.4 old print\n%%EOF\n",
          [](const QString& folder) {
              PrintDevice device;
