@@ -264,7 +264,19 @@ std::optional<QString> storedValue(const Location& location, const QString& valu
     return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
 }
 
+bool holdsAt(const Location& location, const QList<std::pair<QString, QString>>& values)
+{
+    return std::all_of(values.cbegin(), values.cend(),
+                       [&location](const auto& value) { return storedValue(location, value.first) == value.second; });
+}
+
 } // namespace
+
+bool holds(const QString& subKey, const QList<std::pair<QString, QString>>& values)
+{
+    const auto location = locate(subKey);
+    return location && holdsAt(*location, values);
+}
 
 QString readValue(const QString& subKey, const QString& valueName)
 {
@@ -291,8 +303,7 @@ Status writeValues(const QString& subKey, const QList<std::pair<QString, QString
             return Status::failure(QStringLiteral("設定の名前が空です"));
     // A click that changes nothing (the grid that has the focus already, a
     // dialog confirmed as it was) costs no write.
-    if (std::all_of(values.cbegin(), values.cend(),
-                    [&location](const auto& value) { return storedValue(*location, value.first) == value.second; }))
+    if (holdsAt(*location, values))
         return Status::success();
     const QString& file = location->file;
     const auto failed = [&file](const QString& why) {

@@ -41,6 +41,9 @@ Status writeValue(const QString& subKey, const QString& valueName, const QString
 // Stores several values of the sub-key as writeValue stores one, in one
 // replace of the file: all of them or none.
 Status writeValues(const QString& subKey, const QList<std::pair<QString, QString>>& values);
+// Whether the store holds each value as it is, an empty one included, so
+// that storing them would change nothing and cost no write.
+bool holds(const QString& subKey, const QList<std::pair<QString, QString>>& values);
 
 // How a writer waits, in milliseconds, before it tries again for the lock a
 // live writer holds; the pauses add up to the bound of the wait. A test
