@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 
 #include <optional>
 
@@ -68,11 +69,32 @@ QString storedName(const QSettings& settings, const QString& valueName)
     return QString();
 }
 
+// Folders this process made for the store whose names a failed sync left
+// unsynced; the next write syncs them first.
+std::mutex unsyncedLock;
+QStringList unsyncedFolders;
+
+// Makes the store's folder level by level. A new folder, with the settings
+// about to go into it, lasts a power cut only once the folder that holds
+// its name is synced: each level is synced into the one above it.
 Status makeFolder(const Location& location)
 {
     const QString folder = QFileInfo(location.file).absolutePath();
-    if (!QDir().mkpath(folder))
-        return Status::failure(QStringLiteral("設定の保存先フォルダを作成できません：") + folder);
+    QStringList missing;
+    for (QString level = folder; !QFileInfo::exists(level); level = QFileInfo(level).absolutePath())
+        missing.prepend(level);
+    const std::lock_guard<std::mutex> guard(unsyncedLock);
+    for (const QString& level : std::as_const(missing)) {
+        if (QDir().mkdir(level))
+            unsyncedFolders << level;
+        else if (!QFileInfo(level).isDir())
+            return Status::failure(QStringLiteral("設定の保存先フォルダを作成できません：") + folder);
+    }
+    while (!unsyncedFolders.isEmpty()) {
+        if (const Status synced = WholeFile::SyncFolder(unsyncedFolders.first()); !synced)
+            return Status::failure(QStringLiteral("設定の保存先フォルダを作成できません：%1\n%2").arg(folder, synced.error()));
+        unsyncedFolders.removeFirst();
+    }
     return Status::success();
 }
 
@@ -242,7 +264,19 @@ std::optional<QString> storedValue(const Location& location, const QString& valu
     return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
 }
 
+bool holdsAt(const Location& location, const QList<std::pair<QString, QString>>& values)
+{
+    return std::all_of(values.cbegin(), values.cend(),
+                       [&location](const auto& value) { return storedValue(location, value.first) == value.second; });
+}
+
 } // namespace
+
+bool holds(const QString& subKey, const QList<std::pair<QString, QString>>& values)
+{
+    const auto location = locate(subKey);
+    return location && holdsAt(*location, values);
+}
 
 QString readValue(const QString& subKey, const QString& valueName)
 {
@@ -269,8 +303,7 @@ Status writeValues(const QString& subKey, const QList<std::pair<QString, QString
             return Status::failure(QStringLiteral("設定の名前が空です"));
     // A click that changes nothing (the grid that has the focus already, a
     // dialog confirmed as it was) costs no write.
-    if (std::all_of(values.cbegin(), values.cend(),
-                    [&location](const auto& value) { return storedValue(*location, value.first) == value.second; }))
+    if (holdsAt(*location, values))
         return Status::success();
     const QString& file = location->file;
     const auto failed = [&file](const QString& why) {

@@ -22,8 +22,9 @@ namespace ConfigStore {
 // a sub-key that names no product.
 QString filePath(const QString& subKey);
 
-// Makes sure the store can hold the sub-key (its folder exists); an existing
-// key is left as it is.
+// Makes sure the store can hold the sub-key (its folder exists, each level
+// made here synced into the one above it); an existing key is left as it
+// is.
 Status createKey(const QString& subKey);
 
 // The text stored under the value name, cut before its first NUL; empty when
@@ -40,6 +41,9 @@ Status writeValue(const QString& subKey, const QString& valueName, const QString
 // Stores several values of the sub-key as writeValue stores one, in one
 // replace of the file: all of them or none.
 Status writeValues(const QString& subKey, const QList<std::pair<QString, QString>>& values);
+// Whether the store holds each value as it is, an empty one included, so
+// that storing them would change nothing and cost no write.
+bool holds(const QString& subKey, const QList<std::pair<QString, QString>>& values);
 
 // How a writer waits, in milliseconds, before it tries again for the lock a
 // live writer holds; the pauses add up to the bound of the wait. A test

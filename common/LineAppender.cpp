@@ -2,8 +2,9 @@
 
 #include "Cp932.h"
 
+#include <platform/files/FolderSync.h>
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -321,11 +322,7 @@ Result<std::optional<LineAppender::SetAside>> LineAppender::setAsideUnfinishedLi
         }
         kept = path;
     }
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    FolderSync::syncFolderOf(m_path);
     // Nothing but the mark left: the file starts again as a new one.
     const qint64 left = m_unicode && m_unfinishedAt <= 2 ? 0 : m_unfinishedAt;
     if (::ftruncate(m_fd, off_t(left)) != 0 || sizeOf(m_fd) != left)
@@ -371,6 +368,15 @@ Status LineAppender::commit(bool durable, bool* damaged)
     bool ok = writeAt(m_fd, bytes, m_writeAt, m_writer);
     if (ok && durable)
         ok = ::fsync(m_fd) == 0;
+    // A file made here lasts a power cut only once its name is synced into
+    // its folder too; until then the lines may come back with no file to
+    // hold them.
+    if (ok && durable && m_created) {
+        if (const int unsynced = FolderSync::syncFolderOf(m_path); unsynced != 0) {
+            errno = unsynced;
+            ok = false;
+        }
+    }
     // The lines added end as the file's own do, so what was known of its
     // line ends holds for it as it is now.
     struct stat after {};

@@ -61,8 +61,8 @@ public:
 
     void add(const QString& line);
     // Ends the unended lines (an unfinished last one as setUnfinished says)
-    // and writes the lines added, then, when durable,
-    // waits until they are on disk. On a failure the file is put back as it
+    // and writes the lines added, then, when durable, waits until they are
+    // on disk, and the name of a file open() made with them. On a failure the file is put back as it
     // was (a file open() made is removed again); damaged tells that even that
     // failed, so the file's end is no longer known.
     Status commit(bool durable, bool* damaged = nullptr);

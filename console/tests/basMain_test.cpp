@@ -56,6 +56,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -638,6 +640,71 @@ TEST_F(basMainTest, InClientModeTheConsoleJoinsTheServer)
     EXPECT_EQ(errors, QStringList{QStringLiteral("frmErrorView")});
     settle();
     EXPECT_TRUE(program.network()->Connected());
+}
+
+// The settings folder stops taking values while the operator works (the
+// disk fills, the folder cannot be made): each click on another grid
+// stores the grid that has the focus, and each is refused. The operator
+// sees one window for the run; a click once the store takes values again
+// is stored and tells nothing, and a refusal after it is told again.
+TEST_F(basMainTest, AStoreThatRefusesClickAfterClickIsToldOnceForTheRun)
+{
+    ServerProcess server;
+    server.copySampleEvent();
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    std::optional<TestFiles::FullDisk> disk;
+    const QString blocker = m_config.path() + QStringLiteral("/blocker");
+    TestFiles::writeBytes(blocker, "x");
+    const struct Row {
+        const char* name;
+        std::function<void()> refuse;
+        std::function<void()> take;
+    } rows[] = {
+        {"a full disk", [&] { disk.emplace(0); }, [&] { disk.reset(); }},
+        {"a store that cannot be made", [&] { m_config.point(blocker + QStringLiteral("/config")); },
+         [&] { m_config.point(m_config.path()); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        basMain program(options());
+        ASSERT_TRUE(program.Main({QStringLiteral("-c"), QStringLiteral("127.0.0.1")}));
+        QStringList shown;
+        program.errorSystem()->setWindowPresenter([&shown](QWidget* window, bool, QWidget*) {
+            const auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+            shown << (text ? text->toPlainText() : QString::fromLatin1(window->metaObject()->className()));
+            delete window;
+        });
+        ASSERT_TRUE(joined(program)) << shown.join(u',').toStdString();
+        ASSERT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
+        int view = 0;
+        const auto click = [&] {
+            view = 1 - view;
+            QTest::mousePress(program.mainForm()->grid(view)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        };
+        const auto stored = [] {
+            return ConfigStore::readValue(QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu\\Option"),
+                                          QStringLiteral("MAIN_GRID_ACTIVE"));
+        };
+        click();
+        ASSERT_EQ(stored(), QStringLiteral("1")) << "a click stores the grid that has the focus";
+
+        row.refuse();
+        for (int i = 0; i < 10; ++i)
+            click();
+        row.take();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("MAIN_GRID_ACTIVE"))) << shown[0].toStdString();
+
+        click();
+        EXPECT_EQ(stored(), QString::number(view));
+        EXPECT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+
+        row.refuse();
+        click();
+        click();
+        row.take();
+        EXPECT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(basMainTest, InClientModeTheInformationPanelCountsTheEventAndFollowsAFinish)

@@ -57,14 +57,12 @@ void BackupWriter::PrepareBackupFolder()
     for (int counter = 1; QFileInfo::exists(folder); ++counter)
         folder = QDir(base).filePath(stamp + u'_' + QString::number(counter));
     QDir().mkdir(folder);
-    // The new folder, and BackupData made for it, last a power cut once the
-    // folders that hold them are synced; the copies are synced each as they
-    // are written. A disk that fails here fails those writes too, and they
-    // say so.
-    WholeFile::SyncFolder(folder);
-    WholeFile::SyncFolder(base);
     m_folder = CbasGeneral::AddPathDelimiter(folder);
     m_optionText.clear();
+    // A folder that cannot be made or synced is told by the first copy
+    // written into it, which tries the sync again.
+    m_folderNamed = false;
+    syncFolderNames();
     emit folderPrepared(m_folder);
 }
 
@@ -120,26 +118,47 @@ void BackupWriter::retryPending()
         append(path, QString());
 }
 
+Status BackupWriter::syncFolderNames()
+{
+    if (m_folderNamed || m_folder.isEmpty())
+        return Status::success();
+    // The copies' folder, and BackupData above it, last a power cut only
+    // once the folders that hold their names are synced.
+    const QString folder = m_folder.chopped(1);
+    for (const QString& named : {folder, QFileInfo(folder).absolutePath()})
+        if (const Status synced = WholeFile::SyncFolder(named); !synced)
+            return synced;
+    m_folderNamed = true;
+    return Status::success();
+}
+
 bool BackupWriter::append(const QString& path, const QString& text)
 {
     const QString whole = m_pendingAppends.value(path) + text;
     if (whole.isEmpty())
         return true;
     // A journal begun elsewhere keeps its own encoding and line ends; a
-    // failed write leaves nothing behind, since half a batch would be
-    // written twice by the next try.
+    // failed write or sync leaves nothing behind, since half a batch would
+    // be written twice by the next try. The copy is what the organiser
+    // restores when the server's disk is gone: a batch counts as copied
+    // once it is on the disk, and a new copy once its name is too.
     LineAppender appender;
-    Status written = appender.open(path, LineAppender::NewFile::Utf16);
+    Status written = syncFolderNames();
+    QString reason = written ? QString() : written.error();
     if (written) {
-        QStringList lines = whole.split(LineEnd);
-        lines.removeLast(); // the text ends with its last line's end
-        for (const QString& line : std::as_const(lines))
-            appender.add(line);
-        written = appender.commit(false);
+        written = appender.open(path, LineAppender::NewFile::Utf16);
+        if (written) {
+            QStringList lines = whole.split(LineEnd);
+            lines.removeLast(); // the text ends with its last line's end
+            for (const QString& line : std::as_const(lines))
+                appender.add(line);
+            written = appender.commit(true);
+        }
+        reason = appender.failureReason();
     }
     if (!written) {
         m_pendingAppends.insert(path, whole);
-        failed(path, appender.failureReason());
+        failed(path, reason);
         return false;
     }
     m_pendingAppends.remove(path);
@@ -151,14 +170,18 @@ bool BackupWriter::replace(const QString& path, const QString& text)
 {
     // A file the disk took only in part is never put in place of the last
     // whole copy.
-    const Status written = WholeFile::Write(path, ByteOrderMark + utf16(text));
-    if (written) {
+    QString reason;
+    if (const Status named = syncFolderNames(); !named) {
+        reason = named.error();
+    } else if (const Status written = WholeFile::Write(path, ByteOrderMark + utf16(text)); !written) {
+        reason = written.error().section(u'\n', 1);
+    } else {
         m_pendingFiles.remove(path);
         succeeded(path);
         return true;
     }
     m_pendingFiles.insert(path, text);
-    failed(path, written.error().section(u'\n', 1));
+    failed(path, reason);
     return false;
 }
 

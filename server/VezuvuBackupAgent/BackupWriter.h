@@ -1,5 +1,7 @@
 #pragma once
 
+#include <common/Result.h>
+
 #include <QDateTime>
 #include <QMap>
 #include <QObject>
@@ -17,8 +19,9 @@
 // is never reused, so no earlier backup is touched. Files are UTF-16LE with
 // their byte-order mark, as the server keeps its journal, so that no name
 // loses a character. The journal is appended record batch by batch; every
-// other file is replaced whole or not at all. A write that fails is
-// reported and kept, and tried again before the next write.
+// other file is replaced whole or not at all. A copy counts as written once
+// it is on the disk and its name is synced into its folder. A write or sync
+// that fails is reported and kept, and tried again before the next write.
 class BackupWriter : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +68,7 @@ signals:
 
 private:
     void ensureFolder();
+    Status syncFolderNames();
     bool append(const QString& path, const QString& text);
     bool replace(const QString& path, const QString& text);
     void failed(const QString& path, const QString& reason);
@@ -74,6 +78,9 @@ private:
     Clock m_clock;
     ErrorReport m_report;
     QString m_folder;
+    // The names of the folder and of BackupData are synced into their
+    // folders.
+    bool m_folderNamed = false;
     // Option.dat of the current folder, rebuilt section by section.
     QString m_optionText;
     // By full path: journal text still to be appended, and whole files

@@ -20,7 +20,8 @@ public:
     // The stored text, empty when missing. Key and item ignore letter case.
     QString Value(const QString& key, const QString& item) const;
     // Stores the text; an empty text then reads like a missing value. A
-    // failure is returned and also announced by valueWriteFailed.
+    // failure is returned and also announced by valueWriteFailed, once for
+    // a run of failures: the next is announced after a write went through.
     Status setValue(const QString& key, const QString& item, const QString& text);
     // Stores several items of the key as setValue stores each, in one write
     // of the store: a dialog's values all or none, at the cost of one.
@@ -38,4 +39,8 @@ signals:
     // The program's owner of the error object hands it to RaiseError, so the
     // configuration library needs no error library of its own.
     void valueWriteFailed(const QString& message);
+
+private:
+    // The last write failed and was announced.
+    bool m_refusing = false;
 };

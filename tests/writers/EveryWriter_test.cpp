@@ -17,9 +17,8 @@
 #include <server/VezuvuHistory/HistoryLog.h>
 #include <system/network/basFileControl.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/FolderSyncs.h>
 #include <tests/support/TestFiles.h>
-
-#include "FolderSyncs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +50,12 @@ struct Writer {
     // file, puts them after the name otherwise), and the reason they give.
     bool names = true;
     QString reason = Refused;
+    // What of it lasts a power cut once it returns: its bytes and a new
+    // file's name; a log is flushed line by line instead. The journal made
+    // by the server itself, rather than with its event folder, has its
+    // bytes synced but not yet its name.
+    enum class Lasts { Flushed, Bytes, BytesAndName };
+    Lasts lasts = Lasts::BytesAndName;
 };
 
 std::optional<QString> told(const Status& status)
@@ -84,30 +89,36 @@ std::vector<Writer> writers()
         {"the change journal", "Change.dat", oldJournal,
          [](const QString& folder) {
              return told(basFileControl::AppendChangeData(folder, QString::fromUtf8(lines(20, "参考記録,")).replace(QStringLiteral("\r\n"), QStringLiteral(";"))).status);
-         }},
+         },
+         true, Refused, Writer::Lasts::Bytes},
         {"the server's network log", "Network.log", oldLines,
          [](const QString& folder) {
              return told(basFileControl::WriteNetworkLog(folder, QString(300, u'接'), [] { return At; }));
-         }},
+         },
+         true, Refused, Writer::Lasts::Flushed},
         {"the server's operation log", "Operation.log", oldLines,
          [](const QString& folder) {
              return told(basFileControl::WriteOperationLog(folder, QStringLiteral("0;") + QString(300, u'操'),
                                                            [](qint32) { return QStringLiteral("Server"); },
                                                            [] { return At; }));
-         }},
+         },
+         true, Refused, Writer::Lasts::Flushed},
         {"the relay server's day file", "20260517.dat", "09:00:00,41\r\n",
          [](const QString& folder) {
              return told(OndrelFiles(folder).appendRead(At, QStringLiteral("10:42:07,") + QString(300, u'9')).written);
          },
          false},
         {"the relay server's log", "20260517.log", oldLines,
-         [](const QString& folder) { return told(OndrelFiles(folder).appendLog(At, QString(300, u'記'))); }, false},
+         [](const QString& folder) { return told(OndrelFiles(folder).appendLog(At, QString(300, u'記'))); }, false,
+         Refused, Writer::Lasts::Flushed},
         {"the bridge's log", "BridgeRemote260517.log", oldLines,
-         [](const QString& folder) { return told(BridgeFiles(folder).writeLog(At, QString(300, u'橋'))); }, false},
+         [](const QString& folder) { return told(BridgeFiles(folder).writeLog(At, QString(300, u'橋'))); }, false,
+         Refused, Writer::Lasts::Flushed},
         {"the history log", "History.log", oldLines,
          [](const QString& folder) {
              return told(HistoryLog::appendLines(in(folder, "History.log"), QStringList(20, QString(30, u'歴'))));
-         }},
+         },
+         true, Refused, Writer::Lasts::Flushed},
         {"an export written whole", "Result.csv", oldLines,
          [](const QString& folder) { return told(WholeFile::Write(in(folder, "Result.csv"), lines(40, "1,"))); }},
         {"a relay result file", "リレー.txt", oldLines,
@@ -175,6 +186,14 @@ std::vector<Writer> writers()
              const Status written = ConfigStore::writeValue(QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu\\Option"),
                                                             QStringLiteral("PRINT_RESULT_PRINTER"), QString(300, u'印'));
              return told(written);
+         }},
+        {"the first settings of a computer", ".config/Dadevadi/Vezuvu.ini", QByteArray(),
+         [](const QString& folder) {
+             // The store's folder is not there yet: it and the one above it
+             // are made for the value.
+             qputenv("VEZUVU_CONFIG_DIR", QFile::encodeName(in(folder, ".config/Dadevadi")));
+             return told(ConfigStore::writeValue(QStringLiteral("SOFTWARE\\Dadevadi\\Vezuvu\\Option"),
+                                                 QStringLiteral("NETWORK_SERVERNAME"), QString(300, u'鯖')));
          }},
         {"a PDF print", "成績速報.pdf", "%PDF-1.4 old print\n%%EOF\n",
          [](const QString& folder) {
@@ -282,7 +301,9 @@ TEST(EveryWriter, AFullDiskKeepsTheFileItHadAndSaysWhichAndWhy)
 // What a writer put in place whole lasts a power cut: the folder that took
 // the new file's name (and a folder made for it, in the folder that took
 // that) is synced after the name was given and before the writer returns.
-// A writer that appends to a file it had changes no folder's entries.
+// A writer whose files last when it returns has synced their bytes too,
+// and the name of a file it made to append to. A log that appends to a
+// file it had changes no folder's entries.
 TEST(EveryWriter, AFileWrittenWholeHasItsFolderSyncedAfterItsNameIsGiven)
 {
     ConfigDirScope config;
@@ -296,7 +317,12 @@ TEST(EveryWriter, AFileWrittenWholeHasItsFolderSyncedAfterItsNameIsGiven)
             FolderSyncs::start();
             const std::optional<QString> failure = writer.run(folder.path());
             ASSERT_FALSE(failure) << failure->toStdString();
-            EXPECT_EQ(FolderSyncs::unsyncedUnder(folder.path()), QStringList());
+            const auto names = writer.lasts == Writer::Lasts::BytesAndName ? FolderSyncs::Names::GivenAndMade
+                                                                            : FolderSyncs::Names::Given;
+            EXPECT_EQ(FolderSyncs::unsyncedUnder(folder.path(), names), QStringList());
+            if (writer.lasts != Writer::Lasts::Flushed) {
+                EXPECT_EQ(FolderSyncs::unsyncedDataUnder(folder.path()), QStringList());
+            }
         }
     }
     EXPECT_TRUE(FolderSyncs::anySync()) << "the calls are not caught";

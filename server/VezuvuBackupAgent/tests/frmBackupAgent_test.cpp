@@ -7,6 +7,7 @@
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetwork.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/FolderSyncs.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
@@ -20,8 +21,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
 
 // One namespace a file: a unity build compiles several test files as one.
 namespace frmBackupAgentTests {
@@ -198,6 +203,100 @@ TEST_F(BackupAgentSession, AFullDiskAtConnectIsNamedAndEveryCopyCatchesUp)
         return filledLines(folder() + QStringLiteral("Change.dat"), false).endsWith(QStringLiteral("欠席,1003"));
     }));
     EXPECT_TRUE(copied(QStringLiteral("Change.dat"), false));
+}
+
+// The copy is what the organiser restores when the server's disk is gone:
+// each batch the server journals and relays is on the agent's disk before
+// the next arrives, and so are the names of the copy, of its folder and of
+// BackupData, each synced into the folder that holds it.
+TEST_F(BackupAgentSession, EveryBatchOfTheJournalCopyIsOnTheDiskBeforeTheNextArrives)
+{
+    ASSERT_TRUE(startServer());
+    FolderSyncs::start();
+    ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}));
+    ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
+    const QString copy = folder() + QStringLiteral("Change.dat");
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return QFileInfo(copy).size() > 2; }));
+    const auto lasting = [this] {
+        EXPECT_EQ(FolderSyncs::unsyncedDataUnder(m_programFolder.path()), QStringList());
+        EXPECT_EQ(FolderSyncs::unsyncedUnder(m_programFolder.path(), FolderSyncs::Names::GivenAndMade), QStringList());
+    };
+    {
+        SCOPED_TRACE("the journal as it stood at connect");
+        lasting();
+    }
+
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(m_server.port()));
+    ASSERT_TRUE(station.join(4096, QStringLiteral("Script")));
+    const QString sender = QString::number(station.machineNum());
+    for (int batch = 1; batch <= 8; ++batch) {
+        SCOPED_TRACE(batch);
+        const QString last = QStringLiteral("欠席,%1").arg(2000 + batch);
+        station.send(QStringLiteral("ChangeData:") + sender + QStringLiteral(";参考記録,%1,True;").arg(1000 + batch)
+                     + last + u';');
+        // The copy is written and synced in one turn of the agent's loop,
+        // so whenever the batch is seen in it, it is on the disk too.
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return filledLines(copy, false).endsWith(last); }));
+        lasting();
+    }
+    QFile copied(copy);
+    QFile original(m_server.file(QStringLiteral("Change.dat")));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), original.readAll());
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+// A disk whose syncs fail (the data's, or a folder's) takes no copy for
+// made: the agent says which copy and why, once, as it says a full disk,
+// keeps what it could not make, and once the disk syncs again every copy
+// catches up by itself, the journal's without a line twice.
+TEST_F(BackupAgentSession, ACopyTheDiskCannotSyncIsToldOnceAndMadeOnceItCan)
+{
+    const struct Row {
+        const char* name;
+        FolderSyncs::Kind kind;
+    } rows[] = {{"the files' syncs fail", FolderSyncs::Kind::Files},
+                {"the folders' syncs fail", FolderSyncs::Kind::Folders}};
+    ASSERT_TRUE(startServer());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_program.reset();
+        m_errors.clear();
+        FolderSyncs::failSyncs(m_programFolder.path(), row.kind, EIO);
+        const auto healed = qScopeGuard([&] { FolderSyncs::failSyncs(m_programFolder.path(), row.kind, 0); });
+        ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}));
+        ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
+        const QString copy = folder() + QStringLiteral("Change.dat");
+        const QString told = QStringLiteral("バックアップファイルに書き込めません：") + QDir::toNativeSeparators(copy)
+                             + QStringLiteral("（ディスクの読み書きに失敗しました。）");
+        const auto timesTold = [&] {
+            return std::count_if(m_errors.cbegin(), m_errors.cend(), [&](const QString& error) { return error.contains(told); });
+        };
+        EXPECT_EQ(timesTold(), 1) << m_errors.join(u'\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(copy)) << "a copy the disk could not sync";
+
+        // Records go on arriving while the disk fails: nothing more is told.
+        RawLineClient station;
+        ASSERT_TRUE(station.connectTo(m_server.port()));
+        ASSERT_TRUE(station.join(4096, QStringLiteral("Script")));
+        const QString sender = QString::number(station.machineNum());
+        const long tried = FolderSyncs::refusedSyncs();
+        station.send(QStringLiteral("ChangeData:") + sender + QStringLiteral(";欠席,3001;"));
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return FolderSyncs::refusedSyncs() > tried; }));
+        EXPECT_EQ(timesTold(), 1) << m_errors.join(u'\n').toStdString();
+
+        FolderSyncs::failSyncs(m_programFolder.path(), row.kind, 0);
+        m_program->mainForm()->writer().setRetryInterval(0);
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return m_program->mainForm()->writer().pendingCount() == 0; }));
+        station.send(QStringLiteral("ChangeData:") + sender + QStringLiteral(";欠席,3002;"));
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return filledLines(copy, false).endsWith(QStringLiteral("欠席,3002")); }));
+        QFile copied(copy);
+        QFile original(m_server.file(QStringLiteral("Change.dat")));
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copied.readAll(), original.readAll());
+        EXPECT_EQ(timesTold(), 1) << m_errors.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(BackupAgentSession, EachConnectionGetsAFolderOfItsOwn)

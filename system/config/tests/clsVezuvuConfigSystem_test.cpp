@@ -7,10 +7,23 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#ifdef VEZUVU_CONFIG_TELLING_BASE
+#include "clsVezuvuConfigSystemBase.h"
+#endif
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -151,6 +164,150 @@ TEST_F(ConfigSystemWriteFailure, ReachesTheOperatorThroughTheErrorObject)
     EXPECT_TRUE(text.contains(QStringLiteral("MAIN_GRID_COUNT"))) << text.toStdString();
     delete shown;
 }
+
+// A store that refuses a value refuses the next one too, whatever the
+// click: a run of refusals is told once, and a refusal after a write that
+// went through starts a run that is told again. A value the store holds
+// already is no write and ends no run.
+TEST(ConfigSystemRefusals, ARunOfRefusalsIsToldOnceAndAgainAfterAWriteWentThrough)
+{
+    struct Refusal {
+        const char* name;
+        std::function<void(ConfigDirScope&)> start;
+        std::function<void(ConfigDirScope&)> end;
+        bool holdsValues = true; // what it held before is still read
+    };
+    std::optional<TestFiles::FullDisk> disk;
+    const Refusal refusals[] = {
+        {"a full disk", [&disk](ConfigDirScope&) { disk.emplace(0); }, [&disk](ConfigDirScope&) { disk.reset(); }},
+        {"a store that cannot be made",
+         [](ConfigDirScope& dir) {
+             const QString blocker = QDir(dir.path()).filePath(QStringLiteral("blocker"));
+             TestFiles::writeBytes(blocker, "x");
+             dir.point(blocker + QStringLiteral("/config"));
+         },
+         [](ConfigDirScope& dir) { dir.point(dir.path()); }, false},
+        {"a folder made read-only",
+         [](ConfigDirScope& dir) { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner); },
+         [](ConfigDirScope& dir) {
+             QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         }},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        // The system's administrator writes where the permissions say no.
+        if (refusal.name == std::string("a folder made read-only") && ::geteuid() == 0)
+            continue;
+        ConfigDirScope dir;
+        clsVezuvuConfigSystem config;
+        QStringList told;
+        QObject::connect(&config, &clsVezuvuConfigSystem::valueWriteFailed,
+                         [&told](const QString& message) { told << message; });
+        const auto set = [&config](const char* item, const QString& text) {
+            return bool(config.setValue(QStringLiteral("MAIN"), QString::fromLatin1(item), text));
+        };
+        ASSERT_TRUE(set("GRID_ACTIVE", QStringLiteral("0")));
+
+        refusal.start(dir);
+        // Two clicks' worth of values, one of them as the store holds it.
+        int refused = 0;
+        for (int click = 1; click <= 2; ++click) {
+            refused += !set("GRID_ACTIVE", QString::number(click));
+            refused += !set("GRID_TYPE_0", QString::number(click + 4));
+            refused += !set("GRID_COUNT", QString::number(click));
+            if (refusal.holdsValues) {
+                EXPECT_TRUE(set("GRID_ACTIVE", QStringLiteral("0")));
+            }
+            refused += !set("PANEL_LEFT", QString::number(click));
+            refused += !set("PANEL_RIGHT", QString::number(click));
+        }
+        EXPECT_EQ(refused, 10);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("設定「MAIN_GRID_ACTIVE」を保存できませんでした："))) << told[0].toStdString();
+
+        refusal.end(dir);
+        EXPECT_TRUE(set("GRID_ACTIVE", QStringLiteral("3")));
+        EXPECT_EQ(config.Value(QStringLiteral("MAIN"), QStringLiteral("GRID_ACTIVE")), QStringLiteral("3"));
+        EXPECT_EQ(told.size(), 1) << "a write that goes through tells nothing";
+
+        refusal.start(dir);
+        EXPECT_FALSE(set("GRID_COUNT", QStringLiteral("4")));
+        EXPECT_FALSE(set("GRID_COUNT", QStringLiteral("5")));
+        refusal.end(dir);
+        ASSERT_EQ(told.size(), 2) << "a new run after a write that went through";
+        EXPECT_TRUE(told[1].startsWith(QStringLiteral("設定「MAIN_GRID_COUNT」を保存できませんでした："))) << told[1].toStdString();
+    }
+}
+
+#ifdef VEZUVU_CONFIG_TELLING_BASE
+// The rule that told every refused write, and this one, over one generator
+// of clicks while the store refuses and takes values by turns: every value
+// fares as it did (stored, refused or left as it was), and of the refusals
+// the earlier rule told, the first of each run is told still, and no other;
+// a run ends with a value that went through to the store.
+TEST(ConfigSystemRefusals, TheFirstRefusalOfEveryRunIsToldAsTheEarlierRuleToldIt)
+{
+    enum Step { Refuse, Take, Changed, Same };
+    struct Outcome {
+        bool written;
+        QString stored;
+        bool told;
+    };
+    const auto run = [](auto& config, const std::vector<Step>& steps) {
+        std::optional<TestFiles::FullDisk> disk;
+        bool told = false;
+        QObject::connect(&config, &std::remove_reference_t<decltype(config)>::valueWriteFailed,
+                         [&told](const QString&) { told = true; });
+        std::vector<Outcome> outcomes;
+        int next = 0;
+        for (const Step step : steps) {
+            told = false;
+            bool written = true;
+            if (step == Refuse)
+                disk.emplace(0);
+            else if (step == Take)
+                disk.reset();
+            else if (step == Changed)
+                written = bool(config.setValue(QStringLiteral("MAIN"), QStringLiteral("GRID_ACTIVE"), QString::number(++next)));
+            else
+                written = bool(config.setValue(QStringLiteral("MAIN"), QStringLiteral("GRID_ACTIVE"),
+                                               config.Value(QStringLiteral("MAIN"), QStringLiteral("GRID_ACTIVE"))));
+            outcomes.push_back({written, config.Value(QStringLiteral("MAIN"), QStringLiteral("GRID_ACTIVE")), told});
+        }
+        return outcomes;
+    };
+    QRandomGenerator random(20261217);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Step> steps;
+        for (int i = 0, count = 4 + int(random.bounded(20)); i < count; ++i)
+            steps.push_back(Step(random.bounded(4)));
+        std::vector<Outcome> before;
+        std::vector<Outcome> now;
+        {
+            ConfigDirScope dir;
+            clsVezuvuConfigSystemBase earlier;
+            before = run(earlier, steps);
+        }
+        {
+            ConfigDirScope dir;
+            clsVezuvuConfigSystem config;
+            now = run(config, steps);
+        }
+        bool inRun = false;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(now[i].written, before[i].written);
+            EXPECT_EQ(now[i].stored, before[i].stored);
+            EXPECT_EQ(now[i].told, before[i].told && !inRun);
+            if (before[i].told)
+                inRun = true;
+            if (steps[i] == Changed && before[i].written)
+                inRun = false;
+        }
+    }
+}
+#endif
 
 TEST_F(ConfigSystemWriteFailure, AFileItCannotReadIsNotReplaced)
 {
