@@ -42,6 +42,24 @@ bool Ecard250Framer::sameBytes(qint64 a, qint64 b, int length) const
     return true;
 }
 
+bool Ecard250Framer::beginsAgain(qint64 start) const
+{
+    int same = 0;
+    while (same < HeaderSize && start + FrameSize + same <= m_count && at(start + FrameSize + same) == at(start + same))
+        ++same;
+    return same >= 3;
+}
+
+bool Ecard250Framer::wholeHeaderAt(qint64 start) const
+{
+    if (start + HeaderSize - 1 > m_count || at(start) != 0xFF || at(start + 1) != 0xFF)
+        return false;
+    int sum = 0;
+    for (qint64 i = start + 2; i < start + HeaderSize; ++i)
+        sum += at(i);
+    return (sum & 0xFF) == 0 && headerFieldsHold(start);
+}
+
 bool Ecard250Framer::headerFieldsHold(qint64 start) const
 {
     return fieldsHold(bytesFrom(start, HeaderSize));
@@ -79,6 +97,7 @@ void Ecard250Framer::tellHeader(qint64 start, QList<Piece>& found)
         settleDoubt(found);
     const QByteArray bytes = bytesFrom(start, HeaderSize);
     found.append(Piece{Piece::Header, cardNumberOf(bytes), bytes, start});
+    m_toldInStretch = true;
 }
 
 void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
@@ -170,7 +189,7 @@ void Ecard250Framer::Quiet(QList<Piece>& found, bool judgeTheFirstHeader)
         const qint64 start = m_awaitingCopy;
         const qint64 after = std::min<qint64>(m_count - start - FrameSize + 1, HeaderSize);
         if (after >= 0 && sameBytes(start + FrameSize, start, int(after)))
-            confirmAwaiting(found);
+            confirmAwaiting(found, true);
         else
             settleAwaiting(found, true);
     }
@@ -180,6 +199,10 @@ void Ecard250Framer::Quiet(QList<Piece>& found, bool judgeTheFirstHeader)
         notWhole(m_collecting, !m_collectingTold, found);
     if (m_doubted)
         settleDoubt(found);
+    if (m_firstRepeated && !m_toldInStretch)
+        tellHeader(m_firstRepeated, found);
+    m_firstRepeated = 0;
+    m_toldInStretch = false;
     m_searchFrom = m_count + 1;
     m_stretchStart = m_count + 1;
     m_firstHeaderToCome = judgeTheFirstHeader;
@@ -277,13 +300,13 @@ qint64 Ecard250Framer::otherCardIn(qint64 start) const
     return 0;
 }
 
-void Ecard250Framer::confirmAwaiting(QList<Piece>& found)
+void Ecard250Framer::confirmAwaiting(QList<Piece>& found, bool othersAreTexts)
 {
     const qint64 start = m_awaitingCopy;
     m_awaitingCopy = 0;
     if (!m_awaitingTold)
         tellHeader(start, found);
-    handOn(start, found);
+    handOn(start, found, othersAreTexts);
 }
 
 void Ecard250Framer::settleAwaiting(QList<Piece>& found, bool quiet)
@@ -294,15 +317,15 @@ void Ecard250Framer::settleAwaiting(QList<Piece>& found, bool quiet)
     // that header was changed on the way, holds the other header again at
     // its place.
     if (!quiet && m_settlesAt == start + FrameSize + HeaderSize - 1) {
-        if (sameBytes(start + FrameSize, start, HeaderSize)) {
-            confirmAwaiting(found);
+        if (beginsAgain(start) || wholeHeaderAt(start + FrameSize)) {
+            confirmAwaiting(found, true);
             return;
         }
         m_settlesAt = other + FrameSize + HeaderSize - 1;
         return;
     }
     if (!quiet && sameBytes(other + FrameSize, other, HeaderSize)) {
-        confirmAwaiting(found);
+        confirmAwaiting(found, false);
         return;
     }
     // Two pieces cut apart that passed the sum together: the other header
@@ -341,11 +364,13 @@ bool Ecard250Framer::samePlace(qint64 h, qint64 other, bool changed) const
         differing += at(a) != at(b) ? 1 : 0;
     }
     // Two bytes 0xFF begin every header: three of its bytes at least.
-    return compared >= 3 && differing <= allowed && other + 2 <= m_count;
+    return compared >= HeaderSize && differing <= allowed && other + 2 <= m_count;
 }
 
 bool Ecard250Framer::repeatsACopy(qint64 h, qint64 in) const
 {
+    if (in && h >= in + TextsAt && beginsAgain(in))
+        return true;
     // Found among another card's texts, it may stand again in a copy with
     // a byte changed around it.
     const bool inTexts = in && in + TextsAt <= h && !sameBytes(in + 2, h + 2, 3);
@@ -382,6 +407,8 @@ void Ecard250Framer::settleDoubt(QList<Piece>& found)
     m_doubted = 0;
     if (!repeatsACopy(h, m_doubtedIn))
         tellHeader(h, found);
+    else if (!m_firstRepeated)
+        m_firstRepeated = h;
 }
 
 void Ecard250Framer::searchAgain(qint64 failedStart)
@@ -421,7 +448,7 @@ void Ecard250Framer::searchAgain(qint64 failedStart)
     }
 }
 
-void Ecard250Framer::handOn(qint64 start, QList<Piece>& found)
+void Ecard250Framer::handOn(qint64 start, QList<Piece>& found, bool othersAreTexts)
 {
     const QByteArray bytes = bytesFrom(start, FrameSize);
     bool repeat = false;
@@ -430,7 +457,7 @@ void Ecard250Framer::handOn(qint64 start, QList<Piece>& found)
     found.append(Piece{Piece::Frame, cardNumberOf(bytes), bytes, start});
     while (!m_handed.isEmpty() && m_handed.constFirst().start + 2 * FrameSize < m_count)
         m_handed.removeFirst();
-    m_handed.append(Handed{start, bytes, repeat});
+    m_handed.append(Handed{start, bytes, repeat, othersAreTexts});
 }
 
 void Ecard250Framer::recover(QList<Piece>& found)
@@ -445,7 +472,7 @@ void Ecard250Framer::recover(QList<Piece>& found)
     for (const Handed& before : std::as_const(m_handed))
         if (before.start < start && start < before.start + FrameSize)
             around = &before;
-    if (!around || around->repeat)
+    if (!around || around->repeat || (around->othersAreTexts && cardNumberOf(bytesFrom(start, HeaderSize)) != cardNumberOf(around->bytes)))
         return;
     // The bytes after the earlier frame only repeat its beginning: this is
     // that frame turned round.

@@ -95,6 +95,7 @@ private:
         QByteArray bytes;
         // It repeats the frame handed on right before it, back to back.
         bool repeat = false;
+        bool othersAreTexts = false;
     };
 
     void handle(quint8 b, QList<Piece>& found);
@@ -103,6 +104,8 @@ private:
     QByteArray bytesFrom(qint64 start, int length) const;
     bool sameBytes(qint64 a, qint64 b, int length) const;
     bool headerFieldsHold(qint64 start) const;
+    bool beginsAgain(qint64 start) const;
+    bool wholeHeaderAt(qint64 start) const;
     // Another header may still begin inside the header's ten bytes.
     bool mayBeOvertaken(qint64 start) const;
     void collect(qint64 start, bool mayBeText);
@@ -123,7 +126,7 @@ private:
     // Where a whole header of another card stands in the frame that starts
     // there (0: nowhere).
     qint64 otherCardIn(qint64 start) const;
-    void confirmAwaiting(QList<Piece>& found);
+    void confirmAwaiting(QList<Piece>& found, bool othersAreTexts);
     // The header there repeats, a frame's length before, bytes inside a
     // frame handed on: the text of a copy whose own header was damaged.
     bool repeatsText(qint64 h) const;
@@ -144,7 +147,7 @@ private:
     // Tells the doubted header unless a copy shows it again.
     void settleDoubt(QList<Piece>& found);
     void recover(QList<Piece>& found);
-    void handOn(qint64 start, QList<Piece>& found);
+    void handOn(qint64 start, QList<Piece>& found, bool othersAreTexts = false);
 
     // Bytes read so far; the newest is at this position.
     qint64 m_count = 0;
@@ -188,6 +191,10 @@ private:
     // No header has come since the last silence, and the first that comes
     // where the stretch did not start may be a text.
     bool m_firstHeaderToCome = false;
+    // A header was told since the last silence, and the first header
+    // since then that a copy showed again at its place (0: none).
+    bool m_toldInStretch = false;
+    qint64 m_firstRepeated = 0;
     // Frames handed on lately, oldest first.
     QList<Handed> m_handed;
 };
