@@ -90,13 +90,18 @@ void Ecard250Framer::collect(qint64 start, bool mayBeText)
     m_collectingTold = false;
 }
 
+Ecard250Framer::Piece Ecard250Framer::headerPiece(qint64 start) const
+{
+    const QByteArray bytes = bytesFrom(start, HeaderSize);
+    return Piece{Piece::Header, cardNumberOf(bytes), bytes, start};
+}
+
 void Ecard250Framer::tellHeader(qint64 start, QList<Piece>& found)
 {
     // Headers are told in their order on the line.
     if (m_doubted && m_doubted < start)
         settleDoubt(found);
-    const QByteArray bytes = bytesFrom(start, HeaderSize);
-    found.append(Piece{Piece::Header, cardNumberOf(bytes), bytes, start});
+    found.append(headerPiece(start));
     m_toldInStretch = true;
 }
 
@@ -199,9 +204,9 @@ void Ecard250Framer::Quiet(QList<Piece>& found, bool judgeTheFirstHeader)
         notWhole(m_collecting, !m_collectingTold, found);
     if (m_doubted)
         settleDoubt(found);
-    if (m_firstRepeated && !m_toldInStretch)
-        tellHeader(m_firstRepeated, found);
-    m_firstRepeated = 0;
+    if (!m_toldInStretch && !m_repeated.isEmpty())
+        found.append(ownHeaderOfRepeated());
+    m_repeated.clear();
     m_toldInStretch = false;
     m_searchFrom = m_count + 1;
     m_stretchStart = m_count + 1;
@@ -258,7 +263,12 @@ void Ecard250Framer::collected(QList<Piece>& found)
     // begun, and a last byte 0xFF may be the first of a header.
     const bool repeat = parts == start + FrameSize;
     m_searchFrom = copyOfHanded && !repeat ? pastTheCut : start + FrameSize - HeaderSize + 1;
-    if (const qint64 other = repeat ? 0 : otherCardIn(start)) {
+    const qint64 other = repeat ? 0 : otherCardIn(start);
+    // The copy before it, changed on the way, holds both headers at their
+    // places: the other one is its text.
+    const bool copyBefore = other && start > FrameSize && sameBytes(start - FrameSize, start, HeaderSize)
+        && sameBytes(other - FrameSize, other, HeaderSize);
+    if (other && !copyBefore) {
         // Its next copy tells whether the other header is its text.
         m_awaitingCopy = start;
         m_otherHeader = other;
@@ -268,7 +278,7 @@ void Ecard250Framer::collected(QList<Piece>& found)
     }
     if (!m_collectingTold)
         tellHeader(start, found);
-    handOn(start, found);
+    handOn(start, found, copyBefore);
 }
 
 bool Ecard250Framer::repeatsText(qint64 h) const
@@ -407,8 +417,22 @@ void Ecard250Framer::settleDoubt(QList<Piece>& found)
     m_doubted = 0;
     if (!repeatsACopy(h, m_doubtedIn))
         tellHeader(h, found);
-    else if (!m_firstRepeated)
-        m_firstRepeated = h;
+    else if (!m_toldInStretch && m_repeated.size() < RepeatedKept)
+        m_repeated.append(headerPiece(h));
+}
+
+Ecard250Framer::Piece Ecard250Framer::ownHeaderOfRepeated() const
+{
+    for (const Piece& header : m_repeated) {
+        bool inTexts = false;
+        for (const Piece& other : m_repeated) {
+            const qint64 place = ((header.start - other.start) % FrameSize + FrameSize) % FrameSize;
+            inTexts = inTexts || (place >= TextsAt && place <= FrameSize - HeaderSize);
+        }
+        if (!inTexts)
+            return header;
+    }
+    return m_repeated.constFirst();
 }
 
 void Ecard250Framer::searchAgain(qint64 failedStart)

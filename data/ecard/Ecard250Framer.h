@@ -109,6 +109,7 @@ private:
     // Another header may still begin inside the header's ten bytes.
     bool mayBeOvertaken(qint64 start) const;
     void collect(qint64 start, bool mayBeText);
+    Piece headerPiece(qint64 start) const;
     void tellHeader(qint64 start, QList<Piece>& found);
     // Tells the header of the frame being collected once nothing can
     // overtake it.
@@ -146,6 +147,8 @@ private:
     bool samePlace(qint64 h, qint64 other, bool changed) const;
     // Tells the doubted header unless a copy shows it again.
     void settleDoubt(QList<Piece>& found);
+    // The first of them that stands at no text's place of another.
+    Piece ownHeaderOfRepeated() const;
     void recover(QList<Piece>& found);
     void handOn(qint64 start, QList<Piece>& found, bool othersAreTexts = false);
 
@@ -191,10 +194,12 @@ private:
     // No header has come since the last silence, and the first that comes
     // where the stretch did not start may be a text.
     bool m_firstHeaderToCome = false;
-    // A header was told since the last silence, and the first header
-    // since then that a copy showed again at its place (0: none).
+    // A header was told since the last silence, and the first headers
+    // since then that a copy showed again at their place, kept whole as
+    // the ring moves on.
+    static constexpr int RepeatedKept = 8;
     bool m_toldInStretch = false;
-    qint64 m_firstRepeated = 0;
+    QList<Piece> m_repeated;
     // Frames handed on lately, oldest first.
     QList<Handed> m_handed;
 };

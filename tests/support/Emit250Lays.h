@@ -506,12 +506,18 @@ private:
         return end;
     }
 
-    // How many copies on the line hold the bytes up to end whole.
+    // How many copies on the line hold the planted header that ends there
+    // unchanged.
     static int copiesUpTo(const Lay& lay, int touched, int end)
     {
         if (touched)
             return touched >= end ? 1 : 0;
-        return lay.copies + (lay.cutFirst >= end ? 1 : 0) + (lay.cutLast >= end ? 1 : 0);
+        int count = (lay.cutFirst >= end ? 1 : 0) + (lay.cutLast >= end ? 1 : 0);
+        for (int i = 0; i < lay.copies; ++i) {
+            const auto hit = lay.damaged.find(i);
+            count += hit == lay.damaged.end() || hit->second.first < end - 10 || hit->second.first >= end ? 1 : 0;
+        }
+        return count;
     }
 
     // Card texts are mostly letters, but any byte may stand in them.

@@ -20,6 +20,7 @@ namespace {
 // A unit watch as the relay server keeps one: the framer's headers, each
 // card told when it differs from the card told before it, and the
 // silences of the line handed to the framer where the test puts them.
+template <class Framer = Ecard250Framer>
 class Watch {
 public:
     void bytes(const QByteArray& wire)
@@ -38,14 +39,14 @@ public:
 private:
     void tell()
     {
-        for (const Ecard250Framer::Piece& piece : std::as_const(m_found))
-            if (piece.kind == Ecard250Framer::Piece::Header && piece.cardNumber != m_last)
+        for (const typename Framer::Piece& piece : std::as_const(m_found))
+            if (piece.kind == Framer::Piece::Header && piece.cardNumber != m_last)
                 m_told.push_back(m_last = piece.cardNumber);
         m_found.clear();
     }
 
-    Ecard250Framer m_framer;
-    QList<Ecard250Framer::Piece> m_found;
+    Framer m_framer;
+    QList<typename Framer::Piece> m_found;
     std::vector<int> m_told;
     int m_last = 0;
 };
@@ -212,54 +213,69 @@ TEST(Ecard250Framer, ALayWhoseOnlyWholeHeaderIsInADamagedCopyIsTold)
 // Random lays with stray bytes, cut copies and damaged bytes, whose display
 // texts hold a header of another card in half the lays and any byte in the
 // rest: what the watch misses and invents with a silence before each lay is
-// no worse than with none. Texts that read as headers remain a limit of the
-// line (real texts hold no FF FF); the figures are printed.
+// no worse than with none, and no worse than through the framer before
+// (built from git beside this one) on the same bytes, with silences and
+// without. Texts that read as headers remain a limit of the line (real
+// texts hold no FF FF); the figures are printed.
+struct Count {
+    int missed = 0;
+    int invented = 0;
+};
+
+template <class Framer>
+Count countOnHeaderTexts(bool silences)
+{
+    Emit250Lays lays(153);
+    Watch<Framer> watch;
+    std::vector<Emit250Lays::Lay> laid;
+    for (int i = 0; i < 3000; ++i) {
+        Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{true, true, true});
+        QByteArray text;
+        for (int b = 0; b < 24; ++b)
+            text += char(lays.pick(0, 255));
+        if (i % 2 == 0) {
+            const QByteArray header
+                = Emit250FrameBuilder().card(lays.pick(1, 999999)).week(lays.pick(1, 53)).build().first(10);
+            text.replace(lays.pick(0, 14), 10, header);
+        }
+        lay.frame.display(text);
+        if (silences)
+            watch.silence();
+        watch.bytes(lay.wire());
+        laid.push_back(lay);
+    }
+    watch.silence();
+    Count out;
+    std::set<int> cards;
+    for (const Emit250Lays::Lay& lay : laid)
+        cards.insert(lay.card);
+    const std::set<int> told(watch.told().begin(), watch.told().end());
+    for (const Emit250Lays::Lay& lay : laid)
+        out.missed += lay.wholeCopies() > 0 && !told.count(lay.card) ? 1 : 0;
+    for (const int number : watch.told())
+        out.invented += cards.count(number) ? 0 : 1;
+    return out;
+}
+
 TEST(Ecard250Framer, TextsThatReadAsHeadersAreNoWorseWithSilences)
 {
-    struct Count {
-        int missed = 0;
-        int invented = 0;
-    };
-    auto count = [](bool silences) {
-        Emit250Lays lays(153);
-        Watch watch;
-        std::vector<Emit250Lays::Lay> laid;
-        std::set<int> numbers;
-        for (int i = 0; i < 3000; ++i) {
-            Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{true, true, true});
-            QByteArray text;
-            for (int b = 0; b < 24; ++b)
-                text += char(lays.pick(0, 255));
-            if (i % 2 == 0) {
-                const int other = lays.pick(1, 999999);
-                numbers.insert(other);
-                const QByteArray header = Emit250FrameBuilder().card(other).week(lays.pick(1, 53)).build().first(10);
-                text.replace(lays.pick(0, 14), 10, header);
-            }
-            lay.frame.display(text);
-            if (silences)
-                watch.silence();
-            watch.bytes(lay.wire());
-            laid.push_back(lay);
-        }
-        watch.silence();
-        Count out;
-        std::set<int> cards;
-        for (const Emit250Lays::Lay& lay : laid)
-            cards.insert(lay.card);
-        const std::set<int> told(watch.told().begin(), watch.told().end());
-        for (const Emit250Lays::Lay& lay : laid)
-            out.missed += lay.wholeCopies() > 0 && !told.count(lay.card) ? 1 : 0;
-        for (const int number : watch.told())
-            out.invented += cards.count(number) ? 0 : 1;
-        return out;
-    };
-    const Count with = count(true);
-    const Count without = count(false);
+    const Count with = countOnHeaderTexts<Ecard250Framer>(true);
+    const Count without = countOnHeaderTexts<Ecard250Framer>(false);
     std::cout << "3,000 lays, texts reading as headers: with silences " << with.missed << " missed, " << with.invented
               << " invented; without " << without.missed << " missed, " << without.invented << " invented\n";
     EXPECT_LE(with.missed, without.missed);
     EXPECT_LE(with.invented, without.invented);
+#ifdef VEZUVU_FRAMER_BEFORE
+    const Count withBefore = countOnHeaderTexts<Ecard250FramerBase>(true);
+    const Count withoutBefore = countOnHeaderTexts<Ecard250FramerBase>(false);
+    std::cout << "  the framer before: with silences " << withBefore.missed << " missed, " << withBefore.invented
+              << " invented; without " << withoutBefore.missed << " missed, " << withoutBefore.invented
+              << " invented\n";
+    EXPECT_LE(with.missed, withBefore.missed);
+    EXPECT_LE(with.invented, withBefore.invented);
+    EXPECT_LE(without.missed, withoutBefore.missed);
+    EXPECT_LE(without.invented, withoutBefore.invented);
+#endif
 }
 
 // What a framer told of a run of cards laid one after another: for each
