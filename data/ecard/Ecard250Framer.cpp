@@ -162,7 +162,9 @@ void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
             collectPassed();
         tellWhenDue(found);
     }
-    recover(found);
+    // Only a whole frame ending here can be one to recover.
+    if (m_sum217 == 0)
+        recover(found);
 }
 
 void Ecard250Framer::collectPassed()
@@ -204,6 +206,8 @@ void Ecard250Framer::Quiet(QList<Piece>& found, bool judgeTheFirstHeader)
         notWhole(m_collecting, !m_collectingTold, found);
     if (m_doubted)
         settleDoubt(found);
+    // The lay's only whole headers stood in copies changed further on, each
+    // showing the next: the card's own header still names it.
     if (!m_toldInStretch && !m_repeated.isEmpty())
         found.append(ownHeaderOfRepeated());
     m_repeated.clear();
@@ -323,9 +327,10 @@ void Ecard250Framer::settleAwaiting(QList<Piece>& found, bool quiet)
 {
     const qint64 start = m_awaitingCopy;
     const qint64 other = m_otherHeader;
-    // The next copy begins with the frame's header, or, where a byte of
-    // that header was changed on the way, holds the other header again at
-    // its place.
+    // The bytes after it begin as the frame (its next copy, whole or cut)
+    // or begin the next card's header, or, where a byte of the next copy's
+    // header was changed on the way, that copy holds the other header again
+    // at its place.
     if (!quiet && m_settlesAt == start + FrameSize + HeaderSize - 1) {
         if (beginsAgain(start) || wholeHeaderAt(start + FrameSize)) {
             confirmAwaiting(found, true);
@@ -373,12 +378,15 @@ bool Ecard250Framer::samePlace(qint64 h, qint64 other, bool changed) const
         ++compared;
         differing += at(a) != at(b) ? 1 : 0;
     }
-    // Two bytes 0xFF begin every header: three of its bytes at least.
-    return compared >= HeaderSize && differing <= allowed && other + 2 <= m_count;
+    // A copy cut inside the header shows a card's beginning, not the
+    // header: all ten of its bytes came.
+    return compared >= HeaderSize && differing <= allowed && other + HeaderSize - 1 <= m_count;
 }
 
 bool Ecard250Framer::repeatsACopy(qint64 h, qint64 in) const
 {
+    // Among the texts of bytes that begin again right after their end: a
+    // copy changed on the way, and the copy after it, whole or cut.
     if (in && h >= in + TextsAt && beginsAgain(in))
         return true;
     // Found among another card's texts, it may stand again in a copy with
@@ -496,7 +504,10 @@ void Ecard250Framer::recover(QList<Piece>& found)
     for (const Handed& before : std::as_const(m_handed))
         if (before.start < start && start < before.start + FrameSize)
             around = &before;
-    if (!around || around->repeat || (around->othersAreTexts && cardNumberOf(bytesFrom(start, HeaderSize)) != cardNumberOf(around->bytes)))
+    if (!around || around->repeat)
+        return;
+    // Another card's header in texts already shown to be texts.
+    if (around->othersAreTexts && cardNumberOf(bytesFrom(start, HeaderSize)) != cardNumberOf(around->bytes))
         return;
     // The bytes after the earlier frame only repeat its beginning: this is
     // that frame turned round.
