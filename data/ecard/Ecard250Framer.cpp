@@ -42,6 +42,24 @@ bool Ecard250Framer::sameBytes(qint64 a, qint64 b, int length) const
     return true;
 }
 
+bool Ecard250Framer::beginsAgain(qint64 start) const
+{
+    int same = 0;
+    while (same < HeaderSize && start + FrameSize + same <= m_count && at(start + FrameSize + same) == at(start + same))
+        ++same;
+    return same >= 3;
+}
+
+bool Ecard250Framer::wholeHeaderAt(qint64 start) const
+{
+    if (start + HeaderSize - 1 > m_count || at(start) != 0xFF || at(start + 1) != 0xFF)
+        return false;
+    int sum = 0;
+    for (qint64 i = start + 2; i < start + HeaderSize; ++i)
+        sum += at(i);
+    return (sum & 0xFF) == 0 && headerFieldsHold(start);
+}
+
 bool Ecard250Framer::headerFieldsHold(qint64 start) const
 {
     return fieldsHold(bytesFrom(start, HeaderSize));
@@ -72,13 +90,19 @@ void Ecard250Framer::collect(qint64 start, bool mayBeText)
     m_collectingTold = false;
 }
 
+Ecard250Framer::Piece Ecard250Framer::headerPiece(qint64 start) const
+{
+    const QByteArray bytes = bytesFrom(start, HeaderSize);
+    return Piece{Piece::Header, cardNumberOf(bytes), bytes, start};
+}
+
 void Ecard250Framer::tellHeader(qint64 start, QList<Piece>& found)
 {
     // Headers are told in their order on the line.
     if (m_doubted && m_doubted < start)
         settleDoubt(found);
-    const QByteArray bytes = bytesFrom(start, HeaderSize);
-    found.append(Piece{Piece::Header, cardNumberOf(bytes), bytes, start});
+    found.append(headerPiece(start));
+    m_toldInStretch = true;
 }
 
 void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
@@ -138,7 +162,9 @@ void Ecard250Framer::handle(quint8 b, QList<Piece>& found)
             collectPassed();
         tellWhenDue(found);
     }
-    recover(found);
+    // Only a whole frame ending here can be one to recover.
+    if (m_sum217 == 0)
+        recover(found);
 }
 
 void Ecard250Framer::collectPassed()
@@ -170,7 +196,7 @@ void Ecard250Framer::Quiet(QList<Piece>& found, bool judgeTheFirstHeader)
         const qint64 start = m_awaitingCopy;
         const qint64 after = std::min<qint64>(m_count - start - FrameSize + 1, HeaderSize);
         if (after >= 0 && sameBytes(start + FrameSize, start, int(after)))
-            confirmAwaiting(found);
+            confirmAwaiting(found, true);
         else
             settleAwaiting(found, true);
     }
@@ -180,6 +206,12 @@ void Ecard250Framer::Quiet(QList<Piece>& found, bool judgeTheFirstHeader)
         notWhole(m_collecting, !m_collectingTold, found);
     if (m_doubted)
         settleDoubt(found);
+    // The lay's only whole headers stood in copies changed further on, each
+    // showing the next: the card's own header still names it.
+    if (!m_toldInStretch && !m_repeated.isEmpty())
+        found.append(ownHeaderOfRepeated());
+    m_repeated.clear();
+    m_toldInStretch = false;
     m_searchFrom = m_count + 1;
     m_stretchStart = m_count + 1;
     m_firstHeaderToCome = judgeTheFirstHeader;
@@ -235,7 +267,12 @@ void Ecard250Framer::collected(QList<Piece>& found)
     // begun, and a last byte 0xFF may be the first of a header.
     const bool repeat = parts == start + FrameSize;
     m_searchFrom = copyOfHanded && !repeat ? pastTheCut : start + FrameSize - HeaderSize + 1;
-    if (const qint64 other = repeat ? 0 : otherCardIn(start)) {
+    const qint64 other = repeat ? 0 : otherCardIn(start);
+    // The copy before it, changed on the way, holds both headers at their
+    // places: the other one is its text.
+    const bool copyBefore = other && start > FrameSize && sameBytes(start - FrameSize, start, HeaderSize)
+        && sameBytes(other - FrameSize, other, HeaderSize);
+    if (other && !copyBefore) {
         // Its next copy tells whether the other header is its text.
         m_awaitingCopy = start;
         m_otherHeader = other;
@@ -245,7 +282,7 @@ void Ecard250Framer::collected(QList<Piece>& found)
     }
     if (!m_collectingTold)
         tellHeader(start, found);
-    handOn(start, found);
+    handOn(start, found, copyBefore);
 }
 
 bool Ecard250Framer::repeatsText(qint64 h) const
@@ -277,32 +314,33 @@ qint64 Ecard250Framer::otherCardIn(qint64 start) const
     return 0;
 }
 
-void Ecard250Framer::confirmAwaiting(QList<Piece>& found)
+void Ecard250Framer::confirmAwaiting(QList<Piece>& found, bool othersAreTexts)
 {
     const qint64 start = m_awaitingCopy;
     m_awaitingCopy = 0;
     if (!m_awaitingTold)
         tellHeader(start, found);
-    handOn(start, found);
+    handOn(start, found, othersAreTexts);
 }
 
 void Ecard250Framer::settleAwaiting(QList<Piece>& found, bool quiet)
 {
     const qint64 start = m_awaitingCopy;
     const qint64 other = m_otherHeader;
-    // The next copy begins with the frame's header, or, where a byte of
-    // that header was changed on the way, holds the other header again at
-    // its place.
+    // The bytes after it begin as the frame (its next copy, whole or cut)
+    // or begin the next card's header, or, where a byte of the next copy's
+    // header was changed on the way, that copy holds the other header again
+    // at its place.
     if (!quiet && m_settlesAt == start + FrameSize + HeaderSize - 1) {
-        if (sameBytes(start + FrameSize, start, HeaderSize)) {
-            confirmAwaiting(found);
+        if (beginsAgain(start) || wholeHeaderAt(start + FrameSize)) {
+            confirmAwaiting(found, true);
             return;
         }
         m_settlesAt = other + FrameSize + HeaderSize - 1;
         return;
     }
     if (!quiet && sameBytes(other + FrameSize, other, HeaderSize)) {
-        confirmAwaiting(found);
+        confirmAwaiting(found, false);
         return;
     }
     // Two pieces cut apart that passed the sum together: the other header
@@ -340,12 +378,17 @@ bool Ecard250Framer::samePlace(qint64 h, qint64 other, bool changed) const
         ++compared;
         differing += at(a) != at(b) ? 1 : 0;
     }
-    // Two bytes 0xFF begin every header: three of its bytes at least.
-    return compared >= 3 && differing <= allowed && other + 2 <= m_count;
+    // A copy cut inside the header shows a card's beginning, not the
+    // header: all ten of its bytes came.
+    return compared >= HeaderSize && differing <= allowed && other + HeaderSize - 1 <= m_count;
 }
 
 bool Ecard250Framer::repeatsACopy(qint64 h, qint64 in) const
 {
+    // Among the texts of bytes that begin again right after their end: a
+    // copy changed on the way, and the copy after it, whole or cut.
+    if (in && h >= in + TextsAt && beginsAgain(in))
+        return true;
     // Found among another card's texts, it may stand again in a copy with
     // a byte changed around it.
     const bool inTexts = in && in + TextsAt <= h && !sameBytes(in + 2, h + 2, 3);
@@ -382,6 +425,22 @@ void Ecard250Framer::settleDoubt(QList<Piece>& found)
     m_doubted = 0;
     if (!repeatsACopy(h, m_doubtedIn))
         tellHeader(h, found);
+    else if (!m_toldInStretch && m_repeated.size() < RepeatedKept)
+        m_repeated.append(headerPiece(h));
+}
+
+Ecard250Framer::Piece Ecard250Framer::ownHeaderOfRepeated() const
+{
+    for (const Piece& header : m_repeated) {
+        bool inTexts = false;
+        for (const Piece& other : m_repeated) {
+            const qint64 place = ((header.start - other.start) % FrameSize + FrameSize) % FrameSize;
+            inTexts = inTexts || (place >= TextsAt && place <= FrameSize - HeaderSize);
+        }
+        if (!inTexts)
+            return header;
+    }
+    return m_repeated.constFirst();
 }
 
 void Ecard250Framer::searchAgain(qint64 failedStart)
@@ -421,7 +480,7 @@ void Ecard250Framer::searchAgain(qint64 failedStart)
     }
 }
 
-void Ecard250Framer::handOn(qint64 start, QList<Piece>& found)
+void Ecard250Framer::handOn(qint64 start, QList<Piece>& found, bool othersAreTexts)
 {
     const QByteArray bytes = bytesFrom(start, FrameSize);
     bool repeat = false;
@@ -430,7 +489,7 @@ void Ecard250Framer::handOn(qint64 start, QList<Piece>& found)
     found.append(Piece{Piece::Frame, cardNumberOf(bytes), bytes, start});
     while (!m_handed.isEmpty() && m_handed.constFirst().start + 2 * FrameSize < m_count)
         m_handed.removeFirst();
-    m_handed.append(Handed{start, bytes, repeat});
+    m_handed.append(Handed{start, bytes, repeat, othersAreTexts});
 }
 
 void Ecard250Framer::recover(QList<Piece>& found)
@@ -446,6 +505,9 @@ void Ecard250Framer::recover(QList<Piece>& found)
         if (before.start < start && start < before.start + FrameSize)
             around = &before;
     if (!around || around->repeat)
+        return;
+    // Another card's header in texts already shown to be texts.
+    if (around->othersAreTexts && cardNumberOf(bytesFrom(start, HeaderSize)) != cardNumberOf(around->bytes))
         return;
     // The bytes after the earlier frame only repeat its beginning: this is
     // that frame turned round.

@@ -19,27 +19,32 @@
 //
 // One rule decides. Every header names a runner, told once and in its order
 // on the line, unless it stands inside a frame handed on, or a copy of its
-// lay shows it again at its place: a frame's length before or after it (a
-// byte changed around a header met in another card's texts still counts),
-// in a frame handed on, or where the bytes it was found in begin again. A
-// frame is handed on when its 217 bytes sum to 0 and it is not two pieces
-// that passed the sum together: no header stands among its punches, nor
-// past where it parts from the frame handed on last that it began as, and
-// another card's header in its texts is met again at its place in the next
-// copy, or the next copy (at a silence, the bytes after it) begins as the
-// frame, before any header past that other one comes. A whole frame that
-// begins inside a frame handed on is handed on too, unless that frame was a
-// repeat or this one only turns it round. Of two headers that share bytes
-// the later stands, unless a third past the first one's bytes overtakes it.
-// The silences the line kept (Quiet) cut it into stretches that no frame
-// runs across; at one, every header whose frame the silence cut is judged
-// on the bytes that came. A header is told as it passes where nothing on
-// the line can show it to be a text: met after a frame handed on, past the
-// cut of a copy of the frame handed on last, or at a stretch's start, and
-// repeating no text of a frame handed on. Any other may be a text
-// (m_mayBeText) and waits until its frame is whole, or, its frame not
-// whole, until the place of the copy after it has come (m_doubted), or the
-// stretch ends.
+// lay shows it again whole at its place: a frame's length before or after
+// it (a byte changed around a header met in another card's texts still
+// counts), in a frame handed on, or where the bytes it was found in begin
+// again, for a header among their texts even right after their end. A frame
+// is handed on when its 217 bytes sum to 0 and it is not two pieces that
+// passed the sum together: no header stands among its punches, nor past
+// where it parts from the frame handed on last that it began as, and
+// another card's header in its texts stands at its place in the copy before
+// it too, or, before any header past that other one comes, is met again at
+// its place in the next copy, or the bytes after the frame begin as it
+// (three bytes are a cut copy; at a silence, what came) or begin a header.
+// A whole frame that begins inside a frame handed on is handed on too,
+// unless that frame was a repeat, or this one only turns it round, or is
+// another card's header in texts that the copy before or the bytes after
+// showed to be texts. Of two headers that share bytes the later stands,
+// unless a third past the first one's bytes overtakes it. The silences the
+// line kept (Quiet) cut it into stretches that no frame runs across; at
+// one, every header whose frame the silence cut is judged on the bytes that
+// came, and a stretch that told no header tells the first header a copy
+// showed again that stands at no text's place of another (m_repeated). A
+// header is told as it passes where nothing on the line can show it to be a
+// text: met after a frame handed on, past the cut of a copy of the frame
+// handed on last, or at a stretch's start, and repeating no text of a frame
+// handed on. Any other may be a text (m_mayBeText) and waits until its
+// frame is whole, or, its frame not whole, until the place of the copy
+// after it has come (m_doubted), or the stretch ends.
 class Ecard250Framer {
 public:
     static constexpr int FrameSize = 217;
@@ -95,6 +100,9 @@ private:
         QByteArray bytes;
         // It repeats the frame handed on right before it, back to back.
         bool repeat = false;
+        // Another card's headers in it are its texts: the copy before it or
+        // the bytes after it showed so.
+        bool othersAreTexts = false;
     };
 
     void handle(quint8 b, QList<Piece>& found);
@@ -103,9 +111,15 @@ private:
     QByteArray bytesFrom(qint64 start, int length) const;
     bool sameBytes(qint64 a, qint64 b, int length) const;
     bool headerFieldsHold(qint64 start) const;
+    // The bytes right after the frame that starts there begin as it, for
+    // three bytes at least (a copy, whole or cut).
+    bool beginsAgain(qint64 start) const;
+    // The ten bytes there, all come, read as a header.
+    bool wholeHeaderAt(qint64 start) const;
     // Another header may still begin inside the header's ten bytes.
     bool mayBeOvertaken(qint64 start) const;
     void collect(qint64 start, bool mayBeText);
+    Piece headerPiece(qint64 start) const;
     void tellHeader(qint64 start, QList<Piece>& found);
     // Tells the header of the frame being collected once nothing can
     // overtake it.
@@ -123,7 +137,7 @@ private:
     // Where a whole header of another card stands in the frame that starts
     // there (0: nowhere).
     qint64 otherCardIn(qint64 start) const;
-    void confirmAwaiting(QList<Piece>& found);
+    void confirmAwaiting(QList<Piece>& found, bool othersAreTexts);
     // The header there repeats, a frame's length before, bytes inside a
     // frame handed on: the text of a copy whose own header was damaged.
     bool repeatsText(qint64 h) const;
@@ -137,14 +151,15 @@ private:
     // A copy of its lay shows the header there again at its place; in is
     // the frame not whole it was found in (0: none).
     bool repeatsACopy(qint64 h, qint64 in) const;
-    // The header's bytes stand again at other, as far as they came; where
-    // a byte may have changed, with the ten before it and one or two
-    // bytes different.
+    // The header's ten bytes stand again whole at other; where a byte may
+    // have changed, with the ten before it and one or two bytes different.
     bool samePlace(qint64 h, qint64 other, bool changed) const;
     // Tells the doubted header unless a copy shows it again.
     void settleDoubt(QList<Piece>& found);
+    // The first of them that stands at no text's place of another.
+    Piece ownHeaderOfRepeated() const;
     void recover(QList<Piece>& found);
-    void handOn(qint64 start, QList<Piece>& found);
+    void handOn(qint64 start, QList<Piece>& found, bool othersAreTexts = false);
 
     // Bytes read so far; the newest is at this position.
     qint64 m_count = 0;
@@ -188,6 +203,12 @@ private:
     // No header has come since the last silence, and the first that comes
     // where the stretch did not start may be a text.
     bool m_firstHeaderToCome = false;
+    // A header was told since the last silence, and the first headers
+    // since then that a copy showed again at their place, kept whole as
+    // the ring moves on.
+    static constexpr int RepeatedKept = 8;
+    bool m_toldInStretch = false;
+    QList<Piece> m_repeated;
     // Frames handed on lately, oldest first.
     QList<Handed> m_handed;
 };

@@ -11,6 +11,7 @@
 #include <set>
 
 #include <random>
+#include <string>
 #include <vector>
 
 // Cards laid one after another on an Emit 250 reading unit, as the line
@@ -254,6 +255,106 @@ public:
         return out;
     }
 
+    // A card of a run of every lay kind, as its line bytes.
+    struct Laid {
+        int card = 0;
+        QByteArray wire;
+        // The line kept a silence before it: before each group of cards, and
+        // inside a pack before a card that came 500 ms or more after the one
+        // before it.
+        bool silenceBefore = false;
+        // Its system and display texts: letters and signs, any byte, or any
+        // byte with another card's header in the display text.
+        enum Texts { Printable, AnyByte, PlantedHeader };
+        Texts texts = Printable;
+        // A runner of a pack whose cards carry no planted header.
+        bool inPack = false;
+        // The planted header stands in one copy alone, whole or cut after
+        // it: the same bytes as a card cut there and another card's touch.
+        bool plantedOnce = false;
+        // How it was laid, for a failure's message.
+        std::string how;
+    };
+
+    // Groups of cards of every kind a unit meets, one after another: packs
+    // of one to six runners (touches, single copies, lays whose last copy
+    // is cut or not), touches of any length, lays of one to five copies,
+    // copies cut short, stray bytes, copies with a byte changed, all of
+    // these at once, and one copy changed outside its header after stray
+    // bytes with the card lifted 3 to 9 bytes into the next copy. Half the
+    // lays have texts of letters, a quarter any byte, a quarter another
+    // card's header planted in any bytes; half the packs carry planted
+    // headers in half their cards.
+    std::vector<Laid> everyKind(int groups)
+    {
+        std::vector<Laid> out;
+        for (int g = 0; g < groups; ++g) {
+            const int kind = pick(0, 8);
+            if (kind == 0) {
+                std::vector<PackCard> cards = pack();
+                if (pick(0, 5) == 0)
+                    cards.resize(1);
+                const bool planted = pick(0, 1) == 1;
+                for (size_t i = 0; i < cards.size(); ++i) {
+                    PackCard& card = cards[i];
+                    const Laid::Texts texts = planted && pick(0, 1) == 1 ? Laid::PlantedHeader
+                        : pick(0, 2) == 0                                ? Laid::AnyByte
+                                                                         : Laid::Printable;
+                    const int end = giveTexts(card.lay, texts);
+                    out.push_back(Laid{card.lay.card, card.wire(), i == 0 || card.afterMs >= 500, texts, !planted,
+                                       end && copiesUpTo(card.lay, card.touched, end) == 1,
+                                       "pack of " + std::to_string(cards.size()) + ", "
+                                           + (card.touched ? "touch of " + std::to_string(card.touched)
+                                                           : describe(card.lay))});
+                }
+                continue;
+            }
+            Lay lay;
+            int touched = 0;
+            switch (kind) {
+            case 1:
+                lay = next(Mishaps{});
+                touched = pick(1, 216);
+                break;
+            case 2:
+                lay = next(Mishaps{});
+                lay.copies = pick(1, 5);
+                break;
+            case 3:
+                lay = next(Mishaps{});
+                if (pick(0, 1) == 1)
+                    lay.cutFirst = pick(1, 216);
+                else
+                    lay.cutLast = pick(1, 216);
+                break;
+            case 4:
+                lay = next(Mishaps{true, false, false});
+                break;
+            case 5:
+                lay = next(Mishaps{});
+                lay.damaged[pick(0, lay.copies - 1)] = {pick(0, 216), pick(1, 255)};
+                break;
+            case 6:
+            case 7:
+                lay = next(Mishaps{true, true, true});
+                break;
+            default:
+                lay = next(Mishaps{true, false, false});
+                lay.copies = 1;
+                lay.damaged[0] = {pick(10, 216), pick(1, 255)};
+                lay.cutLast = pick(3, 9);
+                break;
+            }
+            const int draw = pick(0, 3);
+            const Laid::Texts texts = draw <= 1 ? Laid::Printable : draw == 2 ? Laid::AnyByte : Laid::PlantedHeader;
+            const int end = giveTexts(lay, texts);
+            out.push_back(Laid{lay.card, touched ? lay.frame.wire().first(touched) : lay.wire(), true, texts, false,
+                               end && copiesUpTo(lay, touched, end) == 1,
+                               touched ? "touch of " + std::to_string(touched) : describe(lay)});
+        }
+        return out;
+    }
+
     // Every lay of a run: each card's number in order and the line bytes.
     struct Run {
         std::vector<int> cards;
@@ -373,6 +474,52 @@ public:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
 
 private:
+    static std::string describe(const Lay& lay)
+    {
+        std::string out = std::to_string(lay.noise.size()) + " stray bytes, " + std::to_string(lay.copies)
+            + " copies, first cut after " + std::to_string(lay.cutFirst) + ", last after "
+            + std::to_string(lay.cutLast);
+        for (const auto& [copy, change] : lay.damaged)
+            out += ", copy " + std::to_string(copy + 1) + " byte " + std::to_string(change.first + 1) + " changed";
+        return out;
+    }
+
+    // Where the planted header ends in the frame (0: none planted).
+    int giveTexts(Lay& lay, Laid::Texts texts)
+    {
+        auto draw = [this, texts](int length) {
+            QByteArray out;
+            for (int i = 0; i < length; ++i)
+                out += char(texts == Laid::Printable ? pick(0x20, 0x7E) : pick(0, 255));
+            return out;
+        };
+        QByteArray display = draw(24);
+        const QByteArray system = draw(32);
+        int end = 0;
+        if (texts == Laid::PlantedHeader) {
+            const QByteArray header = Emit250FrameBuilder().card(pick(1, 999999)).week(pick(1, 53)).build().first(10);
+            const int at = pick(0, 14);
+            display.replace(at, 10, header);
+            end = 192 + at + 10;
+        }
+        lay.frame.system(system).display(display);
+        return end;
+    }
+
+    // How many copies on the line hold the planted header that ends there
+    // unchanged.
+    static int copiesUpTo(const Lay& lay, int touched, int end)
+    {
+        if (touched)
+            return touched >= end ? 1 : 0;
+        int count = (lay.cutFirst >= end ? 1 : 0) + (lay.cutLast >= end ? 1 : 0);
+        for (int i = 0; i < lay.copies; ++i) {
+            const auto hit = lay.damaged.find(i);
+            count += hit == lay.damaged.end() || hit->second.first < end - 10 || hit->second.first >= end ? 1 : 0;
+        }
+        return count;
+    }
+
     // Card texts are mostly letters, but any byte may stand in them.
     QByteArray text(int length)
     {

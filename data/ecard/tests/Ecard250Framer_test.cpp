@@ -2,9 +2,14 @@
 #include <tests/support/Emit250Frames.h>
 #include <tests/support/Emit250Lays.h>
 
+#ifdef VEZUVU_FRAMER_BEFORE
+#include "Ecard250FramerBase.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <string>
@@ -15,6 +20,7 @@ namespace {
 // A unit watch as the relay server keeps one: the framer's headers, each
 // card told when it differs from the card told before it, and the
 // silences of the line handed to the framer where the test puts them.
+template <class Framer = Ecard250Framer>
 class Watch {
 public:
     void bytes(const QByteArray& wire)
@@ -33,14 +39,14 @@ public:
 private:
     void tell()
     {
-        for (const Ecard250Framer::Piece& piece : std::as_const(m_found))
-            if (piece.kind == Ecard250Framer::Piece::Header && piece.cardNumber != m_last)
+        for (const typename Framer::Piece& piece : std::as_const(m_found))
+            if (piece.kind == Framer::Piece::Header && piece.cardNumber != m_last)
                 m_told.push_back(m_last = piece.cardNumber);
         m_found.clear();
     }
 
-    Ecard250Framer m_framer;
-    QList<Ecard250Framer::Piece> m_found;
+    Framer m_framer;
+    QList<typename Framer::Piece> m_found;
     std::vector<int> m_told;
     int m_last = 0;
 };
@@ -207,54 +213,179 @@ TEST(Ecard250Framer, ALayWhoseOnlyWholeHeaderIsInADamagedCopyIsTold)
 // Random lays with stray bytes, cut copies and damaged bytes, whose display
 // texts hold a header of another card in half the lays and any byte in the
 // rest: what the watch misses and invents with a silence before each lay is
-// no worse than with none. Texts that read as headers remain a limit of the
-// line (real texts hold no FF FF); the figures are printed.
+// no worse than with none, and no worse than through the framer before
+// (built from git beside this one) on the same bytes, with silences and
+// without. Texts that read as headers remain a limit of the line (real
+// texts hold no FF FF); the figures are printed.
+struct Count {
+    int missed = 0;
+    int invented = 0;
+};
+
+template <class Framer>
+Count countOnHeaderTexts(bool silences)
+{
+    Emit250Lays lays(153);
+    Watch<Framer> watch;
+    std::vector<Emit250Lays::Lay> laid;
+    for (int i = 0; i < 3000; ++i) {
+        Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{true, true, true});
+        QByteArray text;
+        for (int b = 0; b < 24; ++b)
+            text += char(lays.pick(0, 255));
+        if (i % 2 == 0) {
+            const QByteArray header
+                = Emit250FrameBuilder().card(lays.pick(1, 999999)).week(lays.pick(1, 53)).build().first(10);
+            text.replace(lays.pick(0, 14), 10, header);
+        }
+        lay.frame.display(text);
+        if (silences)
+            watch.silence();
+        watch.bytes(lay.wire());
+        laid.push_back(lay);
+    }
+    watch.silence();
+    Count out;
+    std::set<int> cards;
+    for (const Emit250Lays::Lay& lay : laid)
+        cards.insert(lay.card);
+    const std::set<int> told(watch.told().begin(), watch.told().end());
+    for (const Emit250Lays::Lay& lay : laid)
+        out.missed += lay.wholeCopies() > 0 && !told.count(lay.card) ? 1 : 0;
+    for (const int number : watch.told())
+        out.invented += cards.count(number) ? 0 : 1;
+    return out;
+}
+
 TEST(Ecard250Framer, TextsThatReadAsHeadersAreNoWorseWithSilences)
 {
-    struct Count {
-        int missed = 0;
-        int invented = 0;
-    };
-    auto count = [](bool silences) {
-        Emit250Lays lays(153);
-        Watch watch;
-        std::vector<Emit250Lays::Lay> laid;
-        std::set<int> numbers;
-        for (int i = 0; i < 3000; ++i) {
-            Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{true, true, true});
-            QByteArray text;
-            for (int b = 0; b < 24; ++b)
-                text += char(lays.pick(0, 255));
-            if (i % 2 == 0) {
-                const int other = lays.pick(1, 999999);
-                numbers.insert(other);
-                const QByteArray header = Emit250FrameBuilder().card(other).week(lays.pick(1, 53)).build().first(10);
-                text.replace(lays.pick(0, 14), 10, header);
-            }
-            lay.frame.display(text);
-            if (silences)
-                watch.silence();
-            watch.bytes(lay.wire());
-            laid.push_back(lay);
-        }
-        watch.silence();
-        Count out;
-        std::set<int> cards;
-        for (const Emit250Lays::Lay& lay : laid)
-            cards.insert(lay.card);
-        const std::set<int> told(watch.told().begin(), watch.told().end());
-        for (const Emit250Lays::Lay& lay : laid)
-            out.missed += lay.wholeCopies() > 0 && !told.count(lay.card) ? 1 : 0;
-        for (const int number : watch.told())
-            out.invented += cards.count(number) ? 0 : 1;
-        return out;
-    };
-    const Count with = count(true);
-    const Count without = count(false);
+    const Count with = countOnHeaderTexts<Ecard250Framer>(true);
+    const Count without = countOnHeaderTexts<Ecard250Framer>(false);
     std::cout << "3,000 lays, texts reading as headers: with silences " << with.missed << " missed, " << with.invented
               << " invented; without " << without.missed << " missed, " << without.invented << " invented\n";
     EXPECT_LE(with.missed, without.missed);
     EXPECT_LE(with.invented, without.invented);
+#ifdef VEZUVU_FRAMER_BEFORE
+    const Count withBefore = countOnHeaderTexts<Ecard250FramerBase>(true);
+    const Count withoutBefore = countOnHeaderTexts<Ecard250FramerBase>(false);
+    std::cout << "  the framer before: with silences " << withBefore.missed << " missed, " << withBefore.invented
+              << " invented; without " << withoutBefore.missed << " missed, " << withoutBefore.invented
+              << " invented\n";
+    EXPECT_LE(with.missed, withBefore.missed);
+    EXPECT_LE(with.invented, withBefore.invented);
+    EXPECT_LE(without.missed, withoutBefore.missed);
+    EXPECT_LE(without.invented, withoutBefore.invented);
+#endif
+}
+
+// What a framer told of a run of cards laid one after another: for each
+// card whether its number was told among its bytes, and the other numbers
+// told among them. With silences the framer is told of each the line kept.
+struct Tally {
+    std::vector<bool> told;
+    std::vector<std::set<int>> others;
+};
+
+template <class Framer>
+Tally tally(const std::vector<Emit250Lays::Laid>& run, bool silences)
+{
+    Framer framer;
+    QList<typename Framer::Piece> found;
+    std::vector<std::pair<qint64, int>> headers;
+    auto take = [&found, &headers] {
+        for (const typename Framer::Piece& piece : std::as_const(found))
+            if (piece.kind == Framer::Piece::Header)
+                headers.emplace_back(piece.start, piece.cardNumber);
+        found.clear();
+    };
+    // Where each card's first byte came, counting the first byte read as 1.
+    std::vector<qint64> firstBytes;
+    qint64 read = 0;
+    for (const Emit250Lays::Laid& laid : run) {
+        if (silences && laid.silenceBefore) {
+            framer.Quiet(found);
+            take();
+        }
+        firstBytes.push_back(read + 1);
+        for (const char c : laid.wire)
+            framer.Read(uchar(c), found);
+        read += laid.wire.size();
+        take();
+    }
+    framer.Quiet(found);
+    take();
+    Tally out{std::vector<bool>(run.size(), false), std::vector<std::set<int>>(run.size())};
+    for (const auto& [start, number] : headers) {
+        const size_t card = size_t(std::upper_bound(firstBytes.begin(), firstBytes.end(), start) - firstBytes.begin()) - 1;
+        if (number == run[card].card)
+            out.told[card] = true;
+        else
+            out.others[card].insert(number);
+    }
+    return out;
+}
+
+// Every kind of lay, with the silences the line kept and with none: a card
+// the framer before told is told, packs of runners lose no card, texts of
+// letters name no other number, and texts that read as headers name no
+// more numbers than they did through the framer before, which is built
+// from git beside this one. VEZUVU_FRAMER_LAYS sets a longer run.
+TEST(Ecard250Framer, NoLayIsToldWorseThanByTheFramerBefore)
+{
+#ifndef VEZUVU_FRAMER_BEFORE
+    GTEST_SKIP() << "the framer before could not be taken from git (no git, or no such revision in this clone)";
+#else
+    const char* asked = std::getenv("VEZUVU_FRAMER_LAYS");
+    const int groups = asked ? std::atoi(asked) : 2400;
+    const std::vector<Emit250Lays::Laid> run = Emit250Lays(155).everyKind(groups);
+    for (const bool silences : {true, false}) {
+        SCOPED_TRACE(silences ? "with silences" : "with no silence");
+        const Tally before = tally<Ecard250FramerBase>(run, silences);
+        const Tally now = tally<Ecard250Framer>(run, silences);
+        std::string missed;
+        std::string lostInPacks;
+        std::string inventedOnLetters;
+        int missedCount = 0;
+        int lostCount = 0;
+        int toldBefore = 0;
+        int toldNow = 0;
+        int inventedBefore = 0;
+        int inventedNow = 0;
+        int onceBefore = 0;
+        int onceNow = 0;
+        for (size_t i = 0; i < run.size(); ++i) {
+            const Emit250Lays::Laid& laid = run[i];
+            const std::string card = " card " + std::to_string(i + 1) + " (" + std::to_string(laid.card) + ", "
+                + laid.how + ");";
+            toldBefore += before.told[i] ? 1 : 0;
+            toldNow += now.told[i] ? 1 : 0;
+            if (before.told[i] && !now.told[i] && ++missedCount <= 5)
+                missed += card;
+            if (silences && laid.inPack && !now.told[i] && ++lostCount <= 5)
+                lostInPacks += card;
+            if (laid.texts == Emit250Lays::Laid::Printable && !now.others[i].empty())
+                inventedOnLetters += card;
+            if (laid.texts != Emit250Lays::Laid::Printable && laid.plantedOnce) {
+                onceBefore += int(before.others[i].size());
+                onceNow += int(now.others[i].size());
+            } else if (laid.texts != Emit250Lays::Laid::Printable) {
+                inventedBefore += int(before.others[i].size());
+                inventedNow += int(now.others[i].size());
+            }
+        }
+        std::cout << run.size() << " cards " << (silences ? "with silences" : "with no silence") << ": told "
+                  << toldNow << " (before " << toldBefore << "), " << inventedNow
+                  << " numbers invented on texts of any byte (before " << inventedBefore << "), and " << onceNow
+                  << " where a planted header stood in one copy alone (before " << onceBefore << ")\n";
+        EXPECT_EQ(missedCount, 0) << "told before, missed now:" << missed;
+        EXPECT_EQ(lostCount, 0) << "lost in packs:" << lostInPacks;
+        EXPECT_EQ(inventedOnLetters, "") << "other numbers told on texts of letters";
+        EXPECT_LE(inventedNow, inventedBefore);
+        if (silences) {
+            EXPECT_LE(inventedNow + onceNow, inventedBefore + onceBefore);
+        }
+    }
+#endif
 }
 
 } // namespace

@@ -385,6 +385,45 @@ TEST_F(ctlEcardOnlineUnit, ATouchIsToldHoweverTheLayBeforeItEnded)
     }
 }
 
+// A card laid for one copy that the line changed outside its header, after
+// stray bytes, and lifted 3 to 9 bytes into its next copy, with the line
+// silent before and after it: the runner is told. A card whose single copy
+// holds another card's header in its display text, with the next runner's
+// card laid at once, names the two cards and no other.
+TEST_F(ctlEcardOnlineUnit, ALoneChangedCopyLiftedIntoItsNextIsTold)
+{
+    connectOnLineClock(3);
+    Emit250Lays lays(156);
+    for (int i = 0; i < 21; ++i) {
+        Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{true, false, false});
+        lay.copies = 1;
+        lay.damaged[0] = {lays.pick(10, 216), lays.pick(1, 255)};
+        lay.cutLast = 3 + i % 7;
+        SCOPED_TRACE(QStringLiteral("card %1, byte %2 changed, lifted after %3 bytes")
+                         .arg(lay.card)
+                         .arg(lay.damaged[0].first + 1)
+                         .arg(lay.cutLast)
+                         .toStdString());
+        events.clear();
+        pty.write(lay.wire());
+        lifted();
+        EXPECT_EQ(readings(1).join(u',').toStdString(), QStringLiteral("Reading %1").arg(lay.card).toStdString());
+    }
+    for (int i = 0; i < 6; ++i) {
+        Emit250Lays::Lay lay = lays.next(Emit250Lays::Mishaps{});
+        lay.copies = 1;
+        const QByteArray other = Emit250FrameBuilder().card(lays.pick(1, 999999)).week(lays.pick(1, 53)).build();
+        lay.frame.display(QByteArray("TEXT ") + other.first(10) + "END");
+        const Emit250Lays::Lay next = lays.next(Emit250Lays::Mishaps{});
+        SCOPED_TRACE(QStringLiteral("card %1 then %2").arg(lay.card).arg(next.card).toStdString());
+        events.clear();
+        pty.write(lay.wire() + next.wire());
+        lifted();
+        EXPECT_EQ(readings(2).join(u',').toStdString(),
+                  QStringLiteral("Reading %1,Reading %2").arg(lay.card).arg(next.card).toStdString());
+    }
+}
+
 // Runners in a pack: two cards touched one after the other, under half a
 // second apart, after a lay that ended whole or with a cut copy. Each touch
 // is told, whether the line fell silent before the first or not.
