@@ -8,6 +8,7 @@
 #include <common/LineAppender.h>
 #include <common/TextLineEnds.h>
 #include <platform/clock/ProgramClock.h>
+#include <platform/files/FolderSync.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -256,7 +257,13 @@ std::vector<ChangeAppend> ChangeJournal::Append(const QStringList& bodies)
 
     ++m_writes;
     bool damaged = false;
-    const Status written = appender.commit(true, &damaged);
+    Status written = appender.commit(true, &damaged);
+    // A journal this append made lasts a power cut only once its name is in
+    // its folder too: until then its records may come back with no file.
+    if (written && m_created) {
+        if (const int unsynced = FolderSync::syncFolderOf(m_path); unsynced != 0)
+            written = writeFailure(m_path, systemError(unsynced));
+    }
     if (written) {
         m_created = false;
         for (size_t i = 0; i < lines.size(); ++i) {

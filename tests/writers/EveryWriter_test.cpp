@@ -51,10 +51,8 @@ struct Writer {
     bool names = true;
     QString reason = Refused;
     // What of it lasts a power cut once it returns: its bytes and a new
-    // file's name; a log is flushed line by line instead. The journal made
-    // by the server itself, rather than with its event folder, has its
-    // bytes synced but not yet its name.
-    enum class Lasts { Flushed, Bytes, BytesAndName };
+    // file's name; a log is flushed line by line instead.
+    enum class Lasts { Flushed, BytesAndName };
     Lasts lasts = Lasts::BytesAndName;
 };
 
@@ -90,7 +88,7 @@ std::vector<Writer> writers()
          [](const QString& folder) {
              return told(basFileControl::AppendChangeData(folder, QString::fromUtf8(lines(20, "参考記録,")).replace(QStringLiteral("\r\n"), QStringLiteral(";"))).status);
          },
-         true, Refused, Writer::Lasts::Bytes},
+         true, Refused},
         {"the server's network log", "Network.log", oldLines,
          [](const QString& folder) {
              return told(basFileControl::WriteNetworkLog(folder, QString(300, u'接'), [] { return At; }));
@@ -328,4 +326,25 @@ TEST(EveryWriter, AFileWrittenWholeHasItsFolderSyncedAfterItsNameIsGiven)
     EXPECT_TRUE(FolderSyncs::anySync()) << "the calls are not caught";
 }
 
+// The server starts a journal itself when the event folder has none; a
+// journal whose name its folder would not keep is no journal: the append is
+// refused, nothing is left behind, and the next append, once the disk syncs
+// again, starts it whole.
+TEST(EveryWriter, AJournalWhoseNameItsFolderCannotKeepIsRefusedAndLeftUnmade)
+{
+    TestFiles::TempFolder folder;
+    const QString journal = in(folder.path(), QStringLiteral("Change.dat"));
+    FolderSyncs::start();
+    FolderSyncs::failSyncs(folder.path(), FolderSyncs::Kind::Folders, EIO);
+    const basFileControl::ChangeAppend refused = basFileControl::AppendChangeData(folder.path(), QStringLiteral("欠席,1001"));
+    FolderSyncs::failSyncs(folder.path(), FolderSyncs::Kind::Folders, 0);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.status.error().contains(QStringLiteral("Change.dat"))) << refused.status.error().toStdString();
+    EXPECT_GT(FolderSyncs::refusedSyncs(), 0);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+
+    const basFileControl::ChangeAppend taken = basFileControl::AppendChangeData(folder.path(), QStringLiteral("欠席,1001"));
+    ASSERT_TRUE(taken.ok()) << taken.status.error().toStdString();
+    EXPECT_EQ(FolderSyncs::unsyncedUnder(folder.path(), FolderSyncs::Names::GivenAndMade), QStringList());
+}
 } // namespace
