@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -960,6 +961,53 @@ TEST_F(EventFolder, AListJoiningCodePage932AndUtf8IsRefusedWithTheLinesOfTheOthe
                                                    "読み込みません。"));
         EXPECT_EQ(said.value(1), file("Startlist.dat"));
         EXPECT_EQ(said.value(2), QString::fromUtf8("%1 の行：%2 行目").arg(QString::fromUtf8(row.other), QLatin1String(row.lines)));
+    }
+}
+
+// A refused list whose bytes also read as code page 932 - a sign against a
+// number, whose bytes are a two-kana word against a digit - is shown both
+// ways, and of the two lines printed the one for the encoding it was
+// written in, run by a shell, gives back what was written: no line changes
+// the names of the reading it is offered for.
+TEST_F(EventFolder, AListReadBothWaysIsShownBothWaysAndEachLineKeepsItsReading)
+{
+    struct Row {
+        const char* name;
+        QString text;
+        bool utf8;
+        const char* from;
+    } const rows[] = {
+        {"UTF-8, a degree sign after a number", QStringLiteral("ID,Name\r\n1,5°,X\r\n"), true, "-f UTF-8"},
+        {"UTF-8, an accented name", QStringLiteral("ID,Name\r\n1,José,X\r\n"), true, "-f UTF-8"},
+        {"code page 932, the same bytes", QStringLiteral("ID,Name\r\n1,5ﾂｰ,X\r\n"), false, "-f CP932"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFiles::TempFolder event;
+        const QString list = event.file(QStringLiteral("Startlist.dat"));
+        QStringEncoder encoder = row.utf8 ? QStringEncoder(QStringConverter::Utf8) : QStringEncoder("windows-31j");
+        TestFiles::writeBytes(list, encoder.encode(row.text));
+        const basFileControl::Lines refused = basFileControl::ReadStartList(event.path(), {});
+        ASSERT_FALSE(refused.ok());
+        const QStringList said = refused.error().split(u'\n');
+        const QByteArray second = encoder.encode(row.text.split(QStringLiteral("\r\n")).at(1));
+        QStringDecoder cp932("windows-31j");
+        EXPECT_EQ(said.value(2), QStringLiteral("2 行目：UTF-8 では「%1」、シフトJIS では「%2」")
+                                     .arg(QString::fromUtf8(second), cp932.decode(second)))
+            << refused.error().toStdString();
+        EXPECT_EQ(said.filter(QRegularExpression(QStringLiteral("^    .*iconv"))).size(), 2) << refused.error().toStdString();
+        const auto command = std::find_if(said.begin(), said.end(), [&row](const QString& line) {
+            return line.startsWith(QStringLiteral("    ")) && line.contains(QLatin1String(row.from));
+        });
+        ASSERT_NE(command, said.end()) << refused.error().toStdString();
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command->trimmed()});
+        ASSERT_TRUE(shell.waitForFinished(10000));
+        EXPECT_EQ(shell.exitCode(), 0) << command->toStdString() << shell.readAllStandardError().toStdString();
+        const basFileControl::Lines read = basFileControl::ReadStartList(event.path(), {});
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        ASSERT_TRUE(read->has_value());
+        EXPECT_EQ(read->value(), row.text.split(QStringLiteral("\r\n")));
     }
 }
 
