@@ -435,20 +435,22 @@ JoinedEncodings joinedEncodings(const QByteArray& text)
 {
     JoinedEncodings found;
     const QList<QByteArray> lines = byteLines(text);
-    // One decoder for every line of a long list.
-    QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
+    QList<qsizetype> notUtf8;
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QByteArray& line = lines[n];
-        const Utf8Reading reading = readAsUtf8(line);
-        if (reading == Utf8Reading::Ascii)
-            continue;
-        if (reading == Utf8Reading::Invalid) {
-            if (cp932Text(decoder, line))
-                found.cp932 << n + 1;
-        } else if (utf8Evidence(line) == Utf8Evidence::Strong) {
+        const Utf8Reading reading = readAsUtf8(lines[n]);
+        if (reading == Utf8Reading::Invalid)
+            notUtf8 << n;
+        else if (reading != Utf8Reading::Ascii && utf8Evidence(lines[n]) == Utf8Evidence::Strong)
             found.utf8 << n + 1;
-        }
     }
+    // The other lines are decoded as code page 932 only when some line is
+    // UTF-8: a code page 932 list is not decoded twice.
+    if (found.utf8.isEmpty())
+        return found;
+    QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
+    for (const qsizetype n : std::as_const(notUtf8))
+        if (cp932Text(decoder, lines[n]))
+            found.cp932 << n + 1;
     return found;
 }
 
