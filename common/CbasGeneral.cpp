@@ -300,9 +300,13 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return R::failure(QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, file.errorString()));
-    if (bytes.isEmpty())
-        return R::success(QStringList());
+    return R::success(TextLines(std::move(bytes), removeQuotes));
+}
 
+QStringList TextLines(QByteArray bytes, bool removeQuotes)
+{
+    if (bytes.isEmpty())
+        return QStringList();
     QString text;
     if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
         const qsizetype units = (bytes.size() - 2) / 2;
@@ -322,7 +326,7 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
     const TextLineEnds ends = TextLineEnds::of(text);
     if (removeQuotes)
         text.remove(u'"');
-    return R::success(ends.split(std::move(text)));
+    return ends.split(std::move(text));
 }
 
 Status AppendUnicodeLine(QIODevice& file, const QString& text)

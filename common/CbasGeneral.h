@@ -74,6 +74,9 @@ QString FileInFolder(const QString& folder, const QString& name);
 // ending in a line end gives an empty last line; an empty file gives an
 // empty list.
 Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes);
+// The lines of an event file's bytes as ReadTextLines reads them; the
+// bytes are let go before the lines are cut.
+QStringList TextLines(QByteArray bytes, bool removeQuotes);
 // Writes the text and CR LF as UTF-16LE at the end of an open file (or any
 // device open for writing), the way lines are added to the event files that
 // begin with the UTF-16LE mark. The device stays open; a short or failed

@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <optional>
+
 namespace EventFolder {
 
 bool IsDataFolder(const QString& folder)
@@ -188,41 +191,50 @@ bool isAsciiLetter(QChar c)
     return (c.unicode() >= u'A' && c.unicode() <= u'Z') || (c.unicode() >= u'a' && c.unicode() <= u'z');
 }
 
-bool isAsciiLetterOrDigit(QChar c)
+bool isAsciiDigit(QChar c)
 {
-    return isAsciiLetter(c) || (c.unicode() >= u'0' && c.unicode() <= u'9');
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// The bytes read as code page 932 text, if they are: every byte part of a
+// defined character (the decoder flags the codes the code page leaves
+// unassigned), none of the user-defined area (where the decoder puts FD-FF)
+// or C1 controls.
+std::optional<QString> cp932Text(QStringDecoder& decoder, const QByteArray& bytes)
+{
+    decoder.resetState();
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    for (const QChar c : std::as_const(text))
+        if ((c.unicode() >= 0x80 && c.unicode() <= 0xA0) || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF))
+            return std::nullopt;
+    return text;
 }
 
 // Whether bytes that also read as UTF-8 in two-byte forms read as text a
-// list would hold in code page 932: every byte part of a defined character
-// (the decoder flags the codes the code page leaves unassigned), none of the
-// user-defined area or C1 controls, and only ASCII and half-width katakana.
-// A two-byte character of the code page has its lead byte at 81-9F or
-// E0-FC; as UTF-8 such a lead only continues a form begun by the byte before
-// (Ə, Ș, Ǆ before a letter), so a list of kanji or kana is never UTF-8 of
-// this kind but by that glueing. And no half-width katakana stands against a
-// Latin letter or a digit, which lists never write and which the two-byte
-// forms of accented letters and symbols become ("é" is "ﾃｩ", "5°" "5ﾂｰ").
+// list would hold in code page 932: code page 932 text with no half-width
+// katakana against a Latin letter, which lists never write and which the two-byte forms of
+// accented letters become ("é" is "ﾃｩ"). A half-width katakana against a
+// digit is a list's own ("ﾆｼ1", "M21ﾅｶ"): the signs that read as one are
+// told apart by what they read as in UTF-8 (holdsSignByNumber).
 bool isSensibleCp932(const QByteArray& bytes)
 {
     QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
+    const std::optional<QString> text = cp932Text(decoder, bytes);
+    if (!text)
         return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].unicode() < 0x80)
-            continue;
-        if (!isHalfWidthKatakana(text[i]))
+    for (qsizetype i = 0; i < text->size(); ++i)
+        if (isHalfWidthKatakana(text->at(i))
+            && ((i > 0 && isAsciiLetter(text->at(i - 1))) || (i + 1 < text->size() && isAsciiLetter(text->at(i + 1)))))
             return false;
-        if ((i > 0 && isAsciiLetterOrDigit(text[i - 1])) || (i + 1 < text.size() && isAsciiLetterOrDigit(text[i + 1])))
-            return false;
-    }
     return true;
 }
 
 // The script of a letter of a name written in two-byte UTF-8 forms: Latin
-// (ASCII, the accented letters of Latin-1 and Latin Extended-A, and
-// Vietnamese's horned O and U), Greek or Cyrillic; 0 for anything else.
+// (ASCII, the accented letters of Latin-1 and Latin Extended-A and -B, among
+// them Vietnamese's horned O and U, Azerbaijani Ə and ə, Romanian Ș and Ț,
+// and Ǆ), Greek or Cyrillic; 0 for anything else.
 int nameScript(QChar c)
 {
     if (isAsciiLetter(c))
@@ -230,7 +242,7 @@ int nameScript(QChar c)
     const char16_t u = c.unicode();
     if (!c.isLetter())
         return 0;
-    if ((u >= 0xC0 && u <= 0x17F) || u == 0x1A0 || u == 0x1A1 || u == 0x1AF || u == 0x1B0)
+    if ((u >= 0xC0 && u <= 0x24F) || u == 0x259)
         return 1;
     if (u >= 0x370 && u <= 0x3FF)
         return 2;
@@ -267,28 +279,79 @@ bool holdsNameWord(const QString& text)
     return wordEnds();
 }
 
+// Whether a character of the UTF-8 reading is a sign that stands against a
+// number in a list ("5°", "±0", "¥500", "§3", "½", "M21α", "Ω2"): the
+// signs of Latin-1 that measure, count or price (not its lone accents,
+// quotes and marks of a sentence: "ﾂｷ" is "·"), and the Greek letters that
+// mark a class. Their bytes are half-width katakana pairs too ("5°" is
+// "5ﾂｰ"); the katakana words of lists that pair up the same way ("ﾆｼ1",
+// "ﾋｶﾞｼ2", "M21ﾅｶ") read in UTF-8 as letters of other blocks ("Ƽ1").
+bool isSignOfNumber(QChar c)
+{
+    switch (c.unicode()) {
+    case u'¢': case u'£': case u'¤': case u'¥': case u'§': case u'©': case u'ª': case u'®': case u'°':
+    case u'±': case u'²': case u'³': case u'µ': case u'¶': case u'¹': case u'º': case u'¼': case u'½':
+    case u'¾': case u'×': case u'÷':
+        return true;
+    default:
+        break;
+    }
+    const char16_t u = c.unicode();
+    return (u >= 0x391 && u <= 0x3A9) || (u >= 0x3B1 && u <= 0x3B5);
+}
+
+// Whether the text holds such a sign against a digit.
+bool holdsSignByNumber(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isSignOfNumber(text[i])
+            && ((i > 0 && isAsciiDigit(text[i - 1])) || (i + 1 < text.size() && isAsciiDigit(text[i + 1]))))
+            return true;
+    return false;
+}
+
 } // namespace
 
-bool IsUtf8Text(const QByteArray& bytes)
+namespace {
+
+// What the bytes of a text without a mark tell of UTF-8: nothing (they are
+// not UTF-8 with its multi-byte forms, or read better as code page 932),
+// a weak sign (a sign against a number, whose bytes are also a half-width
+// katakana pair against a digit), or a strong one.
+enum class Utf8Evidence { None, SignByNumber, Strong };
+
+Utf8Evidence utf8Evidence(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return true;
     switch (readAsUtf8(bytes)) {
     case Utf8Reading::Invalid:
     case Utf8Reading::Ascii:
-        return false;
+        return Utf8Evidence::None;
     case Utf8Reading::LongerForms:
         // Code page 932 text pairs up into three-byte forms only by chance
         // (a second-level kanji before two bytes of 80-BF), never through
         // a whole list.
-        return true;
+        return Utf8Evidence::Strong;
     case Utf8Reading::TwoByteForms:
         break;
     }
     // Two-byte forms are also pairs of half-width katakana ("ﾆｼ" is the
     // bytes of "Ƽ"): the reading that makes sense wins, code page 932 when
     // both do.
-    return !isSensibleCp932(bytes) || holdsNameWord(QString::fromUtf8(bytes));
+    if (!isSensibleCp932(bytes))
+        return Utf8Evidence::Strong;
+    const QString text = QString::fromUtf8(bytes);
+    if (holdsNameWord(text))
+        return Utf8Evidence::Strong;
+    return holdsSignByNumber(text) ? Utf8Evidence::SignByNumber : Utf8Evidence::None;
+}
+
+} // namespace
+
+bool IsUtf8Text(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    return utf8Evidence(bytes) != Utf8Evidence::None;
 }
 
 namespace {
@@ -303,18 +366,26 @@ bool lacksCp932(const QByteArray& text)
     return false;
 }
 
-// The one shell line that converts a UTF-8 list in place: to code page 932
-// when it can hold every character, else to UTF-16LE with its mark, which
-// holds any script.
-QString conversionLine(const QString& path, bool marked, bool lacking)
+QString quoted(QString text)
 {
-    const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
+    return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+// The one shell line that converts a list in place: a UTF-8 one to code
+// page 932 when it can hold every character, else to UTF-16LE with its
+// mark, which holds any script; a code page 932 one to UTF-16LE with its
+// mark, which reads the same whatever its bytes look like.
+QString conversionLine(const QString& path, bool fromUtf8, bool marked, bool lacking)
+{
     const QString file = quoted(path);
+    const bool toUtf16 = lacking || !fromUtf8;
     // The conversion goes to a file beside the list and replaces it only
     // when whole: iconv stops at the first byte it cannot convert.
-    const QString converted = quoted(path + (lacking ? QStringLiteral(".utf16") : QStringLiteral(".cp932")));
+    const QString converted = quoted(path + (toUtf16 ? QStringLiteral(".utf16") : QStringLiteral(".cp932")));
     QString source;
-    if (!lacking) {
+    if (!fromUtf8) {
+        source = QStringLiteral("{ printf '\\377\\376' && iconv -f CP932 -t UTF-16LE %1; }").arg(file);
+    } else if (!lacking) {
         // The mark would be a character to iconv, one code page 932 lacks.
         source = marked ? QStringLiteral("sed '1s/^\\xEF\\xBB\\xBF//' %1 | iconv -f UTF-8 -t CP932").arg(file)
                         : QStringLiteral("iconv -f UTF-8 -t CP932 %1").arg(file);
@@ -325,6 +396,109 @@ QString conversionLine(const QString& path, bool marked, bool lacking)
         source = QStringLiteral("{ printf '\\377\\376' && iconv -f UTF-8 -t UTF-16LE %1; }").arg(file);
     }
     return QStringLiteral("%1 > %2 && mv %2 %3 || { rm -f %2; false; }").arg(source, converted, file);
+}
+
+// The bytes of the list's lines, each without its line end.
+QList<QByteArray> byteLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+// Line numbers as the server's notices give them: "3, 4, 9 行目", the
+// first ten and how many more.
+QString lineNumbers(const QList<qsizetype>& numbers)
+{
+    constexpr qsizetype Named = 10;
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(numbers.size(), Named); ++i)
+        named << QString::number(numbers[i]);
+    QString text = named.join(QStringLiteral(", ")) + QStringLiteral(" 行目");
+    if (numbers.size() > Named)
+        text += QStringLiteral(" ほか%1行").arg(numbers.size() - Named);
+    return text;
+}
+
+// The lines in UTF-8 and those in code page 932 of a list that is neither
+// as a whole: two exports of the two encodings joined ("cat"), or a
+// line added by an editor that saves the other. A line counts as UTF-8 only
+// on strong signs; one whose bytes read either way is left to neither.
+struct JoinedEncodings {
+    QList<qsizetype> utf8;
+    QList<qsizetype> cp932;
+};
+
+JoinedEncodings joinedEncodings(const QByteArray& text)
+{
+    JoinedEncodings found;
+    const QList<QByteArray> lines = byteLines(text);
+    QList<qsizetype> notUtf8;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const Utf8Reading reading = readAsUtf8(lines[n]);
+        if (reading == Utf8Reading::Invalid)
+            notUtf8 << n;
+        else if (reading != Utf8Reading::Ascii && utf8Evidence(lines[n]) == Utf8Evidence::Strong)
+            found.utf8 << n + 1;
+    }
+    // The other lines are decoded as code page 932 only when some line is
+    // UTF-8: a code page 932 list is not decoded twice.
+    if (found.utf8.isEmpty())
+        return found;
+    QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
+    for (const qsizetype n : std::as_const(notUtf8))
+        if (cp932Text(decoder, lines[n]))
+            found.cp932 << n + 1;
+    return found;
+}
+
+const char ReopenAdvice[] =
+    "後は大会フォルダを開き直すと読み込まれます（サーバプログラムでは"
+    "「ネットワーク」→「再接続」、サーバモードのメインウインドウでは「ネットワーク」→「切断」の後「接続」、"
+    "またはサーバの起動し直し。クラス・Ｅカード設定は開き直し）。";
+
+QString joinedRefusal(const QString& path, const QByteArray& text)
+{
+    const JoinedEncodings found = joinedEncodings(text);
+    if (found.utf8.isEmpty() || found.cp932.isEmpty())
+        return QString();
+    // The lines named are those of the encoding the list does not begin in.
+    const bool utf8First = found.utf8.first() < found.cp932.first();
+    const QString other = utf8First ? QStringLiteral("シフトJIS") : QStringLiteral("UTF-8");
+    return QStringLiteral("%1 にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているため、読み込みません。\n%2\n"
+                          "%3 の行：%4\n"
+                          "文字コードの違う二つのファイルをつなげると、こうなります。すべての行をシフトJIS か、"
+                          "BOM 付きの UTF-16LE で保存し直してください。保存し直した")
+               .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), other,
+                    lineNumbers(utf8First ? found.cp932 : found.utf8))
+           + QString::fromUtf8(ReopenAdvice);
+}
+
+// Whether bytes of two-byte UTF-8 forms also read as code page 932 text.
+// Three- and four-byte forms never make a whole list of it.
+bool readsBothWays(const QByteArray& bytes)
+{
+    QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
+    return readAsUtf8(bytes) == Utf8Reading::TwoByteForms && cp932Text(decoder, bytes).has_value();
+}
+
+// The first line that reads differently in UTF-8 and code page 932, with
+// its number, read both ways.
+struct TwoReadings {
+    qsizetype number = 0;
+    QString utf8;
+    QString cp932;
+};
+
+TwoReadings firstLineReadTwoWays(const QByteArray& bytes)
+{
+    const QList<QByteArray> lines = byteLines(bytes);
+    for (qsizetype n = 0; n < lines.size(); ++n)
+        if (readAsUtf8(lines[n]) != Utf8Reading::Ascii)
+            return {n + 1, QString::fromUtf8(lines[n]), Cp932::decode(lines[n])};
+    return {};
 }
 
 } // namespace
@@ -340,25 +514,58 @@ Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool r
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return R::failure(QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, file.errorString()));
-    if (IsUtf8Text(bytes)) {
-        const bool marked = bytes.startsWith("\xEF\xBB\xBF");
-        const bool lacking = lacksCp932(marked ? bytes.mid(3) : bytes);
-        const QString converter = conversionLine(path, marked, lacking);
-        const QString why = lacking ? QStringLiteral("（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）") : QString();
-        return R::failure(
-            QStringLiteral("%1 は UTF-8 で保存されているため、読み込みません。\n%2\n"
-                           "シフトJIS（コードページ 932）か、BOM 付きの UTF-16LE で保存し直してください"
-                           "（表計算ソフトでは「CSV UTF-8」ではなく「CSV（コンマ区切り）」）。"
-                           "端末では次の行で変換できます%3:\n    %4\n"
-                           "変換した後は大会フォルダを開き直すと読み込まれます（サーバプログラムでは"
-                           "「ネットワーク」→「再接続」、サーバモードのメインウインドウでは「ネットワーク」→「切断」の後「接続」、"
-                           "またはサーバの起動し直し。クラス・Ｅカード設定は開き直し）。")
-                .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), why, converter));
-    }
     file.close();
+    Result<QStringList> lines = ListLines(bytes, path, removeQuotes);
+    if (!lines.ok())
+        return R::failure(lines.error());
+    return R::success(std::move(*lines));
+}
+
+Result<QStringList> ListLines(const QByteArray& bytes, const QString& path, bool removeQuotes)
+{
+    using R = Result<QStringList>;
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArray text = marked ? bytes.mid(3) : bytes;
+    const bool utf16 = bytes.startsWith("\xFF\xFE");
+    // Read as code page 932, the UTF-8 lines of a joined list would come out
+    // garbled; converted as UTF-8, its code page 932 lines would stop the
+    // conversion.
+    if (!utf16 && readAsUtf8(text) == Utf8Reading::Invalid) {
+        const QString joined = joinedRefusal(path, text);
+        if (!joined.isEmpty())
+            return R::failure(joined);
+    }
+    if (marked || utf8Evidence(bytes) != Utf8Evidence::None) {
+        const bool lacking = lacksCp932(text);
+        const QString converter = conversionLine(path, true, marked, lacking);
+        const QString why = lacking ? QStringLiteral("（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）") : QString();
+        const QString saveAgain = QStringLiteral("シフトJIS（コードページ 932）か、BOM 付きの UTF-16LE で保存し直してください"
+                                                 "（表計算ソフトでは「CSV UTF-8」ではなく「CSV（コンマ区切り）」）。"
+                                                 "端末では次の行で変換できます%1:\n    %2\n")
+                                      .arg(why, converter);
+        if (!marked && readsBothWays(bytes)) {
+            // The bytes are also code page 932 text ("5°" is "5ﾂｰ", "José"
+            // "Josﾃｩ"): the operator, who knows how the list was saved and
+            // sees both readings, chooses the line that keeps its names.
+            const TwoReadings seen = firstLineReadTwoWays(text);
+            return R::failure(
+                QStringLiteral("%1 は UTF-8 で保存されているとみられるため、読み込みません。"
+                               "シフトJIS（コードページ 932）としても読めるので、どちらで保存したかを確かめてください。\n%2\n"
+                               "%3 行目：UTF-8 では「%4」、シフトJIS では「%5」\n"
+                               "UTF-8 で保存したときは、%6"
+                               "シフトJIS で保存したときは、次の行で BOM 付きの UTF-16LE に変換すると、そのまま読み込まれます:\n    %7\n"
+                               "変換した")
+                    .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), QString::number(seen.number),
+                         seen.utf8, seen.cp932, saveAgain, conversionLine(path, false, false, false))
+                + QString::fromUtf8(ReopenAdvice));
+        }
+        return R::failure(QStringLiteral("%1 は UTF-8 で保存されているため、読み込みません。\n%2\n%3変換した")
+                              .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), saveAgain)
+                          + QString::fromUtf8(ReopenAdvice));
+    }
     // Read as every event file is, by the one reader of their encodings
     // and line ends.
-    return CbasGeneral::ReadTextLines(path, removeQuotes);
+    return R::success(CbasGeneral::TextLines(bytes, removeQuotes));
 }
 
 } // namespace EventFolder

@@ -49,11 +49,14 @@ QString NewEventParent(const QString& configuredFolder, const QString& programFo
 
 // Whether the bytes are text saved as UTF-8, told by decoding them: they
 // begin with its mark (EF BB BF), or they decode as UTF-8 with its
-// multi-byte forms and not as sensible code page 932. A list of half-width
-// katakana alone ("ﾆｼ", also two-byte UTF-8) stays code page 932; a lone
-// Greek or Cyrillic letter, or a symbol or accented letter standing alone
-// ("µ", "é"), beside ASCII alone reads the same either way and is taken as
-// code page 932 too.
+// multi-byte forms and not as sensible code page 932. Two-byte forms are
+// also pairs of half-width katakana ("ﾆｼ" is the bytes of "Ƽ"), and the
+// reading that makes sense wins: a name's word ("José", "Ελένη",
+// "Əliyev"), a half-width katakana against a Latin letter, or a sign against
+// a number ("5°", "¥500", "M21α") is UTF-8; katakana words, also against a
+// digit ("ﾆｼ1", "M21ﾅｶ"), are code page 932, and so is a lone Greek or
+// Cyrillic letter, accented letter or sign standing alone ("µ", "é"),
+// which reads the same either way.
 bool IsUtf8Text(const QByteArray& bytes);
 // The lines of one of the event's lists (Class.dat, Startlist.dat, ...) as
 // CbasGeneral::ReadTextLines reads them. A list saved as UTF-8 is refused
@@ -61,7 +64,15 @@ bool IsUtf8Text(const QByteArray& bytes);
 // shell line that converts it in place (to UTF-16LE where code page 932
 // lacks one of its characters, never leaving a part behind): read as code
 // page 932 its Japanese texts and column names would come out garbled, and
-// the event would open with none of its classes or runners.
+// the event would open with none of its classes or runners. Where its bytes
+// also read as code page 932 ("5°" is "5ﾂｰ", "José" "Josﾃｩ"), the refusal
+// shows the first such line both ways and gives a line for each encoding,
+// so that the one chosen by its reading keeps the names. A list whose lines are partly UTF-8 and partly
+// code page 932 (two exports joined) is refused with the lines of the
+// encoding it does not begin in, since either reading garbles some.
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes);
+// The lines of a list's bytes as ReadListFileLines reads them from the
+// list at the path, which its refusals name.
+Result<QStringList> ListLines(const QByteArray& bytes, const QString& path, bool removeQuotes);
 
 } // namespace EventFolder

@@ -38,6 +38,7 @@
 #include <QRegularExpression>
 #include <QHostAddress>
 #include <QLabel>
+#include <QMap>
 #include <QListWidget>
 #include <QProcess>
 #include <QTcpServer>
@@ -107,6 +108,27 @@ protected:
             shown << QString::fromLatin1(window->metaObject()->className());
             delete window;
         });
+    }
+    // The texts of the error windows a console shows by the time its start
+    // has run, and of those it shows later: what was raised while the start
+    // ran is in error windows of its own. False when the start-up window
+    // stays.
+    static bool noticesOfTheStart(basMain& program, QStringList& shown)
+    {
+        program.errorSystem()->setWindowPresenter([&shown](QWidget* window, bool, QWidget*) {
+            if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+                shown << text->toPlainText();
+            delete window;
+        });
+        if (!ServerProcess::waitFor([&] { return !program.startUpWindow()->isVisible(); }))
+            return false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("frmErrorView")) {
+                if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+                    shown << text->toPlainText();
+                window->deleteLater();
+            }
+        return true;
     }
     static QStringList namesOf(const clsNameDatabase& database, const QString& typed)
     {
@@ -418,19 +440,7 @@ TEST_F(basMainTest, InServerModeFileNoticesSayTheyAreAboutTheEventFiles)
         QStringList shown;
         // The folder opens once the start has run.
         ASSERT_TRUE(program.Main({QStringLiteral("-s"), folder}));
-        program.errorSystem()->setWindowPresenter([&shown](QWidget* window, bool, QWidget*) {
-            if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
-                shown << text->toPlainText();
-            delete window;
-        });
-        ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.startUpWindow()->isVisible(); }));
-        // What was raised while the start ran is in error windows of its own.
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->inherits("frmErrorView")) {
-                if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
-                    shown << text->toPlainText();
-                window->deleteLater();
-            }
+        ASSERT_TRUE(noticesOfTheStart(program, shown));
         const QString all = shown.join(u'\n');
         const qsizetype heading = all.indexOf(QStringLiteral("大会フォルダのファイル："));
         EXPECT_GE(heading, 0) << all.toStdString();
@@ -455,6 +465,38 @@ TEST_F(basMainTest, InServerModeFileNoticesSayTheyAreAboutTheEventFiles)
             EXPECT_EQ(mark + back.readAllStandardOutput(), row.bytes.startsWith(mark) ? row.bytes : mark + row.bytes);
         }
     }
+}
+
+// A start list of two exports joined as cat joins them, code page 932 and
+// then UTF-8: the operator is told once, under the file notices, which
+// lines are UTF-8; no runner is loaded with a garbled name and no notice
+// blames separators or control characters.
+TEST_F(basMainTest, InServerModeAStartListJoiningTwoEncodingsIsNamedAndNoNameIsGarbled)
+{
+    const QString folder = copySampleEvent();
+    const QString ours = QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\r\n"
+                                        "1,M21A,10:00:00,1234,山田太郎\r\n2,M21A,10:01:00,1235,鈴木一郎\r\n");
+    const QString theirs = QStringLiteral("3,M21A,10:02:00,1236,髙橋翔\r\n4,M21A,10:03:00,1237,José Müller\r\n");
+    TestFiles::writeBytes(QDir(folder).filePath(QStringLiteral("Startlist.dat")), TestFiles::cp932(ours) + theirs.toUtf8());
+    basMain program(options(ServerProcess::freePort()));
+    QStringList shown;
+    ASSERT_TRUE(program.Main({QStringLiteral("-s"), folder}));
+    ASSERT_TRUE(noticesOfTheStart(program, shown));
+    const QString all = shown.join(u'\n');
+    EXPECT_EQ(all.count(QStringLiteral("Startlist.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっている")), 1)
+        << all.toStdString();
+    EXPECT_EQ(all.count(QStringLiteral("UTF-8 の行：4, 5 行目")), 1) << all.toStdString();
+    EXPECT_GT(all.indexOf(QStringLiteral("Startlist.dat に")), all.indexOf(QStringLiteral("大会フォルダのファイル："))) << all.toStdString();
+    EXPECT_EQ(all.count(QStringLiteral("制御文字")), 0) << all.toStdString();
+    // The list's runners, by the IDs it gives them (the sample's own are
+    // numbered from 1001), each under the name written or not at all.
+    const QMap<qint32, QString> written{{1, QStringLiteral("山田太郎")}, {2, QStringLiteral("鈴木一郎")},
+                                        {3, QStringLiteral("髙橋翔")}, {4, QStringLiteral("José Müller")}};
+    QStringList garbled;
+    for (const std::shared_ptr<clsRunnerData>& runner : program.mainData()->Runners())
+        if (written.contains(runner->ID()) && runner->EntryNamae() != written.value(runner->ID()))
+            garbled << runner->EntryNamae();
+    EXPECT_EQ(garbled.size(), 0) << garbled.join(u',').toStdString();
 }
 
 // A console started on a folder of its command line, with nothing stored:

@@ -458,20 +458,35 @@ TEST_F(frmClassSettingWindow, SpareLinesThatAreNoNumberAreNamedOnOpening)
     EXPECT_EQ(readFile(dir.file("Spare.dat")), QByteArray("900001\r\n900002\r\n"));
 }
 
-// A list saved as UTF-8 is refused by name, and the window does not open,
-// so that saving cannot replace the list with what the window never read.
+// A list saved as UTF-8, or joining code page 932 and UTF-8 lines, is
+// refused by name, and the window does not open, so that saving cannot
+// replace the list with what the window never read.
 TEST_F(frmClassSettingWindow, AListSavedAsUtf8IsNamedAndNothingIsOpenedToOverwriteIt)
 {
     const QByteArray mark("\xEF\xBB\xBF");
-    for (const QByteArray& head : {mark, QByteArray()}) {
-        SCOPED_TRACE(head.isEmpty() ? "without the mark" : "with the mark");
-        const QByteArray bytes = head + ClassFile.toUtf8().replace("A,2", "Ａ組,2");
+    const QByteArray utf8 = ClassFile.toUtf8().replace("A,2", "Ａ組,2");
+    // A list of code page 932 with UTF-8 lines added, as two exports joined
+    // make, is named for the lines it mixes.
+    const QByteArray joined = TestFiles::cp932(ClassFile) + QStringLiteral("Ｅ組,4,8,,2.0,80\r\n").toUtf8();
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QString said;
+    } const rows[] = {
+        {"with the mark", mark + utf8, QStringLiteral("Class.dat は UTF-8")},
+        {"without the mark", utf8, QStringLiteral("Class.dat は UTF-8")},
+        {"code page 932 and UTF-8 joined", joined,
+         QStringLiteral("Class.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているため、読み込みません。")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray& bytes = row.bytes;
         TestFiles::writeBytes(dir.file("Class.dat"), bytes);
         steps.answer(QMessageBox::Ok);
         window = new frmClassSetting;
         window->DataSet(dir.path());
         ASSERT_EQ(steps.seen.size(), 1);
-        EXPECT_TRUE(steps.seen.first().contains(QStringLiteral("Class.dat は UTF-8"))) << steps.seen.first().toStdString();
+        EXPECT_TRUE(steps.seen.first().contains(row.said)) << steps.seen.first().toStdString();
         EXPECT_FALSE(window && window->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(readFile(dir.file("Class.dat")), bytes);

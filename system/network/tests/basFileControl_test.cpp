@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -886,8 +887,8 @@ TEST_F(EventFolder, TheLineTheRefusalPrintsConvertsTheListInOneStep)
         {"any script", anyScript.toUtf8(), anyScript, TestFiles::utf16WithMark(anyScript)},
         {"any script with the mark", mark + anyScript.toUtf8(), anyScript, TestFiles::utf16WithMark(anyScript)},
         {"with the mark, then bytes no UTF-8", mark + QByteArray("ID,Name\r\n1,A\xFF\xFE\r\n"), {}, {}},
-        {"with the mark, any script, then bytes no UTF-8",
-         mark + anyScript.toUtf8() + QByteArray("7,\xC0\xAF\r\n"), {}, {}},
+        {"with the mark, any script, then bytes neither UTF-8 nor code page 932",
+         mark + anyScript.toUtf8() + QByteArray("7,\xC0\xAF\xFF\r\n"), {}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -919,6 +920,94 @@ TEST_F(EventFolder, TheLineTheRefusalPrintsConvertsTheListInOneStep)
         ASSERT_TRUE(read.ok()) << read.error().toStdString();
         ASSERT_TRUE(read->has_value());
         EXPECT_EQ(read->value(), row.readBack.split(QStringLiteral("\r\n")));
+    }
+}
+
+// Two exports joined as cat joins them, one in code page 932 and one in
+// UTF-8, each written by its own encoder: either reading garbles the other's
+// names, so nothing is read and the refusal names the file and the lines in
+// the encoding the list does not begin in. Lines whose bytes read either way
+// (ASCII, katakana words that pair up as UTF-8) are none of them.
+TEST_F(EventFolder, AListJoiningCodePage932AndUtf8IsRefusedWithTheLinesOfTheOther)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QString header = QString::fromUtf8("ＩＤ,クラス,名前,所属\r\n");
+    const QString japanese = QString::fromUtf8("1,M21,山田太郎,東京ＯＬＣ\r\n2,W21,鈴木花子,ﾆｼ1\r\n");
+    const QString more = QString::fromUtf8("3,M21,髙橋翔,大阪\r\n4,M35,佐藤一郎,京都\r\n");
+    const QString latin = QString::fromUtf8("3,M21,José Müller,OLC\r\n4,W21,Zoë Ørjan,X\r\n5,M21,Smith,Y\r\n");
+    const QString hangul = QString::fromUtf8("3,M21,김민수,OLC\r\n");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        const char* other; // the encoding whose lines are named
+        const char* lines;
+    } const rows[] = {
+        {"code page 932, then UTF-8 Japanese", TestFiles::cp932(header + japanese) + more.toUtf8(), "UTF-8", "4, 5"},
+        {"code page 932, then UTF-8 Latin names", TestFiles::cp932(header + japanese) + latin.toUtf8(), "UTF-8", "4, 5"},
+        {"code page 932, then UTF-8 Hangul", TestFiles::cp932(header + japanese) + hangul.toUtf8(), "UTF-8", "4"},
+        {"UTF-8, then code page 932", (header + japanese).toUtf8() + TestFiles::cp932(more), "シフトJIS", "4, 5"},
+        {"UTF-8 with its mark, then code page 932", mark + (header + japanese).toUtf8() + TestFiles::cp932(more),
+         "シフトJIS", "4, 5"},
+        {"code page 932 with one UTF-8 line amid", TestFiles::cp932(header) + hangul.toUtf8() + TestFiles::cp932(more),
+         "UTF-8", "2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFiles::writeBytes(file("Startlist.dat"), row.bytes);
+        const basFileControl::Lines got = basFileControl::ReadStartList(folder(), {});
+        ASSERT_FALSE(got.ok()) << (got.ok() && *got ? got->value().join(u'|').toStdString() : std::string());
+        const QStringList said = got.error().split(u'\n');
+        EXPECT_EQ(said.value(0), QString::fromUtf8("Startlist.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているため、"
+                                                   "読み込みません。"));
+        EXPECT_EQ(said.value(1), file("Startlist.dat"));
+        EXPECT_EQ(said.value(2), QString::fromUtf8("%1 の行：%2 行目").arg(QString::fromUtf8(row.other), QLatin1String(row.lines)));
+    }
+}
+
+// A refused list whose bytes also read as code page 932 - a sign against a
+// number, whose bytes are a two-kana word against a digit - is shown both
+// ways, and of the two lines printed the one for the encoding it was
+// written in, run by a shell, gives back what was written: no line changes
+// the names of the reading it is offered for.
+TEST_F(EventFolder, AListReadBothWaysIsShownBothWaysAndEachLineKeepsItsReading)
+{
+    struct Row {
+        const char* name;
+        QString text;
+        bool utf8;
+        const char* from;
+    } const rows[] = {
+        {"UTF-8, a degree sign after a number", QStringLiteral("ID,Name\r\n1,5°,X\r\n"), true, "-f UTF-8"},
+        {"UTF-8, an accented name", QStringLiteral("ID,Name\r\n1,José,X\r\n"), true, "-f UTF-8"},
+        {"code page 932, the same bytes", QStringLiteral("ID,Name\r\n1,5ﾂｰ,X\r\n"), false, "-f CP932"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFiles::TempFolder event;
+        const QString list = event.file(QStringLiteral("Startlist.dat"));
+        QStringEncoder encoder = row.utf8 ? QStringEncoder(QStringConverter::Utf8) : QStringEncoder("windows-31j");
+        TestFiles::writeBytes(list, encoder.encode(row.text));
+        const basFileControl::Lines refused = basFileControl::ReadStartList(event.path(), {});
+        ASSERT_FALSE(refused.ok());
+        const QStringList said = refused.error().split(u'\n');
+        const QByteArray second = encoder.encode(row.text.split(QStringLiteral("\r\n")).at(1));
+        QStringDecoder cp932("windows-31j");
+        EXPECT_EQ(said.value(2), QStringLiteral("2 行目：UTF-8 では「%1」、シフトJIS では「%2」")
+                                     .arg(QString::fromUtf8(second), cp932.decode(second)))
+            << refused.error().toStdString();
+        EXPECT_EQ(said.filter(QRegularExpression(QStringLiteral("^    .*iconv"))).size(), 2) << refused.error().toStdString();
+        const auto command = std::find_if(said.begin(), said.end(), [&row](const QString& line) {
+            return line.startsWith(QStringLiteral("    ")) && line.contains(QLatin1String(row.from));
+        });
+        ASSERT_NE(command, said.end()) << refused.error().toStdString();
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command->trimmed()});
+        ASSERT_TRUE(shell.waitForFinished(10000));
+        EXPECT_EQ(shell.exitCode(), 0) << command->toStdString() << shell.readAllStandardError().toStdString();
+        const basFileControl::Lines read = basFileControl::ReadStartList(event.path(), {});
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        ASSERT_TRUE(read->has_value());
+        EXPECT_EQ(read->value(), row.text.split(QStringLiteral("\r\n")));
     }
 }
 

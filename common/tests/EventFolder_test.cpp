@@ -1,0 +1,256 @@
+#include <common/EventFolder.h>
+#ifdef VEZUVU_LIST_READER_BASE_BUILT
+#include "EventFolderBase.h"
+#endif
+
+#include <tests/support/TestFiles.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QStringEncoder>
+
+#include <functional>
+#include <map>
+#include <random>
+
+namespace {
+
+// Lists as their makers write them: each drawn in one encoding and written
+// with that encoding's own encoder, so that the encoding drawn is the
+// answer, whatever the bytes look like.
+class ListMaker {
+public:
+    explicit ListMaker(unsigned seed) : m_random(seed) {}
+
+    int number(int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_random); }
+    QString among(const QStringList& pool) { return pool[number(0, int(pool.size()) - 1)]; }
+    QString digits() { return QString::number(number(0, 99)); }
+    QString letter() { return among({"A", "B", "E", "M", "W", "H", "a", "x"}); }
+
+    // A half-width katakana word: one of the words lists hold, or one made
+    // of syllables as Japanese words are (a kana, a voiced or half-voiced
+    // one, a contracted one, a long vowel, a doubled consonant).
+    QString katakanaWord()
+    {
+        if (number(0, 1))
+            return among(Words);
+        QString word;
+        for (int n = number(1, 3); n > 0; --n) {
+            switch (number(0, 9)) {
+            case 5: word += among(Voiced) + QStringLiteral("ﾞ"); break;
+            case 6: word += among(HalfVoiced) + QStringLiteral("ﾟ"); break;
+            case 7: word += among(IColumn) + among(Contracted); break;
+            case 8: word += among(Plain) + QStringLiteral("ｰ"); break;
+            case 9: word += QStringLiteral("ｯ") + among(Voiced); break;
+            default: word += among(Plain); break;
+            }
+        }
+        return word;
+    }
+
+    QString list(const std::function<QString()>& field)
+    {
+        QString text = QStringLiteral("ID,Class,Name,Club\r\n");
+        for (int row = 1, rows = number(1, 4); row <= rows; ++row)
+            text += QStringLiteral("%1,%2,%3,%4\r\n").arg(row).arg(field(), field(), field());
+        return text;
+    }
+
+    // A list of romaji rows with the field in one of them.
+    QString listWithOne(const std::function<QString()>& field)
+    {
+        QString text = QStringLiteral("ID,Class,Name,Club\r\n");
+        const int rows = number(1, 4);
+        const int odd = number(1, rows);
+        for (int row = 1; row <= rows; ++row) {
+            QStringList fields{among(Romaji), among(Romaji), among(Romaji)};
+            if (row == odd)
+                fields[number(0, 2)] = field();
+            text += QStringLiteral("%1,%2\r\n").arg(row).arg(fields.join(u','));
+        }
+        return text;
+    }
+
+    static inline const QStringList Kanji = QString::fromUtf8(
+        "山田|太郎|鈴木|花子|高橋|翔|佐藤|伊藤|渡辺|髙﨑|葵|東京|大阪|京都|北|西|南|東|組|会|大学|高校|練習会").split(u'|');
+    static inline const QStringList FullWidth =
+        QString::fromUtf8("あいう|さくら|クラブ|チーム|オリエン|ＯＬＣ|Ｍ２１Ａ|ー|－|①|Ⅱ|ＩＤ|名前|所属").split(u'|');
+    static inline const QStringList Romaji =
+        QString::fromUtf8("Yamada|Taro|Suzuki|Hanako|OLC|Tokyo|Team|M21|W35A|Smith").split(u'|');
+    static inline const QStringList Words = QString::fromUtf8(
+        "ﾆｼ|ﾋｶﾞｼ|ﾅｶ|ﾃｽ|ﾃｽﾄ|ﾐﾅﾐ|ｷﾀ|ﾔﾏﾀﾞ|ﾀﾛｳ|ｽｽﾞｷ|ﾊﾅｺ|ｵｵｻｶ|ﾄｳｷｮｳ|ｸﾗﾌﾞ|ﾁｰﾑ|ｵﾘｴﾝ|ﾀﾞｲｶﾞｸ|ﾏｷ|ﾎｼ|ﾓﾘ|ｶﾜ|ﾔﾏ|"
+        "ｻﾄｳ|ﾀﾅｶ|ｲﾄｳ|ﾜﾀﾅﾍﾞ|ﾌｸ|ﾐｶ|ﾐｷ|ﾉｿﾞﾐ|ﾊﾝ|ｸﾞﾐ|ｺﾞｳ|ﾅｶﾞﾉ|ﾆｼｷ|ﾋﾛｼ|ﾀｹｼ|ｹﾝ|ﾏｻﾄ|ﾕｷ|ｱｵｲ|ｼｮｳ|ﾅｶﾑﾗ|ﾆｼﾔﾏ")
+        .split(u'|');
+    // Words whose bytes pair up as two-byte UTF-8 forms.
+    static inline const QStringList PairingWords =
+        QString::fromUtf8("ﾆｼ|ﾋｶﾞｼ|ﾅｶ|ﾃｽ|ﾏｷ|ﾎｼ|ﾐｶ|ﾐｷ|ﾌｸ|ﾆｼﾅｶ|ﾅｶﾆｼ").split(u'|');
+    static inline const QStringList Plain =
+        QString::fromUtf8("ｱ|ｲ|ｳ|ｴ|ｵ|ｶ|ｷ|ｸ|ｹ|ｺ|ｻ|ｼ|ｽ|ｾ|ｿ|ﾀ|ﾁ|ﾂ|ﾃ|ﾄ|ﾅ|ﾆ|ﾇ|ﾈ|ﾉ|ﾊ|ﾋ|ﾌ|ﾍ|ﾎ|ﾏ|ﾐ|ﾑ|ﾒ|ﾓ|ﾔ|ﾕ|ﾖ|ﾗ|ﾘ|ﾙ|ﾚ|ﾛ|ﾜ|ﾝ").split(u'|');
+    static inline const QStringList Voiced =
+        QString::fromUtf8("ｶ|ｷ|ｸ|ｹ|ｺ|ｻ|ｼ|ｽ|ｾ|ｿ|ﾀ|ﾁ|ﾂ|ﾃ|ﾄ|ﾊ|ﾋ|ﾌ|ﾍ|ﾎ").split(u'|');
+    static inline const QStringList HalfVoiced = QString::fromUtf8("ﾊ|ﾋ|ﾌ|ﾍ|ﾎ").split(u'|');
+    static inline const QStringList IColumn = QString::fromUtf8("ｷ|ｼ|ﾁ|ﾆ|ﾋ|ﾐ|ﾘ").split(u'|');
+    static inline const QStringList Contracted = QString::fromUtf8("ｬ|ｭ|ｮ").split(u'|');
+
+private:
+    std::mt19937 m_random;
+};
+
+struct Kind {
+    std::string name;
+    bool utf8;
+    std::function<QString(ListMaker&)> list;
+};
+
+std::vector<Kind> kinds()
+{
+    using M = ListMaker;
+    const auto cp932 = [](std::string name, std::function<QString(M&)> field) {
+        return Kind{std::move(name), false, [field](M& m) { return m.list([&] { return field(m); }); }};
+    };
+    const auto utf8 = [](std::string name, std::function<QString(M&)> field) {
+        return Kind{"UTF-8 " + std::move(name), true, [field](M& m) { return m.listWithOne([&] { return field(m); }); }};
+    };
+    const auto anyOf = [](const char* pool) { return QString::fromUtf8(pool).split(u'|'); };
+    return {
+        cp932("kanji and kana",
+              [](M& m) {
+                  switch (m.number(0, 3)) {
+                  case 0: return m.among(M::Kanji) + m.among(M::Kanji);
+                  case 1: return m.among(M::FullWidth);
+                  case 2: return m.katakanaWord() + u' ' + m.katakanaWord();
+                  default: return m.among(M::Romaji);
+                  }
+              }),
+        cp932("half-width katakana words", [](M& m) { return m.katakanaWord(); }),
+        cp932("katakana beside digits",
+              [](M& m) {
+                  switch (m.number(0, 3)) {
+                  case 0: return m.katakanaWord() + m.digits();
+                  case 1: return m.digits() + m.katakanaWord();
+                  case 2: return m.letter() + m.digits() + m.katakanaWord();
+                  default: return m.katakanaWord();
+                  }
+              }),
+        cp932("katakana words that pair up as UTF-8, beside digits",
+              [](M& m) {
+                  switch (m.number(0, 3)) {
+                  case 0: return m.among(M::PairingWords) + m.digits();
+                  case 1: return m.digits() + m.among(M::PairingWords);
+                  case 2: return m.letter() + m.digits() + m.among(M::PairingWords);
+                  default: return m.number(0, 1) ? m.among(M::PairingWords) : m.among(M::Romaji);
+                  }
+              }),
+        cp932("katakana beside letters and kanji",
+              [](M& m) {
+                  switch (m.number(0, 4)) {
+                  case 0: return m.letter() + m.katakanaWord();
+                  case 1: return m.katakanaWord() + m.letter();
+                  case 2: return m.among(M::Kanji) + m.katakanaWord();
+                  case 3: return m.katakanaWord() + m.among(m.number(0, 1) ? M::Kanji : M::FullWidth);
+                  default: return m.katakanaWord() + m.digits();
+                  }
+              }),
+        cp932("romaji", [](M& m) { return m.number(0, 3) ? m.among(M::Romaji) : m.katakanaWord(); }),
+        utf8("Hangul", [anyOf](M& m) { return m.among(anyOf("김민준|이서연 팀|박지성")); }),
+        utf8("emoji", [anyOf](M& m) { return m.among(anyOf("🏃 Runners|Team 🦊|Mori🌲")); }),
+        utf8("Vietnamese", [anyOf](M& m) { return m.among(anyOf("Nguyễn Văn An|Trần Thị Bình|Phạm Minh Đức|Thơ|Hương")); }),
+        utf8("Ə", [anyOf](M& m) { return m.among(anyOf("Əliyev|ƏLİYEV|Həsənov|Əli")); }),
+        utf8("Ș", [anyOf](M& m) { return m.among(anyOf("Ștefan|ȘTEFAN|Țara|Ștefănescu")); }),
+        utf8("Ǆ", [anyOf](M& m) { return m.among(anyOf("Ǆuro|ǄURO|ǅak|Ǉubica|Ǌegoš")); }),
+        utf8("5°", [](M& m) { return m.digits() + QString::fromUtf8("°"); }),
+        utf8("±0", [](M& m) { return QString::fromUtf8("±") + m.digits(); }),
+        utf8("¥500", [](M& m) { return QString::fromUtf8("¥") + m.digits() + u'0'; }),
+        utf8("§3", [](M& m) { return QString::fromUtf8("§") + m.digits(); }),
+        utf8("α", [anyOf](M& m) { return m.among(anyOf("M21|W35|H")) + m.among(anyOf("α|β|γ|Ω")) + m.among(anyOf("|1|2")); }),
+        utf8("Cyrillic", [anyOf](M& m) { return m.among(anyOf("Иван Петров|Ольга Смирнова|наталья|М21|Ж35")); }),
+        utf8("wave dash", [anyOf](M& m) { return m.among(anyOf("10〜20|〜|A〜C")); }),
+        utf8("a symbol beside a number",
+             [anyOf](M& m) {
+                 const QString symbol = m.among(anyOf("°|±|µ|¥|§|½|£|©|®|¼|¾|×|÷|¶|²|³"));
+                 return m.number(0, 1) ? symbol + m.digits() : m.digits() + symbol;
+             }),
+    };
+}
+
+bool readAsWritten(const Result<QStringList>& read, const QString& text)
+{
+    return read.ok() && *read == text.split(QStringLiteral("\r\n"));
+}
+
+bool readAsWritten(const Result<std::optional<QStringList>>& read, const QString& text)
+{
+    return read.ok() && read->has_value() && read->value() == text.split(QStringLiteral("\r\n"));
+}
+
+// The line of a refusal that converts from the given encoding, as printed.
+QString conversionFrom(const QString& refusal, bool utf8)
+{
+    for (const QString& line : refusal.split(u'\n'))
+        if (line.startsWith(QStringLiteral("    "))
+            && line.contains(utf8 ? QStringLiteral("-f UTF-8") : QStringLiteral("-f CP932")))
+            return line.trimmed();
+    return QString();
+}
+
+// One generator of lists in code page 932 (kanji, full- and half-width
+// kana, katakana beside digits, letters and kanji, romaji) and in UTF-8
+// (every script and sign of the reader's other tests), each read by this
+// reader and by that of the revision before katakana against a digit was
+// taken for UTF-8: every list it read as written still reads so, and no
+// UTF-8 list is read. A refused list's printed line for the encoding it
+// was written in, run by a shell, gives back what was written: where the
+// bytes read both ways, no line offered for them changes the names.
+TEST(ListEncodings, EveryListTheEarlierReaderReadIsReadAndNoUtf8ListIs)
+{
+#ifndef VEZUVU_LIST_READER_BASE_BUILT
+    GTEST_SKIP() << "The earlier revision's reader is built only from a git checkout with its history.";
+#else
+    TestFiles::TempFolder folder;
+    ListMaker maker(155);
+    constexpr int ListsOfAKind = 500;
+    constexpr int ConvertedOfAKind = 2;
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        int lost = 0;
+        int read = 0;
+        int converted = 0;
+        QStringList seen;
+        for (int n = 0; n < ListsOfAKind; ++n) {
+            const QString text = kind.list(maker);
+            QStringEncoder encoder = kind.utf8 ? QStringEncoder(QStringConverter::Utf8) : QStringEncoder("windows-31j");
+            const QByteArray bytes = encoder.encode(text);
+            ASSERT_FALSE(encoder.hasError());
+            const QString path = folder.file(QStringLiteral("Startlist.dat"));
+            const Result<QStringList> now = EventFolder::ListLines(bytes, path, true);
+            // The earlier reader read every list it did not refuse as code
+            // page 932, which a list so written gives back as it was.
+            const bool readBefore = !EventFolderBase::IsUtf8Text(bytes);
+            if (kind.utf8 ? now.ok() : readBefore && !readAsWritten(now, text)) {
+                (kind.utf8 ? read : lost) += 1;
+                if (seen.size() < 3)
+                    seen << text;
+            }
+            if (now.ok() || converted >= ConvertedOfAKind)
+                continue;
+            ++converted;
+            TestFiles::writeBytes(path, bytes);
+            const QString line = conversionFrom(now.error(), kind.utf8);
+            EXPECT_FALSE(line.isEmpty()) << text.toStdString() << now.error().toStdString();
+            if (line.isEmpty())
+                continue;
+            QProcess shell;
+            shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+            ASSERT_TRUE(shell.waitForFinished(10000));
+            EXPECT_TRUE(readAsWritten(EventFolder::ReadListFileLines(path, true), text))
+                << line.toStdString() << "\n" << text.toStdString();
+        }
+        EXPECT_EQ(lost, 0) << seen.join(u'\n').toStdString();
+        EXPECT_EQ(read, 0) << seen.join(u'\n').toStdString();
+    }
+#endif
+}
+
+} // namespace
