@@ -350,13 +350,16 @@ void frmNewFolder::cmdTaikaiNext_Click()
     m_txtFolder->setMinimumWidth(std::min(m_txtFolder->minimumWidth(), widestFolderBox()));
     m_txtFolder->setCursorPosition(0);
     // The button clicked goes with its page: the focus goes where the
-    // operator goes on, so that the keys work without a click.
+    // operator goes on, so that the keys work without a click. A wizard
+    // not on the screen yet gives its focus as it shows (a dialog's first
+    // focus selects the whole path, which would scroll it to its end).
     if (isEasyMode()) {
         showPage(1);
         m_rows[0].className->setFocus();
     } else {
         showPage(2);
-        m_txtFolder->setFocus();
+        if (isVisible())
+            m_txtFolder->setFocus();
     }
 }
 
