@@ -498,6 +498,19 @@ TEST_F(NewFolderWizard, AnEmptyFolderNameIsRefused)
     EXPECT_EQ(m_wizard->currentPage(), 3);
 }
 
+// Types as the operator's input method hands the text over: a character
+// the reader sees (an emoji, a letter with its mark) at a time.
+void typeCharacters(QWidget* widget, const QString& text)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype start = 0, end = characters.toNextBoundary(); end > 0; start = end, end = characters.toNextBoundary()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(start, end - start));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text.mid(start, end - start));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
 // Where a key the operator presses goes: the control with the focus, else
 // the window in front.
 QWidget* keyTarget(QWidget& window)
@@ -531,7 +544,7 @@ TEST_F(NewFolderWizard, ALongEventNameTypedIsProposedWithinWhatAFolderNameMayTak
         QDir().mkpath(m_folder.path(QStringLiteral("Data")));
         m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
         m_wizard->show();
-        typeText(m_wizard->txtData(0), row.typed);
+        typeCharacters(m_wizard->txtData(0), row.typed);
         ASSERT_EQ(m_wizard->txtData(0)->text(), row.typed);
         fillEvent(row.typed, false);
         const QString proposed = m_wizard->txtFolder()->text();
