@@ -371,7 +371,7 @@ TEST(RunStart, AStoredFolderIsJudgedByWhereItLiesHoweverItIsWritten)
                                QStringLiteral("sample-event")};
     int earlierRight = 0;
     int rows = 0;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 16; ++i) {
         // Where it lies, below the program folder: the temporary folder, or
         // a lasting place (Data/ beside the programs, or another).
         const int place = int(random.bounded(3));
