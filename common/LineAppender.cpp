@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -158,7 +159,20 @@ QString LineAppender::systemErrorText(int error)
     case EIO: return QStringLiteral("ディスクの読み書きに失敗しました。");
     case ENOENT: return QStringLiteral("ファイルまたはフォルダが見つかりません。");
     case EISDIR: return QStringLiteral("フォルダです。");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    case ENAMETOOLONG: return QStringLiteral("名前が長すぎます（ファイルやフォルダの名前は %1 バイトまでです）。").arg(NAME_MAX);
+    case EEXIST: return QStringLiteral("同じ名前のファイルまたはフォルダがあります。");
+    case ENOTDIR: return QStringLiteral("パスの途中にフォルダではないファイルがあります。");
+    case ELOOP: return QStringLiteral("シンボリックリンクが循環しているか、多すぎます。");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("開いているファイルが多すぎます。");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("ほかのプログラムが使用中です。");
+    case ENOTEMPTY: return QStringLiteral("フォルダが空ではありません。");
+    case EMLINK: return QStringLiteral("フォルダの中の項目が多すぎます。");
+    case ENOMEM: return QStringLiteral("メモリが足りません。");
+    // A reason the system gives in its own language only: its number
+    // still lets the operator look it up.
+    default: return QStringLiteral("システムのエラーです（エラー番号 %1）。").arg(error);
     }
 }
 

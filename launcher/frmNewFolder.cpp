@@ -2,15 +2,18 @@
 
 #include "frmCalender.h"
 #include "frmLaunch.h"
+#include "frmSelectFolder.h"
 
 #include <common/CbasGeneral.h>
 #include <common/ui/CaptionFit.h>
 #include <common/Cp932.h>
 #include <common/EventFolder.h>
+#include <common/LineAppender.h>
 #include <common/NumberText.h>
 #include <common/WholeFile.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,13 +25,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <cerrno>
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,7 +69,26 @@ QString clockText(int seconds)
 
 QString systemReason()
 {
-    return qt_error_string(errno);
+    return LineAppender::systemErrorText(errno);
+}
+
+// The new folder's own name: the date, and " - " and the event's name
+// when it has one, within what the file system takes for one name (NAME_MAX
+// bytes in its encoding). A longer event name is cut at the end of a
+// character as the reader sees it; the journal keeps the whole name.
+QString folderName(const QString& date, const QString& name)
+{
+    const QString joined = date + QStringLiteral(" - ");
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name);
+    qsizetype kept = 0;
+    for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary()) {
+        if (QFile::encodeName(joined + name.left(end)).size() > NAME_MAX)
+            break;
+        kept = end;
+    }
+    // A cut may leave a blank at the end, which no one sees in the name.
+    const QString shown = name.left(kept).trimmed();
+    return shown.isEmpty() ? date : joined + shown;
 }
 
 // Writes the lines whole, in code page 932 with CR LF, or not at all.
@@ -290,9 +314,18 @@ QDate frmNewFolder::chosenDate() const
 
 QString frmNewFolder::ProposedParent(clsVezuvuConfigSystem& config, const QString& programFolder)
 {
-    const QString lastUsed = EventFolder::ConfiguredFolder(
-        config.Value(QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER")), programFolder);
-    return EventFolder::NewEventParent(lastUsed, programFolder);
+    return EventFolder::NewEventParent(ConfiguredFolder(config, programFolder), programFolder);
+}
+
+QString frmNewFolder::ConfiguredFolder(clsVezuvuConfigSystem& config, const QString& programFolder)
+{
+    return EventFolder::ConfiguredFolder(config.Value(QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER")),
+                                         programFolder);
+}
+
+QString frmNewFolder::configuredFolder() const
+{
+    return ConfiguredFolder(ParentForm->ConfigSystem(), ParentForm->ProgramFolder());
 }
 
 void frmNewFolder::cmdTaikaiNext_Click()
@@ -306,11 +339,9 @@ void frmNewFolder::cmdTaikaiNext_Click()
     }
     // The event name only names the folder: nothing of it may climb out of
     // there or hide the folder.
-    QString folder = ProposedParent(ParentForm->ConfigSystem(), ParentForm->ProgramFolder())
-                     + date.toString(QStringLiteral("yyyyMMdd"));
-    const QString name = CbasGeneral::MakeValidFileName(m_txtName->text());
-    if (!m_txtName->text().isEmpty() && !name.isEmpty())
-        folder += QStringLiteral(" - ") + name;
+    const QString folder = ProposedParent(ParentForm->ConfigSystem(), ParentForm->ProgramFolder())
+                           + folderName(date.toString(QStringLiteral("yyyyMMdd")),
+                                        CbasGeneral::MakeValidFileName(m_txtName->text()));
     // The whole path shows, so the operator sees where the event is kept.
     m_txtFolder->setText(folder + u'/');
     CaptionFit::FitEdit(*m_txtFolder, {m_txtFolder->text()});
@@ -318,11 +349,17 @@ void frmNewFolder::cmdTaikaiNext_Click()
     // what the screen leaves, and the path scrolls in it.
     m_txtFolder->setMinimumWidth(std::min(m_txtFolder->minimumWidth(), widestFolderBox()));
     m_txtFolder->setCursorPosition(0);
+    // The button clicked goes with its page: the focus goes where the
+    // operator goes on, so that the keys work without a click. A wizard
+    // not on the screen yet gives its focus as it shows (a dialog's first
+    // focus selects the whole path, which would scroll it to its end).
     if (isEasyMode()) {
         showPage(1);
         m_rows[0].className->setFocus();
     } else {
         showPage(2);
+        if (isVisible())
+            m_txtFolder->setFocus();
     }
 }
 
@@ -380,10 +417,9 @@ Status frmNewFolder::prepareFolder(const QString& folder, bool& cancelled)
         // Files only: the folder's subfolders and their contents stay.
         const QFileInfoList files = QDir(bare).entryInfoList(QDir::Files | QDir::System);
         for (const QFileInfo& file : files) {
-            QFile doomed(file.absoluteFilePath());
-            if (!doomed.remove())
-                return Status::failure(QStringLiteral("ファイル %1 を削除できません。\n%2")
-                                           .arg(file.absoluteFilePath(), doomed.errorString()));
+            if (::unlink(QFile::encodeName(file.absoluteFilePath()).constData()) != 0)
+                return Status::failure(
+                    QStringLiteral("ファイル %1 を削除できません。\n%2").arg(file.absoluteFilePath(), systemReason()));
         }
         return Status::success();
     }
@@ -458,18 +494,17 @@ Status frmNewFolder::writeFiles(const QString& folder)
                                        CbasGeneral::CleanFieldValue(m_txtTerrain->text())}
                                .join(u',');
     const QString changePath = folder + QStringLiteral("Change.dat");
-    QSaveFile change(changePath);
-    bool written = change.open(QIODevice::WriteOnly) && change.write("\xFF\xFE", 2) == 2;
-    if (written)
-        written = CbasGeneral::AppendUnicodeLine(change, QStringLiteral("Version,1"))
-                  && CbasGeneral::AppendUnicodeLine(change, record);
-    // The buffered lines meet the disk at the flush, and a failure there
-    // would not stop the commit.
-    if (!written || !change.flush() || !change.commit())
-        return Status::failure(QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(changePath, change.errorString()));
-    if (const Status synced = WholeFile::SyncFolder(changePath); !synced)
+    QByteArray journal("\xFF\xFE", 2);
+    QBuffer lines(&journal);
+    lines.open(QIODevice::Append);
+    CbasGeneral::AppendUnicodeLine(lines, QStringLiteral("Version,1"));
+    CbasGeneral::AppendUnicodeLine(lines, record);
+    lines.close();
+    // Whole or not at all, and lasting a power cut, with the system's
+    // reason in the operator's words.
+    if (const Status written = WholeFile::Write(changePath, journal); !written)
         return Status::failure(
-            QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(changePath, synced.error()));
+            QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(changePath, written.error().section(u'\n', 1)));
     if (!isEasyMode())
         return Status::success();
 
@@ -504,7 +539,7 @@ void frmNewFolder::cmdFinish_Click()
         return;
     if (done)
         done = writeFiles(folder);
-    if (done)
+    if (done && frmSelectFolder::TakesConfiguredPlace(folder, configuredFolder()))
         done = ParentForm->ConfigSystem().setValue(
             QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER"),
             CbasGeneral::GetRelativePath(folder, ParentForm->ProgramFolder()));

@@ -72,6 +72,9 @@ private:
         QString post;
     };
 
+    // The configured event folder made absolute against the program folder.
+    static QString ConfiguredFolder(clsVezuvuConfigSystem& config, const QString& programFolder);
+    QString configuredFolder() const;
     QWidget* makeEventPage();
     QWidget* makeClassPage();
     QWidget* makeFolderPage();

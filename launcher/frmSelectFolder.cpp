@@ -195,8 +195,17 @@ void frmSelectFolder::cboDataFolder_Click(int index)
     m_cboDataFolder->setCurrentIndex(0);
 }
 
+bool frmSelectFolder::TakesConfiguredPlace(const QString& chosenFolder, const QString& configuredFolder)
+{
+    if (EventFolder::IsLastingFolder(chosenFolder) || configuredFolder.isEmpty())
+        return true;
+    return !(EventFolder::IsDataFolder(configuredFolder) && EventFolder::IsLastingFolder(configuredFolder));
+}
+
 void frmSelectFolder::storeFolder(const QString& folder)
 {
+    if (!TakesConfiguredPlace(folder, configuredFolder()))
+        return;
     const Status stored = ParentForm->ConfigSystem().setValue(NetworkKey, DataFolderItem, folder);
     if (!stored) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Vezuvu for Windows"), stored.error(), QMessageBox::Ok,

@@ -5,6 +5,7 @@
 
 #include <common/CbasGeneral.h>
 #include <common/ConfigStore.h>
+#include <common/ui/StatusLine.h>
 #include <platform/clock/ProgramClock.h>
 
 #include <QApplication>
@@ -193,8 +194,10 @@ void showNotice(const QString& text)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     if (QStatusBar* line = mainStatusLine()) {
-        // Long enough to be read, then the window's own texts come back.
-        line->showMessage(text, 30000);
+        // Long enough to be read, then the window's own texts come back; a
+        // line of its own, which the first menu hovered would not wipe as
+        // it wipes Qt's temporary message.
+        StatusLine::ShowNotice(*line, text, 30000);
         return;
     }
     // A program without a status line: one small window, reused by the next

@@ -3,14 +3,24 @@
 #include "CaptionFit.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace StatusLine {
+
+namespace {
+
+// Marks the lines added here, which a notice stands in for.
+constexpr char LineProperty[] = "vezuvuStatusLine";
+
+} // namespace
 
 QLabel* Add(QStatusBar& bar, const QString& name)
 {
     auto* line = new QLabel(&bar);
     line->setObjectName(name);
+    line->setProperty(LineProperty, true);
     CaptionFit::FitStatusLine(*line);
     bar.addWidget(line, 1);
     return line;
@@ -41,6 +51,60 @@ QString Text(const QStatusBar& bar)
 {
     const QLabel* line = lineOf(bar);
     return line ? line->text() : QString();
+}
+
+namespace {
+
+// What a notice keeps while it shows: the lines it stands in for, and when
+// it gives them back.
+class NoticeTime : public QObject {
+public:
+    explicit NoticeTime(QLabel* notice)
+        : QObject(notice)
+    {
+        setObjectName(QStringLiteral("noticeTime"));
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this, notice] {
+            for (const QPointer<QLabel>& line : std::as_const(m_hidden))
+                if (line)
+                    line->show();
+            m_hidden.clear();
+            notice->hide();
+        });
+    }
+    void start(const QList<QLabel*>& lines, int shownMs)
+    {
+        for (QLabel* line : lines) {
+            m_hidden << line;
+            line->hide();
+        }
+        m_timer.start(shownMs);
+    }
+
+private:
+    QList<QPointer<QLabel>> m_hidden;
+    QTimer m_timer;
+};
+
+} // namespace
+
+void ShowNotice(QStatusBar& bar, const QString& text, int shownMs)
+{
+    auto* notice = bar.findChild<QLabel*>(QString::fromLatin1(NoticeName), Qt::FindDirectChildrenOnly);
+    if (!notice) {
+        notice = Add(bar, QString::fromLatin1(NoticeName));
+        notice->setProperty(LineProperty, false);
+        bar.setSizePolicy(QSizePolicy::Preferred, bar.sizePolicy().verticalPolicy());
+        new NoticeTime(notice);
+    }
+    // The window's own lines give the notice their room while it shows.
+    QList<QLabel*> lines;
+    for (QLabel* line : bar.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (line != notice && line->property(LineProperty).toBool() && !line->isHidden())
+            lines << line;
+    notice->setText(text);
+    notice->show();
+    notice->findChild<NoticeTime*>(QString(), Qt::FindDirectChildrenOnly)->start(lines, shownMs);
 }
 
 } // namespace StatusLine

@@ -26,4 +26,13 @@ void Show(QStatusBar& bar, const QString& text);
 // The text the bar's line shows; empty when it has none.
 QString Text(const QStatusBar& bar);
 
+// The name of the line ShowNotice uses.
+inline constexpr char NoticeName[] = "lblNotice";
+
+// Shows a notice (a file saved, and where) on a line of its own in the
+// place of the bar's lines for the time given, then the window's own lines
+// again. A menu entry the operator moves over hides it only while its own
+// tip shows, as it hides every line.
+void ShowNotice(QStatusBar& bar, const QString& text, int shownMs);
+
 } // namespace StatusLine

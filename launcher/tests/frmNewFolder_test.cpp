@@ -11,12 +11,16 @@
 #include <QScreen>
 #include <QTest>
 #include <QStandardPaths>
+#include <QApplication>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTextBoundaryFinder>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <tests/support/KeyTyping.h>
 #include <tests/support/TestFiles.h>
 
 namespace {
@@ -492,6 +496,136 @@ TEST_F(NewFolderWizard, AnEmptyFolderNameIsRefused)
     m_wizard->cmdFinish_Click();
     EXPECT_EQ(steps.seen, QStringList{QStringLiteral("Vezuvu for Windows|フォルダ名が入力されてません")});
     EXPECT_EQ(m_wizard->currentPage(), 3);
+}
+
+// Types as the operator's input method hands the text over: a character
+// the reader sees (an emoji, a letter with its mark) at a time.
+void typeCharacters(QWidget* widget, const QString& text)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype start = 0, end = characters.toNextBoundary(); end > 0; start = end, end = characters.toNextBoundary()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(start, end - start));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text.mid(start, end - start));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Where a key the operator presses goes: the control with the focus, else
+// the window in front.
+QWidget* keyTarget(QWidget& window)
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        return focused;
+    return QApplication::activeWindow() ? QApplication::activeWindow() : &window;
+}
+
+// A long event name, typed: the folder's own name stays within the 255 bytes
+// a name may take, cut at the end of a character the operator sees, and 完了
+// makes it with the whole name in the journal. A name the operator types
+// past the limit is refused in Japanese, and nothing is made.
+TEST_F(NewFolderWizard, ALongEventNameTypedIsProposedWithinWhatAFolderNameMayTake)
+{
+    struct Row {
+        const char* name;
+        QString typed;
+    } const rows[] = {
+        {"100 full-width letters", QString(100, QChar(u'長'))},
+        {"full-width with a blank where it is cut",
+         QString(80, QChar(u'長')) + QStringLiteral("　大会") + QString(20, QChar(u'森'))},
+        {"letters with marks on them",
+         QString(50, QChar(u'W')) + QStringLiteral("e\u0301").repeated(80) + QStringLiteral("end")},
+        {"emoji", QString::fromUtf8("\xF0\x9F\x8F\x83").repeated(70)},
+        {"244 ASCII letters, the most that fits", QString(244, QChar(u'a'))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(m_folder.path(QStringLiteral("Data"))).removeRecursively();
+        QDir().mkpath(m_folder.path(QStringLiteral("Data")));
+        m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
+        m_wizard->show();
+        typeCharacters(m_wizard->txtData(0), row.typed);
+        ASSERT_EQ(m_wizard->txtData(0)->text(), row.typed);
+        fillEvent(row.typed, false);
+        const QString proposed = m_wizard->txtFolder()->text();
+        const QString own = QDir(proposed).dirName();
+        EXPECT_LE(QFile::encodeName(own).size(), 255) << own.size();
+        ASSERT_TRUE(own.startsWith(QStringLiteral("20050519 - ")));
+        const QString kept = own.mid(11);
+        EXPECT_TRUE(row.typed.startsWith(kept));
+        EXPECT_FALSE(kept.endsWith(u' ') || kept.endsWith(QChar(0x3000)));
+        // Cut where a character the reader sees ends, and no shorter than
+        // the limit needs.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, row.typed);
+        characters.setPosition(kept.size());
+        EXPECT_TRUE(characters.isAtBoundary()) << kept.size();
+        if (kept.size() < row.typed.size()) {
+            // The next character that is not a blank would not have fitted.
+            qsizetype next = characters.toNextBoundary();
+            while (next > 0 && next < row.typed.size() && row.typed.mid(kept.size(), next - kept.size()).trimmed().isEmpty())
+                next = characters.toNextBoundary();
+            EXPECT_GT(QFile::encodeName(QStringLiteral("20050519 - ") + row.typed.left(next)).size(), 255);
+        }
+
+        ModalSteps steps;
+        steps.answer(QMessageBox::Ok);
+        m_wizard->cmdFinish_Click();
+        EXPECT_EQ(steps.seen, QStringList()) << "no message";
+        EXPECT_EQ(m_wizard->result(), QDialog::Accepted);
+        const QByteArray journal = TestFiles::readBytes(proposed + QStringLiteral("Change.dat"));
+        EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(journal.constData() + 2), (journal.size() - 2) / 2)
+                        .contains(QStringLiteral("大会データ,") + row.typed + u','));
+        EXPECT_EQ(m_folder.window().SelectedItem, proposed);
+    }
+
+    // Typed past the limit in the folder box: refused in Japanese.
+    m_wizard = std::make_unique<frmNewFolder>(&m_folder.window(), QDate(2005, 1, 10));
+    fillEvent(QStringLiteral("練習会"), false);
+    const QString tooLong = m_folder.path(QStringLiteral("Data/") + QString(90, QChar(u'長')) + u'/');
+    m_wizard->txtFolder()->setText(tooLong);
+    m_folder.window().SelectedItem.clear();
+    ModalSteps steps;
+    steps.answer(QMessageBox::Ok);
+    m_wizard->cmdFinish_Click();
+    ASSERT_EQ(steps.seen.size(), 1);
+    const QString said = steps.seen.first().section(u'|', 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("を作成できません。"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("名前が長すぎます"))) << said.toStdString();
+    // Every word of the reason is Japanese: no letter of another script
+    // but the path's own.
+    const QString reason = said.section(u'\n', 1);
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+    EXPECT_FALSE(latin.match(reason).hasMatch()) << reason.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tooLong));
+    EXPECT_EQ(m_folder.window().SelectedItem, QString());
+    EXPECT_EQ(m_wizard->currentPage(), 3);
+}
+
+// 次へ clicked with the mouse: the folder page's path box has the focus, so
+// that the operator can read or change the path with the keys, and Enter
+// finishes.
+TEST_F(NewFolderWizard, AfterAClickOnNextThePathBoxHasTheFocusAndEnterFinishes)
+{
+    m_wizard->show();
+    m_wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_wizard.get()));
+    m_wizard->txtData(0)->setFocus();
+    typeText(m_wizard->txtData(0), QStringLiteral("練習会"));
+    m_wizard->cboYear()->setCurrentIndex(1);
+    m_wizard->cboMonth()->setCurrentIndex(4);
+    m_wizard->cboDate()->setCurrentIndex(18);
+    auto* next = m_wizard->findChild<QPushButton*>(QStringLiteral("cmdTaikaiNext"));
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_EQ(m_wizard->currentPage(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), m_wizard->txtFolder());
+
+    ModalSteps steps;
+    steps.answer(QMessageBox::Ok);
+    QTest::keyClick(keyTarget(*m_wizard), Qt::Key_Return);
+    EXPECT_EQ(steps.seen, QStringList()) << "no message";
+    EXPECT_EQ(m_wizard->result(), QDialog::Accepted);
+    EXPECT_TRUE(QFile::exists(made() + QStringLiteral("Change.dat")));
 }
 
 } // namespace

@@ -211,4 +211,49 @@ TEST_F(SelectFolderWindow, FoldersOfOneNameAreToldApartByTheirItemData)
     EXPECT_EQ(m_folder.configured(), other);
 }
 
+// What OK stores: the folder chosen, as before, except a folder in a place
+// the system empties (./run's copy of the sample, tried once) in place of a
+// lasting event of the organiser's own, which the next start, before and
+// after a boot, would otherwise no longer offer. The folder chosen is served
+// all the same.
+TEST_F(SelectFolderWindow, AFolderTheSystemEmptiesNeverTakesTheStoredEventsPlace)
+{
+    const QString cup = m_folder.makeEvent(QStringLiteral("Data/Cup"));
+    const QString race = m_folder.makeEvent(QStringLiteral("Data/Race"));
+    const QString copy = m_folder.makeEvent(QStringLiteral("SystemTemp/tmp.Copy01/sample-event"));
+    const QString trial = m_folder.makeEvent(QStringLiteral("SystemTemp/trial/Trial"));
+    m_folder.touch(QStringLiteral("Data/Moved/Start.dat"));
+    struct Row {
+        const char* name;
+        QString configured;
+        QString chosen;
+        bool stored;
+    } const rows[] = {
+        {"the copy in place of an own event", cup, copy, false},
+        {"the copy in place of an own event stored relative", QStringLiteral("./Data/Cup/"), copy, false},
+        {"another own event in place of an own event", cup, race, true},
+        {"an own event in place of the copy", copy, cup, true},
+        {"one temporary folder in place of another", copy, trial, true},
+        {"the copy in place of a temporary folder stored relative", QStringLiteral("./SystemTemp/trial/Trial/"), copy, true},
+        {"the copy where nothing is stored", QString(), copy, true},
+        {"the copy in place of an event that has lost its journal", QStringLiteral("./Data/Moved/"), copy, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_folder.configure(row.configured);
+        m_folder.window().setFileChooser(
+            [&](int, const QString&, const QString&, const QString&) { return row.chosen + QStringLiteral("Change.dat"); });
+        frmSelectFolder choice(&m_folder.window());
+        choice.cboDataFolder_DropDown();
+        if (choice.folderOf(choice.cboDataFolder()->currentData().toInt()) != row.chosen) {
+            const int other = choice.cboDataFolder()->count() - 1;
+            choice.cboDataFolder()->setCurrentIndex(other);
+            choice.cboDataFolder_Click(other);
+        }
+        choice.Command1_Click();
+        EXPECT_EQ(m_folder.window().SelectedItem, row.chosen);
+        EXPECT_EQ(m_folder.configured(), row.stored ? row.chosen : row.configured);
+    }
+}
+
 } // namespace

@@ -6,7 +6,9 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <system/client/clsStandardNetwork.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <common/ui/basCommonGeneral.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <system/error/frmErrorView.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>
@@ -121,6 +123,15 @@ void basServerMain::InitServerSystem()
     clsVezuvuConfigSystem* config = m_configSystem.get();
     QObject::connect(config, &clsVezuvuConfigSystem::valueWriteFailed, errors,
                      [errors](const QString& message) { errors->RaiseError(message, VEZUVU_ERROR_PRIVATE); });
+    // An error the organiser must act on (a start list the folder's opening
+    // refused) stays in front: the console an automatic start opens after
+    // it, and any window that comes later, would cover it under a window
+    // manager, and the event would seem to have opened with no runners.
+    errors->setWindowPresenter([](QWidget* window, bool modal, QWidget* mainForm) {
+        if (qobject_cast<frmErrorView*>(window))
+            window->setWindowFlag(Qt::WindowStaysOnTopHint);
+        basCommonGeneral::ShowForm(window, modal ? 1 : 0, mainForm);
+    });
 
     m_networkSystem->setProgramName(ProgramName);
     if (m_options.networkEnd)

@@ -102,7 +102,7 @@ bool ServerProcess::start(const QString& password)
     }
     // The server's own command line still takes "folder,password".
     const QString value = folder() + (password.isEmpty() ? QString() : u',' + password);
-    m_process.start(program, {value});
+    m_process.start(program, m_options + QStringList{value});
     if (!m_process.waitForStarted(5000)) {
         m_why = QStringLiteral("the server did not start: ") + m_process.errorString();
         return false;

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -36,6 +37,9 @@ public:
     void setDescriptorLimit(int descriptors) { m_descriptorLimit = descriptors; }
     // Shows the server's windows on this X display instead of offscreen.
     void setDisplay(const QString& display) { m_display = display; }
+    // Options before the folder on the server's command line, as the start
+    // menu's 安定モード gives "-a" and "-m".
+    void setOptions(const QStringList& options) { m_options = options; }
 
     QString folder() const { return m_folder.path(); }
     QString file(const QString& name) const { return m_folder.filePath(name); }
@@ -78,4 +82,5 @@ private:
     QString m_copyFailure; // the sample event's file that could not be copied
     int m_descriptorLimit = 0;
     QString m_display; // empty: offscreen
+    QStringList m_options;
 };

@@ -6,13 +6,16 @@
 
 #include <platform/clock/ProgramClock.h>
 #include <tests/support/ConfigDirScope.h>
+#include <common/ui/StatusLine.h>
 #include <tests/support/FakePrinterCatalogue.h>
+#include <tests/support/MenuHover.h>
 #include <tests/support/PrintTestSupport.h>
 #include <tests/support/TestFiles.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -460,6 +463,52 @@ TEST_F(FilePrinterJobs, AFullDiskLeavesNoPartOfAPdfAndSaysWhichFileAndWhy)
     const QByteArray printed = file.readAll();
     EXPECT_NE(PdfTextMap::MendPdf(printed), printed) << "the file as printed, its map not mended";
     EXPECT_EQ(PrintTest::readPdf(path).size(), 1) << "and whole";
+}
+
+// A window of the suite that prints to "PDF ファイル": its menus, whose
+// entries tell their tips on the status bar, and its own line there.
+class PrintingWindow : public QMainWindow {
+public:
+    PrintingWindow()
+    {
+        for (const char* title : {"ファイル", "表示"}) {
+            QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
+            for (int i = 1; i <= 3; ++i)
+                menu->addAction(QStringLiteral("項目%1").arg(i))->setStatusTip(QStringLiteral("項目%1の説明").arg(i));
+        }
+        setCentralWidget(new QWidget(this));
+        StatusLine::Show(*statusBar(), QStringLiteral("サーバに接続しました"));
+        resize(900, 300);
+    }
+};
+
+// The operator prints to "PDF ファイル" and then looks through the menus:
+// the line that says where the file went is still there once they have.
+TEST(PdfNotice, TheSavedFileIsStillNamedAfterTheMenusAreHovered)
+{
+    ConfigDirScope config;
+    TestFiles::TempFolder folder;
+    PrintingWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The program's own notice, as every program of the suite gives it.
+    const auto catalogue = std::make_shared<FilePrinterCatalogue>(std::make_shared<FakePrinterCatalogue>(),
+                                                                  [&](const QString&) { return folder.path(); });
+    PrintDevice device;
+    ASSERT_TRUE(device.selectPrinter(FilePrinterCatalogue::PdfPrinterName, *catalogue));
+    device.setDocumentName(QStringLiteral("成績速報"));
+    device.setFont(PrintFont{QStringLiteral("ＭＳ ゴシック"), 10});
+    device.Print(QStringLiteral("x"));
+    ASSERT_TRUE(device.EndDoc());
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString notice
+        = QStringLiteral("PDF ファイルを保存しました：%1").arg(QDir::toNativeSeparators(QDir(folder.path()).filePath(files.first())));
+    EXPECT_TRUE(ShownStatusTexts(*window.statusBar()).contains(notice));
+
+    HoverMenus(window);
+    EXPECT_TRUE(ShownStatusTexts(*window.statusBar()).contains(notice))
+        << ShownStatusTexts(*window.statusBar()).join(u'|').toStdString();
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <thread>
+
+// A window manager on an X display of the test's own, as the desktops an
+// organiser uses behave where it matters for what is in front: every window
+// that maps comes to the top and takes the keyboard; a program may raise or
+// activate its window (a configure request, _NET_ACTIVE_WINDOW); and windows
+// that ask to stay on top (_NET_WM_STATE_ABOVE, or the older
+// _NET_WM_STATE_STAYS_ON_TOP) stay above the others. It draws no frames.
+class XWindowManager {
+public:
+    // Starts managing the display (":N"); manages() is false, and why() says
+    // why, where another manager holds it or it cannot be opened.
+    explicit XWindowManager(const QString& display);
+    ~XWindowManager();
+    XWindowManager(const XWindowManager&) = delete;
+    XWindowManager& operator=(const XWindowManager&) = delete;
+
+    bool manages() const { return m_manages; }
+    QString why() const { return m_why; }
+
+    // The titles of the display's windows in sight, the one in front first.
+    static QStringList shownTitles(const QString& display);
+    // The title of the window that has the keyboard; empty when none has.
+    static QString activeTitle(const QString& display);
+
+private:
+    void run();
+
+    QString m_display;
+    // The manager's own connection to the display (an Xlib Display).
+    void* m_connection = nullptr;
+    bool m_manages = false;
+    QString m_why;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
