@@ -64,14 +64,7 @@ struct Finish {
     explicit Finish(int com)
     {
         EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), pty.slavePath()).ok());
-        for (int n = 1; n <= 5; ++n) {
-            MtrMessages::DataMessage morning;
-            morning.package = quint32(n);
-            morning.card = 710000 + n;
-            morning.stamp = {26, 5, 3, 8, 10 * n, 0, 0};
-            morning.slot(1, 0, 0).slot(2, 31, 300 + n);
-            terminal.store(morning);
-        }
+        terminal.storeRange(1, 5, {26, 5, 3, 8, 10, 0, 0});
         terminal.setClock({26, 5, 3, 12, 0, 0, 0});
         clock.setManual(true);
         reader.setLineClock(&clock);

@@ -23,6 +23,26 @@
 
 namespace {
 
+// A runner read at the terminal: a card with a start and one control, kept
+// in punched in the order the runners came.
+void punchRunner(MtrSimulator& terminal, QList<int>& punched, int card)
+{
+    MtrMessages::DataMessage read;
+    read.card = card;
+    read.slot(1, 0, 0).slot(2, 31, card % 500);
+    punched << card;
+    terminal.punch(read);
+}
+
+// The card numbers the station got, in the order it got them.
+QList<int> cardsGot(const QSignalSpy& got)
+{
+    QList<int> numbers;
+    for (const QList<QVariant>& event : got)
+        numbers << event.at(0).value<EmitCardDataPtr>()->CardNumber();
+    return numbers;
+}
+
 // The control on a pseudo-terminal that a simulated reading unit feeds as
 // COM4.
 class ctlEcard250ReaderTest : public ::testing::Test {
@@ -231,13 +251,7 @@ TEST_F(ctlEcard250ReaderTest, ARepluggedTerminalWithBareAnswersGivesOnlyItsNewRe
             settle();
         };
         QList<int> punched;
-        const auto punch = [&](int card) {
-            MtrMessages::DataMessage read;
-            read.card = card;
-            read.slot(1, 0, 0).slot(2, 31, card % 500);
-            punched << card;
-            terminal.punch(read);
-        };
+        const auto punch = [&](int card) { punchRunner(terminal, punched, card); };
         m_reader->button()->click();
         ASSERT_TRUE(ServerProcess::waitFor([&] { return statuses.count() == 1; }));
         settled();
@@ -257,10 +271,7 @@ TEST_F(ctlEcard250ReaderTest, ARepluggedTerminalWithBareAnswersGivesOnlyItsNewRe
         punch(720009);
         ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() >= punched.size(); }));
         settled();
-        QList<int> cards;
-        for (const QList<QVariant>& event : std::as_const(got))
-            cards << event.at(0).value<EmitCardDataPtr>()->CardNumber();
-        EXPECT_EQ(cards, punched);
+        EXPECT_EQ(cardsGot(got), punched);
     }
 }
 
@@ -283,19 +294,8 @@ TEST_F(ctlEcard250ReaderTest, ReadsMadeWhileTheCableWasOutAtTheTerminalsEndReach
     terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
     terminal.setClock({26, 5, 3, 12, 0, 0, 0});
     QList<int> punched;
-    const auto punch = [&](int card) {
-        MtrMessages::DataMessage read;
-        read.card = card;
-        read.slot(1, 0, 0).slot(2, 31, card % 500);
-        punched << card;
-        terminal.punch(read);
-    };
-    const auto cards = [&] {
-        QList<int> numbers;
-        for (const QList<QVariant>& event : std::as_const(got))
-            numbers << event.at(0).value<EmitCardDataPtr>()->CardNumber();
-        return numbers;
-    };
+    const auto punch = [&](int card) { punchRunner(terminal, punched, card); };
+    const auto cards = [&] { return cardsGot(got); };
     m_reader->button()->click();
     ASSERT_TRUE(ServerProcess::waitFor([&] { return statuses.count() == 1; }));
     settle();

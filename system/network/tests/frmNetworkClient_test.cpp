@@ -147,6 +147,18 @@ public:
         });
     }
     void say(const QString& message) { m_link->write(RawLineClient::encode(message)); }
+    // Lets the program in on the present link, in the line's order: the
+    // size answer after its request, the data's end after its login.
+    bool admit()
+    {
+        if (!sent(QStringLiteral("RequestInitDataSize:")))
+            return false;
+        say(QStringLiteral("InitDataSize:0"));
+        if (!sent(QStringLiteral("ClientType:")))
+            return false;
+        say(QStringLiteral("InitDataFinish:"));
+        return true;
+    }
     QTcpSocket& link() { return *m_link; }
 
 private:
@@ -174,10 +186,7 @@ TEST(ClientConnect, ALoginLetGoWhileItWaitsIsTriedAgainByItself)
 
     ASSERT_TRUE(server.nextLink()) << "the program did not try again";
     EXPECT_EQ(station.events.count("StatusChange:LoginWait="), 2) << "it says that it connects again";
-    ASSERT_TRUE(server.sent(QStringLiteral("RequestInitDataSize:")));
-    server.say(QStringLiteral("InitDataSize:0"));
-    ASSERT_TRUE(server.sent(QStringLiteral("ClientType:")));
-    server.say(QStringLiteral("InitDataFinish:"));
+    ASSERT_TRUE(server.admit());
     ASSERT_TRUE(LineTest::waitUntil([&] { return station.client().Connected(); }));
     EXPECT_EQ(station.events.count("NetworkDisconnect"), 0);
     EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join('\n').toStdString();
@@ -225,10 +234,7 @@ TEST(ClientConnect, AProgramRefusedForAFullTableIsToldWhyAndTriesAgainByItself)
         EXPECT_FALSE(server.hasNewLink()) << "it tried again before the seconds it was given";
         LineTest::clock().advance(1);
         ASSERT_TRUE(server.nextLink(2000)) << "the program did not try again";
-        ASSERT_TRUE(server.sent(QStringLiteral("RequestInitDataSize:")));
-        server.say(QStringLiteral("InitDataSize:0"));
-        ASSERT_TRUE(server.sent(QStringLiteral("ClientType:")));
-        server.say(QStringLiteral("InitDataFinish:"));
+        ASSERT_TRUE(server.admit());
         ASSERT_TRUE(LineTest::waitUntil([&] { return station.client().Connected(); }));
         EXPECT_EQ(station.events.count("NetworkDisconnect"), 0);
         EXPECT_TRUE(station.errors.isEmpty()) << station.errors.join('\n').toStdString();
