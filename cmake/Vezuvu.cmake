@@ -58,7 +58,7 @@ endfunction()
 
 # vezuvu_add_program(Name SOURCES ... [LIBS ...])
 function(vezuvu_add_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
@@ -116,14 +116,14 @@ function(vezuvu_list_programs target)
   add_dependencies(${target} ${programs})
 endfunction()
 
-# vezuvu_add_test(Name SOURCES ... [LIBS ...])
+# vezuvu_add_test(Name [SERIAL] SOURCES ... [LIBS ...])
 # One GoogleTest executable per deliverable; each case becomes a ctest test,
 # listed when ctest runs so that building never starts a test program.
 function(vezuvu_add_test name)
   if(NOT VEZUVU_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} VezuvuTestSupport GTest::gtest GTest::gmock)
@@ -137,17 +137,23 @@ function(vezuvu_add_test name)
     # as a header's type leaking out.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
+  # SERIAL: cases whose several programs share one display server, which a
+  # machine kept busy by other tests leaves too little time to answer them.
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     # A sanitized program lists its cases slowly while ctest keeps every
     # core busy: a listing cut short would fail the whole program.
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 RUN_SERIAL ${serial})
 endfunction()
 
 # vezuvu_add_bench(Name SOURCES ... [LIBS ...])
 function(vezuvu_add_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   # Benchmarks write their events with the tree's tools/make-event.

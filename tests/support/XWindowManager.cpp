@@ -221,10 +221,19 @@ void XWindowManager::run()
                 XFree(hints);
             if (iconic)
                 break;
+            // A title set after the window shows is seen as a change.
+            XSelectInput(display, window, PropertyChangeMask);
             XMapWindow(display, window);
             bringForward(display, window, atoms);
             break;
         }
+        case UnmapNotify:
+            // A program that hides its window before the manager has shown
+            // it unmaps nothing; it then tells the manager so, with an unmap
+            // event of its own sending, and the window stays hidden.
+            if (event.xunmap.send_event && viewable(display, event.xunmap.window))
+                XUnmapWindow(display, event.xunmap.window);
+            break;
         case ConfigureRequest: {
             const XConfigureRequestEvent& request = event.xconfigurerequest;
             XWindowChanges changes;
@@ -251,7 +260,9 @@ void XWindowManager::run()
             break;
         }
         XUngrabServer(display);
-        XFlush(display);
+        // Done on the display before it is told: a reader after this sees it.
+        XSync(display, False);
+        ++m_changes;
     }
 }
 

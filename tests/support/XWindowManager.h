@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <atomic>
 #include <thread>
@@ -11,7 +12,8 @@
 // that maps comes to the top and takes the keyboard; a program may raise or
 // activate its window (a configure request, _NET_ACTIVE_WINDOW); and windows
 // that ask to stay on top (_NET_WM_STATE_ABOVE, or the older
-// _NET_WM_STATE_STAYS_ON_TOP) stay above the others. It draws no frames.
+// _NET_WM_STATE_STAYS_ON_TOP) stay above the others; a window its program
+// withdraws before it was shown stays hidden. It draws no frames.
 class XWindowManager {
 public:
     // Starts managing the display (":N"); manages() is false, and why() says
@@ -23,6 +25,13 @@ public:
 
     bool manages() const { return m_manages; }
     QString why() const { return m_why; }
+
+    // Moves on each time the display has changed in a way the manager sees
+    // (a window mapped, raised, gone or renamed), once the change is done.
+    // A test reads the windows again only then: reading them over and over
+    // keeps a display server on a busy machine from the programs it waits
+    // for.
+    quint64 changes() const { return m_changes; }
 
     // The titles of the display's windows in sight, the one in front first.
     static QStringList shownTitles(const QString& display);
@@ -38,5 +47,6 @@ private:
     bool m_manages = false;
     QString m_why;
     std::atomic<bool> m_stop{false};
+    std::atomic<quint64> m_changes{0};
     std::thread m_thread;
 };

@@ -39,13 +39,22 @@ TEST(StableStartWindows, ARefusedStartListStaysInFrontOfTheConsoleTheServerStart
     server.setOptions({QStringLiteral("-a"), QStringLiteral("-m")});
     ASSERT_TRUE(server.start()) << server.why().toStdString();
 
+    // The windows are read again only when the manager has seen them change:
+    // a machine running other tests beside this one leaves the display server
+    // little time, and reading it every few milliseconds took that from the
+    // console's start-up.
     QStringList shown;
+    quint64 seen = 0;
     const bool up = ServerProcess::waitFor(
         [&] {
+            const quint64 changes = manager.changes();
+            if (changes == seen)
+                return false;
+            seen = changes;
             shown = XWindowManager::shownTitles(display.display());
             return shown.contains(ErrorTitle) && shown.contains(ConsoleTitle) && !shown.contains(ConsoleStartUpTitle);
         },
-        60000);
+        90000);
     ASSERT_TRUE(up) << "in sight: " << shown.join(u'|').toStdString();
     EXPECT_EQ(shown.value(0), ErrorTitle) << "in sight, the front first: " << shown.join(u'|').toStdString();
 }
