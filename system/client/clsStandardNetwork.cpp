@@ -147,6 +147,9 @@ void clsStandardNetwork::abortConnecting()
     }
     if (!m_connecting)
         return;
+    // A line the server let go to be tried again later waits on no socket:
+    // the try is given up too.
+    m_objects.network->DisConnect();
     abortPendingLine(*m_objects.network);
     // A line that never got as far as a socket reports nothing.
     if (m_connecting) {

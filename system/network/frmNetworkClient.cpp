@@ -190,6 +190,7 @@ bool frmNetworkClient::startConnection()
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         closeOwnSocket();
     m_retry.stop();
+    m_retryWanted = false;
     ++m_connection;
     m_loginWaits = false;
     m_socket->connectToHost(m_host, quint16(port));
@@ -206,9 +207,12 @@ void frmNetworkClient::closeOwnSocket()
 
 void frmNetworkClient::DisConnect()
 {
+    // A try again the server asked for is given up with the line: the
+    // operator who gave up waiting is not joined behind their back.
+    m_retry.stop();
+    m_retryWanted = false;
     if (!m_connected)
         return;
-    m_retry.stop();
     m_connected = false;
     closeOwnSocket();
     m_system.RaiseNetworkDisconnect();
@@ -250,6 +254,7 @@ void frmNetworkClient::tryAgain(const QString& why, qint64 afterMs)
 {
     closeOwnSocket();
     m_system.RaiseStatusChange(QStringLiteral("LoginWait"), why);
+    m_retryWanted = true;
     if (afterMs > 0) {
         m_retry.start(afterMs);
         return;
@@ -259,6 +264,8 @@ void frmNetworkClient::tryAgain(const QString& why, qint64 afterMs)
 
 void frmNetworkClient::retryNow()
 {
+    if (!std::exchange(m_retryWanted, false))
+        return;
     if (!m_connected && m_socket->state() == QAbstractSocket::UnconnectedState)
         startConnection();
 }

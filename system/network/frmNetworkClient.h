@@ -109,4 +109,6 @@ private:
     QTimer m_networkTimer;
     // The next try after a full table, on the line's clock.
     LineClock::Timer m_retry{[this] { retryNow(); }};
+    // A try again is owed: DisConnect or a new connection gives it up.
+    bool m_retryWanted = false;
 };

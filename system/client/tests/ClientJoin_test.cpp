@@ -8,6 +8,7 @@
 #include <system/network/frmNetworkServer.h>
 #include <tests/support/FailingJournal.h>
 #include <tests/support/LoopbackLine.h>
+#include <tests/support/RawLineClient.h>
 #include <tests/support/TestFiles.h>
 
 #include <QTcpServer>
@@ -371,6 +372,39 @@ TEST_F(ClientJoin, AbortDuringTheHandshakeGivesThePendingConnectionUp)
     m_client->NetworkSystemObject()->setPort(m_server.port());
     m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
     EXPECT_TRUE(LineTest::waitUntil([this] { return joined(); }));
+}
+
+// Refused at a full table, the program waits to try again by itself; the
+// operator gives up with 中止 meanwhile: nothing connects behind the
+// operator's back once the seconds the server gave have passed, and the
+// program joins when the operator asks again.
+TEST_F(ClientJoin, AbortWhileAFullTableWaitsGivesTheNextTryUp)
+{
+    QTcpServer full;
+    ASSERT_TRUE(full.listen(QHostAddress::LocalHost));
+    int links = 0;
+    QObject::connect(&full, &QTcpServer::newConnection, [&] {
+        QTcpSocket* link = full.nextPendingConnection();
+        ++links;
+        QObject::connect(link, &QTcpSocket::readyRead, link, [link] {
+            link->write(RawLineClient::encode(QStringLiteral("ServerFull:3")));
+            link->disconnectFromHost();
+        });
+    });
+    makeClient(full.serverPort());
+    m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
+    ASSERT_TRUE(LineTest::waitUntil([&] { return links == 1 && labelText(waitWindows().value(0), "lblInfomation").contains(QStringLiteral("上限")); }));
+
+    click(waitWindows().first(), "Command1");
+    settle();
+    EXPECT_TRUE(waitWindows().isEmpty());
+    LineTest::clock().advance(60 * 1000);
+    settle();
+    EXPECT_EQ(links, 1) << "the program tried again after the operator gave up";
+    EXPECT_EQ(m_connects, 0);
+
+    m_client->Connect(QStringLiteral("127.0.0.1,") + Password);
+    EXPECT_TRUE(LineTest::waitUntil([&] { return links == 2; }));
 }
 
 } // namespace
