@@ -204,13 +204,13 @@ Status LineAppender::open(const QString& path, NewFile newFile)
     return inspect(newFile);
 }
 
-Status LineAppender::attach(int fd, const QString& path, NewFile newFile)
+Status LineAppender::attach(int fd, const QString& path, NewFile newFile, bool created)
 {
     closeOwned();
     m_path = path;
     m_fd = fd;
     m_owned = false;
-    m_created = false;
+    m_created = created;
     return inspect(newFile);
 }
 

@@ -42,10 +42,12 @@ public:
 
     // Opens the file, making it when missing; the file is closed at commit.
     Status open(const QString& path, NewFile newFile);
-    // The same on a descriptor that the caller keeps open.
-    Status attach(int fd, const QString& path, NewFile newFile);
+    // The same on a descriptor that the caller keeps open; created: the
+    // caller made the file for these lines, so that commit syncs its name
+    // and a failed one removes it, as for a file open() made.
+    Status attach(int fd, const QString& path, NewFile newFile, bool created = false);
 
-    // open() made the file.
+    // open() made the file, or the caller that attached it did.
     bool created() const { return m_created; }
     // The file held nothing: a caller adds its header line first.
     bool empty() const { return m_startSize == 0; }

@@ -8,7 +8,6 @@
 #include <common/LineAppender.h>
 #include <common/TextLineEnds.h>
 #include <platform/clock/ProgramClock.h>
-#include <platform/files/FolderSync.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -238,7 +237,9 @@ std::vector<ChangeAppend> ChangeJournal::Append(const QStringList& bodies)
     // for the stations that hear it now and for those that replay the file
     // after a restart.
     LineAppender appender;
-    if (Status inspected = appender.attach(m_fd, m_path, LineAppender::NewFile::Utf16); !inspected)
+    // A journal this append makes lasts a power cut only once its name is
+    // in its folder too: until then its records may come back with no file.
+    if (Status inspected = appender.attach(m_fd, m_path, LineAppender::NewFile::Utf16, m_created); !inspected)
         return failAll(inspected, false);
     const bool unicode = appender.unicode();
     bool anyRecord = false;
@@ -257,13 +258,7 @@ std::vector<ChangeAppend> ChangeJournal::Append(const QStringList& bodies)
 
     ++m_writes;
     bool damaged = false;
-    Status written = appender.commit(true, &damaged);
-    // A journal this append made lasts a power cut only once its name is in
-    // its folder too: until then its records may come back with no file.
-    if (written && m_created) {
-        if (const int unsynced = FolderSync::syncFolderOf(m_path); unsynced != 0)
-            written = writeFailure(m_path, systemError(unsynced));
-    }
+    const Status written = appender.commit(true, &damaged);
     if (written) {
         m_created = false;
         for (size_t i = 0; i < lines.size(); ++i) {
