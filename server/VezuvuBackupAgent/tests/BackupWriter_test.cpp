@@ -79,6 +79,7 @@ TEST_F(BackupWriterTest, JournalBatchesBecomeLines)
         SCOPED_TRACE(c.name);
         m_writer.closeBackup();
         m_writer.ChangeDataArrival(c.records);
+        m_writer.flush();
         EXPECT_EQ(textOf(backupFile(QStringLiteral("Change.dat"))), c.expected);
     }
 }
@@ -87,6 +88,7 @@ TEST_F(BackupWriterTest, LaterBatchesAreAppended)
 {
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001"), QString()});
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002"), QString()});
+    m_writer.flush();
     EXPECT_EQ(textOf(backupFile(QStringLiteral("Change.dat"))), QStringLiteral("欠席,1001\r\n欠席,1002\r\n"));
 }
 
@@ -130,8 +132,10 @@ TEST_F(BackupWriterTest, FailedWritesAreReportedOnceAndWrittenLater)
     ASSERT_TRUE(QDir().mkdir(classes));
 
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+    m_writer.flush();
     m_writer.writeEventFile(QStringLiteral("Class.dat"), QStringList{QStringLiteral("M21A")});
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002")});
+    m_writer.flush();
     ASSERT_EQ(m_reports.size(), 2);
     EXPECT_TRUE(m_reports.at(0).startsWith(QStringLiteral("バックアップファイルに書き込めません：")));
     EXPECT_TRUE(m_reports.at(0).contains(QStringLiteral("Change.dat")));
@@ -141,6 +145,7 @@ TEST_F(BackupWriterTest, FailedWritesAreReportedOnceAndWrittenLater)
     ASSERT_TRUE(QDir().rmdir(change));
     ASSERT_TRUE(QDir().rmdir(classes));
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1003")});
+    m_writer.flush();
     EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n欠席,1002\r\n欠席,1003\r\n"));
     EXPECT_EQ(textOf(classes), QStringLiteral("M21A\r\n"));
     EXPECT_EQ(m_writer.pendingCount(), 0);
@@ -156,14 +161,17 @@ TEST_F(BackupWriterTest, TheJournalCopyKeepsWholeLinesWhateverHappenedToIt)
     m_writer.PrepareBackupFolder();
     const QString change = backupFile(QStringLiteral("Change.dat"));
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+    m_writer.flush();
     const QByteArray before = bytesOf(change);
     {
         TestFiles::FullDisk disk(before.size() + 7);
         m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002"), QStringLiteral("棄権,1003")});
+        m_writer.flush();
         EXPECT_EQ(bytesOf(change), before) << "nothing of the batch is left";
         EXPECT_EQ(m_writer.pendingCount(), 1);
     }
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1004")});
+    m_writer.flush();
     EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n欠席,1002\r\n棄権,1003\r\n欠席,1004\r\n"));
 
     struct Row {
@@ -178,6 +186,7 @@ TEST_F(BackupWriterTest, TheJournalCopyKeepsWholeLinesWhateverHappenedToIt)
         SCOPED_TRACE(row.name);
         TestFiles::writeBytes(change, TestFiles::utf16WithMark(QStringLiteral("欠席,1001\r\n") + row.end));
         m_writer.ChangeDataArrival(QStringList{QStringLiteral("r2,b")});
+        m_writer.flush();
         EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n") + row.after);
     }
 }
