@@ -1,12 +1,16 @@
 #include "BackupWriter.h"
 
 #include <common/CbasGeneral.h>
+#include <tests/support/FolderSyncs.h>
 #include <tests/support/TestFiles.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -150,6 +154,49 @@ TEST_F(BackupWriterTest, FailedWritesAreReportedOnceAndWrittenLater)
     EXPECT_EQ(textOf(classes), QStringLiteral("M21A\r\n"));
     EXPECT_EQ(m_writer.pendingCount(), 0);
     EXPECT_EQ(m_reports.size(), 2);
+}
+
+// A new copy of the journal lasts a power cut only once its name is synced
+// into its folder as well as its lines onto the disk: a disk that refuses
+// either sync leaves no copy and nothing counted, is told once, and the
+// next try makes the copy whole.
+TEST_F(BackupWriterTest, ARefusedSyncOfANewCopyIsToldAndTriedAgain)
+{
+    const struct Row {
+        const char* name;
+        FolderSyncs::Kind kind;
+    } rows[] = {{"the lines' sync", FolderSyncs::Kind::Files},
+                {"the sync of the copy's name into its folder", FolderSyncs::Kind::Folders}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_writer.closeBackup();
+        m_reports.clear();
+        // The folder is named while the disk syncs.
+        m_writer.PrepareBackupFolder();
+        const QString change = backupFile(QStringLiteral("Change.dat"));
+        const qint64 copied = m_writer.copiedRecords();
+        const long refused = FolderSyncs::refusedSyncs();
+        FolderSyncs::failSyncs(m_program.path(), row.kind, EIO);
+        m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+        m_writer.flush();
+        FolderSyncs::failSyncs(m_program.path(), row.kind, 0);
+        EXPECT_GT(FolderSyncs::refusedSyncs(), refused);
+        EXPECT_FALSE(QFileInfo::exists(change)) << "a copy the disk could not sync";
+        EXPECT_EQ(m_writer.copiedRecords(), copied);
+        EXPECT_EQ(m_writer.pendingCount(), 1);
+        EXPECT_EQ(m_reports, QStringList{QStringLiteral("バックアップファイルに書き込めません：") + QDir::toNativeSeparators(change)
+                                         + QStringLiteral("（ディスクの読み書きに失敗しました。）")});
+
+        FolderSyncs::start();
+        m_writer.retryPending();
+        m_writer.flush();
+        EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n"));
+        EXPECT_EQ(m_writer.copiedRecords(), copied + 1);
+        EXPECT_EQ(m_writer.pendingCount(), 0);
+        EXPECT_EQ(FolderSyncs::unsyncedDataUnder(m_program.path()), QStringList());
+        EXPECT_EQ(FolderSyncs::unsyncedUnder(m_program.path(), FolderSyncs::Names::GivenAndMade), QStringList());
+        EXPECT_EQ(m_reports.size(), 1);
+    }
 }
 
 // The copy of the journal is appended to as the server's journal is: a
