@@ -96,6 +96,20 @@ TEST_F(BackupWriterTest, LaterBatchesAreAppended)
     EXPECT_EQ(textOf(backupFile(QStringLiteral("Change.dat"))), QStringLiteral("欠席,1001\r\n欠席,1002\r\n"));
 }
 
+// The program may end in the very turn a batch arrived: the batch is in
+// the copy all the same.
+TEST(BackupWriterEnd, ABatchTakenJustBeforeTheEndIsWritten)
+{
+    TestFiles::TempFolder program;
+    QString folder;
+    {
+        BackupWriter writer(program.path(), [] { return FixedTime; });
+        writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+        folder = writer.BackupFolderName();
+    }
+    EXPECT_EQ(textOf(folder + QStringLiteral("Change.dat")), QStringLiteral("欠席,1001\r\n"));
+}
+
 TEST(BackupFolder, AnInstalledProgramKeepsItsBackupsInTheConfigurationFolder)
 {
     TestFiles::TempFolder program;
