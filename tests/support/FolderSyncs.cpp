@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
@@ -131,14 +133,52 @@ void noteSync(int fd)
         note(info, What::Synced);
 }
 
-// Syncs fd through the C library's call, or fails as the test asked.
+// The file whose syncs a test holds, and what became of them.
+struct Hold {
+    std::mutex lock;
+    std::condition_variable released;
+    std::string path;
+    bool holding = false;
+    int waiting = 0;
+    int done = 0;
+};
+
+Hold& hold()
+{
+    static Hold* h = new Hold;
+    return *h;
+}
+
+// The path fd was opened by, as the system gives it now.
+std::string pathOf(int fd)
+{
+    char path[4096] = {};
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::readlink(self.c_str(), path, sizeof path - 1) > 0 ? std::string(path) : std::string();
+}
+
+// Syncs fd through the C library's call, or fails as the test asked; a
+// sync of the held file waits until the test lets it go.
 int syncing(int fd, int (*real)(int))
 {
+    Hold& h = hold();
+    std::unique_lock<std::mutex> held(h.lock);
+    const bool watched = !h.path.empty() && pathOf(fd) == h.path;
+    if (watched && h.holding) {
+        ++h.waiting;
+        h.released.wait_for(held, std::chrono::seconds(20), [&h] { return !h.holding; });
+        --h.waiting;
+    }
+    held.unlock();
     if (refused(fd))
         return -1;
     const int result = real(fd);
     if (result == 0)
         noteSync(fd);
+    if (watched) {
+        held.lock();
+        ++h.done;
+    }
     return result;
 }
 
@@ -354,6 +394,40 @@ void failSyncs(const QString& root, Kind kind, int error)
 long refusedSyncs()
 {
     return record().refused;
+}
+
+void holdSyncs(const QString& path)
+{
+    Hold& h = hold();
+    const std::lock_guard<std::mutex> guard(h.lock);
+    // The file may be made later: its folder names it as the system will.
+    const QFileInfo file(path);
+    const QString folder = file.absoluteDir().canonicalPath();
+    h.path = path.isEmpty() ? std::string() : QFile::encodeName(folder + u'/' + file.fileName()).toStdString();
+    h.holding = !path.isEmpty();
+    h.done = 0;
+}
+
+void letSyncsGo()
+{
+    Hold& h = hold();
+    const std::lock_guard<std::mutex> guard(h.lock);
+    h.holding = false;
+    h.released.notify_all();
+}
+
+int waitingSyncs()
+{
+    Hold& h = hold();
+    const std::lock_guard<std::mutex> guard(h.lock);
+    return h.waiting;
+}
+
+int syncsDone()
+{
+    Hold& h = hold();
+    const std::lock_guard<std::mutex> guard(h.lock);
+    return h.done;
 }
 
 QStringList unsyncedUnder(const QString& root, Names names)

@@ -39,4 +39,14 @@ void failSyncs(const QString& root, Kind kind, int error);
 // How many syncs were made to fail so far: a writer has tried.
 long refusedSyncs();
 
+// From now on every sync of the file at path waits, before it reaches the
+// disk, until letSyncsGo (at most 20 s, so that a failing test ends): a
+// disk whose syncs take their time. An empty path holds nothing more.
+void holdSyncs(const QString& path);
+void letSyncsGo();
+// Syncs of the held file that are waiting now, and those of it that
+// returned since it was named, held or not.
+int waitingSyncs();
+int syncsDone();
+
 } // namespace FolderSyncs

@@ -222,6 +222,7 @@ std::vector<Writer> writers()
                                 writer.writeEventFile(QStringLiteral("Open.dat"), records);
                             else
                                 writer.ChangeDataArrival(records);
+                            writer.flush();
                             return writer.pendingCount() == 0 ? std::nullopt : std::optional<QString>(words);
                         }});
     }

@@ -1,12 +1,16 @@
 #include "BackupWriter.h"
 
 #include <common/CbasGeneral.h>
+#include <tests/support/FolderSyncs.h>
 #include <tests/support/TestFiles.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -79,6 +83,7 @@ TEST_F(BackupWriterTest, JournalBatchesBecomeLines)
         SCOPED_TRACE(c.name);
         m_writer.closeBackup();
         m_writer.ChangeDataArrival(c.records);
+        m_writer.flush();
         EXPECT_EQ(textOf(backupFile(QStringLiteral("Change.dat"))), c.expected);
     }
 }
@@ -87,7 +92,22 @@ TEST_F(BackupWriterTest, LaterBatchesAreAppended)
 {
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001"), QString()});
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002"), QString()});
+    m_writer.flush();
     EXPECT_EQ(textOf(backupFile(QStringLiteral("Change.dat"))), QStringLiteral("欠席,1001\r\n欠席,1002\r\n"));
+}
+
+// The program may end in the very turn a batch arrived: the batch is in
+// the copy all the same.
+TEST(BackupWriterEnd, ABatchTakenJustBeforeTheEndIsWritten)
+{
+    TestFiles::TempFolder program;
+    QString folder;
+    {
+        BackupWriter writer(program.path(), [] { return FixedTime; });
+        writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+        folder = writer.BackupFolderName();
+    }
+    EXPECT_EQ(textOf(folder + QStringLiteral("Change.dat")), QStringLiteral("欠席,1001\r\n"));
 }
 
 TEST(BackupFolder, AnInstalledProgramKeepsItsBackupsInTheConfigurationFolder)
@@ -130,8 +150,10 @@ TEST_F(BackupWriterTest, FailedWritesAreReportedOnceAndWrittenLater)
     ASSERT_TRUE(QDir().mkdir(classes));
 
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+    m_writer.flush();
     m_writer.writeEventFile(QStringLiteral("Class.dat"), QStringList{QStringLiteral("M21A")});
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002")});
+    m_writer.flush();
     ASSERT_EQ(m_reports.size(), 2);
     EXPECT_TRUE(m_reports.at(0).startsWith(QStringLiteral("バックアップファイルに書き込めません：")));
     EXPECT_TRUE(m_reports.at(0).contains(QStringLiteral("Change.dat")));
@@ -141,10 +163,54 @@ TEST_F(BackupWriterTest, FailedWritesAreReportedOnceAndWrittenLater)
     ASSERT_TRUE(QDir().rmdir(change));
     ASSERT_TRUE(QDir().rmdir(classes));
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1003")});
+    m_writer.flush();
     EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n欠席,1002\r\n欠席,1003\r\n"));
     EXPECT_EQ(textOf(classes), QStringLiteral("M21A\r\n"));
     EXPECT_EQ(m_writer.pendingCount(), 0);
     EXPECT_EQ(m_reports.size(), 2);
+}
+
+// A new copy of the journal lasts a power cut only once its name is synced
+// into its folder as well as its lines onto the disk: a disk that refuses
+// either sync leaves no copy and nothing counted, is told once, and the
+// next try makes the copy whole.
+TEST_F(BackupWriterTest, ARefusedSyncOfANewCopyIsToldAndTriedAgain)
+{
+    const struct Row {
+        const char* name;
+        FolderSyncs::Kind kind;
+    } rows[] = {{"the lines' sync", FolderSyncs::Kind::Files},
+                {"the sync of the copy's name into its folder", FolderSyncs::Kind::Folders}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_writer.closeBackup();
+        m_reports.clear();
+        // The folder is named while the disk syncs.
+        m_writer.PrepareBackupFolder();
+        const QString change = backupFile(QStringLiteral("Change.dat"));
+        const qint64 copied = m_writer.copiedRecords();
+        const long refused = FolderSyncs::refusedSyncs();
+        FolderSyncs::failSyncs(m_program.path(), row.kind, EIO);
+        m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+        m_writer.flush();
+        FolderSyncs::failSyncs(m_program.path(), row.kind, 0);
+        EXPECT_GT(FolderSyncs::refusedSyncs(), refused);
+        EXPECT_FALSE(QFileInfo::exists(change)) << "a copy the disk could not sync";
+        EXPECT_EQ(m_writer.copiedRecords(), copied);
+        EXPECT_EQ(m_writer.pendingCount(), 1);
+        EXPECT_EQ(m_reports, QStringList{QStringLiteral("バックアップファイルに書き込めません：") + QDir::toNativeSeparators(change)
+                                         + QStringLiteral("（ディスクの読み書きに失敗しました。）")});
+
+        FolderSyncs::start();
+        m_writer.retryPending();
+        m_writer.flush();
+        EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n"));
+        EXPECT_EQ(m_writer.copiedRecords(), copied + 1);
+        EXPECT_EQ(m_writer.pendingCount(), 0);
+        EXPECT_EQ(FolderSyncs::unsyncedDataUnder(m_program.path()), QStringList());
+        EXPECT_EQ(FolderSyncs::unsyncedUnder(m_program.path(), FolderSyncs::Names::GivenAndMade), QStringList());
+        EXPECT_EQ(m_reports.size(), 1);
+    }
 }
 
 // The copy of the journal is appended to as the server's journal is: a
@@ -156,14 +222,17 @@ TEST_F(BackupWriterTest, TheJournalCopyKeepsWholeLinesWhateverHappenedToIt)
     m_writer.PrepareBackupFolder();
     const QString change = backupFile(QStringLiteral("Change.dat"));
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")});
+    m_writer.flush();
     const QByteArray before = bytesOf(change);
     {
         TestFiles::FullDisk disk(before.size() + 7);
         m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002"), QStringLiteral("棄権,1003")});
+        m_writer.flush();
         EXPECT_EQ(bytesOf(change), before) << "nothing of the batch is left";
         EXPECT_EQ(m_writer.pendingCount(), 1);
     }
     m_writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1004")});
+    m_writer.flush();
     EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n欠席,1002\r\n棄権,1003\r\n欠席,1004\r\n"));
 
     struct Row {
@@ -178,6 +247,7 @@ TEST_F(BackupWriterTest, TheJournalCopyKeepsWholeLinesWhateverHappenedToIt)
         SCOPED_TRACE(row.name);
         TestFiles::writeBytes(change, TestFiles::utf16WithMark(QStringLiteral("欠席,1001\r\n") + row.end));
         m_writer.ChangeDataArrival(QStringList{QStringLiteral("r2,b")});
+        m_writer.flush();
         EXPECT_EQ(textOf(change), QStringLiteral("欠席,1001\r\n") + row.after);
     }
 }

@@ -6,6 +6,7 @@
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetwork.h>
+#include <system/network/clsNetworkEventReceiver.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/FolderSyncs.h>
 #include <tests/support/RawLineClient.h>
@@ -171,6 +172,7 @@ TEST_F(BackupAgentSession, AFullDiskAtConnectIsNamedAndEveryCopyCatchesUp)
         TestFiles::FullDisk disk(100);
         ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}));
         ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
+        m_program->mainForm()->writer().flush();
         for (const QString& file : files) {
             SCOPED_TRACE(file.toStdString());
             const QString path = QDir::toNativeSeparators(folder() + file);
@@ -193,6 +195,7 @@ TEST_F(BackupAgentSession, AFullDiskAtConnectIsNamedAndEveryCopyCatchesUp)
                 return false;
         return true;
     }));
+    m_program->mainForm()->writer().flush();
     EXPECT_EQ(m_program->mainForm()->writer().pendingCount(), 0);
 
     RawLineClient station;
@@ -206,17 +209,19 @@ TEST_F(BackupAgentSession, AFullDiskAtConnectIsNamedAndEveryCopyCatchesUp)
 }
 
 // The copy is what the organiser restores when the server's disk is gone:
-// each batch the server journals and relays is on the agent's disk before
-// the next arrives, and so are the names of the copy, of its folder and of
+// each batch the server journals and relays is on the agent's disk when it
+// counts as copied, and so are the names of the copy, of its folder and of
 // BackupData, each synced into the folder that holds it.
-TEST_F(BackupAgentSession, EveryBatchOfTheJournalCopyIsOnTheDiskBeforeTheNextArrives)
+TEST_F(BackupAgentSession, EveryBatchOfTheJournalCopyIsOnTheDiskWhenItCounts)
 {
     ASSERT_TRUE(startServer());
     FolderSyncs::start();
     ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}));
     ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
     const QString copy = folder() + QStringLiteral("Change.dat");
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return QFileInfo(copy).size() > 2; }));
+    const BackupWriter& writer = m_program->mainForm()->writer();
+    const qint64 atConnect = filledLines(m_server.file(QStringLiteral("Change.dat")), false).size();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return writer.copiedRecords() == atConnect; }));
     const auto lasting = [this] {
         EXPECT_EQ(FolderSyncs::unsyncedDataUnder(m_programFolder.path()), QStringList());
         EXPECT_EQ(FolderSyncs::unsyncedUnder(m_programFolder.path(), FolderSyncs::Names::GivenAndMade), QStringList());
@@ -235,11 +240,58 @@ TEST_F(BackupAgentSession, EveryBatchOfTheJournalCopyIsOnTheDiskBeforeTheNextArr
         const QString last = QStringLiteral("欠席,%1").arg(2000 + batch);
         station.send(QStringLiteral("ChangeData:") + sender + QStringLiteral(";参考記録,%1,True;").arg(1000 + batch)
                      + last + u';');
-        // The copy is written and synced in one turn of the agent's loop,
-        // so whenever the batch is seen in it, it is on the disk too.
-        ASSERT_TRUE(ServerProcess::waitFor([&] { return filledLines(copy, false).endsWith(last); }));
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return writer.copiedRecords() == atConnect + 2 * batch; }));
+        EXPECT_TRUE(filledLines(copy, false).endsWith(last));
         lasting();
     }
+    QFile copied(copy);
+    QFile original(m_server.file(QStringLiteral("Change.dat")));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), original.readAll());
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+// A burst (an entry import, a relay start) comes faster than a disk syncs:
+// what arrives while the copy's sync is under way goes into the next write,
+// under one sync for all of it, and no record counts as copied before the
+// sync that took it returned.
+TEST_F(BackupAgentSession, ABurstArrivingDuringASyncIsTakenByOneSync)
+{
+    ASSERT_TRUE(startServer());
+    ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}));
+    ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
+    BackupWriter& writer = m_program->mainForm()->writer();
+    writer.flush();
+    const qint64 atConnect = writer.copiedRecords();
+    ASSERT_GT(atConnect, 0);
+    int arrivals = 0;
+    QObject::connect(m_program->client()->NetworkEventReceiver(), &clsNetworkEventReceiver::ChangeDataArrival,
+                     m_program->mainForm(), [&arrivals] { ++arrivals; });
+    const QString copy = folder() + QStringLiteral("Change.dat");
+    FolderSyncs::holdSyncs(copy);
+    const auto released = qScopeGuard([] {
+        FolderSyncs::letSyncsGo();
+        FolderSyncs::holdSyncs(QString());
+    });
+
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(m_server.port()));
+    ASSERT_TRUE(station.join(4096, QStringLiteral("Script")));
+    const QString sender = QString::number(station.machineNum());
+    const auto send = [&](int runner) {
+        station.send(QStringLiteral("ChangeData:") + sender + QStringLiteral(";欠席,%1;").arg(runner));
+    };
+    send(5000);
+    ASSERT_TRUE(ServerProcess::waitFor([] { return FolderSyncs::waitingSyncs() == 1; }));
+    constexpr int Burst = 30;
+    for (int runner = 5001; runner <= 5000 + Burst; ++runner)
+        send(runner);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return arrivals == 1 + Burst; })) << arrivals;
+    EXPECT_EQ(writer.copiedRecords(), atConnect) << "counted before its sync returned";
+
+    FolderSyncs::letSyncsGo();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return writer.copiedRecords() == atConnect + 1 + Burst; }));
+    EXPECT_EQ(FolderSyncs::syncsDone(), 2);
     QFile copied(copy);
     QFile original(m_server.file(QStringLiteral("Change.dat")));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
@@ -267,6 +319,7 @@ TEST_F(BackupAgentSession, ACopyTheDiskCannotSyncIsToldOnceAndMadeOnceItCan)
         const auto healed = qScopeGuard([&] { FolderSyncs::failSyncs(m_programFolder.path(), row.kind, 0); });
         ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}));
         ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
+        m_program->mainForm()->writer().flush();
         const QString copy = folder() + QStringLiteral("Change.dat");
         const QString told = QStringLiteral("バックアップファイルに書き込めません：") + QDir::toNativeSeparators(copy)
                              + QStringLiteral("（ディスクの読み書きに失敗しました。）");
@@ -306,6 +359,7 @@ TEST_F(BackupAgentSession, EachConnectionGetsAFolderOfItsOwn)
     ASSERT_TRUE(startAgent({QStringLiteral("127.0.0.1")}, true));
     ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
     const QString first = folder();
+    m_program->mainForm()->writer().flush();
     const QByteArray firstJournal = [&] {
         QFile file(first + QStringLiteral("Change.dat"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -319,6 +373,7 @@ TEST_F(BackupAgentSession, EachConnectionGetsAFolderOfItsOwn)
     ASSERT_TRUE(waitConnected()) << m_errors.join(u'\n').toStdString();
 
     EXPECT_EQ(folder(), first.chopped(1) + QStringLiteral("_1/"));
+    m_program->mainForm()->writer().flush();
     QFile again(first + QStringLiteral("Change.dat"));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), firstJournal);
