@@ -119,7 +119,11 @@ inline std::string rectText(const QRect& r)
 // The window as it stood before the notice: on the screen, at its width.
 inline void ExpectKept(const QMainWindow& window, int width, const char* when)
 {
-    const QRect area = window.screen()->availableGeometry();
+    // A maximised window's frame is the window system's: at a fractional
+    // scale it rounds the frame to its own pixels, which may reach a pixel
+    // past the area's far edges.
+    const QRect area = window.isMaximized() ? window.screen()->availableGeometry().adjusted(0, 0, 1, 1)
+                                            : window.screen()->availableGeometry();
     EXPECT_TRUE(area.contains(window.frameGeometry()))
         << when << ": the frame at " << rectText(window.frameGeometry()) << " on " << rectText(area);
     EXPECT_EQ(window.width(), width) << when;
