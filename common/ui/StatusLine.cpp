@@ -1,6 +1,7 @@
 #include "StatusLine.h"
 
 #include "CaptionFit.h"
+#include "ElidedLabel.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -16,14 +17,22 @@ constexpr char LineProperty[] = "vezuvuStatusLine";
 
 } // namespace
 
-QLabel* Add(QStatusBar& bar, const QString& name)
+namespace {
+
+QLabel* place(QStatusBar& bar, QLabel* line, const QString& name)
 {
-    auto* line = new QLabel(&bar);
     line->setObjectName(name);
     line->setProperty(LineProperty, true);
     CaptionFit::FitStatusLine(*line);
     bar.addWidget(line, 1);
     return line;
+}
+
+} // namespace
+
+QLabel* Add(QStatusBar& bar, const QString& name)
+{
+    return place(bar, new QLabel(&bar), name);
 }
 
 namespace {
@@ -63,6 +72,8 @@ public:
         : QObject(notice)
     {
         setObjectName(QStringLiteral("noticeTime"));
+        m_timer.setObjectName(QStringLiteral("timNotice"));
+        m_timer.setParent(this);
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this, notice] {
             for (const QPointer<QLabel>& line : std::as_const(m_hidden))
@@ -90,11 +101,13 @@ private:
 
 void ShowNotice(QStatusBar& bar, const QString& text, int shownMs)
 {
-    auto* notice = bar.findChild<QLabel*>(QString::fromLatin1(NoticeName), Qt::FindDirectChildrenOnly);
+    auto* notice = bar.findChild<ElidedLabel*>(QString::fromLatin1(NoticeName), Qt::FindDirectChildrenOnly);
     if (!notice) {
-        notice = Add(bar, QString::fromLatin1(NoticeName));
+        // The notice takes the room the window has: a path as long as a
+        // folder may be would otherwise push the window past the screen.
+        notice = new ElidedLabel(&bar);
+        place(bar, notice, QString::fromLatin1(NoticeName));
         notice->setProperty(LineProperty, false);
-        bar.setSizePolicy(QSizePolicy::Preferred, bar.sizePolicy().verticalPolicy());
         new NoticeTime(notice);
     }
     // The window's own lines give the notice their room while it shows.
@@ -102,7 +115,10 @@ void ShowNotice(QStatusBar& bar, const QString& text, int shownMs)
     for (QLabel* line : bar.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         if (line != notice && line->property(LineProperty).toBool() && !line->isHidden())
             lines << line;
-    notice->setText(text);
+    // Where the room is short, the folder gives way to the file's name.
+    const qsizetype separator = text.lastIndexOf(u'/');
+    notice->setElideMiddle(separator < 0 ? 0 : text.size() - separator);
+    notice->setFullText(text);
     notice->show();
     notice->findChild<NoticeTime*>(QString(), Qt::FindDirectChildrenOnly)->start(lines, shownMs);
 }

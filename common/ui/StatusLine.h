@@ -32,7 +32,9 @@ inline constexpr char NoticeName[] = "lblNotice";
 // Shows a notice (a file saved, and where) on a line of its own in the
 // place of the bar's lines for the time given, then the window's own lines
 // again. A menu entry the operator moves over hides it only while its own
-// tip shows, as it hides every line.
+// tip shows, as it hides every line. The notice never widens its window: a
+// notice longer than the room is cut in its middle, the file's name after
+// the last "/" kept whole, and the whole notice is its tooltip.
 void ShowNotice(QStatusBar& bar, const QString& text, int shownMs);
 
 } // namespace StatusLine

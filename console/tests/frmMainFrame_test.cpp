@@ -6,13 +6,20 @@
 #include <console/startup/frmStartUp.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetwork.h>
+#include <common/ConfigStore.h>
+#include <common/print/PrinterCatalogue.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/SavedPdfNotice.h>
 #include <tests/support/ScreenSize.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -124,6 +131,65 @@ TEST_P(frmMainFrame, TheOperatorsPlaceAndSizeAndMaximisingAreKept)
     ASSERT_TRUE(ScreenSize::Settled(window()));
     EXPECT_TRUE(window().isMaximized());
     EXPECT_TRUE(ScreenSize::FillsMaximised(window().frameGeometry(), window().screen()->availableGeometry()));
+    ExpectPanelsTile(window());
+}
+
+// The client console on the screens operators have, told of a PDF file
+// saved in a folder of every length a path may have.
+class frmMainNotice : public frmMainFrame {};
+
+INSTANTIATE_TEST_SUITE_P(Screens, frmMainNotice, ::testing::ValuesIn(SavedPdfNotice::Screens), ScreenSize::ParamName);
+
+TEST_P(frmMainNotice, ANoticeOfAnyLengthLeavesTheWindowAsTheOperatorGaveIt)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    ASSERT_TRUE(start());
+    SavedPdfNotice::ExpectEveryNoticeKeepsTheWindow(window());
+}
+
+// The organiser prints the result flash to "PDF ファイル", into the folder
+// of an event the wizard made, on an old desktop's screen.
+class frmMainSavesPdf : public frmMainFrame {};
+
+INSTANTIATE_TEST_SUITE_P(Screens, frmMainSavesPdf, ::testing::Values(ScreenSize::Screen{QSize(1024, 768)}),
+                         ScreenSize::ParamName);
+
+TEST_P(frmMainSavesPdf, TheResultFlashSavedAsPdfLeavesTheWindowWhole)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    TestFiles::TempFolder events;
+    const QString folder = QDir(events.path()).filePath(QStringLiteral("２０２６年度関東オリエンテーリング大会"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The folder the organiser chose for PDF files the first time.
+    ASSERT_TRUE(ConfigStore::writeValue(FilePrinterCatalogue::FolderKey, FilePrinterCatalogue::FolderValue, folder));
+    ASSERT_TRUE(start());
+    const int width = window().width();
+
+    QAction* entry = window().menuEntry(QStringLiteral("ファイル(&F)/印刷(&P)/成績速報"));
+    ASSERT_TRUE(entry);
+    entry->trigger();
+    QWidget* dialog = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->isVisible() && shown->windowTitle() == QStringLiteral("成績速報印刷"))
+            dialog = shown;
+    ASSERT_TRUE(dialog);
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("cboPrinter"));
+    ASSERT_TRUE(printers);
+    printers->setCurrentIndex(printers->findText(QStringLiteral("PDF ファイル")));
+    ASSERT_EQ(printers->currentText(), QStringLiteral("PDF ファイル"));
+    dialog->findChild<QPushButton*>(QStringLiteral("cmdOutput"))->click();
+
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    SavedPdfNotice::Settle(window());
+    SavedPdfNotice::ExpectKept(window(), width, "while the notice shows");
+    SavedPdfNotice::ExpectNoticeShown(window(), QDir(folder).filePath(files.first()));
+    ExpectPanelsTile(window());
+    SavedPdfNotice::TimeRunsOut(*window().statusBar());
+    SavedPdfNotice::Settle(window());
+    SavedPdfNotice::ExpectKept(window(), width, "after the notice has gone");
     ExpectPanelsTile(window());
 }
 

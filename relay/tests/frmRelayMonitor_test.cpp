@@ -10,7 +10,10 @@
 #include <relay/relaystart/basCommonRelay.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
+#include <tests/support/EventLoopWait.h>
 #include <tests/support/MenuHover.h>
+#include <tests/support/SavedPdfNotice.h>
+#include <tests/support/ScreenSize.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QDirIterator>
@@ -477,6 +480,29 @@ TEST(frmRelayTeamInfoPlainText, ATeamNameIsShownAsTypedNeverAsMarkup)
     frmRelayTeamInfo* info = world.window()->OpenTeamInfo("101");
     EXPECT_EQ(info->lblTeam()->text(), "101 MR <b>青組</b>");
     EXPECT_EQ(info->lblTeam()->textFormat(), Qt::PlainText);
+}
+
+// The monitor on the screens operators have, on the line, told of a PDF
+// file saved in a folder of every length a path may have.
+class frmRelayMonitorNotice : public ::testing::TestWithParam<ScreenSize::Screen> {
+protected:
+    // The monitor opens maximised: the manager gives it what it asks.
+    ScreenSize::WindowManager m_manager{[](const QRect& asked, const QRect&) { return asked; }};
+    RelayMonitorWorld world;
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, frmRelayMonitorNotice, ::testing::ValuesIn(SavedPdfNotice::Screens),
+                         ScreenSize::ParamName);
+
+TEST_P(frmRelayMonitorNotice, ANoticeOfAnyLengthLeavesTheWindowAsTheOperatorGaveIt)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    ASSERT_TRUE(world.start());
+    world.join();
+    world.relayRefresh();
+    ASSERT_TRUE(waitUntil([&] { return m_manager.framed(*world.window()); }));
+    SavedPdfNotice::ExpectEveryNoticeKeepsTheWindow(*world.window());
 }
 
 } // namespace

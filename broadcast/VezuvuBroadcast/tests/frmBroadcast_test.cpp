@@ -14,6 +14,7 @@
 #include <tests/support/MenuHover.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/ScreenSize.h>
+#include <tests/support/SavedPdfNotice.h>
 #include <tests/support/WindowFit.h>
 
 #include <QAbstractItemModelTester>
@@ -513,6 +514,22 @@ TEST_P(frmBroadcastViewsFit, EveryViewShowsItsTextsWhole)
         }
     }
     EXPECT_EQ(WindowFit::Faults(m_window).join(u'\n').toStdString(), "");
+}
+
+// The commentary window on the screens operators have, on the line, told
+// of a PDF file saved in a folder of every length a path may have.
+class frmBroadcastNotice : public frmBroadcastFrame {};
+
+INSTANTIATE_TEST_SUITE_P(Screens, frmBroadcastNotice, ::testing::ValuesIn(SavedPdfNotice::Screens),
+                         ScreenSize::ParamName);
+
+TEST_P(frmBroadcastNotice, ANoticeOfAnyLengthLeavesTheWindowAsTheOperatorGaveIt)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    startFramed();
+    join();
+    SavedPdfNotice::ExpectEveryNoticeKeepsTheWindow(*window());
 }
 
 } // namespace

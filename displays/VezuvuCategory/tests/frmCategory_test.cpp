@@ -8,6 +8,9 @@
 #include <lapanalysis/Vantrel2UI/ctlResultGrid.h>
 
 #include <tests/support/MenuHover.h>
+#include <tests/support/ScreenSize.h>
+#include <tests/support/SavedPdfNotice.h>
+#include <tests/support/EventLoopWait.h>
 #include <tests/support/TestFiles.h>
 #include <tests/support/WindowFit.h>
 
@@ -300,6 +303,26 @@ TEST_P(frmCategoryFit, TheGridShowsAsManyRowsOnADenserScreen)
     ASSERT_NE(grid, nullptr);
     const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
     EXPECT_GE(rows, RowsOnTheOrdinaryScreen) << grid->viewport()->height() << " px";
+}
+
+// The viewer on the screens operators have, regrouped on the line, told of
+// a PDF file saved in a folder of every length a path may have.
+class frmCategoryNotice : public frmCategoryTest, public ::testing::WithParamInterface<ScreenSize::Screen> {
+protected:
+    ScreenSize::WindowManager m_manager{[](const QRect& asked, const QRect&) { return asked.adjusted(0, 0, 0, 1); }};
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, frmCategoryNotice, ::testing::ValuesIn(SavedPdfNotice::Screens),
+                         ScreenSize::ParamName);
+
+TEST_P(frmCategoryNotice, ANoticeOfAnyLengthLeavesTheWindowAsTheOperatorGaveIt)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    world.joinTeams();
+    chooseField("ＴＥＡＭ");
+    ASSERT_TRUE(waitUntil([&] { return m_manager.framed(window); }));
+    SavedPdfNotice::ExpectEveryNoticeKeepsTheWindow(window);
 }
 
 } // namespace

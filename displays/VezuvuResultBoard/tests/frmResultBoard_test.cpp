@@ -10,7 +10,10 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <tests/support/MenuHover.h>
+#include <tests/support/EventLoopWait.h>
 #include <tests/support/KeyTyping.h>
+#include <tests/support/SavedPdfNotice.h>
+#include <tests/support/ScreenSize.h>
 #include <tests/support/WindowFit.h>
 
 #include <QComboBox>
@@ -545,6 +548,28 @@ TEST_P(ResultBoardFit, EveryTextOfTheWindowShowsWhole)
     EXPECT_EQ(WindowFit::Faults(world.window()).join(u'\n').toStdString(), "") << "on the line";
     HoverMenus(world.window());
     EXPECT_EQ(WindowFit::Faults(world.window()).join(u'\n').toStdString(), "") << "after the menus were hovered";
+}
+
+// The board on the screens operators have, on the line, told of a PDF
+// file saved in a folder of every length a path may have.
+class ResultBoardNotice : public ::testing::TestWithParam<ScreenSize::Screen> {
+protected:
+    // The board's size is its layout's: the manager gives what it asks.
+    ScreenSize::WindowManager m_manager{[](const QRect& asked, const QRect&) { return asked; }};
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, ResultBoardNotice, ::testing::ValuesIn(SavedPdfNotice::Screens),
+                         ScreenSize::ParamName);
+
+TEST_P(ResultBoardNotice, ANoticeOfAnyLengthLeavesTheWindowAsTheOperatorGaveIt)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    ResultBoardWorld world;
+    ASSERT_TRUE(world.start());
+    world.join();
+    ASSERT_TRUE(waitUntil([&] { return m_manager.framed(world.window()); }));
+    SavedPdfNotice::ExpectEveryNoticeKeepsTheWindow(world.window());
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 #include <QTableView>
 #include <QTest>
 #include <tests/support/MenuHover.h>
+#include <tests/support/ScreenSize.h>
+#include <tests/support/SavedPdfNotice.h>
+#include <tests/support/EventLoopWait.h>
 #include <tests/support/TestFiles.h>
 #include <tests/support/WindowFit.h>
 
@@ -231,6 +234,27 @@ TEST_P(frmScoreMonitorFit, EveryTextOfTheWindowShowsWhole)
     ASSERT_EQ(grid().index(0, ScoreGridModel::Club).data().toString(), QStringLiteral("名古屋大学ＯＬＣ"));
     ASSERT_EQ(grid().index(0, ScoreGridModel::Time).data().toString().trimmed(), QStringLiteral("12:24:56"));
     EXPECT_EQ(WindowFit::Faults(window()).join(u'\n').toStdString(), "") << "with scores";
+}
+
+// The monitor on the screens operators have, on the line, told of a PDF
+// file saved in a folder of every length a path may have.
+class frmScoreMonitorNotice : public ::testing::TestWithParam<ScreenSize::Screen> {
+protected:
+    ScreenSize::WindowManager m_manager{[](const QRect& asked, const QRect&) { return asked.adjusted(0, 0, 0, 1); }};
+    ScoreMonitorWorld world;
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, frmScoreMonitorNotice, ::testing::ValuesIn(SavedPdfNotice::Screens),
+                         ScreenSize::ParamName);
+
+TEST_P(frmScoreMonitorNotice, ANoticeOfAnyLengthLeavesTheWindowAsTheOperatorGaveIt)
+{
+    if (!ScreenSize::OnScreen(GetParam()))
+        return;
+    ASSERT_TRUE(world.start());
+    world.join();
+    ASSERT_TRUE(waitUntil([&] { return m_manager.framed(world.window()); }));
+    SavedPdfNotice::ExpectEveryNoticeKeepsTheWindow(world.window());
 }
 
 } // namespace
