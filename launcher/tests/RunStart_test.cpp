@@ -359,7 +359,7 @@ bool keeps(const QString& script, const QStringList& extra, const QString& store
 TEST(RunStart, AStoredFolderIsJudgedByWhereItLiesHoweverItIsWritten)
 {
 #ifndef VEZUVU_RUN_EVENT_FOLDER_BASE
-    GTEST_SKIP() << "the earlier revision's rule was not taken from git";
+    GTEST_SKIP() << VEZUVU_RUN_EVENT_FOLDER_BASE_MISSING;
 #else
     LaunchTestFolder folder;
     const QString programs = folder.programFolder();

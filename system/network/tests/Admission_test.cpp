@@ -670,7 +670,7 @@ struct Replay {
 TEST(AdmissionRuleChange, ARightPasswordAtAFullTableGetsInAsItDidBefore)
 {
 #ifndef VEZUVU_TEST_BASE_ADMISSION
-    GTEST_SKIP() << "the earlier admission was not built in (no git at configure time)";
+    GTEST_SKIP() << VEZUVU_TEST_BASE_ADMISSION_MISSING;
 #else
     QRandomGenerator random(154);
     int fullTableEntries = 0; // right passwords the earlier rule let into a full table
