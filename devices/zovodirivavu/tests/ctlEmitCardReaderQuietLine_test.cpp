@@ -34,7 +34,7 @@ struct DayStep {
 
 // Steps of one day, drawn from the seed: always ending with a quiet spell
 // long enough for the station to hear from the terminal.
-std::vector<DayStep> eventDay(std::mt19937& random, bool offLine)
+[[maybe_unused]] std::vector<DayStep> eventDay(std::mt19937& random, bool offLine)
 {
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<DayStep> day;
@@ -88,7 +88,7 @@ struct Finish {
 };
 
 // Whether every card of part comes in whole, in the same order.
-bool inOrderWithin(const QList<int>& part, const QList<int>& whole)
+[[maybe_unused]] bool inOrderWithin(const QList<int>& part, const QList<int>& whole)
 {
     qsizetype at = 0;
     for (const int card : part) {

@@ -556,7 +556,7 @@ struct Step {
     qint64 ms = 0;
 };
 
-std::vector<Step> arrivalSequence(QRandomGenerator& random)
+[[maybe_unused]] std::vector<Step> arrivalSequence(QRandomGenerator& random)
 {
     std::vector<Step> steps;
     Admission::Link links = 0;
