@@ -2,6 +2,7 @@
 # shallow one is given its origin's history and says so; one whose origin
 # is out of reach is left as it is, says so and lets the run go on; a whole
 # clone and an exported tree are left alone without a word.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRevisions.cmake)
 
 git(${top} clone -q --depth 1 file://${origin} deepened)
@@ -17,11 +18,7 @@ set(rows
   "a whole clone|origin||TRUE"
   "an exported tree|exported||FALSE")
 foreach(row ${rows})
-  string(REPLACE "|" ";" fields "${row}")
-  list(GET fields 0 name)
-  list(GET fields 1 folder)
-  list(GET fields 2 says)
-  list(GET fields 3 there)
+  take_row("${row}" name folder says there)
   execute_process(COMMAND ${FETCH_HISTORY} ${top}/${folder}
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 0)

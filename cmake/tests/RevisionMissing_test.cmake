@@ -2,6 +2,7 @@
 # cannot be had: a clone with the history, a shallow clone, a clone that
 # lacks the revision and a tree that is no clone, each made here from one
 # small history of two revisions.
+cmake_minimum_required(VERSION 3.25)
 include(${VEZUVU_HELPERS})
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRevisions.cmake)
 
@@ -18,11 +19,7 @@ set(rows
   "a revision no clone of the project has|origin|${unknown}|${unknown}^not in this clone^git fetch origin ${unknown}"
   "an exported tree|exported|${earlier}|${earlier}^no git clone^git clone")
 foreach(row ${rows})
-  string(REPLACE "|" ";" fields "${row}")
-  list(GET fields 0 name)
-  list(GET fields 1 folder)
-  list(GET fields 2 revision)
-  list(GET fields 3 expected)
+  take_row("${row}" name folder revision expected)
   string(REPLACE "^" ";" expected "${expected}")
   set(PROJECT_SOURCE_DIR ${top}/${folder})
   vezuvu_revision_missing(missing ${revision})

@@ -1,8 +1,8 @@
 # A small history of two revisions in a temporary folder, for the tests of
 # what the build and ./test make of a clone: sets top (the folder), earlier
 # (the first revision's id) and origin (the clone that holds both), and
-# gives git(folder args...), whose output lands in git_out.
-cmake_minimum_required(VERSION 3.25)
+# gives git(folder args...), whose output lands in git_out, and
+# take_row(row variables...) for the tests' tables.
 
 string(RANDOM LENGTH 8 token)
 set(top "$ENV{TMPDIR}")
@@ -36,3 +36,14 @@ git(${origin} rev-parse HEAD)
 set(earlier ${git_out})
 file(WRITE ${origin}/rule.txt "now\n")
 git(${origin} commit -q -a -m now)
+
+# Sets the variables named to the fields of a table's row, apart by "|".
+function(take_row row)
+  string(REPLACE "|" ";" fields "${row}")
+  set(index 0)
+  foreach(variable ${ARGN})
+    list(GET fields ${index} value)
+    set(${variable} "${value}" PARENT_SCOPE)
+    math(EXPR index "${index} + 1")
+  endforeach()
+endfunction()
