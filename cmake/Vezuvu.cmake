@@ -178,26 +178,20 @@ function(vezuvu_add_bench_base name)
   string(REGEX REPLACE "=.*" "" macro "${ARG_DEFINITION}")
   vezuvu_revision_missing(missing ${ARG_REVISION})
   if(missing)
-    target_compile_definitions(${name} PRIVATE "${macro}_MISSING=\"${missing}\"")
-    set_property(GLOBAL APPEND PROPERTY VEZUVU_MISSING_REVISIONS ${ARG_REVISION})
-    set_property(GLOBAL APPEND PROPERTY VEZUVU_MISSING_${ARG_REVISION} ${name})
-    set_property(GLOBAL PROPERTY VEZUVU_MISSING_${ARG_REVISION}_WHY "${missing}")
-    # Told once, at the end of configure, when every comparison is added.
-    get_property(told GLOBAL PROPERTY VEZUVU_MISSING_TOLD)
-    if(NOT told)
-      set_property(GLOBAL PROPERTY VEZUVU_MISSING_TOLD TRUE)
-      cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vezuvu_tell_missing_revisions)
-    endif()
+    vezuvu_base_missing(${name} ${macro} ${ARG_REVISION} "${missing}")
     return()
   endif()
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}-base)
   set(made)
   foreach(path ${ARG_FILES})
     execute_process(COMMAND ${GIT_EXECUTABLE} show ${ARG_REVISION}:${path}
-                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE source RESULT_VARIABLE shown ERROR_VARIABLE why)
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE source RESULT_VARIABLE shown ERROR_QUIET)
     if(NOT shown EQUAL 0)
-      # The revision is here: the file named is not in it.
-      message(FATAL_ERROR "${name}: ${path} cannot be taken from revision ${ARG_REVISION}: ${why}")
+      # The revision is here and the file is not: named before it was
+      # written, or a partial clone that cannot fetch it now.
+      vezuvu_base_missing(${name} ${macro} ${ARG_REVISION}
+                          "revision ${ARG_REVISION} gives no ${path} here (name a revision that has it, or git fetch origin ${ARG_REVISION}, then configure again)")
+      return()
     endif()
     set(replace "${ARG_REPLACE}")
     while(NOT replace STREQUAL "")
@@ -215,6 +209,22 @@ function(vezuvu_add_bench_base name)
   target_sources(${name} PRIVATE ${made})
   target_include_directories(${name} PRIVATE ${folder})
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITION})
+endfunction()
+
+# vezuvu_base_missing(Name macro revision why)
+# Target Name is built without the revision's files: it sees <macro>_MISSING
+# as why, and configure names the revision, once, at its end.
+function(vezuvu_base_missing name macro revision why)
+  target_compile_definitions(${name} PRIVATE "${macro}_MISSING=\"${why}\"")
+  set_property(GLOBAL APPEND PROPERTY VEZUVU_MISSING_REVISIONS ${revision})
+  set_property(GLOBAL APPEND PROPERTY VEZUVU_MISSING_${revision} ${name})
+  set_property(GLOBAL PROPERTY VEZUVU_MISSING_${revision}_WHY "${why}")
+  # Told once, at the end of configure, when every comparison is added.
+  get_property(told GLOBAL PROPERTY VEZUVU_MISSING_TOLD)
+  if(NOT told)
+    set_property(GLOBAL PROPERTY VEZUVU_MISSING_TOLD TRUE)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vezuvu_tell_missing_revisions)
+  endif()
 endfunction()
 
 # vezuvu_revision_missing(out revision)
