@@ -671,11 +671,9 @@ struct Replay {
     // The link goes, as a program that closes it would.
     void drop(Admission::Link link)
     {
-        if (!present.count(link))
-            return;
-        present.erase(link);
         inSlots.erase(link);
-        carryOut(table.leave(link));
+        if (present.erase(link))
+            carryOut(table.leave(link));
     }
 
     bool someSlotWithoutPassword() const
