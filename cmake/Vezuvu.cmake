@@ -162,18 +162,23 @@ endfunction()
 
 # vezuvu_add_bench_base(Name REVISION rev DEFINITION macro FILES path...
 #                       [REPLACE from to ...])
-# Sources of an earlier revision built into benchmark Name beside this
-# tree's, so that both are timed in one run: each file is taken from git at
-# the revision, the replacements are made in it in order (names of its own,
+# Sources of an earlier revision built into target Name beside this tree's,
+# so that both run in one program: each file is taken from git at the
+# revision, the replacements are made in it in order (names of its own,
 # so that it meets nothing of this tree), and it is written into the build
-# folder as <stem>Base<extension> and compiled with the benchmark, which then
-# sees the macro defined and includes their headers by those names. Without
-# git or the revision the benchmark builds without them and skips what it
-# would compare.
+# folder as <stem>Base<extension> and compiled with the target, which then
+# sees the macro defined and includes their headers by those names. Where
+# the revision cannot be had (no git, a shallow clone, an exported tree),
+# the target is built all the same and sees <macro>_MISSING instead: a text
+# that names the revision and how to fetch it, for the comparison to give
+# as its reason to skip; configure says so in one line per revision.
 function(vezuvu_add_bench_base name)
   cmake_parse_arguments(ARG "" "REVISION;DEFINITION" "FILES;REPLACE" ${ARGN})
-  find_package(Git QUIET)
-  if(NOT GIT_FOUND)
+  # The macro's name, without the value a definition may give it.
+  string(REGEX REPLACE "=.*" "" macro "${ARG_DEFINITION}")
+  vezuvu_revision_missing(missing ${ARG_REVISION})
+  if(missing)
+    vezuvu_base_missing(${name} ${macro} ${ARG_REVISION} "${missing}")
     return()
   endif()
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}-base)
@@ -182,6 +187,10 @@ function(vezuvu_add_bench_base name)
     execute_process(COMMAND ${GIT_EXECUTABLE} show ${ARG_REVISION}:${path}
                     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE source RESULT_VARIABLE shown ERROR_QUIET)
     if(NOT shown EQUAL 0)
+      # The revision is here and the file is not: named before it was
+      # written, or a partial clone that cannot fetch it now.
+      vezuvu_base_missing(${name} ${macro} ${ARG_REVISION}
+                          "revision ${ARG_REVISION} gives no ${path} here (name a revision that has it, or git fetch origin ${ARG_REVISION}, then configure again)")
       return()
     endif()
     set(replace "${ARG_REPLACE}")
@@ -200,6 +209,65 @@ function(vezuvu_add_bench_base name)
   target_sources(${name} PRIVATE ${made})
   target_include_directories(${name} PRIVATE ${folder})
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITION})
+endfunction()
+
+# vezuvu_base_missing(Name macro revision why)
+# Target Name is built without the revision's files: it sees <macro>_MISSING
+# as why, and configure names the revision, once, at its end.
+function(vezuvu_base_missing name macro revision why)
+  target_compile_definitions(${name} PRIVATE "${macro}_MISSING=\"${why}\"")
+  set_property(GLOBAL APPEND PROPERTY VEZUVU_MISSING_REVISIONS ${revision})
+  set_property(GLOBAL APPEND PROPERTY VEZUVU_MISSING_${revision} ${name})
+  set_property(GLOBAL PROPERTY VEZUVU_MISSING_${revision}_WHY "${why}")
+  # Told once, at the end of configure, when every comparison is added.
+  get_property(told GLOBAL PROPERTY VEZUVU_MISSING_TOLD)
+  if(NOT told)
+    set_property(GLOBAL PROPERTY VEZUVU_MISSING_TOLD TRUE)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vezuvu_tell_missing_revisions)
+  endif()
+endfunction()
+
+# vezuvu_revision_missing(out revision)
+# Sets out to why the revision's files cannot be taken from git here, with
+# the command that gives them, or to "" when they can. GIT_EXECUTABLE, when
+# found, is left set in the caller.
+function(vezuvu_revision_missing out revision)
+  find_package(Git QUIET)
+  if(NOT GIT_FOUND)
+    set(${out} "revision ${revision} is not built in: git is not installed (install git, then configure again)" PARENT_SCOPE)
+    return()
+  endif()
+  set(GIT_EXECUTABLE ${GIT_EXECUTABLE} PARENT_SCOPE)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --is-shallow-repository
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE shallow RESULT_VARIABLE inClone
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT inClone EQUAL 0)
+    set(${out} "revision ${revision} is not built in: this tree is no git clone (take one with git clone, then configure again)" PARENT_SCOPE)
+    return()
+  endif()
+  execute_process(COMMAND ${GIT_EXECUTABLE} cat-file -e "${revision}^{commit}"
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE present OUTPUT_QUIET ERROR_QUIET)
+  if(present EQUAL 0)
+    set(${out} "" PARENT_SCOPE)
+  elseif(shallow STREQUAL "true")
+    set(${out} "revision ${revision} is not in this shallow clone (git fetch --unshallow, or git fetch origin ${revision}, then configure again)" PARENT_SCOPE)
+  else()
+    set(${out} "revision ${revision} is not in this clone (git fetch origin ${revision}, then configure again)" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# One line for each revision that could not be had, naming what it leaves
+# without its comparison.
+function(vezuvu_tell_missing_revisions)
+  get_property(revisions GLOBAL PROPERTY VEZUVU_MISSING_REVISIONS)
+  list(REMOVE_DUPLICATES revisions)
+  foreach(revision ${revisions})
+    get_property(targets GLOBAL PROPERTY VEZUVU_MISSING_${revision})
+    get_property(why GLOBAL PROPERTY VEZUVU_MISSING_${revision}_WHY)
+    list(REMOVE_DUPLICATES targets)
+    list(JOIN targets ", " named)
+    message(NOTICE "Compared without their earlier rule (${named}): ${why}")
+  endforeach()
 endfunction()
 
 # vezuvu_add_subfolders()

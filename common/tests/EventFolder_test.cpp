@@ -206,7 +206,7 @@ QString conversionFrom(const QString& refusal, bool utf8)
 TEST(ListEncodings, EveryListTheEarlierReaderReadIsReadAndNoUtf8ListIs)
 {
 #ifndef VEZUVU_LIST_READER_BASE_BUILT
-    GTEST_SKIP() << "The earlier revision's reader is built only from a git checkout with its history.";
+    GTEST_SKIP() << VEZUVU_LIST_READER_BASE_BUILT_MISSING;
 #else
     TestFiles::TempFolder folder;
     ListMaker maker(155);

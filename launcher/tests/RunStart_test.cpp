@@ -350,6 +350,42 @@ bool keeps(const QString& script, const QStringList& extra, const QString& store
     return QString::fromUtf8(TestFiles::readBytes(settings)).contains(QStringLiteral("NETWORK_DATAFOLDER=%1\n").arg(stored));
 }
 
+// The stored folder is judged by where it lies as the programs read it,
+// however it is written: below the program folder, in the temporary folder
+// or in a lasting place, whole, from the programs, with "./", by a way
+// round, or with "\" between the names; a folder the system empties, or
+// the copy an earlier ./run stored, gives way to the fresh copy.
+TEST(RunStart, AStoredFolderIsKeptWhereverItLiesOutsideWhatTheSystemEmpties)
+{
+    LaunchTestFolder folder;
+    const QString programs = folder.programFolder();
+    const QString round = QStringLiteral("../%1/Data/../").arg(QDir(programs).dirName());
+    struct Row {
+        const char* name;
+        QString stored;
+        bool recorded;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"lasting, whole", programs + QStringLiteral("Data/Cup/"), false, true},
+        {"lasting, from the programs", QStringLiteral("Data/20261216 - 練習会/"), false, true},
+        {"lasting, with ./", QStringLiteral("./Events/Cup/"), false, true},
+        {"lasting, by a way round", round + QStringLiteral("Events/O'Brien & co/"), false, true},
+        {"lasting, with backslashes", QStringLiteral("Data\\Cup\\"), false, true},
+        {"temporary, whole", programs + QStringLiteral("SystemTemp/tmp.1234/Cup/"), false, false},
+        {"temporary, from the programs", QStringLiteral("SystemTemp/tmp.1234/Cup/"), false, false},
+        {"temporary, with ./", QStringLiteral("./SystemTemp/trial/Cup/"), false, false},
+        {"temporary, by a way round", round + QStringLiteral("SystemTemp/trial/Cup/"), false, false},
+        {"temporary, with backslashes", QStringLiteral("SystemTemp\\trial\\Cup\\"), false, false},
+        {"the copy an earlier ./run stored", QStringLiteral("Data/Cup/"), true, false},
+    };
+    const QString script = SourceTree::path(QStringLiteral("tools/run-event-folder"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(keeps(script, {programs}, row.stored, row.recorded), row.kept) << row.stored.toStdString();
+    }
+}
+
 // The stored folder, however it is written, is judged by where it lies as
 // the programs read it: a folder the system empties is never kept as the
 // organiser's own. Run beside the rule of an earlier revision over one
@@ -359,7 +395,7 @@ bool keeps(const QString& script, const QStringList& extra, const QString& store
 TEST(RunStart, AStoredFolderIsJudgedByWhereItLiesHoweverItIsWritten)
 {
 #ifndef VEZUVU_RUN_EVENT_FOLDER_BASE
-    GTEST_SKIP() << "the earlier revision's rule was not taken from git";
+    GTEST_SKIP() << VEZUVU_RUN_EVENT_FOLDER_BASE_MISSING;
 #else
     LaunchTestFolder folder;
     const QString programs = folder.programFolder();

@@ -275,6 +275,8 @@ TEST(Ecard250Framer, TextsThatReadAsHeadersAreNoWorseWithSilences)
     EXPECT_LE(with.invented, withBefore.invented);
     EXPECT_LE(without.missed, withoutBefore.missed);
     EXPECT_LE(without.invented, withoutBefore.invented);
+#else
+    GTEST_SKIP() << VEZUVU_FRAMER_BEFORE_MISSING;
 #endif
 }
 
@@ -333,7 +335,7 @@ Tally tally(const std::vector<Emit250Lays::Laid>& run, bool silences)
 TEST(Ecard250Framer, NoLayIsToldWorseThanByTheFramerBefore)
 {
 #ifndef VEZUVU_FRAMER_BEFORE
-    GTEST_SKIP() << "the framer before could not be taken from git (no git, or no such revision in this clone)";
+    GTEST_SKIP() << VEZUVU_FRAMER_BEFORE_MISSING;
 #else
     const char* asked = std::getenv("VEZUVU_FRAMER_LAYS");
     const int groups = asked ? std::atoi(asked) : 2400;

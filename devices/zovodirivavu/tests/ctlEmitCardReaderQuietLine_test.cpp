@@ -34,7 +34,7 @@ struct DayStep {
 
 // Steps of one day, drawn from the seed: always ending with a quiet spell
 // long enough for the station to hear from the terminal.
-std::vector<DayStep> eventDay(std::mt19937& random, bool offLine)
+[[maybe_unused]] std::vector<DayStep> eventDay(std::mt19937& random, bool offLine)
 {
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<DayStep> day;
@@ -88,7 +88,7 @@ struct Finish {
 };
 
 // Whether every card of part comes in whole, in the same order.
-bool inOrderWithin(const QList<int>& part, const QList<int>& whole)
+[[maybe_unused]] bool inOrderWithin(const QList<int>& part, const QList<int>& whole)
 {
     qsizetype at = 0;
     for (const int card : part) {
@@ -102,8 +102,6 @@ bool inOrderWithin(const QList<int>& part, const QList<int>& whole)
 
 } // namespace
 
-#ifdef VEZUVU_MTR_READER_BEFORE
-
 // The reader before a quiet line asked for the terminal's status, and the
 // reader now, each on its own terminal, run through the same event days.
 // Now every read of the day is registered once in package order, those
@@ -113,6 +111,9 @@ bool inOrderWithin(const QList<int>& part, const QList<int>& whole)
 // no more often than the old one did plus once for each quiet spell.
 TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsLost)
 {
+#ifndef VEZUVU_MTR_READER_BEFORE
+    GTEST_SKIP() << VEZUVU_MTR_READER_BEFORE_MISSING;
+#else
     ConfigDirScope config;
     ProgramClock::setSystemTimeSource([] { return QuietPcNow; });
     std::mt19937 random(20261217);
@@ -205,6 +206,5 @@ TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsL
     ProgramClock::setSystemTimeSource({});
     // The days with reads off the line are the fault the new rule mends.
     EXPECT_GT(oldLost, 0);
-}
-
 #endif
+}

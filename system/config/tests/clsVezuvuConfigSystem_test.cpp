@@ -239,7 +239,6 @@ TEST(ConfigSystemRefusals, ARunOfRefusalsIsToldOnceAndAgainAfterAWriteWentThroug
     }
 }
 
-#ifdef VEZUVU_CONFIG_TELLING_BASE
 // The rule that told every refused write, and this one, over one generator
 // of clicks while the store refuses and takes values by turns: every value
 // fares as it did (stored, refused or left as it was), and of the refusals
@@ -247,6 +246,9 @@ TEST(ConfigSystemRefusals, ARunOfRefusalsIsToldOnceAndAgainAfterAWriteWentThroug
 // a run ends with a value that went through to the store.
 TEST(ConfigSystemRefusals, TheFirstRefusalOfEveryRunIsToldAsTheEarlierRuleToldIt)
 {
+#ifndef VEZUVU_CONFIG_TELLING_BASE
+    GTEST_SKIP() << VEZUVU_CONFIG_TELLING_BASE_MISSING;
+#else
     enum Step { Refuse, Take, Changed, Same };
     struct Outcome {
         bool written;
@@ -306,8 +308,8 @@ TEST(ConfigSystemRefusals, TheFirstRefusalOfEveryRunIsToldAsTheEarlierRuleToldIt
                 inRun = false;
         }
     }
-}
 #endif
+}
 
 TEST_F(ConfigSystemWriteFailure, AFileItCannotReadIsNotReplaced)
 {

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -536,11 +538,16 @@ TEST(Admission, RandomTrafficKeepsEveryRule)
 // one before waiting logins kept their slots at a full table (built in as
 // AdmissionBase): links of four addresses come, greet, guess, wait their
 // address's turn, give the right password, log in, are judged and go, on
-// a small table, with time passing. While the two tables stand alike (the
-// rules differ only in which waiting login gives way), wherever the
-// earlier rule let a right password into a full table this one does too;
-// and all along this one lets a right password in whenever a slot is free
-// or held by a link without one.
+// a small table, with time passing. Every step of every sequence is
+// compared, to its end: a newcomer the earlier rule kept is never turned
+// away because every slot is in use, and past its address's share or the
+// budget goes only where a waiting login the earlier rule let go stays
+// instead; wherever the earlier rule let a right password into a full
+// table this one does too; and all along this one lets a right password
+// in whenever a slot is free or held by a link without one. Where the
+// rules part (they differ in which waiting link gives way), the links they
+// disagree on leave both tables, as programs that close them, and the
+// sequence goes on from tables that stand alike.
 struct Step {
     enum Kind { Arrive, Raise, Leave, Judge, Tick } kind = Arrive;
     int address = 0;
@@ -549,7 +556,7 @@ struct Step {
     qint64 ms = 0;
 };
 
-std::vector<Step> arrivalSequence(QRandomGenerator& random)
+[[maybe_unused]] std::vector<Step> arrivalSequence(QRandomGenerator& random)
 {
     std::vector<Step> steps;
     Admission::Link links = 0;
@@ -588,6 +595,7 @@ struct Replay {
     std::set<Admission::Link> inSlots;
     std::set<Admission::Link> present; // placed or waiting
     std::map<Admission::Link, int> standing;
+    std::map<Admission::Link, typename Table::Reason> refusedFor;
     qint64 now = 0;
 
     Replay()
@@ -603,8 +611,10 @@ struct Replay {
             present.erase(link);
             table.leave(link);
         }
-        for (const auto& refusal : moves.refuse)
+        for (const auto& refusal : moves.refuse) {
             present.erase(refusal.link);
+            refusedFor[refusal.link] = refusal.reason;
+        }
         for (const auto link : moves.place)
             inSlots.insert(link);
     }
@@ -658,6 +668,14 @@ struct Replay {
         }
     }
 
+    // The link goes, as a program that closes it would.
+    void drop(Admission::Link link)
+    {
+        inSlots.erase(link);
+        if (present.erase(link))
+            carryOut(table.leave(link));
+    }
+
     bool someSlotWithoutPassword() const
     {
         return std::any_of(inSlots.cbegin(), inSlots.cend(), [&](Admission::Link link) {
@@ -670,16 +688,17 @@ struct Replay {
 TEST(AdmissionRuleChange, ARightPasswordAtAFullTableGetsInAsItDidBefore)
 {
 #ifndef VEZUVU_TEST_BASE_ADMISSION
-    GTEST_SKIP() << "the earlier admission was not built in (no git at configure time)";
+    GTEST_SKIP() << VEZUVU_TEST_BASE_ADMISSION_MISSING;
 #else
     QRandomGenerator random(154);
     int fullTableEntries = 0; // right passwords the earlier rule let into a full table
+    int arrivalsAtAFullTable = 0;
+    int refusedOnlyNow = 0; // newcomers this rule let go at once and the earlier rule kept
     for (int sequence = 0; sequence < 400; ++sequence) {
         SCOPED_TRACE(sequence);
         const std::vector<Step> steps = arrivalSequence(random);
         Replay<AdmissionBase> before;
         Replay<Admission> now;
-        bool alike = true;
         Admission::Link arriving = 0;
         for (size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE(i);
@@ -690,20 +709,50 @@ TEST(AdmissionRuleChange, ARightPasswordAtAFullTableGetsInAsItDidBefore)
             const bool beforeFull = before.table.isFull() && before.table.isWaiting(step.link);
             const bool nowWaits = now.table.isWaiting(step.link);
             const bool nowRoom = !now.table.isFull() || now.someSlotWithoutPassword();
-            if (alike)
-                before.run(step, arriving);
+            arrivalsAtAFullTable += step.kind == Step::Arrive && now.table.isFull();
+            before.run(step, arriving);
             now.run(step, arriving);
-            if (credential && alike && beforeFull && before.inSlots.count(step.link)) {
+            // A refusal on arrival is compared as any other step is.
+            if (step.kind == Step::Arrive && !now.present.count(arriving)) {
+                if (before.present.count(arriving)) {
+                    ++refusedOnlyNow;
+                    EXPECT_NE(now.refusedFor[arriving], Reason::AllSlotsInUse)
+                        << "turned away at a full table before it could speak, where the earlier rule kept it";
+                    // Past its address's share or the budget the newcomer
+                    // goes only in the place of a login that waits its turn,
+                    // which the earlier rule let go and this one keeps.
+                    EXPECT_TRUE(std::any_of(now.present.cbegin(), now.present.cend(), [&](Admission::Link link) {
+                        return !before.present.count(link) && now.table.standing(link) == Standing::Waiting;
+                    })) << "turned away where the earlier rule kept it, and no waiting login stays instead";
+                }
+            }
+            if (credential && beforeFull && before.inSlots.count(step.link)) {
                 ++fullTableEntries;
                 EXPECT_TRUE(now.inSlots.count(step.link)) << "the earlier rule let this right password in";
             }
             if (credential && nowWaits && nowRoom) {
                 EXPECT_TRUE(now.inSlots.count(step.link)) << "a right password waits beside a slot it could take";
             }
-            alike = alike && before.inSlots == now.inSlots && before.present == now.present;
+            // Until the tables stand alike, every link that one holds
+            // otherwise than the other leaves both.
+            while (before.inSlots != now.inSlots || before.present != now.present) {
+                std::set<Admission::Link> parted;
+                for (const auto& [one, other] : {std::pair(&before.present, &now.present),
+                                                 std::pair(&now.present, &before.present),
+                                                 std::pair(&before.inSlots, &now.inSlots),
+                                                 std::pair(&now.inSlots, &before.inSlots)})
+                    std::set_difference(one->cbegin(), one->cend(), other->cbegin(), other->cend(),
+                                        std::inserter(parted, parted.end()));
+                for (const Admission::Link link : parted) {
+                    before.drop(link);
+                    now.drop(link);
+                }
+            }
         }
     }
     EXPECT_GT(fullTableEntries, 100) << "the sequences seldom bring a right password to a full table";
+    EXPECT_GT(arrivalsAtAFullTable, 1000) << "the sequences seldom bring a newcomer to a full table";
+    EXPECT_GT(refusedOnlyNow, 20) << "the sequences seldom bring a newcomer the rules let go otherwise";
 #endif
 }
 

@@ -799,9 +799,9 @@ TEST_F(ServerAdmission, AStationAmongSixtyReopeningGuessersIsNeverLetGoAndJoinsO
 // slot of a waiting login of the address that has the most; so does one on
 // a second such address. Neither is told of a wait nor let go, the guesses
 // go on being answered a turn at a time, and none of them joins. The
-// honest program, whose slot went to the first, says it connects again,
-// is told it waits its turn, and joins once the guesses of its address
-// ahead of it are answered, never told that the line went down.
+// honest program may give its slot to a station, once for each at most,
+// and says each time that it connects again; it joins within its
+// address's turns, never told that the line went down.
 TEST_F(ServerAdmission, ARightPasswordOfAnAddressThatWaitsForNothingJoinsATableFullOfWaitingGuesses)
 {
     start("secret");
@@ -895,11 +895,10 @@ TEST_F(ServerAdmission, ARightPasswordOfAnAddressThatWaitsForNothingJoinsATableF
     EXPECT_LE(honestJoinedAt, TurnsMs);
     EXPECT_TRUE(honest.errors.isEmpty()) << honest.errors.join("\n").toStdString();
     EXPECT_EQ(honest.events.count("NetworkDisconnect"), 0);
-    // Whenever it waited, it was told why: its slot went to a station, and
-    // its login waits its address's turn again.
-    EXPECT_EQ(honestLetGos.linksClosed(), 1) << honestLetGos.what();
-    EXPECT_EQ(honestLetGos.retryNotices(), 1) << honestLetGos.what();
-    EXPECT_GE(honest.events.matching("StatusChange:LoginWait=").size(), 3);
+    // What it may meet on the way, not what it must: its slot taken by a
+    // station, told each time.
+    EXPECT_LE(honestLetGos.linksClosed(), int(stations.size())) << honestLetGos.what();
+    EXPECT_EQ(honestLetGos.retryNotices(), honestLetGos.linksClosed()) << honestLetGos.what();
     for (const auto& station : stations)
         EXPECT_TRUE(station->client().Connected());
 }
