@@ -195,16 +195,9 @@ void frmSelectFolder::cboDataFolder_Click(int index)
     m_cboDataFolder->setCurrentIndex(0);
 }
 
-bool frmSelectFolder::TakesConfiguredPlace(const QString& chosenFolder, const QString& configuredFolder)
-{
-    if (EventFolder::IsLastingFolder(chosenFolder) || configuredFolder.isEmpty())
-        return true;
-    return !(EventFolder::IsDataFolder(configuredFolder) && EventFolder::IsLastingFolder(configuredFolder));
-}
-
 void frmSelectFolder::storeFolder(const QString& folder)
 {
-    if (!TakesConfiguredPlace(folder, configuredFolder()))
+    if (!EventFolder::TakesConfiguredPlace(folder, configuredFolder()))
         return;
     const Status stored = ParentForm->ConfigSystem().setValue(NetworkKey, DataFolderItem, folder);
     if (!stored) {

@@ -30,13 +30,6 @@ public:
     void Command1_Click();
     void Command2_Click();
 
-    // Whether a chosen folder is stored as the configured one in place of
-    // the one configured now (both absolute, as the programs resolve them):
-    // always, except that a folder in a place the system empties (a copy of
-    // the sample tried for a while) never takes the place of a lasting
-    // event folder, which the next start would then no longer offer.
-    static bool TakesConfiguredPlace(const QString& chosenFolder, const QString& configuredFolder);
-
     QComboBox* cboDataFolder() const { return m_cboDataFolder; }
     // The folder stored for a list entry's item data.
     QString folderOf(int itemData) const;

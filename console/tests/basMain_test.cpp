@@ -23,6 +23,7 @@
 #include <platform/clock/ProgramClock.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
+#include <tests/support/OrganiserFolders.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ScreenProcess.h>
 #include <tests/support/ServerProcess.h>
@@ -523,6 +524,40 @@ TEST_F(basMainTest, InServerModeConnectAfterDisconnectOffersTheFolderOfTheComman
     login->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     EXPECT_TRUE(joined(program)) << errors.join(u',').toStdString();
     EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), folder);
+}
+
+// A console serving a copy of the sample while the organiser's own event is
+// stored: 切断 → 接続 on the copy leaves the organiser's event stored, so the
+// next start still offers it first; another lasting event takes its place.
+TEST_F(basMainTest, InServerModeConnectStoresNoFolderTheSystemEmptiesInPlaceOfTheOrganisersEvent)
+{
+    OrganiserFolders folders;
+    basMain program(options(ServerProcess::freePort()));
+    ASSERT_TRUE(program.Main({QStringLiteral("-s"), folders.copy}));
+    QStringList errors;
+    recordErrors(program, errors);
+    ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
+    struct Row {
+        const char* name;
+        QString chosen;
+        QString stored;
+    } const rows[] = {
+        {"the copy in the temporary folder again", folders.copy, folders.own},
+        {"another lasting event", folders.other, folders.other},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/切断(&D)"))->trigger();
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.network()->Connected(); }));
+        program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/接続(&C)"))->trigger();
+        frmLogin* login = program.login()->loginWindow();
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return login->isVisible(); }));
+        ConnectLoginTo(*login, row.chosen);
+        ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
+        EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), row.chosen);
+        EXPECT_EQ(folders.stored().toStdString(), row.stored.toStdString());
+    }
 }
 
 // A wrong password, answered by the real server: the splash and the
