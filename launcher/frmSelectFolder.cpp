@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -197,14 +196,8 @@ void frmSelectFolder::cboDataFolder_Click(int index)
 
 void frmSelectFolder::storeFolder(const QString& folder)
 {
-    if (!EventFolder::TakesConfiguredPlace(folder, configuredFolder()))
-        return;
-    const Status stored = ParentForm->ConfigSystem().setValue(NetworkKey, DataFolderItem, folder);
-    if (!stored) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vezuvu for Windows"), stored.error(), QMessageBox::Ok,
-                        this);
-        box.exec();
-    }
+    if (m_storesChoice)
+        ParentForm->StoreDataFolder(folder);
 }
 
 void frmSelectFolder::answer(const QString& value)

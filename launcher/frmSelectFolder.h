@@ -14,7 +14,8 @@ class frmLaunch;
 // work on. It offers the configured folder at once, its sibling event
 // folders when the list is dropped down, any other folder through a file
 // dialog, or a new folder. The answer goes to the launcher's SelectedItem;
-// a chosen folder also becomes the configured one.
+// a chosen folder also becomes the configured one, unless the opener stores
+// it itself.
 class frmSelectFolder : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +30,11 @@ public:
     void cboDataFolder_Click(int index);
     void Command1_Click();
     void Command2_Click();
+
+    // Whether OK stores the folder chosen in the list (the launcher's
+    // StoreDataFolder); set, unless the opener stores it once the folder
+    // has been read.
+    void setStoresChoice(bool stores) { m_storesChoice = stores; }
 
     QComboBox* cboDataFolder() const { return m_cboDataFolder; }
     // The folder stored for a list entry's item data.
@@ -50,4 +56,5 @@ private:
     QLabel* m_lblGone = nullptr;
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;
+    bool m_storesChoice = true;
 };
