@@ -24,8 +24,10 @@ public:
 
     explicit frmSelectFolder(frmLaunch* parentForm);
 
-    // Searches the sibling folders, as dropping the list down does.
-    void cboDataFolder_DropDown();
+    // Searches the sibling folders, as dropping the list down does. True
+    // when the search found none and the file dialog has asked instead, so
+    // the list has nothing more to show.
+    bool cboDataFolder_DropDown();
     // Acts on the entry as choosing it in the list does.
     void cboDataFolder_Click(int index);
     void Command1_Click();
