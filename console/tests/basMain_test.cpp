@@ -103,6 +103,19 @@ protected:
         return ServerProcess::waitFor(
             [&] { return program.network()->Connected() && !program.startUpWindow()->isVisible(); });
     }
+    // 切断, then 接続: the login dialog that opens, once shown; null when
+    // the line stays or no dialog shows.
+    static frmLogin* disconnectAndConnect(basMain& program)
+    {
+        program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/切断(&D)"))->trigger();
+        if (!ServerProcess::waitFor([&] { return !program.network()->Connected(); }))
+            return nullptr;
+        program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/接続(&C)"))->trigger();
+        frmLogin* login = program.login()->loginWindow();
+        if (!login || !ServerProcess::waitFor([&] { return login->isVisible(); }))
+            return nullptr;
+        return login;
+    }
     static void recordErrors(basMain& program, QStringList& shown)
     {
         program.errorSystem()->setWindowPresenter([&shown](QWidget* window, bool, QWidget*) {
@@ -511,12 +524,8 @@ TEST_F(basMainTest, InServerModeConnectAfterDisconnectOffersTheFolderOfTheComman
     recordErrors(program, errors);
     ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
 
-    program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/切断(&D)"))->trigger();
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.network()->Connected(); }));
-    program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/接続(&C)"))->trigger();
-    frmLogin* login = program.login()->loginWindow();
+    frmLogin* login = disconnectAndConnect(program);
     ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return login->isVisible(); }));
     auto* folders = login->findChild<QComboBox*>(QStringLiteral("cboDataFolder"));
     ASSERT_NE(folders, nullptr);
     // "その他 ..." alone would open a file dialog on 接続.
@@ -537,22 +546,10 @@ TEST_F(basMainTest, InServerModeConnectStoresNoFolderTheSystemEmptiesInPlaceOfTh
     QStringList errors;
     recordErrors(program, errors);
     ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
-    struct Row {
-        const char* name;
-        QString chosen;
-        QString stored;
-    } const rows[] = {
-        {"the copy in the temporary folder again", folders.copy, folders.own},
-        {"another lasting event", folders.other, folders.other},
-    };
-    for (const Row& row : rows) {
+    for (const OrganiserFolders::Choice& row : folders.choices()) {
         SCOPED_TRACE(row.name);
-        program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/切断(&D)"))->trigger();
-        ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.network()->Connected(); }));
-        program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/接続(&C)"))->trigger();
-        frmLogin* login = program.login()->loginWindow();
+        frmLogin* login = disconnectAndConnect(program);
         ASSERT_NE(login, nullptr);
-        ASSERT_TRUE(ServerProcess::waitFor([&] { return login->isVisible(); }));
         ConnectLoginTo(*login, row.chosen);
         ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
         EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), row.chosen);

@@ -52,6 +52,18 @@ void finishWizard(frmNewFolder* wizard, const QString& name)
     wizard->cmdFinish_Click();
 }
 
+// Answers the folder choice with "新規作成" and finishes the wizard on the
+// name.
+void askNewEvent(ModalSteps& steps, const QString& name)
+{
+    steps.then<frmSelectFolder>([](frmSelectFolder* choice) {
+        choice->cboDataFolder()->clear();
+        choice->cboDataFolder()->addItem(QStringLiteral("新規作成"), -2);
+        choice->Command1_Click();
+    });
+    steps.then<frmNewFolder>([name](frmNewFolder* wizard) { finishWizard(wizard, name); });
+}
+
 TEST_F(LaunchMenu, TheProgramListHoldsTheInstalledProgramsInOrderKeyedByListIndex)
 {
     m_folder.resetWindow();
@@ -388,12 +400,7 @@ TEST_F(LaunchMenu, TheFolderToolsWorkOnTheChosenFolderAndOnANewOne)
 
     // "新規作成" makes the folder first and opens that one, not a folder "New".
     ModalSteps made;
-    made.then<frmSelectFolder>([](frmSelectFolder* choice) {
-        choice->cboDataFolder()->clear();
-        choice->cboDataFolder()->addItem(QStringLiteral("新規作成"), -2);
-        choice->Command1_Click();
-    });
-    made.then<frmNewFolder>([](frmNewFolder* wizard) { finishWizard(wizard, QStringLiteral("Open")); });
+    askNewEvent(made, QStringLiteral("Open"));
     m_folder.window().cmdOpenFolder_Click();
     EXPECT_EQ(made.left(), 0);
     ASSERT_EQ(opened.size(), 2);
@@ -469,12 +476,7 @@ TEST_F(LaunchMenu, TheClassSettingStoresOnlyALastingFolderItRead)
     // programs.
     m_folder.configure(own);
     ModalSteps made;
-    made.then<frmSelectFolder>([](frmSelectFolder* choice) {
-        choice->cboDataFolder()->clear();
-        choice->cboDataFolder()->addItem(QStringLiteral("新規作成"), -2);
-        choice->Command1_Click();
-    });
-    made.then<frmNewFolder>([](frmNewFolder* wizard) { finishWizard(wizard, QStringLiteral("Set")); });
+    askNewEvent(made, QStringLiteral("Set"));
     m_folder.window().cmdClassSetting_Click();
     EXPECT_EQ(made.left(), 0);
     EXPECT_EQ(m_folder.configured().toStdString(),

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QList>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,19 @@ public:
         copy = event(QStringLiteral("SystemTemp/tmp.Sample01/sample-event"));
         other = event(QStringLiteral("Events/20261122 - 練習会"));
         clsVezuvuConfigSystem().setValue(QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER"), own);
+    }
+
+    // A folder chosen to be served again and the event folder stored after
+    // it: the copy leaves the own event stored, another lasting event takes
+    // its place.
+    struct Choice {
+        const char* name;
+        QString chosen;
+        QString stored;
+    };
+    QList<Choice> choices() const
+    {
+        return {{"the copy in the temporary folder again", copy, own}, {"another lasting event", other, other}};
     }
 
     // The event folder as stored now.

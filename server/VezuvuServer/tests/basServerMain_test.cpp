@@ -234,15 +234,7 @@ TEST_F(basServerMainTest, ReconnectStoresNoFolderTheSystemEmptiesInPlaceOfTheOrg
     basServerMain program(options(true));
     ASSERT_TRUE(program.Main({folders.copy}));
     ASSERT_TRUE(program.network()->Connected()) << errorText(program).toStdString();
-    struct Row {
-        const char* name;
-        QString chosen;
-        QString stored;
-    } const rows[] = {
-        {"the copy in the temporary folder again", folders.copy, folders.own},
-        {"another lasting event", folders.other, folders.other},
-    };
-    for (const Row& row : rows) {
+    for (const OrganiserFolders::Choice& row : folders.choices()) {
         SCOPED_TRACE(row.name);
         program.mainForm()->findChild<QAction*>(QStringLiteral("mnuReConnect"))->trigger();
         frmLogin* login = program.login()->loginWindow();
