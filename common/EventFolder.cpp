@@ -83,6 +83,13 @@ bool IsLastingFolder(const QString& folder)
     return true;
 }
 
+bool TakesConfiguredPlace(const QString& chosenFolder, const QString& configuredFolder)
+{
+    if (IsLastingFolder(chosenFolder) || configuredFolder.isEmpty())
+        return true;
+    return !(IsDataFolder(configuredFolder) && IsLastingFolder(configuredFolder));
+}
+
 namespace {
 
 // Whether a new folder can be made inside the folder and last: the folder

@@ -40,6 +40,13 @@ QString DialogFolder(const QString& configuredFolder);
 // inside the system's temporary folder (TMPDIR, else /tmp), shared memory
 // and the session's runtime folder, which the system empties.
 bool IsLastingFolder(const QString& folder);
+// Whether a folder chosen to be served is stored as the configured one in
+// place of the one configured now (both absolute, as ConfiguredFolder gives
+// them): always, except that a folder in a place the system empties (a copy
+// of the sample tried for a while) never takes the place of a lasting event
+// folder, which the next start would then no longer offer. Every program
+// that stores the folder it serves asks this first.
+bool TakesConfiguredPlace(const QString& chosenFolder, const QString& configuredFolder);
 // Where a new event folder is proposed, always a folder that is there or
 // can be made and that lasts: beside the folder last used; else in the
 // program folder's Data/ where one was made; else in the user's documents

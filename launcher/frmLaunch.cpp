@@ -6,6 +6,7 @@
 #include "frmSelectFolder.h"
 
 #include <common/CbasGeneral.h>
+#include <common/EventFolder.h>
 #include <common/ui/CbasControl.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
@@ -300,17 +301,33 @@ bool frmLaunch::runNewFolder()
     return !SelectedItem.isEmpty();
 }
 
-QString frmLaunch::askFolder(bool hideWhileAsking)
+void frmLaunch::StoreDataFolder(const QString& folder)
+{
+    const QString configured =
+        EventFolder::ConfiguredFolder(m_config->Value(QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER")),
+                                      m_programFolder);
+    if (!EventFolder::TakesConfiguredPlace(folder, configured))
+        return;
+    const Status stored = m_config->setValue(QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER"), folder);
+    if (!stored)
+        showCritical(this, stored.error());
+}
+
+QString frmLaunch::askFolder(bool hideWhileAsking, bool storeChoice, bool* made)
 {
     SelectedItem.clear();
     {
         frmSelectFolder choice(this);
+        choice.setStoresChoice(storeChoice);
         if (hideWhileAsking)
             hide();
         choice.exec();
     }
-    if (SelectedItem == QLatin1String(frmSelectFolder::NewAnswer))
-        runNewFolder();
+    if (SelectedItem == QLatin1String(frmSelectFolder::NewAnswer)) {
+        const bool madeNew = runNewFolder();
+        if (made)
+            *made = madeNew;
+    }
     if (SelectedItem == QLatin1String(frmSelectFolder::NewAnswer))
         SelectedItem.clear();
     if (SelectedItem.isEmpty())
@@ -445,7 +462,8 @@ void frmLaunch::cmdOpenFolder_Click()
 
 void frmLaunch::cmdClassSetting_Click()
 {
-    const QString folder = askFolder(false);
+    bool made = false;
+    const QString folder = askFolder(false, false, &made);
     if (folder.isEmpty())
         return;
     // Not a child of the launcher: it stays open when the launcher closes
@@ -453,6 +471,11 @@ void frmLaunch::cmdClassSetting_Click()
     auto* window = new frmClassSetting;
     m_classSettings << window;
     window->DataSet(folder);
+    // A folder whose lists the window refused did not open: the event
+    // stored stays the one the next start offers. The wizard stored its new
+    // folder in its own form already.
+    if (!made && window->folder().mUnreadFiles.isEmpty())
+        StoreDataFolder(folder);
 }
 
 QList<frmClassSetting*> frmLaunch::classSettingWindows() const

@@ -73,6 +73,10 @@ public:
 
     const QString& ProgramFolder() const { return m_programFolder; }
     clsVezuvuConfigSystem& ConfigSystem() const { return *m_config; }
+    // Stores a folder chosen to be worked on as the configured event folder,
+    // unless the configured one keeps its place (EventFolder::
+    // TakesConfiguredPlace). A store that fails is shown.
+    void StoreDataFolder(const QString& folder);
     // The file dialog the folder windows borrow.
     QString ChooseFile(int mode, const QString& startFile, const QString& title, const QString& filter);
 
@@ -113,8 +117,10 @@ private:
 
     void MakeProgramList();
     // The folder choice, with the wizard when it answers "New"; the chosen
-    // folder, or empty when the operator cancelled.
-    QString askFolder(bool hideWhileAsking);
+    // folder, or empty when the operator cancelled. A folder chosen in the
+    // list is stored only when storeChoice is set; one the wizard made it
+    // has stored already, which made tells.
+    QString askFolder(bool hideWhileAsking, bool storeChoice = true, bool* made = nullptr);
     bool runNewFolder();
     void showFailure(const QString& text);
     QWidget* makeMainMenu();

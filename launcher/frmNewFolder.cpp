@@ -539,7 +539,7 @@ void frmNewFolder::cmdFinish_Click()
         return;
     if (done)
         done = writeFiles(folder);
-    if (done && frmSelectFolder::TakesConfiguredPlace(folder, configuredFolder()))
+    if (done && EventFolder::TakesConfiguredPlace(folder, configuredFolder()))
         done = ParentForm->ConfigSystem().setValue(
             QStringLiteral("NETWORK"), QStringLiteral("DATAFOLDER"),
             CbasGeneral::GetRelativePath(folder, ParentForm->ProgramFolder()));

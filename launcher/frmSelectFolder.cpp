@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -39,8 +38,10 @@ public:
     }
     void showPopup() override
     {
-        m_owner->cboDataFolder_DropDown();
-        QComboBox::showPopup();
+        // After the file dialog the folder picked is chosen with Enter, not
+        // taken again from an opened list.
+        if (!m_owner->cboDataFolder_DropDown())
+            QComboBox::showPopup();
     }
 
 private:
@@ -149,10 +150,10 @@ void frmSelectFolder::addEntry(int position, const QString& folder)
         m_cboDataFolder->insertItem(position, EventFolder::FolderName(path), data);
 }
 
-void frmSelectFolder::cboDataFolder_DropDown()
+bool frmSelectFolder::cboDataFolder_DropDown()
 {
     if (m_cboDataFolder->count() > 1)
-        return;
+        return false;
     setWindowTitle(QStringLiteral("データフォルダを検索中です...しばらくお待ち下さい ..."));
     m_cboDataFolder->hide();
     m_command1->hide();
@@ -179,8 +180,10 @@ void frmSelectFolder::cboDataFolder_DropDown()
     setWindowTitle(ChooseText);
     QGuiApplication::restoreOverrideCursor();
     // Selecting "その他 ..." as the only entry asks for the folder at once.
-    if (m_cboDataFolder->currentData().toInt() == OtherData)
-        cboDataFolder_Click(remembered);
+    if (m_cboDataFolder->currentData().toInt() != OtherData)
+        return false;
+    cboDataFolder_Click(remembered);
+    return true;
 }
 
 void frmSelectFolder::cboDataFolder_Click(int index)
@@ -193,25 +196,15 @@ void frmSelectFolder::cboDataFolder_Click(int index)
         return;
     addEntry(0, CbasGeneral::GetFolderName(chosen));
     m_cboDataFolder->setCurrentIndex(0);
-}
-
-bool frmSelectFolder::TakesConfiguredPlace(const QString& chosenFolder, const QString& configuredFolder)
-{
-    if (EventFolder::IsLastingFolder(chosenFolder) || configuredFolder.isEmpty())
-        return true;
-    return !(EventFolder::IsDataFolder(configuredFolder) && EventFolder::IsLastingFolder(configuredFolder));
+    // The search hid the list and the buttons, which sent the focus on to
+    // キャンセル: Enter is to choose the folder just picked.
+    m_cboDataFolder->setFocus();
 }
 
 void frmSelectFolder::storeFolder(const QString& folder)
 {
-    if (!TakesConfiguredPlace(folder, configuredFolder()))
-        return;
-    const Status stored = ParentForm->ConfigSystem().setValue(NetworkKey, DataFolderItem, folder);
-    if (!stored) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vezuvu for Windows"), stored.error(), QMessageBox::Ok,
-                        this);
-        box.exec();
-    }
+    if (m_storesChoice)
+        ParentForm->StoreDataFolder(folder);
 }
 
 void frmSelectFolder::answer(const QString& value)

@@ -14,7 +14,8 @@ class frmLaunch;
 // work on. It offers the configured folder at once, its sibling event
 // folders when the list is dropped down, any other folder through a file
 // dialog, or a new folder. The answer goes to the launcher's SelectedItem;
-// a chosen folder also becomes the configured one.
+// a chosen folder also becomes the configured one, unless the opener stores
+// it itself.
 class frmSelectFolder : public QDialog {
     Q_OBJECT
 public:
@@ -23,19 +24,19 @@ public:
 
     explicit frmSelectFolder(frmLaunch* parentForm);
 
-    // Searches the sibling folders, as dropping the list down does.
-    void cboDataFolder_DropDown();
+    // Searches the sibling folders, as dropping the list down does. True
+    // when the search found none and the file dialog has asked instead, so
+    // the list has nothing more to show.
+    bool cboDataFolder_DropDown();
     // Acts on the entry as choosing it in the list does.
     void cboDataFolder_Click(int index);
     void Command1_Click();
     void Command2_Click();
 
-    // Whether a chosen folder is stored as the configured one in place of
-    // the one configured now (both absolute, as the programs resolve them):
-    // always, except that a folder in a place the system empties (a copy of
-    // the sample tried for a while) never takes the place of a lasting
-    // event folder, which the next start would then no longer offer.
-    static bool TakesConfiguredPlace(const QString& chosenFolder, const QString& configuredFolder);
+    // Whether OK stores the folder chosen in the list (the launcher's
+    // StoreDataFolder); set, unless the opener stores it once the folder
+    // has been read.
+    void setStoresChoice(bool stores) { m_storesChoice = stores; }
 
     QComboBox* cboDataFolder() const { return m_cboDataFolder; }
     // The folder stored for a list entry's item data.
@@ -57,4 +58,5 @@ private:
     QLabel* m_lblGone = nullptr;
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;
+    bool m_storesChoice = true;
 };

@@ -23,6 +23,7 @@
 #include <platform/clock/ProgramClock.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
+#include <tests/support/OrganiserFolders.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ScreenProcess.h>
 #include <tests/support/ServerProcess.h>
@@ -101,6 +102,19 @@ protected:
     {
         return ServerProcess::waitFor(
             [&] { return program.network()->Connected() && !program.startUpWindow()->isVisible(); });
+    }
+    // 切断, then 接続: the login dialog that opens, once shown; null when
+    // the line stays or no dialog shows.
+    static frmLogin* disconnectAndConnect(basMain& program)
+    {
+        program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/切断(&D)"))->trigger();
+        if (!ServerProcess::waitFor([&] { return !program.network()->Connected(); }))
+            return nullptr;
+        program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/接続(&C)"))->trigger();
+        frmLogin* login = program.login()->loginWindow();
+        if (!login || !ServerProcess::waitFor([&] { return login->isVisible(); }))
+            return nullptr;
+        return login;
     }
     static void recordErrors(basMain& program, QStringList& shown)
     {
@@ -510,12 +524,8 @@ TEST_F(basMainTest, InServerModeConnectAfterDisconnectOffersTheFolderOfTheComman
     recordErrors(program, errors);
     ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
 
-    program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/切断(&D)"))->trigger();
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return !program.network()->Connected(); }));
-    program.mainForm()->menuEntry(QStringLiteral("ネットワーク(&N)/接続(&C)"))->trigger();
-    frmLogin* login = program.login()->loginWindow();
+    frmLogin* login = disconnectAndConnect(program);
     ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return login->isVisible(); }));
     auto* folders = login->findChild<QComboBox*>(QStringLiteral("cboDataFolder"));
     ASSERT_NE(folders, nullptr);
     // "その他 ..." alone would open a file dialog on 接続.
@@ -523,6 +533,28 @@ TEST_F(basMainTest, InServerModeConnectAfterDisconnectOffersTheFolderOfTheComman
     login->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     EXPECT_TRUE(joined(program)) << errors.join(u',').toStdString();
     EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), folder);
+}
+
+// A console serving a copy of the sample while the organiser's own event is
+// stored: 切断 → 接続 on the copy leaves the organiser's event stored, so the
+// next start still offers it first; another lasting event takes its place.
+TEST_F(basMainTest, InServerModeConnectStoresNoFolderTheSystemEmptiesInPlaceOfTheOrganisersEvent)
+{
+    OrganiserFolders folders;
+    basMain program(options(ServerProcess::freePort()));
+    ASSERT_TRUE(program.Main({QStringLiteral("-s"), folders.copy}));
+    QStringList errors;
+    recordErrors(program, errors);
+    ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
+    for (const OrganiserFolders::Choice& row : folders.choices()) {
+        SCOPED_TRACE(row.name);
+        frmLogin* login = disconnectAndConnect(program);
+        ASSERT_NE(login, nullptr);
+        ConnectLoginTo(*login, row.chosen);
+        ASSERT_TRUE(joined(program)) << errors.join(u',').toStdString();
+        EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), row.chosen);
+        EXPECT_EQ(folders.stored().toStdString(), row.stored.toStdString());
+    }
 }
 
 // A wrong password, answered by the real server: the splash and the

@@ -5,6 +5,7 @@
 #include <common/CbasGeneral.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/SystemTempScope.h>
 #include <tests/support/TestFiles.h>
 
 #include <QDir>
@@ -21,24 +22,6 @@
 // launcher window made on them.
 class LaunchTestFolder {
 public:
-    // The system's temporary folder becomes one inside the test's folder
-    // (SystemTemp/), so that the program folder, made in the real one,
-    // counts as a lasting place for new events.
-    LaunchTestFolder()
-        : m_oldTemp(qgetenv("TMPDIR")),
-          m_hadTemp(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        QDir().mkpath(path(QStringLiteral("SystemTemp")));
-        qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("SystemTemp"))));
-    }
-    ~LaunchTestFolder()
-    {
-        if (m_hadTemp)
-            qputenv("TMPDIR", m_oldTemp);
-        else
-            qunsetenv("TMPDIR");
-    }
-
     QString programFolder() const { return CbasGeneral::AddPathDelimiter(m_program.path()); }
     QString path(const QString& relative) const { return programFolder() + relative; }
     // An empty file: a program beside the launcher, or a plain file.
@@ -71,8 +54,10 @@ public:
 private:
     ConfigDirScope m_configDir;
     QTemporaryDir m_program;
-    QByteArray m_oldTemp;
-    bool m_hadTemp = false;
+    // The system's temporary folder becomes one inside the test's folder
+    // (SystemTemp/), so that the program folder, made in the real one,
+    // counts as a lasting place for new events.
+    SystemTempScope m_systemTemp{CbasGeneral::AddPathDelimiter(m_program.path()) + QStringLiteral("SystemTemp")};
     std::unique_ptr<frmLaunch> m_window;
 };
 

@@ -52,6 +52,18 @@ void finishWizard(frmNewFolder* wizard, const QString& name)
     wizard->cmdFinish_Click();
 }
 
+// Answers the folder choice with "新規作成" and finishes the wizard on the
+// name.
+void askNewEvent(ModalSteps& steps, const QString& name)
+{
+    steps.then<frmSelectFolder>([](frmSelectFolder* choice) {
+        choice->cboDataFolder()->clear();
+        choice->cboDataFolder()->addItem(QStringLiteral("新規作成"), -2);
+        choice->Command1_Click();
+    });
+    steps.then<frmNewFolder>([name](frmNewFolder* wizard) { finishWizard(wizard, name); });
+}
+
 TEST_F(LaunchMenu, TheProgramListHoldsTheInstalledProgramsInOrderKeyedByListIndex)
 {
     m_folder.resetWindow();
@@ -388,12 +400,7 @@ TEST_F(LaunchMenu, TheFolderToolsWorkOnTheChosenFolderAndOnANewOne)
 
     // "新規作成" makes the folder first and opens that one, not a folder "New".
     ModalSteps made;
-    made.then<frmSelectFolder>([](frmSelectFolder* choice) {
-        choice->cboDataFolder()->clear();
-        choice->cboDataFolder()->addItem(QStringLiteral("新規作成"), -2);
-        choice->Command1_Click();
-    });
-    made.then<frmNewFolder>([](frmNewFolder* wizard) { finishWizard(wizard, QStringLiteral("Open")); });
+    askNewEvent(made, QStringLiteral("Open"));
     m_folder.window().cmdOpenFolder_Click();
     EXPECT_EQ(made.left(), 0);
     ASSERT_EQ(opened.size(), 2);
@@ -419,6 +426,62 @@ TEST_F(LaunchMenu, TheFolderToolsWorkOnTheChosenFolderAndOnANewOne)
     setting->setAttribute(Qt::WA_DeleteOnClose);
     delete setting;
     EXPECT_TRUE(m_folder.window().classSettingWindows().isEmpty());
+}
+
+// クラス・Ｅカード設定 stores the folder it opened only where it lasts and
+// once its lists were read: the next start still offers the organiser's
+// own event first.
+TEST_F(LaunchMenu, TheClassSettingStoresOnlyALastingFolderItRead)
+{
+    const QString own = m_folder.makeEvent(QStringLiteral("Data/Cup"));
+    const QString race = m_folder.makeEvent(QStringLiteral("Data/Race"));
+    const QString refused = m_folder.makeEvent(QStringLiteral("Data/Refused"));
+    TestFiles::writeBytes(refused + QStringLiteral("Class.dat"),
+                          QStringLiteral("クラス名,ポスト数\r\nＭ２１Ａ,12\r\n").toUtf8());
+    const QString copy = m_folder.makeEvent(QStringLiteral("SystemTemp/tmp.Sample01/sample-event"));
+    struct Row {
+        const char* name;
+        QString chosen;
+        bool opens;
+        QString stored;
+    } const rows[] = {
+        {"a copy in the temporary folder", copy, true, own},
+        {"a lasting folder whose class list is refused", refused, false, own},
+        {"another lasting event", race, true, race},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_folder.configure(own);
+        m_folder.window().setFileChooser(
+            [&row](int, const QString&, const QString&, const QString&) { return row.chosen + QStringLiteral("Change.dat"); });
+        ModalSteps steps;
+        steps.then<frmSelectFolder>([](frmSelectFolder* choice) {
+            choice->cboDataFolder_DropDown();
+            const int other = choice->cboDataFolder()->count() - 1;
+            choice->cboDataFolder()->setCurrentIndex(other);
+            choice->cboDataFolder_Click(other);
+            choice->Command1_Click();
+        });
+        if (!row.opens)
+            steps.answer(QMessageBox::Ok);
+        m_folder.window().cmdClassSetting_Click();
+        EXPECT_EQ(steps.left(), 0);
+        EXPECT_EQ(m_folder.configured().toStdString(), row.stored.toStdString());
+        const QList<frmClassSetting*> open = m_folder.window().classSettingWindows();
+        EXPECT_EQ(!open.isEmpty() && open.first()->isVisible(), row.opens);
+        qDeleteAll(open);
+    }
+
+    // A new event keeps the form the wizard stored it in, relative to the
+    // programs.
+    m_folder.configure(own);
+    ModalSteps made;
+    askNewEvent(made, QStringLiteral("Set"));
+    m_folder.window().cmdClassSetting_Click();
+    EXPECT_EQ(made.left(), 0);
+    EXPECT_EQ(m_folder.configured().toStdString(),
+              QStringLiteral("./Data/%1 - Set/").arg(QDate::currentDate().year() * 10000 + 601).toStdString());
+    qDeleteAll(m_folder.window().classSettingWindows());
 }
 
 } // namespace

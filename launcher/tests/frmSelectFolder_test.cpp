@@ -6,6 +6,7 @@
 
 #include <tests/support/KeyTyping.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -14,10 +15,22 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Clicks the file dialog's accepting button, Save or Open as its mode has.
+void clickAccept(QFileDialog* dialog)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    QAbstractButton* ok = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)
+                                                              : box->button(QDialogButtonBox::Open);
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
 
 class SelectFolderWindow : public ::testing::Test {
 protected:
@@ -181,17 +194,69 @@ TEST_F(SelectFolderWindow, OneOkChoosesTheFolderTyped)
         QApplication::processEvents();
         popupLeft = QApplication::activePopupWidget() != nullptr;
         typeText(fileName, QStringLiteral("ce/Change.dat"));
-        auto* box = dialog->findChild<QDialogButtonBox*>();
-        ASSERT_NE(box, nullptr);
-        QAbstractButton* ok = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)
-                                                                  : box->button(QDialogButtonBox::Open);
-        ASSERT_NE(ok, nullptr);
-        QTest::mouseClick(ok, Qt::LeftButton);
+        clickAccept(dialog);
     });
     choice.cboDataFolder_DropDown();
     EXPECT_EQ(steps.left(), 0);
     EXPECT_FALSE(popupLeft);
     EXPECT_EQ(choice.folderOf(choice.cboDataFolder()->itemData(0).toInt()), elsewhere);
+}
+
+// The operator picks a folder's Change.dat through "その他 ..." in the file
+// dialog and presses Enter: the folder picked is chosen. Rows: "その他 ..."
+// taken from the opened list, and the list that finds nothing beside and
+// asks at once.
+TEST_F(SelectFolderWindow, EnterChoosesTheFolderPickedThroughOther)
+{
+    const QString elsewhere = m_folder.makeEvent(QStringLiteral("Elsewhere/Race"));
+    struct Row {
+        const char* name;
+        QString configured;
+        bool fromList;
+    } const rows[] = {
+        {"その他 ... taken from the list", m_folder.makeEvent(QStringLiteral("Events/Cup")), true},
+        {"nothing beside", QString(), false},
+    };
+    m_folder.window().show();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_folder.configure(row.configured);
+        QList<QUrl> opened;
+        m_folder.window().setFolderOpener([&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        ModalSteps steps;
+        steps.then<frmSelectFolder>([&row](frmSelectFolder* choice) {
+            QComboBox* list = choice->cboDataFolder();
+            list->setFocus();
+            // The keys open the file dialog, which waits for the next step.
+            QTimer::singleShot(0, list, [list, fromList = row.fromList] {
+                QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+                if (fromList) {
+                    QTest::keyClick(list->view(), Qt::Key_End);
+                    QTest::keyClick(list->view(), Qt::Key_Return);
+                }
+            });
+        });
+        steps.then<QFileDialog>([&](QFileDialog* dialog) {
+            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(fileName, nullptr);
+            fileName->setFocus();
+            fileName->setText(elsewhere + QStringLiteral("Change.dat"));
+            clickAccept(dialog);
+        });
+        steps.then<frmSelectFolder>([](frmSelectFolder* choice) {
+            ASSERT_EQ(choice->cboDataFolder()->currentText(), QStringLiteral("Race"));
+            EXPECT_FALSE(choice->cboDataFolder()->view()->isVisible()) << "the list is not open again";
+            QWidget* focused = choice->focusWidget();
+            QTest::keyClick(focused ? focused : choice, Qt::Key_Return);
+        });
+        m_folder.window().cmdOpenFolder_Click();
+        EXPECT_EQ(steps.left(), 0);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(CbasGeneral::AddPathDelimiter(opened[0].toLocalFile()), elsewhere);
+    }
 }
 
 TEST_F(SelectFolderWindow, FoldersOfOneNameAreToldApartByTheirItemData)

@@ -291,8 +291,12 @@ void frmLogin::connectClicked()
                 return;
             value = CbasGeneral::GetFolderName(chosen);
         }
-        if (m_config)
-            m_config->setValue(NetworkKey, DataFolderItem, value);
+        if (m_config) {
+            const QString configured =
+                EventFolder::ConfiguredFolder(m_config->Value(NetworkKey, DataFolderItem), m_programFolder);
+            if (EventFolder::TakesConfiguredPlace(value, configured))
+                m_config->setValue(NetworkKey, DataFolderItem, value);
+        }
     } else {
         value = m_text1->text();
         // The password of its own box wins over one typed after the host;

@@ -12,6 +12,7 @@
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/OrganiserFolders.h>
 #include <tests/support/TestFiles.h>
 
 #include <QAction>
@@ -222,6 +223,27 @@ TEST_F(basServerMainTest, ReconnectOffersTheFolderBeingServedFirst)
     ASSERT_TRUE(program.network()->Connected()) << errorText(program).toStdString();
     EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), served);
     EXPECT_EQ(label(program, "lblEvent"), QStringLiteral("市民大会"));
+}
+
+// A server run on a copy of the sample while the organiser's own event is
+// stored: 再接続 on the copy leaves the organiser's event stored, so the next
+// start still offers it first; another lasting event takes its place.
+TEST_F(basServerMainTest, ReconnectStoresNoFolderTheSystemEmptiesInPlaceOfTheOrganisersEvent)
+{
+    OrganiserFolders folders;
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({folders.copy}));
+    ASSERT_TRUE(program.network()->Connected()) << errorText(program).toStdString();
+    for (const OrganiserFolders::Choice& row : folders.choices()) {
+        SCOPED_TRACE(row.name);
+        program.mainForm()->findChild<QAction*>(QStringLiteral("mnuReConnect"))->trigger();
+        frmLogin* login = program.login()->loginWindow();
+        ASSERT_NE(login, nullptr);
+        ConnectLoginTo(*login, row.chosen);
+        ASSERT_TRUE(program.network()->Connected()) << errorText(program).toStdString();
+        EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), row.chosen);
+        EXPECT_EQ(folders.stored().toStdString(), row.stored.toStdString());
+    }
 }
 
 TEST_F(basServerMainTest, ErrorsCollectedWhileTheFolderOpensCloseTheServerAgain)
