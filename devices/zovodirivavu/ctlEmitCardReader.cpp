@@ -309,14 +309,24 @@ void ctlEmitCardReader::releaseHeldReads(bool everything, qint32 exceptTerminal)
     }
     if (everything && exceptTerminal >= 0) {
         // The reads of every terminal but the one that comes are due now;
-        // its own wait for its catch-up.
+        // its own keep waiting for its catch-up, under the wait that holds
+        // them already.
         std::vector<EmitMtrDataPtr> staying;
         std::vector<EmitMtrDataPtr> going;
         for (const EmitMtrDataPtr& held : m_heldReads)
             (held->MtrId() == exceptTerminal ? staying : going).push_back(held);
-        m_heldReads = std::move(going);
-        releaseHeldReads(true);
-        m_heldReads.insert(m_heldReads.end(), staying.begin(), staying.end());
+        m_heldReads = std::move(staying);
+        std::stable_sort(going.begin(), going.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
+            return position(a->PackageNumber()) < position(b->PackageNumber());
+        });
+        QPointer<ctlEmitCardReader> alive(this);
+        for (const EmitMtrDataPtr& read : going) {
+            ReadAsReadCardData(read);
+            if (!alive)
+                return;
+        }
+        if (m_heldReads.empty())
+            m_heldRelease.stop();
         return;
     }
     std::stable_sort(m_heldReads.begin(), m_heldReads.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
