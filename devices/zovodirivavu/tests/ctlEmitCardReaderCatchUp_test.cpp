@@ -1,0 +1,198 @@
+#include "EmitEventLog.h"
+#include "ctlEmitCardReader_p.h"
+
+#include <platform/clock/ProgramClock.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <system/network/LineClock.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/MtrSimulator.h>
+#include <tests/support/SerialCable.h>
+
+#include <gtest/gtest.h>
+
+#ifdef VEZUVU_MTR_READER_MAIN
+#include "ctlEmitCardReader_pBase.h"
+#endif
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// One step of an event day at a finish with an MTR terminal A: runners read
+// on the line, a quiet spell, A's cable out at its own end while runners are
+// read off the line, the reader's own line lost meanwhile, or a spare put in
+// behind the open port long enough to be asked, and A back after it.
+struct DayStep {
+    enum Kind { Runners, Quiet, CableOut, LineLost, SpareBetween } kind = Runners;
+    // Runners read at A (off the line for every kind but Runners).
+    int count = 0;
+    // Seconds the line clock moves while nothing comes or A is away.
+    int seconds = 0;
+    // A runner read at A as soon as it is back.
+    bool runnerAfter = false;
+};
+
+std::vector<DayStep> eventDay(std::mt19937& random)
+{
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<DayStep> day;
+    for (int n = pick(3, 8); n > 0; --n) {
+        const auto kind = DayStep::Kind(pick(0, 4));
+        const int count = kind == DayStep::Runners ? pick(1, 3) : pick(0, 3);
+        day.push_back({kind, count, kind == DayStep::Runners ? 0 : pick(0, 12), pick(0, 1) == 1});
+    }
+    day.push_back({DayStep::Quiet, 0, 20, false});
+    return day;
+}
+
+const QDateTime PcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
+
+// A reader of one revision behind its own cable, with terminal A holding the
+// morning's reads and a spare from an earlier event, on a line clock the day
+// moves.
+template <class Reader>
+struct Finish {
+    explicit Finish(int com)
+    {
+        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), cable.path()).ok());
+        terminal.storeRange(1, 5, {26, 5, 3, 8, 10, 0, 0});
+        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+        spare.plugInto(nullptr);
+        spare.setTerminalId(90);
+        spare.storeRange(1, 40, {25, 10, 12, 9, 0, 0, 0});
+        clock.setManual(true);
+        reader.setLineClock(&clock);
+        reader.setComPort(com);
+        reader.setHardwareType(mehtMtr);
+    }
+
+    QList<int> registered() const
+    {
+        QList<int> cards;
+        for (const EmitCardDataPtr& card : events.cards)
+            cards << card->CardNumber();
+        return cards;
+    }
+    // Every request answered: a status asked now comes back after them.
+    void settled()
+    {
+        const qsizetype statuses = events.statuses.size();
+        reader.RequestStatus();
+        EXPECT_TRUE(waitUntil([&] { return events.statuses.size() > statuses; }));
+        settle();
+    }
+
+    SerialCable cable;
+    MtrSimulator terminal{cable.device()};
+    MtrSimulator spare{cable.device()};
+    LineClock clock;
+    Reader reader;
+    EmitEventLog events{&reader};
+};
+
+} // namespace
+
+#ifdef VEZUVU_MTR_READER_MAIN
+
+// The reader whose catch-up was spread through it and the reader whose
+// catch-up is decided in one class, each behind its own cable, through the
+// same generated event days: both register the same reads in the same
+// order, every runner of the day once.
+TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 16; ++round) {
+        const std::vector<DayStep> day = eventDay(random);
+        SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
+        Finish<ctlEmitCardReaderBase> before(3);
+        Finish<ctlEmitCardReader> now(4);
+        QList<int> punched;
+        int nextCard = 790001 + 100 * round;
+        const auto both = [&](const auto& act) {
+            act(before);
+            act(now);
+        };
+        const auto punch = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                MtrMessages::DataMessage read;
+                read.card = nextCard;
+                read.slot(1, 0, 0).slot(2, 31, 100 + nextCard % 500);
+                punched << nextCard++;
+                both([&](auto& finish) { finish.terminal.punch(read); });
+            }
+        };
+        const auto pass = [&](int seconds) {
+            both([&](auto& finish) { finish.clock.advance(1000 * seconds); });
+            settle();
+        };
+
+        both([&](auto& finish) {
+            finish.reader.Connect();
+            EXPECT_TRUE(waitUntil([&] { return finish.reader.LatestStatusMessage() != nullptr; }));
+            finish.settled();
+        });
+        for (const DayStep& step : day) {
+            switch (step.kind) {
+            case DayStep::Runners:
+                punch(step.count);
+                break;
+            case DayStep::Quiet:
+                pass(step.seconds);
+                break;
+            case DayStep::CableOut:
+                both([&](auto& finish) { finish.terminal.plugInto(nullptr); });
+                punch(step.count);
+                pass(step.seconds);
+                both([&](auto& finish) { finish.terminal.plugInto(&finish.cable.device()); });
+                break;
+            case DayStep::LineLost:
+                both([&](auto& finish) {
+                    finish.cable.pull();
+                    EXPECT_TRUE(waitUntil([&] { return finish.reader.lineKeeper().isLost(); }));
+                });
+                punch(step.count);
+                pass(step.seconds);
+                both([&](auto& finish) {
+                    finish.cable.plugIn();
+                    finish.terminal.plugInto(&finish.cable.device());
+                    finish.reader.lineKeeper().retryNow();
+                });
+                break;
+            case DayStep::SpareBetween:
+                both([&](auto& finish) {
+                    finish.terminal.plugInto(nullptr);
+                    finish.spare.plugInto(&finish.cable.device());
+                });
+                punch(step.count);
+                pass(ctlEmitCardReader::QuietStatusMs / 1000 + step.seconds);
+                both([&](auto& finish) {
+                    finish.settled();
+                    finish.spare.plugInto(nullptr);
+                    finish.terminal.plugInto(&finish.cable.device());
+                });
+                break;
+            }
+            if (step.runnerAfter && step.kind != DayStep::Runners && step.kind != DayStep::Quiet)
+                punch(1);
+            both([&](auto& finish) {
+                // A catch-up under way takes a few seconds of line clock at
+                // most; then every request has its answer.
+                for (int second = 0; second < 15; ++second) {
+                    finish.settled();
+                    if (finish.registered().size() >= punched.size())
+                        break;
+                    finish.clock.advance(1000);
+                }
+            });
+        }
+        EXPECT_EQ(now.registered(), punched);
+        EXPECT_EQ(now.registered(), before.registered());
+    }
+    ProgramClock::setSystemTimeSource({});
+}
+
+#endif
