@@ -317,34 +317,34 @@ bool frmVezuvuMtrManager::eventFilter(QObject* watched, QEvent* event)
 
 void frmVezuvuMtrManager::ShowStatus()
 {
-    for (QLabel* label : {lblCurrentNumber, lblCurrentTime, lblRecentPackage, lblBattery, lblStatusTime, lblMtrTime})
-        label->setText(NoValue);
-    for (int i = 0; i < 7; ++i) {
-        lblPreviousNumber[i]->setText(NoValue);
-        lblPreviousTime[i]->setText(NoValue);
-    }
+    // Every field gets its text once and only when it changed: the terminal
+    // answers a quiet line's status every few seconds, and an answer that
+    // changes nothing must draw nothing and lay nothing out again.
+    const auto show = [](QLabel* label, const QString& text) {
+        if (label->text() != text)
+            label->setText(text);
+    };
     const EmitMtrStatusPtr status = m_service ? m_service->LatestStatusMessage() : nullptr;
+    const auto showStart = [&](const EmitMtrDataPtr& start, quint32 number, QLabel* numberLabel, QLabel* timeLabel) {
+        // A session start shows only when the stored message is the one the
+        // status names: an older one belongs to a session since erased.
+        const bool named = status && start && start->PackageNumber() == number;
+        show(numberLabel, named ? QString::number(start->PackageNumber()) : NoValue);
+        show(timeLabel, named ? CbasGeneral::FormatTime(start->TimeStampTime(), DateTimePattern) : NoValue);
+    };
+    showStart(m_service ? m_service->CurrentSessionStartData() : nullptr,
+              status ? status->CurrentSessionStartNumber() : 0, lblCurrentNumber, lblCurrentTime);
+    for (int i = 1; i <= 7; ++i)
+        showStart(m_service ? m_service->PreviousSessionStartData(i) : nullptr,
+                  status ? status->PreviousSessionStartNumber(i) : 0, lblPreviousNumber[i - 1],
+                  lblPreviousTime[i - 1]);
+    show(lblRecentPackage, status ? QString::number(m_service->RecentPackageNumber()) : NoValue);
+    show(lblStatusTime,
+         status ? CbasGeneral::FormatTime(m_service->LatestStatusTime(), QStringLiteral("hh:nn:ss")) : NoValue);
+    show(lblMtrTime, status ? CbasGeneral::FormatTime(status->CurrentTime(), QStringLiteral("hh:nn:ss")) : NoValue);
+    show(lblBattery, status ? text(status->BatteryStatus() != 0 ? 484 : 483) : NoValue);
     picMain->setVisible(bool(status));
     lblNoStatus->setVisible(!status);
-    if (!status)
-        return;
-    lblRecentPackage->setText(QString::number(m_service->RecentPackageNumber()));
-    lblStatusTime->setText(CbasGeneral::FormatTime(m_service->LatestStatusTime(), QStringLiteral("hh:nn:ss")));
-    lblMtrTime->setText(CbasGeneral::FormatTime(status->CurrentTime(), QStringLiteral("hh:nn:ss")));
-    lblBattery->setText(text(status->BatteryStatus() != 0 ? 484 : 483));
-    // A session start shows only when the stored message is the one the
-    // status names: an older one belongs to a session since erased.
-    const auto showStart = [](const EmitMtrDataPtr& start, quint32 number, QLabel* numberLabel, QLabel* timeLabel) {
-        if (!start || start->PackageNumber() != number)
-            return;
-        numberLabel->setText(QString::number(start->PackageNumber()));
-        timeLabel->setText(CbasGeneral::FormatTime(start->TimeStampTime(), DateTimePattern));
-    };
-    showStart(m_service->CurrentSessionStartData(), status->CurrentSessionStartNumber(), lblCurrentNumber,
-              lblCurrentTime);
-    for (int i = 1; i <= 7; ++i)
-        showStart(m_service->PreviousSessionStartData(i), status->PreviousSessionStartNumber(i),
-                  lblPreviousNumber[i - 1], lblPreviousTime[i - 1]);
 }
 
 void frmVezuvuMtrManager::searchSession()
