@@ -16,28 +16,30 @@
 // reads wait. A terminal owes reads once it may have read cards the reader
 // did not hear: its line was lost, it gave a real-time read past the next
 // package expected, or a status whose newest package is past the newest one
-// known. What it owes is reckoned at its next status, and until that status
-// comes the reader asks the terminal for nothing else. The reckoning counts
-// from the newest package known when the terminal went, or from its oldest
-// package when all that was known was an empty memory, up to the status's
-// newest; a read taken on the line meanwhile is not owed again. Before
-// anything is owed, the package of the last read known is asked for alone:
-// a read under it that differs means the memory was cleared, as does a
-// status whose newest package lies before the last one known, and then
-// every package in memory is owed and what was known of the memory is gone.
-// Each owed read is asked for once, and its answer is taken as the read,
-// whichever way the message comes; a status that answers a quiet line asks
-// again for the owed reads that no longer wait to be asked. A terminal that
-// leaves the line for another keeps, by its id, what it owes, and gives it
-// when it comes back; the reads held for the one that leaves go at once.
-// A real-time read waits while its terminal's status is pending or a read
-// before it is owed, and goes in package order once they are in; a read of
-// a terminal the reader never met goes at once. No read waits longer than
-// HeldReadMs after the catch-up last moved on: then every held read goes,
-// and an owed read holds none back until the next catch-up begins. At
-// disconnect every held read goes. A line quiet for QuietStatusMs asks for
-// the terminal's status, so the last reads made off the line do not wait
-// for a next runner.
+// known. What it owes is reckoned at its next status, which is asked for
+// until it comes (at once, at every message meanwhile and when a search
+// starts), and until then the reader asks the terminal for nothing else.
+// The reckoning counts from the newest package known when the terminal
+// went, or from its oldest package when all that was known was an empty
+// memory, up to the status's newest; a read taken on the line meanwhile is
+// not owed again. Before anything is owed, the package of the last read
+// known is asked for alone: a read under it that differs means the memory
+// was cleared, as does a status whose newest package lies before the last
+// one known, and then every package in memory is owed and what was known of
+// the memory is gone. Each owed read is asked for once, and its first
+// answer is taken as the read, whichever way the message comes; a status
+// that answers a quiet line asks again for the owed reads that no longer
+// wait to be asked. A terminal that leaves the line for another keeps, by its id, what
+// it owes, and gives it when it comes back; the reads held for the one that
+// leaves go at once, and another terminal that speaks is asked for its
+// status. A real-time read waits while its terminal's status is pending or
+// a read before it is owed, and goes in package order once they are in; a
+// read of a terminal the reader never met goes at once. No read waits
+// longer than HeldReadMs after the catch-up last moved on, across a change
+// of terminal too: then every held read goes, and an owed read holds none
+// back until the next catch-up begins. At disconnect every held read goes.
+// A line quiet for QuietStatusMs asks for the terminal's status, so the
+// last reads made off the line do not wait for a next runner.
 class MtrCatchUp {
 public:
     static constexpr int QuietStatusMs = 5000;
@@ -82,7 +84,6 @@ public:
     // requests wait for it.
     bool isPending() const { return m_pending.on; }
     int heldReadCount() const { return int(m_held.size()); }
-    int owedCount() const { return int(m_owed.size()); }
 
     // A message came: the line is not quiet.
     void heard();

@@ -194,15 +194,17 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
          {"ask 6", "queue 7", "queue 8", "queue 9"}},
         {"from the oldest package when only an empty memory was known",
          [](Line& line) {
-             line.log.clear();
+             // An MTR4 that numbers from near 2^32: the first package after
+             // the empty memory's 0 is far below it.
              Line empty;
+             empty.oldest = 0;
              empty.statusCame(0);
-             empty.oldest = 1;
              empty.catchUp.lineLost(empty.known());
-             empty.statusCame(2);
+             empty.oldest = 0xFFFFFFFEu;
+             empty.statusCame(0xFFFFFFFFu);
              line.log = empty.log;
          },
-         {"queue 1", "queue 2"}},
+         {"queue 4294967294", "queue 4294967295"}},
         {"a read taken on the line meanwhile is not owed again",
          [](Line& line) {
              line.catchUp.lineLost(line.known());
