@@ -374,3 +374,43 @@ TEST_F(ctlEcard250ReaderTest, AReadHeldWhenTheStationClosesReachesTheStation)
     m_reader.reset();
     EXPECT_EQ(got, (QList<int>{780001, 780003}));
 }
+
+// The operator presses 切断 and, a while later, 接続 again, while runners
+// keep finishing at the terminal: the runners read while the station was
+// disconnected are finishers all the same, and reach the station once each,
+// in the order they were read, between the runners before and after.
+TEST_F(ctlEcard250ReaderTest, RunnersReadWhileTheStationWasDisconnectedReachItOnceItConnectsAgain)
+{
+    SerialCable cable;
+    ASSERT_NO_FATAL_FAILURE(readTerminalBehind(cable));
+    m_reader->setConnectString("接続");
+    m_reader->setDisconnectString("切断");
+    QSignalSpy got(m_reader.get(), &ctlEcard250Reader::GotCardData);
+    QSignalSpy statuses(m_reader.get(), &ctlEcard250Reader::GotMtrStatusMessage);
+    MtrSimulator terminal(cable.device());
+    terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
+    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    QList<int> punched;
+    ASSERT_EQ(m_reader->button()->text(), "接続");
+    m_reader->button()->click();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return statuses.count() == 1; }));
+    settle();
+    punchRunner(terminal, punched, 750001);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == 1; }));
+
+    ASSERT_EQ(m_reader->button()->text(), "切断");
+    m_reader->button()->click();
+    ASSERT_EQ(m_reader->ConnectionStatus(), medsDisconnect);
+    // Nobody listens on the line meanwhile.
+    terminal.plugInto(nullptr);
+    for (int card = 750002; card <= 750004; ++card)
+        punchRunner(terminal, punched, card);
+    terminal.plugInto(&cable.device());
+    m_reader->button()->click();
+    ASSERT_EQ(m_reader->ConnectionStatus(), medsConnect);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == 4; }));
+    punchRunner(terminal, punched, 750005);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == 5; }));
+    settle();
+    EXPECT_EQ(cardsGot(got), punched);
+}
