@@ -1,13 +1,8 @@
-#include "EmitEventLog.h"
+#include "MtrFinish.h"
 #include "ctlEmitCardReader_p.h"
 
 #include <platform/clock/ProgramClock.h>
-#include <system/config/clsVezuvuConfigSystem.h>
-#include <system/network/LineClock.h>
 #include <tests/support/ConfigDirScope.h>
-#include <tests/support/EventLoopWait.h>
-#include <tests/support/MtrSimulator.h>
-#include <tests/support/SerialCable.h>
 
 #include <gtest/gtest.h>
 
@@ -49,49 +44,6 @@ std::vector<DayStep> eventDay(std::mt19937& random)
 
 const QDateTime PcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
 
-// A reader of one revision behind its own cable, with terminal A holding the
-// morning's reads and a spare from an earlier event, on a line clock the day
-// moves.
-template <class Reader>
-struct Finish {
-    explicit Finish(int com)
-    {
-        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), cable.path()).ok());
-        terminal.storeRange(1, 5, {26, 5, 3, 8, 10, 0, 0});
-        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
-        spare.plugInto(nullptr);
-        spare.setTerminalId(90);
-        spare.storeRange(1, 40, {25, 10, 12, 9, 0, 0, 0});
-        clock.setManual(true);
-        reader.setLineClock(&clock);
-        reader.setComPort(com);
-        reader.setHardwareType(mehtMtr);
-    }
-
-    QList<int> registered() const
-    {
-        QList<int> cards;
-        for (const EmitCardDataPtr& card : events.cards)
-            cards << card->CardNumber();
-        return cards;
-    }
-    // Every request answered: a status asked now comes back after them.
-    void settled()
-    {
-        const qsizetype statuses = events.statuses.size();
-        reader.RequestStatus();
-        EXPECT_TRUE(waitUntil([&] { return events.statuses.size() > statuses; }));
-        settle();
-    }
-
-    SerialCable cable;
-    MtrSimulator terminal{cable.device()};
-    MtrSimulator spare{cable.device()};
-    LineClock clock;
-    Reader reader;
-    EmitEventLog events{&reader};
-};
-
 } // namespace
 
 #ifdef VEZUVU_MTR_READER_MAIN
@@ -108,8 +60,8 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
     for (int round = 0; round < 16; ++round) {
         const std::vector<DayStep> day = eventDay(random);
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
-        Finish<ctlEmitCardReaderBase> before(3);
-        Finish<ctlEmitCardReader> now(4);
+        MtrFinish<ctlEmitCardReaderBase> before(3);
+        MtrFinish<ctlEmitCardReader> now(4);
         QList<int> punched;
         int nextCard = 790001 + 100 * round;
         const auto both = [&](const auto& act) {

@@ -1,13 +1,8 @@
-#include "EmitEventLog.h"
+#include "MtrFinish.h"
 #include "ctlEmitCardReader_p.h"
 
 #include <platform/clock/ProgramClock.h>
-#include <system/config/clsVezuvuConfigSystem.h>
-#include <system/network/LineClock.h>
 #include <tests/support/ConfigDirScope.h>
-#include <tests/support/EventLoopWait.h>
-#include <tests/support/MtrSimulator.h>
-#include <tests/support/PseudoTerminal.h>
 
 #include <gtest/gtest.h>
 
@@ -57,36 +52,6 @@ std::vector<DayStep> eventDay(std::mt19937& random, bool offLine)
 
 const QDateTime QuietPcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
 
-// A reader of one rule on its own pseudo-terminal, with its own terminal
-// holding the morning's reads, on a line clock the day moves.
-template <class Reader>
-struct Finish {
-    explicit Finish(int com)
-    {
-        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), pty.slavePath()).ok());
-        terminal.storeRange(1, 5, {26, 5, 3, 8, 10, 0, 0});
-        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
-        clock.setManual(true);
-        reader.setLineClock(&clock);
-        reader.setComPort(com);
-        reader.setHardwareType(mehtMtr);
-    }
-
-    QList<int> registered() const
-    {
-        QList<int> cards;
-        for (const EmitCardDataPtr& card : events.cards)
-            cards << card->CardNumber();
-        return cards;
-    }
-
-    PseudoTerminal pty;
-    MtrSimulator terminal{pty};
-    LineClock clock;
-    Reader reader;
-    EmitEventLog events{&reader};
-};
-
 // Whether every card of part comes in whole, in the same order.
 bool inOrderWithin(const QList<int>& part, const QList<int>& whole)
 {
@@ -122,8 +87,8 @@ TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsL
         const std::vector<DayStep> day = eventDay(random, offLine);
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
 
-        Finish<ctlEmitCardReaderBase> before(3);
-        Finish<ctlEmitCardReader> now(4);
+        MtrFinish<ctlEmitCardReaderBase> before(3);
+        MtrFinish<ctlEmitCardReader> now(4);
         QList<int> punched;
         int spells = 0;
         int nextCard = 750001 + 100 * round;
@@ -131,13 +96,7 @@ TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsL
             act(before);
             act(now);
         };
-        // Every request answered: a status asked now comes back last.
-        const auto settled = [&](auto& finish) {
-            const qsizetype statuses = finish.events.statuses.size();
-            finish.reader.RequestStatus();
-            EXPECT_TRUE(waitUntil([&] { return finish.events.statuses.size() > statuses; }));
-            settle();
-        };
+        const auto settled = [](auto& finish) { finish.settled(); };
         const auto punch = [&](int count) {
             for (int i = 0; i < count; ++i) {
                 MtrMessages::DataMessage read;
@@ -183,7 +142,7 @@ TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsL
                 both([&](auto& finish) { finish.terminal.plugInto(nullptr); });
                 punch(step.count);
                 pass(step.seconds);
-                both([&](auto& finish) { finish.terminal.plugInto(&finish.pty); });
+                both([&](auto& finish) { finish.terminal.plugInto(&finish.cable.device()); });
                 break;
             }
         }

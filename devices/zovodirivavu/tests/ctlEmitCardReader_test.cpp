@@ -1,4 +1,5 @@
 #include "EmitEventLog.h"
+#include "MtrFinish.h"
 #include "ctlEmitCardReader_p.h"
 
 #include <data/ecard/EcardText.h>
@@ -1880,22 +1881,10 @@ TEST_F(ReaderTest, AReadHeldAsItsTerminalComesBackLeavesWithinTheWait)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        pty = std::make_unique<PseudoTerminal>();
-        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
-        MtrSimulator terminal(*pty);
-        terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
-        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
-        MtrSimulator spare(*pty);
-        spare.plugInto(nullptr);
-        spare.setTerminalId(90);
-        spare.storeRange(1, 40, {25, 10, 12, 9, 0, 0, 0});
-        LineClock clock;
-        clock.setManual(true);
-        ctlEmitCardReader fresh;
-        fresh.setLineClock(&clock);
-        fresh.setComPort(ComNumber);
-        fresh.setHardwareType(mehtMtr);
-        EmitEventLog events(&fresh);
+        MtrFinish<ctlEmitCardReader> finish(ComNumber);
+        MtrSimulator& terminal = finish.terminal;
+        ctlEmitCardReader& fresh = finish.reader;
+        EmitEventLog& events = finish.events;
         QList<int> punched;
         int nextCard = 770001;
         const auto punch = [&](int count) {
@@ -1913,14 +1902,14 @@ TEST_F(ReaderTest, AReadHeldAsItsTerminalComesBackLeavesWithinTheWait)
 
         terminal.plugInto(nullptr);
         if (row.spareBetween) {
-            spare.plugInto(pty.get());
-            clock.advance(ctlEmitCardReader::QuietStatusMs);
+            finish.spare.plugInto(&finish.cable.device());
+            finish.clock.advance(ctlEmitCardReader::QuietStatusMs);
             ASSERT_TRUE(waitUntil([&] { return !events.only("AnotherTerminalAnswered").isEmpty(); }));
             quiet(fresh, events);
-            spare.plugInto(nullptr);
+            finish.spare.plugInto(nullptr);
         }
         punch(row.offLine);
-        terminal.plugInto(pty.get());
+        terminal.plugInto(&finish.cable.device());
         terminal.setAutoAnswer(false);
         const int held = nextCard;
         punch(1);
@@ -1935,7 +1924,7 @@ TEST_F(ReaderTest, AReadHeldAsItsTerminalComesBackLeavesWithinTheWait)
 
         int elapsed = 0;
         for (const int second : {2, 4, 10, 60, 120}) {
-            clock.advance(1000 * second - elapsed);
+            finish.clock.advance(1000 * second - elapsed);
             elapsed = 1000 * second;
             settle();
             if (1000 * second > ctlEmitCardReader::HeldReadMs) {
@@ -1944,8 +1933,8 @@ TEST_F(ReaderTest, AReadHeldAsItsTerminalComesBackLeavesWithinTheWait)
             }
         }
 
-        terminal.plugInto(pty.get());
-        clock.advance(ctlEmitCardReader::QuietStatusMs);
+        terminal.plugInto(&finish.cable.device());
+        finish.clock.advance(ctlEmitCardReader::QuietStatusMs);
         ASSERT_TRUE(waitUntil([&] { return events.cards.size() >= punched.size(); }));
         quiet(fresh, events);
         QList<int> registered = registeredCards(events);
