@@ -34,7 +34,7 @@ struct DayStep {
     bool runnerAfter = false;
 };
 
-std::vector<DayStep> eventDay(std::mt19937& random)
+[[maybe_unused]] std::vector<DayStep> eventDay(std::mt19937& random)
 {
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<DayStep> day;
@@ -53,8 +53,6 @@ const QDateTime PcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
 
 } // namespace
 
-#ifdef VEZUVU_MTR_READER_MAIN
-
 // The reader whose catch-up was spread through it and the reader whose
 // catch-up is decided in one class, each behind its own cable, through the
 // same generated event days: both register the same reads in the same
@@ -64,6 +62,9 @@ const QDateTime PcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
 // the day is the same.
 TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
 {
+#ifndef VEZUVU_MTR_READER_MAIN
+    GTEST_SKIP() << VEZUVU_MTR_READER_MAIN_MISSING;
+#else
     ConfigDirScope config;
     ProgramClock::setSystemTimeSource([] { return PcNow; });
     std::mt19937 random(20261218);
@@ -196,6 +197,5 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
     }
     std::cout << heldDays << " of 24 days held a read past its wait before\n";
     ProgramClock::setSystemTimeSource({});
-}
-
 #endif
+}
