@@ -177,6 +177,14 @@ QWidget* frmVezuvuMtrManager::buildStatusArea()
     line(480, lblBattery, QStringLiteral("lblBattery"));
     line(481, lblStatusTime, QStringLiteral("lblStatusTime"));
     line(482, lblMtrTime, QStringLiteral("lblMtrTime"));
+    // The two clocks change at every status, a quiet line's every few
+    // seconds: at a size of their own that holds any time, a new time draws
+    // its label alone and lays nothing out again.
+    QStringList times{NoValue};
+    for (int digit = 0; digit <= 9; ++digit)
+        times << QStringLiteral("%1%1:%1%1:%1%1").arg(digit);
+    for (QLabel* clock : {lblStatusTime, lblMtrTime})
+        clock->setFixedSize(CaptionFit::LabelWidth(*clock, times), clock->sizeHint().height());
     auto* buttons = new QHBoxLayout;
     cmdSyncClock = button(485, QStringLiteral("cmdSyncClock"), area);
     cmdClear = button(490, QStringLiteral("cmdClear"), area);

@@ -273,18 +273,17 @@ protected:
 // The terminal answers the status a quiet line asks for every few seconds
 // while the window is open. An answer that changes nothing on the window
 // draws no label again and lays nothing out again; one whose terminal clock
-// moved draws that clock's label alone (its new text may lay it out anew).
+// moved draws that clock's label alone, and lays nothing out either.
 TEST_F(MtrManagerWindowTest, AStatusAnswerDrawsOnlyWhatItChanged)
 {
     struct Row {
         const char* name;
         int clockSeconds;
         QStringList drawn;
-        bool mayLayOut;
     };
     const Row rows[] = {
-        {"nothing changed", 0, {}, false},
-        {"the terminal's clock moved", 1, {"lblMtrTime"}, true},
+        {"nothing changed", 0, {}},
+        {"the terminal's clock moved", 1, {"lblMtrTime"}},
     };
     mtr.setClock({4, 6, 18, 14, 5, 0, 0});
     mtr.storeRange(100, 160, {4, 6, 18, 9, 0, 0, 0});
@@ -306,8 +305,7 @@ TEST_F(MtrManagerWindowTest, AStatusAnswerDrawsOnlyWhatItChanged)
         settle();
         QObject::disconnect(counting);
         EXPECT_EQ(redraws.labelsDrawn, row.drawn);
-        if (!row.mayLayOut)
-            EXPECT_EQ(redraws.layouts, 0);
+        EXPECT_EQ(redraws.layouts, 0);
     }
     EXPECT_EQ(label("lblMtrTime"), "14:05:01");
     EXPECT_EQ(label("lblCurrentNumber"), "150");
