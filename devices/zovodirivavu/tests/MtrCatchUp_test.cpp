@@ -243,6 +243,24 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.messageCame(readOf(7, false), true);
          },
          {"ask 6", "queue 7", "queue 8", "read 7"}},
+        {"owed reads still waiting to be asked are not asked again after a lost line",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+             line.catchUp.lineLost(line.known());
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+         },
+         {"ask 6", "queue 7", "queue 8", "ask 6"}},
+        {"nor by a quiet line's status",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+             line.catchUp.heard();
+             line.pass(MtrCatchUp::QuietStatusMs);
+             line.statusCame(8);
+         },
+         {"ask 6", "queue 7", "queue 8", "quiet status?"}},
         {"a quiet line's status asks again for owed reads no longer waiting",
          [](Line& line) {
              line.statusCame(8);
