@@ -183,6 +183,8 @@ private:
     void startAskingStatus();
     // The quiet line's status is due QuietStatusMs after the last message.
     void restartQuietWatch();
+    // What the catch-up has the reader do: ask, forget, register.
+    MtrCatchUp::Hooks catchUpHooks();
     // What is known now of the terminal on the line, as a catch-up counts it.
     MtrCatchUp::Known known() const;
     void readWaiting();
@@ -237,7 +239,6 @@ private:
     bool m_pausing = false;
 
     MtrCatchUp m_catchUp{catchUpHooks()};
-    MtrCatchUp::Hooks catchUpHooks();
     // Runs while a status is owed: due a period after it was last asked for.
     LineClock::Timer m_statusRetry{[this] { askStatusAgainNow(); }};
     quint64 m_lastSearchId = 0;
