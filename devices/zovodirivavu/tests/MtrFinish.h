@@ -54,3 +54,37 @@ struct MtrFinish {
     Reader reader;
     EmitEventLog events{&reader};
 };
+
+// The same runners at two finishes, the reader of an earlier revision's
+// (Before) and this one's (Now), as COM3 and COM4: each runner punched at
+// both terminals, numbered from firstCard.
+template <class Before, class Now>
+struct MtrFinishPair {
+    explicit MtrFinishPair(int firstCard)
+        : nextCard(firstCard)
+    {
+    }
+
+    template <class Act>
+    void both(const Act& act)
+    {
+        act(before);
+        act(now);
+    }
+    void punch(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            MtrMessages::DataMessage read;
+            read.card = nextCard;
+            read.slot(1, 0, 0).slot(2, 31, 100 + nextCard % 500);
+            punched << nextCard++;
+            both([&](auto& finish) { finish.terminal.punch(read); });
+        }
+    }
+
+    MtrFinish<Before> before{3};
+    MtrFinish<Now> now{4};
+    // Every card punched, in the order the runners came.
+    QList<int> punched;
+    int nextCard;
+};

@@ -72,24 +72,13 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
     for (int round = 0; round < 24; ++round) {
         const std::vector<DayStep> day = eventDay(random);
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
-        MtrFinish<ctlEmitCardReaderBase> before(3);
-        MtrFinish<ctlEmitCardReader> now(4);
-        QList<int> punched;
-        int nextCard = 790001 + 100 * round;
+        MtrFinishPair<ctlEmitCardReaderBase, ctlEmitCardReader> finishes(790001 + 100 * round);
+        auto& before = finishes.before;
+        auto& now = finishes.now;
+        const QList<int>& punched = finishes.punched;
         bool heldPastItsWaitBefore = false;
-        const auto both = [&](const auto& act) {
-            act(before);
-            act(now);
-        };
-        const auto punch = [&](int count) {
-            for (int i = 0; i < count; ++i) {
-                MtrMessages::DataMessage read;
-                read.card = nextCard;
-                read.slot(1, 0, 0).slot(2, 31, 100 + nextCard % 500);
-                punched << nextCard++;
-                both([&](auto& finish) { finish.terminal.punch(read); });
-            }
-        };
+        const auto both = [&](const auto& act) { finishes.both(act); };
+        const auto punch = [&](int count) { finishes.punch(count); };
         const auto pass = [&](int seconds) {
             both([&](auto& finish) { finish.clock.advance(1000 * seconds); });
             settle();

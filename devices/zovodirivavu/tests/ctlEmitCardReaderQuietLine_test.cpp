@@ -87,25 +87,14 @@ TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsL
         const std::vector<DayStep> day = eventDay(random, offLine);
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
 
-        MtrFinish<ctlEmitCardReaderBase> before(3);
-        MtrFinish<ctlEmitCardReader> now(4);
-        QList<int> punched;
+        MtrFinishPair<ctlEmitCardReaderBase, ctlEmitCardReader> finishes(750001 + 100 * round);
+        auto& before = finishes.before;
+        auto& now = finishes.now;
+        const QList<int>& punched = finishes.punched;
         int spells = 0;
-        int nextCard = 750001 + 100 * round;
-        const auto both = [&](const auto& act) {
-            act(before);
-            act(now);
-        };
+        const auto both = [&](const auto& act) { finishes.both(act); };
         const auto settled = [](auto& finish) { finish.settled(); };
-        const auto punch = [&](int count) {
-            for (int i = 0; i < count; ++i) {
-                MtrMessages::DataMessage read;
-                read.card = nextCard;
-                read.slot(1, 0, 0).slot(2, 31, 100 + nextCard % 500);
-                punched << nextCard++;
-                both([&](auto& finish) { finish.terminal.punch(read); });
-            }
-        };
+        const auto punch = [&](int count) { finishes.punch(count); };
         // The line clock moves only once a catch-up under way has taken
         // the reads it held back, as it would in the time a clock takes.
         const auto pass = [&](int seconds) {
