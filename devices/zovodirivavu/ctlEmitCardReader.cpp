@@ -19,28 +19,10 @@ namespace {
 constexpr qint64 BackwardStep = 32;
 // More "/GB" requests than this left unanswered are forgotten, oldest first.
 constexpr size_t HistoryAskedBound = 4096;
-// Far more reads than a line lost for minutes misses; a damaged status must
-// not make the queue take billions of numbers.
-constexpr size_t MissedReadBound = 4096;
 
 TimeValue now()
 {
     return EcardText::fromDateTime(ProgramClock::now());
-}
-
-// One read, whichever way it came: the same package of the same card with
-// the same punches. A real-time message and a terminal's answer from memory
-// both carry these; the rest may differ between them, as an answer from
-// memory may leave the head sum 0 and, as the public description of the line
-// gives it, the production week and year 0 and the texts blank.
-bool sameRead(const clsEmitMtrData& a, const clsEmitMtrData& b)
-{
-    if (a.PackageNumber() != b.PackageNumber() || a.CardId() != b.CardId())
-        return false;
-    for (int slot = 1; slot <= clsEmitMtrData::SlotCount; ++slot)
-        if (a.UnitCode(slot) != b.UnitCode(slot) || a.UnitTime(slot) != b.UnitTime(slot))
-            return false;
-    return true;
 }
 
 QByteArray withNumber(QByteArray command, quint32 value)
@@ -72,8 +54,6 @@ ctlEmitCardReader::~ctlEmitCardReader()
 {
     m_pauseTimer.stop();
     m_statusRetry.stop();
-    m_quietWatch.stop();
-    m_heldRelease.stop();
     m_keeper.stop();
     disconnect(&m_port, nullptr, this, nullptr);
     disconnect(&m_keeper, nullptr, this, nullptr);
@@ -108,9 +88,7 @@ void ctlEmitCardReader::Connect()
     m_status = medsConnect;
     m_keeper.watch();
     m_hasQueue = true;
-    m_quietAsked = false;
-    m_catchUp = CatchUp{};
-    m_missedReads.clear();
+    m_catchUp.connected();
     m_queue.clear();
     m_asked.clear();
     m_historyAsked.clear();
@@ -137,22 +115,13 @@ bool ctlEmitCardReader::openPort()
 
 void ctlEmitCardReader::Disconnect()
 {
-    // Reads held behind owed ones are reads all the same: the operator
-    // letting go of the line must not lose them.
-    if (!m_heldReads.empty()) {
-        QPointer<ctlEmitCardReader> alive(this);
-        releaseHeldReads(true);
-        if (!alive)
-            return;
-    }
+    if (!m_catchUp.disconnecting())
+        return;
     m_pauseTimer.stop();
-    m_quietWatch.stop();
-    stopAskingStatus();
+    m_statusRetry.stop();
     m_pausing = false;
     m_output.clear();
     m_keeper.stop();
-    m_catchUp = CatchUp{};
-    m_missedReads.clear();
     if (m_status == medsDisconnect)
         return;
     m_status = medsDisconnect;
@@ -167,28 +136,14 @@ void ctlEmitCardReader::onLineLost()
     // dropped, and the history requests that went out unanswered are asked
     // again once the device is back, so a search does not wait for ever.
     m_pauseTimer.stop();
-    stopAskingStatus();
-    m_quietWatch.stop();
+    m_statusRetry.stop();
     m_pausing = false;
     m_output.clear();
     for (auto it = m_asked.rbegin(); it != m_asked.rend(); ++it)
         m_queue.push_front(*it);
     m_asked.clear();
     m_historyAsked.clear();
-    // A read the terminal was sending is cut off, and the reads it makes
-    // until the line is back go nowhere; its memory keeps them all. They are
-    // reckoned from the newest package known now, once the terminal tells
-    // its state again. A second loss before that keeps the first reckoning.
-    if (m_openedForMtr && !m_catchUp.pending && (m_latestStatus || m_newest)) {
-        m_catchUp = catchUpFromNow();
-        m_keepOrder = true;
-    }
-    // The terminal is asked again whether it holds its last known read: the
-    // answer asked for went with the line, and its memory may be cleared
-    // while it is away.
-    m_catchUp.checking = false;
-    m_catchUp.checked = false;
-    m_catchUp.cleared = false;
+    m_catchUp.lineLost(m_openedForMtr ? known() : MtrCatchUp::Known{});
     emit LineLost();
 }
 
@@ -210,8 +165,7 @@ void ctlEmitCardReader::setLineClock(LineClock* clock)
 {
     m_readingBinary.setLineClock(clock);
     m_statusRetry.setClock(clock);
-    m_quietWatch.setClock(clock);
-    m_heldRelease.setClock(clock);
+    m_catchUp.setLineClock(clock);
 }
 
 void ctlEmitCardReader::startAskingStatus()
@@ -221,15 +175,10 @@ void ctlEmitCardReader::startAskingStatus()
     m_statusRetry.startEvery(StatusRetryMs);
 }
 
-void ctlEmitCardReader::stopAskingStatus()
-{
-    m_statusRetry.stop();
-}
-
 void ctlEmitCardReader::askStatusAgainNow()
 {
     if (!mtrConnected() || !m_port.isOpen()) {
-        stopAskingStatus();
+        m_statusRetry.stop();
         return;
     }
     // The next period counts from this request.
@@ -241,139 +190,52 @@ void ctlEmitCardReader::askStatusAgainNow()
 void ctlEmitCardReader::restartQuietWatch()
 {
     if (m_openedForMtr && m_status == medsConnect)
-        m_quietWatch.startEvery(QuietStatusMs);
+        m_catchUp.heard();
 }
 
-void ctlEmitCardReader::onQuietLine()
+MtrCatchUp::Known ctlEmitCardReader::known() const
 {
-    // A status owed is asked for by its own retry; a lost line has nobody
-    // to ask.
-    if (!mtrConnected() || !m_port.isOpen() || m_keeper.isLost() || isWaitingForStatus())
-        return;
-    m_quietAsked = true;
-    RequestStatus();
+    const bool emptyStatus =
+        m_latestStatus && m_latestStatus->OldestPackageNumber() == 0 && m_latestStatus->RecentPackageNumber() == 0;
+    return {!m_latestStatus && !m_newest, m_recentPackageNumber, m_newest, !m_newest && emptyStatus};
 }
 
-ctlEmitCardReader::CatchUp ctlEmitCardReader::catchUpFromNow() const
+MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
 {
-    CatchUp catchUp;
-    catchUp.pending = true;
-    catchUp.lastWhole = m_recentPackageNumber;
-    catchUp.fromOldest = !m_newest && m_latestStatus && m_latestStatus->OldestPackageNumber() == 0
-                         && m_latestStatus->RecentPackageNumber() == 0;
-    catchUp.lastKnown = m_newest;
-    return catchUp;
-}
-
-void ctlEmitCardReader::beginSilentCatchUp()
-{
-    // As after a lost line: the status that comes next says how far the
-    // memory goes, and whether the memory behind the last known read is
-    // still the one it was.
-    m_catchUp = catchUpFromNow();
-    m_keepOrder = true;
-}
-
-bool ctlEmitCardReader::mustHold(const clsEmitMtrData& read) const
-{
-    if (!m_keepOrder)
-        return false;
-    // A terminal back on the line before its status came: what it owes is
-    // known once the status is in.
-    if (m_catchUp.pending || read.MtrId() != m_terminalId)
+    MtrCatchUp::Hooks hooks;
+    hooks.position = [this](quint32 package) { return position(package); };
+    hooks.queue = [this](quint32 package) { return QueueHistoryRequest(package); };
+    hooks.waiting = [this](quint32 package) {
+        return std::any_of(m_queue.begin(), m_queue.end(), [&](const Request& r) { return r.package == package; });
+    };
+    hooks.askNow = [this](quint32 package) { RequestHistoryMessage(package); };
+    hooks.askStatus = [this] { RequestStatus(); };
+    hooks.keepAskingStatus = [this] { startAskingStatus(); };
+    hooks.forgetMemory = [this] { forgetMemory(); };
+    hooks.terminal = [this] { return m_terminalId; };
+    hooks.registerRead = [this](const EmitMtrDataPtr& read) {
+        const QPointer<ctlEmitCardReader> alive(this);
+        ReadAsReadCardData(read);
+        return !alive.isNull();
+    };
+    hooks.askQuietStatus = [this] {
+        // A status owed is asked for by its own retry; a lost line has
+        // nobody to ask.
+        if (!mtrConnected() || !m_port.isOpen() || m_keeper.isLost() || isWaitingForStatus())
+            return false;
+        RequestStatus();
         return true;
-    const quint32 package = read.PackageNumber();
-    return std::any_of(m_missedReads.begin(), m_missedReads.end(),
-                       [&](quint32 owed) { return qint32(owed - package) < 0; });
+    };
+    return hooks;
 }
 
-void ctlEmitCardReader::registerRead(const EmitMtrDataPtr& message)
+void ctlEmitCardReader::forgetMemory()
 {
-    if (mustHold(*message)) {
-        m_heldReads.push_back(message);
-        if (!m_heldRelease.isActive())
-            m_heldRelease.start(HeldReadMs);
-        return;
-    }
-    // An owed read came: the reads held behind it get their full wait again.
-    if (!m_heldReads.empty())
-        m_heldRelease.start(HeldReadMs);
-    ReadAsReadCardData(message);
-}
-
-void ctlEmitCardReader::releaseHeldReads(bool everything, qint32 exceptTerminal)
-{
-    if (m_heldReads.empty()) {
-        m_heldRelease.stop();
-        return;
-    }
-    if (everything && exceptTerminal >= 0) {
-        // The reads of every terminal but the one that comes are due now;
-        // its own wait for its catch-up.
-        std::vector<EmitMtrDataPtr> staying;
-        std::vector<EmitMtrDataPtr> going;
-        for (const EmitMtrDataPtr& held : m_heldReads)
-            (held->MtrId() == exceptTerminal ? staying : going).push_back(held);
-        m_heldReads = std::move(going);
-        releaseHeldReads(true);
-        m_heldReads.insert(m_heldReads.end(), staying.begin(), staying.end());
-        return;
-    }
-    std::stable_sort(m_heldReads.begin(), m_heldReads.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
-        return position(a->PackageNumber()) < position(b->PackageNumber());
-    });
-    QPointer<ctlEmitCardReader> alive(this);
-    while (!m_heldReads.empty() && (everything || !mustHold(*m_heldReads.front()))) {
-        const EmitMtrDataPtr next = m_heldReads.front();
-        m_heldReads.erase(m_heldReads.begin());
-        ReadAsReadCardData(next);
-        if (!alive)
-            return;
-    }
-    if (m_heldReads.empty())
-        m_heldRelease.stop();
-}
-
-void ctlEmitCardReader::giveUpOrder()
-{
-    // What the stalled catch-up still owes is taken when it comes, and holds
-    // no read back until a new catch-up begins.
-    m_keepOrder = false;
-    releaseHeldReads(true);
-}
-
-void ctlEmitCardReader::rememberLeavingTerminal()
-{
-    if (m_terminalId < 0)
-        return;
-    // A terminal that leaves with no loss reckoned (swapped behind a line
-    // that stayed open) has given everything up to the newest package known.
-    LeftTerminal left;
-    if (m_catchUp.pending) {
-        left.catchUp = m_catchUp;
-    } else if (m_latestStatus || m_newest) {
-        left.catchUp = catchUpFromNow();
-    } else {
-        return;
-    }
-    // Whatever it held when it left, its memory may be cleared before it
-    // comes back.
-    left.catchUp.checking = false;
-    left.catchUp.checked = false;
-    left.catchUp.cleared = false;
-    left.owed = m_missedReads;
-    m_leftTerminals[m_terminalId] = std::move(left);
-}
-
-bool ctlEmitCardReader::resumeReturningTerminal(qint32 terminalId)
-{
-    const auto it = m_leftTerminals.find(terminalId);
-    if (it == m_leftTerminals.end())
-        return false;
-    m_catchUp = it->second.catchUp;
-    m_missedReads = it->second.owed;
-    m_leftTerminals.erase(it);
-    return true;
+    m_newest.reset();
+    m_currentSessionStart.reset();
+    for (EmitMtrDataPtr& start : m_previousSessionStarts)
+        start.reset();
+    m_anchors.clear();
 }
 
 void ctlEmitCardReader::forgetTerminal()
@@ -381,71 +243,11 @@ void ctlEmitCardReader::forgetTerminal()
     // Package numbers, session starts and time stamps of one terminal say
     // nothing of another's: a spare from an earlier event holds the same
     // numbers with other reads behind them.
-    m_catchUp = CatchUp{};
-    m_missedReads.clear();
+    forgetMemory();
     m_queue.clear();
     m_asked.clear();
-    m_newest.reset();
-    m_currentSessionStart.reset();
-    for (EmitMtrDataPtr& start : m_previousSessionStarts)
-        start.reset();
-    m_anchors.clear();
     m_session.running = false;
     m_time.running = false;
-}
-
-void ctlEmitCardReader::askMissedReads(const clsEmitMtrStatus& status)
-{
-    // A terminal whose newest package lies before the last one it gave had
-    // its memory cleared while away: every package in it now is a read it
-    // never gave, and the numbers owed name other reads. What was known of
-    // its memory is gone with it.
-    const qint64 newest = position(status.RecentPackageNumber());
-    const bool wentBack =
-        m_catchUp.cleared || (!m_catchUp.fromOldest && position(m_catchUp.lastWhole) > newest);
-    // A memory cleared and then filled past where it was shows no number
-    // gone back: the read now under the last known number tells. Nothing
-    // else is asked until it is in; a status that comes meanwhile asks for
-    // it again, in case the answer was lost.
-    if (!wentBack && !m_catchUp.fromOldest && !m_catchUp.checked && m_catchUp.lastKnown) {
-        const qint64 known = position(m_catchUp.lastKnown->PackageNumber());
-        if (known >= 0 && known <= newest) {
-            m_catchUp.checking = true;
-            RequestHistoryMessage(m_catchUp.lastKnown->PackageNumber());
-            return;
-        }
-    }
-    if (wentBack) {
-        m_missedReads.clear();
-        m_newest.reset();
-        m_currentSessionStart.reset();
-        for (EmitMtrDataPtr& start : m_previousSessionStarts)
-            start.reset();
-        m_anchors.clear();
-    }
-    // Owed reads asked for before a further loss whose answers never came,
-    // and that no longer wait in the queue, are asked for again.
-    const auto waiting = [this](quint32 package) {
-        return std::any_of(m_queue.begin(), m_queue.end(), [&](const Request& r) { return r.package == package; });
-    };
-    for (const quint32 owed : m_missedReads)
-        if (!waiting(owed))
-            QueueHistoryRequest(owed);
-
-    const auto known = [](const std::vector<quint32>& list, quint32 package) {
-        return std::find(list.begin(), list.end(), package) != list.end();
-    };
-    const qint64 from =
-        std::max<qint64>(m_catchUp.fromOldest || wentBack ? 0 : position(m_catchUp.lastWhole) + 1, 0);
-    for (qint64 at = from; at <= newest && m_missedReads.size() < MissedReadBound; ++at) {
-        const quint32 package = status.OldestPackageNumber() + quint32(at);
-        if (known(m_catchUp.taken, package) || known(m_missedReads, package))
-            continue;
-        if (QueueHistoryRequest(package))
-            m_missedReads.push_back(package);
-    }
-    m_catchUp = CatchUp{};
-    m_keepOrder = true;
 }
 
 void ctlEmitCardReader::readWaiting()
@@ -647,19 +449,11 @@ bool ctlEmitCardReader::queueAtPosition(qint64 at, quint64 search)
     return QueueHistoryRequest(m_latestStatus->OldestPackageNumber() + quint32(at), search);
 }
 
-void ctlEmitCardReader::askStatusBeforeSearching()
-{
-    // The requests wait for the status that tells which terminal is on the
-    // line: it is asked now rather than at the next period.
-    if (m_catchUp.pending)
-        RequestStatus();
-}
-
 void ctlEmitCardReader::SendNextHistoryRequest()
 {
     // After a lost line nothing is asked until the status tells whether the
     // terminal that answers is the one that was lost.
-    if (m_queue.empty() || m_catchUp.pending)
+    if (m_queue.empty() || m_catchUp.isPending())
         return;
     const Request next = m_queue.front();
     m_queue.pop_front();
@@ -708,7 +502,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
 {
     auto status = std::make_shared<clsEmitMtrStatus>();
     status->SetMessageData(message);
-    stopAskingStatus();
+    m_statusRetry.stop();
     restartQuietWatch();
     QPointer<ctlEmitCardReader> alive(this);
     // Another terminal behind the same cable is met as at a first connect:
@@ -716,29 +510,13 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     // it was on the line before, when it owes what it read since it left.
     const bool another = m_terminalId >= 0 && status->MtrId() != m_terminalId;
     if (another) {
-        // The reads held back are the leaving terminal's, and due now; a
-        // read of the terminal that comes back waits for its catch-up.
-        releaseHeldReads(true, status->MtrId());
-        if (!alive)
+        if (!m_catchUp.terminalChanged(m_terminalId, known(), status->MtrId()))
             return;
-        rememberLeavingTerminal();
         forgetTerminal();
-        resumeReturningTerminal(status->MtrId());
     }
     m_terminalId = status->MtrId();
     const bool knownBefore = m_latestStatus != nullptr && !another;
-    // The same terminal holds packages past the newest one known, and none
-    // of them came: it read them while its cable was out at its own end,
-    // where the port stays open and no loss shows.
-    if (knownBefore && !m_catchUp.pending && qint32(status->RecentPackageNumber() - m_recentPackageNumber) > 0)
-        beginSilentCatchUp();
-    // Nothing came for a quiet period before this answer: an owed read asked
-    // for then was lost on the line, and is asked for again.
-    if (std::exchange(m_quietAsked, false) && knownBefore && !m_catchUp.pending) {
-        for (const quint32 owed : m_missedReads)
-            if (std::none_of(m_queue.begin(), m_queue.end(), [&](const Request& r) { return r.package == owed; }))
-                QueueHistoryRequest(owed);
-    }
+    m_catchUp.statusArrives(knownBefore, status->RecentPackageNumber(), known());
     m_latestStatus = status;
 
     m_latestStatusTime = now();
@@ -746,13 +524,11 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     m_recentPackageNumber = status->RecentPackageNumber();
     if (!knownBefore) {
         m_firstClockDifference = m_latestClockDifference;
-        if (!m_catchUp.pending)
+        if (!m_catchUp.isPending())
             QueueHistoryRequest(status->RecentPackageNumber());
     }
-    // The first status after a lost line: the reads missed meanwhile go
-    // first, as they wait to be registered.
-    if (m_catchUp.pending)
-        askMissedReads(*status);
+    // The reads owed go first, as they wait to be registered.
+    m_catchUp.statusTaken(*status);
 
     // Sessions in which nothing was read share their start with the next
     // session: one answer serves them all, so the number is asked once.
@@ -782,8 +558,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
 
     SendNextHistoryRequest();
     // The status may have told that nothing is owed before a held read.
-    releaseHeldReads();
-    if (!alive)
+    if (!m_catchUp.releaseHeld())
         return;
     if (another) {
         emit AnotherTerminalAnswered(status->MtrId());
@@ -802,43 +577,15 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     const quint32 package = m->PackageNumber();
     // An answer to the reader's own request is history even when it keeps
     // its head sum: otherwise every connect would register again the cards
-    // the terminal read days ago. The first answer for a read the line
-    // missed is that read, whichever way the message comes.
+    // the terminal read days ago.
     const bool asked = answersOwnRequest(package);
     if (m_terminalId < 0)
         m_terminalId = m->MtrId();
     const bool ownTerminal = m->MtrId() == m_terminalId;
-    // Only the terminal that owes a read can give it.
-    const auto missed =
-        ownTerminal ? std::find(m_missedReads.begin(), m_missedReads.end(), package) : m_missedReads.end();
-    const bool missedRead = missed != m_missedReads.end();
-    if (missedRead)
-        m_missedReads.erase(missed);
-    if (asked && ownTerminal)
-        checkLastKnownRead(m);
     // Until its status comes, another terminal's messages tell nothing of
     // the memory the reader knows: no newest package, session start, anchor
     // or search step; a read it makes now is registered all the same.
-    const bool history = !missedRead && (asked || !m->IsRealTime());
-    // A real-time read past the next package expected: the terminal read
-    // the ones between while its cable was out at its own end.
-    if (!history && ownTerminal && !missedRead && m_latestStatus && !m_catchUp.pending
-        && qint32(package - m_recentPackageNumber) > 1) {
-        beginSilentCatchUp();
-        startAskingStatus();
-    }
-    // A terminal that reads after a lost line, or another one that speaks
-    // up, is asked for its state: the status decides what it owes, and a
-    // request lost with the line must not hold the catch-up for ever.
-    if (m_catchUp.pending || !ownTerminal)
-        RequestStatus();
-    if (!history && m_catchUp.pending && ownTerminal)
-        m_catchUp.taken.push_back(package);
-    // A terminal back on the line reads before its status comes: the read
-    // is registered now and not again by its catch-up.
-    if (!history && !ownTerminal)
-        if (const auto left = m_leftTerminals.find(m->MtrId()); left != m_leftTerminals.end())
-            left->second.catchUp.taken.push_back(package);
+    const bool history = !m_catchUp.dataArrives(*m, ownTerminal, asked, known(), m_latestStatus.get());
 
     if (ownTerminal && (!m_newest || qint32(package - m_newest->PackageNumber()) > 0)) {
         m_newest = m;
@@ -868,13 +615,7 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         m_anchors.append(m);
 
     if (!history) {
-        // A terminal that was on the line before and comes back owes reads
-        // from before this one.
-        if (ownTerminal || m_leftTerminals.count(m->MtrId()) != 0)
-            registerRead(m);
-        else
-            ReadAsReadCardData(m);
-        if (!alive)
+        if (!m_catchUp.registerRead(m))
             return;
     } else if (ownTerminal) {
         // Only answers to a search's own requests move it on: a message
@@ -898,23 +639,9 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         }
     }
     // The read or the answer may be the last one owed before a held read.
-    releaseHeldReads();
-    if (!alive)
+    if (!m_catchUp.releaseHeld())
         return;
     SendNextHistoryRequest();
-}
-
-void ctlEmitCardReader::checkLastKnownRead(const EmitMtrDataPtr& message)
-{
-    if (!m_catchUp.pending || !m_catchUp.checking || !m_latestStatus
-        || message->PackageNumber() != m_catchUp.lastKnown->PackageNumber())
-        return;
-    // The answer itself is history here: after a cleared memory its package
-    // is asked again among the rest, in order.
-    m_catchUp.checking = false;
-    m_catchUp.checked = true;
-    m_catchUp.cleared = !sameRead(*message, *m_catchUp.lastKnown);
-    askMissedReads(*m_latestStatus);
 }
 
 // --- searches ---------------------------------------------------------------
@@ -974,7 +701,7 @@ bool ctlEmitCardReader::SearchSession(int sessionNumber)
     const qint64 to = std::min(position(m_session.last), newestPosition());
     for (qint64 at = from; at <= to; ++at)
         QueueHistoryRequest(status.OldestPackageNumber() + quint32(at), m_session.id);
-    askStatusBeforeSearching();
+    m_catchUp.searchStarts();
     SendNextHistoryRequest();
     return true;
 }
@@ -999,7 +726,7 @@ bool ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
         m_time.upper = anchor;
     }
     if (m_time.upper && QueueHistoryRequest(m_time.upper->PackageNumber(), m_time.id)) {
-        askStatusBeforeSearching();
+        m_catchUp.searchStarts();
         SendNextHistoryRequest();
         return true;
     }

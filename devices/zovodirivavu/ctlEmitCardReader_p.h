@@ -3,6 +3,7 @@
 // Library-internal: the working core of the Emit reading service.
 
 #include "EmitReadingTypes.h"
+#include "MtrCatchUp_p.h"
 #include "clsEmitMtrBinary_p.h"
 #include "clsEmitReadingBinary_p.h"
 
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <deque>
-#include <map>
 #include <vector>
 
 // Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial
@@ -34,43 +34,22 @@
 // on a timer until the device is back, and the reader stays connected as
 // the operator sees it. Whatever the reader knows of a terminal's memory is
 // that terminal's own: a status from another terminal (a spare swapped in
-// behind the cable) starts afresh as at a first connect, and the reads owed
-// after a lost line are asked of the terminal that was lost alone. What each
-// terminal (by its id) had given when it left the line is kept: one that
-// comes back is caught up from where it stopped, and one whose numbers went
-// back meanwhile (its memory cleared) from its oldest package. A memory
-// cleared while away and then filled past where it was is told by the read
-// it holds under the last number the reader knew: the terminal is asked for
-// it before anything else, and a read that differs (another card, or other
-// punches: an answer from memory may leave the texts and the card's
-// production date blank) means every package in memory is new. A status
-// asked for when the line opens, at the first connect as after a lost line,
-// is asked again until one comes, as a terminal may be attached to an
-// adapter only after the adapter's port was open. A cable out between the
-// terminal and its adapter leaves the port open: the reader sees no loss,
-// and the reads made meanwhile are told by their numbers alone. A real-time
-// read past the next package the reader expects, or a status whose newest
-// package is past the last one it knew, means reads were made off the line:
-// they are caught up as after a lost line. So that the last of them do not
-// wait for a next runner, a quiet line asks the terminal for its status once
-// every QuietStatusMs; its answer also asks again for an owed read whose
-// answer was lost on the line. Reads are registered in package order: a
-// read that comes while reads before it are owed waits for them, though
-// never longer than HeldReadMs after the catch-up last moved on.
+// behind the cable) starts afresh as at a first connect. A status asked for
+// when the line opens, at the first connect as after a lost line, is asked
+// again until one comes, as a terminal may be attached to an adapter only
+// after the adapter's port was open. A cable out between the terminal and
+// its adapter leaves the port open: the reader sees no loss, and the reads
+// made meanwhile are told by their numbers alone. Which reads a terminal
+// owes after any of these, what is asked for them and which reads wait
+// meanwhile is MtrCatchUp's to decide.
 class ctlEmitCardReader : public QObject {
     Q_OBJECT
 public:
     static constexpr int PreviousSessionCount = 7;
     // A status owed since the line opened is asked again this often.
     static constexpr int StatusRetryMs = 2000;
-    // A line from which no message came for this long is asked for the
-    // terminal's status, so reads made off the line are caught up soon after
-    // the cable is back.
-    static constexpr int QuietStatusMs = 5000;
-    // A read held behind owed reads is registered anyway once the catch-up
-    // has not moved on for this long: an answer lost on the line must not
-    // keep a runner's read back.
-    static constexpr int HeldReadMs = 3000;
+    static constexpr int QuietStatusMs = MtrCatchUp::QuietStatusMs;
+    static constexpr int HeldReadMs = MtrCatchUp::HeldReadMs;
 
     explicit ctlEmitCardReader(QObject* parent = nullptr);
     // Closes an open port without raising Disconnected: whoever listened
@@ -131,7 +110,7 @@ public:
     // the status retry, the quiet line's status and the held reads.
     void setLineClock(LineClock* clock);
     // Real-time reads waiting for reads owed from before them.
-    int heldReadCount() const { return int(m_heldReads.size()); }
+    int heldReadCount() const { return m_catchUp.heldReadCount(); }
 
 signals:
     void Connecting();
@@ -187,8 +166,6 @@ private:
     // Takes an answer to a "/GB" this reader sent, if the message is one.
     bool answersOwnRequest(quint32 packageNumber);
     void SendNextHistoryRequest();
-    // A search's requests wait behind a status owed since a lost line.
-    void askStatusBeforeSearching();
     // True when this message answers a request of that search; the request
     // is then answered and a repeat of the message is not taken again.
     bool answersSearch(quint64 search, quint32 packageNumber);
@@ -198,38 +175,18 @@ private:
     bool openPort();
     void onLineLost();
     void onLineRegained();
-    // After a lost line: asks for every package newer than the last one
-    // taken whole (a read cut off by the loss, reads made while the line
-    // was down), each once; their answers are the reads they missed.
-    void askMissedReads(const clsEmitMtrStatus& status);
-    // Drops all that was known of the terminal before: its memory, session
-    // starts, owed reads, waiting requests and searches.
+    // Drops all that was known of the terminal's memory: its newest
+    // message, session starts and anchors.
+    void forgetMemory();
+    // Drops that and the waiting requests and searches too.
     void forgetTerminal();
-    // Keeps what the terminal on the line had given, for when it comes back.
-    void rememberLeavingTerminal();
-    // A terminal that was on the line before: its catch-up from where it
-    // stopped waits for the status at hand.
-    bool resumeReturningTerminal(qint32 terminalId);
     void startAskingStatus();
-    void stopAskingStatus();
-    // The terminal on the line gave a read or a status past the newest
-    // package known of it: the reads between were made off the line.
-    void beginSilentCatchUp();
     // The quiet line's status is due QuietStatusMs after the last message.
     void restartQuietWatch();
-    void onQuietLine();
-    // A read of the terminal on the line is registered now, or held while a
-    // read before it is owed or the catch-up waits for the status.
-    void registerRead(const EmitMtrDataPtr& message);
-    bool mustHold(const clsEmitMtrData& read) const;
-    // Registers the held reads that nothing owed comes before, in package
-    // order; all of them when everything is, but those of exceptTerminal.
-    void releaseHeldReads(bool everything = false, qint32 exceptTerminal = -1);
-    // The catch-up did not move on for HeldReadMs: the held reads go now.
-    void giveUpOrder();
-    // The catch-up waits for the answer that tells whether the terminal
-    // still holds the last read known of it; this answer may be it.
-    void checkLastKnownRead(const EmitMtrDataPtr& message);
+    // What the catch-up has the reader do: ask, forget, register.
+    MtrCatchUp::Hooks catchUpHooks();
+    // What is known now of the terminal on the line, as a catch-up counts it.
+    MtrCatchUp::Known known() const;
     void readWaiting();
     // Reads what waits on the line now, its notice handled or not; false
     // when nothing was waiting.
@@ -281,58 +238,9 @@ private:
     std::deque<Output> m_output;
     bool m_pausing = false;
 
-    // Reads the line may have missed while it was lost (or while the cable
-    // was out at the terminal's end): pending from the loss, or from the
-    // message that told of it, until the terminal's next status says how
-    // far its memory goes.
-    // Requests wait while it is pending: until the status tells which
-    // terminal is on the line, none is sent.
-    struct CatchUp {
-        bool pending = false;
-        // Nothing was known of the terminal's memory but that it was empty:
-        // every package in it is newer.
-        bool fromOldest = false;
-        quint32 lastWhole = 0;
-        // Real-time reads taken since the loss, before that status.
-        std::vector<quint32> taken;
-        // The newest message the terminal had given before it went: its
-        // package read back tells a memory cleared meanwhile from the same
-        // one, however far the new numbers run.
-        EmitMtrDataPtr lastKnown;
-        // That package was asked for and its answer waits.
-        bool checking = false;
-        // The answer came: it matched, and the memory is the one it was; or
-        // it did not, and the memory was cleared.
-        bool checked = false;
-        bool cleared = false;
-    } m_catchUp;
-    // A catch-up reckoned from what is known of the terminal now: the reads
-    // owed are those past the newest package known.
-    CatchUp catchUpFromNow() const;
-    // Packages asked for as missed reads whose answer has not come: each is
-    // taken as a read once.
-    std::vector<quint32> m_missedReads;
-    // Terminals that left the line for another, by id: how far each had
-    // given its reads, as a catch-up that waits for its next status.
-    struct LeftTerminal {
-        CatchUp catchUp;
-        std::vector<quint32> owed;
-    };
-    std::map<qint32, LeftTerminal> m_leftTerminals;
+    MtrCatchUp m_catchUp{catchUpHooks()};
     // Runs while a status is owed: due a period after it was last asked for.
     LineClock::Timer m_statusRetry{[this] { askStatusAgainNow(); }};
-    // Runs while connected to a terminal: due after QuietStatusMs without a
-    // message.
-    LineClock::Timer m_quietWatch{[this] { onQuietLine(); }};
-    // The status asked for by a quiet line has not come yet.
-    bool m_quietAsked = false;
-    // Real-time reads of the terminal on the line that wait for owed reads
-    // from before them, and the wait that lets them go.
-    std::vector<EmitMtrDataPtr> m_heldReads;
-    LineClock::Timer m_heldRelease{[this] { giveUpOrder(); }};
-    // Reads wait for owed ones before them; not after a catch-up stalled,
-    // until the next one begins.
-    bool m_keepOrder = true;
     quint64 m_lastSearchId = 0;
 
     struct SessionSearch {

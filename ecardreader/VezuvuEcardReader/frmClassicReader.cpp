@@ -98,6 +98,9 @@ frmClassicReader::frmClassicReader(basCommonClient& client, QWidget* parent)
 
 frmClassicReader::~frmClassicReader()
 {
+    // Reads the Emit reader still holds are registered while the window is
+    // whole, not by a control that goes after it.
+    letGoOfEmitReader();
     // Child windows go first: they hold the station's objects.
     for (QWidget* window : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (window->isWindow())
@@ -273,8 +276,18 @@ void frmClassicReader::Form_Load()
 void frmClassicReader::closeEvent(QCloseEvent* event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit unloaded();
+    if (!event->isAccepted())
+        return;
+    // A runner's read the reader holds back is registered before the
+    // station goes, while the line to the server still serves it.
+    letGoOfEmitReader();
+    emit unloaded();
+}
+
+void frmClassicReader::letGoOfEmitReader()
+{
+    if (m_ecdReader && m_ecdReader->ConnectionStatus() != medsDisconnect)
+        m_ecdReader->Disconnect();
 }
 
 bool frmClassicReader::eventFilter(QObject* watched, QEvent* event)

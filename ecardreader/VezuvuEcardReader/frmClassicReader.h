@@ -98,6 +98,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Disconnects the Emit reader, whose held reads then come in as reads.
+    void letGoOfEmitReader();
     // CardReadView.
     CardReadChoices choices() const override;
     void showLatestTag(const QString& text) override;

@@ -128,12 +128,17 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
 
 ctlEcard250Reader::~ctlEcard250Reader()
 {
-    if (m_service) {
-        // The host hears nothing more while the control goes.
+    if (!m_service)
+        return;
+    // A read held back for reads owed before it goes out as the line is let
+    // go: it still reaches the host, as a closing station must not lose a
+    // runner. Nothing else of the control's going does.
+    clsEmitReadingService* service = m_service;
+    disconnect(service, &clsEmitReadingService::Disconnected, this, nullptr);
+    if (service->ConnectionStatus() != medsDisconnect)
+        service->Disconnect();
+    if (m_service)
         m_service->disconnect(this);
-        if (m_service->ConnectionStatus() != medsDisconnect)
-            m_service->Disconnect();
-    }
 }
 
 void ctlEcard250Reader::resizeEvent(QResizeEvent* event)

@@ -33,7 +33,8 @@ public:
     static constexpr int DefaultHardwareType = mehtReadingUnit;
 
     explicit ctlEcard250Reader(QWidget* parent = nullptr);
-    // Disconnects a connected or connecting service before letting it go.
+    // Disconnects a connected or connecting service before letting it go;
+    // the reads it still held reach the host as GotCardData.
     ~ctlEcard250Reader() override;
 
     void Connect();

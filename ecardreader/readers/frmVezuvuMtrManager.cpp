@@ -177,6 +177,14 @@ QWidget* frmVezuvuMtrManager::buildStatusArea()
     line(480, lblBattery, QStringLiteral("lblBattery"));
     line(481, lblStatusTime, QStringLiteral("lblStatusTime"));
     line(482, lblMtrTime, QStringLiteral("lblMtrTime"));
+    // The two clocks change at every status, a quiet line's every few
+    // seconds: at a size of their own that holds any time, a new time draws
+    // its label alone and lays nothing out again.
+    QStringList times{NoValue};
+    for (int digit = 0; digit <= 9; ++digit)
+        times << QStringLiteral("%1%1:%1%1:%1%1").arg(digit);
+    for (QLabel* clock : {lblStatusTime, lblMtrTime})
+        clock->setFixedSize(CaptionFit::LabelWidth(*clock, times), clock->sizeHint().height());
     auto* buttons = new QHBoxLayout;
     cmdSyncClock = button(485, QStringLiteral("cmdSyncClock"), area);
     cmdClear = button(490, QStringLiteral("cmdClear"), area);
@@ -317,34 +325,34 @@ bool frmVezuvuMtrManager::eventFilter(QObject* watched, QEvent* event)
 
 void frmVezuvuMtrManager::ShowStatus()
 {
-    for (QLabel* label : {lblCurrentNumber, lblCurrentTime, lblRecentPackage, lblBattery, lblStatusTime, lblMtrTime})
-        label->setText(NoValue);
-    for (int i = 0; i < 7; ++i) {
-        lblPreviousNumber[i]->setText(NoValue);
-        lblPreviousTime[i]->setText(NoValue);
-    }
+    // Every field gets its text once and only when it changed: the terminal
+    // answers a quiet line's status every few seconds, and an answer that
+    // changes nothing must draw nothing and lay nothing out again.
+    const auto show = [](QLabel* label, const QString& text) {
+        if (label->text() != text)
+            label->setText(text);
+    };
     const EmitMtrStatusPtr status = m_service ? m_service->LatestStatusMessage() : nullptr;
+    const auto showStart = [&](const EmitMtrDataPtr& start, quint32 number, QLabel* numberLabel, QLabel* timeLabel) {
+        // A session start shows only when the stored message is the one the
+        // status names: an older one belongs to a session since erased.
+        const bool named = status && start && start->PackageNumber() == number;
+        show(numberLabel, named ? QString::number(start->PackageNumber()) : NoValue);
+        show(timeLabel, named ? CbasGeneral::FormatTime(start->TimeStampTime(), DateTimePattern) : NoValue);
+    };
+    showStart(m_service ? m_service->CurrentSessionStartData() : nullptr,
+              status ? status->CurrentSessionStartNumber() : 0, lblCurrentNumber, lblCurrentTime);
+    for (int i = 1; i <= 7; ++i)
+        showStart(m_service ? m_service->PreviousSessionStartData(i) : nullptr,
+                  status ? status->PreviousSessionStartNumber(i) : 0, lblPreviousNumber[i - 1],
+                  lblPreviousTime[i - 1]);
+    show(lblRecentPackage, status ? QString::number(m_service->RecentPackageNumber()) : NoValue);
+    show(lblStatusTime,
+         status ? CbasGeneral::FormatTime(m_service->LatestStatusTime(), QStringLiteral("hh:nn:ss")) : NoValue);
+    show(lblMtrTime, status ? CbasGeneral::FormatTime(status->CurrentTime(), QStringLiteral("hh:nn:ss")) : NoValue);
+    show(lblBattery, status ? text(status->BatteryStatus() != 0 ? 484 : 483) : NoValue);
     picMain->setVisible(bool(status));
     lblNoStatus->setVisible(!status);
-    if (!status)
-        return;
-    lblRecentPackage->setText(QString::number(m_service->RecentPackageNumber()));
-    lblStatusTime->setText(CbasGeneral::FormatTime(m_service->LatestStatusTime(), QStringLiteral("hh:nn:ss")));
-    lblMtrTime->setText(CbasGeneral::FormatTime(status->CurrentTime(), QStringLiteral("hh:nn:ss")));
-    lblBattery->setText(text(status->BatteryStatus() != 0 ? 484 : 483));
-    // A session start shows only when the stored message is the one the
-    // status names: an older one belongs to a session since erased.
-    const auto showStart = [](const EmitMtrDataPtr& start, quint32 number, QLabel* numberLabel, QLabel* timeLabel) {
-        if (!start || start->PackageNumber() != number)
-            return;
-        numberLabel->setText(QString::number(start->PackageNumber()));
-        timeLabel->setText(CbasGeneral::FormatTime(start->TimeStampTime(), DateTimePattern));
-    };
-    showStart(m_service->CurrentSessionStartData(), status->CurrentSessionStartNumber(), lblCurrentNumber,
-              lblCurrentTime);
-    for (int i = 1; i <= 7; ++i)
-        showStart(m_service->PreviousSessionStartData(i), status->PreviousSessionStartNumber(i),
-                  lblPreviousNumber[i - 1], lblPreviousTime[i - 1]);
 }
 
 void frmVezuvuMtrManager::searchSession()

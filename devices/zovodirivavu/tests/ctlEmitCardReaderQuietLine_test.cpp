@@ -1,13 +1,8 @@
-#include "EmitEventLog.h"
+#include "MtrFinish.h"
 #include "ctlEmitCardReader_p.h"
 
 #include <platform/clock/ProgramClock.h>
-#include <system/config/clsVezuvuConfigSystem.h>
-#include <system/network/LineClock.h>
 #include <tests/support/ConfigDirScope.h>
-#include <tests/support/EventLoopWait.h>
-#include <tests/support/MtrSimulator.h>
-#include <tests/support/PseudoTerminal.h>
 
 #include <gtest/gtest.h>
 
@@ -57,36 +52,6 @@ struct DayStep {
 
 const QDateTime QuietPcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
 
-// A reader of one rule on its own pseudo-terminal, with its own terminal
-// holding the morning's reads, on a line clock the day moves.
-template <class Reader>
-struct Finish {
-    explicit Finish(int com)
-    {
-        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), pty.slavePath()).ok());
-        terminal.storeRange(1, 5, {26, 5, 3, 8, 10, 0, 0});
-        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
-        clock.setManual(true);
-        reader.setLineClock(&clock);
-        reader.setComPort(com);
-        reader.setHardwareType(mehtMtr);
-    }
-
-    QList<int> registered() const
-    {
-        QList<int> cards;
-        for (const EmitCardDataPtr& card : events.cards)
-            cards << card->CardNumber();
-        return cards;
-    }
-
-    PseudoTerminal pty;
-    MtrSimulator terminal{pty};
-    LineClock clock;
-    Reader reader;
-    EmitEventLog events{&reader};
-};
-
 // Whether every card of part comes in whole, in the same order.
 [[maybe_unused]] bool inOrderWithin(const QList<int>& part, const QList<int>& whole)
 {
@@ -123,31 +88,14 @@ TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsL
         const std::vector<DayStep> day = eventDay(random, offLine);
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
 
-        Finish<ctlEmitCardReaderBase> before(3);
-        Finish<ctlEmitCardReader> now(4);
-        QList<int> punched;
+        MtrFinishPair<ctlEmitCardReaderBase, ctlEmitCardReader> finishes(750001 + 100 * round);
+        auto& before = finishes.before;
+        auto& now = finishes.now;
+        const QList<int>& punched = finishes.punched;
         int spells = 0;
-        int nextCard = 750001 + 100 * round;
-        const auto both = [&](const auto& act) {
-            act(before);
-            act(now);
-        };
-        // Every request answered: a status asked now comes back last.
-        const auto settled = [&](auto& finish) {
-            const qsizetype statuses = finish.events.statuses.size();
-            finish.reader.RequestStatus();
-            EXPECT_TRUE(waitUntil([&] { return finish.events.statuses.size() > statuses; }));
-            settle();
-        };
-        const auto punch = [&](int count) {
-            for (int i = 0; i < count; ++i) {
-                MtrMessages::DataMessage read;
-                read.card = nextCard;
-                read.slot(1, 0, 0).slot(2, 31, 100 + nextCard % 500);
-                punched << nextCard++;
-                both([&](auto& finish) { finish.terminal.punch(read); });
-            }
-        };
+        const auto both = [&](const auto& act) { finishes.both(act); };
+        const auto settled = [](auto& finish) { finish.settled(); };
+        const auto punch = [&](int count) { finishes.punch(count); };
         // The line clock moves only once a catch-up under way has taken
         // the reads it held back, as it would in the time a clock takes.
         const auto pass = [&](int seconds) {
@@ -184,7 +132,7 @@ TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsL
                 both([&](auto& finish) { finish.terminal.plugInto(nullptr); });
                 punch(step.count);
                 pass(step.seconds);
-                both([&](auto& finish) { finish.terminal.plugInto(&finish.pty); });
+                both([&](auto& finish) { finish.terminal.plugInto(&finish.cable.device()); });
                 break;
             }
         }

@@ -1,4 +1,5 @@
 #include "EmitEventLog.h"
+#include "MtrFinish.h"
 #include "ctlEmitCardReader_p.h"
 
 #include <data/ecard/EcardText.h>
@@ -1856,4 +1857,88 @@ TEST_F(ReaderTest, AFirstConnectBeforeTheTerminalIsAttachedAsksForTheStatusUntil
     EXPECT_TRUE(reader.SearchSession(0));
     ASSERT_TRUE(waitUntil([&] { return log.sessionResults.size() == 1; }));
     EXPECT_EQ(packagesOf(log.sessionResults.first()), range(1, 12));
+}
+
+// A runner reads at terminal A as it comes back, before its status: the read
+// is held until the catch-up tells what A owes. The answer that would tell
+// is lost and A's cable comes out again, so the catch-up never moves on: the
+// read is registered once the hold's wait is over, whatever came between,
+// and when A is back every read it made is registered once.
+TEST_F(ReaderTest, AReadHeldAsItsTerminalComesBackLeavesWithinTheWait)
+{
+    struct Row {
+        const char* name;
+        // A spare behind the open line while A's cable is out, asked for its
+        // status and then taken out again.
+        bool spareBetween;
+        // Runners read at A while its cable is out.
+        int offLine;
+    };
+    const Row rows[] = {
+        {"alone, a read off the line", false, 1},
+        {"a spare asked between", true, 0},
+        {"a spare asked between, a read off the line", true, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MtrFinish<ctlEmitCardReader> finish(ComNumber);
+        MtrSimulator& terminal = finish.terminal;
+        ctlEmitCardReader& fresh = finish.reader;
+        EmitEventLog& events = finish.events;
+        QList<int> punched;
+        int nextCard = 770001;
+        const auto punch = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                punched << nextCard;
+                terminal.punch(punchOf(nextCard++));
+            }
+        };
+        fresh.Connect();
+        ASSERT_TRUE(waitUntil([&] { return fresh.LatestStatusMessage() != nullptr; }));
+        quiet(fresh, events);
+        punch(1);
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 1; }));
+        settle();
+
+        terminal.plugInto(nullptr);
+        if (row.spareBetween) {
+            finish.spare.plugInto(&finish.cable.device());
+            finish.clock.advance(ctlEmitCardReader::QuietStatusMs);
+            ASSERT_TRUE(waitUntil([&] { return !events.only("AnotherTerminalAnswered").isEmpty(); }));
+            quiet(fresh, events);
+            finish.spare.plugInto(nullptr);
+        }
+        punch(row.offLine);
+        terminal.plugInto(&finish.cable.device());
+        terminal.setAutoAnswer(false);
+        const int held = nextCard;
+        punch(1);
+        // The status comes; the read A gave last is asked for, and its
+        // answer is lost with the cable.
+        ASSERT_TRUE(waitUntil([&] { return terminal.waitingRequests() == 1; }));
+        settle();
+        terminal.dropWaiting();
+        terminal.plugInto(nullptr);
+        terminal.setAutoAnswer(true);
+        EXPECT_FALSE(registeredCards(events).contains(held)) << "held until the catch-up tells what A owes";
+
+        int elapsed = 0;
+        for (const int second : {2, 4, 10, 60, 120}) {
+            finish.clock.advance(1000 * second - elapsed);
+            elapsed = 1000 * second;
+            settle();
+            if (1000 * second > ctlEmitCardReader::HeldReadMs) {
+                EXPECT_TRUE(registeredCards(events).contains(held)) << "still held at " << second << " s";
+                EXPECT_EQ(fresh.heldReadCount(), 0) << second << " s";
+            }
+        }
+
+        terminal.plugInto(&finish.cable.device());
+        finish.clock.advance(ctlEmitCardReader::QuietStatusMs);
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() >= punched.size(); }));
+        quiet(fresh, events);
+        QList<int> registered = registeredCards(events);
+        std::sort(registered.begin(), registered.end());
+        EXPECT_EQ(registered, punched);
+    }
 }

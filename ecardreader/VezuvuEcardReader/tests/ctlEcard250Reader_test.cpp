@@ -335,3 +335,82 @@ TEST_F(ctlEcard250ReaderTest, APortThatCannotOpenShowsTheFailureAndFreesTheChoic
 }
 
 } // namespace
+
+// A runner read as the terminal comes back from reads made off the line is
+// held until the catch-up tells what the terminal owes. The station closes
+// before that: the control goes, and the held read still reaches the station,
+// after the reads the terminal gave before it.
+TEST_F(ctlEcard250ReaderTest, AReadHeldWhenTheStationClosesReachesTheStation)
+{
+    SerialCable cable;
+    ASSERT_NO_FATAL_FAILURE(readTerminalBehind(cable));
+    LineClock clock;
+    clock.setManual(true);
+    m_reader->ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&clock);
+    QObject station;
+    QList<int> got;
+    QObject::connect(m_reader.get(), &ctlEcard250Reader::GotCardData, &station,
+                     [&got](const EmitCardDataPtr& card) { got << card->CardNumber(); });
+    QSignalSpy statuses(m_reader.get(), &ctlEcard250Reader::GotMtrStatusMessage);
+    MtrSimulator terminal(cable.device());
+    terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
+    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    QList<int> punched;
+    m_reader->button()->click();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return statuses.count() == 1; }));
+    settle();
+    punchRunner(terminal, punched, 780001);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return got.size() == 1; }));
+
+    terminal.plugInto(nullptr);
+    punchRunner(terminal, punched, 780002);
+    terminal.plugInto(&cable.device());
+    terminal.setAutoAnswer(false);
+    punchRunner(terminal, punched, 780003);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return terminal.waitingRequests() == 1; }));
+    settle();
+    ASSERT_EQ(got, QList<int>{780001}) << "the last read held";
+
+    m_reader.reset();
+    EXPECT_EQ(got, (QList<int>{780001, 780003}));
+}
+
+// The operator presses 切断 and, a while later, 接続 again, while runners
+// keep finishing at the terminal: the runners read while the station was
+// disconnected are finishers all the same, and reach the station once each,
+// in the order they were read, between the runners before and after.
+TEST_F(ctlEcard250ReaderTest, RunnersReadWhileTheStationWasDisconnectedReachItOnceItConnectsAgain)
+{
+    SerialCable cable;
+    ASSERT_NO_FATAL_FAILURE(readTerminalBehind(cable));
+    m_reader->setConnectString("接続");
+    m_reader->setDisconnectString("切断");
+    QSignalSpy got(m_reader.get(), &ctlEcard250Reader::GotCardData);
+    QSignalSpy statuses(m_reader.get(), &ctlEcard250Reader::GotMtrStatusMessage);
+    MtrSimulator terminal(cable.device());
+    terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
+    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    QList<int> punched;
+    ASSERT_EQ(m_reader->button()->text(), "接続");
+    m_reader->button()->click();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return statuses.count() == 1; }));
+    settle();
+    punchRunner(terminal, punched, 750001);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == 1; }));
+
+    ASSERT_EQ(m_reader->button()->text(), "切断");
+    m_reader->button()->click();
+    ASSERT_EQ(m_reader->ConnectionStatus(), medsDisconnect);
+    // Nobody listens on the line meanwhile.
+    terminal.plugInto(nullptr);
+    for (int card = 750002; card <= 750004; ++card)
+        punchRunner(terminal, punched, card);
+    terminal.plugInto(&cable.device());
+    m_reader->button()->click();
+    ASSERT_EQ(m_reader->ConnectionStatus(), medsConnect);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == 4; }));
+    punchRunner(terminal, punched, 750005);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return got.count() == 5; }));
+    settle();
+    EXPECT_EQ(cardsGot(got), punched);
+}

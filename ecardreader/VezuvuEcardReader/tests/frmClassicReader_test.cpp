@@ -11,7 +11,12 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
+#include <devices/zovodirivavu/clsEmitReadingService.h>
+#include <devices/zovodirivavu/clsZovodIrivavu.h>
+#include <system/network/LineClock.h>
+#include <tests/support/EventLoopWait.h>
 #include <tests/support/MenuHover.h>
+#include <tests/support/MtrSimulator.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/FakeMainLine.h>
 #include <tests/support/PseudoTerminal.h>
@@ -156,6 +161,48 @@ TEST_F(frmClassicReaderTest, ConnectingTheReaderStoresItsPortAndHardwareAndShows
     EXPECT_EQ(config("EMIT", "DISQ_EXPRESSION"), "1");
     window()->disqBox()->click();
     EXPECT_EQ(config("EMIT", "DISQ_EXPRESSION"), "0");
+}
+
+// The runner of card 500 reads at an MTR terminal just back from a cable out
+// at its own end: the read waits for the read the terminal made off the
+// line, whose answer never comes. The operator closes the station meanwhile:
+// the read is registered before the station goes.
+TEST_F(frmClassicReaderTest, AReadTheMtrReaderHoldsIsRegisteredWhenTheStationCloses)
+{
+    PseudoTerminal device;
+    setConfig("SERIAL", "COM6", device.slavePath());
+    MtrSimulator terminal(device);
+    terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
+    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    ASSERT_TRUE(start());
+    join();
+    ctlEcard250Reader& reader = *window()->ecdReader();
+    LineClock clock;
+    clock.setManual(true);
+    reader.ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&clock);
+    reader.setComPort(6);
+    reader.setHardwareType(mehtMtr);
+    reader.button()->click();
+    ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
+    settle();
+    const auto runner = [&terminal](int card) {
+        MtrMessages::DataMessage read;
+        read.card = card;
+        read.stamp = {26, 5, 3, 12, 0, 0, 0};
+        read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+        terminal.punch(read);
+    };
+    terminal.plugInto(nullptr);
+    runner(790002);
+    terminal.plugInto(&device);
+    terminal.setAutoAnswer(false);
+    runner(500);
+    ASSERT_TRUE(waitUntil([&] { return terminal.waitingRequests() == 1; }));
+    settle();
+    ASSERT_EQ(window()->history()->count(), 0) << "the read is held";
+
+    window()->close();
+    EXPECT_EQ(window()->history()->count(), 1);
 }
 
 TEST_F(frmClassicReaderTest, ACardOfNoRunnerOpensTheRegistrationPanelWithTheFocusOnItsBox)

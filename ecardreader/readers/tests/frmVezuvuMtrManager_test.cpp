@@ -246,6 +246,71 @@ TEST_F(MtrManagerWindowTest, SessionStartsShowOnlyWhereTheStoredMessageMatches)
     EXPECT_TRUE(child<QComboBox>("cboSession")->isEnabled());
 }
 
+// Notes which labels of a window are drawn and which widgets are laid out
+// again.
+class Redraws : public QObject {
+public:
+    explicit Redraws(QWidget* window)
+    {
+        window->installEventFilter(this);
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            widget->installEventFilter(this);
+    }
+    QStringList labelsDrawn;
+    int layouts = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<QLabel*>(watched))
+            labelsDrawn << watched->objectName();
+        if (event->type() == QEvent::LayoutRequest)
+            ++layouts;
+        return false;
+    }
+};
+
+// The terminal answers the status a quiet line asks for every few seconds
+// while the window is open. An answer that changes nothing on the window
+// draws no label again and lays nothing out again; one whose terminal clock
+// moved draws that clock's label alone, and lays nothing out either.
+TEST_F(MtrManagerWindowTest, AStatusAnswerDrawsOnlyWhatItChanged)
+{
+    struct Row {
+        const char* name;
+        int clockSeconds;
+        QStringList drawn;
+    };
+    const Row rows[] = {
+        {"nothing changed", 0, {}},
+        {"the terminal's clock moved", 1, {"lblMtrTime"}},
+    };
+    mtr.setClock({4, 6, 18, 14, 5, 0, 0});
+    mtr.storeRange(100, 160, {4, 6, 18, 9, 0, 0, 0});
+    mtr.setSessionStarts({100, 120, 150});
+    connectTerminal();
+    openWindow();
+    ASSERT_TRUE(child<QWidget>("picMain")->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return child<QLabel>("lblPreviousNumber2")->text() == "100"; }));
+    settle();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mtr.setClock({4, 6, 18, 14, 5, row.clockSeconds, 0});
+        Redraws redraws(window);
+        int statuses = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            service, &clsEmitReadingService::GotMtrStatusMessage, window, [&statuses] { ++statuses; });
+        service->RequestStatus();
+        ASSERT_TRUE(waitUntil([&] { return statuses == 1; }));
+        settle();
+        QObject::disconnect(counting);
+        EXPECT_EQ(redraws.labelsDrawn, row.drawn);
+        EXPECT_EQ(redraws.layouts, 0);
+    }
+    EXPECT_EQ(label("lblMtrTime"), "14:05:01");
+    EXPECT_EQ(label("lblCurrentNumber"), "150");
+}
+
 TEST_F(MtrManagerWindowTest, TimeBoxesAreCheckedBeforeAnythingIsSent)
 {
     // Packages of the evening of 18 June, the last one at midnight.

@@ -1,0 +1,164 @@
+#pragma once
+
+// Library-internal: what an MTR terminal owes the reader, and the reads that
+// wait for it.
+
+#include "EmitReadingTypes.h"
+
+#include <system/network/LineClock.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+// Decides, for the MTR terminals on one reader's line, which reads a
+// terminal owes, what is asked of it for them and which of its real-time
+// reads wait. A terminal owes reads once it may have read cards the reader
+// did not hear: its line was lost, it gave a real-time read past the next
+// package expected, or a status whose newest package is past the newest one
+// known. What it owes is reckoned at its next status, which is asked for
+// until it comes (at once, at every message meanwhile and when a search
+// starts), and until then the reader asks the terminal for nothing else.
+// The reckoning counts from the newest package known when the terminal
+// went, or from its oldest package when all that was known was an empty
+// memory, up to the status's newest; a read taken on the line meanwhile is
+// not owed again. Before anything is owed, the package of the last read
+// known is asked for alone: a read under it that differs means the memory
+// was cleared, as does a status whose newest package lies before the last
+// one known, and then every package in memory is owed and what was known of
+// the memory is gone. Each owed read is asked for once, and its first
+// answer is taken as the read, whichever way the message comes; a status
+// that answers a quiet line asks again for the owed reads that no longer
+// wait to be asked. A terminal that leaves the line for another keeps, by its id, what
+// it owes, and gives it when it comes back; the reads held for the one that
+// leaves go at once, and another terminal that speaks is asked for its
+// status. A real-time read waits while its terminal's status is pending or
+// a read before it is owed, and goes in package order once they are in; a
+// read of a terminal the reader never met goes at once. No read waits
+// longer than HeldReadMs after the catch-up last moved on, across a change
+// of terminal too: then every held read goes, and an owed read holds none
+// back until the next catch-up begins. At disconnect every held read goes.
+// A line quiet for QuietStatusMs asks for the terminal's status, so the
+// last reads made off the line do not wait for a next runner.
+class MtrCatchUp {
+public:
+    static constexpr int QuietStatusMs = 5000;
+    static constexpr int HeldReadMs = 3000;
+
+    // What the reader knows of the terminal on the line.
+    struct Known {
+        // Nothing is known of it at all.
+        bool nothing = true;
+        quint32 recent = 0;
+        EmitMtrDataPtr newest;
+        // A status told an empty memory and no message came since.
+        bool emptyMemory = false;
+    };
+    // What the reader does for the catch-up.
+    struct Hooks {
+        // Distance of a package from the oldest one in memory.
+        std::function<qint64(quint32)> position;
+        // Queues a request behind the others; false when it may not be asked.
+        std::function<bool(quint32)> queue;
+        // A request for the package waits in the queue.
+        std::function<bool(quint32)> waiting;
+        // Asks for the package at once.
+        std::function<void(quint32)> askNow;
+        // Asks for the terminal's status now, and again until it comes.
+        std::function<void()> askStatus;
+        std::function<void()> keepAskingStatus;
+        // What was known of the terminal's memory is gone.
+        std::function<void()> forgetMemory;
+        // The terminal whose memory the reader knows; -1 before any.
+        std::function<qint32()> terminal;
+        // Registers a read; false when the reader went with it.
+        std::function<bool(const EmitMtrDataPtr&)> registerRead;
+        // Asks for the status of a quiet line; false when none could go.
+        std::function<bool()> askQuietStatus;
+    };
+
+    explicit MtrCatchUp(Hooks hooks);
+    void setLineClock(LineClock* clock);
+
+    // A status is owed that decides what the terminal owes: the reader's
+    // requests wait for it.
+    bool isPending() const { return m_pending.on; }
+    int heldReadCount() const { return int(m_held.size()); }
+
+    // A message came: the line is not quiet.
+    void heard();
+    void stopListening();
+    // A new connect owes nothing; a disconnect registers every held read
+    // (false when the reader went with one) and forgets what is owed.
+    void connected();
+    bool disconnecting();
+    // The line was lost: what the terminal reads meanwhile is owed.
+    void lineLost(const Known& known);
+    // A data message of the terminal on the line (own) or of another;
+    // asked: it answers one of the reader's own requests. True when it is a
+    // read to register (an owed read, or a real-time read not asked for),
+    // false when it is history.
+    bool dataArrives(const clsEmitMtrData& message, bool own, bool asked, const Known& known,
+                     const clsEmitMtrStatus* status);
+    // A real-time read to register now or hold; false when the reader went.
+    bool registerRead(const EmitMtrDataPtr& read);
+    // A search's requests wait behind a pending status, which is asked for
+    // now rather than at the next period.
+    void searchStarts();
+    // Registers the held reads nothing owed comes before.
+    bool releaseHeld();
+
+    // Another terminal's status: the reads held for the one that leaves go,
+    // what it owes is kept, and the one that comes gets what it owed when it
+    // left. False when the reader went with a read.
+    bool terminalChanged(qint32 leaving, const Known& known, qint32 coming);
+    // A status of the terminal on the line before the reader takes it;
+    // knownBefore: a status of it came before.
+    void statusArrives(bool knownBefore, quint32 recent, const Known& known);
+    // The status taken: what is owed is reckoned when it was pending.
+    void statusTaken(const clsEmitMtrStatus& status);
+
+private:
+    struct Pending {
+        bool on = false;
+        bool fromOldest = false;
+        quint32 lastWhole = 0;
+        // Real-time reads taken since the catch-up began, before its status.
+        std::vector<quint32> taken;
+        // The newest message before the terminal went: its package read back
+        // tells a cleared memory from the same one.
+        EmitMtrDataPtr lastKnown;
+        bool checking = false;
+        bool checked = false;
+        bool cleared = false;
+    };
+    struct Left {
+        Pending pending;
+        std::vector<quint32> owed;
+    };
+
+    // True when a real-time read of the terminal on the line began a
+    // catch-up.
+    bool readOnLine(const clsEmitMtrData& read, bool own, bool owed, const Known& known, bool statusKnown);
+    void answered(const clsEmitMtrData& message, const clsEmitMtrStatus& status);
+    static Pending fromNow(const Known& known);
+    void begin(const Known& known);
+    void reckon(const clsEmitMtrStatus& status);
+    bool mustHold(const clsEmitMtrData& read) const;
+    bool releaseAll();
+    void giveUpOrder();
+    void onQuiet();
+
+    Hooks m_hooks;
+    Pending m_pending;
+    // Packages asked for as owed reads whose answer has not come.
+    std::vector<quint32> m_owed;
+    std::map<qint32, Left> m_left;
+    std::vector<EmitMtrDataPtr> m_held;
+    LineClock::Timer m_heldRelease{[this] { giveUpOrder(); }};
+    // Not after a catch-up stalled, until the next one begins.
+    bool m_keepOrder = true;
+    LineClock::Timer m_quietWatch{[this] { onQuiet(); }};
+    // The status asked for by a quiet line has not come yet.
+    bool m_quietAsked = false;
+};

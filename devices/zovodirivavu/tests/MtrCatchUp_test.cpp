@@ -1,0 +1,364 @@
+#include "MtrCatchUp_p.h"
+
+#include <system/network/LineClock.h>
+#include <tests/support/MtrMessages.h>
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+// A read of card 800000 + package (or of card) at a terminal; real-time as
+// the terminal sends it when the card comes, else an answer from memory.
+EmitMtrDataPtr readOf(quint32 package, bool realTime = true, int terminal = 77, int card = 0)
+{
+    MtrMessages::DataMessage message;
+    message.package = package;
+    message.terminal = terminal;
+    message.card = card != 0 ? card : int(800000 + package);
+    message.headSum = realTime ? 1 : 0;
+    message.slot(1, 0, 0).slot(2, 31, int(100 + package));
+    auto data = std::make_shared<clsEmitMtrData>();
+    data->SetMessageData(message.build());
+    return data;
+}
+
+std::shared_ptr<clsEmitMtrStatus> statusOf(quint32 recent, quint32 oldest, int terminal)
+{
+    MtrMessages::StatusMessage message;
+    message.recent = recent;
+    message.oldest = oldest;
+    message.terminal = terminal;
+    auto status = std::make_shared<clsEmitMtrStatus>();
+    status->SetMessageData(message.build());
+    return status;
+}
+
+// The catch-up of one reader, with the reader played here as it plays it:
+// what the reader knows of the terminal on the line, its queue, and every
+// call the catch-up makes written down in order ("queue 7", "ask 6",
+// "status?", "keep asking", "forget", "read 8", "quiet status?").
+struct Line {
+    Line()
+    {
+        clock.setManual(true);
+        catchUp.setLineClock(&clock);
+    }
+
+    MtrCatchUp::Hooks hooks()
+    {
+        MtrCatchUp::Hooks h;
+        h.position = [this](quint32 package) { return qint64(qint32(package - oldest)); };
+        h.queue = [this](quint32 package) {
+            if (qint32(package - oldest) < 0)
+                return false;
+            log << QStringLiteral("queue %1").arg(package);
+            waiting.insert(package);
+            return true;
+        };
+        h.waiting = [this](quint32 package) { return waiting.count(package) != 0; };
+        h.askNow = [this](quint32 package) { log << QStringLiteral("ask %1").arg(package); };
+        h.askStatus = [this] { log << "status?"; };
+        h.keepAskingStatus = [this] { log << "keep asking"; };
+        h.forgetMemory = [this] {
+            log << "forget";
+            newest.reset();
+        };
+        h.terminal = [this] { return terminal; };
+        h.registerRead = [this](const EmitMtrDataPtr& read) {
+            log << QStringLiteral("read %1").arg(read->PackageNumber());
+            return true;
+        };
+        h.askQuietStatus = [this] {
+            log << "quiet status?";
+            return true;
+        };
+        return h;
+    }
+
+    MtrCatchUp::Known known() const
+    {
+        const bool empty = status && status->RecentPackageNumber() == 0 && status->OldestPackageNumber() == 0;
+        return {!status && !newest, recent, newest, !newest && empty};
+    }
+    // A status of the terminal at id, as the reader takes it.
+    void statusCame(quint32 newestPackage, int id = 77)
+    {
+        const auto next = statusOf(newestPackage, oldest, id);
+        if (terminal >= 0 && id != terminal) {
+            ASSERT_TRUE(catchUp.terminalChanged(terminal, known(), id));
+            newest.reset();
+            status.reset();
+        }
+        terminal = id;
+        catchUp.statusArrives(status != nullptr, newestPackage, known());
+        status = next;
+        recent = newestPackage;
+        catchUp.statusTaken(*status);
+        catchUp.releaseHeld();
+    }
+    // A data message, an answer to a request of the reader's when asked.
+    void messageCame(const EmitMtrDataPtr& message, bool asked = false)
+    {
+        waiting.erase(message->PackageNumber());
+        const bool own = message->MtrId() == terminal;
+        const bool read = catchUp.dataArrives(*message, own, asked, known(), status.get());
+        if (own && (!newest || qint32(message->PackageNumber() - newest->PackageNumber()) > 0)) {
+            newest = message;
+            if (!status || qint32(message->PackageNumber() - recent) > 0)
+                recent = message->PackageNumber();
+        }
+        if (read)
+            catchUp.registerRead(message);
+        catchUp.releaseHeld();
+    }
+    // The terminal at 77 met with reads 1 to newestPackage in memory, read
+    // newestPackage last; nothing written down of it.
+    void met(quint32 newestPackage)
+    {
+        statusCame(newestPackage);
+        messageCame(readOf(newestPackage, false), true);
+        log.clear();
+        waiting.clear();
+    }
+    void pass(int ms) { clock.advance(ms); }
+
+    LineClock clock;
+    QStringList log;
+    qint32 terminal = -1;
+    quint32 oldest = 1;
+    quint32 recent = 0;
+    EmitMtrDataPtr newest;
+    std::shared_ptr<const clsEmitMtrStatus> status;
+    std::set<quint32> waiting;
+    MtrCatchUp catchUp{hooks()};
+};
+
+struct Row {
+    const char* name;
+    std::function<void(Line&)> play;
+    QStringList expected;
+};
+
+} // namespace
+
+// One row for each sentence of the catch-up's rule (more where a sentence
+// names several things), each played on a reader that met terminal 77 with
+// packages 1 to 6; the calls the catch-up makes are the oracle.
+TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
+{
+    const Row rows[] = {
+        {"a lost line: what the terminal read meanwhile is owed",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+         },
+         {"ask 6", "queue 7", "queue 8"}},
+        {"a real-time read past the next package expected",
+         [](Line& line) {
+             line.messageCame(readOf(9));
+             line.statusCame(9);
+             line.messageCame(readOf(6, false), true);
+         },
+         {"keep asking", "status?", "ask 6", "queue 7", "queue 8"}},
+        {"a status whose newest package is past the newest known",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+         },
+         {"ask 6", "queue 7", "queue 8"}},
+        {"nothing else asked until the status comes",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             EXPECT_TRUE(line.catchUp.isPending());
+             line.catchUp.searchStarts();
+             line.messageCame(readOf(2, false), true);
+             line.statusCame(6);
+             EXPECT_TRUE(line.catchUp.isPending()) << "until the last read known is in";
+             line.messageCame(readOf(6, false), true);
+             EXPECT_FALSE(line.catchUp.isPending());
+         },
+         {"status?", "status?", "ask 6"}},
+        {"reckoned from the newest package known when the terminal went",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.statusCame(9);
+             line.messageCame(readOf(6, false), true);
+         },
+         {"ask 6", "queue 7", "queue 8", "queue 9"}},
+        {"from the oldest package when only an empty memory was known",
+         [](Line& line) {
+             // An MTR4 that numbers from near 2^32: the first package after
+             // the empty memory's 0 is far below it.
+             Line empty;
+             empty.oldest = 0;
+             empty.statusCame(0);
+             empty.catchUp.lineLost(empty.known());
+             empty.oldest = 0xFFFFFFFEu;
+             empty.statusCame(0xFFFFFFFFu);
+             line.log = empty.log;
+         },
+         {"queue 4294967294", "queue 4294967295"}},
+        {"a read taken on the line meanwhile is not owed again",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.messageCame(readOf(8));
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(7, false), true);
+         },
+         {"status?", "ask 6", "queue 7", "read 7", "read 8"}},
+        {"the last read known is asked for alone first",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.statusCame(8);
+         },
+         {"ask 6"}},
+        {"a read under it that differs: the memory was cleared",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.statusCame(8);
+             line.messageCame(readOf(6, false, 77, 999999), true);
+         },
+         {"ask 6", "forget", "queue 1", "queue 2", "queue 3", "queue 4", "queue 5", "queue 6", "queue 7",
+          "queue 8"}},
+        {"a status whose newest package lies before the last known: the memory was cleared",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.statusCame(3);
+         },
+         {"forget", "queue 1", "queue 2", "queue 3"}},
+        {"an owed read's answer is the read, and it is asked for once",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+             line.statusCame(8);
+             line.messageCame(readOf(7, false), true);
+             line.messageCame(readOf(7, false), true);
+         },
+         {"ask 6", "queue 7", "queue 8", "read 7"}},
+        {"owed reads still waiting to be asked are not asked again after a lost line",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+             line.catchUp.lineLost(line.known());
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+         },
+         {"ask 6", "queue 7", "queue 8", "ask 6"}},
+        {"nor by a quiet line's status",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+             line.catchUp.heard();
+             line.pass(MtrCatchUp::QuietStatusMs);
+             line.statusCame(8);
+         },
+         {"ask 6", "queue 7", "queue 8", "quiet status?"}},
+        {"a quiet line's status asks again for owed reads no longer waiting",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+             line.waiting.clear();
+             line.catchUp.heard();
+             line.pass(MtrCatchUp::QuietStatusMs);
+             line.statusCame(8);
+         },
+         {"ask 6", "queue 7", "queue 8", "quiet status?", "queue 7", "queue 8"}},
+        {"a terminal that leaves keeps what it owes and gives it when back",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.statusCame(40, 90);
+             line.messageCame(readOf(40, false, 90), true);
+             line.log.clear();
+             line.statusCame(8, 77);
+             line.messageCame(readOf(6, false), true);
+         },
+         {"ask 6", "queue 7", "queue 8"}},
+        {"the reads held for the terminal that leaves go at once",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.messageCame(readOf(8));
+             line.statusCame(40, 90);
+         },
+         {"status?", "read 8"}},
+        {"a read waits while its terminal's status is pending",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.messageCame(readOf(7));
+             EXPECT_EQ(line.catchUp.heldReadCount(), 1);
+         },
+         {"status?"}},
+        {"a read waits for an owed read before it, and they go in package order",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(9));
+             line.messageCame(readOf(8, false), true);
+             line.messageCame(readOf(7, false), true);
+         },
+         {"ask 6", "queue 7", "queue 8", "read 7", "read 8", "read 9"}},
+        {"a read of a terminal never met goes at once",
+         [](Line& line) { line.messageCame(readOf(3, true, 91)); },
+         {"status?", "read 3"}},
+        {"no read waits longer than the hold after the catch-up last moved on",
+         [](Line& line) {
+             line.statusCame(9);
+             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(10));
+             line.pass(MtrCatchUp::HeldReadMs - 1);
+             line.messageCame(readOf(7, false), true);
+             line.pass(MtrCatchUp::HeldReadMs - 1);
+             EXPECT_EQ(line.catchUp.heldReadCount(), 1);
+             line.pass(1);
+         },
+         {"ask 6", "queue 7", "queue 8", "queue 9", "read 7", "read 10"}},
+        {"after the hold an owed read holds none back until the next catch-up",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(9));
+             line.pass(MtrCatchUp::HeldReadMs);
+             line.messageCame(readOf(10));
+             line.messageCame(readOf(7, false), true);
+         },
+         {"ask 6", "queue 7", "queue 8", "read 9", "read 10", "read 7"}},
+        {"a read held as its terminal comes back keeps its wait",
+         [](Line& line) {
+             line.statusCame(40, 90);
+             line.messageCame(readOf(7));
+             line.statusCame(7, 77);
+             line.pass(MtrCatchUp::HeldReadMs);
+         },
+         {"status?", "ask 6", "read 7"}},
+        {"at disconnect every held read goes",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.messageCame(readOf(9));
+             line.messageCame(readOf(8));
+             line.catchUp.disconnecting();
+         },
+         {"status?", "status?", "read 8", "read 9"}},
+        {"a quiet line asks for the status",
+         [](Line& line) {
+             line.catchUp.heard();
+             line.pass(MtrCatchUp::QuietStatusMs - 1);
+             line.log << "-";
+             line.pass(1);
+         },
+         {"-", "quiet status?"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Line line;
+        line.met(6);
+        row.play(line);
+        EXPECT_EQ(line.log, row.expected);
+    }
+}
