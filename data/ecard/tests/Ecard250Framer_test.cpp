@@ -259,20 +259,20 @@ QByteArray stray(int count)
     return Emit250FrameBuilder::lineCoded(QByteArray(count, '\x33'));
 }
 
-// The card with the seconds of its second punch chosen so that the first
-// bytes of its copy pass the frame sum with a copy of the other card cut
-// after cutAt bytes: 217 bytes from the cut copy's header sum to 0.
-Emit250FrameBuilder passingWith(const Emit250FrameBuilder& cutCard, int cutAt, Emit250FrameBuilder next)
+// The card with the seconds of one of its punches chosen so that the 217
+// bytes made of its decoded copy pass the frame sum: bytes from a cut copy
+// and the copy after it that pass as a frame.
+template <class Made>
+Emit250FrameBuilder passingSum(Emit250FrameBuilder card, int punch, Made made)
 {
     for (int seconds = 0; seconds < 256; ++seconds) {
-        Emit250FrameBuilder tried = next;
-        tried.slot(2, 44, seconds);
-        const QByteArray two = cutCard.build().first(cutAt) + tried.build().first(217 - cutAt);
-        if (Emit250Lays::sumOf(two, 0, 217) == 0)
+        Emit250FrameBuilder tried = card;
+        tried.slot(punch, 44, seconds);
+        if (Emit250Lays::sumOf(made(tried.build()), 0, 217) == 0)
             return tried;
     }
     ADD_FAILURE() << "no seconds pass the sum";
-    return next;
+    return card;
 }
 
 const QByteArray silence;
@@ -335,8 +335,25 @@ std::vector<Row> rows()
     const Emit250FrameBuilder cardC = card(c, "KATO SABURO");
     // A lone 0xFF and the first nine bytes of its copy read as a header.
     const Emit250FrameBuilder cardD = Emit250Lays::endsInFF(d, 9);
+    // Its header's check byte is 0xFF: with the next card's first nine
+    // bytes after it, it reads as a header that shares bytes with both.
+    const Emit250FrameBuilder aEndingInFF = Emit250Lays::endsInFF(a);
     const Emit250FrameBuilder aWithHeader = card(a, textHolding(654321));
-    const Emit250FrameBuilder bPassing = passingWith(cardA, 180, cardB);
+    // Cards whose copies pass the frame sum with bytes before them: after a
+    // copy of the first card cut after 180 bytes, after its own copy cut
+    // there, and after the last 21 bytes of a copy whose texts hold a
+    // header (of another card, or its own) at 196.
+    const Emit250FrameBuilder bPassing
+        = passingSum(cardB, 2, [&cardA](const QByteArray& b) { return cardA.build().first(180) + b.first(37); });
+    const Emit250FrameBuilder aLapping
+        = passingSum(cardA, 20, [](const QByteArray& a) { return a.first(180) + a.first(37); });
+    const Emit250FrameBuilder aWithOwn = card(a, textHolding(a));
+    const Emit250FrameBuilder bAfterOwn
+        = passingSum(cardB, 2, [&aWithOwn](const QByteArray& b) { return aWithOwn.build().mid(196) + b.first(196); });
+    const Emit250FrameBuilder bAfterText
+        = passingSum(cardB, 2, [&aWithHeader](const QByteArray& b) {
+              return aWithHeader.build().mid(196) + b.first(196);
+          });
     return {
         {"a touch, then a lone changed copy lifted 3 bytes into its next: a cut copy shows no header again",
          {silence, cut(cardA, 50) + changed(cardB, 100) + cut(cardB, 3)},
@@ -359,6 +376,20 @@ std::vector<Row> rows()
          {silence, copies(aWithHeader, 1)},
          {{a, passing}},
          {a}},
+        {"a lone copy whose texts hold a header, lifted 5 bytes into its next, the next card at once: the copy is "
+         "handed on",
+         {silence, copies(aWithHeader, 1) + cut(aWithHeader, 5) + copies(cardB, 2)},
+         {{a, passing}, {b, passing}, {b, passing}},
+         {a, b, b}},
+        {"a lone copy whose texts hold a header, then one changed in its header, then a silence: the copy is handed "
+         "on",
+         {silence, copies(aWithHeader, 1) + changed(aWithHeader, 3)},
+         {{a, passing}},
+         {a}},
+        {"a lay cut in its third copy and laid again, that copy changed: the header in its texts names no card",
+         {silence, copies(aWithHeader, 2) + cut(aWithHeader, 100) + changed(aWithHeader, 50)},
+         {{a, passing}, {a, passing}, {a, passing}, {a, passing}},
+         {a, a}},
         {"a changed copy, a whole one lifted 2 bytes into the next, the next card at once: the copy before shows "
          "the texts",
          {silence, changed(aWithHeader, 100) + copies(aWithHeader, 1) + cut(aWithHeader, 2) + copies(cardB, 2)},
@@ -378,6 +409,45 @@ std::vector<Row> rows()
          {silence, cut(cardA, 180) + cut(bPassing, 100) + copies(cardC, 2)},
          {{a, passing}, {b, waited}, {c, waited}, {c, passing}},
          {c, c}},
+        {"stray bytes, copies changed in the header, past it and further on, texts holding a header: the stretch "
+         "tells the card's own header, not the text",
+         {silence, stray(5) + changed(aWithHeader, 5) + changed(aWithHeader, 215) + changed(aWithHeader, 18)},
+         {{a, waited}},
+         {}},
+        {"a copy with its own header among its texts, a silence, a card whose first bytes pass the sum with that "
+         "header's: no frame runs across the silence",
+         {silence, copies(aWithOwn, 1), silence, copies(bAfterOwn, 2)},
+         {{a, passing}, {b, passing}, {b, passing}},
+         {a, b, b}},
+        {"a touch, a copy cut after its first byte, a card whose check bytes are 0xFF: the later of two headers "
+         "that share bytes stands",
+         {silence, cut(cardA, 60) + cut(cardC, 1) + copies(cardD, 2)},
+         {{a, passing}, {d, waited}, {d, passing}},
+         {d, d}},
+        {"a card lifted after its header, whose check byte is 0xFF, then a card whose check bytes are 0xFF: the "
+         "first header stands",
+         {silence, cut(aEndingInFF, 10) + copies(cardD, 2)},
+         {{a, passing}, {d, waited}, {d, passing}},
+         {d, d}},
+        {"a touch, then the same two cards: the first header stands",
+         {silence, cut(cardC, 60) + cut(aEndingInFF, 10) + copies(cardD, 2)},
+         {{c, passing}, {a, waited}, {d, waited}, {d, passing}},
+         {d, d}},
+        {"a first copy cut where it passes the sum with the start of the next, two copies after: the copy that "
+         "begins inside the frame handed on is handed on",
+         {silence, cut(aLapping, 180) + copies(aLapping, 2)},
+         {{a, passing}, {a, waited}, {a, waited}},
+         {a, a, a}},
+        {"a lone copy whose texts hold a header, then a card whose first bytes pass the sum with that header's: "
+         "the copy's texts are no frame",
+         {silence, copies(aWithHeader, 1) + copies(bAfterText, 2)},
+         {{a, passing}, {b, passing}, {b, passing}},
+         {a, b, b}},
+        {"two copies whose texts hold a header, then a card whose first bytes pass the sum with that header's: "
+         "the repeat's texts are no frame",
+         {silence, copies(aWithHeader, 2) + copies(bAfterText, 2)},
+         {{a, passing}, {a, passing}, {b, passing}, {b, passing}},
+         {a, a, b, b}},
         {"a copy cut after its first byte, a silence, a card whose check bytes are 0xFF: no header runs across "
          "the silence",
          {silence, copies(cardC, 2) + cut(cardC, 1), silence, copies(cardD, 2)},
