@@ -211,13 +211,14 @@ TEST(Ecard250Framer, ALayWhoseOnlyWholeHeaderIsInADamagedCopyIsTold)
     EXPECT_EQ(firstDifference(watch.told(), laid), "");
 }
 
-// Hand-built line bytes for the framer's rule, one row for each of its
-// sentences: a row's bytes come out as laid through that sentence alone,
-// so the row fails when its code goes. Frames are built from their fields;
-// a step of a row is line bytes, or a silence the line kept (a null step).
+// Hand-built line bytes for the framer's rule, rows for each of its
+// sentences: a row's bytes come out as laid only through the part of the
+// rule its name ends with, so the row fails when that part's code goes.
+// Frames are built from their fields; a step of a row is line bytes, or a
+// silence the line kept (a null step).
 namespace rule {
 
-// A card with eleven punches and a display text.
+// A card with eleven punches after its start and a display text.
 Emit250FrameBuilder card(int number, const QByteArray& display = "SATO HANAKO")
 {
     Emit250FrameBuilder frame;
@@ -367,6 +368,11 @@ std::vector<Row> rows()
         {"a changed copy whose texts hold a header, lifted 5 bytes into its next: the header stands among its texts",
          {silence, changed(aWithHeader, 100) + cut(aWithHeader, 5)},
          {{a, passing}},
+         {}},
+        {"a copy changed inside the header its texts hold, then one changed further on: the header shown with a "
+         "byte changed is a text",
+         {silence, changed(aWithHeader, 200) + changed(aWithHeader, 100)},
+         {{a, passing}, {a, passing}},
          {}},
         {"a lone copy whose texts hold a header, the next card at once: the copy is handed on",
          {silence, copies(aWithHeader, 1) + copies(cardB, 2)},
