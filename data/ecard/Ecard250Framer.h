@@ -38,13 +38,17 @@
 // line kept (Quiet) cut it into stretches that no frame runs across; at
 // one, every header whose frame the silence cut is judged on the bytes that
 // came, and a stretch that told no header tells the first header a copy
-// showed again that stands at no text's place of another (m_repeated). A
-// header is told as it passes where nothing on the line can show it to be a
-// text: met after a frame handed on, past the cut of a copy of the frame
-// handed on last, or at a stretch's start, and repeating no text of a frame
-// handed on. Any other may be a text (m_mayBeText) and waits until its
-// frame is whole, or, its frame not whole, until the place of the copy
-// after it has come (m_doubted), or the stretch ends.
+// showed again that stands at no text's place of another (m_repeated).
+// That header and the whole one a copy must show both stand: a cut copy
+// shows no header, which tells a lone changed copy lifted into its next
+// where the stretch told another card first, and the stretch's header tells
+// a lay whose every copy was changed and none told. A header is told as it
+// passes where nothing on the line can show it to be a text: met after a
+// frame handed on, past the cut of a copy of the frame handed on last, or
+// at a stretch's start, and repeating no text of a frame handed on. Any
+// other may be a text (m_mayBeText) and waits until its frame is whole,
+// or, its frame not whole, until the place of the copy after it has come
+// (m_doubted), or the stretch ends.
 class Ecard250Framer {
 public:
     static constexpr int FrameSize = 217;

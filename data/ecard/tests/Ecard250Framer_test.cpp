@@ -13,6 +13,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -210,6 +211,272 @@ TEST(Ecard250Framer, ALayWhoseOnlyWholeHeaderIsInADamagedCopyIsTold)
     EXPECT_EQ(firstDifference(watch.told(), laid), "");
 }
 
+// Hand-built line bytes for the framer's rule, rows for each of its
+// sentences: a row's bytes come out as laid only through the part of the
+// rule its name ends with, so the row fails when that part's code goes.
+// Frames are built from their fields; a step of a row is line bytes, or a
+// silence the line kept (a null step).
+namespace rule {
+
+// A card with eleven punches after its start and a display text.
+Emit250FrameBuilder card(int number, const QByteArray& display = "SATO HANAKO")
+{
+    Emit250FrameBuilder frame;
+    frame.card(number).week(12).year(19).slot(1, 0, 0);
+    for (int i = 2; i <= 12; ++i)
+        frame.slot(i, 30 + 7 * i, 95 * i);
+    return frame.display(display);
+}
+
+// A display text that holds another card's whole header at a place.
+QByteArray textHolding(int otherCard, int at = 4)
+{
+    QByteArray text(24, 'x');
+    text.replace(at, 10, Emit250FrameBuilder().card(otherCard).week(30).build().first(10));
+    return text;
+}
+
+QByteArray copies(const Emit250FrameBuilder& frame, int count)
+{
+    return frame.wire().repeated(count);
+}
+
+QByteArray cut(const Emit250FrameBuilder& frame, int bytes)
+{
+    return frame.wire().first(bytes);
+}
+
+// One copy with byte (1 to 217) changed on the way.
+QByteArray changed(const Emit250FrameBuilder& frame, int byte)
+{
+    QByteArray copy = frame.wire();
+    copy[byte - 1] = char(uchar(copy[byte - 1]) ^ 0x11);
+    return copy;
+}
+
+// Bytes that read as no header: a unit switched on, a cable plugged in.
+QByteArray stray(int count)
+{
+    return Emit250FrameBuilder::lineCoded(QByteArray(count, '\x33'));
+}
+
+// The card with the seconds of one of its punches chosen so that the 217
+// bytes made of its decoded copy pass the frame sum: bytes from a cut copy
+// and the copy after it that pass as a frame.
+template <class Made>
+Emit250FrameBuilder passingSum(Emit250FrameBuilder card, int punch, Made made)
+{
+    for (int seconds = 0; seconds < 256; ++seconds) {
+        Emit250FrameBuilder tried = card;
+        tried.slot(punch, 44, seconds);
+        if (Emit250Lays::sumOf(made(tried.build()), 0, 217) == 0)
+            return tried;
+    }
+    ADD_FAILURE() << "no seconds pass the sum";
+    return card;
+}
+
+const QByteArray silence;
+
+// What the framer made of the steps: the headers told, each with whether
+// it was told as it passed (before the last byte of its frame came) or
+// waited, and the frames handed on, in order.
+constexpr bool passing = true;
+constexpr bool waited = false;
+struct Out {
+    std::vector<std::pair<int, bool>> told;
+    std::vector<int> frames;
+};
+
+Out through(const std::vector<QByteArray>& steps)
+{
+    Ecard250Framer framer;
+    QList<Ecard250Framer::Piece> found;
+    Out out;
+    qint64 read = 0;
+    auto take = [&] {
+        for (const Ecard250Framer::Piece& piece : std::as_const(found)) {
+            if (piece.kind == Ecard250Framer::Piece::Header)
+                out.told.emplace_back(piece.cardNumber, read < piece.start + Ecard250Framer::FrameSize - 1);
+            else
+                out.frames.push_back(piece.cardNumber);
+        }
+        found.clear();
+    };
+    for (const QByteArray& step : steps) {
+        if (step.isNull())
+            framer.Quiet(found);
+        take();
+        for (const char c : step) {
+            framer.Read(uchar(c), found);
+            ++read;
+            take();
+        }
+    }
+    framer.Quiet(found);
+    take();
+    return out;
+}
+
+struct Row {
+    const char* name;
+    std::vector<QByteArray> steps;
+    std::vector<std::pair<int, bool>> told;
+    std::vector<int> frames;
+};
+
+std::vector<Row> rows()
+{
+    const int a = 100201;
+    const int b = 100302;
+    const int c = 100403;
+    const int d = 200136;
+    const Emit250FrameBuilder cardA = card(a);
+    const Emit250FrameBuilder cardB = card(b, "ITO JIRO");
+    const Emit250FrameBuilder cardC = card(c, "KATO SABURO");
+    // A lone 0xFF and the first nine bytes of its copy read as a header.
+    const Emit250FrameBuilder cardD = Emit250Lays::endsInFF(d, 9);
+    // Its header's check byte is 0xFF: with the next card's first nine
+    // bytes after it, it reads as a header that shares bytes with both.
+    const Emit250FrameBuilder aEndingInFF = Emit250Lays::endsInFF(a);
+    const Emit250FrameBuilder aWithHeader = card(a, textHolding(654321));
+    // Cards whose copies pass the frame sum with bytes before them: after a
+    // copy of the first card cut after 180 bytes, after its own copy cut
+    // there, and after the last 21 bytes of a copy whose texts hold a
+    // header (of another card, or its own) at 196.
+    const Emit250FrameBuilder bPassing
+        = passingSum(cardB, 2, [&cardA](const QByteArray& b) { return cardA.build().first(180) + b.first(37); });
+    const Emit250FrameBuilder aLapping
+        = passingSum(cardA, 20, [](const QByteArray& a) { return a.first(180) + a.first(37); });
+    const Emit250FrameBuilder aWithOwn = card(a, textHolding(a));
+    const Emit250FrameBuilder bAfterOwn
+        = passingSum(cardB, 2, [&aWithOwn](const QByteArray& b) { return aWithOwn.build().mid(196) + b.first(196); });
+    const Emit250FrameBuilder bAfterText
+        = passingSum(cardB, 2, [&aWithHeader](const QByteArray& b) {
+              return aWithHeader.build().mid(196) + b.first(196);
+          });
+    return {
+        {"a touch, then a lone changed copy lifted 3 bytes into its next: a cut copy shows no header again",
+         {silence, cut(cardA, 50) + changed(cardB, 100) + cut(cardB, 3)},
+         {{a, passing}, {b, waited}},
+         {}},
+        {"stray bytes, two copies changed past their headers, texts holding a header: the stretch tells the "
+         "card's own repeated header",
+         {silence, stray(5) + changed(aWithHeader, 215) + changed(aWithHeader, 18)},
+         {{a, waited}},
+         {}},
+        {"a changed copy whose texts hold a header, lifted 5 bytes into its next: the header stands among its texts",
+         {silence, changed(aWithHeader, 100) + cut(aWithHeader, 5)},
+         {{a, passing}},
+         {}},
+        {"a copy changed inside the header its texts hold, then one changed further on: the header shown with a "
+         "byte changed is a text",
+         {silence, changed(aWithHeader, 200) + changed(aWithHeader, 100)},
+         {{a, passing}, {a, passing}},
+         {}},
+        {"a lone copy whose texts hold a header, the next card at once: the copy is handed on",
+         {silence, copies(aWithHeader, 1) + copies(cardB, 2)},
+         {{a, passing}, {b, passing}, {b, passing}},
+         {a, b, b}},
+        {"a lone copy whose texts hold a header, then a silence: the copy is handed on",
+         {silence, copies(aWithHeader, 1)},
+         {{a, passing}},
+         {a}},
+        {"a lone copy whose texts hold a header, lifted 5 bytes into its next, the next card at once: the copy is "
+         "handed on",
+         {silence, copies(aWithHeader, 1) + cut(aWithHeader, 5) + copies(cardB, 2)},
+         {{a, passing}, {b, passing}, {b, passing}},
+         {a, b, b}},
+        {"a lone copy whose texts hold a header, then one changed in its header, then a silence: the copy is handed "
+         "on",
+         {silence, copies(aWithHeader, 1) + changed(aWithHeader, 3)},
+         {{a, passing}},
+         {a}},
+        {"a lay cut in its third copy and laid again, that copy changed: the header in its texts names no card",
+         {silence, copies(aWithHeader, 2) + cut(aWithHeader, 100) + changed(aWithHeader, 50)},
+         {{a, passing}, {a, passing}, {a, passing}, {a, passing}},
+         {a, a}},
+        {"a changed copy, a whole one lifted 2 bytes into the next, the next card at once: the copy before shows "
+         "the texts",
+         {silence, changed(aWithHeader, 100) + copies(aWithHeader, 1) + cut(aWithHeader, 2) + copies(cardB, 2)},
+         {{a, passing}, {a, waited}, {b, passing}, {b, passing}},
+         {a, b, b}},
+        {"stray bytes, a whole copy, one with its header changed, one changed further on: the frame handed on "
+         "shows the last header again",
+         {silence, stray(5) + copies(aWithHeader, 1) + changed(aWithHeader, 7) + changed(aWithHeader, 189)},
+         {{a, waited}},
+         {a}},
+        {"a lay lifted in its third copy where the next card's first bytes pass the sum with it: the header past "
+         "the cut is the next card's",
+         {silence, copies(cardA, 2) + cut(cardA, 180) + copies(bPassing, 2)},
+         {{a, passing}, {a, passing}, {a, passing}, {b, passing}, {b, passing}},
+         {a, a, b, b}},
+        {"a touch and the next card's touch pass the sum together, a third card at once: the frame was two pieces",
+         {silence, cut(cardA, 180) + cut(bPassing, 100) + copies(cardC, 2)},
+         {{a, passing}, {b, waited}, {c, waited}, {c, passing}},
+         {c, c}},
+        {"stray bytes, copies changed in the header, past it and further on, texts holding a header: the stretch "
+         "tells the card's own header, not the text",
+         {silence, stray(5) + changed(aWithHeader, 5) + changed(aWithHeader, 215) + changed(aWithHeader, 18)},
+         {{a, waited}},
+         {}},
+        {"a copy with its own header among its texts, a silence, a card whose first bytes pass the sum with that "
+         "header's: no frame runs across the silence",
+         {silence, copies(aWithOwn, 1), silence, copies(bAfterOwn, 2)},
+         {{a, passing}, {b, passing}, {b, passing}},
+         {a, b, b}},
+        {"a touch, a copy cut after its first byte, a card whose check bytes are 0xFF: the later of two headers "
+         "that share bytes stands",
+         {silence, cut(cardA, 60) + cut(cardC, 1) + copies(cardD, 2)},
+         {{a, passing}, {d, waited}, {d, passing}},
+         {d, d}},
+        {"a card lifted after its header, whose check byte is 0xFF, then a card whose check bytes are 0xFF: the "
+         "first header stands",
+         {silence, cut(aEndingInFF, 10) + copies(cardD, 2)},
+         {{a, passing}, {d, waited}, {d, passing}},
+         {d, d}},
+        {"a touch, then the same two cards: the first header stands",
+         {silence, cut(cardC, 60) + cut(aEndingInFF, 10) + copies(cardD, 2)},
+         {{c, passing}, {a, waited}, {d, waited}, {d, passing}},
+         {d, d}},
+        {"a first copy cut where it passes the sum with the start of the next, two copies after: the copy that "
+         "begins inside the frame handed on is handed on",
+         {silence, cut(aLapping, 180) + copies(aLapping, 2)},
+         {{a, passing}, {a, waited}, {a, waited}},
+         {a, a, a}},
+        {"a lone copy whose texts hold a header, then a card whose first bytes pass the sum with that header's: "
+         "the copy's texts are no frame",
+         {silence, copies(aWithHeader, 1) + copies(bAfterText, 2)},
+         {{a, passing}, {b, passing}, {b, passing}},
+         {a, b, b}},
+        {"two copies whose texts hold a header, then a card whose first bytes pass the sum with that header's: "
+         "the repeat's texts are no frame",
+         {silence, copies(aWithHeader, 2) + copies(bAfterText, 2)},
+         {{a, passing}, {a, passing}, {b, passing}, {b, passing}},
+         {a, a, b, b}},
+        {"a copy cut after its first byte, a silence, a card whose check bytes are 0xFF: no header runs across "
+         "the silence",
+         {silence, copies(cardC, 2) + cut(cardC, 1), silence, copies(cardD, 2)},
+         {{c, passing}, {c, passing}, {d, passing}, {d, passing}},
+         {c, c, d, d}},
+    };
+}
+
+} // namespace rule
+
+// Each row's bytes come out as they were laid only through one rule of the
+// framer's head comment: its headers told, as they passed or having
+// waited, and its frames handed on.
+TEST(Ecard250Framer, EachRuleHasBytesThatNeedIt)
+{
+    for (const rule::Row& row : rule::rows()) {
+        SCOPED_TRACE(row.name);
+        const rule::Out out = rule::through(row.steps);
+        EXPECT_EQ(out.told, row.told);
+        EXPECT_EQ(out.frames, row.frames);
+    }
+}
+
 // Random lays with stray bytes, cut copies and damaged bytes, whose display
 // texts hold a header of another card in half the lays and any byte in the
 // rest: what the watch misses and invents with a silence before each lay is
@@ -327,66 +594,84 @@ Tally tally(const std::vector<Emit250Lays::Laid>& run, bool silences)
     return out;
 }
 
-// Every kind of lay, with the silences the line kept and with none: a card
-// the framer before told is told, packs of runners lose no card, texts of
-// letters name no other number, and texts that read as headers name no
-// more numbers than they did through the framer before, which is built
-// from git beside this one. VEZUVU_FRAMER_LAYS sets a longer run.
+// Every kind of lay, with the silences the line kept and with none: packs
+// of runners lose no card, texts of letters name no other number, and on
+// the default run the cards told, the numbers invented on texts of any
+// byte and those where a planted header stood in one copy alone hold to
+// this framer's own figures, so that no rule of it can go unnoticed. Beside
+// it, the framer before, built from git: a card it told is told, and texts
+// that read as headers name no more numbers than through it.
+// VEZUVU_FRAMER_LAYS sets a longer run.
+struct Figures {
+    int told = 0;
+    int invented = 0;
+    int once = 0;
+};
+
+Figures figuresOf(const Tally& tally, const std::vector<Emit250Lays::Laid>& run)
+{
+    Figures out;
+    for (size_t i = 0; i < run.size(); ++i) {
+        out.told += tally.told[i] ? 1 : 0;
+        if (run[i].texts == Emit250Lays::Laid::Printable)
+            continue;
+        (run[i].plantedOnce ? out.once : out.invented) += int(tally.others[i].size());
+    }
+    return out;
+}
+
 TEST(Ecard250Framer, NoLayIsToldWorseThanByTheFramerBefore)
 {
-#ifndef VEZUVU_FRAMER_BEFORE
-    GTEST_SKIP() << VEZUVU_FRAMER_BEFORE_MISSING;
-#else
     const char* asked = std::getenv("VEZUVU_FRAMER_LAYS");
     const int groups = asked ? std::atoi(asked) : 2400;
     const std::vector<Emit250Lays::Laid> run = Emit250Lays(155).everyKind(groups);
     for (const bool silences : {true, false}) {
         SCOPED_TRACE(silences ? "with silences" : "with no silence");
-        const Tally before = tally<Ecard250FramerBase>(run, silences);
         const Tally now = tally<Ecard250Framer>(run, silences);
-        std::string missed;
+        const Figures nowFigures = figuresOf(now, run);
         std::string lostInPacks;
         std::string inventedOnLetters;
-        int missedCount = 0;
         int lostCount = 0;
-        int toldBefore = 0;
-        int toldNow = 0;
-        int inventedBefore = 0;
-        int inventedNow = 0;
-        int onceBefore = 0;
-        int onceNow = 0;
         for (size_t i = 0; i < run.size(); ++i) {
             const Emit250Lays::Laid& laid = run[i];
             const std::string card = " card " + std::to_string(i + 1) + " (" + std::to_string(laid.card) + ", "
                 + laid.how + ");";
-            toldBefore += before.told[i] ? 1 : 0;
-            toldNow += now.told[i] ? 1 : 0;
-            if (before.told[i] && !now.told[i] && ++missedCount <= 5)
-                missed += card;
             if (silences && laid.inPack && !now.told[i] && ++lostCount <= 5)
                 lostInPacks += card;
             if (laid.texts == Emit250Lays::Laid::Printable && !now.others[i].empty())
                 inventedOnLetters += card;
-            if (laid.texts != Emit250Lays::Laid::Printable && laid.plantedOnce) {
-                onceBefore += int(before.others[i].size());
-                onceNow += int(now.others[i].size());
-            } else if (laid.texts != Emit250Lays::Laid::Printable) {
-                inventedBefore += int(before.others[i].size());
-                inventedNow += int(now.others[i].size());
-            }
         }
         std::cout << run.size() << " cards " << (silences ? "with silences" : "with no silence") << ": told "
-                  << toldNow << " (before " << toldBefore << "), " << inventedNow
-                  << " numbers invented on texts of any byte (before " << inventedBefore << "), and " << onceNow
-                  << " where a planted header stood in one copy alone (before " << onceBefore << ")\n";
-        EXPECT_EQ(missedCount, 0) << "told before, missed now:" << missed;
+                  << nowFigures.told << ", " << nowFigures.invented << " numbers invented on texts of any byte, and "
+                  << nowFigures.once << " where a planted header stood in one copy alone\n";
         EXPECT_EQ(lostCount, 0) << "lost in packs:" << lostInPacks;
         EXPECT_EQ(inventedOnLetters, "") << "other numbers told on texts of letters";
-        EXPECT_LE(inventedNow, inventedBefore);
-        if (silences) {
-            EXPECT_LE(inventedNow + onceNow, inventedBefore + onceBefore);
+        if (!asked) {
+            const Figures today = silences ? Figures{3129, 0, 5} : Figures{3128, 1, 18};
+            EXPECT_GE(nowFigures.told, today.told);
+            EXPECT_LE(nowFigures.invented, today.invented);
+            EXPECT_LE(nowFigures.once, today.once);
         }
+#ifdef VEZUVU_FRAMER_BEFORE
+        const Tally before = tally<Ecard250FramerBase>(run, silences);
+        const Figures beforeFigures = figuresOf(before, run);
+        std::string missed;
+        int missedCount = 0;
+        for (size_t i = 0; i < run.size(); ++i)
+            if (before.told[i] && !now.told[i] && ++missedCount <= 5)
+                missed += " card " + std::to_string(i + 1) + " (" + std::to_string(run[i].card) + ", " + run[i].how
+                    + ");";
+        std::cout << "  the framer before: told " << beforeFigures.told << ", " << beforeFigures.invented
+                  << " invented on texts of any byte, and " << beforeFigures.once << " in one copy alone\n";
+        EXPECT_EQ(missedCount, 0) << "told before, missed now:" << missed;
+        EXPECT_LE(nowFigures.invented, beforeFigures.invented);
+        if (silences) {
+            EXPECT_LE(nowFigures.invented + nowFigures.once, beforeFigures.invented + beforeFigures.once);
+        }
+#endif
     }
+#ifndef VEZUVU_FRAMER_BEFORE
+    GTEST_SKIP() << VEZUVU_FRAMER_BEFORE_MISSING;
 #endif
 }
 
