@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <functional>
@@ -16,6 +17,101 @@
 #include <random>
 
 namespace {
+
+// How a list is taken: read as written, or refused as UTF-8, as UTF-8 that
+// also reads as code page 932, or as joining the two encodings.
+enum class Taken { Read, Utf8, Utf8ReadBothWays, Joined };
+
+// Each rule of the lists' encodings on a list that only it decides, the
+// lists written by the test's own encoders: katakana beside a digit, words
+// of half-width katakana before kanji and against letters, and the UTF-8
+// lists each sign of UTF-8 refuses. A row's refusal holds the text said.
+TEST(ListEncodings, EachRuleOfTheEncodingsDecidesItsOwnList)
+{
+    const auto cp932 = [](const char* text) { return TestFiles::cp932(QString::fromUtf8(text)); };
+    const auto utf8 = [](const char* text) { return QByteArray(text); };
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray header = "ID,Name,Club\r\n";
+    const QByteArray kanji = cp932("2,山田太郎,東京\r\n");
+    const QString path = QStringLiteral("/event/Startlist.dat");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        Taken taken;
+        QString said; // in the refusal
+    } const rows[] = {
+        // Half-width katakana a code page 932 list holds.
+        {"katakana before a digit", header + cp932("1,ﾆｼ1,OLC\r\n"), Taken::Read, {}},
+        {"a voiced katakana word before a digit", header + cp932("1,ﾋｶﾞｼ2,OLC\r\n"), Taken::Read, {}},
+        {"katakana after a class's digits", header + cp932("1,M21ﾅｶ,OLC\r\n"), Taken::Read, {}},
+        {"a katakana word alone", header + cp932("1,ﾃｽ,OLC\r\n"), Taken::Read, {}},
+        {"katakana before a digit, beside kanji", header + cp932("1,ﾆｼ1,ﾋｶﾞｼ2\r\n") + kanji, Taken::Read, {}},
+        {"katakana after digits, beside kanji", header + cp932("1,M21ﾅｶ,ﾃｽ\r\n") + kanji, Taken::Read, {}},
+        // A half-width katakana before a kanji reads as a letter and a
+        // second one, a name only where the letters are named.
+        {"a katakana before a kanji, whose UTF-8 is no name", header + cp932("1,ﾈ組,OLC\r\n"), Taken::Read, {}},
+        {"a katakana before a kanji, whose UTF-8 is a later name letter and a letter",
+         header + cp932("1,ﾆ渋,OLC\r\n"), Taken::Read, {}},
+        // Lines that read both ways beside a kanji row.
+        {"a katakana before a kanji, beside kanji", header + cp932("1,ﾈ組,ﾃｽﾄ組\r\n") + kanji, Taken::Read, {}},
+        {"a katakana before a mark, beside kanji", header + cp932("1,ﾃ、,ﾄア\r\n") + kanji, Taken::Read, {}},
+        {"katakana words against letters, beside kanji", header + cp932("1,ﾆｼA,OLﾆｼ\r\n3,ﾃｽTaro,ﾋｶﾞｼK\r\n") + kanji,
+         Taken::Read, {}},
+        {"an added UTF-8 line that reads as code page 932 too", header + kanji + utf8("3,é,5°\r\n"), Taken::Read, {}},
+        // What tells UTF-8 in a list of its own.
+        {"the UTF-8 mark, before bytes no UTF-8", mark + header + QByteArray("1,A\xFF,OLC\r\n"), Taken::Utf8, {}},
+        {"three-byte forms", header + utf8("1,山田,東京\r\n"), Taken::Utf8, "iconv -f UTF-8 -t CP932 '/event/Startlist.dat'"},
+        {"three-byte forms of Hangul", header + utf8("1,김민준,OLC\r\n"), Taken::Utf8,
+         "（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）"},
+        {"two-byte forms code page 932 cannot read", header + utf8("1,М21,OLC\r\n"), Taken::Utf8, {}},
+        {"two-byte forms that read as katakana against a letter", header + cp932("1,ﾆｼA,OLC\r\n"),
+         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,ƼA,OLC」、シフトJIS では「1,ﾆｼA,OLC」"},
+        {"a Greek name", header + utf8("1,Ελένη,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
+        {"a name of a later name letter", header + utf8("1,Əli,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
+        {"a sign against a number", header + utf8("1,5°,OLC\r\n"), Taken::Utf8ReadBothWays,
+         "2 行目：UTF-8 では「1,5°,OLC」、シフトJIS では「1,5ﾂｰ,OLC」"},
+        {"a katakana before a kanji whose UTF-8 is a name, in a list of nothing else", header + cp932("1,ﾃ組,OLC\r\n"),
+         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,Ñg,OLC」、シフトJIS では「1,ﾃ組,OLC」"},
+        {"a lone sign", header + utf8("1,µ,OLC\r\n"), Taken::Read, {}},
+        {"a lone Greek letter", header + utf8("1,λ,OLC\r\n"), Taken::Read, {}},
+        {"a lone accented letter", header + utf8("1,é,OLC\r\n"), Taken::Read, {}},
+        // Lists joining the two encodings.
+        {"code page 932, then UTF-8 Japanese", header + kanji + utf8("3,髙橋翔,大阪\r\n"), Taken::Joined,
+         "UTF-8 の行：3 行目"},
+        {"code page 932, then a UTF-8 name code page 932 cannot read", header + kanji + utf8("3,Ștefan,X\r\n"),
+         Taken::Joined, "UTF-8 の行：3 行目"},
+        {"code page 932, then an export with the mark", header + kanji + mark + utf8("3,José,X\r\n"), Taken::Joined,
+         "UTF-8 の行：3 行目"},
+        {"a UTF-8 line that reads both ways goes with the one above", header + kanji + utf8("3,髙橋翔,X\r\n4,José,Y\r\n"),
+         Taken::Joined, "UTF-8 の行：3, 4 行目"},
+        {"a line that reads both ways at the top goes with the one below", cp932("ID,ﾃｽ\r\n") + utf8("1,山田\r\n") + kanji,
+         Taken::Joined, "シフトJIS の行：3 行目"},
+        {"UTF-8, then code page 932", header + utf8("1,山田太郎,OLC\r\n") + kanji, Taken::Joined, "シフトJIS の行：3 行目"},
+        {"UTF-8, a line neither encoding reads, then code page 932",
+         utf8("ID,名前\r\n") + QByteArray("1,\x81\xAD\r\n") + kanji + cp932("3,鈴木\r\n"), Taken::Joined,
+         "シフトJIS の行：3, 4 行目"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<QStringList> got = EventFolder::ListLines(row.bytes, path, true);
+        if (row.taken == Taken::Read) {
+            QStringDecoder written("windows-31j");
+            EXPECT_TRUE(got.ok()) << got.error().toStdString();
+            if (got.ok())
+                EXPECT_EQ(*got, QString(written(row.bytes)).split(QStringLiteral("\r\n")));
+            continue;
+        }
+        EXPECT_FALSE(got.ok()) << got->join(u'|').toStdString();
+        if (got.ok())
+            continue;
+        const QString begins = row.taken == Taken::Utf8 ? QStringLiteral("Startlist.dat は UTF-8 で保存されているため")
+                               : row.taken == Taken::Utf8ReadBothWays
+                                   ? QStringLiteral("Startlist.dat は UTF-8 で保存されているとみられるため")
+                                   : QStringLiteral("Startlist.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっている");
+        EXPECT_TRUE(got.error().startsWith(begins)) << got.error().toStdString();
+        EXPECT_TRUE(got.error().contains(row.said)) << got.error().toStdString();
+    }
+}
 
 // Lists as their makers write them: each drawn in one encoding and written
 // with that encoding's own encoder, so that the encoding drawn is the
