@@ -161,17 +161,21 @@ function(vezuvu_add_bench name)
 endfunction()
 
 # vezuvu_add_bench_base(Name REVISION rev DEFINITION macro FILES path...
-#                       [REPLACE from to ...])
+#                       [SUFFIX suffix] [REPLACE from to ...])
 # Sources of an earlier revision built into benchmark Name beside this
 # tree's, so that both are timed in one run: each file is taken from git at
 # the revision, the replacements are made in it in order (names of its own,
 # so that it meets nothing of this tree), and it is written into the build
-# folder as <stem>Base<extension> and compiled with the benchmark, which then
-# sees the macro defined and includes their headers by those names. Without
-# git or the revision the benchmark builds without them and skips what it
-# would compare.
+# folder as <stem><suffix><extension> (suffix Base unless given, another for
+# each further revision of the same files) and compiled with the benchmark,
+# which then sees the macro defined and includes their headers by those
+# names. Without git or the revision the benchmark builds without them and
+# skips what it would compare.
 function(vezuvu_add_bench_base name)
-  cmake_parse_arguments(ARG "" "REVISION;DEFINITION" "FILES;REPLACE" ${ARGN})
+  cmake_parse_arguments(ARG "" "REVISION;DEFINITION;SUFFIX" "FILES;REPLACE" ${ARGN})
+  if(NOT ARG_SUFFIX)
+    set(ARG_SUFFIX Base)
+  endif()
   find_package(Git QUIET)
   if(NOT GIT_FOUND)
     return()
@@ -192,10 +196,11 @@ function(vezuvu_add_bench_base name)
     get_filename_component(stem ${path} NAME_WE)
     get_filename_component(extension ${path} LAST_EXT)
     # Rewritten only when changed, so that a new configure compiles nothing.
-    file(WRITE ${folder}/${stem}Base${extension}.new "${source}")
-    file(COPY_FILE ${folder}/${stem}Base${extension}.new ${folder}/${stem}Base${extension} ONLY_IF_DIFFERENT)
-    file(REMOVE ${folder}/${stem}Base${extension}.new)
-    list(APPEND made ${folder}/${stem}Base${extension})
+    set(made_file ${folder}/${stem}${ARG_SUFFIX}${extension})
+    file(WRITE ${made_file}.new "${source}")
+    file(COPY_FILE ${made_file}.new ${made_file} ONLY_IF_DIFFERENT)
+    file(REMOVE ${made_file}.new)
+    list(APPEND made ${made_file})
   endforeach()
   target_sources(${name} PRIVATE ${made})
   target_include_directories(${name} PRIVATE ${folder})
