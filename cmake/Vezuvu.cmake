@@ -161,19 +161,24 @@ function(vezuvu_add_bench name)
 endfunction()
 
 # vezuvu_add_bench_base(Name REVISION rev DEFINITION macro FILES path...
-#                       [REPLACE from to ...])
+#                       [SUFFIX suffix] [REPLACE from to ...])
 # Sources of an earlier revision built into target Name beside this tree's,
 # so that both run in one program: each file is taken from git at the
 # revision, the replacements are made in it in order (names of its own,
 # so that it meets nothing of this tree), and it is written into the build
-# folder as <stem>Base<extension> and compiled with the target, which then
-# sees the macro defined and includes their headers by those names. Where
-# the revision cannot be had (no git, a shallow clone, an exported tree),
-# the target is built all the same and sees <macro>_MISSING instead: a text
-# that names the revision and how to fetch it, for the comparison to give
-# as its reason to skip; configure says so in one line per revision.
+# folder as <stem><suffix><extension> (suffix Base unless given, another for
+# each further revision of the same files) and compiled with the target,
+# which then sees the macro defined and includes their headers by those
+# names. Where the revision cannot be had (no git, a shallow clone, an
+# exported tree), the target is built all the same and sees <macro>_MISSING
+# instead: a text that names the revision and how to fetch it, for the
+# comparison to give as its reason to skip; configure says so in one line
+# per revision.
 function(vezuvu_add_bench_base name)
-  cmake_parse_arguments(ARG "" "REVISION;DEFINITION" "FILES;REPLACE" ${ARGN})
+  cmake_parse_arguments(ARG "" "REVISION;DEFINITION;SUFFIX" "FILES;REPLACE" ${ARGN})
+  if(NOT ARG_SUFFIX)
+    set(ARG_SUFFIX Base)
+  endif()
   # The macro's name, without the value a definition may give it.
   string(REGEX REPLACE "=.*" "" macro "${ARG_DEFINITION}")
   vezuvu_revision_missing(missing ${ARG_REVISION})
@@ -201,10 +206,11 @@ function(vezuvu_add_bench_base name)
     get_filename_component(stem ${path} NAME_WE)
     get_filename_component(extension ${path} LAST_EXT)
     # Rewritten only when changed, so that a new configure compiles nothing.
-    file(WRITE ${folder}/${stem}Base${extension}.new "${source}")
-    file(COPY_FILE ${folder}/${stem}Base${extension}.new ${folder}/${stem}Base${extension} ONLY_IF_DIFFERENT)
-    file(REMOVE ${folder}/${stem}Base${extension}.new)
-    list(APPEND made ${folder}/${stem}Base${extension})
+    set(made_file ${folder}/${stem}${ARG_SUFFIX}${extension})
+    file(WRITE ${made_file}.new "${source}")
+    file(COPY_FILE ${made_file}.new ${made_file} ONLY_IF_DIFFERENT)
+    file(REMOVE ${made_file}.new)
+    list(APPEND made ${made_file})
   endforeach()
   target_sources(${name} PRIVATE ${made})
   target_include_directories(${name} PRIVATE ${folder})

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace EventFolder {
 
@@ -206,13 +207,18 @@ bool isAsciiDigit(QChar c)
 // The bytes read as code page 932 text, if they are: every byte part of a
 // defined character (the decoder flags the codes the code page leaves
 // unassigned), none of the user-defined area (where the decoder puts FD-FF)
-// or C1 controls.
-std::optional<QString> cp932Text(QStringDecoder& decoder, const QByteArray& bytes)
+// or C1 controls. The decoder is made when there is none, and let go after
+// a fault, which it keeps telling through every later text.
+std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const QByteArray& bytes)
 {
-    decoder.resetState();
-    QString text = decoder(bytes);
-    if (decoder.hasError())
+    if (!decoder)
+        decoder.emplace(Cp932::CodecName, QStringDecoder::Flag::Stateless);
+    decoder->resetState();
+    QString text = decoder->decode(bytes);
+    if (decoder->hasError()) {
+        decoder.reset();
         return std::nullopt;
+    }
     for (const QChar c : std::as_const(text))
         if ((c.unicode() >= 0x80 && c.unicode() <= 0xA0) || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF))
             return std::nullopt;
@@ -227,7 +233,7 @@ std::optional<QString> cp932Text(QStringDecoder& decoder, const QByteArray& byte
 // told apart by what they read as in UTF-8 (holdsSignByNumber).
 bool isSensibleCp932(const QByteArray& bytes)
 {
-    QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
+    std::optional<QStringDecoder> decoder;
     const std::optional<QString> text = cp932Text(decoder, bytes);
     if (!text)
         return false;
@@ -238,10 +244,26 @@ bool isSensibleCp932(const QByteArray& bytes)
     return true;
 }
 
-// The script of a letter of a name written in two-byte UTF-8 forms: Latin
-// (ASCII, the accented letters of Latin-1 and Latin Extended-A and -B, among
-// them Vietnamese's horned O and U, Azerbaijani Ə and ə, Romanian Ș and Ț,
-// and Ǆ), Greek or Cyrillic; 0 for anything else.
+// The letters of Latin Extended-B and the phonetic block that begin names
+// of other Latin alphabets: Azerbaijani Ə, Romanian Ș and Ț, the digraphs
+// Ǆ, Ǉ and Ǌ, and Ɛ and Ɣ of African alphabets, each in all its cases.
+bool isLaterNameLetter(QChar c)
+{
+    switch (c.unicode()) {
+    case u'Ə': case u'ə': case u'Ɛ': case u'ɛ': case u'Ɣ': case u'ɣ':
+    case u'Ǆ': case u'ǅ': case u'ǆ': case u'Ǉ': case u'ǈ': case u'ǉ': case u'Ǌ': case u'ǋ': case u'ǌ':
+    case u'Ș': case u'ș': case u'Ț': case u'ț':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The script of a letter that names are written in, in two-byte UTF-8
+// forms: Latin (ASCII, the accented letters of Latin-1 and Latin
+// Extended-A, Vietnamese's horned O and U, and the letters of
+// isLaterNameLetter), Greek or Cyrillic; 0 for anything else, the other
+// letters of Latin Extended-B and of the phonetic block among it.
 int nameScript(QChar c)
 {
     if (isAsciiLetter(c))
@@ -249,7 +271,7 @@ int nameScript(QChar c)
     const char16_t u = c.unicode();
     if (!c.isLetter())
         return 0;
-    if ((u >= 0xC0 && u <= 0x24F) || u == 0x259)
+    if ((u >= 0xC0 && u <= 0x17F) || u == 0x1A0 || u == 0x1A1 || u == 0x1AF || u == 0x1B0 || isLaterNameLetter(c))
         return 1;
     if (u >= 0x370 && u <= 0x3FF)
         return 2;
@@ -259,18 +281,23 @@ int nameScript(QChar c)
 }
 
 // Whether the text holds a word of a name: two letters or more of one
-// script, beyond ASCII, a Latin one with an ASCII letter in it. Half-width
+// script, beyond ASCII, a Latin one with an ASCII letter in it; three or
+// more where its only letters beyond ASCII are later name letters, since a
+// half-width katakana before a double-byte character reads as one of them
+// and one ASCII character ("ﾆ" and the kanji 8F 61 are "Əa"). Half-width
 // katakana read as UTF-8 make single letters of scattered blocks.
 bool holdsNameWord(const QString& text)
 {
     int script = 0;
     int length = 0;
     bool beyondAscii = false;
+    bool laterOnly = true;
     bool ascii = false;
     const auto wordEnds = [&] {
-        const bool word = script != 0 && length >= 2 && beyondAscii && (script != 1 || ascii);
+        const bool word = script != 0 && length >= (laterOnly ? 3 : 2) && beyondAscii && (script != 1 || ascii);
         script = length = 0;
         beyondAscii = ascii = false;
+        laterOnly = true;
         return word;
     };
     for (const QChar c : text) {
@@ -281,7 +308,12 @@ bool holdsNameWord(const QString& text)
             continue;
         script = of;
         ++length;
-        (c.unicode() < 0x80 ? ascii : beyondAscii) = true;
+        if (c.unicode() < 0x80) {
+            ascii = true;
+        } else {
+            beyondAscii = true;
+            laterOnly = laterOnly && isLaterNameLetter(c);
+        }
     }
     return wordEnds();
 }
@@ -319,25 +351,19 @@ bool holdsSignByNumber(const QString& text)
 
 } // namespace
 
-namespace {
-
-// What the bytes of a text without a mark tell of UTF-8: nothing (they are
-// not UTF-8 with its multi-byte forms, or read better as code page 932),
-// a weak sign (a sign against a number, whose bytes are also a half-width
-// katakana pair against a digit), or a strong one.
-enum class Utf8Evidence { None, SignByNumber, Strong };
-
-Utf8Evidence utf8Evidence(const QByteArray& bytes)
+bool IsUtf8Text(const QByteArray& bytes)
 {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
     switch (readAsUtf8(bytes)) {
     case Utf8Reading::Invalid:
     case Utf8Reading::Ascii:
-        return Utf8Evidence::None;
+        return false;
     case Utf8Reading::LongerForms:
         // Code page 932 text pairs up into three-byte forms only by chance
         // (a second-level kanji before two bytes of 80-BF), never through
         // a whole list.
-        return Utf8Evidence::Strong;
+        return true;
     case Utf8Reading::TwoByteForms:
         break;
     }
@@ -345,20 +371,9 @@ Utf8Evidence utf8Evidence(const QByteArray& bytes)
     // bytes of "Ƽ"): the reading that makes sense wins, code page 932 when
     // both do.
     if (!isSensibleCp932(bytes))
-        return Utf8Evidence::Strong;
-    const QString text = QString::fromUtf8(bytes);
-    if (holdsNameWord(text))
-        return Utf8Evidence::Strong;
-    return holdsSignByNumber(text) ? Utf8Evidence::SignByNumber : Utf8Evidence::None;
-}
-
-} // namespace
-
-bool IsUtf8Text(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
         return true;
-    return utf8Evidence(bytes) != Utf8Evidence::None;
+    const QString text = QString::fromUtf8(bytes);
+    return holdsNameWord(text) || holdsSignByNumber(text);
 }
 
 namespace {
@@ -429,10 +444,9 @@ QString lineNumbers(const QList<qsizetype>& numbers)
     return text;
 }
 
-// The lines in UTF-8 and those in code page 932 of a list that is neither
-// as a whole: two exports of the two encodings joined ("cat"), or a
-// line added by an editor that saves the other. A line counts as UTF-8 only
-// on strong signs; one whose bytes read either way is left to neither.
+// The lines in UTF-8 and those in code page 932 of a list that joins the
+// two encodings (ListLines says how they are told); both empty where it
+// does not.
 struct JoinedEncodings {
     QList<qsizetype> utf8;
     QList<qsizetype> cp932;
@@ -440,24 +454,50 @@ struct JoinedEncodings {
 
 JoinedEncodings joinedEncodings(const QByteArray& text)
 {
-    JoinedEncodings found;
+    enum class Line { Same, BothWays, Utf8, Cp932 };
     const QList<QByteArray> lines = byteLines(text);
-    QList<qsizetype> notUtf8;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const Utf8Reading reading = readAsUtf8(lines[n]);
-        if (reading == Utf8Reading::Invalid)
-            notUtf8 << n;
-        else if (reading != Utf8Reading::Ascii && utf8Evidence(lines[n]) == Utf8Evidence::Strong)
-            found.utf8 << n + 1;
+    std::vector<Line> kinds(lines.size(), Line::Same);
+    // A code page 932 list without two-byte forms is not decoded here at
+    // all, and one without UTF-8 lines not twice.
+    std::optional<QStringDecoder> decoder;
+    const auto isCp932 = [&](const QByteArray& line) { return cp932Text(decoder, line).has_value(); };
+    bool utf8 = false;
+    for (size_t n = 0; n < kinds.size(); ++n) {
+        switch (readAsUtf8(lines[n])) {
+        case Utf8Reading::LongerForms:
+            kinds[n] = Line::Utf8;
+            break;
+        case Utf8Reading::TwoByteForms:
+            kinds[n] = isCp932(lines[n]) ? Line::BothWays : Line::Utf8;
+            break;
+        case Utf8Reading::Invalid:
+            kinds[n] = Line::Cp932; // until decoded
+            break;
+        case Utf8Reading::Ascii:
+            break;
+        }
+        utf8 = utf8 || kinds[n] == Line::Utf8;
     }
-    // The other lines are decoded as code page 932 only when some line is
-    // UTF-8: a code page 932 list is not decoded twice.
-    if (found.utf8.isEmpty())
-        return found;
-    QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
-    for (const qsizetype n : std::as_const(notUtf8))
-        if (cp932Text(decoder, lines[n]))
-            found.cp932 << n + 1;
+    if (!utf8)
+        return {};
+    bool cp932 = false;
+    for (size_t n = 0; n < kinds.size(); ++n) {
+        if (kinds[n] == Line::Cp932 && !isCp932(lines[n]))
+            kinds[n] = Line::Same;
+        cp932 = cp932 || kinds[n] == Line::Cp932;
+    }
+    if (!cp932)
+        return {};
+    // The lines read both ways above the first of one encoding go with it.
+    const auto first = std::find_if(kinds.cbegin(), kinds.cend(), [](Line k) { return k == Line::Utf8 || k == Line::Cp932; });
+    Line around = *first;
+    JoinedEncodings found;
+    for (size_t n = 0; n < kinds.size(); ++n) {
+        if (kinds[n] == Line::Utf8 || kinds[n] == Line::Cp932)
+            around = kinds[n];
+        if (kinds[n] != Line::Same)
+            (around == Line::Utf8 ? found.utf8 : found.cp932) << qsizetype(n) + 1;
+    }
     return found;
 }
 
@@ -487,7 +527,7 @@ QString joinedRefusal(const QString& path, const QByteArray& text)
 // Three- and four-byte forms never make a whole list of it.
 bool readsBothWays(const QByteArray& bytes)
 {
-    QStringDecoder decoder(Cp932::CodecName, QStringDecoder::Flag::Stateless);
+    std::optional<QStringDecoder> decoder;
     return readAsUtf8(bytes) == Utf8Reading::TwoByteForms && cp932Text(decoder, bytes).has_value();
 }
 
@@ -542,7 +582,7 @@ Result<QStringList> ListLines(const QByteArray& bytes, const QString& path, bool
         if (!joined.isEmpty())
             return R::failure(joined);
     }
-    if (marked || utf8Evidence(bytes) != Utf8Evidence::None) {
+    if (IsUtf8Text(bytes)) {
         const bool lacking = lacksCp932(text);
         const QString converter = conversionLine(path, true, marked, lacking);
         const QString why = lacking ? QStringLiteral("（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）") : QString();

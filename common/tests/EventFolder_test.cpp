@@ -1,6 +1,14 @@
 #include <common/EventFolder.h>
-#ifdef VEZUVU_LIST_READER_BASE_BUILT
+#if defined(VEZUVU_LIST_READER_BASE_BUILT) && defined(VEZUVU_LIST_READER_WHOLE_BUILT)
+#define VEZUVU_LIST_READERS_BUILT
 #include "EventFolderBase.h"
+#include "EventFolderWhole.h"
+#elif defined(VEZUVU_LIST_READER_BASE_BUILT)
+#define VEZUVU_LIST_READERS_MISSING VEZUVU_LIST_READER_WHOLE_BUILT_MISSING
+#elif defined(VEZUVU_LIST_READER_WHOLE_BUILT)
+#define VEZUVU_LIST_READERS_MISSING VEZUVU_LIST_READER_BASE_BUILT_MISSING
+#else
+#define VEZUVU_LIST_READERS_MISSING VEZUVU_LIST_READER_BASE_BUILT_MISSING "; " VEZUVU_LIST_READER_WHOLE_BUILT_MISSING
 #endif
 
 #include <tests/support/TestFiles.h>
@@ -9,13 +17,111 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <random>
+#include <vector>
 
 namespace {
+
+// How a list is taken: read as written, or refused as UTF-8, as UTF-8 that
+// also reads as code page 932, or as joining the two encodings.
+enum class Taken { Read, Utf8, Utf8ReadBothWays, Joined };
+
+// Each rule of the lists' encodings on a list that only it decides, the
+// lists written by the test's own encoders: katakana beside a digit, words
+// of half-width katakana before kanji and against letters, and the UTF-8
+// lists each sign of UTF-8 refuses. A row's refusal holds the text said.
+TEST(ListEncodings, EachRuleOfTheEncodingsDecidesItsOwnList)
+{
+    const auto cp932 = [](const char* text) { return TestFiles::cp932(QString::fromUtf8(text)); };
+    const auto utf8 = [](const char* text) { return QByteArray(text); };
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray header = "ID,Name,Club\r\n";
+    const QByteArray kanji = cp932("2,山田太郎,東京\r\n");
+    const QString path = QStringLiteral("/event/Startlist.dat");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        Taken taken;
+        QString said; // in the refusal
+    } const rows[] = {
+        // Half-width katakana a code page 932 list holds.
+        {"katakana before a digit", header + cp932("1,ﾆｼ1,OLC\r\n"), Taken::Read, {}},
+        {"a voiced katakana word before a digit", header + cp932("1,ﾋｶﾞｼ2,OLC\r\n"), Taken::Read, {}},
+        {"katakana after a class's digits", header + cp932("1,M21ﾅｶ,OLC\r\n"), Taken::Read, {}},
+        {"a katakana word alone", header + cp932("1,ﾃｽ,OLC\r\n"), Taken::Read, {}},
+        {"katakana before a digit, beside kanji", header + cp932("1,ﾆｼ1,ﾋｶﾞｼ2\r\n") + kanji, Taken::Read, {}},
+        {"katakana after digits, beside kanji", header + cp932("1,M21ﾅｶ,ﾃｽ\r\n") + kanji, Taken::Read, {}},
+        // A half-width katakana before a kanji reads as a letter and a
+        // second one, a name only where the letters are named.
+        {"a katakana before a kanji, whose UTF-8 is no name", header + cp932("1,ﾈ組,OLC\r\n"), Taken::Read, {}},
+        {"a katakana before a kanji, whose UTF-8 is a later name letter and a letter",
+         header + cp932("1,ﾆ渋,OLC\r\n"), Taken::Read, {}},
+        // Lines that read both ways beside a kanji row.
+        {"a katakana before a kanji, beside kanji", header + cp932("1,ﾈ組,ﾃｽﾄ組\r\n") + kanji, Taken::Read, {}},
+        {"a katakana before a mark, beside kanji", header + cp932("1,ﾃ、,ﾄア\r\n") + kanji, Taken::Read, {}},
+        {"katakana words against letters, beside kanji", header + cp932("1,ﾆｼA,OLﾆｼ\r\n3,ﾃｽTaro,ﾋｶﾞｼK\r\n") + kanji,
+         Taken::Read, {}},
+        {"an added UTF-8 line that reads as code page 932 too", header + kanji + utf8("3,é,5°\r\n"), Taken::Read, {}},
+        // What tells UTF-8 in a list of its own.
+        {"the UTF-8 mark, before bytes no UTF-8", mark + header + QByteArray("1,A\xFF,OLC\r\n"), Taken::Utf8, {}},
+        {"three-byte forms", header + utf8("1,山田,東京\r\n"), Taken::Utf8, "iconv -f UTF-8 -t CP932 '/event/Startlist.dat'"},
+        {"three-byte forms of Hangul", header + utf8("1,김민준,OLC\r\n"), Taken::Utf8,
+         "（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）"},
+        {"two-byte forms code page 932 cannot read", header + utf8("1,М21,OLC\r\n"), Taken::Utf8, {}},
+        {"two-byte forms that read as katakana against a letter", header + cp932("1,ﾆｼA,OLC\r\n"),
+         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,ƼA,OLC」、シフトJIS では「1,ﾆｼA,OLC」"},
+        {"a Greek name", header + utf8("1,Ελένη,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
+        {"a name of a later name letter", header + utf8("1,Əli,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
+        {"a sign against a number", header + utf8("1,5°,OLC\r\n"), Taken::Utf8ReadBothWays,
+         "2 行目：UTF-8 では「1,5°,OLC」、シフトJIS では「1,5ﾂｰ,OLC」"},
+        {"a katakana before a kanji whose UTF-8 is a name, in a list of nothing else", header + cp932("1,ﾃ組,OLC\r\n"),
+         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,Ñg,OLC」、シフトJIS では「1,ﾃ組,OLC」"},
+        {"a lone sign", header + utf8("1,µ,OLC\r\n"), Taken::Read, {}},
+        {"a lone Greek letter", header + utf8("1,λ,OLC\r\n"), Taken::Read, {}},
+        {"a lone accented letter", header + utf8("1,é,OLC\r\n"), Taken::Read, {}},
+        // Lists joining the two encodings.
+        {"code page 932, then UTF-8 Japanese", header + kanji + utf8("3,髙橋翔,大阪\r\n"), Taken::Joined,
+         "UTF-8 の行：3 行目"},
+        {"code page 932, then a UTF-8 name code page 932 cannot read", header + kanji + utf8("3,Ștefan,X\r\n"),
+         Taken::Joined, "UTF-8 の行：3 行目"},
+        {"code page 932, then an export with the mark", header + kanji + mark + utf8("3,José,X\r\n"), Taken::Joined,
+         "UTF-8 の行：3 行目"},
+        {"a UTF-8 line that reads both ways goes with the one above", header + kanji + utf8("3,髙橋翔,X\r\n4,José,Y\r\n"),
+         Taken::Joined, "UTF-8 の行：3, 4 行目"},
+        {"a line that reads both ways at the top goes with the one below", cp932("ID,ﾃｽ\r\n") + utf8("1,山田\r\n") + kanji,
+         Taken::Joined, "シフトJIS の行：3 行目"},
+        {"UTF-8, then code page 932", header + utf8("1,山田太郎,OLC\r\n") + kanji, Taken::Joined, "シフトJIS の行：3 行目"},
+        {"UTF-8, a line neither encoding reads, then code page 932",
+         utf8("ID,名前\r\n") + QByteArray("1,\x81\xAD\r\n") + kanji + cp932("3,鈴木\r\n"), Taken::Joined,
+         "シフトJIS の行：3, 4 行目"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<QStringList> got = EventFolder::ListLines(row.bytes, path, true);
+        if (row.taken == Taken::Read) {
+            QStringDecoder written("windows-31j");
+            EXPECT_TRUE(got.ok()) << got.error().toStdString();
+            if (got.ok())
+                EXPECT_EQ(*got, QString(written(row.bytes)).split(QStringLiteral("\r\n")));
+            continue;
+        }
+        EXPECT_FALSE(got.ok()) << got->join(u'|').toStdString();
+        if (got.ok())
+            continue;
+        const QString begins = row.taken == Taken::Utf8 ? QStringLiteral("Startlist.dat は UTF-8 で保存されているため")
+                               : row.taken == Taken::Utf8ReadBothWays
+                                   ? QStringLiteral("Startlist.dat は UTF-8 で保存されているとみられるため")
+                                   : QStringLiteral("Startlist.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっている");
+        EXPECT_TRUE(got.error().startsWith(begins)) << got.error().toStdString();
+        EXPECT_TRUE(got.error().contains(row.said)) << got.error().toStdString();
+    }
+}
 
 // Lists as their makers write them: each drawn in one encoding and written
 // with that encoding's own encoder, so that the encoding drawn is the
@@ -185,6 +291,15 @@ bool readAsWritten(const Result<std::optional<QStringList>>& read, const QString
     return read.ok() && read->has_value() && read->value() == text.split(QStringLiteral("\r\n"));
 }
 
+#ifdef VEZUVU_LIST_READERS_BUILT
+// Whether one of the earlier revisions' readers read the list: each read
+// every list it did not refuse as UTF-8, as code page 932.
+bool anEarlierReaderReads(const QByteArray& bytes)
+{
+    return !EventFolderBase::IsUtf8Text(bytes) || !EventFolderWhole::IsUtf8Text(bytes);
+}
+#endif
+
 // The line of a refusal that converts from the given encoding, as printed.
 QString conversionFrom(const QString& refusal, bool utf8)
 {
@@ -198,15 +313,15 @@ QString conversionFrom(const QString& refusal, bool utf8)
 // One generator of lists in code page 932 (kanji, full- and half-width
 // kana, katakana beside digits, letters and kanji, romaji) and in UTF-8
 // (every script and sign of the reader's other tests), each read by this
-// reader and by that of the revision before katakana against a digit was
-// taken for UTF-8: every list it read as written still reads so, and no
-// UTF-8 list is read. A refused list's printed line for the encoding it
+// reader and by those of the revision before katakana against a digit was
+// taken for UTF-8 and of the last that judged a list whole: every list one
+// of them read as written still reads so, and no UTF-8 list is read. A refused list's printed line for the encoding it
 // was written in, run by a shell, gives back what was written: where the
 // bytes read both ways, no line offered for them changes the names.
 TEST(ListEncodings, EveryListTheEarlierReaderReadIsReadAndNoUtf8ListIs)
 {
-#ifndef VEZUVU_LIST_READER_BASE_BUILT
-    GTEST_SKIP() << VEZUVU_LIST_READER_BASE_BUILT_MISSING;
+#ifndef VEZUVU_LIST_READERS_BUILT
+    GTEST_SKIP() << VEZUVU_LIST_READERS_MISSING;
 #else
     TestFiles::TempFolder folder;
     ListMaker maker(155);
@@ -225,9 +340,9 @@ TEST(ListEncodings, EveryListTheEarlierReaderReadIsReadAndNoUtf8ListIs)
             ASSERT_FALSE(encoder.hasError());
             const QString path = folder.file(QStringLiteral("Startlist.dat"));
             const Result<QStringList> now = EventFolder::ListLines(bytes, path, true);
-            // The earlier reader read every list it did not refuse as code
-            // page 932, which a list so written gives back as it was.
-            const bool readBefore = !EventFolderBase::IsUtf8Text(bytes);
+            // A list written in code page 932 that an earlier reader read
+            // it gave back as it was.
+            const bool readBefore = anEarlierReaderReads(bytes);
             if (kind.utf8 ? now.ok() : readBefore && !readAsWritten(now, text)) {
                 (kind.utf8 ? read : lost) += 1;
                 if (seen.size() < 3)
@@ -249,6 +364,251 @@ TEST(ListEncodings, EveryListTheEarlierReaderReadIsReadAndNoUtf8ListIs)
         }
         EXPECT_EQ(lost, 0) << seen.join(u'\n').toStdString();
         EXPECT_EQ(read, 0) << seen.join(u'\n').toStdString();
+    }
+#endif
+}
+
+// A character of code page 932: its bytes and its text.
+struct Cp932Character {
+    QByteArray bytes;
+    QString text;
+};
+
+// Code page 932's characters as its table lays them out, each read by the
+// code page's own decoder: every half-width katakana (the bytes A1-DF) and
+// every double-byte character (a lead byte of 81-9F or E0-FC before a trail
+// byte of 40-7E or 80-FC) that the decoder takes for one, the user-defined
+// area among them.
+struct Cp932Table {
+    QList<Cp932Character> kana;
+    QList<Cp932Character> doubleByte;
+};
+
+const Cp932Table& cp932Table()
+{
+    static const Cp932Table table = [] {
+        Cp932Table made;
+        // A decoder a character, since one keeps telling a fault through
+        // every later text.
+        const auto take = [](QList<Cp932Character>& into, const QByteArray& bytes) {
+            QStringDecoder decoder("windows-31j");
+            const QString text = decoder.decode(bytes);
+            if (!decoder.hasError() && text.size() == 1)
+                into.append({bytes, text});
+        };
+        for (int kana = 0xA1; kana <= 0xDF; ++kana)
+            take(made.kana, QByteArray(1, char(kana)));
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (lead > 0x9F && lead < 0xE0)
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                if (trail != 0x7F)
+                    take(made.doubleByte, QByteArray(1, char(lead)) + char(trail));
+        }
+        return made;
+    }();
+    return table;
+}
+
+// Where a field of code page 932 characters stands: alone among ASCII rows,
+// or beside a row of kanji, which is no UTF-8; and the Latin letters set
+// against its words there. A Latin letter is one byte in either encoding,
+// which pairs with no byte beside it: every letter beside the kanji row;
+// alone, where the earlier readers judge each list one by one, those of
+// both cases at both ends of the alphabet and of the rows such words
+// stand in (OL, Taro, K).
+struct Beside {
+    const char* name;
+    QString row;
+    const char* letters;
+};
+
+const Beside Besides[] = {
+    {"alone among ASCII rows", QString(), "AKLTZakltz"},
+    {"beside a kanji row", QStringLiteral("2,山田太郎,東京"), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"},
+};
+
+// A field of a list, made of characters of the table.
+struct Field {
+    std::array<const Cp932Character*, 3> characters{};
+
+    void appendTo(QByteArray& bytes, QString* text) const
+    {
+        for (const Cp932Character* character : characters)
+            if (character) {
+                bytes += character->bytes;
+                if (text)
+                    *text += character->text;
+            }
+    }
+
+    // Whether its bytes are UTF-8 too, as Qt's UTF-8 check reads them.
+    bool decodesAsUtf8() const
+    {
+        char bytes[8];
+        qsizetype size = 0;
+        for (const Cp932Character* character : characters)
+            if (character)
+                for (const char byte : character->bytes)
+                    bytes[size++] = byte;
+        return QByteArrayView(bytes, size).isValidUtf8();
+    }
+};
+
+// Lists of fields, as a code page 932 export writes them, each with the
+// kanji row beside it where there is one, held against the earlier readers
+// and today's: every list an earlier reader read is read as written. A
+// field whose bytes are UTF-8 too stands in a row of its own, and is judged
+// by the earlier readers in a list of its own where they judged a list
+// whole (among ASCII rows; beside the kanji row, which is no UTF-8, they
+// read every list); those they read are held against today's reader many
+// to a list of such rows, where each row's UTF-8 is its own to tell. A
+// field whose bytes are no UTF-8 has no second reading for its neighbours
+// to lend or hide, nor has a row of such fields between commas: those
+// stand many to a row. A list of many that is not read as written is
+// taken apart field by field.
+class ListsOfFields {
+public:
+    explicit ListsOfFields(const Beside& beside) : m_beside(beside) {}
+
+    void add(const Field& field)
+    {
+        if (!field.decodesAsUtf8())
+            hold(m_notUtf8, field, ManyInARow);
+        else if (!m_beside.row.isEmpty() || anEarlierReaderReads(listOf({field}, 1)))
+            hold(m_utf8, field, 1);
+    }
+
+    // The fields of the lists an earlier reader read that today's did not
+    // read as written.
+    QStringList lost()
+    {
+        checkHeld(m_notUtf8, ManyInARow);
+        checkHeld(m_utf8, 1);
+        return m_lost;
+    }
+    int readBefore() const { return m_readBefore; }
+
+private:
+    static constexpr qsizetype ManyInARow = 100;
+    static constexpr qsizetype InAList = 2000;
+
+    // The list of the fields, so many a row, with the kanji row beside
+    // them where there is one: its bytes, and what it holds where asked.
+    QByteArray listOf(const std::vector<Field>& fields, qsizetype inARow, QString* text = nullptr) const
+    {
+        QByteArray bytes;
+        bytes.reserve(qsizetype(fields.size()) * 6 + 64);
+        const auto add = [&](const char* more) {
+            bytes += more;
+            if (text)
+                *text += QLatin1StringView(more);
+        };
+        if (text)
+            text->reserve(bytes.capacity());
+        add("ID,Name,Club\r\n");
+        for (qsizetype n = 0; n < qsizetype(fields.size()); ++n) {
+            add(n % inARow == 0 ? "1," : ",");
+            fields[n].appendTo(bytes, text);
+            if (n % inARow == inARow - 1 || n == qsizetype(fields.size()) - 1)
+                add(",OLC\r\n");
+        }
+        if (!m_beside.row.isEmpty()) {
+            bytes += TestFiles::cp932(m_beside.row) + "\r\n";
+            if (text)
+                *text += m_beside.row + QStringLiteral("\r\n");
+        }
+        return bytes;
+    }
+
+    void hold(std::vector<Field>& held, const Field& field, qsizetype inARow)
+    {
+        held.push_back(field);
+        if (qsizetype(held.size()) == InAList)
+            checkHeld(held, inARow);
+    }
+
+    void checkHeld(std::vector<Field>& held, qsizetype inARow)
+    {
+        if (held.empty())
+            return;
+        if (const std::optional<bool> read = readNow(held, inARow); read && *read) {
+            m_readBefore += int(held.size());
+        } else {
+            for (const Field& field : held) {
+                const std::optional<bool> alone = readNow({field}, 1);
+                m_readBefore += alone ? 1 : 0;
+                if (alone && !*alone) {
+                    QByteArray bytes;
+                    QString text;
+                    field.appendTo(bytes, &text);
+                    m_lost << text;
+                }
+            }
+        }
+        held.clear();
+    }
+
+    // Whether today's reader reads the list of the fields, so many a row,
+    // as written; nothing where no earlier reader read it.
+    std::optional<bool> readNow(const std::vector<Field>& fields, qsizetype inARow) const
+    {
+        QString text;
+        const QByteArray bytes = listOf(fields, inARow, &text);
+        if (!anEarlierReaderReads(bytes))
+            return std::nullopt;
+        const Result<QStringList> now = EventFolder::ListLines(bytes, QStringLiteral("/event/Startlist.dat"), true);
+        return now.ok() && now->join(QStringLiteral("\r\n")) == text;
+    }
+
+    const Beside& m_beside;
+    std::vector<Field> m_notUtf8;
+    std::vector<Field> m_utf8;
+    QStringList m_lost;
+    int m_readBefore = 0;
+};
+
+// Every field of half-width katakana and code page 932 characters that
+// lists hold beside kanji, class and relay-team rows and romaji: a
+// half-width katakana followed by each double-byte character ("ﾈ組",
+// "ﾃ、", "ﾄア"), and each two-kana word against each Latin letter, before
+// it and after it ("ﾆｼA", "Lﾆｼ"), enumerated whole from the code page's
+// table, alone among ASCII rows and beside a kanji row. Every such list that
+// an earlier reader read - the revision's before katakana against a digit
+// was taken for UTF-8, or the last that judged a list whole - is read as it
+// was written.
+TEST(ListEncodings, EveryKatakanaFieldAnEarlierReaderReadIsReadAsWritten)
+{
+#ifndef VEZUVU_LIST_READERS_BUILT
+    GTEST_SKIP() << VEZUVU_LIST_READERS_MISSING;
+#else
+    const Cp932Table& table = cp932Table();
+    // The table as the code page has it: 63 half-width katakana and 9,604
+    // double-byte characters, 1,880 of them user-defined.
+    ASSERT_EQ(table.kana.size(), 63);
+    ASSERT_EQ(table.doubleByte.size(), 9604);
+    for (const Beside& beside : Besides) {
+        SCOPED_TRACE(beside.name);
+        QStringDecoder utf8(QStringConverter::Utf8);
+        const QString row = utf8(TestFiles::cp932(beside.row));
+        ASSERT_EQ(utf8.hasError(), !beside.row.isEmpty());
+        QList<Cp932Character> letters;
+        for (const char letter : QByteArrayView(beside.letters))
+            letters.append({QByteArray(1, letter), QString(QChar::fromLatin1(letter))});
+        ListsOfFields lists(beside);
+        for (const Cp932Character& kana : table.kana)
+            for (const Cp932Character& character : table.doubleByte)
+                lists.add({{&kana, &character}});
+        for (const Cp932Character& first : table.kana)
+            for (const Cp932Character& second : table.kana)
+                for (const Cp932Character& letter : std::as_const(letters)) {
+                    lists.add({{&letter, &first, &second}});
+                    lists.add({{&first, &second, &letter}});
+                }
+        const QStringList lost = lists.lost();
+        EXPECT_EQ(lost.size(), 0) << lost.size() << " of " << lists.readBefore()
+                                  << " fields in lists read before are not read as written: "
+                                  << lost.mid(0, 40).join(u' ').toStdString();
     }
 #endif
 }

@@ -494,6 +494,26 @@ TEST_F(frmClassSettingWindow, AListSavedAsUtf8IsNamedAndNothingIsOpenedToOverwri
     }
 }
 
+// A code page 932 class list whose half-width katakana read as UTF-8 too -
+// a katakana before a kanji or a mark, a two-kana word against a Latin
+// letter - beside its kanji rows opens with every class as written, and no
+// message.
+TEST_F(frmClassSettingWindow, KatakanaThatReadAsUtf8TooOpenAsWritten)
+{
+    const QStringList names{QStringLiteral("ﾈ組"), QStringLiteral("ﾃｽﾄ組"), QStringLiteral("ﾃ、"),
+                            QStringLiteral("ﾆｼA"), QStringLiteral("OLﾆｼ"), QStringLiteral("ﾋｶﾞｼK")};
+    QString list = QStringLiteral("クラス名,コース番号,ポスト数\r\n男子Ａ,1,10\r\n");
+    for (const QString& name : names)
+        list += name + QStringLiteral(",,5\r\n");
+    TestFiles::writeBytes(dir.file("Class.dat"), TestFiles::cp932(list));
+    // A refusal, were there one, is answered and told.
+    steps.answer(QMessageBox::Ok);
+    open();
+    EXPECT_TRUE(steps.seen.isEmpty()) << steps.seen.join(u'\n').toStdString();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(column(frmClassSetting::fClassName).mid(0, names.size() + 1), QStringList{QStringLiteral("男子Ａ")} + names);
+}
+
 } // namespace
 
 } // namespace frmClassSettingTests

@@ -926,15 +926,16 @@ TEST_F(EventFolder, TheLineTheRefusalPrintsConvertsTheListInOneStep)
 // Two exports joined as cat joins them, one in code page 932 and one in
 // UTF-8, each written by its own encoder: either reading garbles the other's
 // names, so nothing is read and the refusal names the file and the lines in
-// the encoding the list does not begin in. Lines whose bytes read either way
-// (ASCII, katakana words that pair up as UTF-8) are none of them.
+// the encoding the list does not begin in. ASCII lines are none of them; a
+// line whose bytes read either way (a Latin name, katakana words that pair
+// up as UTF-8) goes with the line above it.
 TEST_F(EventFolder, AListJoiningCodePage932AndUtf8IsRefusedWithTheLinesOfTheOther)
 {
     const QByteArray mark("\xEF\xBB\xBF");
     const QString header = QString::fromUtf8("ＩＤ,クラス,名前,所属\r\n");
     const QString japanese = QString::fromUtf8("1,M21,山田太郎,東京ＯＬＣ\r\n2,W21,鈴木花子,ﾆｼ1\r\n");
     const QString more = QString::fromUtf8("3,M21,髙橋翔,大阪\r\n4,M35,佐藤一郎,京都\r\n");
-    const QString latin = QString::fromUtf8("3,M21,José Müller,OLC\r\n4,W21,Zoë Ørjan,X\r\n5,M21,Smith,Y\r\n");
+    const QString latin = QString::fromUtf8("3,M21,Ștefan Müller,OLC\r\n4,W21,Zoë Ørjan,X\r\n5,M21,Smith,Y\r\n");
     const QString hangul = QString::fromUtf8("3,M21,김민수,OLC\r\n");
     struct Row {
         const char* name;
@@ -943,7 +944,8 @@ TEST_F(EventFolder, AListJoiningCodePage932AndUtf8IsRefusedWithTheLinesOfTheOthe
         const char* lines;
     } const rows[] = {
         {"code page 932, then UTF-8 Japanese", TestFiles::cp932(header + japanese) + more.toUtf8(), "UTF-8", "4, 5"},
-        {"code page 932, then UTF-8 Latin names", TestFiles::cp932(header + japanese) + latin.toUtf8(), "UTF-8", "4, 5"},
+        {"code page 932, then UTF-8 Latin names, the first one code page 932 cannot read",
+         TestFiles::cp932(header + japanese) + latin.toUtf8(), "UTF-8", "4, 5"},
         {"code page 932, then UTF-8 Hangul", TestFiles::cp932(header + japanese) + hangul.toUtf8(), "UTF-8", "4"},
         {"UTF-8, then code page 932", (header + japanese).toUtf8() + TestFiles::cp932(more), "シフトJIS", "4, 5"},
         {"UTF-8 with its mark, then code page 932", mark + (header + japanese).toUtf8() + TestFiles::cp932(more),

@@ -1,0 +1,47 @@
+#include <system/network/MainLineMessage.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/RawLineClient.h>
+#include <tests/support/ServerProcess.h>
+#include <tests/support/TestFiles.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The start list a station receives from the real server program at its
+// join, line by line; nothing when none came.
+QStringList startListOf(const RawLineClient& station)
+{
+    const QString prefix = QStringLiteral("StartList:");
+    for (const QString& message : station.messages())
+        if (message.startsWith(prefix))
+            return message.mid(prefix.size()).split(MainLine::ListSeparator);
+    return {};
+}
+
+// A code page 932 start list of kanji rows and rows whose half-width
+// katakana read as UTF-8 too - a katakana before a kanji or a mark, a
+// two-kana word against a Latin letter - served by the real server: the
+// station receives every row as it was written.
+TEST(StartListEndToEnd, KatakanaThatReadAsUtf8TooReachAStationAsWritten)
+{
+    ConfigDirScope config;
+    ServerProcess server;
+    server.copySampleEvent();
+    const QStringList rows{
+        QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属"),
+        QStringLiteral("1,M21A,10:00:00,100001,山田太郎,ﾔﾏﾀﾞ ﾀﾛｳ,30,東京ＯＬＣ"),
+        QStringLiteral("2,M21A,10:01:00,100002,,,,ﾈ組"),
+        QStringLiteral("3,W21A,10:02:00,100003,ﾃｽﾄ組,ﾃ、,,OLﾆｼ"),
+        QStringLiteral("4,W21A,10:03:00,100004,ﾃｽTaro,ﾆｼA,,ﾋｶﾞｼK"),
+    };
+    TestFiles::writeBytes(server.file(QStringLiteral("Startlist.dat")),
+                          TestFiles::cp932(rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(server.port()));
+    ASSERT_TRUE(station.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
+    EXPECT_EQ(startListOf(station).join(u'\n').toStdString(), rows.join(u'\n').toStdString());
+}
+
+} // namespace
