@@ -50,6 +50,7 @@ public:
     static constexpr int StatusRetryMs = 2000;
     static constexpr int QuietStatusMs = MtrCatchUp::QuietStatusMs;
     static constexpr int HeldReadMs = MtrCatchUp::HeldReadMs;
+    static constexpr int AnswerWaitMs = MtrCatchUp::AnswerWaitMs;
 
     explicit ctlEmitCardReader(QObject* parent = nullptr);
     // Closes an open port without raising Disconnected: whoever listened
@@ -111,6 +112,8 @@ public:
     void setLineClock(LineClock* clock);
     // Real-time reads waiting for reads owed from before them.
     int heldReadCount() const { return m_catchUp.heldReadCount(); }
+    // Reads the terminal on the line owes that have not come yet.
+    int owedReadCount() const { return m_catchUp.owedReadCount(); }
 
 signals:
     void Connecting();
@@ -133,11 +136,6 @@ signals:
     void AnotherTerminalAnswered(qint32 terminalId);
 
 private:
-    // A package number to ask for, and the search that asked (0: none).
-    struct Request {
-        quint32 package = 0;
-        quint64 search = 0;
-    };
     // Bytes for the port, or a pause (waitMs >= 0) that holds the rest back.
     struct Output {
         QByteArray bytes;
@@ -163,12 +161,7 @@ private:
     // Whether the latest status's session (0 the current one, 1-7 earlier
     // ones) was recorded by the terminal.
     bool recordedSession(int index) const;
-    // Takes an answer to a "/GB" this reader sent, if the message is one.
-    bool answersOwnRequest(quint32 packageNumber);
     void SendNextHistoryRequest();
-    // True when this message answers a request of that search; the request
-    // is then answered and a repeat of the message is not taken again.
-    bool answersSearch(quint64 search, quint32 packageNumber);
     void forgetStaleRequests();
 
     // Opens the port with the line settings of the last Connect.
@@ -226,15 +219,6 @@ private:
     // data message while no status has come); -1 until one is heard.
     qint32 m_terminalId = -1;
 
-    // None until the first successful Connect.
-    bool m_hasQueue = false;
-    std::deque<Request> m_queue;
-    // Requests of searches that went out and await their answer.
-    std::vector<Request> m_asked;
-    // Package numbers of "/GB" requests sent and not answered yet, oldest
-    // first; kept to a bound, as a terminal leaves a request for a package
-    // it no longer holds unanswered.
-    std::deque<quint32> m_historyAsked;
     std::deque<Output> m_output;
     bool m_pausing = false;
 

@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <vector>
@@ -187,4 +188,185 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
     std::cout << heldDays << " of 24 days held a read past its wait before\n";
     ProgramClock::setSystemTimeSource({});
 #endif
+}
+
+namespace {
+
+// A step of a terminal paced as a real one: a history answer every quarter
+// second of the line clock.
+constexpr int AnswerMs = 250;
+
+// A finish whose terminal A answers from memory at a real terminal's pace,
+// with the line clock moved on a quarter second at a time; what the terminal
+// sends in a step is taken by the reader, and the reader's next request by
+// the terminal, before the next.
+struct PacedFinish : MtrFinish<ctlEmitCardReader> {
+    explicit PacedFinish(int com)
+        : MtrFinish<ctlEmitCardReader>(com)
+    {
+        terminal.setPace(&clock, AnswerMs);
+        spare.setPace(&clock, AnswerMs);
+    }
+
+    void step()
+    {
+        clock.advance(AnswerMs);
+        waitUntil([&] { return !cable.isPlugged() || cable.device().unread() == 0; }, 1000);
+        settle();
+    }
+    // Steps until done() holds, for at most ms of the line clock; true when
+    // it held.
+    bool runFor(int ms, const std::function<bool()>& done = [] { return false; })
+    {
+        for (int passed = 0; passed < ms && !done(); passed += AnswerMs)
+            step();
+        return done();
+    }
+    // A runner read at the terminal now.
+    void punch(MtrSimulator& at, int card)
+    {
+        MtrMessages::DataMessage read;
+        read.card = card;
+        read.slot(1, 0, 0).slot(2, 31, 100 + card % 500);
+        punched << card;
+        at.punch(read);
+    }
+    bool allIn() const { return registered() == punched; }
+    // The cable back at A's own end, at the moment the quiet line's status
+    // is asked: the catch-up starts there.
+    void cableBackAsTheStatusIsAsked()
+    {
+        terminal.clearLog();
+        terminal.plugInto(&cable.device());
+        runFor(2 * ctlEmitCardReader::QuietStatusMs, [&] { return terminal.commands().contains("ST"); });
+        ASSERT_TRUE(terminal.commands().contains("ST"));
+    }
+    // Connected, with the morning's reads fetched as history and one runner
+    // of today registered.
+    void connectAndRead(int card)
+    {
+        reader.Connect();
+        ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
+        runFor(3000);
+        punch(terminal, card);
+        ASSERT_TRUE(waitUntil([&] { return allIn(); }));
+        runFor(1000);
+    }
+
+    // Every runner punched, in the order the runners came.
+    QList<int> punched;
+};
+
+// How many of the runners punched were never registered.
+int lost(const QList<int>& punched, const QList<int>& registered)
+{
+    int count = 0;
+    for (const int card : punched)
+        count += registered.contains(card) ? 0 : 1;
+    return count;
+}
+
+} // namespace
+
+// Terminal A's cable out at its own end while runners finish, then back:
+// the station asks for what it missed one answer at a time. The operator
+// presses 切断 before the last answer and 接続 2 s later. Every runner is
+// registered once, in the order read, in every cell: 3, 10 and 30 reads off
+// the line, 切断 0.25, 1, 2 and 4 s after the cable is back.
+TEST(CatchUpAcrossDisconnect, EveryReadOwedIsRegisteredOnceAfterDisconnectAndConnect)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    int card = 881001;
+    for (const int offLine : {3, 10, 30}) {
+        for (const int cutMs : {250, 1000, 2000, 4000}) {
+            SCOPED_TRACE(QStringLiteral("%1 reads off the line, 切断 %2 ms after the cable is back")
+                             .arg(offLine)
+                             .arg(cutMs)
+                             .toStdString());
+            PacedFinish finish(5);
+            ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+            finish.terminal.plugInto(nullptr);
+            for (int i = 0; i < offLine; ++i)
+                finish.punch(finish.terminal, card++);
+            ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+            finish.runFor(cutMs);
+            finish.reader.Disconnect();
+            // Nobody listens on the line while the station is disconnected.
+            finish.terminal.plugInto(nullptr);
+            finish.runFor(2000);
+            finish.terminal.plugInto(&finish.cable.device());
+            finish.reader.Connect();
+            EXPECT_EQ(finish.reader.ConnectionStatus(), medsConnect);
+            finish.runFor(60000, [&] { return finish.allIn(); });
+            finish.runFor(5000);
+            EXPECT_EQ(finish.registered(), finish.punched);
+            std::cout << offLine << " reads off the line, 切断 at " << cutMs << " ms: "
+                      << lost(finish.punched, finish.registered()) << " lost\n";
+        }
+    }
+    ProgramClock::setSystemTimeSource({});
+}
+
+// The cable out at A's own end again while A is being caught up, an answer
+// it was asked for lost with it, and a spare swapped in behind the open port
+// whose runners get the very package numbers A was asked for: every runner
+// of the spare is registered, and A's reads once A is back.
+TEST(CatchUpAcrossDisconnect, ASpareSwappedInAfterACatchUpCutByTheCableGivesAllItsRunners)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    PacedFinish finish(5);
+    // The spare's next reads are numbered as the reads A owes.
+    finish.spare.clearMemory();
+    finish.spare.storeRange(1, 6, {25, 10, 12, 9, 0, 0, 0});
+    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(882001));
+    finish.terminal.plugInto(nullptr);
+    for (int card = 882002; card <= 882005; ++card)
+        finish.punch(finish.terminal, card);
+    ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+    // The read last known is checked, and the first owed read asked for.
+    ASSERT_TRUE(finish.runFor(2000, [&] { return finish.terminal.requestedPackages().contains(7); }));
+    finish.terminal.plugInto(nullptr);
+    finish.spare.plugInto(&finish.cable.device());
+    for (int card = 882101; card <= 882106; ++card) {
+        finish.punch(finish.spare, card);
+        finish.runFor(1000);
+    }
+    finish.runFor(2 * ctlEmitCardReader::QuietStatusMs);
+    for (int card = 882101; card <= 882106; ++card)
+        EXPECT_TRUE(finish.registered().contains(card)) << "the spare's runner " << card;
+    finish.spare.plugInto(nullptr);
+    finish.terminal.plugInto(&finish.cable.device());
+    finish.runFor(30000, [&] { return finish.registered().size() >= finish.punched.size(); });
+    QList<int> each = finish.registered();
+    std::sort(each.begin(), each.end());
+    QList<int> expected = finish.punched;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(each, expected) << "every runner once";
+    ProgramClock::setSystemTimeSource({});
+}
+
+// Three answers in a row lost on the line while A is caught up: each owed
+// read is asked again once its answer is overdue, not at the next message,
+// so the last read off the line is registered within seconds of the line
+// clock of the cable's return.
+TEST(CatchUpAcrossDisconnect, AnOwedReadWhoseAnswerIsLostIsAskedAgainWithoutWaitingForAMessage)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    PacedFinish finish(5);
+    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(883001));
+    finish.terminal.plugInto(nullptr);
+    for (int card = 883002; card <= 883006; ++card)
+        finish.punch(finish.terminal, card);
+    ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+    // The check of the read last known comes; the next three answers do not.
+    ASSERT_TRUE(finish.runFor(1000, [&] { return finish.terminal.requestedPackages().contains(7); }));
+    finish.terminal.loseAnswers(3);
+    const qint64 back = finish.clock.msecs();
+    EXPECT_TRUE(finish.runFor(10000, [&] { return finish.allIn(); }));
+    std::cout << "the reads off the line all in " << finish.clock.msecs() - back << " ms after three lost answers\n";
+    EXPECT_EQ(finish.registered(), finish.punched);
+    ProgramClock::setSystemTimeSource({});
 }
