@@ -166,11 +166,6 @@ void MtrCatchUp::heard()
     m_quietWatch.startEvery(QuietStatusMs);
 }
 
-void MtrCatchUp::stopListening()
-{
-    m_quietWatch.stop();
-}
-
 void MtrCatchUp::onQuiet()
 {
     if (m_hooks.askQuietStatus())
@@ -280,13 +275,14 @@ bool MtrCatchUp::dataArrives(const clsEmitMtrData& message, bool own, const Know
     if (asked && own && status)
         answered(message, *status);
     const bool read = owed || (!asked && message.IsRealTime());
-    if (read && readOnLine(message, own, owed, known, status != nullptr))
-        m_hooks.keepAskingStatus();
     // A terminal that reads while it owes, or another one that speaks up, is
     // asked for its state: the status decides what it owes, and a request
-    // lost with the line must not hold the catch-up for ever.
-    if (m_pending.on || !own)
-        m_hooks.askStatus();
+    // lost with the line must not hold the catch-up for ever. A catch-up the
+    // read began asks until the status comes.
+    if (read && readOnLine(message, own, owed, known, status != nullptr))
+        m_hooks.askStatus(true);
+    else if (m_pending.on || !own)
+        m_hooks.askStatus(false);
     watchAnswers();
     return read;
 }
@@ -350,11 +346,11 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     return true;
 }
 
-void MtrCatchUp::statusArrives(bool knownBefore, quint32 recent, const Known& known)
+void MtrCatchUp::statusCame(const clsEmitMtrStatus& status, bool knownBefore, const Known& known)
 {
     // The terminal holds packages past the newest one known, and none of
     // them came: it read them while its cable was out at its own end.
-    if (knownBefore && !m_pending.on && qint32(recent - known.recent) > 0)
+    if (knownBefore && !m_pending.on && qint32(status.RecentPackageNumber() - known.recent) > 0)
         begin(known);
     // Nothing came for a quiet period before this answer: an owed read asked
     // for then was lost on the line, and is asked for again.
@@ -363,10 +359,10 @@ void MtrCatchUp::statusArrives(bool knownBefore, quint32 recent, const Known& kn
             if (!waiting(owed))
                 queue(owed);
     }
-}
-
-void MtrCatchUp::statusTaken(const clsEmitMtrStatus& status)
-{
+    // A terminal met afresh is asked for its newest package, which tells
+    // where its reads stand; one caught up is asked for what it owes.
+    if (!knownBefore && !m_pending.on)
+        queue(status.RecentPackageNumber());
     if (m_pending.on)
         reckon(status);
 }
@@ -442,7 +438,16 @@ bool MtrCatchUp::registerRead(const EmitMtrDataPtr& read)
 void MtrCatchUp::searchStarts()
 {
     if (m_pending.on)
-        m_hooks.askStatus();
+        m_hooks.askStatus(false);
+    sendNext();
+}
+
+bool MtrCatchUp::moveOn()
+{
+    if (!releaseHeld())
+        return false;
+    sendNext();
+    return true;
 }
 
 bool MtrCatchUp::releaseHeld()

@@ -76,9 +76,9 @@ public:
         // Writes the request for the package to the line; false when it
         // could not go.
         std::function<bool(quint32)> send;
-        // Asks for the terminal's status now, and again until it comes.
-        std::function<void()> askStatus;
-        std::function<void()> keepAskingStatus;
+        // Asks for the terminal's status now; with keepAsking, again until
+        // it comes.
+        std::function<void(bool keepAsking)> askStatus;
         // What was known of the terminal's memory is gone.
         std::function<void()> forgetMemory;
         // The terminal whose memory the reader knows; -1 before any.
@@ -117,7 +117,6 @@ public:
 
     // A message came: the line is not quiet.
     void heard();
-    void stopListening();
     // A connect opens an empty queue; what is owed stays.
     void connected();
     // The operator lets go of the line: every held read is registered
@@ -133,9 +132,14 @@ public:
     bool dataArrives(const clsEmitMtrData& message, bool own, const Known& known, const clsEmitMtrStatus* status);
     // A real-time read to register now or hold; false when the reader went.
     bool registerRead(const EmitMtrDataPtr& read);
-    // A search's requests wait behind a pending status, which is asked for
-    // now rather than at the next period.
+    // A search's requests are queued: the first goes, unless they wait
+    // behind a pending status, which is then asked for now rather than at
+    // the next period.
     void searchStarts();
+    // A message was handled: the held reads nothing owed comes before are
+    // registered and the next request goes. False when the reader went with
+    // a read.
+    bool moveOn();
     // Registers the held reads nothing owed comes before.
     bool releaseHeld();
 
@@ -144,11 +148,11 @@ public:
     // left, and the queue and the searches' requests go. False when the
     // reader went with a read.
     bool terminalChanged(qint32 leaving, const Known& known, qint32 coming);
-    // A status of the terminal on the line before the reader takes it;
-    // knownBefore: a status of it came before.
-    void statusArrives(bool knownBefore, quint32 recent, const Known& known);
-    // The status taken: what is owed is reckoned when it was pending.
-    void statusTaken(const clsEmitMtrStatus& status);
+    // A status of the terminal on the line, taken by the reader; known:
+    // what the reader knew before it, knownBefore: a status of it came
+    // before. A terminal met afresh is asked for its newest package; what is
+    // owed is reckoned when the status was pending.
+    void statusCame(const clsEmitMtrStatus& status, bool knownBefore, const Known& known);
 
 private:
     struct Pending {

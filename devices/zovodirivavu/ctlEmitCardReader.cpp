@@ -200,8 +200,11 @@ MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
         writeCommand(withNumber(QByteArrayLiteral("/GB"), package));
         return true;
     };
-    hooks.askStatus = [this] { RequestStatus(); };
-    hooks.keepAskingStatus = [this] { startAskingStatus(); };
+    hooks.askStatus = [this](bool keepAsking) {
+        if (keepAsking)
+            startAskingStatus();
+        RequestStatus();
+    };
     hooks.forgetMemory = [this] { forgetMemory(); };
     hooks.terminal = [this] { return m_terminalId; };
     hooks.registerRead = [this](const EmitMtrDataPtr& read) {
@@ -421,11 +424,6 @@ bool ctlEmitCardReader::queueAtPosition(qint64 at, quint64 search)
     return QueueHistoryRequest(m_latestStatus->OldestPackageNumber() + quint32(at), search);
 }
 
-void ctlEmitCardReader::SendNextHistoryRequest()
-{
-    m_catchUp.sendNext();
-}
-
 void ctlEmitCardReader::forgetStaleRequests()
 {
     m_catchUp.keepSearches([this](quint64 search) {
@@ -469,19 +467,16 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     }
     m_terminalId = status->MtrId();
     const bool knownBefore = m_latestStatus != nullptr && !another;
-    m_catchUp.statusArrives(knownBefore, status->RecentPackageNumber(), known());
+    const MtrCatchUp::Known before = known();
     m_latestStatus = status;
 
     m_latestStatusTime = now();
     m_latestClockDifference = status->CurrentTime() - m_latestStatusTime;
     m_recentPackageNumber = status->RecentPackageNumber();
-    if (!knownBefore) {
+    if (!knownBefore)
         m_firstClockDifference = m_latestClockDifference;
-        if (!m_catchUp.isPending())
-            QueueHistoryRequest(status->RecentPackageNumber());
-    }
     // The reads owed go first, as they wait to be registered.
-    m_catchUp.statusTaken(*status);
+    m_catchUp.statusCame(*status, knownBefore, before);
 
     // Sessions in which nothing was read share their start with the next
     // session: one answer serves them all, so the number is asked once.
@@ -509,9 +504,8 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
             askStart(number);
     }
 
-    SendNextHistoryRequest();
     // The status may have told that nothing is owed before a held read.
-    if (!m_catchUp.releaseHeld())
+    if (!m_catchUp.moveOn())
         return;
     if (another) {
         emit AnotherTerminalAnswered(status->MtrId());
@@ -588,9 +582,7 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         }
     }
     // The read or the answer may be the last one owed before a held read.
-    if (!m_catchUp.releaseHeld())
-        return;
-    SendNextHistoryRequest();
+    m_catchUp.moveOn();
 }
 
 // --- searches ---------------------------------------------------------------
@@ -651,7 +643,6 @@ bool ctlEmitCardReader::SearchSession(int sessionNumber)
     for (qint64 at = from; at <= to; ++at)
         QueueHistoryRequest(status.OldestPackageNumber() + quint32(at), m_session.id);
     m_catchUp.searchStarts();
-    SendNextHistoryRequest();
     return true;
 }
 
@@ -676,7 +667,6 @@ bool ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
     }
     if (m_time.upper && QueueHistoryRequest(m_time.upper->PackageNumber(), m_time.id)) {
         m_catchUp.searchStarts();
-        SendNextHistoryRequest();
         return true;
     }
     finishTimeSearch();

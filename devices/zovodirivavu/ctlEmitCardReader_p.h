@@ -161,7 +161,6 @@ private:
     // Whether the latest status's session (0 the current one, 1-7 earlier
     // ones) was recorded by the terminal.
     bool recordedSession(int index) const;
-    void SendNextHistoryRequest();
     void forgetStaleRequests();
 
     // Opens the port with the line settings of the last Connect.

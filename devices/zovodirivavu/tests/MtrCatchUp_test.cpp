@@ -4,6 +4,7 @@
 #include <tests/support/MtrMessages.h>
 
 #include <gtest/gtest.h>
+#include <tests/support/QtPrinters.h>
 
 #include <QStringList>
 
@@ -57,15 +58,21 @@ struct Line {
     {
         MtrCatchUp::Hooks h;
         h.position = [this](quint32 package) { return qint64(qint32(package - oldest)); };
-        h.mayAsk = [this](quint32 package) { return qint32(package - oldest) >= 0; };
+        // An empty memory's 0 is no package.
+        h.mayAsk = [this](quint32 package) {
+            return qint32(package - oldest) >= 0 && (package != 0 || !status || status->RecentPackageNumber() != 0);
+        };
         h.send = [this](quint32 package) {
             noteQueued();
             log << QStringLiteral("ask %1").arg(package);
             waiting = catchUp.waitingRequests();
             return true;
         };
-        h.askStatus = [this] { log << "status?"; };
-        h.keepAskingStatus = [this] { log << "keep asking"; };
+        h.askStatus = [this](bool keepAsking) {
+            if (keepAsking)
+                log << "keep asking";
+            log << "status?";
+        };
         h.forgetMemory = [this] {
             log << "forget";
             newest.reset();
@@ -107,10 +114,11 @@ struct Line {
             status.reset();
         }
         terminal = id;
-        catchUp.statusArrives(status != nullptr, newestPackage, known());
+        const MtrCatchUp::Known before = known();
+        const bool knownBefore = status != nullptr;
         status = next;
         recent = newestPackage;
-        catchUp.statusTaken(*status);
+        catchUp.statusCame(*status, knownBefore, before);
         catchUp.releaseHeld();
         noteQueued();
     }
@@ -134,6 +142,7 @@ struct Line {
     void met(quint32 newestPackage)
     {
         statusCame(newestPackage);
+        catchUp.sendNext();
         messageCame(readOf(newestPackage, false));
         log.clear();
     }
@@ -338,7 +347,7 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.messageCame(readOf(8));
              line.statusCame(40, 90);
          },
-         {"status?", "read 8"}},
+         {"status?", "read 8", "queue 40"}},
         {"a read waits while its terminal's status is pending",
          [](Line& line) {
              line.catchUp.lineLost(line.known());
@@ -387,7 +396,7 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.statusCame(7, 77);
              line.pass(MtrCatchUp::HeldReadMs);
          },
-         {"status?", "ask 6", "read 7"}},
+         {"queue 40", "status?", "ask 6", "read 7"}},
         {"at disconnect every held read goes",
          [](Line& line) {
              line.catchUp.lineLost(line.known());
