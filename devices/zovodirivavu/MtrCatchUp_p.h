@@ -1,7 +1,7 @@
 #pragma once
 
-// Library-internal: what an MTR terminal owes the reader, and the reads that
-// wait for it.
+// Library-internal: the history requests on an MTR line, what a terminal
+// owes the reader, and the reads that wait for it.
 
 #include "EmitReadingTypes.h"
 
@@ -12,44 +12,47 @@
 #include <map>
 #include <vector>
 
-// Keeps the books of the history requests on one reader's MTR line and
-// decides, for the terminals on it, which reads a terminal owes, what is
-// asked of it for them and which of its real-time reads wait. Requests wait
-// in one queue and go one at a time, one after each message that arrives
-// (and one when a search starts), never a burst. A request that went out
-// belongs to the terminal it was asked of: only a message of that terminal
-// answers it, so a terminal swapped in behind the line never has a read of
-// its own taken for an answer meant for the one before. A terminal owes
-// reads once it may have read cards the reader did not hear: its line was
-// lost or let go (切断), it gave a real-time read past the next package
-// expected, or a status whose newest package is past the newest one known.
-// What it owes is reckoned at its next status, which is asked for until it
-// comes (at once, at every message meanwhile and when a search starts), and
-// until then the reader asks the terminal for nothing else. The reckoning
-// counts from the newest package known when the terminal went, or from its
-// oldest package when all that was known was an empty memory, up to the
-// status's newest; a read taken on the line meanwhile is not owed again, and
-// the owed reads whose answers had not come are asked for again. Before
+// Keeps the books of the history requests on one reader's MTR line and decides,
+// for the terminals on it, which reads a terminal owes, what is asked of it for
+// them and which of its real-time reads wait. Requests wait in one queue,
+// opened empty at every connect, and go one at a time, one after each message
+// that arrives (and one when a search starts), never a burst; a terminal met
+// afresh is asked for its newest package. A request that went out belongs to
+// the terminal it was asked of: only a message of that terminal answers it, so
+// a terminal swapped in behind the line never has a read of its own taken for
+// an answer meant for the one before. The unanswered are kept to a bound, as a
+// terminal leaves a request for a package it no longer holds unanswered; a lost
+// line answers nothing that went out, and a search's requests are asked again
+// first. A terminal owes reads once it may have read cards the reader did not
+// hear: its line was lost or let go (切断), it gave a real-time read past the
+// next package expected, or a status whose newest package is past the newest
+// one known. What it owes is reckoned at its next status, which is asked for
+// until it comes (at once, at every message meanwhile and when a search
+// starts), and until then the reader asks the terminal for nothing else. The
+// reckoning counts from the newest package known when the terminal went, or
+// from its oldest package when all that was known was an empty memory, up to
+// the status's newest; a read taken on the line meanwhile is not owed again,
+// and the owed reads whose answers had not come are asked for again. Before
 // anything is owed, the package of the last read known is asked for alone: a
 // read under it that differs means the memory was cleared, as does a status
-// whose newest package lies before the last one known, and then every
-// package in memory is owed and what was known of the memory is gone. Each
-// owed read is asked for until it comes, and its first answer is taken as
-// the read, whichever way the message comes: an answer that does not come
-// within AnswerWaitMs is asked for again at once, and a status that answers
-// a quiet line asks again for the owed reads that no longer wait to be
-// asked. What a terminal owes outlives the line: it stays through a lost
-// line, a 切断 and 接続, and a terminal that leaves the line for another
-// keeps it by its id and gives it when it comes back; the reads held for the
-// one that leaves go at once, and another terminal that speaks is asked for
-// its status. A real-time read waits while its terminal's status is pending
-// or a read before it is owed, and goes in package order once they are in;
-// a read of a terminal the reader never met goes at once. No read waits
-// longer than HeldReadMs after the catch-up last moved on, across a change
-// of terminal too: then every held read goes, and an owed read holds none
-// back until the next catch-up begins. At disconnect every held read goes.
-// A line quiet for QuietStatusMs asks for the terminal's status, so the
-// last reads made off the line do not wait for a next runner.
+// whose newest package lies before the last one known, and then every package
+// in memory is owed and what was known of the memory is gone. Each owed read is
+// asked for until it comes, and its first answer is taken as the read,
+// whichever way the message comes: one whose answer has not come within
+// AnswerWaitMs is asked for again at once, ahead of the rest, and a status that
+// answers a quiet line asks again for the owed reads that no longer wait to be
+// asked. What a terminal owes outlives the line: it stays through a lost line
+// and through 切断 and 接続, and a terminal that leaves the line for another keeps
+// it by its id and gives it when it comes back; the reads held for the one that
+// leaves go at once, and another terminal that speaks is asked for its status.
+// A real-time read waits while its terminal's status is pending or a read
+// before it is owed, and goes in package order once they are in; a read of a
+// terminal the reader never met goes at once. No read waits longer than
+// HeldReadMs after the catch-up last moved on, across a change of terminal too:
+// then every held read goes, and an owed read holds none back until the next
+// catch-up begins. At disconnect every held read goes. A line quiet for
+// QuietStatusMs asks for the terminal's status, so the last reads made off the
+// line do not wait for a next runner.
 class MtrCatchUp {
 public:
     static constexpr int QuietStatusMs = 5000;

@@ -23,11 +23,9 @@
 // turns frames and messages into records, keeps the terminal's state
 // (latest status, session starts, clock difference, newest package), sends
 // the terminal's commands and searches its memory by session or by time.
-// History requests are paced: one leaves after each message that arrives
-// (and one when a search starts), never a burst. A data message that
-// answers one of the reader's own history requests is history, whatever its
-// head sum (an MTR4 keeps the head sum in its answers); only unsolicited
-// messages are real-time reads. Package numbers are unsigned and may wrap,
+// A data message that answers one of the reader's own history requests is
+// history, whatever its head sum (an MTR4 keeps the head sum in its
+// answers); only unsolicited messages are real-time reads. Package numbers are unsigned and may wrap,
 // so they are compared by their distance from the oldest package in memory
 // (or from each other), never by their raw values. A line that fails while
 // connected (the cable pulled) is lost, not ended: the port is opened again
@@ -39,9 +37,11 @@
 // again until one comes, as a terminal may be attached to an adapter only
 // after the adapter's port was open. A cable out between the terminal and
 // its adapter leaves the port open: the reader sees no loss, and the reads
-// made meanwhile are told by their numbers alone. Which reads a terminal
-// owes after any of these, what is asked for them and which reads wait
-// meanwhile is MtrCatchUp's to decide.
+// made meanwhile are told by their numbers alone. The books of the history
+// requests (which wait, which went out and to which terminal, which were
+// answered), which reads a terminal owes after any of these and which reads
+// wait meanwhile are MtrCatchUp's: the reader carries the bytes to and from
+// the line, and keeps what the terminal told of itself and the searches.
 class ctlEmitCardReader : public QObject {
     Q_OBJECT
 public:

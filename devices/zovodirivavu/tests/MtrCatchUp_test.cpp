@@ -308,6 +308,20 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.pass(1);
          },
          {"ask 6", "queue 7", "queue 8", "ask 7", "-", "ask 7"}},
+        {"a terminal met afresh is asked for its newest package",
+         [](Line& line) { line.statusCame(40, 90); },
+         {"queue 40"}},
+        {"a lost line answers nothing that went out: a search's requests are asked again first",
+         [](Line& line) {
+             line.catchUp.queue(3, 1);
+             line.catchUp.queue(4);
+             line.noteQueued();
+             line.catchUp.sendNext();
+             line.catchUp.lineLost(line.known());
+             line.noteQueued();
+             EXPECT_EQ(line.catchUp.waitingRequests(), (std::vector<quint32>{3, 4}));
+         },
+         {"queue 3", "queue 4", "ask 3", "queue 3"}},
         {"a request belongs to the terminal it was asked of",
          [](Line& line) {
              line.statusCame(8);

@@ -250,7 +250,8 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
                     // What A was asked and had not answered when its cable came
                     // out: the spare's next read takes the first such number.
                     const QList<quint32> requested = finish.terminal.requestedPackages();
-                    const QList<quint32> unanswered = requested.mid(requested.size() - finish.terminal.waitingRequests());
+                    const QList<quint32> unanswered =
+                        requested.mid(requested.size() - finish.terminal.waitingRequests());
                     finish.terminal.dropWaiting();
                     finish.terminal.plugInto(nullptr);
                     finish.terminal.setAutoAnswer(true);

@@ -224,7 +224,8 @@ TEST_F(frmClassicReaderTest, EveryRunnerAnMtrTerminalOwesIsRegisteredOnceAfterDi
     network.RaiseClassListArrival(QStringList{"クラス名,コース番号", "M21A,1"});
     QStringList startList{"ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属"};
     for (int n = 1; n <= 11; ++n)
-        startList << QStringLiteral("%1,M21A,10:00:00,%2,池田　%3,いけだ,30,ＯＬＣ").arg(1000 + n).arg(500 + n).arg(n);
+        startList
+            << QStringLiteral("%1,M21A,10:00:00,%2,池田　%3,いけだ,30,ＯＬＣ").arg(1000 + n).arg(500 + n).arg(n);
     network.RaiseStartListArrival(startList);
     m_line->finishHandshake();
     ctlEcard250Reader& reader = *window()->ecdReader();
