@@ -91,7 +91,7 @@ void MtrCatchUp::sent(quint32 package, quint64 search)
     m_asked.push_back({m_hooks.terminal(), package, search, false});
     if (m_asked.size() > AskedBound)
         m_asked.pop_front();
-    watchAnswers();
+    watchAnswers(true);
 }
 
 bool MtrCatchUp::takeAnswer(qint32 terminal, quint32 package)
@@ -126,16 +126,18 @@ void MtrCatchUp::keepSearches(const std::function<bool(quint64)>& running)
     std::erase_if(m_asked, [&](const Asked& a) { return a.search != 0 && !running(a.search); });
 }
 
-void MtrCatchUp::watchAnswers()
+void MtrCatchUp::watchAnswers(bool justAsked)
 {
     const qint32 terminal = m_hooks.terminal();
     const bool owedAsked = std::any_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
         return !a.heard && a.terminal == terminal && contains(m_owed, a.package);
     });
-    if (owedAsked)
-        m_answerWait.start(AnswerWaitMs);
-    else
+    // The wait counts from the request: runners read meanwhile do not put
+    // off asking again for an answer that was lost.
+    if (!owedAsked)
         m_answerWait.stop();
+    else if (justAsked || !m_answerWait.isActive())
+        m_answerWait.start(AnswerWaitMs);
 }
 
 void MtrCatchUp::onAnswerOverdue()
@@ -283,7 +285,7 @@ bool MtrCatchUp::dataArrives(const clsEmitMtrData& message, bool own, const Know
         m_hooks.askStatus(true);
     else if (m_pending.on || !own)
         m_hooks.askStatus(false);
-    watchAnswers();
+    watchAnswers(false);
     return read;
 }
 

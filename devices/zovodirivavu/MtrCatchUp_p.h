@@ -194,7 +194,9 @@ private:
     // Takes the answer to a request asked of the terminal, if the message
     // is one.
     bool takeAnswer(qint32 terminal, quint32 package);
-    void watchAnswers();
+    // Runs the answer wait while an owed read asked of the terminal on the
+    // line has not come; justAsked: a request just went out.
+    void watchAnswers(bool justAsked);
     void onAnswerOverdue();
     void letGo(const Known& known);
     // True when a real-time read of the terminal on the line began a

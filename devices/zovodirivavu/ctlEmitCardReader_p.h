@@ -16,32 +16,31 @@
 
 #include <array>
 #include <deque>
-#include <vector>
 
-// Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial
-// port: hands every received byte to the framer of the chosen hardware,
-// turns frames and messages into records, keeps the terminal's state
-// (latest status, session starts, clock difference, newest package), sends
-// the terminal's commands and searches its memory by session or by time.
-// A data message that answers one of the reader's own history requests is
-// history, whatever its head sum (an MTR4 keeps the head sum in its
-// answers); only unsolicited messages are real-time reads. Package numbers are unsigned and may wrap,
-// so they are compared by their distance from the oldest package in memory
-// (or from each other), never by their raw values. A line that fails while
-// connected (the cable pulled) is lost, not ended: the port is opened again
-// on a timer until the device is back, and the reader stays connected as
-// the operator sees it. Whatever the reader knows of a terminal's memory is
-// that terminal's own: a status from another terminal (a spare swapped in
-// behind the cable) starts afresh as at a first connect. A status asked for
-// when the line opens, at the first connect as after a lost line, is asked
-// again until one comes, as a terminal may be attached to an adapter only
-// after the adapter's port was open. A cable out between the terminal and
-// its adapter leaves the port open: the reader sees no loss, and the reads
-// made meanwhile are told by their numbers alone. The books of the history
-// requests (which wait, which went out and to which terminal, which were
-// answered), which reads a terminal owes after any of these and which reads
-// wait meanwhile are MtrCatchUp's: the reader carries the bytes to and from
-// the line, and keeps what the terminal told of itself and the searches.
+// Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial port:
+// hands every received byte to the framer of the chosen hardware, turns frames
+// and messages into records, keeps the terminal's state (latest status, session
+// starts, clock difference, newest package), sends the terminal's commands and
+// searches its memory by session or by time. A data message that answers one of
+// the reader's own history requests is history, whatever its head sum (an MTR4
+// keeps the head sum in its answers); only unsolicited messages are real-time
+// reads. Package numbers are unsigned and may wrap, so they are compared by
+// their distance from the oldest package in memory (or from each other), never
+// by their raw values. A line that fails while connected (the cable pulled) is
+// lost, not ended: the port is opened again on a timer until the device is
+// back, and the reader stays connected as the operator sees it. Whatever the
+// reader knows of a terminal's memory is that terminal's own: a status from
+// another terminal (a spare swapped in behind the cable) starts afresh as at a
+// first connect. A status asked for when the line opens, at the first connect
+// as after a lost line, is asked again until one comes, as a terminal may be
+// attached to an adapter only after the adapter's port was open. A cable out
+// between the terminal and its adapter leaves the port open: the reader sees no
+// loss, and the reads made meanwhile are told by their numbers alone. The books
+// of the history requests (which wait, which went out and to which terminal,
+// which were answered), which reads a terminal owes after any of these and
+// which reads wait meanwhile are MtrCatchUp's: the reader carries the bytes to
+// and from the line, and keeps what the terminal told of itself and the
+// searches.
 class ctlEmitCardReader : public QObject {
     Q_OBJECT
 public:

@@ -308,6 +308,17 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.pass(1);
          },
          {"ask 6", "queue 7", "queue 8", "ask 7", "-", "ask 7"}},
+        {"a runner read meanwhile does not put off asking again",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false));
+             line.catchUp.sendNext();
+             line.pass(MtrCatchUp::AnswerWaitMs - 1);
+             line.messageCame(readOf(9));
+             line.log << "-";
+             line.pass(1);
+         },
+         {"ask 6", "queue 7", "queue 8", "ask 7", "-", "ask 7"}},
         {"a terminal met afresh is asked for its newest package",
          [](Line& line) { line.statusCame(40, 90); },
          {"queue 40"}},
