@@ -444,8 +444,10 @@ void MtrCatchUp::searchStarts()
     sendNext();
 }
 
-bool MtrCatchUp::moveOn()
+bool MtrCatchUp::moveOn(const EmitMtrDataPtr& read)
 {
+    if (read && !registerRead(read))
+        return false;
     if (!releaseHeld())
         return false;
     sendNext();

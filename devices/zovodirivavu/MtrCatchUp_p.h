@@ -139,10 +139,10 @@ public:
     // behind a pending status, which is then asked for now rather than at
     // the next period.
     void searchStarts();
-    // A message was handled: the held reads nothing owed comes before are
-    // registered and the next request goes. False when the reader went with
-    // a read.
-    bool moveOn();
+    // A message was handled: its read, if it was one, is registered or held,
+    // the held reads nothing owed comes before are registered and the next
+    // request goes. False when the reader went with a read.
+    bool moveOn(const EmitMtrDataPtr& read = nullptr);
     // Registers the held reads nothing owed comes before.
     bool releaseHeld();
 

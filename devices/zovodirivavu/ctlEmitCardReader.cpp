@@ -558,10 +558,7 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     if (ownTerminal && (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime()))
         m_anchors.append(m);
 
-    if (!history) {
-        if (!m_catchUp.registerRead(m))
-            return;
-    } else if (ownTerminal) {
+    if (history && ownTerminal) {
         // Only answers to a search's own requests move it on: a message
         // asked for by the status handling, or a second answer for the same
         // package, would otherwise join the result twice or send the time
@@ -582,8 +579,9 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
                 return;
         }
     }
-    // The read or the answer may be the last one owed before a held read.
-    m_catchUp.moveOn();
+    // A read registers now or waits; the read or the answer may be the last
+    // one owed before a held read.
+    m_catchUp.moveOn(history ? nullptr : m);
 }
 
 // --- searches ---------------------------------------------------------------
