@@ -8,6 +8,8 @@ namespace {
 // Far more reads than a line lost for minutes misses; a damaged status must
 // not make the queue take billions of numbers.
 constexpr size_t OwedBound = 4096;
+// More requests than this left unanswered are forgotten, oldest first.
+constexpr size_t AskedBound = 4096;
 
 // One read, whichever way it came: the same package of the same card with
 // the same punches. A real-time message and a terminal's answer from memory
@@ -40,16 +42,130 @@ void MtrCatchUp::setLineClock(LineClock* clock)
 {
     m_heldRelease.setClock(clock);
     m_quietWatch.setClock(clock);
+    m_answerWait.setClock(clock);
 }
+
+// --- requests -----------------------------------------------------------------
+
+std::vector<quint32> MtrCatchUp::waitingRequests() const
+{
+    std::vector<quint32> packages;
+    for (const Request& request : m_queue)
+        packages.push_back(request.package);
+    return packages;
+}
+
+bool MtrCatchUp::waiting(quint32 package) const
+{
+    return std::any_of(m_queue.begin(), m_queue.end(), [&](const Request& r) { return r.package == package; });
+}
+
+bool MtrCatchUp::queue(quint32 package, quint64 search)
+{
+    if (!m_queueOpen || !m_hooks.mayAsk(package))
+        return false;
+    m_queue.push_back({package, search});
+    return true;
+}
+
+void MtrCatchUp::sendNext()
+{
+    // After a lost line nothing is asked until the status tells whether the
+    // terminal that answers is the one that was lost.
+    if (m_queue.empty() || m_pending.on)
+        return;
+    const Request next = m_queue.front();
+    m_queue.pop_front();
+    sent(next.package, next.search);
+}
+
+void MtrCatchUp::ask(quint32 package)
+{
+    sent(package, 0);
+}
+
+void MtrCatchUp::sent(quint32 package, quint64 search)
+{
+    if (!m_hooks.send(package))
+        return;
+    m_asked.push_back({m_hooks.terminal(), package, search, false});
+    if (m_asked.size() > AskedBound)
+        m_asked.pop_front();
+    watchAnswers(true);
+}
+
+bool MtrCatchUp::takeAnswer(qint32 terminal, quint32 package)
+{
+    // A request belongs to the terminal it was asked of: a spare behind the
+    // same line that reads a card under that number gives a read, not the
+    // answer.
+    const auto it = std::find_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
+        return !a.heard && a.package == package && (a.terminal < 0 || a.terminal == terminal);
+    });
+    if (it == m_asked.end())
+        return false;
+    if (it->search == 0)
+        m_asked.erase(it);
+    else
+        it->heard = true;
+    return true;
+}
+
+bool MtrCatchUp::answersSearch(quint64 search, quint32 package)
+{
+    const auto it = std::find_if(m_asked.begin(), m_asked.end(),
+                                 [&](const Asked& a) { return a.search == search && a.package == package; });
+    if (it == m_asked.end())
+        return false;
+    m_asked.erase(it);
+    return true;
+}
+
+void MtrCatchUp::keepSearches(const std::function<bool(quint64)>& running)
+{
+    std::erase_if(m_asked, [&](const Asked& a) { return a.search != 0 && !running(a.search); });
+}
+
+void MtrCatchUp::watchAnswers(bool justAsked)
+{
+    const qint32 terminal = m_hooks.terminal();
+    const bool owedAsked = std::any_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
+        return !a.heard && a.terminal == terminal && contains(m_owed, a.package);
+    });
+    // The wait counts from the request: runners read meanwhile do not put
+    // off asking again for an answer that was lost.
+    if (!owedAsked)
+        m_answerWait.stop();
+    else if (justAsked || !m_answerWait.isActive())
+        m_answerWait.start(AnswerWaitMs);
+}
+
+void MtrCatchUp::onAnswerOverdue()
+{
+    // The status decides first what is owed; its own retry asks for it.
+    if (m_pending.on)
+        return;
+    // An owed read whose answer was lost is asked again now, ahead of the
+    // rest, rather than when some other message happens to come.
+    const qint32 terminal = m_hooks.terminal();
+    std::vector<quint32> lost;
+    std::erase_if(m_asked, [&](const Asked& a) {
+        const bool owed = !a.heard && a.terminal == terminal && contains(m_owed, a.package);
+        if (owed)
+            lost.push_back(a.package);
+        return owed;
+    });
+    for (auto it = lost.rbegin(); it != lost.rend(); ++it)
+        if (!waiting(*it))
+            m_queue.push_front({*it, 0});
+    sendNext();
+}
+
+// --- the line ---------------------------------------------------------------
 
 void MtrCatchUp::heard()
 {
     m_quietWatch.startEvery(QuietStatusMs);
-}
-
-void MtrCatchUp::stopListening()
-{
-    m_quietWatch.stop();
 }
 
 void MtrCatchUp::onQuiet()
@@ -60,20 +176,24 @@ void MtrCatchUp::onQuiet()
 
 void MtrCatchUp::connected()
 {
+    // Nothing asked before went out on this line; what is owed is asked
+    // again once the status tells the terminal is the one that owes it.
     m_quietAsked = false;
-    m_pending = Pending{};
-    m_owed.clear();
+    m_queueOpen = true;
+    m_queue.clear();
+    m_asked.clear();
+    m_answerWait.stop();
 }
 
-bool MtrCatchUp::disconnecting()
+bool MtrCatchUp::disconnecting(const Known& known)
 {
     // Reads held behind owed ones are reads all the same: the operator
     // letting go of the line must not lose them.
     if (!m_held.empty() && !releaseAll())
         return false;
-    m_quietWatch.stop();
-    m_pending = Pending{};
-    m_owed.clear();
+    // Nor the reads owed, nor those the terminal makes while nobody listens:
+    // a 切断 is a line let go, and caught up as a lost one.
+    letGo(known);
     return true;
 }
 
@@ -95,6 +215,18 @@ void MtrCatchUp::begin(const Known& known)
 
 void MtrCatchUp::lineLost(const Known& known)
 {
+    // No answer comes for what went out: a search's requests are asked again
+    // first once the device is back, so a search does not wait for ever; an
+    // owed read is asked again as owed.
+    for (auto it = m_asked.rbegin(); it != m_asked.rend(); ++it)
+        if (it->search != 0 && !it->heard)
+            m_queue.push_front({it->package, it->search});
+    m_asked.clear();
+    letGo(known);
+}
+
+void MtrCatchUp::letGo(const Known& known)
+{
     // A read the terminal was sending is cut off, and the reads it makes
     // until the line is back go nowhere; its memory keeps them all. A second
     // loss before the status keeps the first reckoning.
@@ -106,6 +238,7 @@ void MtrCatchUp::lineLost(const Known& known)
     m_pending.checked = false;
     m_pending.cleared = false;
     m_quietWatch.stop();
+    m_answerWait.stop();
 }
 
 bool MtrCatchUp::readOnLine(const clsEmitMtrData& read, bool own, bool owed, const Known& known, bool statusKnown)
@@ -128,9 +261,13 @@ bool MtrCatchUp::readOnLine(const clsEmitMtrData& read, bool own, bool owed, con
     return began;
 }
 
-bool MtrCatchUp::dataArrives(const clsEmitMtrData& message, bool own, bool asked, const Known& known,
+bool MtrCatchUp::dataArrives(const clsEmitMtrData& message, bool own, const Known& known,
                              const clsEmitMtrStatus* status)
 {
+    // An answer to the reader's own request is history even when it keeps
+    // its head sum: otherwise every connect would register again the cards
+    // the terminal read days ago.
+    const bool asked = takeAnswer(message.MtrId(), message.PackageNumber());
     // Only the terminal that owes a read can give it, and the first answer
     // for it is that read, whichever way the message comes.
     const auto owedAt = own ? std::find(m_owed.begin(), m_owed.end(), message.PackageNumber()) : m_owed.end();
@@ -140,13 +277,15 @@ bool MtrCatchUp::dataArrives(const clsEmitMtrData& message, bool own, bool asked
     if (asked && own && status)
         answered(message, *status);
     const bool read = owed || (!asked && message.IsRealTime());
-    if (read && readOnLine(message, own, owed, known, status != nullptr))
-        m_hooks.keepAskingStatus();
     // A terminal that reads while it owes, or another one that speaks up, is
     // asked for its state: the status decides what it owes, and a request
-    // lost with the line must not hold the catch-up for ever.
-    if (m_pending.on || !own)
-        m_hooks.askStatus();
+    // lost with the line must not hold the catch-up for ever. A catch-up the
+    // read began asks until the status comes.
+    if (read && readOnLine(message, own, owed, known, status != nullptr))
+        m_hooks.askStatus(true);
+    else if (m_pending.on || !own)
+        m_hooks.askStatus(false);
+    watchAnswers(false);
     return read;
 }
 
@@ -194,9 +333,13 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
         m_left[leaving] = std::move(left);
     }
     // Nothing the leaving terminal owes is owed by the one that comes, unless
-    // that one was on the line before.
+    // that one was on the line before; nothing asked for the other's memory
+    // is asked of it. What was asked of the one that leaves stays its own.
     m_pending = Pending{};
     m_owed.clear();
+    m_queue.clear();
+    std::erase_if(m_asked, [](const Asked& a) { return a.search != 0; });
+    m_answerWait.stop();
     if (const auto back = m_left.find(coming); back != m_left.end()) {
         m_pending = back->second.pending;
         m_owed = back->second.owed;
@@ -205,23 +348,23 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     return true;
 }
 
-void MtrCatchUp::statusArrives(bool knownBefore, quint32 recent, const Known& known)
+void MtrCatchUp::statusCame(const clsEmitMtrStatus& status, bool knownBefore, const Known& known)
 {
     // The terminal holds packages past the newest one known, and none of
     // them came: it read them while its cable was out at its own end.
-    if (knownBefore && !m_pending.on && qint32(recent - known.recent) > 0)
+    if (knownBefore && !m_pending.on && qint32(status.RecentPackageNumber() - known.recent) > 0)
         begin(known);
     // Nothing came for a quiet period before this answer: an owed read asked
     // for then was lost on the line, and is asked for again.
     if (std::exchange(m_quietAsked, false) && knownBefore && !m_pending.on) {
         for (const quint32 owed : m_owed)
-            if (!m_hooks.waiting(owed))
-                m_hooks.queue(owed);
+            if (!waiting(owed))
+                queue(owed);
     }
-}
-
-void MtrCatchUp::statusTaken(const clsEmitMtrStatus& status)
-{
+    // A terminal met afresh is asked for its newest package, which tells
+    // where its reads stand; one caught up is asked for what it owes.
+    if (!knownBefore && !m_pending.on)
+        queue(status.RecentPackageNumber());
     if (m_pending.on)
         reckon(status);
 }
@@ -239,7 +382,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
         const qint64 known = m_hooks.position(m_pending.lastKnown->PackageNumber());
         if (known >= 0 && known <= newest) {
             m_pending.checking = true;
-            m_hooks.askNow(m_pending.lastKnown->PackageNumber());
+            ask(m_pending.lastKnown->PackageNumber());
             return;
         }
     }
@@ -250,15 +393,15 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
     // Owed reads asked for before a further loss whose answers never came,
     // and that no longer wait in the queue, are asked for again.
     for (const quint32 owed : m_owed)
-        if (!m_hooks.waiting(owed))
-            m_hooks.queue(owed);
+        if (!waiting(owed))
+            queue(owed);
     const qint64 from =
         std::max<qint64>(m_pending.fromOldest || wentBack ? 0 : m_hooks.position(m_pending.lastWhole) + 1, 0);
     for (qint64 at = from; at <= newest && m_owed.size() < OwedBound; ++at) {
         const quint32 package = status.OldestPackageNumber() + quint32(at);
         if (contains(m_pending.taken, package) || contains(m_owed, package))
             continue;
-        if (m_hooks.queue(package))
+        if (queue(package))
             m_owed.push_back(package);
     }
     m_pending = Pending{};
@@ -297,7 +440,18 @@ bool MtrCatchUp::registerRead(const EmitMtrDataPtr& read)
 void MtrCatchUp::searchStarts()
 {
     if (m_pending.on)
-        m_hooks.askStatus();
+        m_hooks.askStatus(false);
+    sendNext();
+}
+
+bool MtrCatchUp::moveOn(const EmitMtrDataPtr& read)
+{
+    if (read && !registerRead(read))
+        return false;
+    if (!releaseHeld())
+        return false;
+    sendNext();
+    return true;
 }
 
 bool MtrCatchUp::releaseHeld()

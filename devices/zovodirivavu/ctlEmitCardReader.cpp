@@ -11,14 +11,13 @@
 #include <limits>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // A time search steps back this many packages while it has not yet found a
 // message from before its start.
 constexpr qint64 BackwardStep = 32;
-// More "/GB" requests than this left unanswered are forgotten, oldest first.
-constexpr size_t HistoryAskedBound = 4096;
 
 TimeValue now()
 {
@@ -87,11 +86,7 @@ void ctlEmitCardReader::Connect()
 
     m_status = medsConnect;
     m_keeper.watch();
-    m_hasQueue = true;
     m_catchUp.connected();
-    m_queue.clear();
-    m_asked.clear();
-    m_historyAsked.clear();
     m_output.clear();
     m_pausing = false;
     QPointer<ctlEmitCardReader> alive(this);
@@ -115,7 +110,7 @@ bool ctlEmitCardReader::openPort()
 
 void ctlEmitCardReader::Disconnect()
 {
-    if (!m_catchUp.disconnecting())
+    if (!m_catchUp.disconnecting(m_openedForMtr ? known() : MtrCatchUp::Known{}))
         return;
     m_pauseTimer.stop();
     m_statusRetry.stop();
@@ -133,16 +128,11 @@ void ctlEmitCardReader::Disconnect()
 void ctlEmitCardReader::onLineLost()
 {
     // Nothing can be written to a closed line: what waits to go out is
-    // dropped, and the history requests that went out unanswered are asked
-    // again once the device is back, so a search does not wait for ever.
+    // dropped.
     m_pauseTimer.stop();
     m_statusRetry.stop();
     m_pausing = false;
     m_output.clear();
-    for (auto it = m_asked.rbegin(); it != m_asked.rend(); ++it)
-        m_queue.push_front(*it);
-    m_asked.clear();
-    m_historyAsked.clear();
     m_catchUp.lineLost(m_openedForMtr ? known() : MtrCatchUp::Known{});
     emit LineLost();
 }
@@ -204,13 +194,18 @@ MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
 {
     MtrCatchUp::Hooks hooks;
     hooks.position = [this](quint32 package) { return position(package); };
-    hooks.queue = [this](quint32 package) { return QueueHistoryRequest(package); };
-    hooks.waiting = [this](quint32 package) {
-        return std::any_of(m_queue.begin(), m_queue.end(), [&](const Request& r) { return r.package == package; });
+    hooks.mayAsk = [this](quint32 package) { return mayAsk(package); };
+    hooks.send = [this](quint32 package) {
+        if (!mtrConnected())
+            return false;
+        writeCommand(withNumber(QByteArrayLiteral("/GB"), package));
+        return true;
     };
-    hooks.askNow = [this](quint32 package) { RequestHistoryMessage(package); };
-    hooks.askStatus = [this] { RequestStatus(); };
-    hooks.keepAskingStatus = [this] { startAskingStatus(); };
+    hooks.askStatus = [this](bool keepAsking) {
+        if (keepAsking)
+            startAskingStatus();
+        RequestStatus();
+    };
     hooks.forgetMemory = [this] { forgetMemory(); };
     hooks.terminal = [this] { return m_terminalId; };
     hooks.registerRead = [this](const EmitMtrDataPtr& read) {
@@ -244,8 +239,6 @@ void ctlEmitCardReader::forgetTerminal()
     // nothing of another's: a spare from an earlier event holds the same
     // numbers with other reads behind them.
     forgetMemory();
-    m_queue.clear();
-    m_asked.clear();
     m_session.running = false;
     m_time.running = false;
 }
@@ -353,21 +346,7 @@ void ctlEmitCardReader::SyncClock()
 
 void ctlEmitCardReader::RequestHistoryMessage(quint32 packageNumber)
 {
-    if (!mtrConnected())
-        return;
-    m_historyAsked.push_back(packageNumber);
-    if (m_historyAsked.size() > HistoryAskedBound)
-        m_historyAsked.pop_front();
-    writeCommand(withNumber(QByteArrayLiteral("/GB"), packageNumber));
-}
-
-bool ctlEmitCardReader::answersOwnRequest(quint32 packageNumber)
-{
-    const auto it = std::find(m_historyAsked.begin(), m_historyAsked.end(), packageNumber);
-    if (it == m_historyAsked.end())
-        return false;
-    m_historyAsked.erase(it);
-    return true;
+    m_catchUp.ask(packageNumber);
 }
 
 // --- history requests -------------------------------------------------------
@@ -434,10 +413,7 @@ bool ctlEmitCardReader::recordedSession(int index) const
 
 bool ctlEmitCardReader::QueueHistoryRequest(quint32 packageNumber, quint64 search)
 {
-    if (!m_hasQueue || !mayAsk(packageNumber))
-        return false;
-    m_queue.push_back({packageNumber, search});
-    return true;
+    return m_catchUp.queue(packageNumber, search);
 }
 
 bool ctlEmitCardReader::queueAtPosition(qint64 at, quint64 search)
@@ -449,34 +425,10 @@ bool ctlEmitCardReader::queueAtPosition(qint64 at, quint64 search)
     return QueueHistoryRequest(m_latestStatus->OldestPackageNumber() + quint32(at), search);
 }
 
-void ctlEmitCardReader::SendNextHistoryRequest()
-{
-    // After a lost line nothing is asked until the status tells whether the
-    // terminal that answers is the one that was lost.
-    if (m_queue.empty() || m_catchUp.isPending())
-        return;
-    const Request next = m_queue.front();
-    m_queue.pop_front();
-    if (next.search != 0 && mtrConnected())
-        m_asked.push_back(next);
-    RequestHistoryMessage(next.package);
-}
-
-bool ctlEmitCardReader::answersSearch(quint64 search, quint32 packageNumber)
-{
-    const auto it = std::find_if(m_asked.begin(), m_asked.end(), [&](const Request& r) {
-        return r.search == search && r.package == packageNumber;
-    });
-    if (it == m_asked.end())
-        return false;
-    m_asked.erase(it);
-    return true;
-}
-
 void ctlEmitCardReader::forgetStaleRequests()
 {
-    std::erase_if(m_asked, [this](const Request& r) {
-        return !(m_session.running && r.search == m_session.id) && !(m_time.running && r.search == m_time.id);
+    m_catchUp.keepSearches([this](quint64 search) {
+        return (m_session.running && search == m_session.id) || (m_time.running && search == m_time.id);
     });
 }
 
@@ -516,19 +468,16 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     }
     m_terminalId = status->MtrId();
     const bool knownBefore = m_latestStatus != nullptr && !another;
-    m_catchUp.statusArrives(knownBefore, status->RecentPackageNumber(), known());
+    const MtrCatchUp::Known before = known();
     m_latestStatus = status;
 
     m_latestStatusTime = now();
     m_latestClockDifference = status->CurrentTime() - m_latestStatusTime;
     m_recentPackageNumber = status->RecentPackageNumber();
-    if (!knownBefore) {
+    if (!knownBefore)
         m_firstClockDifference = m_latestClockDifference;
-        if (!m_catchUp.isPending())
-            QueueHistoryRequest(status->RecentPackageNumber());
-    }
     // The reads owed go first, as they wait to be registered.
-    m_catchUp.statusTaken(*status);
+    m_catchUp.statusCame(*status, knownBefore, before);
 
     // Sessions in which nothing was read share their start with the next
     // session: one answer serves them all, so the number is asked once.
@@ -556,9 +505,8 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
             askStart(number);
     }
 
-    SendNextHistoryRequest();
     // The status may have told that nothing is owed before a held read.
-    if (!m_catchUp.releaseHeld())
+    if (!m_catchUp.moveOn())
         return;
     if (another) {
         emit AnotherTerminalAnswered(status->MtrId());
@@ -575,17 +523,13 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     restartQuietWatch();
     const EmitMtrDataPtr m = data;
     const quint32 package = m->PackageNumber();
-    // An answer to the reader's own request is history even when it keeps
-    // its head sum: otherwise every connect would register again the cards
-    // the terminal read days ago.
-    const bool asked = answersOwnRequest(package);
     if (m_terminalId < 0)
         m_terminalId = m->MtrId();
     const bool ownTerminal = m->MtrId() == m_terminalId;
     // Until its status comes, another terminal's messages tell nothing of
     // the memory the reader knows: no newest package, session start, anchor
     // or search step; a read it makes now is registered all the same.
-    const bool history = !m_catchUp.dataArrives(*m, ownTerminal, asked, known(), m_latestStatus.get());
+    const bool history = !m_catchUp.dataArrives(*m, ownTerminal, known(), m_latestStatus.get());
 
     if (ownTerminal && (!m_newest || qint32(package - m_newest->PackageNumber()) > 0)) {
         m_newest = m;
@@ -614,15 +558,12 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     if (ownTerminal && (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime()))
         m_anchors.append(m);
 
-    if (!history) {
-        if (!m_catchUp.registerRead(m))
-            return;
-    } else if (ownTerminal) {
+    if (history && ownTerminal) {
         // Only answers to a search's own requests move it on: a message
         // asked for by the status handling, or a second answer for the same
         // package, would otherwise join the result twice or send the time
         // search off from the wrong package.
-        if (m_session.running && answersSearch(m_session.id, package)) {
+        if (m_session.running && m_catchUp.answersSearch(m_session.id, package)) {
             const qint64 at = position(package);
             if (at >= position(m_session.first) && at <= position(m_session.last))
                 m_session.result.append(m);
@@ -632,16 +573,15 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
                     return;
             }
         }
-        if (m_time.running && answersSearch(m_time.id, package)) {
+        if (m_time.running && m_catchUp.answersSearch(m_time.id, package)) {
             stepTimeSearch(m);
             if (!alive)
                 return;
         }
     }
-    // The read or the answer may be the last one owed before a held read.
-    if (!m_catchUp.releaseHeld())
-        return;
-    SendNextHistoryRequest();
+    // A read registers now or waits; the read or the answer may be the last
+    // one owed before a held read.
+    m_catchUp.moveOn(history ? nullptr : m);
 }
 
 // --- searches ---------------------------------------------------------------
@@ -702,7 +642,6 @@ bool ctlEmitCardReader::SearchSession(int sessionNumber)
     for (qint64 at = from; at <= to; ++at)
         QueueHistoryRequest(status.OldestPackageNumber() + quint32(at), m_session.id);
     m_catchUp.searchStarts();
-    SendNextHistoryRequest();
     return true;
 }
 
@@ -727,7 +666,6 @@ bool ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
     }
     if (m_time.upper && QueueHistoryRequest(m_time.upper->PackageNumber(), m_time.id)) {
         m_catchUp.searchStarts();
-        SendNextHistoryRequest();
         return true;
     }
     finishTimeSearch();

@@ -16,32 +16,31 @@
 
 #include <array>
 #include <deque>
-#include <vector>
 
-// Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial
-// port: hands every received byte to the framer of the chosen hardware,
-// turns frames and messages into records, keeps the terminal's state
-// (latest status, session starts, clock difference, newest package), sends
-// the terminal's commands and searches its memory by session or by time.
-// History requests are paced: one leaves after each message that arrives
-// (and one when a search starts), never a burst. A data message that
-// answers one of the reader's own history requests is history, whatever its
-// head sum (an MTR4 keeps the head sum in its answers); only unsolicited
-// messages are real-time reads. Package numbers are unsigned and may wrap,
-// so they are compared by their distance from the oldest package in memory
-// (or from each other), never by their raw values. A line that fails while
-// connected (the cable pulled) is lost, not ended: the port is opened again
-// on a timer until the device is back, and the reader stays connected as
-// the operator sees it. Whatever the reader knows of a terminal's memory is
-// that terminal's own: a status from another terminal (a spare swapped in
-// behind the cable) starts afresh as at a first connect. A status asked for
-// when the line opens, at the first connect as after a lost line, is asked
-// again until one comes, as a terminal may be attached to an adapter only
-// after the adapter's port was open. A cable out between the terminal and
-// its adapter leaves the port open: the reader sees no loss, and the reads
-// made meanwhile are told by their numbers alone. Which reads a terminal
-// owes after any of these, what is asked for them and which reads wait
-// meanwhile is MtrCatchUp's to decide.
+// Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial port:
+// hands every received byte to the framer of the chosen hardware, turns frames
+// and messages into records, keeps the terminal's state (latest status, session
+// starts, clock difference, newest package), sends the terminal's commands and
+// searches its memory by session or by time. A data message that answers one of
+// the reader's own history requests is history, whatever its head sum (an MTR4
+// keeps the head sum in its answers); only unsolicited messages are real-time
+// reads. Package numbers are unsigned and may wrap, so they are compared by
+// their distance from the oldest package in memory (or from each other), never
+// by their raw values. A line that fails while connected (the cable pulled) is
+// lost, not ended: the port is opened again on a timer until the device is
+// back, and the reader stays connected as the operator sees it. Whatever the
+// reader knows of a terminal's memory is that terminal's own: a status from
+// another terminal (a spare swapped in behind the cable) starts afresh as at a
+// first connect. A status asked for when the line opens, at the first connect
+// as after a lost line, is asked again until one comes, as a terminal may be
+// attached to an adapter only after the adapter's port was open. A cable out
+// between the terminal and its adapter leaves the port open: the reader sees no
+// loss, and the reads made meanwhile are told by their numbers alone. The books
+// of the history requests (which wait, which went out and to which terminal,
+// which were answered), which reads a terminal owes after any of these and
+// which reads wait meanwhile are MtrCatchUp's: the reader carries the bytes to
+// and from the line, and keeps what the terminal told of itself and the
+// searches.
 class ctlEmitCardReader : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +49,7 @@ public:
     static constexpr int StatusRetryMs = 2000;
     static constexpr int QuietStatusMs = MtrCatchUp::QuietStatusMs;
     static constexpr int HeldReadMs = MtrCatchUp::HeldReadMs;
+    static constexpr int AnswerWaitMs = MtrCatchUp::AnswerWaitMs;
 
     explicit ctlEmitCardReader(QObject* parent = nullptr);
     // Closes an open port without raising Disconnected: whoever listened
@@ -111,6 +111,8 @@ public:
     void setLineClock(LineClock* clock);
     // Real-time reads waiting for reads owed from before them.
     int heldReadCount() const { return m_catchUp.heldReadCount(); }
+    // Reads the terminal on the line owes that have not come yet.
+    int owedReadCount() const { return m_catchUp.owedReadCount(); }
 
 signals:
     void Connecting();
@@ -133,11 +135,6 @@ signals:
     void AnotherTerminalAnswered(qint32 terminalId);
 
 private:
-    // A package number to ask for, and the search that asked (0: none).
-    struct Request {
-        quint32 package = 0;
-        quint64 search = 0;
-    };
     // Bytes for the port, or a pause (waitMs >= 0) that holds the rest back.
     struct Output {
         QByteArray bytes;
@@ -163,12 +160,6 @@ private:
     // Whether the latest status's session (0 the current one, 1-7 earlier
     // ones) was recorded by the terminal.
     bool recordedSession(int index) const;
-    // Takes an answer to a "/GB" this reader sent, if the message is one.
-    bool answersOwnRequest(quint32 packageNumber);
-    void SendNextHistoryRequest();
-    // True when this message answers a request of that search; the request
-    // is then answered and a repeat of the message is not taken again.
-    bool answersSearch(quint64 search, quint32 packageNumber);
     void forgetStaleRequests();
 
     // Opens the port with the line settings of the last Connect.
@@ -226,15 +217,6 @@ private:
     // data message while no status has come); -1 until one is heard.
     qint32 m_terminalId = -1;
 
-    // None until the first successful Connect.
-    bool m_hasQueue = false;
-    std::deque<Request> m_queue;
-    // Requests of searches that went out and await their answer.
-    std::vector<Request> m_asked;
-    // Package numbers of "/GB" requests sent and not answered yet, oldest
-    // first; kept to a bound, as a terminal leaves a request for a package
-    // it no longer holds unanswered.
-    std::deque<quint32> m_historyAsked;
     std::deque<Output> m_output;
     bool m_pausing = false;
 

@@ -138,11 +138,30 @@ bool MtrSimulator::answerNext()
     return true;
 }
 
+void MtrSimulator::setPace(LineClock* clock, int historyMs)
+{
+    m_pace.setClock(clock);
+    m_paceMs = historyMs;
+    if (m_paceMs <= 0)
+        m_pace.stop();
+}
+
+void MtrSimulator::answerPaced()
+{
+    answerNext();
+    if (!m_waiting.empty())
+        m_pace.start(m_paceMs);
+}
+
 void MtrSimulator::answerHistory(quint32 package)
 {
     const auto it = m_memory.constFind(package);
     if (it == m_memory.constEnd())
         return;
+    if (m_answersToLose > 0) {
+        --m_answersToLose;
+        return;
+    }
     MtrMessages::DataMessage history = it.value();
     history.terminal = m_terminalId;
     if (!m_historyKeepsHeadSum || m_historyBare)
@@ -190,11 +209,13 @@ void MtrSimulator::take(const QByteArray& bytes)
             const quint32 package = quint32(byte(3)) | quint32(byte(4)) << 8 | quint32(byte(5)) << 16
                                     | quint32(byte(6)) << 24;
             m_requested.append(package);
-            if (m_autoAnswer) {
+            if (m_autoAnswer && m_paceMs <= 0) {
                 answerHistory(package);
             } else {
                 m_waiting.push_back(package);
                 m_mostWaiting = std::max(m_mostWaiting, int(m_waiting.size()));
+                if (m_autoAnswer && !m_pace.isActive())
+                    m_pace.start(m_paceMs);
             }
         }
         emit commandReceived(QString::fromLatin1(name));

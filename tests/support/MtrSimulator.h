@@ -2,6 +2,8 @@
 
 #include "MtrMessages.h"
 
+#include <system/network/LineClock.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -72,6 +74,14 @@ public:
 
     // With automatic answers off, history requests wait until answerNext().
     void setAutoAnswer(bool on) { m_autoAnswer = on; }
+    // Paced as a real terminal on its line: an answer from memory leaves
+    // historyMs of the clock after the request came, or after the answer
+    // before it left, in the order asked (a data message takes about 0.25 s
+    // at 9600 baud); a status is answered at once. An answer that falls due
+    // while the cable is out goes nowhere. 0 answers at once again.
+    void setPace(LineClock* clock, int historyMs);
+    // The next count answers from memory are lost on the line.
+    void loseAnswers(int count) { m_answersToLose = count; }
     bool answerNext();
     // The answers to the requests waiting are lost on the line.
     void dropWaiting() { m_waiting.clear(); }
@@ -94,6 +104,7 @@ signals:
 private:
     void take(const QByteArray& bytes);
     void answerHistory(quint32 package);
+    void answerPaced();
     void send(const QByteArray& bytes);
     // Kept under the next number with the clock's stamp.
     MtrMessages::DataMessage read(MtrMessages::DataMessage message);
@@ -110,6 +121,9 @@ private:
     quint32 m_forgottenBelow = 0;
     MtrMessages::Stamp m_clock;
     bool m_autoAnswer = true;
+    int m_paceMs = 0;
+    LineClock::Timer m_pace{[this] { answerPaced(); }};
+    int m_answersToLose = 0;
     std::deque<quint32> m_waiting;
     int m_mostWaiting = 0;
     QStringList m_commands;

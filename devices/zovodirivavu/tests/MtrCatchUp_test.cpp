@@ -4,12 +4,14 @@
 #include <tests/support/MtrMessages.h>
 
 #include <gtest/gtest.h>
+#include <tests/support/QtPrinters.h>
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-#include <set>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -40,31 +42,37 @@ std::shared_ptr<clsEmitMtrStatus> statusOf(quint32 recent, quint32 oldest, int t
 }
 
 // The catch-up of one reader, with the reader played here as it plays it:
-// what the reader knows of the terminal on the line, its queue, and every
-// call the catch-up makes written down in order ("queue 7", "ask 6",
-// "status?", "keep asking", "forget", "read 8", "quiet status?").
+// what the reader knows of the terminal on the line, and every request the
+// catch-up queues or sends and every call it makes written down in order
+// ("queue 7", "ask 6", "status?", "keep asking", "forget", "read 8",
+// "quiet status?").
 struct Line {
     Line()
     {
         clock.setManual(true);
         catchUp.setLineClock(&clock);
+        catchUp.connected();
     }
 
     MtrCatchUp::Hooks hooks()
     {
         MtrCatchUp::Hooks h;
         h.position = [this](quint32 package) { return qint64(qint32(package - oldest)); };
-        h.queue = [this](quint32 package) {
-            if (qint32(package - oldest) < 0)
-                return false;
-            log << QStringLiteral("queue %1").arg(package);
-            waiting.insert(package);
+        // An empty memory's 0 is no package.
+        h.mayAsk = [this](quint32 package) {
+            return qint32(package - oldest) >= 0 && (package != 0 || !status || status->RecentPackageNumber() != 0);
+        };
+        h.send = [this](quint32 package) {
+            noteQueued();
+            log << QStringLiteral("ask %1").arg(package);
+            waiting = catchUp.waitingRequests();
             return true;
         };
-        h.waiting = [this](quint32 package) { return waiting.count(package) != 0; };
-        h.askNow = [this](quint32 package) { log << QStringLiteral("ask %1").arg(package); };
-        h.askStatus = [this] { log << "status?"; };
-        h.keepAskingStatus = [this] { log << "keep asking"; };
+        h.askStatus = [this](bool keepAsking) {
+            if (keepAsking)
+                log << "keep asking";
+            log << "status?";
+        };
         h.forgetMemory = [this] {
             log << "forget";
             newest.reset();
@@ -79,6 +87,16 @@ struct Line {
             return true;
         };
         return h;
+    }
+
+    // The requests queued since the last look, written down.
+    void noteQueued()
+    {
+        const std::vector<quint32> now = catchUp.waitingRequests();
+        for (const quint32 package : now)
+            if (std::find(waiting.begin(), waiting.end(), package) == waiting.end())
+                log << QStringLiteral("queue %1").arg(package);
+        waiting = now;
     }
 
     MtrCatchUp::Known known() const
@@ -96,18 +114,19 @@ struct Line {
             status.reset();
         }
         terminal = id;
-        catchUp.statusArrives(status != nullptr, newestPackage, known());
+        const MtrCatchUp::Known before = known();
+        const bool knownBefore = status != nullptr;
         status = next;
         recent = newestPackage;
-        catchUp.statusTaken(*status);
+        catchUp.statusCame(*status, knownBefore, before);
         catchUp.releaseHeld();
+        noteQueued();
     }
-    // A data message, an answer to a request of the reader's when asked.
-    void messageCame(const EmitMtrDataPtr& message, bool asked = false)
+    // A data message: an answer when the catch-up asked for its package.
+    void messageCame(const EmitMtrDataPtr& message)
     {
-        waiting.erase(message->PackageNumber());
         const bool own = message->MtrId() == terminal;
-        const bool read = catchUp.dataArrives(*message, own, asked, known(), status.get());
+        const bool read = catchUp.dataArrives(*message, own, known(), status.get());
         if (own && (!newest || qint32(message->PackageNumber() - newest->PackageNumber()) > 0)) {
             newest = message;
             if (!status || qint32(message->PackageNumber() - recent) > 0)
@@ -116,17 +135,22 @@ struct Line {
         if (read)
             catchUp.registerRead(message);
         catchUp.releaseHeld();
+        noteQueued();
     }
     // The terminal at 77 met with reads 1 to newestPackage in memory, read
     // newestPackage last; nothing written down of it.
     void met(quint32 newestPackage)
     {
         statusCame(newestPackage);
-        messageCame(readOf(newestPackage, false), true);
+        catchUp.sendNext();
+        messageCame(readOf(newestPackage, false));
         log.clear();
-        waiting.clear();
     }
-    void pass(int ms) { clock.advance(ms); }
+    void pass(int ms)
+    {
+        clock.advance(ms);
+        noteQueued();
+    }
 
     LineClock clock;
     QStringList log;
@@ -135,7 +159,8 @@ struct Line {
     quint32 recent = 0;
     EmitMtrDataPtr newest;
     std::shared_ptr<const clsEmitMtrStatus> status;
-    std::set<quint32> waiting;
+    // The queue at the last look.
+    std::vector<quint32> waiting;
     MtrCatchUp catchUp{hooks()};
 };
 
@@ -157,20 +182,20 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
          [](Line& line) {
              line.catchUp.lineLost(line.known());
              line.statusCame(8);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
          },
          {"ask 6", "queue 7", "queue 8"}},
         {"a real-time read past the next package expected",
          [](Line& line) {
              line.messageCame(readOf(9));
              line.statusCame(9);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
          },
          {"keep asking", "status?", "ask 6", "queue 7", "queue 8"}},
         {"a status whose newest package is past the newest known",
          [](Line& line) {
              line.statusCame(8);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
          },
          {"ask 6", "queue 7", "queue 8"}},
         {"nothing else asked until the status comes",
@@ -178,10 +203,10 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.catchUp.lineLost(line.known());
              EXPECT_TRUE(line.catchUp.isPending());
              line.catchUp.searchStarts();
-             line.messageCame(readOf(2, false), true);
+             line.messageCame(readOf(2, false));
              line.statusCame(6);
              EXPECT_TRUE(line.catchUp.isPending()) << "until the last read known is in";
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
              EXPECT_FALSE(line.catchUp.isPending());
          },
          {"status?", "status?", "ask 6"}},
@@ -189,7 +214,7 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
          [](Line& line) {
              line.catchUp.lineLost(line.known());
              line.statusCame(9);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
          },
          {"ask 6", "queue 7", "queue 8", "queue 9"}},
         {"from the oldest package when only an empty memory was known",
@@ -210,8 +235,8 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.catchUp.lineLost(line.known());
              line.messageCame(readOf(8));
              line.statusCame(8);
-             line.messageCame(readOf(6, false), true);
-             line.messageCame(readOf(7, false), true);
+             line.messageCame(readOf(6, false));
+             line.messageCame(readOf(7, false));
          },
          {"status?", "ask 6", "queue 7", "read 7", "read 8"}},
         {"the last read known is asked for alone first",
@@ -224,7 +249,7 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
          [](Line& line) {
              line.catchUp.lineLost(line.known());
              line.statusCame(8);
-             line.messageCame(readOf(6, false, 77, 999999), true);
+             line.messageCame(readOf(6, false, 77, 999999));
          },
          {"ask 6", "forget", "queue 1", "queue 2", "queue 3", "queue 4", "queue 5", "queue 6", "queue 7",
           "queue 8"}},
@@ -237,25 +262,25 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
         {"an owed read's answer is the read, and it is asked for once",
          [](Line& line) {
              line.statusCame(8);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
              line.statusCame(8);
-             line.messageCame(readOf(7, false), true);
-             line.messageCame(readOf(7, false), true);
+             line.messageCame(readOf(7, false));
+             line.messageCame(readOf(7, false));
          },
          {"ask 6", "queue 7", "queue 8", "read 7"}},
         {"owed reads still waiting to be asked are not asked again after a lost line",
          [](Line& line) {
              line.statusCame(8);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
              line.catchUp.lineLost(line.known());
              line.statusCame(8);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
          },
          {"ask 6", "queue 7", "queue 8", "ask 6"}},
         {"nor by a quiet line's status",
          [](Line& line) {
              line.statusCame(8);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
              line.catchUp.heard();
              line.pass(MtrCatchUp::QuietStatusMs);
              line.statusCame(8);
@@ -264,21 +289,81 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
         {"a quiet line's status asks again for owed reads no longer waiting",
          [](Line& line) {
              line.statusCame(8);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
+             // A new connect's queue is empty.
+             line.catchUp.connected();
              line.waiting.clear();
              line.catchUp.heard();
              line.pass(MtrCatchUp::QuietStatusMs);
              line.statusCame(8);
          },
          {"ask 6", "queue 7", "queue 8", "quiet status?", "queue 7", "queue 8"}},
+        {"an owed read whose answer is overdue is asked again, ahead of the rest",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false));
+             line.catchUp.sendNext();
+             line.pass(MtrCatchUp::AnswerWaitMs - 1);
+             line.log << "-";
+             line.pass(1);
+         },
+         {"ask 6", "queue 7", "queue 8", "ask 7", "-", "ask 7"}},
+        {"a runner read meanwhile does not put off asking again",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false));
+             line.catchUp.sendNext();
+             line.pass(MtrCatchUp::AnswerWaitMs - 1);
+             line.messageCame(readOf(9));
+             line.log << "-";
+             line.pass(1);
+         },
+         {"ask 6", "queue 7", "queue 8", "ask 7", "-", "ask 7"}},
+        {"a terminal met afresh is asked for its newest package",
+         [](Line& line) { line.statusCame(40, 90); },
+         {"queue 40"}},
+        {"a lost line answers nothing that went out: a search's requests are asked again first",
+         [](Line& line) {
+             line.catchUp.queue(3, 1);
+             line.catchUp.queue(4);
+             line.noteQueued();
+             line.catchUp.sendNext();
+             line.catchUp.lineLost(line.known());
+             line.noteQueued();
+             EXPECT_EQ(line.catchUp.waitingRequests(), (std::vector<quint32>{3, 4}));
+         },
+         {"queue 3", "queue 4", "ask 3", "queue 3"}},
+        {"a request belongs to the terminal it was asked of",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false));
+             line.catchUp.sendNext();
+             EXPECT_TRUE(line.catchUp.dataArrives(*readOf(7, true, 90), false, line.known(), line.status.get()))
+                 << "another terminal's read under the number asked for";
+         },
+         {"ask 6", "queue 7", "queue 8", "ask 7", "status?"}},
+        {"what is owed outlives a 切断 and 接続, and what was asked is asked again",
+         [](Line& line) {
+             line.statusCame(9);
+             line.messageCame(readOf(6, false));
+             line.catchUp.sendNext();
+             line.messageCame(readOf(7, false));
+             line.catchUp.sendNext();
+             EXPECT_TRUE(line.catchUp.disconnecting(line.known()));
+             line.catchUp.connected();
+             line.waiting.clear();
+             line.statusCame(9);
+             line.messageCame(readOf(7, false));
+         },
+         {"ask 6", "queue 7", "queue 8", "queue 9", "ask 7", "read 7", "ask 8", "ask 7", "queue 8", "queue 9"}},
         {"a terminal that leaves keeps what it owes and gives it when back",
          [](Line& line) {
              line.catchUp.lineLost(line.known());
              line.statusCame(40, 90);
-             line.messageCame(readOf(40, false, 90), true);
+             line.messageCame(readOf(40, false, 90));
              line.log.clear();
              line.statusCame(8, 77);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
          },
          {"ask 6", "queue 7", "queue 8"}},
         {"the reads held for the terminal that leaves go at once",
@@ -287,7 +372,7 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.messageCame(readOf(8));
              line.statusCame(40, 90);
          },
-         {"status?", "read 8"}},
+         {"status?", "read 8", "queue 40"}},
         {"a read waits while its terminal's status is pending",
          [](Line& line) {
              line.catchUp.lineLost(line.known());
@@ -298,10 +383,10 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
         {"a read waits for an owed read before it, and they go in package order",
          [](Line& line) {
              line.statusCame(8);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
              line.messageCame(readOf(9));
-             line.messageCame(readOf(8, false), true);
-             line.messageCame(readOf(7, false), true);
+             line.messageCame(readOf(8, false));
+             line.messageCame(readOf(7, false));
          },
          {"ask 6", "queue 7", "queue 8", "read 7", "read 8", "read 9"}},
         {"a read of a terminal never met goes at once",
@@ -310,10 +395,10 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
         {"no read waits longer than the hold after the catch-up last moved on",
          [](Line& line) {
              line.statusCame(9);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
              line.messageCame(readOf(10));
              line.pass(MtrCatchUp::HeldReadMs - 1);
-             line.messageCame(readOf(7, false), true);
+             line.messageCame(readOf(7, false));
              line.pass(MtrCatchUp::HeldReadMs - 1);
              EXPECT_EQ(line.catchUp.heldReadCount(), 1);
              line.pass(1);
@@ -322,11 +407,11 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
         {"after the hold an owed read holds none back until the next catch-up",
          [](Line& line) {
              line.statusCame(8);
-             line.messageCame(readOf(6, false), true);
+             line.messageCame(readOf(6, false));
              line.messageCame(readOf(9));
              line.pass(MtrCatchUp::HeldReadMs);
              line.messageCame(readOf(10));
-             line.messageCame(readOf(7, false), true);
+             line.messageCame(readOf(7, false));
          },
          {"ask 6", "queue 7", "queue 8", "read 9", "read 10", "read 7"}},
         {"a read held as its terminal comes back keeps its wait",
@@ -336,13 +421,13 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.statusCame(7, 77);
              line.pass(MtrCatchUp::HeldReadMs);
          },
-         {"status?", "ask 6", "read 7"}},
+         {"queue 40", "status?", "ask 6", "read 7"}},
         {"at disconnect every held read goes",
          [](Line& line) {
              line.catchUp.lineLost(line.known());
              line.messageCame(readOf(9));
              line.messageCame(readOf(8));
-             line.catchUp.disconnecting();
+             line.catchUp.disconnecting(line.known());
          },
          {"status?", "status?", "read 8", "read 9"}},
         {"a quiet line asks for the status",

@@ -71,14 +71,15 @@ struct MtrFinishPair {
         act(before);
         act(now);
     }
-    void punch(int count)
+    // Runners read at A, or at the spare.
+    void punch(int count, bool atSpare = false)
     {
         for (int i = 0; i < count; ++i) {
             MtrMessages::DataMessage read;
             read.card = nextCard;
             read.slot(1, 0, 0).slot(2, 31, 100 + nextCard % 500);
             punched << nextCard++;
-            both([&](auto& finish) { finish.terminal.punch(read); });
+            both([&](auto& finish) { (atSpare ? finish.spare : finish.terminal).punch(read); });
         }
     }
 

@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <vector>
@@ -22,16 +23,33 @@ namespace {
 // read off the line, the reader's own line lost meanwhile, a spare put in
 // behind the open port long enough to be asked, and A back after it, or A
 // back from a cable out (with or without the spare asked meanwhile) and at
-// once out again, the answer the reader asked of it lost on the line.
+// once out again, the answer the reader asked of it lost on the line; the
+// operator's 切断 and, seconds later, 接続, with runners read meanwhile, or
+// pressed while A is caught up from a cable out, after some of its answers;
+// or A's cable out again while it is caught up, the answers asked of it
+// lost, and a spare never met before read runners in its place.
 struct DayStep {
-    enum Kind { Runners, Quiet, CableOut, LineLost, SpareBetween, AnswerLost } kind = Runners;
+    enum Kind {
+        Runners,
+        Quiet,
+        CableOut,
+        LineLost,
+        SpareBetween,
+        AnswerLost,
+        Clicks,
+        ClicksMidCatchUp,
+        SpareAfterCut
+    } kind = Runners;
     // Runners read at A (off the line for every kind but Runners).
     int count = 0;
     // Seconds the line clock moves while nothing comes or A is away.
     int seconds = 0;
     // A runner read at A as soon as it is back; for a lost answer, the spare
-    // asked while A is away.
+    // asked while A is away; for the spare after a cut, a second runner at
+    // the spare.
     bool runnerAfter = false;
+    // Answers A gives of a catch-up before the click or the cut.
+    int answered = 0;
 };
 
 [[maybe_unused]] std::vector<DayStep> eventDay(std::mt19937& random)
@@ -39,11 +57,12 @@ struct DayStep {
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<DayStep> day;
     for (int n = pick(3, 8); n > 0; --n) {
-        const auto kind = DayStep::Kind(pick(0, 5));
+        const auto kind = DayStep::Kind(pick(0, 8));
         const int count = kind == DayStep::Runners ? pick(1, 3) : pick(0, 3);
         // A lost answer leaves A away longer than a held read's wait.
         const int seconds = kind == DayStep::Runners ? 0 : kind == DayStep::AnswerLost ? pick(4, 12) : pick(0, 12);
-        day.push_back({kind, count, seconds, pick(0, 1) == 1});
+        const bool runnerAfter = pick(0, 1) == 1;
+        day.push_back({kind, count, seconds, runnerAfter, pick(0, 4)});
     }
     day.push_back({DayStep::Quiet, 0, 20, false});
     return day;
@@ -56,10 +75,13 @@ const QDateTime PcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
 // The reader whose catch-up was spread through it and the reader whose
 // catch-up is decided in one class, each behind its own cable, through the
 // same generated event days: both register the same reads in the same
-// order, every runner of the day once. The one thing apart is a read held
-// as A comes back after a spare, whose wait the reader before lost: there it
-// was registered only once A was back, and now within its wait; until then
-// the day is the same.
+// order, every runner of the day once. Apart are a read held as A comes
+// back after a spare, whose wait the reader before lost (there it was
+// registered only once A was back, and now within its wait; until then the
+// day is the same), and the days the reader before lost runners on: a 切断
+// while A still owed reads, and a spare whose runner took the number of a
+// request left unanswered by A. Every runner is registered once on those
+// days too.
 TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
 {
 #ifndef VEZUVU_MTR_READER_MAIN
@@ -69,7 +91,10 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
     ProgramClock::setSystemTimeSource([] { return PcNow; });
     std::mt19937 random(20261218);
     int heldDays = 0;
-    for (int round = 0; round < 24; ++round) {
+    int mendDays = 0;
+    int mendDaysLostBefore = 0;
+    int lostBefore = 0;
+    for (int round = 0; round < 32; ++round) {
         const std::vector<DayStep> day = eventDay(random);
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
         MtrFinishPair<ctlEmitCardReaderBase, ctlEmitCardReader> finishes(790001 + 100 * round);
@@ -77,8 +102,31 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
         auto& now = finishes.now;
         const QList<int>& punched = finishes.punched;
         bool heldPastItsWaitBefore = false;
+        bool mendDay = false;
         const auto both = [&](const auto& act) { finishes.both(act); };
-        const auto punch = [&](int count) { finishes.punch(count); };
+        const auto punch = [&](int count, bool atSpare = false) { finishes.punch(count, atSpare); };
+        // A back from a cable out at its own end, answering only by hand: the
+        // quiet line's status starts its catch-up, and it gives the first
+        // answers asked of it.
+        const auto caughtUpInPart = [&](const DayStep& step) {
+            both([&](auto& finish) {
+                finish.terminal.clearLog();
+                finish.terminal.setAutoAnswer(false);
+                finish.terminal.plugInto(&finish.cable.device());
+                for (int second = 0; second < 2 * ctlEmitCardReader::QuietStatusMs / 1000; ++second) {
+                    if (finish.terminal.commands().contains("ST"))
+                        break;
+                    finish.clock.advance(1000);
+                    settle();
+                }
+                for (int i = 0; i < step.answered; ++i) {
+                    if (!waitUntil([&] { return finish.terminal.waitingRequests() > 0; }, 300))
+                        break;
+                    finish.terminal.answerNext();
+                }
+                settle();
+            });
+        };
         const auto pass = [&](int seconds) {
             both([&](auto& finish) { finish.clock.advance(1000 * seconds); });
             settle();
@@ -161,9 +209,74 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
                 }
                 both([&](auto& finish) { finish.terminal.plugInto(&finish.cable.device()); });
                 break;
+            case DayStep::Clicks:
+                // Nobody listens on the line while the station is disconnected.
+                both([&](auto& finish) {
+                    finish.reader.Disconnect();
+                    finish.terminal.plugInto(nullptr);
+                });
+                punch(step.count);
+                pass(step.seconds);
+                both([&](auto& finish) {
+                    finish.terminal.plugInto(&finish.cable.device());
+                    finish.reader.Connect();
+                    EXPECT_EQ(finish.reader.ConnectionStatus(), medsConnect);
+                });
+                break;
+            case DayStep::ClicksMidCatchUp:
+                both([&](auto& finish) { finish.terminal.plugInto(nullptr); });
+                punch(step.count);
+                caughtUpInPart(step);
+                if (now.registered().size() < punched.size())
+                    mendDay = true;
+                both([&](auto& finish) {
+                    finish.reader.Disconnect();
+                    finish.terminal.dropWaiting();
+                    finish.terminal.plugInto(nullptr);
+                    finish.terminal.setAutoAnswer(true);
+                });
+                pass(step.seconds);
+                both([&](auto& finish) {
+                    finish.terminal.plugInto(&finish.cable.device());
+                    finish.reader.Connect();
+                    EXPECT_EQ(finish.reader.ConnectionStatus(), medsConnect);
+                });
+                break;
+            case DayStep::SpareAfterCut:
+                both([&](auto& finish) { finish.terminal.plugInto(nullptr); });
+                punch(step.count);
+                caughtUpInPart(step);
+                both([&](auto& finish) {
+                    // What A was asked and had not answered when its cable came
+                    // out: the spare's next read takes the first such number.
+                    const QList<quint32> requested = finish.terminal.requestedPackages();
+                    const QList<quint32> unanswered =
+                        requested.mid(requested.size() - finish.terminal.waitingRequests());
+                    finish.terminal.dropWaiting();
+                    finish.terminal.plugInto(nullptr);
+                    finish.terminal.setAutoAnswer(true);
+                    // Another spare from the box, never met: one met before
+                    // and erased since would owe what it holds.
+                    finish.spare.setTerminalId(finish.spare.terminalId() + 1);
+                    finish.spare.clearMemory();
+                    if (!unanswered.isEmpty()) {
+                        finish.spare.storeRange(1, unanswered.first() - 1, {25, 10, 12, 9, 0, 0, 0});
+                        if (static_cast<const void*>(&finish) == static_cast<const void*>(&now))
+                            mendDay = true;
+                    }
+                    finish.spare.plugInto(&finish.cable.device());
+                });
+                punch(step.runnerAfter ? 2 : 1, true);
+                pass(ctlEmitCardReader::QuietStatusMs / 1000 + step.seconds);
+                both([&](auto& finish) {
+                    finish.settled();
+                    finish.spare.plugInto(nullptr);
+                    finish.terminal.plugInto(&finish.cable.device());
+                });
+                break;
             }
             if (step.runnerAfter && step.kind != DayStep::Runners && step.kind != DayStep::Quiet
-                && step.kind != DayStep::AnswerLost)
+                && step.kind != DayStep::AnswerLost && step.kind != DayStep::SpareAfterCut)
                 punch(1);
             both([&](auto& finish) {
                 // A catch-up under way takes a few seconds of line clock at
@@ -179,12 +292,203 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
         QList<int> each = now.registered();
         std::sort(each.begin(), each.end());
         EXPECT_EQ(each, punched) << "every runner once";
-        if (heldPastItsWaitBefore)
+        if (mendDay) {
+            ++mendDays;
+            int lost = 0;
+            for (const int card : punched)
+                lost += before.registered().contains(card) ? 0 : 1;
+            lostBefore += lost;
+            mendDaysLostBefore += lost > 0 ? 1 : 0;
+        }
+        else if (heldPastItsWaitBefore)
             ++heldDays;
         else
             EXPECT_EQ(now.registered(), before.registered());
     }
-    std::cout << heldDays << " of 24 days held a read past its wait before\n";
+    std::cout << heldDays << " of 32 days held a read past its wait before; " << mendDays
+              << " met a mend, on " << mendDaysLostBefore << " of which the reader before lost " << lostBefore
+              << " runners\n";
     ProgramClock::setSystemTimeSource({});
 #endif
+}
+
+namespace {
+
+// A step of a terminal paced as a real one: a history answer every quarter
+// second of the line clock.
+constexpr int AnswerMs = 250;
+
+// A finish whose terminal A answers from memory at a real terminal's pace,
+// with the line clock moved on a quarter second at a time; what the terminal
+// sends in a step is taken by the reader, and the reader's next request by
+// the terminal, before the next.
+struct PacedFinish : MtrFinish<ctlEmitCardReader> {
+    explicit PacedFinish(int com)
+        : MtrFinish<ctlEmitCardReader>(com)
+    {
+        terminal.setPace(&clock, AnswerMs);
+        spare.setPace(&clock, AnswerMs);
+    }
+
+    void step()
+    {
+        clock.advance(AnswerMs);
+        waitUntil([&] { return !cable.isPlugged() || cable.device().unread() == 0; }, 1000);
+        settle();
+    }
+    // Steps until done() holds, for at most ms of the line clock; true when
+    // it held.
+    bool runFor(int ms, const std::function<bool()>& done = [] { return false; })
+    {
+        for (int passed = 0; passed < ms && !done(); passed += AnswerMs)
+            step();
+        return done();
+    }
+    // A runner read at the terminal now.
+    void punch(MtrSimulator& at, int card)
+    {
+        MtrMessages::DataMessage read;
+        read.card = card;
+        read.slot(1, 0, 0).slot(2, 31, 100 + card % 500);
+        punched << card;
+        at.punch(read);
+    }
+    bool allIn() const { return registered() == punched; }
+    // The cable back at A's own end, at the moment the quiet line's status
+    // is asked: the catch-up starts there.
+    void cableBackAsTheStatusIsAsked()
+    {
+        terminal.clearLog();
+        terminal.plugInto(&cable.device());
+        runFor(2 * ctlEmitCardReader::QuietStatusMs, [&] { return terminal.commands().contains("ST"); });
+        ASSERT_TRUE(terminal.commands().contains("ST"));
+    }
+    // Connected, with the morning's reads fetched as history and one runner
+    // of today registered.
+    void connectAndRead(int card)
+    {
+        reader.Connect();
+        ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
+        runFor(3000);
+        punch(terminal, card);
+        ASSERT_TRUE(waitUntil([&] { return allIn(); }));
+        runFor(1000);
+    }
+
+    // Every runner punched, in the order the runners came.
+    QList<int> punched;
+};
+
+// How many of the runners punched were never registered.
+int lost(const QList<int>& punched, const QList<int>& registered)
+{
+    int count = 0;
+    for (const int card : punched)
+        count += registered.contains(card) ? 0 : 1;
+    return count;
+}
+
+} // namespace
+
+// Terminal A's cable out at its own end while runners finish, then back:
+// the station asks for what it missed one answer at a time. The operator
+// presses 切断 before the last answer and 接続 2 s later. Every runner is
+// registered once, in the order read, in every cell: 3, 10 and 30 reads off
+// the line, 切断 0.25, 1, 2 and 4 s after the cable is back.
+TEST(CatchUpAcrossDisconnect, EveryReadOwedIsRegisteredOnceAfterDisconnectAndConnect)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    int card = 881001;
+    for (const int offLine : {3, 10, 30}) {
+        for (const int cutMs : {250, 1000, 2000, 4000}) {
+            SCOPED_TRACE(QStringLiteral("%1 reads off the line, 切断 %2 ms after the cable is back")
+                             .arg(offLine)
+                             .arg(cutMs)
+                             .toStdString());
+            PacedFinish finish(5);
+            ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+            finish.terminal.plugInto(nullptr);
+            for (int i = 0; i < offLine; ++i)
+                finish.punch(finish.terminal, card++);
+            ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+            finish.runFor(cutMs);
+            finish.reader.Disconnect();
+            // Nobody listens on the line while the station is disconnected.
+            finish.terminal.plugInto(nullptr);
+            finish.runFor(2000);
+            finish.terminal.plugInto(&finish.cable.device());
+            finish.reader.Connect();
+            EXPECT_EQ(finish.reader.ConnectionStatus(), medsConnect);
+            finish.runFor(60000, [&] { return finish.allIn(); });
+            finish.runFor(5000);
+            EXPECT_EQ(finish.registered(), finish.punched);
+            std::cout << offLine << " reads off the line, 切断 at " << cutMs << " ms: "
+                      << lost(finish.punched, finish.registered()) << " lost\n";
+        }
+    }
+    ProgramClock::setSystemTimeSource({});
+}
+
+// The cable out at A's own end again while A is being caught up, an answer
+// it was asked for lost with it, and a spare swapped in behind the open port
+// whose runners get the very package numbers A was asked for: every runner
+// of the spare is registered, and A's reads once A is back.
+TEST(CatchUpAcrossDisconnect, ASpareSwappedInAfterACatchUpCutByTheCableGivesAllItsRunners)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    PacedFinish finish(5);
+    // The spare's next reads are numbered as the reads A owes.
+    finish.spare.clearMemory();
+    finish.spare.storeRange(1, 6, {25, 10, 12, 9, 0, 0, 0});
+    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(882001));
+    finish.terminal.plugInto(nullptr);
+    for (int card = 882002; card <= 882005; ++card)
+        finish.punch(finish.terminal, card);
+    ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+    // The read last known is checked, and the first owed read asked for.
+    ASSERT_TRUE(finish.runFor(2000, [&] { return finish.terminal.requestedPackages().contains(7); }));
+    finish.terminal.plugInto(nullptr);
+    finish.spare.plugInto(&finish.cable.device());
+    for (int card = 882101; card <= 882106; ++card) {
+        finish.punch(finish.spare, card);
+        finish.runFor(1000);
+    }
+    finish.runFor(2 * ctlEmitCardReader::QuietStatusMs);
+    for (int card = 882101; card <= 882106; ++card)
+        EXPECT_TRUE(finish.registered().contains(card)) << "the spare's runner " << card;
+    finish.spare.plugInto(nullptr);
+    finish.terminal.plugInto(&finish.cable.device());
+    finish.runFor(30000, [&] { return finish.registered().size() >= finish.punched.size(); });
+    QList<int> each = finish.registered();
+    std::sort(each.begin(), each.end());
+    QList<int> expected = finish.punched;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(each, expected) << "every runner once";
+    ProgramClock::setSystemTimeSource({});
+}
+
+// Three answers in a row lost on the line while A is caught up: each owed
+// read is asked again once its answer is overdue, not at the next message,
+// so the last read off the line is registered within seconds of the line
+// clock of the cable's return.
+TEST(CatchUpAcrossDisconnect, AnOwedReadWhoseAnswerIsLostIsAskedAgainWithoutWaitingForAMessage)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    PacedFinish finish(5);
+    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(883001));
+    finish.terminal.plugInto(nullptr);
+    for (int card = 883002; card <= 883006; ++card)
+        finish.punch(finish.terminal, card);
+    ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+    // The check of the read last known comes; the next three answers do not.
+    ASSERT_TRUE(finish.runFor(1000, [&] { return finish.terminal.requestedPackages().contains(7); }));
+    finish.terminal.loseAnswers(3);
+    const qint64 back = finish.clock.msecs();
+    EXPECT_TRUE(finish.runFor(10000, [&] { return finish.allIn(); }));
+    std::cout << "the reads off the line all in " << finish.clock.msecs() - back << " ms after three lost answers\n";
+    EXPECT_EQ(finish.registered(), finish.punched);
+    ProgramClock::setSystemTimeSource({});
 }

@@ -1747,65 +1747,93 @@ TEST_F(ReaderTest, TerminalsSwappedBetweenTwoStationsAreEachMetAfresh)
     }
 }
 
-// An owed read whose answer is lost on the line: the read made after it,
-// held behind it, waits no longer than the hold allows on the line clock;
-// the lost read is asked for again once the line has been quiet for a
-// period, and nothing holds a later read back meanwhile.
-TEST_F(MtrTest, AReadHeldBehindAnOwedReadWhoseAnswerIsLostIsRegisteredAfterTheWait)
+// An owed read whose answer is lost on the line: it is asked for again once
+// its answer is overdue on the line clock, and the read made after it, held
+// behind it, follows it in order. A terminal that answers no more at all:
+// the held read waits no longer than the hold allows, and nothing holds a
+// later read back meanwhile.
+TEST_F(ReaderTest, AnOwedReadWhoseAnswerIsLostIsAskedAgainAndAReadHeldBehindItWaitsNoLongerThanTheHold)
 {
-    LineClock clock;
-    clock.setManual(true);
-    reader.setLineClock(&clock);
-    mtr.storeRange(1, 5, {26, 5, 3, 9, 0, 0, 0});
-    mtr.setClock({26, 5, 3, 12, 0, 0, 0});
-    connectAndSettle(2);
-    QList<int> punched;
-    int nextCard = 740001;
-    const auto punch = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            punched << nextCard;
-            mtr.punch(punchOf(nextCard++));
+    for (const bool answersAgain : {true, false}) {
+        SCOPED_TRACE(answersAgain ? "the terminal answers when asked again" : "the terminal answers no more");
+        pty = std::make_unique<PseudoTerminal>();
+        ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
+        MtrSimulator terminal(*pty);
+        terminal.storeRange(1, 5, {26, 5, 3, 9, 0, 0, 0});
+        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+        LineClock clock;
+        clock.setManual(true);
+        ctlEmitCardReader fresh;
+        fresh.setLineClock(&clock);
+        fresh.setComPort(ComNumber);
+        fresh.setHardwareType(mehtMtr);
+        EmitEventLog events(&fresh);
+        fresh.Connect();
+        ASSERT_TRUE(waitUntil([&] { return fresh.LatestStatusMessage() != nullptr; }));
+        quiet(fresh, events);
+        QList<int> punched;
+        int nextCard = 740001;
+        const auto punch = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                punched << nextCard;
+                terminal.punch(punchOf(nextCard++));
+            }
+        };
+        punch(1);
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 1; }));
+
+        terminal.plugInto(nullptr);
+        punch(2);
+        terminal.plugInto(pty.get());
+        terminal.setAutoAnswer(false);
+        punch(1);
+        // The status, then the last read known, then the first owed read: its
+        // answer is lost.
+        ASSERT_TRUE(waitUntil([&] { return terminal.waitingRequests() == 1; }));
+        ASSERT_TRUE(terminal.answerNext());
+        ASSERT_TRUE(waitUntil([&] { return terminal.waitingRequests() == 1; }));
+        EXPECT_EQ(terminal.requestedPackages().constLast(), 7u);
+        terminal.dropWaiting();
+        terminal.setAutoAnswer(true);
+        if (!answersAgain)
+            terminal.loseAnswers(1000);
+        settle();
+        EXPECT_EQ(registeredCards(events), punched.mid(0, 1));
+        EXPECT_EQ(fresh.heldReadCount(), 1);
+
+        clock.advance(ctlEmitCardReader::AnswerWaitMs - 1);
+        settle();
+        EXPECT_EQ(terminal.requestedPackages().constLast(), 7u);
+        EXPECT_EQ(terminal.requestedPackages().count(7u), 1) << "not asked again before its answer is overdue";
+        clock.advance(1);
+        if (answersAgain) {
+            ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 4; }));
+            EXPECT_EQ(registeredCards(events), punched) << "in the order read";
+            EXPECT_EQ(fresh.heldReadCount(), 0);
+            continue;
         }
-    };
-    punch(1);
-    ASSERT_TRUE(waitUntil([&] { return log.cards.size() == 1; }));
+        EXPECT_TRUE(waitUntil([&] { return terminal.requestedPackages().count(7u) == 2; }));
+        clock.advance(ctlEmitCardReader::HeldReadMs - ctlEmitCardReader::AnswerWaitMs - 1);
+        settle();
+        EXPECT_EQ(fresh.heldReadCount(), 1) << "not before the wait is over";
+        clock.advance(1);
+        EXPECT_EQ(fresh.heldReadCount(), 0);
+        EXPECT_EQ(registeredCards(events), (QList<int>{punched[0], punched[3]}));
 
-    mtr.plugInto(nullptr);
-    punch(2);
-    mtr.plugInto(pty.get());
-    mtr.setAutoAnswer(false);
-    punch(1);
-    // The status, then the last read known, then the first owed read: its
-    // answer is lost.
-    ASSERT_TRUE(waitUntil([&] { return mtr.waitingRequests() == 1; }));
-    ASSERT_TRUE(mtr.answerNext());
-    ASSERT_TRUE(waitUntil([&] { return mtr.waitingRequests() == 1; }));
-    EXPECT_EQ(mtr.requestedPackages().constLast(), 7u);
-    mtr.dropWaiting();
-    mtr.setAutoAnswer(true);
-    settle();
-    EXPECT_EQ(registeredCards(log), punched.mid(0, 1));
-    EXPECT_EQ(reader.heldReadCount(), 1);
-
-    clock.advance(ctlEmitCardReader::HeldReadMs - 1);
-    settle();
-    EXPECT_EQ(reader.heldReadCount(), 1) << "not before the wait is over";
-    clock.advance(1);
-    EXPECT_EQ(reader.heldReadCount(), 0);
-    EXPECT_EQ(registeredCards(log), (QList<int>{punched[0], punched[3]}));
-
-    punch(1);
-    ASSERT_TRUE(waitUntil([&] { return log.cards.size() == 3; }));
-    settle();
-    EXPECT_EQ(reader.heldReadCount(), 0);
-    clock.advance(ctlEmitCardReader::QuietStatusMs);
-    ASSERT_TRUE(waitUntil([&] { return log.cards.size() == 5; }));
-    quiet(reader, log);
-    // Each once; the order was given up with the lost answer.
-    QList<int> registered = registeredCards(log);
-    EXPECT_EQ(registered.mid(0, 3), (QList<int>{punched[0], punched[3], punched[4]}));
-    std::sort(registered.begin(), registered.end());
-    EXPECT_EQ(registered, punched);
+        punch(1);
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 3; }));
+        settle();
+        EXPECT_EQ(fresh.heldReadCount(), 0);
+        EXPECT_EQ(registeredCards(events), (QList<int>{punched[0], punched[3], punched[4]}));
+        // Answers again: the owed reads come, each once.
+        terminal.loseAnswers(0);
+        clock.advance(ctlEmitCardReader::AnswerWaitMs);
+        ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 5; }));
+        quiet(fresh, events);
+        QList<int> registered = registeredCards(events);
+        std::sort(registered.begin(), registered.end());
+        EXPECT_EQ(registered, punched);
+    }
 }
 
 // The adapter's port opened before the terminal is attached to it: the

@@ -205,6 +205,91 @@ TEST_F(frmClassicReaderTest, AReadTheMtrReaderHoldsIsRegisteredWhenTheStationClo
     EXPECT_EQ(window()->history()->count(), 1);
 }
 
+// The station at a finish whose MTR terminal answers from memory at a real
+// terminal's pace on the line clock: its cable comes out at its own end
+// while ten runners finish, goes back, and the station asks for what it
+// missed one answer at a time. The operator presses 切断 a second after the
+// cable is back and 接続 2 s later: every runner is registered once, in the
+// order read, and none stays 未帰還.
+TEST_F(frmClassicReaderTest, EveryRunnerAnMtrTerminalOwesIsRegisteredOnceAfterDisconnectAndConnectMidCatchUp)
+{
+    constexpr int AnswerMs = 250;
+    PseudoTerminal device;
+    setConfig("SERIAL", "COM6", device.slavePath());
+    MtrSimulator terminal(device);
+    terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
+    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    ASSERT_TRUE(start());
+    clsVezuvuNetworkSystem& network = *m_program->client()->NetworkSystem();
+    network.RaiseClassListArrival(QStringList{"クラス名,コース番号", "M21A,1"});
+    QStringList startList{"ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属"};
+    for (int n = 1; n <= 11; ++n)
+        startList
+            << QStringLiteral("%1,M21A,10:00:00,%2,池田　%3,いけだ,30,ＯＬＣ").arg(1000 + n).arg(500 + n).arg(n);
+    network.RaiseStartListArrival(startList);
+    m_line->finishHandshake();
+    ctlEcard250Reader& reader = *window()->ecdReader();
+    LineClock clock;
+    clock.setManual(true);
+    reader.ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&clock);
+    terminal.setPace(&clock, AnswerMs);
+    reader.setComPort(6);
+    reader.setHardwareType(mehtMtr);
+    const auto step = [&](int ms) {
+        for (int passed = 0; passed < ms; passed += AnswerMs) {
+            clock.advance(AnswerMs);
+            waitUntil([&] { return device.unread() == 0; }, 1000);
+            settle();
+        }
+    };
+    QList<int> ids;
+    const auto runner = [&](int n) {
+        MtrMessages::DataMessage read;
+        read.card = 500 + n;
+        read.slot(1, 0, 0).slot(2, 31, 300 + n).slot(3, 250, 900 + n);
+        ids << 1000 + n;
+        terminal.punch(read);
+    };
+    // The runners registered, by ID, in the order the station took them.
+    const auto registered = [&] {
+        QList<int> got;
+        for (int row = 0; row < window()->history()->count(); ++row)
+            for (int n = 1; n <= 11; ++n)
+                if (window()->history()->item(row)->text().contains(QString::number(1000 + n) + u' '))
+                    got << 1000 + n;
+        return got;
+    };
+    ASSERT_EQ(reader.button()->text(), "接続");
+    reader.button()->click();
+    ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
+    step(3000);
+    runner(1);
+    ASSERT_TRUE(waitUntil([&] { return registered() == ids; }));
+
+    terminal.plugInto(nullptr);
+    for (int n = 2; n <= 11; ++n)
+        runner(n);
+    // Back as the quiet line's status is asked: the catch-up starts there.
+    terminal.clearLog();
+    terminal.plugInto(&device);
+    for (int passed = 0; passed < 10000 && !terminal.commands().contains("ST"); passed += AnswerMs)
+        step(AnswerMs);
+    ASSERT_TRUE(terminal.commands().contains("ST"));
+    step(1000);
+    ASSERT_EQ(reader.button()->text(), "切断");
+    reader.button()->click();
+    ASSERT_EQ(reader.ConnectionStatus(), medsDisconnect);
+    terminal.plugInto(nullptr);
+    step(2000);
+    terminal.plugInto(&device);
+    reader.button()->click();
+    ASSERT_EQ(reader.ConnectionStatus(), medsConnect);
+    for (int passed = 0; passed < 30000 && registered().size() < ids.size(); passed += AnswerMs)
+        step(AnswerMs);
+    step(5000);
+    EXPECT_EQ(registered(), ids);
+}
+
 TEST_F(frmClassicReaderTest, ACardOfNoRunnerOpensTheRegistrationPanelWithTheFocusOnItsBox)
 {
     ASSERT_TRUE(start());
