@@ -540,7 +540,8 @@ TEST_F(BackupAgentSession, AnAgentToldToEndCopiesEveryRecordTheServerRelayed)
         SCOPED_TRACE(row.name);
         AgentProcess agent;
         ASSERT_TRUE(agent.start(QStringLiteral("127.0.0.1")));
-        ASSERT_TRUE(ServerProcess::waitFor([&] { return agent.journal() == contents(serverJournal); }))
+        // A program built with the sanitisers takes its time to start.
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return agent.journal() == contents(serverJournal); }, 30000))
             << "the agent took the event at connect";
         ASSERT_TRUE(ServerProcess::waitFor([&] { return agent.unread(m_server.port()) == 0; }));
         ASSERT_EQ(::kill(agent.pid(), SIGSTOP), 0);
@@ -563,7 +564,7 @@ TEST_F(BackupAgentSession, AnAgentToldToEndCopiesEveryRecordTheServerRelayed)
         ASSERT_EQ(::kill(agent.pid(), row.signalNumber), 0);
         ASSERT_EQ(::kill(agent.pid(), SIGCONT), 0);
         ASSERT_TRUE(ServerProcess::waitFor([&] { return agent.process().state() == QProcess::NotRunning; }, 30000));
-        EXPECT_EQ(agent.process().exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+        EXPECT_EQ(agent.process().exitStatus(), QProcess::NormalExit) << "killed by the signal, not ended by its own close";
         EXPECT_EQ(agent.process().exitCode(), 0);
         const QByteArray copied = agent.journal();
         const QByteArray relayed = contents(serverJournal);
