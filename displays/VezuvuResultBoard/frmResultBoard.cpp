@@ -99,8 +99,14 @@ void frmResultBoard::buildWindow()
     m_panel->setObjectName(QStringLiteral("picPanel"));
     centralLayout->addWidget(m_panel);
     setCentralWidget(central);
-    auto* panelLayout = new QVBoxLayout(m_panel);
+    // Two columns, the printer and printing by hand beside the automatic
+    // printing: stacked, the board is taller than a laptop's screen at the
+    // scaling such screens are set to, and its status line, where every
+    // notice shows, falls below the screen.
+    auto* panelLayout = new QHBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto* leftColumn = new QVBoxLayout;
+    panelLayout->addLayout(leftColumn);
 
     // The printer and the sheet.
     auto* printBox = new QGroupBox(QStringLiteral("印刷設定"), m_panel);
@@ -125,7 +131,7 @@ void frmResultBoard::buildWindow()
     m_chkPreview = new QCheckBox(QStringLiteral("プレビュー表示"), printBox);
     m_chkPreview->setObjectName(QStringLiteral("chkPreview"));
     printLayout->addWidget(m_chkPreview);
-    panelLayout->addWidget(printBox);
+    leftColumn->addWidget(printBox);
 
     // Automatic printing, individual and relay side by side.
     auto* autoBox = new QGroupBox(QStringLiteral("自動印刷"), m_panel);
@@ -187,7 +193,8 @@ void frmResultBoard::buildWindow()
     m_cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     m_cmdPrint->setAutoDefault(false);
     manualLayout->addWidget(m_cmdPrint, 3, 3);
-    panelLayout->addWidget(manualBox);
+    leftColumn->addWidget(manualBox);
+    leftColumn->addStretch();
 
     m_txtID->installEventFilter(this);
     m_txtTime->installEventFilter(this);

@@ -1,4 +1,4 @@
-#include "ModalSteps.h"
+#include <tests/support/ModalSteps.h>
 
 #include <launcher/ClassSettingFolder.h>
 #include <launcher/frmClassSetting.h>

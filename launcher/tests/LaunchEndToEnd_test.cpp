@@ -1,5 +1,5 @@
 #include "LaunchTestFolder.h"
-#include "ModalSteps.h"
+#include <tests/support/ModalSteps.h>
 
 #include <launcher/frmNewFolder.h>
 #include <launcher/frmSelectFolder.h>

@@ -1,6 +1,6 @@
 #include "LaunchTestFolder.h"
 
-#include "ModalSteps.h"
+#include <tests/support/ModalSteps.h>
 
 #include <launcher/frmNewFolder.h>
 #include <launcher/frmSelectFolder.h>

@@ -1,4 +1,4 @@
-#include "ModalSteps.h"
+#include <tests/support/ModalSteps.h>
 
 #include <launcher/ctlEcard250Reader.h>
 #include <launcher/frmClassSetting.h>

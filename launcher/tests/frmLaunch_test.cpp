@@ -1,5 +1,5 @@
 #include "LaunchTestFolder.h"
-#include "ModalSteps.h"
+#include <tests/support/ModalSteps.h>
 
 #include <launcher/basLaunch.h>
 #include <launcher/frmClassSetting.h>

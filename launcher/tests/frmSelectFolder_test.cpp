@@ -2,7 +2,7 @@
 
 #include <launcher/frmSelectFolder.h>
 
-#include "ModalSteps.h"
+#include <tests/support/ModalSteps.h>
 
 #include <tests/support/KeyTyping.h>
 
@@ -20,17 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Clicks the file dialog's accepting button, Save or Open as its mode has.
-void clickAccept(QFileDialog* dialog)
-{
-    auto* box = dialog->findChild<QDialogButtonBox*>();
-    ASSERT_NE(box, nullptr);
-    QAbstractButton* ok = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)
-                                                              : box->button(QDialogButtonBox::Open);
-    ASSERT_NE(ok, nullptr);
-    QTest::mouseClick(ok, Qt::LeftButton);
-}
 
 class SelectFolderWindow : public ::testing::Test {
 protected:

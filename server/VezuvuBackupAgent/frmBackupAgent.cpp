@@ -106,8 +106,13 @@ void frmBackupAgent::showEvent(QShowEvent* event)
 void frmBackupAgent::closeEvent(QCloseEvent* event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit unloaded();
+    if (!event->isAccepted())
+        return;
+    // What the server has relayed up to now goes into the copy before the
+    // line goes down with the program.
+    if (clsNetwork* line = m_client.NetworkObject())
+        line->TakeArrived();
+    emit unloaded();
 }
 
 void frmBackupAgent::Form_Load()

@@ -1,6 +1,8 @@
 #include "basBackupMain.h"
+#include "frmBackupAgent.h"
 
 #include <common/ui/ProgramStart.h>
+#include <platform/session/EndSignals.h>
 
 #include <QApplication>
 
@@ -23,6 +25,10 @@ int main(int argc, char** argv)
         if (!program.Main(arguments))
             return 0;
         QObject::connect(&program, &basBackupMain::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        // A logout, a shutdown or a terminal's Ctrl+C ends the agent as closing
+        // its window does, so the copy keeps every batch it took.
+        EndSignals ending;
+        QObject::connect(&ending, &EndSignals::endRequested, program.mainForm(), &QWidget::close);
         return app.exec();
     });
 }

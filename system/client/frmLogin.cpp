@@ -134,6 +134,9 @@ void frmLogin::showEvent(QShowEvent* event)
         m_loaded = true;
         load();
     }
+    // Opened from a menu of the main window, the login is what the operator
+    // answers next: it takes the keys, or Enter would go to the main window.
+    activateWindow();
 }
 
 void frmLogin::load()
@@ -193,6 +196,8 @@ void frmLogin::loadServer()
     if (m_cboDataFolder->count() == 0)
         m_cboDataFolder->addItem(OtherEntry);
     showChoice(0);
+    // The search hid the list, which sent the focus elsewhere.
+    m_cboDataFolder->setFocus();
 }
 
 void frmLogin::showSearching()
@@ -266,7 +271,12 @@ QString frmLogin::chooseChangeFile()
     QFileDialog dialog(this);
     dialog.setDirectory(CbasGeneral::GetFolderName(startFile));
     dialog.selectFile(startFile);
-    return CbasControl::ShowFileDialog(dialog, 2, title, ChangeFilter);
+    const QString chosen = CbasControl::ShowFileDialog(dialog, 2, title, ChangeFilter);
+    // The closed file dialog hands the keys to the main window: Enter is to
+    // connect the folder just picked, or to ask again.
+    activateWindow();
+    m_cboDataFolder->setFocus();
+    return chosen;
 }
 
 void frmLogin::listActivated(int index)

@@ -37,6 +37,10 @@ public:
     virtual void Connect(const QString& hostValue) = 0;
     // Asks and waits with the event loop running; "" when no answer came.
     virtual QString RequestData(qint32 clientIndex, const QString& requestCommand) = 0;
+    // Client: handles at once every message that has reached this computer
+    // and is not handled yet, as a program does before it ends, so that what
+    // the server sent is not left unread. The server has nothing waiting.
+    virtual void TakeArrived() {}
 
 protected:
     clsNetwork() = default;

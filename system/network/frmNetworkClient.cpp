@@ -19,9 +19,18 @@
 #include <algorithm>
 #include <utility>
 
+#include <poll.h>
+
 namespace {
 
 using namespace MainLine;
+
+// Whether the system holds bytes (or the peer's close) for the socket now.
+bool bytesWaiting(const QTcpSocket& socket)
+{
+    pollfd watched{int(socket.socketDescriptor()), POLLIN, 0};
+    return watched.fd >= 0 && ::poll(&watched, 1, 0) > 0 && (watched.revents & POLLIN);
+}
 
 const QString WrongPasswordText = QStringLiteral("接続認証に失敗しました。パスワードが違います。");
 const QString LoginWaitText = QStringLiteral("同じアドレスからパスワードの誤りが続いたため、接続の順番を待っています。"
@@ -317,6 +326,17 @@ void frmNetworkClient::readSocket()
     m_dispatchQueued = true;
     const quint64 connection = m_connection;
     QMetaObject::invokeMethod(this, [this, connection] { dispatchPending(connection); }, Qt::QueuedConnection);
+}
+
+void frmNetworkClient::TakeArrived()
+{
+    // Read here rather than from the event loop the program is leaving. Only
+    // bytes already there are waited for: a wait that finds none counts as
+    // a socket error and would drop the line with what it holds.
+    while (m_connected && bytesWaiting(*m_socket) && m_socket->waitForReadyRead(0)) {
+    }
+    if (m_connected)
+        dispatchPending(m_connection);
 }
 
 void frmNetworkClient::dispatchPending(quint64 connection)

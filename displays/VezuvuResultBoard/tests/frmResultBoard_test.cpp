@@ -573,3 +573,47 @@ TEST_P(ResultBoardNotice, ANoticeOfAnyLengthLeavesTheWindowAsTheOperatorGaveIt)
 }
 
 } // namespace
+
+namespace {
+
+// A laptop of 1366 × 768 pixels with its desktop at 125 % lays windows out
+// on 1093 × 614 pixels; a taskbar of 40 of them at its foot leaves the
+// 1093 × 574 below to the windows. A window's frame there takes a title bar
+// of 31 and borders of 8 on each side on top of the window itself.
+const ScreenSize::Screen LaptopWorkArea{QSize(1093, 574), 125};
+const QMargins WindowFrame(8, 31, 8, 8);
+
+class ResultBoardOnALaptop : public ::testing::Test {
+protected:
+    // The board's size is its layout's: the manager gives what it asks.
+    ScreenSize::WindowManager m_manager{[](const QRect& asked, const QRect&) { return asked; }};
+};
+
+// The board on the line, with its settings shown, fits such a laptop's work
+// area whole: at its least size its frame is within the area, and its
+// status line, where the notices show, lies on the screen with every text of
+// the window whole.
+TEST_F(ResultBoardOnALaptop, TheWholeBoardAndItsStatusLineAreOnTheScreen)
+{
+    if (!ScreenSize::OnScreen(LaptopWorkArea))
+        return;
+    ResultBoardWorld world;
+    ASSERT_TRUE(world.start());
+    world.join();
+    frmResultBoard& board = world.window();
+    ASSERT_TRUE(waitUntil([&] { return m_manager.framed(board); }));
+    SavedPdfNotice::Settle(board);
+
+    const QRect area = board.screen()->availableGeometry();
+    const QSize least = board.minimumSize().grownBy(WindowFrame);
+    EXPECT_LE(least.width(), area.width()) << "the least size framed is " << least.width() << " wide";
+    EXPECT_LE(least.height(), area.height()) << "the least size framed is " << least.height() << " high";
+    EXPECT_TRUE(area.contains(board.frameGeometry())) << "the frame at " << SavedPdfNotice::rectText(board.frameGeometry());
+    const QStatusBar* status = board.statusBar();
+    ASSERT_TRUE(status->isVisible());
+    const QRect line = SavedPdfNotice::onScreen(*status);
+    EXPECT_TRUE(area.contains(line)) << "the status line at " << SavedPdfNotice::rectText(line);
+    EXPECT_EQ(WindowFit::Faults(board).join(u'\n').toStdString(), "");
+}
+
+} // namespace

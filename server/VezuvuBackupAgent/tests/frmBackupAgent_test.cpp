@@ -22,12 +22,18 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include <signal.h>
+#include <unistd.h>
 
 // One namespace a file: a unity build compiles several test files as one.
 namespace frmBackupAgentTests {
@@ -408,6 +414,163 @@ TEST(BackupAgentStart, SecondCopyEndsWithoutAWord)
     EXPECT_FALSE(second.Main({}));
     EXPECT_EQ(second.mainForm(), nullptr);
     EXPECT_TRUE(told.isEmpty());
+}
+
+// The agent as the program runs, in a folder of its own (its backups go
+// beside it) and with a runtime folder of its own (its one-copy lock).
+class AgentProcess {
+public:
+    ~AgentProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_process.processId()), SIGCONT);
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    bool start(const QString& host)
+    {
+        const QDir built(QCoreApplication::applicationDirPath());
+        const QString program = m_folder.file(QStringLiteral("VezuvuBackupAgent"));
+        // The program's folder is where it runs from: a link of its own name
+        // there, or else a copy, finding its libraries where they were built.
+        const QByteArray from = QFile::encodeName(built.filePath(QStringLiteral("VezuvuBackupAgent")));
+        if (::link(from.constData(), QFile::encodeName(program).constData()) != 0
+            && !QFile::copy(QString::fromLocal8Bit(from), program))
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), built.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(program, {host});
+        return m_process.waitForStarted(30000);
+    }
+    pid_t pid() const { return pid_t(m_process.processId()); }
+    // Whether the process stands stopped (SIGSTOP) now.
+    bool stopped() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype after = line.lastIndexOf(')');
+        return after > 0 && line.mid(after + 2, 1) == "T";
+    }
+    // Bytes that reached the agent's connection to the port and that it has
+    // not read yet; -1 when it has no such connection.
+    qint64 unread(quint16 port) const
+    {
+        QSet<QByteArray> sockets;
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid()));
+        for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::System)) {
+            const QString target = descriptor.symLinkTarget();
+            if (target.contains(QStringLiteral("socket:[")))
+                sockets << target.section(u'[', 1).section(u']', 0, 0).toLatin1();
+        }
+        for (const char* table : {"tcp", "tcp6"}) {
+            QFile connections(QStringLiteral("/proc/%1/net/%2").arg(pid()).arg(QLatin1String(table)));
+            if (!connections.open(QIODevice::ReadOnly))
+                continue;
+            connections.readLine();
+            while (!connections.atEnd()) {
+                const QList<QByteArray> fields = connections.readLine().simplified().split(' ');
+                if (fields.size() < 10 || !sockets.contains(fields[9]))
+                    continue;
+                // "address:port" of the far end; "tx_queue:rx_queue" in hex.
+                if (fields[2].split(':').value(1).toUInt(nullptr, 16) == port)
+                    return fields[4].split(':').value(1).toLongLong(nullptr, 16);
+            }
+        }
+        return -1;
+    }
+    // The copy of the journal, from the one backup folder of the agent.
+    QByteArray journal() const
+    {
+        const QDir base(m_folder.file(QStringLiteral("BackupData")));
+        const QStringList folders = base.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (folders.size() != 1)
+            return {};
+        QFile copy(base.filePath(folders.first() + QStringLiteral("/Change.dat")));
+        return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    TestFiles::TempFolder m_folder;
+    TestFiles::TempFolder m_runtime;
+    QProcess m_process;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A logout, a shutdown or a terminal's Ctrl+C or hang-up ends the agent as
+// closing its window does: in the middle of a burst, with the records the
+// server relayed to it still to be copied, it ends without a fault, and its
+// copy of the journal holds every record the server relayed. The agent
+// stands stopped while the burst is relayed, so the signal meets it with
+// the whole burst taken and none of it written.
+TEST_F(BackupAgentSession, AnAgentToldToEndCopiesEveryRecordTheServerRelayed)
+{
+    ASSERT_TRUE(startServer());
+    const QString serverJournal = m_server.file(QStringLiteral("Change.dat"));
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(m_server.port()));
+    ASSERT_TRUE(station.join(4096, QStringLiteral("Script")));
+    const QString sender = QString::number(station.machineNum());
+    // A station beside the agent sees what the server relays to every one.
+    RawLineClient beside;
+    ASSERT_TRUE(beside.connectTo(m_server.port()));
+    ASSERT_TRUE(beside.join(4096, QStringLiteral("Beside")));
+
+    struct Row {
+        const char* name;
+        int signalNumber;
+    } const rows[] = {{"SIGTERM: a logout or shutdown", SIGTERM},
+                      {"SIGINT: Ctrl+C in its terminal", SIGINT},
+                      {"SIGHUP: its terminal gone", SIGHUP}};
+    int runner = 6000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AgentProcess agent;
+        ASSERT_TRUE(agent.start(QStringLiteral("127.0.0.1")));
+        // A program built with the sanitisers takes its time to start.
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return agent.journal() == contents(serverJournal); }, 30000))
+            << "the agent took the event at connect";
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return agent.unread(m_server.port()) == 0; }));
+        ASSERT_EQ(::kill(agent.pid(), SIGSTOP), 0);
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return agent.stopped(); }));
+
+        constexpr int Burst = 200;
+        const qsizetype seen = beside.messages().size();
+        for (int i = 0; i < Burst; ++i, ++runner)
+            station.send(QStringLiteral("ChangeData:") + sender + QStringLiteral(";欠席,%1;").arg(runner));
+        const auto relayedBytes = [&] {
+            qint64 bytes = 0;
+            for (const QString& message : beside.messagesFrom(seen))
+                bytes += RawLineClient::encode(message).size();
+            return bytes;
+        };
+        ASSERT_TRUE(ServerProcess::waitFor([&] {
+            return beside.messages().size() >= seen + Burst && agent.unread(m_server.port()) >= relayedBytes();
+        })) << "relayed " << beside.messages().size() - seen << ", unread " << agent.unread(m_server.port());
+
+        ASSERT_EQ(::kill(agent.pid(), row.signalNumber), 0);
+        ASSERT_EQ(::kill(agent.pid(), SIGCONT), 0);
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return agent.process().state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(agent.process().exitStatus(), QProcess::NormalExit) << "killed by the signal, not ended by its own close";
+        EXPECT_EQ(agent.process().exitCode(), 0);
+        const QByteArray copied = agent.journal();
+        const QByteArray relayed = contents(serverJournal);
+        EXPECT_EQ(copied.size(), relayed.size()) << "bytes of the copy and of the server's journal";
+        EXPECT_TRUE(copied == relayed);
+    }
 }
 
 // The agent's window at both screen densities, on the line and off it.

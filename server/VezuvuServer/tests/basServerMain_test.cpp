@@ -12,17 +12,24 @@
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/ModalSteps.h>
 #include <tests/support/OrganiserFolders.h>
 #include <tests/support/TestFiles.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +230,75 @@ TEST_F(basServerMainTest, ReconnectOffersTheFolderBeingServedFirst)
     ASSERT_TRUE(program.network()->Connected()) << errorText(program).toStdString();
     EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), served);
     EXPECT_EQ(label(program, "lblEvent"), QStringLiteral("市民大会"));
+}
+
+// The operator opens the folder again from ネットワーク → 再接続 and goes on
+// with the keyboard: the login has the keys at once, and Enter connects the
+// folder chosen, the one it offers or one whose Change.dat was picked
+// through "その他 ..." at the foot of the opened list, after which the keys
+// are the login's again, not the main window's.
+TEST_F(basServerMainTest, TheLoginFromTheMenuTakesTheKeysAndEnterConnectsTheFolderChosen)
+{
+    TestFiles::TempFolder elsewhere;
+    TestFiles::writeBytes(elsewhere.file(QStringLiteral("Change.dat")),
+                          TestFiles::utf16WithMark(QStringLiteral("Version,1\r\n大会データ,秋季大会,2026/11/22,,,\r\n")));
+    const QString served = eventFolder() + u'/';
+    const QString other = elsewhere.path() + u'/';
+    struct Row {
+        const char* name;
+        bool throughOther;
+        QString connected;
+        QString title;
+    } const rows[] = {
+        {"the folder offered", false, served, QStringLiteral("市民大会")},
+        {"a folder picked through その他 ...", true, other, QStringLiteral("秋季大会")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        basServerMain program(options(true));
+        ASSERT_TRUE(program.Main({served}));
+        ASSERT_TRUE(program.network()->Connected()) << errorText(program).toStdString();
+        QWidget* main = program.mainForm();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == main; }));
+
+        // ネットワーク → 再接続 by its keys: Alt+N opens the menu, R chooses.
+        QTest::keyClick(main, Qt::Key_N, Qt::AltModifier);
+        ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_R);
+        frmLogin* login = program.login()->loginWindow();
+        ASSERT_NE(login, nullptr);
+        const auto keysAreTheLogins = [login] {
+            return QApplication::activeWindow() == login && QApplication::focusWidget()
+                   && login->isAncestorOf(QApplication::focusWidget());
+        };
+        ASSERT_TRUE(waitUntil(keysAreTheLogins)) << "the login has the keys once opened";
+
+        if (row.throughOther) {
+            ModalSteps steps;
+            steps.then<QFileDialog>([&other](QFileDialog* dialog) {
+                auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(fileName, nullptr);
+                fileName->setFocus();
+                fileName->setText(other + QStringLiteral("Change.dat"));
+                clickAccept(dialog);
+            });
+            auto* folders = login->findChild<QComboBox*>(QStringLiteral("cboDataFolder"));
+            ASSERT_EQ(QApplication::focusWidget(), folders);
+            QTest::keyClick(folders, Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(folders->view()->isVisible());
+            QTest::keyClick(folders->view(), Qt::Key_End);
+            QTest::keyClick(folders->view(), Qt::Key_Return);
+            EXPECT_EQ(steps.left(), 0);
+            ASSERT_EQ(folders->currentData().toString(), other);
+            ASSERT_TRUE(waitUntil(keysAreTheLogins)) << "the login has the keys again after the pick";
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(program.network()->Connected()) << errorText(program).toStdString();
+        EXPECT_EQ(program.networkSystem()->GetStatus(QStringLiteral("サーバ名")), row.connected);
+        EXPECT_EQ(label(program, "lblEvent"), row.title);
+    }
 }
 
 // A server run on a copy of the sample while the organiser's own event is
