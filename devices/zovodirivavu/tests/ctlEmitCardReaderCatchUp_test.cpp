@@ -131,6 +131,14 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
             both([&](auto& finish) { finish.clock.advance(1000 * seconds); });
             settle();
         };
+        // The operator's 接続 after a 切断, the terminal's cable in.
+        const auto connectAgain = [&] {
+            both([&](auto& finish) {
+                finish.terminal.plugInto(&finish.cable.device());
+                finish.reader.Connect();
+                EXPECT_EQ(finish.reader.ConnectionStatus(), medsConnect);
+            });
+        };
 
         both([&](auto& finish) {
             finish.reader.Connect();
@@ -217,11 +225,7 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
                 });
                 punch(step.count);
                 pass(step.seconds);
-                both([&](auto& finish) {
-                    finish.terminal.plugInto(&finish.cable.device());
-                    finish.reader.Connect();
-                    EXPECT_EQ(finish.reader.ConnectionStatus(), medsConnect);
-                });
+                connectAgain();
                 break;
             case DayStep::ClicksMidCatchUp:
                 both([&](auto& finish) { finish.terminal.plugInto(nullptr); });
@@ -236,11 +240,7 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
                     finish.terminal.setAutoAnswer(true);
                 });
                 pass(step.seconds);
-                both([&](auto& finish) {
-                    finish.terminal.plugInto(&finish.cable.device());
-                    finish.reader.Connect();
-                    EXPECT_EQ(finish.reader.ConnectionStatus(), medsConnect);
-                });
+                connectAgain();
                 break;
             case DayStep::SpareAfterCut:
                 both([&](auto& finish) { finish.terminal.plugInto(nullptr); });
