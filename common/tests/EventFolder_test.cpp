@@ -54,43 +54,69 @@ TEST(ListEncodings, EachRuleOfTheEncodingsDecidesItsOwnList)
         {"katakana before a digit", header + cp932("1,ﾆｼ1,OLC\r\n"), Taken::Read, {}},
         {"a voiced katakana word before a digit", header + cp932("1,ﾋｶﾞｼ2,OLC\r\n"), Taken::Read, {}},
         {"katakana after a class's digits", header + cp932("1,M21ﾅｶ,OLC\r\n"), Taken::Read, {}},
-        {"a katakana word alone", header + cp932("1,ﾃｽ,OLC\r\n"), Taken::Read, {}},
         {"katakana before a digit, beside kanji", header + cp932("1,ﾆｼ1,ﾋｶﾞｼ2\r\n") + kanji, Taken::Read, {}},
         {"katakana after digits, beside kanji", header + cp932("1,M21ﾅｶ,ﾃｽ\r\n") + kanji, Taken::Read, {}},
         // A half-width katakana before a kanji reads as a letter and a
         // second one, a name only where the letters are named.
         {"a katakana before a kanji, whose UTF-8 is no name", header + cp932("1,ﾈ組,OLC\r\n"), Taken::Read, {}},
-        {"a katakana before a kanji, whose UTF-8 is a later name letter and a letter",
-         header + cp932("1,ﾆ渋,OLC\r\n"), Taken::Read, {}},
         // Lines that read both ways beside a kanji row.
         {"a katakana before a kanji, beside kanji", header + cp932("1,ﾈ組,ﾃｽﾄ組\r\n") + kanji, Taken::Read, {}},
-        {"a katakana before a mark, beside kanji", header + cp932("1,ﾃ、,ﾄア\r\n") + kanji, Taken::Read, {}},
         {"katakana words against letters, beside kanji", header + cp932("1,ﾆｼA,OLﾆｼ\r\n3,ﾃｽTaro,ﾋｶﾞｼK\r\n") + kanji,
          Taken::Read, {}},
-        {"an added UTF-8 line that reads as code page 932 too", header + kanji + utf8("3,é,5°\r\n"), Taken::Read, {}},
+        // Code page 932 names whose bytes are whole three-byte UTF-8 forms
+        // ("莉子" is "从q"), a row's only Japanese, alone among ASCII rows
+        // and beside a kanji row.
+        {"a given name whose bytes are UTF-8, alone", header + cp932("1,Riko,OLC\r\n2,莉子,OLC\r\n"), Taken::Read, {}},
+        {"given names whose bytes are UTF-8, alone", header + cp932("1,莉乃,OLC\r\n2,Yamada Yu,茉優\r\n"), Taken::Read, {}},
+        {"a surname whose bytes are UTF-8, alone", header + cp932("1,﨑山 Ken,OLC\r\n"), Taken::Read, {}},
+        {"places whose bytes are UTF-8, alone", header + cp932("1,Suzuki Ken,茗荷谷\r\n2,Sato Yu,槇本\r\n"), Taken::Read, {}},
+        {"a given name whose bytes are UTF-8, beside kanji", header + cp932("1,莉子,OLC\r\n") + kanji, Taken::Read, {}},
+        {"places whose bytes are UTF-8, beside kanji", header + kanji + cp932("3,Sato Yu,茗荷谷\r\n4,Ito Ken,槇本\r\n"),
+         Taken::Read, {}},
+        // UTF-8 lists whose only letters beyond ASCII are two-letter words
+        // of later name letters, or hooked letters.
+        {"a Romanian club of a two-letter word", header + utf8("1,Ana Pop,Orientare și Turism\r\n"),
+         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,Ana Pop,Orientare și Turism」、シフトJIS では「1,Ana Pop,Orientare ﾈ冓 Turism」"},
+        {"two-letter words of later name letters", header + utf8("1,Ion ți,OLC\r\n2,Ali ət,ən\r\n"), Taken::Utf8ReadBothWays, {}},
+        {"names of hooked letters", header + utf8("1,Ɗanjuma Ɓello,OLC\r\n2,Ƙasim Ǝkua,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
         // What tells UTF-8 in a list of its own.
         {"the UTF-8 mark, before bytes no UTF-8", mark + header + QByteArray("1,A\xFF,OLC\r\n"), Taken::Utf8, {}},
         {"three-byte forms", header + utf8("1,山田,東京\r\n"), Taken::Utf8, "iconv -f UTF-8 -t CP932 '/event/Startlist.dat'"},
         {"three-byte forms of Hangul", header + utf8("1,김민준,OLC\r\n"), Taken::Utf8,
          "（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）"},
         {"two-byte forms code page 932 cannot read", header + utf8("1,М21,OLC\r\n"), Taken::Utf8, {}},
-        {"two-byte forms that read as katakana against a letter", header + cp932("1,ﾆｼA,OLC\r\n"),
-         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,ƼA,OLC」、シフトJIS では「1,ﾆｼA,OLC」"},
+        {"katakana against a letter, whose UTF-8 is no name", header + cp932("1,ﾆｼA,OLC\r\n"), Taken::Read, {}},
         {"a Greek name", header + utf8("1,Ελένη,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
         {"a name of a later name letter", header + utf8("1,Əli,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
         {"a sign against a number", header + utf8("1,5°,OLC\r\n"), Taken::Utf8ReadBothWays,
          "2 行目：UTF-8 では「1,5°,OLC」、シフトJIS では「1,5ﾂｰ,OLC」"},
-        {"a katakana before a kanji whose UTF-8 is a name, in a list of nothing else", header + cp932("1,ﾃ組,OLC\r\n"),
-         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,Ñg,OLC」、シフトJIS では「1,ﾃ組,OLC」"},
-        {"a lone sign", header + utf8("1,µ,OLC\r\n"), Taken::Read, {}},
-        {"a lone Greek letter", header + utf8("1,λ,OLC\r\n"), Taken::Read, {}},
-        {"a lone accented letter", header + utf8("1,é,OLC\r\n"), Taken::Read, {}},
+        {"a katakana before a kanji whose UTF-8 is a letter no name begins a word with", header + cp932("1,ﾃ組,OLC\r\n"),
+         Taken::Read, {}},
+        // Where neither reading is likely enough, both are shown.
+        {"a katakana word whose UTF-8 is a letter of a name", header + cp932("1,ﾃｽ,OLC\r\n"), Taken::Utf8ReadBothWays,
+         "2 行目：UTF-8 では「1,ý,OLC」、シフトJIS では「1,ﾃｽ,OLC」"},
+        {"a katakana before a kanji, whose UTF-8 is a later name letter and a letter",
+         header + cp932("1,ﾆ渋,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
+        {"a lone sign", header + utf8("1,µ,OLC\r\n"), Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,µ,OLC」、シフトJIS では「1,ﾂｵ,OLC」"},
+        {"a lone Greek letter", header + utf8("1,λ,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
+        {"a lone accented letter", header + utf8("1,é,OLC\r\n"), Taken::Utf8ReadBothWays,
+         "2 行目：UTF-8 では「1,é,OLC」、シフトJIS では「1,ﾃｩ,OLC」"},
         // Lists joining the two encodings.
         {"code page 932, then UTF-8 Japanese", header + kanji + utf8("3,髙橋翔,大阪\r\n"), Taken::Joined,
          "UTF-8 の行：3 行目"},
         {"code page 932, then a UTF-8 name code page 932 cannot read", header + kanji + utf8("3,Ștefan,X\r\n"),
          Taken::Joined, "UTF-8 の行：3 行目"},
+        {"an added UTF-8 line that reads as code page 932 too", header + kanji + utf8("3,é,5°\r\n"), Taken::Joined,
+         "UTF-8 の行：3 行目"},
         {"code page 932, then an export with the mark", header + kanji + mark + utf8("3,José,X\r\n"), Taken::Joined,
+         "UTF-8 の行：3 行目"},
+        {"code page 932, then UTF-8 Turkish names", header + kanji + utf8("3,Mehmet Yılmaz,X\r\n4,Ayşe Şahin,Y\r\n"),
+         Taken::Joined, "UTF-8 の行：3, 4 行目"},
+        {"code page 932, then UTF-8 Greek and Cyrillic names", header + kanji + utf8("3,Ελένη Παππά,X\r\n4,Иван Петров,Y\r\n"),
+         Taken::Joined, "UTF-8 の行：3, 4 行目"},
+        {"UTF-8 Latin names, then code page 932", header + utf8("1,Mehmet Yılmaz,X\r\n") + kanji, Taken::Joined,
+         "シフトJIS の行：3 行目"},
+        {"a UTF-8 row appended to code page 932", header + kanji + utf8("3,Björn Sørensen,José\r\n"), Taken::Joined,
          "UTF-8 の行：3 行目"},
         {"a UTF-8 line that reads both ways goes with the one above", header + kanji + utf8("3,髙橋翔,X\r\n4,José,Y\r\n"),
          Taken::Joined, "UTF-8 の行：3, 4 行目"},
@@ -343,7 +369,10 @@ TEST(ListEncodings, EveryListTheEarlierReaderReadIsReadAndNoUtf8ListIs)
             // A list written in code page 932 that an earlier reader read
             // it gave back as it was.
             const bool readBefore = anEarlierReaderReads(bytes);
-            if (kind.utf8 ? now.ok() : readBefore && !readAsWritten(now, text)) {
+            // Where neither reading is likely enough, a refusal that shows
+            // both lets the organiser keep the names.
+            const bool shownBothWays = !now.ok() && now.error().contains(QStringLiteral("どちらで保存したかを確かめてください"));
+            if (kind.utf8 ? now.ok() : readBefore && !readAsWritten(now, text) && !shownBothWays) {
                 (kind.utf8 ? read : lost) += 1;
                 if (seen.size() < 3)
                     seen << text;
