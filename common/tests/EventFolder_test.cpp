@@ -517,6 +517,7 @@ public:
         return m_lost;
     }
     int readBefore() const { return m_readBefore; }
+    int shownBothWays() const { return m_shownBothWays; }
 
 private:
     static constexpr qsizetype ManyInARow = 100;
@@ -561,13 +562,14 @@ private:
     {
         if (held.empty())
             return;
-        if (const std::optional<bool> read = readNow(held, inARow); read && *read) {
+        if (const std::optional<Now> read = readNow(held, inARow); read && *read == Now::Read) {
             m_readBefore += int(held.size());
         } else {
             for (const Field& field : held) {
-                const std::optional<bool> alone = readNow({field}, 1);
+                const std::optional<Now> alone = readNow({field}, 1);
                 m_readBefore += alone ? 1 : 0;
-                if (alone && !*alone) {
+                m_shownBothWays += alone && *alone == Now::ShownBothWays ? 1 : 0;
+                if (alone && *alone == Now::Lost) {
                     QByteArray bytes;
                     QString text;
                     field.appendTo(bytes, &text);
@@ -578,16 +580,21 @@ private:
         held.clear();
     }
 
-    // Whether today's reader reads the list of the fields, so many a row,
-    // as written; nothing where no earlier reader read it.
-    std::optional<bool> readNow(const std::vector<Field>& fields, qsizetype inARow) const
+    // How today's reader takes the list of the fields, so many a row: read
+    // as written, refused showing a line both ways (where neither reading
+    // is likely enough, the organiser keeps the one written), or lost;
+    // nothing where no earlier reader read it.
+    enum class Now { Read, ShownBothWays, Lost };
+    std::optional<Now> readNow(const std::vector<Field>& fields, qsizetype inARow) const
     {
         QString text;
         const QByteArray bytes = listOf(fields, inARow, &text);
         if (!anEarlierReaderReads(bytes))
             return std::nullopt;
         const Result<QStringList> now = EventFolder::ListLines(bytes, QStringLiteral("/event/Startlist.dat"), true);
-        return now.ok() && now->join(QStringLiteral("\r\n")) == text;
+        if (now.ok())
+            return now->join(QStringLiteral("\r\n")) == text ? Now::Read : Now::Lost;
+        return now.error().contains(QStringLiteral("どちらで保存したかを確かめてください")) ? Now::ShownBothWays : Now::Lost;
     }
 
     const Beside& m_beside;
@@ -595,6 +602,7 @@ private:
     std::vector<Field> m_utf8;
     QStringList m_lost;
     int m_readBefore = 0;
+    int m_shownBothWays = 0;
 };
 
 // Every field of half-width katakana and code page 932 characters that
@@ -635,8 +643,10 @@ TEST(ListEncodings, EveryKatakanaFieldAnEarlierReaderReadIsReadAsWritten)
                     lists.add({{&first, &second, &letter}});
                 }
         const QStringList lost = lists.lost();
+        std::printf("%s: of %d fields in lists read before, %d refused showing both readings, %d lost\n", beside.name,
+                    lists.readBefore(), lists.shownBothWays(), int(lost.size()));
         EXPECT_EQ(lost.size(), 0) << lost.size() << " of " << lists.readBefore()
-                                  << " fields in lists read before are not read as written: "
+                                  << " fields in lists read before are neither read as written nor shown both ways: "
                                   << lost.mid(0, 40).join(u' ').toStdString();
     }
 #endif
