@@ -652,4 +652,55 @@ TEST(ListEncodings, EveryKatakanaFieldAnEarlierReaderReadIsReadAsWritten)
 #endif
 }
 
+// Texts of two code page 932 characters whose bytes are whole UTF-8 as
+// well ("莉子" is E4 BB 8E 71, "从q"), each a row's only text beyond ASCII,
+// beside a row of kanji that no UTF-8 holds: every one an earlier reader
+// read (they read them all) is read as written or, where neither reading
+// is likely enough, refused showing both readings; none is refused on its
+// bytes alone. Every Stride-th text of the enumeration is taken, in order,
+// so that the whole code page is crossed in seconds.
+TEST(ListEncodings, TwoCharacterTextsWhoseBytesAreUtf8AreReadBesideKanji)
+{
+    constexpr int Stride = 16;
+    const Cp932Table& table = cp932Table();
+    QList<const Cp932Character*> characters;
+    for (const QList<Cp932Character>* part : {&table.kana, &table.doubleByte})
+        for (const Cp932Character& character : *part)
+            // The user-defined area holds no text an export writes.
+            if (character.text[0].unicode() < 0xE000 || character.text[0].unicode() > 0xF8FF)
+                characters << &character;
+    const QByteArray header = "ID,Name,Club\r\n";
+    const QByteArray kanji = TestFiles::cp932(Besides[1].row) + "\r\n";
+    int texts = 0;
+    int taken = 0;
+    int read = 0;
+    int shown = 0;
+    QStringList lost;
+    for (const Cp932Character* first : std::as_const(characters)) {
+        // Only a lead byte of UTF-8 begins its text.
+        const uchar lead = uchar(first->bytes[0]);
+        if (lead < 0xC2 || lead > 0xF4)
+            continue;
+        for (const Cp932Character* second : std::as_const(characters)) {
+            const Field field{{first, second}};
+            if (!field.decodesAsUtf8() || texts++ % Stride != 0)
+                continue;
+            ++taken;
+            const QString text = first->text + second->text;
+            const QByteArray bytes = header + "1," + first->bytes + second->bytes + ",OLC\r\n" + kanji;
+            const Result<QStringList> now = EventFolder::ListLines(bytes, QStringLiteral("/event/Startlist.dat"), true);
+            if (now.ok() && now->value(1) == QStringLiteral("1,%1,OLC").arg(text))
+                ++read;
+            else if (!now.ok() && now.error().contains(QStringLiteral("どちらで保存したかを確かめてください")))
+                ++shown;
+            else
+                lost << text;
+        }
+    }
+    std::printf("beside a kanji row: %d two-character texts whose bytes are UTF-8; of %d taken, %d read as written, "
+                "%d refused showing both readings, %d lost\n",
+                texts, taken, read, shown, int(lost.size()));
+    EXPECT_EQ(lost.size(), 0) << lost.mid(0, 40).join(u' ').toStdString();
+}
+
 } // namespace
