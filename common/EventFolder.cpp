@@ -443,6 +443,9 @@ ListJudgement judgeList(const QByteArray& text)
     }
     if (sureOfUtf8)
         judged.doubtfulLine = 0;
+    // The list begins in the encoding of its first line named.
+    if (!judged.utf8Lines.isEmpty() && !judged.cp932Lines.isEmpty())
+        judged.utf8First = judged.utf8Lines.first() < judged.cp932Lines.first();
     return judged;
 }
 
@@ -567,10 +570,15 @@ QString joinedRefusal(const QString& path, const QByteArray& bytes, const ListJu
                     .arg(QString::number(judged.doubtfulLine), QString::fromUtf8(line), Cp932::decode(line),
                          conversionLine(path, false, false, false));
     }
+    // The lines of the encoding the list does not begin in first: those
+    // are what was joined to it.
+    const QString utf8Named = QStringLiteral("UTF-8 の行：") + lineNumbers(judged.utf8Lines);
+    const QString cp932Named = QStringLiteral("シフトJIS の行：") + lineNumbers(judged.cp932Lines);
     return QStringLiteral("%1 にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっている%5ため、読み込みません。\n%2\n"
-                          "UTF-8 の行：%3\nシフトJIS の行：%4\n")
-               .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), lineNumbers(judged.utf8Lines),
-                    lineNumbers(judged.cp932Lines), judged.doubtfulLine ? QStringLiteral("とみられる") : QString())
+                          "%3\n%4\n")
+               .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path),
+                    judged.utf8First ? cp932Named : utf8Named, judged.utf8First ? utf8Named : cp932Named,
+                    judged.doubtfulLine ? QStringLiteral("とみられる") : QString())
            + doubt + advice + QString::fromUtf8(ReopenAdvice);
 }
 

@@ -33,7 +33,7 @@ HUNSPELL = {"ro": "ro_RO", "tr": "tr_TR", "de": "de_DE", "fr": "fr_FR", "pl": "p
             "sv": "sv_SE", "da": "da_DK", "nb": "nb_NO", "is": "is_IS", "hu": "hu_HU", "el": "el_GR",
             "ru": "ru_RU", "vi": "vi_VN", "ko": "ko_KR"}
 HAND = {"ha": names.HAUSA, "az": names.AZERBAIJANI, "vi-name": names.VIETNAMESE, "zh": names.CHINESE,
-        "ko-name": names.KOREAN, "sh": names.SERBO_CROATIAN}
+        "ko-name": names.KOREAN, "sh": names.SERBO_CROATIAN, "ee": names.EWE_AKAN}
 
 # Character classes; the reader's characterClass gives the same.
 CLASSES = ["Edge", "Digit", "Upper", "Lower", "Space", "Punct", "HalfKana", "Hiragana", "Katakana",

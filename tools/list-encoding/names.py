@@ -40,3 +40,8 @@ KOREAN = """김민준 이서연 박지성 최유리 정하늘 강다은 조현�
 SERBO_CROATIAN = """Ǆamonja Ǆeko Ǆajić Ǆomba ǅamonja Ǉubica Ǉiljana Ǉubomir Ǉubojević ǈubica Ǌegoš Ǌivica Ǌegovan ǋegoš
 Koǆić Maǆarević Poǉak Kaǌa Peǆa Miǉan Buǆak Raǌa Naǌa Baǌa Luka Ǉubljana Ǆakovica Ǌeguši Zvoǌar ǄAMONJA ǇUBICA ǊEGOŠ
 ǄEKO ǇUBOMIR KOǄIĆ""".split()
+
+# Ewe and Akan names and words, in the letters of their own alphabets
+# (Ɛ ɛ, Ɔ ɔ, Ɣ ɣ, Ɖ ɖ, Ƒ ƒ, Ŋ ŋ, Ʋ ʋ).
+EWE_AKAN = """Kɔfi Kɔku Kɔmla Kɔdzo Yawɔ Kɔmi Ɛfua Afɛ Kwabɛna Ɛsi Ɛkua Mawuɖɔ Ɣeyiɣi Ɣetrɔ ɣletiviwo Eʋe Ŋɔtsie
+Ŋutifafa Ƒetri Ɖevi Ɖoɖo Ɣe Akɔsua Ɔsei Ɔfori Ɔwusu Ɛdem Dɔkɔ Sɛnyo Ɣana Tɔgbi Ɖekɛ Kplɔla Ʋɔ Nyɔnu Ɔpɔku""".split()

@@ -809,6 +809,12 @@ TEST_F(EventFolder, ListsAreToldUtf8OrCodePage932ByTheirBytes)
         if (list.utf8) {
             ASSERT_FALSE(got.ok()) << (got.ok() && *got ? got->value().join(u'|').toStdString() : std::string());
             EXPECT_TRUE(got.error().startsWith(QStringLiteral("Startlist.dat は UTF-8 "))) << got.error().toStdString();
+        } else if (!got.ok() && list.name == "code page 932 two-character word") {
+            // A two-kana word alone is also a letter or sign of UTF-8 ("ﾂ｡"
+            // is "¡"): where neither reading is likely enough, the refusal
+            // shows it both ways.
+            EXPECT_TRUE(got.error().contains(QStringLiteral("シフトJIS では「1,%1,OLC」").arg(list.text.split(u'\n').value(1).section(u',', 1, 1))))
+                << got.error().toStdString();
         } else {
             ASSERT_TRUE(got.ok()) << got.error().toStdString();
             ASSERT_TRUE(got->has_value());
