@@ -362,11 +362,10 @@ struct ListJudgement {
     qsizetype doubtfulLine = 0;
 };
 
-std::vector<LineLean> lineLeans(const QByteArray& text)
+std::vector<LineLean> lineLeans(const QList<QByteArray>& lines)
 {
     std::vector<LineLean> leans;
     std::optional<QStringDecoder> decoder;
-    const QList<QByteArray> lines = byteLines(text);
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QByteArray& line = lines[n];
         const Utf8Reading utf8 = readAsUtf8(line);
@@ -391,8 +390,17 @@ std::vector<LineLean> lineLeans(const QByteArray& text)
 
 ListJudgement judgeList(const QByteArray& text)
 {
-    const std::vector<LineLean> leans = lineLeans(text);
     ListJudgement judged;
+    // A list with no line that UTF-8 reads beyond ASCII has no UTF-8 to
+    // weigh: the common list of kanji is judged without decoding it twice.
+    const QList<QByteArray> lines = byteLines(text);
+    if (std::none_of(lines.cbegin(), lines.cend(), [](const QByteArray& line) {
+            const Utf8Reading reading = readAsUtf8(line);
+            return reading == Utf8Reading::TwoByteForms || reading == Utf8Reading::LongerForms
+                   || line.startsWith("\xEF\xBB\xBF");
+        }))
+        return judged;
+    const std::vector<LineLean> leans = lineLeans(lines);
     if (leans.empty())
         return judged;
     // The list read whole in code page 932 weighs 0; whole in UTF-8 the sum
