@@ -336,7 +336,9 @@ constexpr qint64 JoinedPrior = 1200;
 // page 932, the encoding event files are written in.
 constexpr qint64 Utf8Prior = 200;
 // How much likelier a reading must be to be taken: nearer, the list is
-// refused with both readings shown.
+// refused with both readings shown. These three are the judgement's only
+// settings, set so that lists of names held out of the text the weights
+// were drawn from are all taken as written (the tests' sample).
 constexpr qint64 Sure = 400;
 
 // A line's lean towards UTF-8: how much likelier its UTF-8 reading is than
@@ -590,8 +592,10 @@ QString joinedRefusal(const QString& path, const QByteArray& bytes, const ListJu
            + doubt + advice + QString::fromUtf8(ReopenAdvice);
 }
 
-// Whether bytes of two-byte UTF-8 forms also read as code page 932 text.
-// Three- and four-byte forms never make a whole list of it.
+// Whether bytes of two-byte UTF-8 forms also read as code page 932 text,
+// which a refusal then shows both ways. A UTF-8 list of three- and
+// four-byte forms that the weighing refuses reads as code page 932 only as
+// kanji soup ("山田" is "螻ｱ逕ｰ"), not worth showing.
 bool readsBothWays(const QByteArray& bytes)
 {
     std::optional<QStringDecoder> decoder;
