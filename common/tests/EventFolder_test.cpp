@@ -326,6 +326,45 @@ bool anEarlierReaderReads(const QByteArray& bytes)
 }
 #endif
 
+// A list that cat made of two exports is refused with one line that
+// converts each part from its own encoding; run by a shell as printed, it
+// leaves the list as both exports wrote it, whichever part comes first and
+// whatever script the UTF-8 part holds.
+TEST(ListEncodings, TheLineAJoinedRefusalPrintsGivesBackBothParts)
+{
+    const QString japanese = QString::fromUtf8("ID,Name,Club\r\n1,山田太郎,東京\r\n2,莉子,ﾈ組\r\n");
+    const QString latin = QString::fromUtf8("3,Mehmet Yılmaz,Ayşe Şahin\r\n4,Björn Sørensen,José\r\n");
+    const QString hangul = QString::fromUtf8("3,김민준,Orientare și Turism\r\n");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } const rows[] = {
+        {"code page 932, then UTF-8", TestFiles::cp932(japanese) + latin.toUtf8(), japanese + latin},
+        {"code page 932, then UTF-8 code page 932 lacks", TestFiles::cp932(japanese) + hangul.toUtf8(), japanese + hangul},
+        {"UTF-8 with its mark, then code page 932", QByteArray("\xEF\xBB\xBF") + latin.toUtf8() + TestFiles::cp932(japanese),
+         latin + japanese},
+    };
+    TestFiles::TempFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.file(QStringLiteral("Startlist.dat"));
+        TestFiles::writeBytes(path, row.bytes);
+        const Result<std::optional<QStringList>> refused = EventFolder::ReadListFileLines(path, true);
+        ASSERT_FALSE(refused.ok());
+        QString line;
+        for (const QString& said : refused.error().split(u'\n'))
+            if (said.startsWith(QStringLiteral("    ")) && said.contains(QStringLiteral("head -n")))
+                line = said.trimmed();
+        ASSERT_FALSE(line.isEmpty()) << refused.error().toStdString();
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+        ASSERT_TRUE(shell.waitForFinished(10000));
+        EXPECT_EQ(shell.exitCode(), 0) << line.toStdString();
+        EXPECT_TRUE(readAsWritten(EventFolder::ReadListFileLines(path, true), row.text)) << line.toStdString();
+    }
+}
+
 // The line of a refusal that converts from the given encoding, as printed.
 QString conversionFrom(const QString& refusal, bool utf8)
 {
