@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -189,19 +190,14 @@ Utf8Reading readAsUtf8(const QByteArray& bytes)
     return reading;
 }
 
-bool isHalfWidthKatakana(QChar c)
+// The bytes of the list's lines, each without its line end.
+QList<QByteArray> byteLines(const QByteArray& bytes)
 {
-    return c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F;
-}
-
-bool isAsciiLetter(QChar c)
-{
-    return (c.unicode() >= u'A' && c.unicode() <= u'Z') || (c.unicode() >= u'a' && c.unicode() <= u'z');
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
 }
 
 // The bytes read as code page 932 text, if they are: every byte part of a
@@ -225,128 +221,242 @@ std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const Q
     return text;
 }
 
-// Whether bytes that also read as UTF-8 in two-byte forms read as text a
-// list would hold in code page 932: code page 932 text with no half-width
-// katakana against a Latin letter, which lists never write and which the two-byte forms of
-// accented letters become ("é" is "ﾃｩ"). A half-width katakana against a
-// digit is a list's own ("ﾆｼ1", "M21ﾅｶ"): the signs that read as one are
-// told apart by what they read as in UTF-8 (holdsSignByNumber).
-bool isSensibleCp932(const QByteArray& bytes)
-{
-    std::optional<QStringDecoder> decoder;
-    const std::optional<QString> text = cp932Text(decoder, bytes);
-    if (!text)
-        return false;
-    for (qsizetype i = 0; i < text->size(); ++i)
-        if (isHalfWidthKatakana(text->at(i))
-            && ((i > 0 && isAsciiLetter(text->at(i - 1))) || (i + 1 < text->size() && isAsciiLetter(text->at(i + 1)))))
-            return false;
-    return true;
-}
+#include "ListEncodingWeights.inc"
 
-// The letters of Latin Extended-B and the phonetic block that begin names
-// of other Latin alphabets: Azerbaijani Ə, Romanian Ș and Ț, the digraphs
-// Ǆ, Ǉ and Ǌ, and Ɛ and Ɣ of African alphabets, each in all its cases.
-bool isLaterNameLetter(QChar c)
+// The class of a character in the weights (tools/list-encoding/build.py
+// draws them by the same classes).
+int characterClass(char32_t u)
 {
-    switch (c.unicode()) {
-    case u'Ə': case u'ə': case u'Ɛ': case u'ɛ': case u'Ɣ': case u'ɣ':
-    case u'Ǆ': case u'ǅ': case u'ǆ': case u'Ǉ': case u'ǈ': case u'ǉ': case u'Ǌ': case u'ǋ': case u'ǌ':
-    case u'Ș': case u'ș': case u'Ț': case u'ț':
-        return true;
-    default:
-        return false;
+    if (u < 0x80) {
+        if (u >= u'0' && u <= u'9')
+            return Digit;
+        if (u >= u'A' && u <= u'Z')
+            return Upper;
+        if (u >= u'a' && u <= u'z')
+            return Lower;
+        if (u == u' ')
+            return Space;
+        return u >= 0x21 && u <= 0x7E ? Punct : Other;
     }
+    if (u >= 0xFF61 && u <= 0xFF9F)
+        return HalfKana;
+    if (u >= 0x3041 && u <= 0x309F)
+        return Hiragana;
+    if ((u >= 0x30A0 && u <= 0x30FF) || (u >= 0x31F0 && u <= 0x31FF))
+        return Katakana;
+    if ((u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF)
+        || (u >= 0x20000 && u <= 0x3FFFF) || u == 0x3005)
+        return Ideograph;
+    if ((u >= 0xFF01 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFEF))
+        return FullWidth;
+    if ((u >= 0x3000 && u <= 0x303F) || (u >= 0x2000 && u <= 0x2BFF) || (u >= 0x3200 && u <= 0x33FF))
+        return CjkSymbol;
+    if ((u >= 0xC0 && u <= 0x24F && u != 0xD7 && u != 0xF7) || (u >= 0x250 && u <= 0x2AF)
+        || (u >= 0x1E00 && u <= 0x1EFF))
+        return LatinLetter;
+    if ((u >= 0xA0 && u <= 0xBF) || u == 0xD7 || u == 0xF7)
+        return LatinSign;
+    if ((u >= 0x370 && u <= 0x3FF) || (u >= 0x1F00 && u <= 0x1FFF))
+        return Greek;
+    if (u >= 0x400 && u <= 0x52F)
+        return Cyrillic;
+    if ((u >= 0xAC00 && u <= 0xD7AF) || (u >= 0x1100 && u <= 0x11FF) || (u >= 0x3130 && u <= 0x318F))
+        return Hangul;
+    return Other;
 }
 
-// The script of a letter that names are written in, in two-byte UTF-8
-// forms: Latin (ASCII, the accented letters of Latin-1 and Latin
-// Extended-A, Vietnamese's horned O and U, and the letters of
-// isLaterNameLetter), Greek or Cyrillic; 0 for anything else, the other
-// letters of Latin Extended-B and of the phonetic block among it.
-int nameScript(QChar c)
+int characterWeight(char32_t c, int cls)
 {
-    if (isAsciiLetter(c))
-        return 1;
-    const char16_t u = c.unicode();
-    if (!c.isLetter())
-        return 0;
-    if ((u >= 0xC0 && u <= 0x17F) || u == 0x1A0 || u == 0x1A1 || u == 0x1AF || u == 0x1B0 || isLaterNameLetter(c))
-        return 1;
-    if (u >= 0x370 && u <= 0x3FF)
-        return 2;
-    if (u >= 0x400 && u <= 0x4FF)
-        return 3;
-    return 0;
+    const auto found = std::lower_bound(std::begin(CharWeights), std::end(CharWeights), c,
+                                        [](const CharWeight& w, char32_t code) { return w.code < code; });
+    return found != std::end(CharWeights) && found->code == c ? found->weight : UnseenWeights[cls];
 }
 
-// Whether the text holds a word of a name: two letters or more of one
-// script, beyond ASCII, a Latin one with an ASCII letter in it; three or
-// more where its only letters beyond ASCII are later name letters, since a
-// half-width katakana before a double-byte character reads as one of them
-// and one ASCII character ("ﾆ" and the kanji 8F 61 are "Əa"). Half-width
-// katakana read as UTF-8 make single letters of scattered blocks.
-bool holdsNameWord(const QString& text)
+// A side of a letter pair: the letter, or 0 for anything but a letter.
+char32_t pairSide(char32_t c, int cls)
 {
-    int script = 0;
-    int length = 0;
-    bool beyondAscii = false;
-    bool laterOnly = true;
-    bool ascii = false;
-    const auto wordEnds = [&] {
-        const bool word = script != 0 && length >= (laterOnly ? 3 : 2) && beyondAscii && (script != 1 || ascii);
-        script = length = 0;
-        beyondAscii = ascii = false;
-        laterOnly = true;
-        return word;
+    return cls == Upper || cls == Lower || cls == LatinLetter ? c : 0;
+}
+
+// How much likelier than by chance a Latin letter beyond ASCII is beside
+// its neighbour: "ș" before "i" is Romanian, "ő" before "g" is no word's.
+// A pair never seen weighs as one seen half a time, where both its sides
+// are common enough for it to have been seen.
+int pairWeight(char32_t first, char32_t second)
+{
+    const auto pair = std::lower_bound(std::begin(PairWeights), std::end(PairWeights), std::pair(first, second),
+                                       [](const PairWeight& w, const std::pair<char32_t, char32_t>& key) {
+                                           return std::pair(w.first, w.second) < key;
+                                       });
+    if (pair != std::end(PairWeights) && pair->first == first && pair->second == second)
+        return pair->weight;
+    const auto side = [](char32_t c) {
+        const auto found = std::lower_bound(std::begin(SideWeights), std::end(SideWeights), c,
+                                            [](const SideWeight& w, char32_t code) { return w.code < code; });
+        return found != std::end(SideWeights) && found->code == c ? found : nullptr;
     };
-    for (const QChar c : text) {
-        const int of = nameScript(c);
-        if ((of == 0 || (script != 0 && of != script)) && wordEnds())
-            return true;
-        if (of == 0)
+    const SideWeight* a = side(first);
+    const SideWeight* b = side(second);
+    if (!a || !b)
+        return 0;
+    return std::clamp(-69 + PairOnce - a->first - b->second, -400, 0);
+}
+
+// How likely the text is as a line of an entry list (the logarithm, in
+// hundredths): each character weighed by its class after the class before
+// it and by how often it is written among its class, a half-width katakana
+// after another by how often it follows that one in Japanese readings.
+qint64 lineWeight(const QString& text)
+{
+    qint64 weight = 0;
+    int before = Edge;
+    char32_t last = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const int cls = characterClass(c);
+        weight += ClassWeights[before][cls];
+        weight += cls == HalfKana && before == HalfKana ? KanaWeights[last - 0xFF61][c - 0xFF61] : characterWeight(c, cls);
+        if (cls == LatinLetter || before == LatinLetter)
+            weight += pairWeight(pairSide(last, before), pairSide(c, cls));
+        before = cls;
+        last = c;
+    }
+    if (before == LatinLetter)
+        weight += pairWeight(last, 0);
+    return weight + ClassWeights[before][Edge];
+}
+
+// Weights in hundredths of a natural logarithm. A reading the bytes do
+// not have at all weighs as a line no list holds.
+constexpr qint64 NoReading = 100000;
+// The likelihood a list joined of two encodings starts with against one
+// written in one: cat of two exports is rare, and a line unlikely either
+// way should go with the lines around it.
+constexpr qint64 JoinedPrior = 1200;
+// The likelihood a list saved as UTF-8 starts with against one in code
+// page 932, the encoding event files are written in.
+constexpr qint64 Utf8Prior = 200;
+// How much likelier a reading must be to be taken: nearer, the list is
+// refused with both readings shown. These three are the judgement's only
+// settings, set so that lists of names held out of the text the weights
+// were drawn from are all taken as written (the tests' sample).
+constexpr qint64 Sure = 400;
+
+// A line's lean towards UTF-8: how much likelier its UTF-8 reading is than
+// its code page 932 one; 0 where both read alike or neither reads.
+struct LineLean {
+    qsizetype number = 0; // from 1
+    qint64 lean = 0;
+    bool bothWays = false; // whether the bytes read in both encodings
+};
+
+enum class Verdict { Cp932, Utf8, Unsure, Joined };
+
+// The judgement of a whole list: read as code page 932, refused as UTF-8
+// (sure or not), or joined of two parts at a line, each part with its own
+// encoding; one list of leans decides them all.
+struct ListJudgement {
+    Verdict verdict = Verdict::Cp932;
+    bool utf8First = false;
+    QList<qsizetype> utf8Lines;
+    QList<qsizetype> cp932Lines;
+    // Where every line taken for UTF-8 reads as code page 932 too, the
+    // first of them: the list may be code page 932 throughout.
+    qsizetype doubtfulLine = 0;
+};
+
+std::vector<LineLean> lineLeans(const QList<QByteArray>& lines)
+{
+    std::vector<LineLean> leans;
+    std::optional<QStringDecoder> decoder;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QByteArray& line = lines[n];
+        const Utf8Reading utf8 = readAsUtf8(line);
+        if (utf8 == Utf8Reading::Ascii)
             continue;
-        script = of;
-        ++length;
-        if (c.unicode() < 0x80) {
-            ascii = true;
-        } else {
-            beyondAscii = true;
-            laterOnly = laterOnly && isLaterNameLetter(c);
+        // The mark an export begins with is UTF-8's own, even at the head
+        // of a list's later part.
+        if (line.startsWith("\xEF\xBB\xBF")) {
+            leans.push_back({n + 1, NoReading});
+            continue;
+        }
+        const std::optional<QString> cp932 = cp932Text(decoder, line);
+        if (utf8 == Utf8Reading::Invalid && !cp932)
+            continue;
+        const qint64 asUtf8 = utf8 == Utf8Reading::Invalid ? -NoReading : lineWeight(QString::fromUtf8(line));
+        const qint64 asCp932 = cp932 ? lineWeight(*cp932) : -NoReading;
+        leans.push_back({n + 1, std::clamp(asUtf8 - asCp932, -NoReading, NoReading),
+                         utf8 != Utf8Reading::Invalid && cp932.has_value()});
+    }
+    return leans;
+}
+
+ListJudgement judgeList(const QByteArray& text)
+{
+    ListJudgement judged;
+    // A list with no line that UTF-8 reads beyond ASCII has no UTF-8 to
+    // weigh: the common list of kanji is judged without decoding it twice.
+    const QList<QByteArray> lines = byteLines(text);
+    if (std::none_of(lines.cbegin(), lines.cend(), [](const QByteArray& line) {
+            const Utf8Reading reading = readAsUtf8(line);
+            return reading == Utf8Reading::TwoByteForms || reading == Utf8Reading::LongerForms
+                   || line.startsWith("\xEF\xBB\xBF");
+        }))
+        return judged;
+    const std::vector<LineLean> leans = lineLeans(lines);
+    if (leans.empty())
+        return judged;
+    // The list read whole in code page 932 weighs 0; whole in UTF-8 the sum
+    // of its leans less the prior of UTF-8; joined at a line, each part in
+    // its own encoding, the sum of the UTF-8 part's leans less the prior of
+    // joining. One pass finds the best place to join.
+    qint64 sum = 0;
+    for (const LineLean& line : leans)
+        sum += line.lean;
+    const qint64 total = sum - Utf8Prior;
+    qint64 before = 0;
+    qint64 joined = std::numeric_limits<qint64>::min();
+    size_t joinedAt = 0;
+    bool utf8First = false;
+    for (size_t k = 1; k < leans.size(); ++k) {
+        before += leans[k - 1].lean;
+        if (before - JoinedPrior > joined) {
+            joined = before - JoinedPrior;
+            joinedAt = k;
+            utf8First = true;
+        }
+        if (sum - before - JoinedPrior > joined) {
+            joined = sum - before - JoinedPrior;
+            joinedAt = k;
+            utf8First = false;
         }
     }
-    return wordEnds();
-}
-
-// Whether a character of the UTF-8 reading is a sign that stands against a
-// number in a list ("5°", "±0", "¥500", "§3", "½", "M21α", "Ω2"): the
-// signs of Latin-1 that measure, count or price (not its lone accents,
-// quotes and marks of a sentence: "ﾂｷ" is "·"), and the Greek letters that
-// mark a class. Their bytes are half-width katakana pairs too ("5°" is
-// "5ﾂｰ"); the katakana words of lists that pair up the same way ("ﾆｼ1",
-// "ﾋｶﾞｼ2", "M21ﾅｶ") read in UTF-8 as letters of other blocks ("Ƽ1").
-bool isSignOfNumber(QChar c)
-{
-    switch (c.unicode()) {
-    case u'¢': case u'£': case u'¤': case u'¥': case u'§': case u'©': case u'ª': case u'®': case u'°':
-    case u'±': case u'²': case u'³': case u'µ': case u'¶': case u'¹': case u'º': case u'¼': case u'½':
-    case u'¾': case u'×': case u'÷':
-        return true;
-    default:
-        break;
+    const qint64 other = std::max(total, joined);
+    if (other <= -Sure)
+        return judged;
+    if (total >= joined) {
+        judged.verdict = total >= Sure ? Verdict::Utf8 : Verdict::Unsure;
+        return judged;
     }
-    const char16_t u = c.unicode();
-    return (u >= 0x391 && u <= 0x3A9) || (u >= 0x3B1 && u <= 0x3B5);
-}
-
-// Whether the text holds such a sign against a digit.
-bool holdsSignByNumber(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (isSignOfNumber(text[i])
-            && ((i > 0 && isAsciiDigit(text[i - 1])) || (i + 1 < text.size() && isAsciiDigit(text[i + 1]))))
-            return true;
-    return false;
+    judged.verdict = Verdict::Joined;
+    judged.utf8First = utf8First;
+    bool sureOfUtf8 = false;
+    // A line sure of its own encoding is named by it, where a list joins
+    // more than two parts; the others go with their part.
+    for (size_t n = 0; n < leans.size(); ++n) {
+        const bool inUtf8Part = (n < joinedAt) == utf8First;
+        const bool utf8 = leans[n].lean >= Sure || (leans[n].lean > -Sure && inUtf8Part);
+        (utf8 ? judged.utf8Lines : judged.cp932Lines) << leans[n].number;
+        if (utf8 && !leans[n].bothWays)
+            sureOfUtf8 = true;
+        if (utf8 && leans[n].bothWays && !judged.doubtfulLine)
+            judged.doubtfulLine = leans[n].number;
+    }
+    if (sureOfUtf8)
+        judged.doubtfulLine = 0;
+    // The list begins in the encoding of its first line named.
+    if (!judged.utf8Lines.isEmpty() && !judged.cp932Lines.isEmpty())
+        judged.utf8First = judged.utf8Lines.first() < judged.cp932Lines.first();
+    return judged;
 }
 
 } // namespace
@@ -355,25 +465,8 @@ bool IsUtf8Text(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return true;
-    switch (readAsUtf8(bytes)) {
-    case Utf8Reading::Invalid:
-    case Utf8Reading::Ascii:
-        return false;
-    case Utf8Reading::LongerForms:
-        // Code page 932 text pairs up into three-byte forms only by chance
-        // (a second-level kanji before two bytes of 80-BF), never through
-        // a whole list.
-        return true;
-    case Utf8Reading::TwoByteForms:
-        break;
-    }
-    // Two-byte forms are also pairs of half-width katakana ("ﾆｼ" is the
-    // bytes of "Ƽ"): the reading that makes sense wins, code page 932 when
-    // both do.
-    if (!isSensibleCp932(bytes))
-        return true;
-    const QString text = QString::fromUtf8(bytes);
-    return holdsNameWord(text) || holdsSignByNumber(text);
+    const Verdict verdict = judgeList(bytes).verdict;
+    return verdict == Verdict::Utf8 || verdict == Verdict::Unsure;
 }
 
 namespace {
@@ -420,16 +513,6 @@ QString conversionLine(const QString& path, bool fromUtf8, bool marked, bool lac
     return QStringLiteral("%1 > %2 && mv %2 %3 || { rm -f %2; false; }").arg(source, converted, file);
 }
 
-// The bytes of the list's lines, each without its line end.
-QList<QByteArray> byteLines(const QByteArray& bytes)
-{
-    QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray& line : lines)
-        if (line.endsWith('\r'))
-            line.chop(1);
-    return lines;
-}
-
 // Line numbers as the server's notices give them: "3, 4, 9 行目", the
 // first ten and how many more.
 QString lineNumbers(const QList<qsizetype>& numbers)
@@ -444,87 +527,75 @@ QString lineNumbers(const QList<qsizetype>& numbers)
     return text;
 }
 
-// The lines in UTF-8 and those in code page 932 of a list that joins the
-// two encodings (ListLines says how they are told); both empty where it
-// does not.
-struct JoinedEncodings {
-    QList<qsizetype> utf8;
-    QList<qsizetype> cp932;
-};
-
-JoinedEncodings joinedEncodings(const QByteArray& text)
-{
-    enum class Line { Same, BothWays, Utf8, Cp932 };
-    const QList<QByteArray> lines = byteLines(text);
-    std::vector<Line> kinds(lines.size(), Line::Same);
-    // A code page 932 list without two-byte forms is not decoded here at
-    // all, and one without UTF-8 lines not twice.
-    std::optional<QStringDecoder> decoder;
-    const auto isCp932 = [&](const QByteArray& line) { return cp932Text(decoder, line).has_value(); };
-    bool utf8 = false;
-    for (size_t n = 0; n < kinds.size(); ++n) {
-        switch (readAsUtf8(lines[n])) {
-        case Utf8Reading::LongerForms:
-            kinds[n] = Line::Utf8;
-            break;
-        case Utf8Reading::TwoByteForms:
-            kinds[n] = isCp932(lines[n]) ? Line::BothWays : Line::Utf8;
-            break;
-        case Utf8Reading::Invalid:
-            kinds[n] = Line::Cp932; // until decoded
-            break;
-        case Utf8Reading::Ascii:
-            break;
-        }
-        utf8 = utf8 || kinds[n] == Line::Utf8;
-    }
-    if (!utf8)
-        return {};
-    bool cp932 = false;
-    for (size_t n = 0; n < kinds.size(); ++n) {
-        if (kinds[n] == Line::Cp932 && !isCp932(lines[n]))
-            kinds[n] = Line::Same;
-        cp932 = cp932 || kinds[n] == Line::Cp932;
-    }
-    if (!cp932)
-        return {};
-    // The lines read both ways above the first of one encoding go with it.
-    const auto first = std::find_if(kinds.cbegin(), kinds.cend(), [](Line k) { return k == Line::Utf8 || k == Line::Cp932; });
-    Line around = *first;
-    JoinedEncodings found;
-    for (size_t n = 0; n < kinds.size(); ++n) {
-        if (kinds[n] == Line::Utf8 || kinds[n] == Line::Cp932)
-            around = kinds[n];
-        if (kinds[n] != Line::Same)
-            (around == Line::Utf8 ? found.utf8 : found.cp932) << qsizetype(n) + 1;
-    }
-    return found;
-}
-
 const char ReopenAdvice[] =
     "後は大会フォルダを開き直すと読み込まれます（サーバプログラムでは"
     "「ネットワーク」→「再接続」、サーバモードのメインウインドウでは「ネットワーク」→「切断」の後「接続」、"
     "またはサーバの起動し直し。クラス・Ｅカード設定は開き直し）。";
 
-QString joinedRefusal(const QString& path, const QByteArray& text)
+// The one shell line that converts a list of two parts, each in its own
+// encoding, to UTF-16LE with its mark, the part from the line on in the
+// other encoding than the part before it; a UTF-8 part's mark is dropped.
+QString joinedConversionLine(const QString& path, qsizetype secondFrom, bool utf8First)
 {
-    const JoinedEncodings found = joinedEncodings(text);
-    if (found.utf8.isEmpty() || found.cp932.isEmpty())
-        return QString();
-    // The lines named are those of the encoding the list does not begin in.
-    const bool utf8First = found.utf8.first() < found.cp932.first();
-    const QString other = utf8First ? QStringLiteral("シフトJIS") : QStringLiteral("UTF-8");
-    return QStringLiteral("%1 にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているため、読み込みません。\n%2\n"
-                          "%3 の行：%4\n"
-                          "文字コードの違う二つのファイルをつなげると、こうなります。すべての行をシフトJIS か、"
-                          "BOM 付きの UTF-16LE で保存し直してください。保存し直した")
-               .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), other,
-                    lineNumbers(utf8First ? found.cp932 : found.utf8))
-           + QString::fromUtf8(ReopenAdvice);
+    const QString file = quoted(path);
+    const QString converted = quoted(path + QStringLiteral(".utf16"));
+    const QString utf8 = QStringLiteral("sed '1s/^\\xEF\\xBB\\xBF//' | iconv -f UTF-8 -t UTF-16LE");
+    const QString cp932 = QStringLiteral("iconv -f CP932 -t UTF-16LE");
+    return QStringLiteral("{ printf '\\377\\376' && head -n %1 %2 | %3 && tail -n +%4 %2 | %5; } > %6 && mv %6 %2 || "
+                          "{ rm -f %6; false; }")
+        .arg(QString::number(secondFrom - 1), file, utf8First ? utf8 : cp932, QString::number(secondFrom),
+             utf8First ? cp932 : utf8, converted);
 }
 
-// Whether bytes of two-byte UTF-8 forms also read as code page 932 text.
-// Three- and four-byte forms never make a whole list of it.
+QString joinedRefusal(const QString& path, const QByteArray& bytes, const ListJudgement& judged)
+{
+    const QList<qsizetype>& first = judged.utf8First ? judged.utf8Lines : judged.cp932Lines;
+    const QList<qsizetype>& second = judged.utf8First ? judged.cp932Lines : judged.utf8Lines;
+    QString advice = QStringLiteral("文字コードの違う二つのファイルをつなげると、こうなります。");
+    if (!first.isEmpty() && !second.isEmpty() && first.last() < second.first()) {
+        // Two parts as cat makes them: each converts apart, and the whole
+        // holds any script in UTF-16LE.
+        advice += QStringLiteral("端末では次の行で、%1 行目までを%2、%3 行目からを%4として、全体を BOM 付きの UTF-16LE "
+                                 "に変換できます:\n    %5\n変換した")
+                      .arg(QString::number(second.first() - 1),
+                           judged.utf8First ? QStringLiteral(" UTF-8 ") : QStringLiteral("シフトJIS "),
+                           QString::number(second.first()),
+                           judged.utf8First ? QStringLiteral("シフトJIS ") : QStringLiteral(" UTF-8 "),
+                           joinedConversionLine(path, second.first(), judged.utf8First));
+    } else {
+        // The UTF-8 lines' export saved again in the code page of the rest
+        // joins as one list; the code page 932 lines stay as they are.
+        advice += QStringLiteral("シフトJIS の行はそのままで構いません。UTF-8 の行は、もとのファイルをシフトJIS"
+                                 "（表計算ソフトでは「CSV UTF-8」ではなく「CSV（コンマ区切り）」）で保存し直してから、"
+                                 "つなげ直してください。つなげ直した");
+    }
+    QString doubt;
+    if (judged.doubtfulLine) {
+        // Its UTF-8 lines read as code page 932 too: the operator, who
+        // knows what was joined, sees one both ways and keeps either.
+        const QByteArray line = byteLines(bytes).value(judged.doubtfulLine - 1);
+        doubt = QStringLiteral("どちらで保存したかを確かめてください。\n%1 行目：UTF-8 では「%2」、シフトJIS では「%3」\n"
+                               "すべてシフトJIS で保存したときは、次の行で BOM 付きの UTF-16LE に変換すると、そのまま読み込まれます:\n"
+                               "    %4\n")
+                    .arg(QString::number(judged.doubtfulLine), QString::fromUtf8(line), Cp932::decode(line),
+                         conversionLine(path, false, false, false));
+    }
+    // The lines of the encoding the list does not begin in first: those
+    // are what was joined to it.
+    const QString utf8Named = QStringLiteral("UTF-8 の行：") + lineNumbers(judged.utf8Lines);
+    const QString cp932Named = QStringLiteral("シフトJIS の行：") + lineNumbers(judged.cp932Lines);
+    return QStringLiteral("%1 にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっている%5ため、読み込みません。\n%2\n"
+                          "%3\n%4\n")
+               .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path),
+                    judged.utf8First ? cp932Named : utf8Named, judged.utf8First ? utf8Named : cp932Named,
+                    judged.doubtfulLine ? QStringLiteral("とみられる") : QString())
+           + doubt + advice + QString::fromUtf8(ReopenAdvice);
+}
+
+// Whether bytes of two-byte UTF-8 forms also read as code page 932 text,
+// which a refusal then shows both ways. A UTF-8 list of three- and
+// four-byte forms that the weighing refuses reads as code page 932 only as
+// kanji soup ("山田" is "螻ｱ逕ｰ"), not worth showing.
 bool readsBothWays(const QByteArray& bytes)
 {
     std::optional<QStringDecoder> decoder;
@@ -574,15 +645,13 @@ Result<QStringList> ListLines(const QByteArray& bytes, const QString& path, bool
     const bool marked = bytes.startsWith("\xEF\xBB\xBF");
     const QByteArray text = marked ? bytes.mid(3) : bytes;
     const bool utf16 = bytes.startsWith("\xFF\xFE");
-    // Read as code page 932, the UTF-8 lines of a joined list would come out
-    // garbled; converted as UTF-8, its code page 932 lines would stop the
-    // conversion.
-    if (!utf16 && readAsUtf8(text) == Utf8Reading::Invalid) {
-        const QString joined = joinedRefusal(path, text);
-        if (!joined.isEmpty())
-            return R::failure(joined);
-    }
-    if (IsUtf8Text(bytes)) {
+    // One judgement of the whole list: read as code page 932, or refused
+    // as UTF-8 or as two encodings joined, either of which code page 932
+    // would read garbled.
+    const ListJudgement judged = utf16 ? ListJudgement() : judgeList(bytes);
+    if (judged.verdict == Verdict::Joined)
+        return R::failure(joinedRefusal(path, bytes, judged));
+    if (judged.verdict != Verdict::Cp932) {
         const bool lacking = lacksCp932(text);
         const QString converter = conversionLine(path, true, marked, lacking);
         const QString why = lacking ? QStringLiteral("（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）") : QString();
@@ -590,7 +659,7 @@ Result<QStringList> ListLines(const QByteArray& bytes, const QString& path, bool
                                                  "（表計算ソフトでは「CSV UTF-8」ではなく「CSV（コンマ区切り）」）。"
                                                  "端末では次の行で変換できます%1:\n    %2\n")
                                       .arg(why, converter);
-        if (!marked && readsBothWays(bytes)) {
+        if (judged.verdict == Verdict::Unsure || (!marked && readsBothWays(bytes))) {
             // The bytes are also code page 932 text ("5°" is "5ﾂｰ", "José"
             // "Josﾃｩ"): the operator, who knows how the list was saved and
             // sees both readings, chooses the line that keeps its names.

@@ -54,47 +54,28 @@ bool TakesConfiguredPlace(const QString& chosenFolder, const QString& configured
 // Ends in "/".
 QString NewEventParent(const QString& configuredFolder, const QString& programFolder);
 
-// Whether the bytes are text saved as UTF-8, told by decoding them. They
-// are when they begin with its mark (EF BB BF), or when they decode as
-// UTF-8 with three- or four-byte forms, which code page 932 text makes only
-// by chance. Two-byte forms are also pairs of half-width katakana ("ﾆｼ" is
-// the bytes of "Ƽ"), and the reading that makes sense wins, code page 932
-// where both do. They are UTF-8 where code page 932 cannot read them or
-// reads a half-width katakana against a Latin letter ("é" is "ﾃｩ"). They
-// are UTF-8 where they read as a word of a name: two letters of Latin-1,
-// Latin Extended-A, Greek or Cyrillic ("José", "Ελένη"), or three where
-// its letters beyond ASCII are later name letters (Ə, Ș, Ț, Ǆ, Ǉ, Ǌ, Ɛ,
-// Ɣ: "Əli"), since a half-width katakana before a kanji reads as one of
-// them and a second letter ("ﾆ" and the kanji 8F 61 are "Əa"); no other
-// letter makes a name ("ﾈ組" is "ȑg"). They are UTF-8 where they read as a
-// sign against a number ("5°", "¥500", "M21α"), but katakana words, also
-// against a digit ("ﾆｼ1", "M21ﾅｶ"), are code page 932, and so is a lone
-// letter or sign standing alone ("µ", "é"), which reads the same either
-// way.
+// Whether the bytes are a list saved as UTF-8 rather than in code page 932:
+// they begin with its mark, or their UTF-8 reading is the likelier text of
+// an entry list, or neither reading is likely enough to take. Any list of
+// code page 932 may happen to be valid UTF-8 too ("莉子" is "从q"), and a
+// UTF-8 one code page 932 too ("și" is "ﾈ冓"), so no single byte pattern
+// tells them apart; each line is weighed in both readings by weights drawn
+// from real names of both kinds (tools/list-encoding), and the list by the
+// sum of its lines, so that a line likely either way goes with the others.
 bool IsUtf8Text(const QByteArray& bytes);
 // The lines of the list at the path (Class.dat, Startlist.dat, ...) as
 // ListLines reads its bytes; none where there is no such file.
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes);
 // The lines of a list's bytes as CbasGeneral::TextLines reads them, for
-// the list at the path, which its refusals name. A list saved as UTF-8
-// (IsUtf8Text) is refused with a message that names the file, how to save
-// it again and the one shell line that converts it in place (to UTF-16LE
-// where code page 932 lacks one of its characters, never leaving a part
-// behind): read as code page 932 its Japanese texts and column names would
-// come out garbled, and the event would open with none of its classes or
-// runners. Where its bytes also read as code page 932 ("5°" is "5ﾂｰ",
-// "José" "Josﾃｩ"), the refusal shows the first such line both ways and
-// gives a line for each encoding, so that the one chosen by its reading
-// keeps the names. A list that joins lines of code page 932 with lines
-// that are UTF-8 on evidence no code page 932 export gives (three- or
-// four-byte forms: Japanese, Hangul, emoji, the mark an export begins
-// with; two-byte forms that are no code page 932 text), as cat makes of
-// two exports, is refused, since either reading garbles some. A line that
-// reads sensibly both ways goes with the lines around it: it makes no
-// list joined ("ﾈ組" is "ȑg", "ﾆｼA" "ƼA"; an added UTF-8 line of "5°" or
-// "é" is read as "5ﾂｰ" or "ﾃｩ"), and in a joined one it counts with the
-// nearest line above it that is of one encoding (below it, at the top).
-// The refusal names the lines of the encoding the list does not begin in.
+// the list at the path, which its refusals name. One judgement decides the
+// list, as IsUtf8Text weighs it: read as code page 932; refused as UTF-8
+// with the one shell line that converts it in place (read as code page 932
+// its names and column names would come out garbled, and the event would
+// open with none of its classes or runners), showing a line both ways where
+// its bytes read both ways; or refused as two parts joined, each in its own
+// encoding as cat makes of two exports, where a best place to join makes
+// the list likelier than either encoding whole. A joined refusal names the
+// lines of each encoding and converts the two parts apart.
 Result<QStringList> ListLines(const QByteArray& bytes, const QString& path, bool removeQuotes);
 
 } // namespace EventFolder

@@ -54,43 +54,69 @@ TEST(ListEncodings, EachRuleOfTheEncodingsDecidesItsOwnList)
         {"katakana before a digit", header + cp932("1,ﾆｼ1,OLC\r\n"), Taken::Read, {}},
         {"a voiced katakana word before a digit", header + cp932("1,ﾋｶﾞｼ2,OLC\r\n"), Taken::Read, {}},
         {"katakana after a class's digits", header + cp932("1,M21ﾅｶ,OLC\r\n"), Taken::Read, {}},
-        {"a katakana word alone", header + cp932("1,ﾃｽ,OLC\r\n"), Taken::Read, {}},
         {"katakana before a digit, beside kanji", header + cp932("1,ﾆｼ1,ﾋｶﾞｼ2\r\n") + kanji, Taken::Read, {}},
         {"katakana after digits, beside kanji", header + cp932("1,M21ﾅｶ,ﾃｽ\r\n") + kanji, Taken::Read, {}},
         // A half-width katakana before a kanji reads as a letter and a
         // second one, a name only where the letters are named.
         {"a katakana before a kanji, whose UTF-8 is no name", header + cp932("1,ﾈ組,OLC\r\n"), Taken::Read, {}},
-        {"a katakana before a kanji, whose UTF-8 is a later name letter and a letter",
-         header + cp932("1,ﾆ渋,OLC\r\n"), Taken::Read, {}},
         // Lines that read both ways beside a kanji row.
         {"a katakana before a kanji, beside kanji", header + cp932("1,ﾈ組,ﾃｽﾄ組\r\n") + kanji, Taken::Read, {}},
-        {"a katakana before a mark, beside kanji", header + cp932("1,ﾃ、,ﾄア\r\n") + kanji, Taken::Read, {}},
         {"katakana words against letters, beside kanji", header + cp932("1,ﾆｼA,OLﾆｼ\r\n3,ﾃｽTaro,ﾋｶﾞｼK\r\n") + kanji,
          Taken::Read, {}},
-        {"an added UTF-8 line that reads as code page 932 too", header + kanji + utf8("3,é,5°\r\n"), Taken::Read, {}},
+        // Code page 932 names whose bytes are whole three-byte UTF-8 forms
+        // ("莉子" is "从q"), a row's only Japanese, alone among ASCII rows
+        // and beside a kanji row.
+        {"a given name whose bytes are UTF-8, alone", header + cp932("1,Riko,OLC\r\n2,莉子,OLC\r\n"), Taken::Read, {}},
+        {"given names whose bytes are UTF-8, alone", header + cp932("1,莉乃,OLC\r\n2,Yamada Yu,茉優\r\n"), Taken::Read, {}},
+        {"a surname whose bytes are UTF-8, alone", header + cp932("1,﨑山 Ken,OLC\r\n"), Taken::Read, {}},
+        {"places whose bytes are UTF-8, alone", header + cp932("1,Suzuki Ken,茗荷谷\r\n2,Sato Yu,槇本\r\n"), Taken::Read, {}},
+        {"a given name whose bytes are UTF-8, beside kanji", header + cp932("1,莉子,OLC\r\n") + kanji, Taken::Read, {}},
+        {"places whose bytes are UTF-8, beside kanji", header + kanji + cp932("3,Sato Yu,茗荷谷\r\n4,Ito Ken,槇本\r\n"),
+         Taken::Read, {}},
+        // UTF-8 lists whose only letters beyond ASCII are two-letter words
+        // of later name letters, or hooked letters.
+        {"a Romanian club of a two-letter word", header + utf8("1,Ana Pop,Orientare și Turism\r\n"),
+         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,Ana Pop,Orientare și Turism」、シフトJIS では「1,Ana Pop,Orientare ﾈ冓 Turism」"},
+        {"two-letter words of later name letters", header + utf8("1,Ion ți,OLC\r\n2,Ali ət,ən\r\n"), Taken::Utf8ReadBothWays, {}},
+        {"names of hooked letters", header + utf8("1,Ɗanjuma Ɓello,OLC\r\n2,Ƙasim Ǝkua,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
         // What tells UTF-8 in a list of its own.
         {"the UTF-8 mark, before bytes no UTF-8", mark + header + QByteArray("1,A\xFF,OLC\r\n"), Taken::Utf8, {}},
         {"three-byte forms", header + utf8("1,山田,東京\r\n"), Taken::Utf8, "iconv -f UTF-8 -t CP932 '/event/Startlist.dat'"},
         {"three-byte forms of Hangul", header + utf8("1,김민준,OLC\r\n"), Taken::Utf8,
          "（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）"},
         {"two-byte forms code page 932 cannot read", header + utf8("1,М21,OLC\r\n"), Taken::Utf8, {}},
-        {"two-byte forms that read as katakana against a letter", header + cp932("1,ﾆｼA,OLC\r\n"),
-         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,ƼA,OLC」、シフトJIS では「1,ﾆｼA,OLC」"},
+        {"katakana against a letter, whose UTF-8 is no name", header + cp932("1,ﾆｼA,OLC\r\n"), Taken::Read, {}},
         {"a Greek name", header + utf8("1,Ελένη,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
         {"a name of a later name letter", header + utf8("1,Əli,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
         {"a sign against a number", header + utf8("1,5°,OLC\r\n"), Taken::Utf8ReadBothWays,
          "2 行目：UTF-8 では「1,5°,OLC」、シフトJIS では「1,5ﾂｰ,OLC」"},
-        {"a katakana before a kanji whose UTF-8 is a name, in a list of nothing else", header + cp932("1,ﾃ組,OLC\r\n"),
-         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,Ñg,OLC」、シフトJIS では「1,ﾃ組,OLC」"},
-        {"a lone sign", header + utf8("1,µ,OLC\r\n"), Taken::Read, {}},
-        {"a lone Greek letter", header + utf8("1,λ,OLC\r\n"), Taken::Read, {}},
-        {"a lone accented letter", header + utf8("1,é,OLC\r\n"), Taken::Read, {}},
+        {"a katakana before a kanji whose UTF-8 is a letter no name begins a word with", header + cp932("1,ﾃ組,OLC\r\n"),
+         Taken::Read, {}},
+        // Where neither reading is likely enough, both are shown.
+        {"a katakana word whose UTF-8 is a letter of a name", header + cp932("1,ﾃｽ,OLC\r\n"), Taken::Utf8ReadBothWays,
+         "2 行目：UTF-8 では「1,ý,OLC」、シフトJIS では「1,ﾃｽ,OLC」"},
+        {"a katakana before a kanji, whose UTF-8 is a later name letter and a letter",
+         header + cp932("1,ﾆ渋,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
+        {"a lone sign", header + utf8("1,µ,OLC\r\n"), Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,µ,OLC」、シフトJIS では「1,ﾂｵ,OLC」"},
+        {"a lone Greek letter", header + utf8("1,λ,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
+        {"a lone accented letter", header + utf8("1,é,OLC\r\n"), Taken::Utf8ReadBothWays,
+         "2 行目：UTF-8 では「1,é,OLC」、シフトJIS では「1,ﾃｩ,OLC」"},
         // Lists joining the two encodings.
         {"code page 932, then UTF-8 Japanese", header + kanji + utf8("3,髙橋翔,大阪\r\n"), Taken::Joined,
          "UTF-8 の行：3 行目"},
         {"code page 932, then a UTF-8 name code page 932 cannot read", header + kanji + utf8("3,Ștefan,X\r\n"),
          Taken::Joined, "UTF-8 の行：3 行目"},
+        {"an added UTF-8 line that reads as code page 932 too", header + kanji + utf8("3,é,5°\r\n"), Taken::Joined,
+         "UTF-8 の行：3 行目"},
         {"code page 932, then an export with the mark", header + kanji + mark + utf8("3,José,X\r\n"), Taken::Joined,
+         "UTF-8 の行：3 行目"},
+        {"code page 932, then UTF-8 Turkish names", header + kanji + utf8("3,Mehmet Yılmaz,X\r\n4,Ayşe Şahin,Y\r\n"),
+         Taken::Joined, "UTF-8 の行：3, 4 行目"},
+        {"code page 932, then UTF-8 Greek and Cyrillic names", header + kanji + utf8("3,Ελένη Παππά,X\r\n4,Иван Петров,Y\r\n"),
+         Taken::Joined, "UTF-8 の行：3, 4 行目"},
+        {"UTF-8 Latin names, then code page 932", header + utf8("1,Mehmet Yılmaz,X\r\n") + kanji, Taken::Joined,
+         "シフトJIS の行：3 行目"},
+        {"a UTF-8 row appended to code page 932", header + kanji + utf8("3,Björn Sørensen,José\r\n"), Taken::Joined,
          "UTF-8 の行：3 行目"},
         {"a UTF-8 line that reads both ways goes with the one above", header + kanji + utf8("3,髙橋翔,X\r\n4,José,Y\r\n"),
          Taken::Joined, "UTF-8 の行：3, 4 行目"},
@@ -300,6 +326,45 @@ bool anEarlierReaderReads(const QByteArray& bytes)
 }
 #endif
 
+// A list that cat made of two exports is refused with one line that
+// converts each part from its own encoding; run by a shell as printed, it
+// leaves the list as both exports wrote it, whichever part comes first and
+// whatever script the UTF-8 part holds.
+TEST(ListEncodings, TheLineAJoinedRefusalPrintsGivesBackBothParts)
+{
+    const QString japanese = QString::fromUtf8("ID,Name,Club\r\n1,山田太郎,東京\r\n2,莉子,ﾈ組\r\n");
+    const QString latin = QString::fromUtf8("3,Mehmet Yılmaz,Ayşe Şahin\r\n4,Björn Sørensen,José\r\n");
+    const QString hangul = QString::fromUtf8("3,김민준,Orientare și Turism\r\n");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } const rows[] = {
+        {"code page 932, then UTF-8", TestFiles::cp932(japanese) + latin.toUtf8(), japanese + latin},
+        {"code page 932, then UTF-8 code page 932 lacks", TestFiles::cp932(japanese) + hangul.toUtf8(), japanese + hangul},
+        {"UTF-8 with its mark, then code page 932", QByteArray("\xEF\xBB\xBF") + latin.toUtf8() + TestFiles::cp932(japanese),
+         latin + japanese},
+    };
+    TestFiles::TempFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.file(QStringLiteral("Startlist.dat"));
+        TestFiles::writeBytes(path, row.bytes);
+        const Result<std::optional<QStringList>> refused = EventFolder::ReadListFileLines(path, true);
+        ASSERT_FALSE(refused.ok());
+        QString line;
+        for (const QString& said : refused.error().split(u'\n'))
+            if (said.startsWith(QStringLiteral("    ")) && said.contains(QStringLiteral("head -n")))
+                line = said.trimmed();
+        ASSERT_FALSE(line.isEmpty()) << refused.error().toStdString();
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+        ASSERT_TRUE(shell.waitForFinished(10000));
+        EXPECT_EQ(shell.exitCode(), 0) << line.toStdString();
+        EXPECT_TRUE(readAsWritten(EventFolder::ReadListFileLines(path, true), row.text)) << line.toStdString();
+    }
+}
+
 // The line of a refusal that converts from the given encoding, as printed.
 QString conversionFrom(const QString& refusal, bool utf8)
 {
@@ -343,7 +408,10 @@ TEST(ListEncodings, EveryListTheEarlierReaderReadIsReadAndNoUtf8ListIs)
             // A list written in code page 932 that an earlier reader read
             // it gave back as it was.
             const bool readBefore = anEarlierReaderReads(bytes);
-            if (kind.utf8 ? now.ok() : readBefore && !readAsWritten(now, text)) {
+            // Where neither reading is likely enough, a refusal that shows
+            // both lets the organiser keep the names.
+            const bool shownBothWays = !now.ok() && now.error().contains(QStringLiteral("どちらで保存したかを確かめてください"));
+            if (kind.utf8 ? now.ok() : readBefore && !readAsWritten(now, text) && !shownBothWays) {
                 (kind.utf8 ? read : lost) += 1;
                 if (seen.size() < 3)
                     seen << text;
@@ -488,6 +556,7 @@ public:
         return m_lost;
     }
     int readBefore() const { return m_readBefore; }
+    int shownBothWays() const { return m_shownBothWays; }
 
 private:
     static constexpr qsizetype ManyInARow = 100;
@@ -532,13 +601,14 @@ private:
     {
         if (held.empty())
             return;
-        if (const std::optional<bool> read = readNow(held, inARow); read && *read) {
+        if (const std::optional<Now> read = readNow(held, inARow); read && *read == Now::Read) {
             m_readBefore += int(held.size());
         } else {
             for (const Field& field : held) {
-                const std::optional<bool> alone = readNow({field}, 1);
+                const std::optional<Now> alone = readNow({field}, 1);
                 m_readBefore += alone ? 1 : 0;
-                if (alone && !*alone) {
+                m_shownBothWays += alone && *alone == Now::ShownBothWays ? 1 : 0;
+                if (alone && *alone == Now::Lost) {
                     QByteArray bytes;
                     QString text;
                     field.appendTo(bytes, &text);
@@ -549,16 +619,21 @@ private:
         held.clear();
     }
 
-    // Whether today's reader reads the list of the fields, so many a row,
-    // as written; nothing where no earlier reader read it.
-    std::optional<bool> readNow(const std::vector<Field>& fields, qsizetype inARow) const
+    // How today's reader takes the list of the fields, so many a row: read
+    // as written, refused showing a line both ways (where neither reading
+    // is likely enough, the organiser keeps the one written), or lost;
+    // nothing where no earlier reader read it.
+    enum class Now { Read, ShownBothWays, Lost };
+    std::optional<Now> readNow(const std::vector<Field>& fields, qsizetype inARow) const
     {
         QString text;
         const QByteArray bytes = listOf(fields, inARow, &text);
         if (!anEarlierReaderReads(bytes))
             return std::nullopt;
         const Result<QStringList> now = EventFolder::ListLines(bytes, QStringLiteral("/event/Startlist.dat"), true);
-        return now.ok() && now->join(QStringLiteral("\r\n")) == text;
+        if (now.ok())
+            return now->join(QStringLiteral("\r\n")) == text ? Now::Read : Now::Lost;
+        return now.error().contains(QStringLiteral("どちらで保存したかを確かめてください")) ? Now::ShownBothWays : Now::Lost;
     }
 
     const Beside& m_beside;
@@ -566,6 +641,7 @@ private:
     std::vector<Field> m_utf8;
     QStringList m_lost;
     int m_readBefore = 0;
+    int m_shownBothWays = 0;
 };
 
 // Every field of half-width katakana and code page 932 characters that
@@ -606,11 +682,64 @@ TEST(ListEncodings, EveryKatakanaFieldAnEarlierReaderReadIsReadAsWritten)
                     lists.add({{&first, &second, &letter}});
                 }
         const QStringList lost = lists.lost();
+        std::printf("%s: of %d fields in lists read before, %d refused showing both readings, %d lost\n", beside.name,
+                    lists.readBefore(), lists.shownBothWays(), int(lost.size()));
         EXPECT_EQ(lost.size(), 0) << lost.size() << " of " << lists.readBefore()
-                                  << " fields in lists read before are not read as written: "
+                                  << " fields in lists read before are neither read as written nor shown both ways: "
                                   << lost.mid(0, 40).join(u' ').toStdString();
     }
 #endif
+}
+
+// Texts of two code page 932 characters whose bytes are whole UTF-8 as
+// well ("莉子" is E4 BB 8E 71, "从q"), each a row's only text beyond ASCII,
+// beside a row of kanji that no UTF-8 holds: every one an earlier reader
+// read (they read them all) is read as written or, where neither reading
+// is likely enough, refused showing both readings; none is refused on its
+// bytes alone. Every Stride-th text of the enumeration is taken, in order,
+// so that the whole code page is crossed in seconds.
+TEST(ListEncodings, TwoCharacterTextsWhoseBytesAreUtf8AreReadBesideKanji)
+{
+    constexpr int Stride = 16;
+    const Cp932Table& table = cp932Table();
+    QList<const Cp932Character*> characters;
+    for (const QList<Cp932Character>* part : {&table.kana, &table.doubleByte})
+        for (const Cp932Character& character : *part)
+            // The user-defined area holds no text an export writes.
+            if (character.text[0].unicode() < 0xE000 || character.text[0].unicode() > 0xF8FF)
+                characters << &character;
+    const QByteArray header = "ID,Name,Club\r\n";
+    const QByteArray kanji = TestFiles::cp932(Besides[1].row) + "\r\n";
+    int texts = 0;
+    int taken = 0;
+    int read = 0;
+    int shown = 0;
+    QStringList lost;
+    for (const Cp932Character* first : std::as_const(characters)) {
+        // Only a lead byte of UTF-8 begins its text.
+        const uchar lead = uchar(first->bytes[0]);
+        if (lead < 0xC2 || lead > 0xF4)
+            continue;
+        for (const Cp932Character* second : std::as_const(characters)) {
+            const Field field{{first, second}};
+            if (!field.decodesAsUtf8() || texts++ % Stride != 0)
+                continue;
+            ++taken;
+            const QString text = first->text + second->text;
+            const QByteArray bytes = header + "1," + first->bytes + second->bytes + ",OLC\r\n" + kanji;
+            const Result<QStringList> now = EventFolder::ListLines(bytes, QStringLiteral("/event/Startlist.dat"), true);
+            if (now.ok() && now->value(1) == QStringLiteral("1,%1,OLC").arg(text))
+                ++read;
+            else if (!now.ok() && now.error().contains(QStringLiteral("どちらで保存したかを確かめてください")))
+                ++shown;
+            else
+                lost << text;
+        }
+    }
+    std::printf("beside a kanji row: %d two-character texts whose bytes are UTF-8; of %d taken, %d read as written, "
+                "%d refused showing both readings, %d lost\n",
+                texts, taken, read, shown, int(lost.size()));
+    EXPECT_EQ(lost.size(), 0) << lost.mid(0, 40).join(u' ').toStdString();
 }
 
 } // namespace

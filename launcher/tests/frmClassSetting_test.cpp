@@ -475,6 +475,9 @@ TEST_F(frmClassSettingWindow, AListSavedAsUtf8IsNamedAndNothingIsOpenedToOverwri
     } const rows[] = {
         {"with the mark", mark + utf8, QStringLiteral("Class.dat は UTF-8")},
         {"without the mark", utf8, QStringLiteral("Class.dat は UTF-8")},
+        // Its bytes read as code page 932 too ("și" is "ﾈ冓").
+        {"whose only letter beyond ASCII is of a two-letter word", QByteArray("M21,1,10\r\nOrientare și Turism,2,12\r\n"),
+         QStringLiteral("Class.dat は UTF-8")},
         {"code page 932 and UTF-8 joined", joined,
          QStringLiteral("Class.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているため、読み込みません。")},
     };
@@ -494,14 +497,15 @@ TEST_F(frmClassSettingWindow, AListSavedAsUtf8IsNamedAndNothingIsOpenedToOverwri
     }
 }
 
-// A code page 932 class list whose half-width katakana read as UTF-8 too -
-// a katakana before a kanji or a mark, a two-kana word against a Latin
-// letter - beside its kanji rows opens with every class as written, and no
-// message.
+// A code page 932 class list whose names read as UTF-8 too - a katakana
+// before a kanji or a mark, a two-kana word against a Latin letter, kanji
+// whose bytes are three-byte UTF-8 forms ("莉子" is "从q") - beside its
+// kanji rows opens with every class as written, and no message.
 TEST_F(frmClassSettingWindow, KatakanaThatReadAsUtf8TooOpenAsWritten)
 {
     const QStringList names{QStringLiteral("ﾈ組"), QStringLiteral("ﾃｽﾄ組"), QStringLiteral("ﾃ、"),
-                            QStringLiteral("ﾆｼA"), QStringLiteral("OLﾆｼ"), QStringLiteral("ﾋｶﾞｼK")};
+                            QStringLiteral("ﾆｼA"), QStringLiteral("OLﾆｼ"), QStringLiteral("ﾋｶﾞｼK"),
+                            QStringLiteral("莉子"), QStringLiteral("槇本")};
     QString list = QStringLiteral("クラス名,コース番号,ポスト数\r\n男子Ａ,1,10\r\n");
     for (const QString& name : names)
         list += name + QStringLiteral(",,5\r\n");

@@ -19,10 +19,10 @@ QStringList startListOf(const RawLineClient& station)
     return {};
 }
 
-// A code page 932 start list of kanji rows and rows whose half-width
-// katakana read as UTF-8 too - a katakana before a kanji or a mark, a
-// two-kana word against a Latin letter - served by the real server: the
-// station receives every row as it was written.
+// A code page 932 start list of kanji rows and rows that read as UTF-8 too
+// - a katakana before a kanji or a mark, a two-kana word against a Latin
+// letter, names whose bytes are three-byte UTF-8 forms - served by the
+// real server: the station receives every row as it was written.
 TEST(StartListEndToEnd, KatakanaThatReadAsUtf8TooReachAStationAsWritten)
 {
     ConfigDirScope config;
@@ -34,6 +34,10 @@ TEST(StartListEndToEnd, KatakanaThatReadAsUtf8TooReachAStationAsWritten)
         QStringLiteral("2,M21A,10:01:00,100002,,,,ﾈ組"),
         QStringLiteral("3,W21A,10:02:00,100003,ﾃｽﾄ組,ﾃ、,,OLﾆｼ"),
         QStringLiteral("4,W21A,10:03:00,100004,ﾃｽTaro,ﾆｼA,,ﾋｶﾞｼK"),
+        // Names whose code page 932 bytes are also whole UTF-8 ("莉子" is
+        // "从q").
+        QStringLiteral("5,W21A,10:04:00,100005,莉子,,,OLC"),
+        QStringLiteral("6,M21A,10:05:00,100006,Sato Yu,,,槇本"),
     };
     TestFiles::writeBytes(server.file(QStringLiteral("Startlist.dat")),
                           TestFiles::cp932(rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));

@@ -809,12 +809,65 @@ TEST_F(EventFolder, ListsAreToldUtf8OrCodePage932ByTheirBytes)
         if (list.utf8) {
             ASSERT_FALSE(got.ok()) << (got.ok() && *got ? got->value().join(u'|').toStdString() : std::string());
             EXPECT_TRUE(got.error().startsWith(QStringLiteral("Startlist.dat は UTF-8 "))) << got.error().toStdString();
+        } else if (!got.ok() && list.name == "code page 932 two-character word") {
+            // A two-kana word alone is also a letter or sign of UTF-8 ("ﾂ｡"
+            // is "¡"): where neither reading is likely enough, the refusal
+            // shows it both ways.
+            EXPECT_TRUE(got.error().contains(QStringLiteral("シフトJIS では「1,%1,OLC」").arg(list.text.split(u'\n').value(1).section(u',', 1, 1))))
+                << got.error().toStdString();
         } else {
             ASSERT_TRUE(got.ok()) << got.error().toStdString();
             ASSERT_TRUE(got->has_value());
             EXPECT_EQ(got->value(), list.text.split(QStringLiteral("\r\n")));
         }
     }
+}
+
+// Names as organisers' tools write them, through every list the server
+// reads: code page 932 names whose bytes are also UTF-8 are served as
+// written; UTF-8 names whose bytes are also code page 932, and a UTF-8 row
+// added to a code page 932 list, are refused, never served garbled.
+TEST_F(EventFolder, EveryListTakesNamesInTheEncodingTheyWereWrittenIn)
+{
+    using Reader = std::function<basFileControl::Lines(const QString&)>;
+    const std::pair<const char*, Reader> lists[] = {
+        {"Class.dat", [](const QString& f) { return basFileControl::ReadClassList(f); }},
+        {"Startlist.dat", [](const QString& f) { return basFileControl::ReadStartList(f, {}); }},
+        {"Open.dat", [](const QString& f) { return basFileControl::ReadOpenData(f, {}); }},
+        {"Option.dat", [](const QString& f) { return basFileControl::ReadOptionData(f); }},
+    };
+    const QString kanji = QString::fromUtf8("1,M21A,山田太郎,東京\r\n");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } const rows[] = {
+        {"a given name whose bytes are UTF-8", TestFiles::cp932(QString::fromUtf8("#RELAY_TEAM\r\n1,W21A,莉子,OLC\r\n")), true},
+        {"places whose bytes are UTF-8, beside kanji",
+         TestFiles::cp932(QString::fromUtf8("#RELAY_TEAM\r\n") + kanji + QString::fromUtf8("2,M21A,Ito Ken,茗荷谷\r\n3,M21A,﨑山 Ken,槇本\r\n")),
+         true},
+        {"a UTF-8 club of a two-letter word", QByteArray("#RELAY_TEAM\r\n1,W21A,Ana Pop,Orientare și Turism\r\n"), false},
+        {"UTF-8 names of hooked letters", QByteArray("#RELAY_TEAM\r\n1,M21A,Ɗanjuma Ɓello,OLC\r\n"), false},
+        {"code page 932, then UTF-8 Turkish names",
+         TestFiles::cp932(QString::fromUtf8("#RELAY_TEAM\r\n") + kanji) + QByteArray("2,M21A,Mehmet Yılmaz,Ayşe Şahin\r\n"), false},
+        {"a UTF-8 row appended", TestFiles::cp932(QString::fromUtf8("#RELAY_TEAM\r\n") + kanji) + QByteArray("2,M21A,José,X\r\n"),
+         false},
+    };
+    for (const auto& [name, read] : lists)
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(name) + ", " + row.name);
+            TestFiles::writeBytes(dir.file(QString::fromLatin1(name)), row.bytes);
+            const basFileControl::Lines got = read(folder());
+            if (row.read) {
+                ASSERT_TRUE(got.ok()) << got.error().toStdString();
+                QStringDecoder written("windows-31j");
+                EXPECT_EQ(**got, QString(written(row.bytes)).split(QStringLiteral("\r\n")));
+            } else {
+                ASSERT_FALSE(got.ok()) << (got.ok() && *got ? got->value().join(u'|').toStdString() : std::string());
+                EXPECT_TRUE(got.error().startsWith(QString::fromLatin1(name))) << got.error().toStdString();
+            }
+            QFile::remove(dir.file(QString::fromLatin1(name)));
+        }
 }
 
 // UTF-8 lists of random names whose two-byte forms also read as code page
