@@ -1,10 +1,11 @@
 #include <common/EventFolder.h>
 
+#include <tests/support/TestFiles.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <functional>
 #include <map>
@@ -149,31 +150,26 @@ struct Corpus {
     std::function<QByteArray(Lists&)> list;
 };
 
-QByteArray encodeCp932(const QString& text)
-{
-    QStringEncoder encoder("windows-31j");
-    return encoder.encode(text);
-}
-
-// Lists of rows, every one of one shape or one among rows of romaji.
-QString japaneseList(Lists& m, int shape, bool alone)
+// A list of rows, every one made by the row maker, or one of them among
+// rows of romaji.
+QString listOf(Lists& m, bool alone, const std::function<QString(int)>& rowOf)
 {
     QString text = QStringLiteral("ID,Class,Name,Club\r\n");
     const int rows = m.number(1, 20);
     const int odd = m.number(1, rows);
     for (int row = 1; row <= rows; ++row)
-        text += (!alone || row == odd ? m.japaneseRow(shape, row) : m.romajiRow(row)) + QStringLiteral("\r\n");
+        text += (!alone || row == odd ? rowOf(row) : m.romajiRow(row)) + QStringLiteral("\r\n");
     return text;
+}
+
+QString japaneseList(Lists& m, int shape, bool alone)
+{
+    return listOf(m, alone, [&](int row) { return m.japaneseRow(shape, row); });
 }
 
 QString otherList(Lists& m, const QStringList& words, bool alone)
 {
-    QString text = QStringLiteral("ID,Class,Name,Club\r\n");
-    const int rows = m.number(1, 20);
-    const int odd = m.number(1, rows);
-    for (int row = 1; row <= rows; ++row)
-        text += (!alone || row == odd ? m.otherRow(words, row) : m.romajiRow(row)) + QStringLiteral("\r\n");
-    return text;
+    return listOf(m, alone, [&](int row) { return m.otherRow(words, row); });
 }
 
 std::vector<Corpus> corpora()
@@ -184,7 +180,7 @@ std::vector<Corpus> corpora()
     for (int shape = 0; shape < 6; ++shape)
         for (const bool alone : {false, true})
             made.push_back({std::string("code page 932, ") + Shapes[shape] + (alone ? ", one among romaji rows" : ""),
-                            Written::Cp932, [shape, alone](Lists& m) { return encodeCp932(japaneseList(m, shape, alone)); }});
+                            Written::Cp932, [shape, alone](Lists& m) { return TestFiles::cp932(japaneseList(m, shape, alone)); }});
     for (const auto& [language, words] : Sample::get().others) {
         const std::string name = language.toStdString();
         made.push_back({"UTF-8 " + name, Written::Utf8,
@@ -192,15 +188,15 @@ std::vector<Corpus> corpora()
         made.push_back({"UTF-8 " + name + ", one row among romaji rows", Written::Utf8,
                         [words](Lists& m) { return otherList(m, words, true).toUtf8(); }});
         made.push_back({"code page 932, then UTF-8 " + name, Written::Joined, [words](Lists& m) {
-                            return encodeCp932(japaneseList(m, m.number(0, 5), m.number(0, 1)))
+                            return TestFiles::cp932(japaneseList(m, m.number(0, 5), m.number(0, 1)))
                                    + otherList(m, words, false).toUtf8();
                         }});
         made.push_back({"UTF-8 " + name + ", then code page 932", Written::Joined, [words](Lists& m) {
                             return otherList(m, words, false).toUtf8()
-                                   + encodeCp932(japaneseList(m, m.number(0, 5), m.number(0, 1)));
+                                   + TestFiles::cp932(japaneseList(m, m.number(0, 5), m.number(0, 1)));
                         }});
         made.push_back({"code page 932 with a UTF-8 " + name + " row appended", Written::Joined, [words](Lists& m) {
-                            return encodeCp932(japaneseList(m, m.number(0, 5), m.number(0, 1)))
+                            return TestFiles::cp932(japaneseList(m, m.number(0, 5), m.number(0, 1)))
                                    + (m.otherRow(words, 99) + QStringLiteral("\r\n")).toUtf8();
                         }});
     }
