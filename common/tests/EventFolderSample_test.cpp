@@ -1,5 +1,6 @@
 #include <common/EventFolder.h>
 
+#include <tests/support/SourceTree.h>
 #include <tests/support/TestFiles.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,11 @@
 #include <vector>
 
 namespace {
+
+QString SamplePath()
+{
+    return SourceTree::path(QStringLiteral("common/tests/data/list-encoding-sample.txt"));
+}
 
 // Entries held out of the text the list weights were drawn from
 // (tools/list-encoding/build.py): a Japanese dictionary's surnames, given
@@ -31,7 +37,7 @@ struct Sample {
     {
         static const Sample sample = [] {
             Sample made;
-            QFile file(QStringLiteral(VEZUVU_LIST_ENCODING_SAMPLE));
+            QFile file(SamplePath());
             if (!file.open(QIODevice::ReadOnly))
                 return made;
             for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
@@ -214,7 +220,7 @@ bool hasBeyondAscii(const QByteArray& bytes)
 TEST(ListEncodings, ListsOfHeldOutNamesAreTakenAsWritten)
 {
     const Sample& sample = Sample::get();
-    ASSERT_EQ(sample.japanese.size(), 4u) << VEZUVU_LIST_ENCODING_SAMPLE;
+    ASSERT_EQ(sample.japanese.size(), 4u) << qPrintable(SamplePath());
     ASSERT_GE(sample.others.size(), 15u);
     constexpr int ListsOfACorpus = 200;
     Lists maker(163);
