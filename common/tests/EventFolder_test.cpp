@@ -346,9 +346,12 @@ TEST(ListEncodings, TheLineAJoinedRefusalPrintsGivesBackBothParts)
          latin + japanese},
     };
     TestFiles::TempFolder folder;
+    // The shell sees the folder's name as written, quotes, & and $ too.
+    const QString named = folder.file(QStringLiteral("大会 'A' & $HOME `id`"));
+    ASSERT_TRUE(QDir().mkpath(named));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const QString path = folder.file(QStringLiteral("Startlist.dat"));
+        const QString path = named + QStringLiteral("/Startlist.dat");
         TestFiles::writeBytes(path, row.bytes);
         const Result<std::optional<QStringList>> refused = EventFolder::ReadListFileLines(path, true);
         ASSERT_FALSE(refused.ok());
