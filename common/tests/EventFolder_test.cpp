@@ -61,6 +61,7 @@ TEST(ListEncodings, EachRuleOfTheEncodingsDecidesItsOwnList)
         {"a katakana before a kanji, whose UTF-8 is no name", header + cp932("1,ﾈ組,OLC\r\n"), Taken::Read, {}},
         // Lines that read both ways beside a kanji row.
         {"a katakana before a kanji, beside kanji", header + cp932("1,ﾈ組,ﾃｽﾄ組\r\n") + kanji, Taken::Read, {}},
+        {"a katakana before a mark, beside kanji", header + cp932("1,ﾃ、,ﾄア\r\n") + kanji, Taken::Read, {}},
         {"katakana words against letters, beside kanji", header + cp932("1,ﾆｼA,OLﾆｼ\r\n3,ﾃｽTaro,ﾋｶﾞｼK\r\n") + kanji,
          Taken::Read, {}},
         // Code page 932 names whose bytes are whole three-byte UTF-8 forms
