@@ -459,17 +459,6 @@ ListJudgement judgeList(const QByteArray& text)
     return judged;
 }
 
-} // namespace
-
-bool IsUtf8Text(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return true;
-    const Verdict verdict = judgeList(bytes).verdict;
-    return verdict == Verdict::Utf8 || verdict == Verdict::Unsure;
-}
-
-namespace {
 
 // Whether the text of a UTF-8 list (after its mark) holds a character code
 // page 932 lacks: Hangul, Vietnamese letters, emoji and the like.

@@ -54,28 +54,25 @@ bool TakesConfiguredPlace(const QString& chosenFolder, const QString& configured
 // Ends in "/".
 QString NewEventParent(const QString& configuredFolder, const QString& programFolder);
 
-// Whether the bytes are a list saved as UTF-8 rather than in code page 932:
-// they begin with its mark, or their UTF-8 reading is the likelier text of
-// an entry list, or neither reading is likely enough to take. Any list of
-// code page 932 may happen to be valid UTF-8 too ("莉子" is "从q"), and a
-// UTF-8 one code page 932 too ("și" is "ﾈ冓"), so no single byte pattern
-// tells them apart; each line is weighed in both readings by weights drawn
-// from real names of both kinds (tools/list-encoding), and the list by the
-// sum of its lines, so that a line likely either way goes with the others.
-bool IsUtf8Text(const QByteArray& bytes);
 // The lines of the list at the path (Class.dat, Startlist.dat, ...) as
 // ListLines reads its bytes; none where there is no such file.
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes);
-// The lines of a list's bytes as CbasGeneral::TextLines reads them, for
-// the list at the path, which its refusals name. One judgement decides the
-// list, as IsUtf8Text weighs it: read as code page 932; refused as UTF-8
-// with the one shell line that converts it in place (read as code page 932
-// its names and column names would come out garbled, and the event would
-// open with none of its classes or runners), showing a line both ways where
-// its bytes read both ways; or refused as two parts joined, each in its own
-// encoding as cat makes of two exports, where a best place to join makes
-// the list likelier than either encoding whole. A joined refusal names the
-// lines of each encoding and converts the two parts apart.
+// The lines of a list's bytes as CbasGeneral::TextLines reads them, for the
+// list at the path, which its refusals name. Any list of code page 932 may
+// happen to be valid UTF-8 too ("莉子" is "从q"), and a UTF-8 one code page 932
+// too ("și" is "ﾈ冓"), so no single byte pattern tells them apart: each line is
+// weighed in both readings by weights drawn from real names of both kinds
+// (tools/list-encoding), and the list by the sum of its lines, so that a line
+// likely either way goes with the others. That one judgement decides the list:
+// read as code page 932; refused as UTF-8 (its mark, or its UTF-8 reading the
+// likelier) with the one shell line that converts it in place (read as code
+// page 932 its names and column names would come out garbled, and the event
+// would open with none of its classes or runners), showing a line both ways
+// where its bytes read both ways or neither reading is likely enough; or
+// refused as two parts joined, each in its own encoding as cat makes of two
+// exports, where a best place to join makes the list likelier than either
+// encoding whole. A joined refusal names the lines of each encoding and
+// converts the two parts apart.
 Result<QStringList> ListLines(const QByteArray& bytes, const QString& path, bool removeQuotes);
 
 } // namespace EventFolder
