@@ -492,3 +492,217 @@ TEST(CatchUpAcrossDisconnect, AnOwedReadWhoseAnswerIsLostIsAskedAgainWithoutWait
     EXPECT_EQ(finish.registered(), finish.punched);
     ProgramClock::setSystemTimeSource({});
 }
+
+namespace {
+
+// What the station was told it could not have: by terminal, the packages.
+struct ToldLost : QObject {
+    explicit ToldLost(ctlEmitCardReader& reader)
+    {
+        connect(&reader, &ctlEmitCardReader::OwedReadsLost, this,
+                [this](qint32 terminal, const QList<quint32>& packages, bool) {
+                    for (const quint32 package : packages)
+                        told << std::make_pair(terminal, package);
+                });
+    }
+    QList<std::pair<qint32, quint32>> told;
+};
+
+// The oracle is what the terminals made, as they keep it: every read a
+// terminal made and still holds is registered once, one it no longer holds
+// at most once, and then, when the station never got it, the station was
+// told; nothing else is registered (none of the morning's reads, none of the
+// spare's earlier event). No package is asked for more than asks times.
+void expectWhatTheTerminalsMade(const PacedFinish& finish, const ToldLost& lost, int asks)
+{
+    const QList<int> registered = finish.registered();
+    QList<int> made;
+    for (const MtrSimulator* terminal : {&finish.terminal, &finish.spare}) {
+        for (const MtrSimulator::Made& read : terminal->made()) {
+            made << read.card;
+            const qsizetype times = registered.count(read.card);
+            SCOPED_TRACE(QStringLiteral("card %1, package %2 of terminal %3")
+                             .arg(read.card)
+                             .arg(read.package)
+                             .arg(read.terminal)
+                             .toStdString());
+            if (terminal->holds(read))
+                EXPECT_EQ(times, 1) << "a read the terminal holds";
+            else
+                EXPECT_LE(times, 1) << "a read the terminal no longer holds";
+            if (times == 0 && !terminal->holds(read)) {
+                EXPECT_TRUE(lost.told.contains(std::make_pair(qint32(read.terminal), read.package)))
+                    << "the station is told of a read it could not have";
+            }
+        }
+        const QList<quint32> requested = terminal->requestedPackages();
+        for (const quint32 package : requested)
+            EXPECT_LE(requested.count(package), asks) << "package " << package << " asked of " << terminal->terminalId();
+    }
+    for (const int card : registered)
+        EXPECT_TRUE(made.contains(card)) << "card " << card << " was never read today";
+}
+
+// Terminal A's cable out at its own end while count runners finish, then
+// back as the quiet line's status is asked: its catch-up starts.
+void readOffTheLine(PacedFinish& finish, int count, int& card)
+{
+    finish.terminal.plugInto(nullptr);
+    for (int i = 0; i < count; ++i)
+        finish.punch(finish.terminal, card++);
+    finish.cableBackAsTheStatusIsAsked();
+}
+
+struct NumbersRow {
+    const char* name;
+    std::function<void(PacedFinish&, int& card)> play;
+};
+
+} // namespace
+
+// What a message of the terminal is, a read to register or history, is told
+// by the terminal's own numbers, whoever asked what: a late answer, a spare's
+// answer from its memory to a request meant for the terminal that left, a
+// status made before a read that overtook it, a request still open for the
+// number a runner's read takes, and a memory cleared at the terminal and
+// numbered again from 1. What the terminal no longer holds stops being owed
+// and holds back none of the reads after it: its memory erased with its
+// numbers going on, or dropping its oldest, while reads are owed. A lost
+// answer to the catch-up's first request is asked again after the answer
+// wait, as every other. Each plan runs at a real terminal's pace, and is
+// held to what the terminals made.
+TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredOnce)
+{
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    const NumbersRow rows[] = {
+        {"an answer 3 s late from a terminal that keeps the head sum, runners finishing meanwhile",
+         [](PacedFinish& finish, int& card) {
+             finish.terminal.setHistoryKeepsHeadSum(true);
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 20, card));
+             finish.runFor(1000);
+             finish.terminal.delayAnswers(1, 3000);
+             for (int i = 0; i < 8; ++i) {
+                 finish.punch(finish.terminal, card++);
+                 finish.runFor(AnswerMs);
+             }
+         }},
+        {"three answers 1.5 s late from a terminal that keeps the head sum",
+         [](PacedFinish& finish, int& card) {
+             finish.terminal.setHistoryKeepsHeadSum(true);
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 10, card));
+             finish.runFor(500);
+             finish.terminal.delayAnswers(3, 1500);
+             finish.runFor(6000);
+             finish.punch(finish.terminal, card++);
+         }},
+        {"a spare of an earlier event swapped in while requests go out, its answers keeping the head sum",
+         [](PacedFinish& finish, int& card) {
+             finish.terminal.setHistoryKeepsHeadSum(true);
+             finish.spare.setHistoryKeepsHeadSum(true);
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 10, card));
+             finish.runFor(1500);
+             finish.terminal.plugInto(nullptr);
+             finish.spare.plugInto(&finish.cable.device());
+             finish.runFor(2 * ctlEmitCardReader::QuietStatusMs);
+             finish.spare.plugInto(nullptr);
+             finish.terminal.plugInto(&finish.cable.device());
+         }},
+        {"a memory cleared at the terminal, numbered again from 1, then 切断 and 接続",
+         [](PacedFinish& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             finish.punch(finish.terminal, card++);
+             finish.runFor(1000);
+             finish.terminal.clearMemory();
+             for (int i = 0; i < 3; ++i) {
+                 finish.punch(finish.terminal, card++);
+                 finish.runFor(1000);
+             }
+             finish.reader.Disconnect();
+             finish.terminal.plugInto(nullptr);
+             finish.punch(finish.terminal, card++);
+             finish.terminal.plugInto(&finish.cable.device());
+             finish.reader.Connect();
+         }},
+        {"a status made before a runner's read that went out ahead of it",
+         [](PacedFinish& finish, int& card) {
+             finish.terminal.setStatusInLine(true);
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 10, card));
+             ASSERT_TRUE(finish.runFor(3000, [&] { return finish.terminal.waitingRequests() > 0; }));
+             finish.reader.RequestStatus();
+             ASSERT_TRUE(waitUntil([&] { return finish.terminal.waitingRequests() > 1; }));
+             finish.punch(finish.terminal, card++);
+             finish.runFor(2000);
+             finish.punch(finish.terminal, card++);
+         }},
+        {"a request open for the next package when a runner's read takes that number",
+         [](PacedFinish& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             finish.reader.RequestHistoryMessage(finish.terminal.recentPackage() + 1);
+             finish.runFor(500);
+             finish.punch(finish.terminal, card++);
+         }},
+        {"the memory erased at the terminal with its numbers going on while reads are owed",
+         [](PacedFinish& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 12, card));
+             finish.runFor(2000);
+             finish.terminal.eraseKeepingNumbers();
+             for (int i = 0; i < 3; ++i) {
+                 finish.punch(finish.terminal, card++);
+                 finish.runFor(500);
+             }
+             finish.runFor(10000);
+             EXPECT_EQ(finish.reader.owedReadCount(), 0) << "nothing gone is owed";
+         }},
+        {"the memory erased with its numbers going on while its cable is out, reads owed",
+         [](PacedFinish& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 12, card));
+             finish.runFor(2000);
+             finish.terminal.plugInto(nullptr);
+             finish.terminal.eraseKeepingNumbers();
+             finish.punch(finish.terminal, card++);
+             finish.runFor(3000);
+             finish.terminal.plugInto(&finish.cable.device());
+             finish.punch(finish.terminal, card++);
+         }},
+        {"the memory dropping its oldest while reads are owed",
+         [](PacedFinish& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 20, card));
+             finish.runFor(1500);
+             finish.terminal.forgetBelow(finish.terminal.recentPackage() - 8);
+             finish.punch(finish.terminal, card++);
+         }},
+        {"the answer to the catch-up's first request lost",
+         [](PacedFinish& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             finish.terminal.plugInto(nullptr);
+             for (int i = 0; i < 3; ++i)
+                 finish.punch(finish.terminal, card++);
+             finish.terminal.loseAnswers(1);
+             ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+             EXPECT_TRUE(finish.runFor(ctlEmitCardReader::QuietStatusMs - AnswerMs, [&] { return finish.allIn(); }))
+                 << "asked again after the answer wait, not at the next status";
+         }},
+    };
+    for (const NumbersRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConfigDirScope config;
+        PacedFinish finish(5);
+        ToldLost lost(finish.reader);
+        int card = 884001;
+        row.play(finish, card);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        finish.runFor(90000, [&] { return finish.registered().size() >= finish.punched.size(); });
+        finish.runFor(20000);
+        expectWhatTheTerminalsMade(finish, lost, MtrCatchUp::AskBound + 1);
+        EXPECT_EQ(finish.reader.heldReadCount(), 0);
+    }
+    ProgramClock::setSystemTimeSource({});
+}

@@ -1825,9 +1825,13 @@ TEST_F(ReaderTest, AnOwedReadWhoseAnswerIsLostIsAskedAgainAndAReadHeldBehindItWa
         settle();
         EXPECT_EQ(fresh.heldReadCount(), 0);
         EXPECT_EQ(registeredCards(events), (QList<int>{punched[0], punched[3], punched[4]}));
-        // Answers again: the owed reads come, each once.
+        // Answers again: the owed reads come, each once, when next asked
+        // (a request asked again waits longer each time).
         terminal.loseAnswers(0);
-        clock.advance(ctlEmitCardReader::AnswerWaitMs);
+        for (int second = 0; second < 3 * MtrCatchUp::AskBound && events.cards.size() < 5; ++second) {
+            clock.advance(ctlEmitCardReader::AnswerWaitMs);
+            waitUntil([&] { return events.cards.size() == 5; }, 300);
+        }
         ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 5; }));
         quiet(fresh, events);
         QList<int> registered = registeredCards(events);
