@@ -569,8 +569,19 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
     for (const quint32 owed : m_owed)
         if (!waiting(owed))
             queue(owed);
-    const qint64 from =
-        std::max<qint64>(m_pending.fromOldest || wentBack ? 0 : m_hooks.position(m_pending.lastWhole) + 1, 0);
+    const qint64 after = m_pending.fromOldest || wentBack ? 0 : m_hooks.position(m_pending.lastWhole) + 1;
+    // Reads the terminal made while away and no longer holds (its memory
+    // dropped its oldest, or was erased with its numbers going on): their
+    // numbers lie between the last one known and its oldest.
+    std::vector<quint32> gone;
+    for (qint64 at = after; at < 0 && at <= newest && gone.size() < OwedBound; ++at) {
+        const quint32 package = status.OldestPackageNumber() + quint32(at);
+        if (!contains(m_pending.taken, package))
+            gone.push_back(package);
+    }
+    if (!gone.empty() && m_hooks.lost)
+        m_hooks.lost(m_hooks.terminal(), gone, Lost::Gone);
+    const qint64 from = std::max<qint64>(after, 0);
     for (qint64 at = from; at <= newest && m_owed.size() < OwedBound; ++at) {
         const quint32 package = status.OldestPackageNumber() + quint32(at);
         if (contains(m_pending.taken, package) || contains(m_owed, package))

@@ -397,6 +397,13 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.catchUp.sendNext();
          },
          {"ask 6", "queue 7", "queue 8", "queue 9", "lost 7 gone", "ask 8"}},
+        {"reads made while away that the terminal no longer holds when back are told gone",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.oldest = 9;
+             line.statusCame(10);
+         },
+         {"lost 7 8 gone", "queue 9", "queue 10"}},
         {"what was owed of a memory since cleared is told gone",
          [](Line& line) {
              line.statusCame(9);

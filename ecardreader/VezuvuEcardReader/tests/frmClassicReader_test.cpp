@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -203,6 +204,55 @@ TEST_F(frmClassicReaderTest, AReadTheMtrReaderHoldsIsRegisteredWhenTheStationClo
 
     window()->close();
     EXPECT_EQ(window()->history()->count(), 1);
+}
+
+// The station's MTR terminal has its cable out at its own end while three
+// runners finish, and its memory is erased there, its numbers going on,
+// before the cable is back: the station cannot have those reads, and says so
+// in its error window, naming the terminal and their numbers.
+TEST_F(frmClassicReaderTest, ReadsTheMtrTerminalNoLongerHoldsAreNamedToTheOperator)
+{
+    PseudoTerminal device;
+    setConfig("SERIAL", "COM6", device.slavePath());
+    MtrSimulator terminal(device);
+    terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
+    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    ASSERT_TRUE(start());
+    join();
+    QStringList told;
+    m_program->client()->ErrorSystem()->setWindowPresenter([&told](QWidget* window, bool, QWidget*) {
+        if (const auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+            told << text->toPlainText();
+        delete window;
+    });
+    ctlEcard250Reader& reader = *window()->ecdReader();
+    LineClock clock;
+    clock.setManual(true);
+    reader.ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&clock);
+    reader.setComPort(6);
+    reader.setHardwareType(mehtMtr);
+    reader.button()->click();
+    ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
+    settle();
+    terminal.plugInto(nullptr);
+    for (int card = 501; card <= 503; ++card) {
+        MtrMessages::DataMessage read;
+        read.card = card;
+        read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+        terminal.punch(read);
+    }
+    terminal.eraseKeepingNumbers();
+    terminal.plugInto(&device);
+    // A quiet line asks for the terminal's status within seconds.
+    for (int second = 0; second < 10 && told.isEmpty(); ++second) {
+        clock.advance(1000);
+        waitUntil([&] { return !told.isEmpty(); }, 300);
+    }
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.first().contains(
+        QStringLiteral("ＭＴＲ（ID 77）の読み取りを取得できません：パッケージ番号 6～8（ＭＴＲのメモリーにありません）")))
+        << told.first().toStdString();
+    EXPECT_EQ(window()->history()->count(), 0);
 }
 
 // The station at a finish whose MTR terminal answers from memory at a real
