@@ -498,6 +498,36 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     return true;
 }
 
+std::vector<MtrCatchUp::Book> MtrCatchUp::books(const Known& known) const
+{
+    const auto book = [](qint32 terminal, const Pending& pending, const std::vector<quint32>& owed) {
+        return Book{terminal, pending.lastWhole, pending.fromOldest, pending.lastKnown, pending.taken, owed};
+    };
+    std::vector<Book> all;
+    const qint32 terminal = m_hooks.terminal();
+    if (terminal >= 0 && (m_pending.on || !known.nothing))
+        all.push_back(book(terminal, m_pending.on ? m_pending : fromNow(known), m_owed));
+    for (const auto& [left, books] : m_left)
+        all.push_back(book(left, books.pending, books.owed));
+    return all;
+}
+
+void MtrCatchUp::remember(const std::vector<Book>& books)
+{
+    for (const Book& kept : books) {
+        if (kept.terminal < 0 || kept.terminal == m_hooks.terminal() || m_left.count(kept.terminal) > 0)
+            continue;
+        Left left;
+        left.pending.on = true;
+        left.pending.lastWhole = kept.newest;
+        left.pending.fromOldest = kept.emptyMemory;
+        left.pending.lastKnown = kept.lastRead;
+        left.pending.taken = kept.taken;
+        left.owed = kept.owed;
+        m_left[kept.terminal] = std::move(left);
+    }
+}
+
 void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, const Known& known, quint32 askedAt)
 {
     m_status = status;

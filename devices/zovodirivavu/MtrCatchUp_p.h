@@ -96,6 +96,18 @@ public:
         // A status told an empty memory and no message came since.
         bool emptyMemory = false;
     };
+    // What the reader knew of one terminal, as a station started again
+    // needs it: the newest package known when it went (or now), whether all
+    // that was known was an empty memory, the read under that number, the
+    // reads taken since and those it owes.
+    struct Book {
+        qint32 terminal = -1;
+        quint32 newest = 0;
+        bool emptyMemory = false;
+        EmitMtrDataPtr lastRead;
+        std::vector<quint32> taken;
+        std::vector<quint32> owed;
+    };
     // What a message is.
     enum class Verdict {
         // An answer from memory, or a message already taken.
@@ -196,6 +208,12 @@ public:
 
     // Whether the terminal left the line with what it owed kept.
     bool remembers(qint32 terminal) const { return m_left.count(terminal) > 0; }
+    // The books of every terminal met: the one on the line as if it left
+    // now (known: what the reader knows of it), then those that left.
+    std::vector<Book> books(const Known& known) const;
+    // Books kept from before the reader started: each terminal not met
+    // since owes what it read after them, as after a lost line.
+    void remember(const std::vector<Book>& books);
     // Another terminal's status: the reads held for the one that leaves go,
     // what it owes is kept, the one that comes gets what it owed when it
     // left, and the queue and the searches' requests go. False when the

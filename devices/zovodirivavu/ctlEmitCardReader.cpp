@@ -1,5 +1,7 @@
 #include "ctlEmitCardReader_p.h"
 
+#include "MtrBooksFile_p.h"
+
 #include <data/ecard/EcardText.h>
 #include <platform/clock/ProgramClock.h>
 #include <platform/serial/SerialPortNumber.h>
@@ -51,6 +53,7 @@ ctlEmitCardReader::ctlEmitCardReader(QObject* parent)
 
 ctlEmitCardReader::~ctlEmitCardReader()
 {
+    keepBooks();
     m_pauseTimer.stop();
     m_statusRetry.stop();
     m_keeper.stop();
@@ -86,6 +89,8 @@ void ctlEmitCardReader::Connect()
 
     m_status = medsConnect;
     m_keeper.watch();
+    if (m_openedForMtr)
+        takeKeptBooks();
     m_catchUp.connected();
     m_output.clear();
     m_statusAskedAt.clear();
@@ -113,6 +118,7 @@ void ctlEmitCardReader::Disconnect()
 {
     if (!m_catchUp.disconnecting(m_openedForMtr ? known() : MtrCatchUp::Known{}))
         return;
+    keepBooks();
     m_pauseTimer.stop();
     m_statusRetry.stop();
     m_pausing = false;
@@ -137,6 +143,7 @@ void ctlEmitCardReader::onLineLost()
     m_output.clear();
     m_statusAskedAt.clear();
     m_catchUp.lineLost(m_openedForMtr ? known() : MtrCatchUp::Known{});
+    keepBooks();
     emit LineLost();
 }
 
@@ -191,6 +198,31 @@ MtrCatchUp::Known ctlEmitCardReader::known() const
     const bool emptyStatus =
         m_latestStatus && m_latestStatus->OldestPackageNumber() == 0 && m_latestStatus->RecentPackageNumber() == 0;
     return {!m_latestStatus && !m_newest, m_recentPackageNumber, m_newest, !m_newest && emptyStatus};
+}
+
+void ctlEmitCardReader::takeKeptBooks()
+{
+    if (m_booksPort == m_comPort)
+        return;
+    m_booksPort = m_comPort;
+    m_booksWritten.clear();
+    m_catchUp.remember(MtrBooksFile::read(MtrBooksFile::path(m_comPort), ProgramClock::now().date()));
+}
+
+void ctlEmitCardReader::keepBooks()
+{
+    if (m_booksPort == 0)
+        return;
+    const QByteArray text = MtrBooksFile::text(m_catchUp.books(known()), ProgramClock::now().date());
+    if (text == m_booksWritten)
+        return;
+    // A station that cannot keep its books still reads; started again, it
+    // meets its terminal afresh.
+    if (const Status written = MtrBooksFile::write(MtrBooksFile::path(m_booksPort), text); !written) {
+        qWarning("MTR terminal books not kept: %s", qPrintable(written.error()));
+        return;
+    }
+    m_booksWritten = text;
 }
 
 MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
@@ -549,6 +581,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     }
     if (!m_catchUp.moveOn())
         return;
+    keepBooks();
     if (swapped) {
         emit AnotherTerminalAnswered(status->MtrId());
         if (!alive)
@@ -635,7 +668,8 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         if (!m_catchUp.registerRead(read))
             return;
     }
-    m_catchUp.moveOn();
+    if (m_catchUp.moveOn())
+        keepBooks();
 }
 
 // --- searches ---------------------------------------------------------------

@@ -182,6 +182,11 @@ private:
     MtrCatchUp::Hooks catchUpHooks();
     // What is known now of the terminal on the line, as a catch-up counts it.
     MtrCatchUp::Known known() const;
+    // Takes the books a station kept on the port before this reader started,
+    // once a port.
+    void takeKeptBooks();
+    // Writes the books of the terminals met when they changed.
+    void keepBooks();
     // A message taken as a read that may be the newest known.
     void takeNewest(const EmitMtrDataPtr& read);
     void readWaiting();
@@ -233,6 +238,10 @@ private:
         quint32 newest = 0;
     };
     std::deque<StatusAsked> m_statusAskedAt;
+    // The port whose books the reader keeps (0: none yet), and what was
+    // last written to them.
+    int m_booksPort = 0;
+    QByteArray m_booksWritten;
 
     MtrCatchUp m_catchUp{catchUpHooks()};
     // Runs while a status is owed: due a period after it was last asked for.

@@ -97,6 +97,9 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
     for (int round = 0; round < 32; ++round) {
         const std::vector<DayStep> day = eventDay(random);
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
+        // Stations of their own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope stations;
         MtrFinishPair<ctlEmitCardReaderBase, ctlEmitCardReader> finishes(790001 + 100 * round);
         auto& before = finishes.before;
         auto& now = finishes.now;
@@ -406,6 +409,9 @@ TEST(CatchUpAcrossDisconnect, EveryReadOwedIsRegisteredOnceAfterDisconnectAndCon
                              .arg(offLine)
                              .arg(cutMs)
                              .toStdString());
+            // Stations of their own: the books a station keeps of its terminals
+            // are those of its computer.
+            ConfigDirScope stations;
             PacedFinish finish(5);
             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
             finish.terminal.plugInto(nullptr);
@@ -703,6 +709,166 @@ TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredO
         finish.runFor(20000);
         expectWhatTheTerminalsMade(finish, lost, MtrCatchUp::AskBound + 1);
         EXPECT_EQ(finish.reader.heldReadCount(), 0);
+    }
+    ProgramClock::setSystemTimeSource({});
+}
+
+namespace {
+
+// A finish whose station is closed and started again: terminal A behind its
+// cable holding the morning's reads 1 to 5 and answering at a real terminal's
+// pace, and a reader of the station's run that ends with the station, as
+// its reader control ends it (切断, then gone).
+struct RestartedFinish {
+    explicit RestartedFinish(int com)
+        : m_com(com)
+    {
+        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), cable.path()).ok());
+        terminal.storeRange(1, 5, {26, 5, 3, 8, 10, 0, 0});
+        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+        terminal.setPace(&clock, AnswerMs);
+        clock.setManual(true);
+    }
+    ~RestartedFinish() { close(); }
+
+    void open()
+    {
+        reader = std::make_unique<ctlEmitCardReader>();
+        reader->setLineClock(&clock);
+        reader->setComPort(m_com);
+        reader->setHardwareType(mehtMtr);
+        QObject::connect(reader.get(), &ctlEmitCardReader::GotCardData, reader.get(),
+                         [this](const EmitCardDataPtr& card) { registered << card->CardNumber(); });
+        reader->Connect();
+        EXPECT_EQ(reader->ConnectionStatus(), medsConnect);
+    }
+    void close()
+    {
+        if (!reader)
+            return;
+        reader->Disconnect();
+        reader.reset();
+    }
+    void step()
+    {
+        clock.advance(AnswerMs);
+        waitUntil([&] { return !cable.isPlugged() || cable.device().unread() == 0; }, 1000);
+        settle();
+    }
+    bool runFor(int ms, const std::function<bool()>& done = [] { return false; })
+    {
+        for (int passed = 0; passed < ms && !done(); passed += AnswerMs)
+            step();
+        return done();
+    }
+    void punch(int card)
+    {
+        MtrMessages::DataMessage read;
+        read.card = card;
+        read.slot(1, 0, 0).slot(2, 31, 100 + card % 500);
+        punched << card;
+        terminal.punch(read);
+    }
+
+    SerialCable cable;
+    MtrSimulator terminal{cable.device()};
+    LineClock clock;
+    std::unique_ptr<ctlEmitCardReader> reader;
+    // Every card registered by every run of the station, in order.
+    QList<int> registered;
+    QList<int> punched;
+
+private:
+    int m_com;
+};
+
+struct RestartRow {
+    const char* name;
+    std::function<void(RestartedFinish&, int& card)> play;
+    // The runners after the first that the station started again need not
+    // register: another day's.
+    bool anotherDay = false;
+};
+
+} // namespace
+
+// A station closed and started again reckons what its terminal owes as
+// after a lost line, from the books it kept of the terminal: closed while
+// the terminal is caught up, or while the terminal reads with its cable out,
+// or with the terminal's memory erased and numbered again from 1 while it is
+// closed, it registers every runner once when it is started again. Books
+// kept on another day are another event's: the reads the terminal made
+// before the station started that day are not runners of the day.
+TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOwesOnce)
+{
+    const RestartRow rows[] = {
+        {"closed while its terminal is caught up",
+         [](RestartedFinish& finish, int& card) {
+             finish.terminal.plugInto(nullptr);
+             for (int i = 0; i < 10; ++i)
+                 finish.punch(card++);
+             finish.terminal.plugInto(&finish.cable.device());
+             finish.runFor(2 * ctlEmitCardReader::QuietStatusMs,
+                           [&] { return finish.terminal.requestedPackages().contains(8); });
+             finish.runFor(1000);
+             finish.close();
+             finish.terminal.plugInto(nullptr);
+             for (int i = 0; i < 3; ++i)
+                 finish.punch(card++);
+             finish.terminal.plugInto(&finish.cable.device());
+         }},
+        {"closed while the terminal reads with its cable out",
+         [](RestartedFinish& finish, int& card) {
+             finish.terminal.plugInto(nullptr);
+             for (int i = 0; i < 5; ++i)
+                 finish.punch(card++);
+             finish.close();
+             for (int i = 0; i < 3; ++i)
+                 finish.punch(card++);
+             finish.terminal.plugInto(&finish.cable.device());
+         }},
+        {"closed, and the terminal's memory erased and numbered again from 1 meanwhile",
+         [](RestartedFinish& finish, int& card) {
+             finish.punch(card++);
+             finish.runFor(1000);
+             finish.close();
+             finish.terminal.plugInto(nullptr);
+             finish.terminal.clearMemory();
+             for (int i = 0; i < 3; ++i)
+                 finish.punch(card++);
+             finish.terminal.plugInto(&finish.cable.device());
+         }},
+        {"closed overnight",
+         [](RestartedFinish& finish, int& card) {
+             finish.close();
+             finish.terminal.plugInto(nullptr);
+             ProgramClock::setSystemTimeSource([] { return PcNow.addDays(1); });
+             for (int i = 0; i < 3; ++i)
+                 finish.punch(card++);
+             finish.terminal.plugInto(&finish.cable.device());
+         },
+         true},
+    };
+    for (const RestartRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConfigDirScope station;
+        ProgramClock::setSystemTimeSource([] { return PcNow; });
+        RestartedFinish finish(5);
+        int card = 885001;
+        finish.open();
+        ASSERT_TRUE(finish.runFor(3000, [&] { return finish.reader->LatestStatusMessage() != nullptr; }));
+        finish.runFor(3000);
+        finish.punch(card++);
+        ASSERT_TRUE(finish.runFor(3000, [&] { return finish.registered.size() == 1; }));
+        row.play(finish, card);
+        finish.close();
+        finish.open();
+        finish.runFor(90000, [&] { return finish.registered.size() >= finish.punched.size(); });
+        finish.runFor(10000);
+        QList<int> each = finish.registered;
+        std::sort(each.begin(), each.end());
+        const QList<int> expected = row.anotherDay ? finish.punched.mid(0, 1) : finish.punched;
+        EXPECT_EQ(each, expected) << "every runner once";
     }
     ProgramClock::setSystemTimeSource({});
 }
