@@ -410,6 +410,18 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
         // request open for that number does not make it an answer.
         readOnLine(m, known);
         verdict = Verdict::Read;
+    } else if (const EmitMtrDataPtr under = registeredUnder(terminal, package); under && !sameRead(*under, m)) {
+        // Another read under a number whose read was registered: the memory
+        // was cleared and numbered again. The status tells what it holds.
+        if (!m_pending.on)
+            begin(known);
+        m_pending.cleared = true;
+        m_pending.checking = false;
+        m_pending.checked = true;
+        if (m_waiting.size() < WaitingBound)
+            m_waiting.push_back({message, askedOfIt, askedOfOther, false});
+        m_hooks.askStatus(true);
+        verdict = Verdict::Waits;
     } else if (!askedOfIt && m.IsRealTime()) {
         // Under the newest package known and asked by nobody: a memory
         // cleared and numbered again gives such reads, a late answer whose
@@ -567,7 +579,11 @@ void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, co
 
 void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
 {
-    const qint64 newest = m_hooks.position(status.RecentPackageNumber());
+    // A status asked before a read taken meanwhile is older than that read:
+    // the terminal holds at least up to the newest read taken.
+    qint64 newest = m_hooks.position(status.RecentPackageNumber());
+    for (const quint32 taken : m_pending.taken)
+        newest = std::max(newest, m_hooks.position(taken));
     const bool wentBack =
         m_pending.cleared || (!m_pending.fromOldest && m_hooks.position(m_pending.lastWhole) > newest);
     // A memory cleared and then filled past where it was shows no number
@@ -781,6 +797,14 @@ bool MtrCatchUp::alreadyRegistered(const clsEmitMtrData& read) const
     return std::any_of(m_registered.begin(), m_registered.end(), [&](const EmitMtrDataPtr& done) {
         return done->MtrId() == read.MtrId() && sameRead(*done, read);
     });
+}
+
+EmitMtrDataPtr MtrCatchUp::registeredUnder(qint32 terminal, quint32 package) const
+{
+    const auto it = std::find_if(m_registered.rbegin(), m_registered.rend(), [&](const EmitMtrDataPtr& done) {
+        return done->MtrId() == terminal && done->PackageNumber() == package;
+    });
+    return it == m_registered.rend() ? nullptr : *it;
 }
 
 bool MtrCatchUp::deliver(const EmitMtrDataPtr& read)

@@ -41,41 +41,43 @@
 // every message meanwhile and when a search starts), and until then the reader
 // asks the terminal for nothing else. The reckoning counts from the newest
 // package known when the terminal went, or from its oldest package when all
-// that was known was an empty memory, up to the status's newest; a read taken
-// on the line meanwhile is not owed again, and the owed reads whose answers had
-// not come are asked for again. Before anything is owed, the package of the
-// last read known is asked for alone: a read under it that differs means the
-// memory was cleared, as does a status whose newest package lies before the
-// newest known when it was asked (a status asked before a read that came since
-// is older than that read, and tells nothing of it), and then every package in
-// memory is owed and what was known of the memory is gone. Each owed read is
-// asked for until it comes, and its first answer is taken as the read,
-// whichever way the message comes. A terminal answers in the order asked: an
-// owed read (or the read last known while it is checked) whose request a later
-// answer passed over is asked for again at once, ahead of the rest; when the
-// first request still open has had no answer for AnswerWaitMs (twice that, then
-// four times, once it ran out before, as a late answer may still come), the
-// terminal's status is asked, and once the terminal is heard the read is asked
-// for again. A terminal away answers neither, and nothing is asked into its
-// silence. A status that answers a quiet line asks again for the owed reads
-// that no longer wait to be asked. No request is asked more than AskBound times
-// unanswered on a line the terminal was on. What the terminal no longer holds
-// stops being owed and is never asked again: a package below its oldest, every
-// one owed from a memory since cleared, and one asked AskBound times without an
-// answer; each is told as a read that could not be had, and none holds back the
-// ones after it. What a terminal owes outlives the line: it stays through a
-// lost line and through 切断 and 接続, and a terminal that leaves the line for
-// another keeps it by its id and gives it when it comes back; the reads held
-// for the one that leaves go at once, and another terminal that speaks is asked
-// for its status. A real-time read waits while its terminal's status is pending
-// or a read before it is owed, and goes in package order once they are in. No
-// read waits longer than HeldReadMs after the catch-up last moved on, across a
-// change of terminal too: then every held read goes, and an owed read holds
-// none back until the next catch-up begins; a message of a terminal never met
-// whose status has not come by then is a read when it came as read and nobody
-// asked for its number. At disconnect every held read goes. A line quiet for
-// QuietStatusMs asks for the terminal's status, so the last reads made off the
-// line do not wait for a next runner.
+// that was known was an empty memory, up to the status's newest (or the newest
+// read taken meanwhile, when the status is older than it); a read taken on the
+// line meanwhile is not owed again, and the owed reads whose answers had not
+// come are asked for again. Before anything is owed, the package of the last
+// read known is asked for alone: a read under it that differs means the memory
+// was cleared, as does another read under a number whose read was registered,
+// and a status whose newest package lies before the newest known when it was
+// asked (a status asked before a read that came since is older than that read,
+// and tells nothing of it), and then every package in memory is owed and what
+// was known of the memory is gone. Each owed read is asked for until it comes,
+// and its first answer is taken as the read, whichever way the message comes. A
+// terminal answers in the order asked: an owed read (or the read last known
+// while it is checked) whose request a later answer passed over is asked for
+// again at once, ahead of the rest; when the first request still open has had
+// no answer for AnswerWaitMs (twice that, then four times, once it ran out
+// before, as a late answer may still come), the terminal's status is asked, and
+// once the terminal is heard the read is asked for again. A terminal away
+// answers neither, and nothing is asked into its silence. A status that answers
+// a quiet line asks again for the owed reads that no longer wait to be asked.
+// No request is asked more than AskBound times unanswered on a line the
+// terminal was on. What the terminal no longer holds stops being owed and is
+// never asked again: a package below its oldest, every one owed from a memory
+// since cleared, and one asked AskBound times without an answer; each is told
+// as a read that could not be had, and none holds back the ones after it. What
+// a terminal owes outlives the line: it stays through a lost line and through
+// 切断 and 接続, and a terminal that leaves the line for another keeps it by its id
+// and gives it when it comes back; the reads held for the one that leaves go at
+// once, and another terminal that speaks is asked for its status. A real-time
+// read waits while its terminal's status is pending or a read before it is
+// owed, and goes in package order once they are in. No read waits longer than
+// HeldReadMs after the catch-up last moved on, across a change of terminal too:
+// then every held read goes, and an owed read holds none back until the next
+// catch-up begins; a message of a terminal never met whose status has not come
+// by then is a read when it came as read and nobody asked for its number. At
+// disconnect every held read goes. A line quiet for QuietStatusMs asks for the
+// terminal's status, so the last reads made off the line do not wait for a next
+// runner.
 class MtrCatchUp {
 public:
     static constexpr int QuietStatusMs = 5000;
@@ -321,6 +323,8 @@ private:
     // before.
     bool deliver(const EmitMtrDataPtr& read);
     bool alreadyRegistered(const clsEmitMtrData& read) const;
+    // The read last registered under the terminal's package, if any.
+    EmitMtrDataPtr registeredUnder(qint32 terminal, quint32 package) const;
     // Messages of terminals with no books whose status never came.
     bool judgeUnmet();
     void watchHeld();

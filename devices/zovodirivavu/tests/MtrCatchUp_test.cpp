@@ -465,6 +465,15 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.statusCame(1, 77, 6);
          },
          {"keep asking", "status?", "forget", "read 1", "queue 1"}},
+        {"another read under a number whose read was registered: the memory was cleared",
+         [](Line& line) {
+             line.messageCame(readOf(7));
+             line.messageCame(readOf(7, true, 77, 999999));
+             line.statusCame(7);
+             EXPECT_EQ(line.catchUp.heldReadCount(), 1) << "the new read 7 waits for 1 to 6";
+         },
+         {"read 7", "keep asking", "status?", "forget", "queue 1", "queue 2", "queue 3", "queue 4", "queue 5",
+          "queue 6", "queue 7"}},
         {"a status asked before a read that came since is older than it",
          [](Line& line) {
              line.messageCame(readOf(7));
