@@ -77,6 +77,23 @@ protected:
         ProgramClock::resetOffset();
     }
 
+    // The station program started on the server, its window up and its
+    // Emit reader, on the line clock, connected by its button.
+    void openStation(LineClock& clock)
+    {
+        basEcardReader::Options options;
+        options.lockFolder = m_locks.path();
+        m_program = std::make_unique<basEcardReader>(options);
+        ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
+        m_program->client()->ErrorSystem()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
+        frmClassicReader& station = *m_program->mainForm();
+        station.sound().recorder = [](SoundKind) {};
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return station.mainPanel()->isVisible(); }));
+        station.ecdReader()->ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&clock);
+        station.ecdReader()->button()->click();
+        ASSERT_EQ(station.ecdReader()->ConnectionStatus(), medsConnect);
+    }
+
     ConfigDirScope m_config;
     ServerProcess m_server;
     TestFiles::TempFolder m_locks;
@@ -113,21 +130,12 @@ TEST_F(EcardReaderEndToEnd, ALaidCardBecomesTheRunnersResultLapsAndLogAndASecond
 
     ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM5", m_device.slavePath()).ok());
     ASSERT_TRUE(clsVezuvuConfigSystem().setValue("EMIT", "250_COMPORT", "5").ok());
-    basEcardReader::Options options;
-    options.lockFolder = m_locks.path();
-    m_program = std::make_unique<basEcardReader>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-    m_program->client()->ErrorSystem()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
-    frmClassicReader& station = *m_program->mainForm();
-    station.sound().recorder = [](SoundKind) {};
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return station.mainPanel()->isVisible(); }));
     // The reader times the unit's repeats on a steady clock, which moves
     // here with the program clock.
     LineClock steady;
     steady.setManual(true);
-    station.ecdReader()->ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&steady);
-    station.ecdReader()->button()->click();
-    ASSERT_EQ(station.ecdReader()->ConnectionStatus(), medsConnect);
+    ASSERT_NO_FATAL_FAILURE(openStation(steady));
+    frmClassicReader& station = *m_program->mainForm();
 
     const QString change = m_server.file(QStringLiteral("Change.dat"));
     const QString readerLog = QStringLiteral("Ｅカードリーダー,ログ,");
@@ -199,20 +207,6 @@ TEST_F(EcardReaderEndToEnd, AStationClosedWhileItsMtrTerminalOwesReadsRegistersE
     ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM6", m_device.slavePath()).ok());
     ASSERT_TRUE(clsVezuvuConfigSystem().setValue("EMIT", "250_COMPORT", "6").ok());
     ASSERT_TRUE(clsVezuvuConfigSystem().setValue("EMIT", "EMIT_HARDWARE", "1").ok());
-    const auto openStation = [&] {
-        basEcardReader::Options options;
-        options.lockFolder = m_locks.path();
-        m_program = std::make_unique<basEcardReader>(options);
-        ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-        m_program->client()->ErrorSystem()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
-        frmClassicReader& station = *m_program->mainForm();
-        station.sound().recorder = [](SoundKind) {};
-        ASSERT_TRUE(ServerProcess::waitFor([&] { return station.mainPanel()->isVisible(); }));
-        station.ecdReader()->ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&steady);
-        ASSERT_EQ(station.ecdReader()->HardwareType(), mehtMtr);
-        station.ecdReader()->button()->click();
-        ASSERT_EQ(station.ecdReader()->ConnectionStatus(), medsConnect);
-    };
     const auto step = [&](int ms) {
         for (int passed = 0; passed < ms; passed += AnswerMs) {
             steady.advance(AnswerMs);
@@ -231,7 +225,8 @@ TEST_F(EcardReaderEndToEnd, AStationClosedWhileItsMtrTerminalOwesReadsRegistersE
         return true;
     };
 
-    ASSERT_NO_FATAL_FAILURE(openStation());
+    ASSERT_NO_FATAL_FAILURE(openStation(steady));
+    ASSERT_EQ(m_program->mainForm()->ecdReader()->HardwareType(), mehtMtr);
     step(3000);
     runnerFinishes();
     ASSERT_TRUE(ServerProcess::waitFor([&] { return allLogged(); }));
@@ -254,7 +249,7 @@ TEST_F(EcardReaderEndToEnd, AStationClosedWhileItsMtrTerminalOwesReadsRegistersE
     terminal.plugInto(nullptr);
     runnerFinishes();
     runnerFinishes();
-    ASSERT_NO_FATAL_FAILURE(openStation());
+    ASSERT_NO_FATAL_FAILURE(openStation(steady));
     terminal.plugInto(&m_device);
     for (int passed = 0; passed < 60000 && !allLogged(); passed += AnswerMs)
         step(AnswerMs);
