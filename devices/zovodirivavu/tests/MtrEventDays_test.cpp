@@ -1,4 +1,4 @@
-#include "ctlEmitCardReader_p.h"
+#include "MtrFinish.h"
 
 #include <platform/clock/ProgramClock.h>
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -25,8 +25,6 @@ namespace MtrEventDaysTests {
 namespace {
 
 const QDateTime PcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
-// An answer from memory leaves a real terminal about every quarter second.
-constexpr int AnswerMs = 250;
 
 // One step of an event day at a finish with MTR terminal A, written from
 // what happens at a finish, not from how the reader works.
@@ -96,131 +94,69 @@ std::vector<Step> eventDay(std::mt19937& random)
 
 // The finish of one event day: terminal A behind the station's cable with
 // the morning's reads, a spare of an earlier event at hand, both answering
-// at a real terminal's pace, and the station's reader, which a restart
-// makes anew. What the terminals made is the oracle; the reader is held to
-// it and to nothing of its own.
-class Finish {
+// at a real terminal's pace in one shape of answer, and the station's
+// reader, which a restart makes anew. What the terminals made is the
+// oracle; the reader is held to it and to nothing of its own.
+class Finish : public PacedStation {
 public:
     Finish(std::mt19937& random, int shape, bool statusInLine)
-        : m_random(random)
+        : PacedStation(5)
+        , m_random(random)
     {
-        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM5", cable.path()).ok());
-        clock.setManual(true);
-        for (MtrSimulator* terminal : {&a, &spare}) {
-            terminal->setHistoryKeepsHeadSum(shape == 1);
-            terminal->setHistoryBare(shape == 2);
-            terminal->setStatusInLine(statusInLine);
-            terminal->setPace(&clock, AnswerMs);
+        for (MtrSimulator* each : {&terminal, &spare}) {
+            each->setHistoryKeepsHeadSum(shape == 1);
+            each->setHistoryBare(shape == 2);
+            each->setStatusInLine(statusInLine);
         }
-        a.storeRange(1, 5, {26, 5, 3, 8, 10, 0, 0});
-        a.setClock({26, 5, 3, 12, 0, 0, 0});
-        spare.plugInto(nullptr);
-        spare.setTerminalId(90);
-        spare.storeRange(1, 40, {25, 10, 12, 9, 0, 0, 0});
-        spare.setClock({26, 5, 3, 12, 0, 0, 0});
-        open();
-    }
-    ~Finish() { close(); }
-
-    void open()
-    {
-        reader = std::make_unique<ctlEmitCardReader>();
-        reader->setLineClock(&clock);
-        reader->setComPort(5);
-        reader->setHardwareType(mehtMtr);
-        QObject::connect(reader.get(), &ctlEmitCardReader::GotCardData, reader.get(),
-                         [this](const EmitCardDataPtr& card) { registered << card->CardNumber(); });
-        QObject::connect(reader.get(), &ctlEmitCardReader::OwedReadsLost, reader.get(),
-                         [this](qint32 terminal, const QList<quint32>& packages, bool) {
-                             for (const quint32 package : packages)
-                                 told << std::make_pair(terminal, package);
-                         });
         reader->Connect();
     }
-    // The station closes: its reader control lets the line go and ends.
-    void close()
-    {
-        if (!reader)
-            return;
-        reader->Disconnect();
-        reader.reset();
-    }
 
-    // The line clock moves on a quarter second; what the terminal sends is
-    // taken by the reader, and its next request by the terminal.
-    void step()
-    {
-        clock.advance(AnswerMs);
-        waitUntil([&] { return !cable.isPlugged() || cable.device().unread() == 0; }, 1000);
-        settle();
-    }
-    void run(int ms)
-    {
-        for (int passed = 0; passed < ms; passed += AnswerMs)
-            step();
-    }
     // Until every read the terminals made and hold is in and the reader
     // owes and holds nothing (for at most a minute and a half of the line
     // clock), then the hold's wait: every read held has gone by then.
     void settled()
     {
-        run(2 * ctlEmitCardReader::QuietStatusMs);
-        for (int passed = 0; passed < 90000 && !allIn(); passed += AnswerMs)
-            step();
-        run(ctlEmitCardReader::HeldReadMs);
+        runFor(2 * ctlEmitCardReader::QuietStatusMs);
+        runFor(90000, [&] { return everyHeldReadIn(); });
+        runFor(ctlEmitCardReader::HeldReadMs);
         EXPECT_EQ(reader->heldReadCount(), 0) << "a read held past the hold's wait";
     }
-    bool allIn() const
+    bool everyHeldReadIn() const
     {
         if (reader->owedReadCount() > 0 || reader->heldReadCount() > 0)
             return false;
-        for (const MtrSimulator* terminal : {&a, &spare})
-            for (const MtrSimulator::Made& read : terminal->made())
-                if (terminal->holds(read) && !registered.contains(read.card))
+        const QList<int> cards = registered();
+        for (const MtrSimulator* each : {&terminal, &spare})
+            for (const MtrSimulator::Made& read : each->made())
+                if (each->holds(read) && !cards.contains(read.card))
                     return false;
         return true;
     }
 
-    void punch(MtrSimulator& at, int gapMs = 0)
-    {
-        MtrMessages::DataMessage read;
-        read.card = m_card++;
-        read.slot(1, 0, 0).slot(2, 31, 100 + read.card % 500).slot(3, 250, 1800 + read.card % 900);
-        at.punch(read);
-        run(gapMs);
-    }
+    // Runners read at a terminal, gapMs of the line clock apart.
     void runners(MtrSimulator& at, int count, int gapMs = 0)
     {
-        for (int i = 0; i < count; ++i)
-            punch(at, gapMs);
+        for (int i = 0; i < count; ++i) {
+            punch(at, m_card++);
+            runFor(gapMs);
+        }
     }
     // A back on the line as the quiet line's status is asked; some answers
     // of its catch-up come.
     void backAndCaughtUpInPart()
     {
-        a.clearLog();
-        a.plugInto(&cable.device());
-        for (int passed = 0; passed < 2 * ctlEmitCardReader::QuietStatusMs && !a.commands().contains("ST");
-             passed += AnswerMs)
-            step();
-        run(std::uniform_int_distribution<int>(0, 3000)(m_random));
+        cableBackAsTheStatusIsAsked();
+        runFor(std::uniform_int_distribution<int>(0, 3000)(m_random));
     }
     // The reads A holds now are gone by a clearing that numbers again: the
     // station cannot know their numbers.
     void clearedAway()
     {
-        for (const MtrSimulator::Made& read : a.made())
-            if (a.holds(read))
+        for (const MtrSimulator::Made& read : terminal.made())
+            if (terminal.holds(read))
                 renumberedAway.insert(read.card);
     }
 
-    SerialCable cable;
-    MtrSimulator a{cable.device()};
-    MtrSimulator spare{cable.device()};
-    LineClock clock;
-    std::unique_ptr<ctlEmitCardReader> reader;
-    QList<int> registered;
-    QList<std::pair<qint32, quint32>> told;
     QSet<int> renumberedAway;
     // Line cuts, swaps, restarts: each may cost a request asked again.
     int interruptions = 0;
@@ -258,11 +194,11 @@ Outcome judge(const Finish& finish)
 {
     Outcome outcome;
     QSet<int> made;
-    for (const MtrSimulator* terminal : {&finish.a, &finish.spare}) {
+    for (const MtrSimulator* terminal : {&finish.terminal, &finish.spare}) {
         for (const MtrSimulator::Made& read : terminal->made()) {
             ++outcome.made;
             made.insert(read.card);
-            const qsizetype times = finish.registered.count(read.card);
+            const qsizetype times = finish.registered().count(read.card);
             const bool holds = terminal->holds(read);
             const QString named = QStringLiteral("%1:%2").arg(read.terminal).arg(read.package);
             if (times > 1) {
@@ -286,7 +222,7 @@ Outcome judge(const Finish& finish)
         for (const int times : std::as_const(asks))
             outcome.overAsked += times > bound ? 1 : 0;
     }
-    for (const int card : finish.registered)
+    for (const int card : finish.registered())
         outcome.foreign += made.contains(card) ? 0 : 1;
     return outcome;
 }
@@ -328,93 +264,94 @@ TEST(MtrEventDays, EveryReadTheTerminalMadeAndHoldsIsRegisteredOnce)
         ProgramClock::setSystemTimeSource([] { return PcNow; });
         Finish finish(random, shape, statusInLine);
         const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-        finish.run(3000);
-        finish.runners(finish.a, 1);
+        finish.runFor(3000);
+        finish.runners(finish.terminal, 1);
         finish.settled();
         for (const Step& step : day) {
             switch (step.kind) {
             case Step::Runners:
-                finish.runners(finish.a, step.count, step.ms);
+                finish.runners(finish.terminal, step.count, step.ms);
                 break;
             case Step::Quiet:
-                finish.run(step.ms);
+                finish.runFor(step.ms);
                 break;
             case Step::CableOut:
-                finish.a.plugInto(nullptr);
-                finish.runners(finish.a, step.count);
-                finish.run(step.ms);
+                finish.terminal.plugInto(nullptr);
+                finish.runners(finish.terminal, step.count);
+                finish.runFor(step.ms);
                 finish.backAndCaughtUpInPart();
-                finish.runners(finish.a, pick(0, 3), pick(200, 1000));
+                finish.runners(finish.terminal, pick(0, 3), pick(200, 1000));
                 ++finish.interruptions;
                 break;
             case Step::LineLost:
                 finish.cable.pull();
                 waitUntil([&] { return finish.reader->lineKeeper().isLost(); });
-                finish.runners(finish.a, step.count);
-                finish.run(step.ms);
+                finish.runners(finish.terminal, step.count);
+                finish.runFor(step.ms);
                 finish.cable.plugIn();
-                finish.a.plugInto(&finish.cable.device());
+                finish.terminal.plugInto(&finish.cable.device());
                 finish.reader->lineKeeper().retryNow();
                 ++finish.interruptions;
                 break;
             case Step::Clicks:
                 finish.reader->Disconnect();
-                finish.a.plugInto(nullptr);
-                finish.runners(finish.a, step.count);
-                finish.run(step.ms);
-                finish.a.plugInto(&finish.cable.device());
+                finish.terminal.plugInto(nullptr);
+                finish.runners(finish.terminal, step.count);
+                finish.runFor(step.ms);
+                finish.terminal.plugInto(&finish.cable.device());
                 finish.reader->Connect();
                 ++finish.interruptions;
                 break;
             case Step::AnswersLost:
-                finish.a.loseAnswers(step.count);
+                finish.terminal.loseAnswers(step.count);
                 break;
             case Step::AnswersLate:
-                finish.a.delayAnswers(step.count, step.ms);
+                finish.terminal.delayAnswers(step.count, step.ms);
                 break;
             case Step::AnswersDoubled:
-                finish.a.doubleAnswers(step.count);
+                finish.terminal.doubleAnswers(step.count);
                 break;
             case Step::SpareMidCatchUp:
-                finish.a.plugInto(nullptr);
-                finish.runners(finish.a, step.count);
+                finish.terminal.plugInto(nullptr);
+                finish.runners(finish.terminal, step.count);
                 finish.backAndCaughtUpInPart();
-                finish.a.plugInto(nullptr);
+                finish.terminal.plugInto(nullptr);
                 finish.spare.plugInto(&finish.cable.device());
                 finish.runners(finish.spare, pick(0, 3), pick(200, 1000));
-                finish.run(step.ms);
+                finish.runFor(step.ms);
                 finish.spare.plugInto(nullptr);
-                finish.a.plugInto(&finish.cable.device());
+                finish.terminal.plugInto(&finish.cable.device());
                 finish.interruptions += 2;
                 break;
             case Step::ClearedMidCatchUp:
             case Step::ErasedMidCatchUp:
             case Step::OldestDroppedMidCatchUp:
-                finish.a.plugInto(nullptr);
-                finish.runners(finish.a, step.count);
+                finish.terminal.plugInto(nullptr);
+                finish.runners(finish.terminal, step.count);
                 finish.backAndCaughtUpInPart();
                 if (step.kind == Step::ClearedMidCatchUp) {
                     finish.clearedAway();
-                    finish.a.clearMemory();
+                    finish.terminal.clearMemory();
                 } else if (step.kind == Step::ErasedMidCatchUp) {
-                    finish.a.eraseKeepingNumbers();
+                    finish.terminal.eraseKeepingNumbers();
                 } else {
-                    finish.a.forgetBelow(finish.a.recentPackage() - quint32(pick(0, step.count)));
+                    finish.terminal.forgetBelow(finish.terminal.recentPackage() - quint32(pick(0, step.count)));
                 }
-                finish.runners(finish.a, pick(0, 3), pick(200, 1000));
+                finish.runners(finish.terminal, pick(0, 3), pick(200, 1000));
                 ++finish.interruptions;
                 break;
             case Step::Restart:
                 if (pick(0, 1) == 1) {
-                    finish.a.plugInto(nullptr);
-                    finish.runners(finish.a, step.count);
+                    finish.terminal.plugInto(nullptr);
+                    finish.runners(finish.terminal, step.count);
                     finish.backAndCaughtUpInPart();
                 }
                 finish.close();
-                finish.a.plugInto(nullptr);
-                finish.runners(finish.a, pick(0, 3));
+                finish.terminal.plugInto(nullptr);
+                finish.runners(finish.terminal, pick(0, 3));
                 finish.open();
-                finish.a.plugInto(&finish.cable.device());
+                finish.reader->Connect();
+                finish.terminal.plugInto(&finish.cable.device());
                 ++finish.interruptions;
                 break;
             case Step::KindCount:

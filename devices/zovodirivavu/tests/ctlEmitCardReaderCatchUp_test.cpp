@@ -317,70 +317,7 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
 
 namespace {
 
-// A step of a terminal paced as a real one: a history answer every quarter
-// second of the line clock.
-constexpr int AnswerMs = 250;
-
-// A finish whose terminal A answers from memory at a real terminal's pace,
-// with the line clock moved on a quarter second at a time; what the terminal
-// sends in a step is taken by the reader, and the reader's next request by
-// the terminal, before the next.
-struct PacedFinish : MtrFinish<ctlEmitCardReader> {
-    explicit PacedFinish(int com)
-        : MtrFinish<ctlEmitCardReader>(com)
-    {
-        terminal.setPace(&clock, AnswerMs);
-        spare.setPace(&clock, AnswerMs);
-    }
-
-    void step()
-    {
-        clock.advance(AnswerMs);
-        waitUntil([&] { return !cable.isPlugged() || cable.device().unread() == 0; }, 1000);
-        settle();
-    }
-    // Steps until done() holds, for at most ms of the line clock; true when
-    // it held.
-    bool runFor(int ms, const std::function<bool()>& done = [] { return false; })
-    {
-        for (int passed = 0; passed < ms && !done(); passed += AnswerMs)
-            step();
-        return done();
-    }
-    // A runner read at the terminal now.
-    void punch(MtrSimulator& at, int card)
-    {
-        MtrMessages::DataMessage read;
-        read.card = card;
-        read.slot(1, 0, 0).slot(2, 31, 100 + card % 500);
-        punched << card;
-        at.punch(read);
-    }
-    bool allIn() const { return registered() == punched; }
-    // The cable back at A's own end, at the moment the quiet line's status
-    // is asked: the catch-up starts there.
-    void cableBackAsTheStatusIsAsked()
-    {
-        terminal.clearLog();
-        terminal.plugInto(&cable.device());
-        runFor(2 * ctlEmitCardReader::QuietStatusMs, [&] { return terminal.commands().contains("ST"); });
-        ASSERT_TRUE(terminal.commands().contains("ST"));
-    }
-    // Connected, with the morning's reads fetched as history and one runner
-    // of today registered.
-    void connectAndRead(int card)
-    {
-        reader.Connect();
-        ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
-        runFor(3000);
-        punch(terminal, card);
-        ASSERT_TRUE(waitUntil([&] { return allIn(); }));
-        runFor(1000);
-    }
-
-    // Every runner punched, in the order the runners came.
-    QList<int> punched;
-};
+constexpr int AnswerMs = PacedStation::AnswerMs;
 
 // How many of the runners punched were never registered.
 int lost(const QList<int>& punched, const QList<int>& registered)
@@ -412,20 +349,20 @@ TEST(CatchUpAcrossDisconnect, EveryReadOwedIsRegisteredOnceAfterDisconnectAndCon
             // Stations of their own: the books a station keeps of its terminals
             // are those of its computer.
             ConfigDirScope stations;
-            PacedFinish finish(5);
+            PacedStation finish(5);
             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
             finish.terminal.plugInto(nullptr);
             for (int i = 0; i < offLine; ++i)
                 finish.punch(finish.terminal, card++);
             ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
             finish.runFor(cutMs);
-            finish.reader.Disconnect();
+            finish.reader->Disconnect();
             // Nobody listens on the line while the station is disconnected.
             finish.terminal.plugInto(nullptr);
             finish.runFor(2000);
             finish.terminal.plugInto(&finish.cable.device());
-            finish.reader.Connect();
-            EXPECT_EQ(finish.reader.ConnectionStatus(), medsConnect);
+            finish.reader->Connect();
+            EXPECT_EQ(finish.reader->ConnectionStatus(), medsConnect);
             finish.runFor(60000, [&] { return finish.allIn(); });
             finish.runFor(5000);
             EXPECT_EQ(finish.registered(), finish.punched);
@@ -444,7 +381,7 @@ TEST(CatchUpAcrossDisconnect, ASpareSwappedInAfterACatchUpCutByTheCableGivesAllI
 {
     ConfigDirScope config;
     ProgramClock::setSystemTimeSource([] { return PcNow; });
-    PacedFinish finish(5);
+    PacedStation finish(5);
     // The spare's next reads are numbered as the reads A owes.
     finish.spare.clearMemory();
     finish.spare.storeRange(1, 6, {25, 10, 12, 9, 0, 0, 0});
@@ -483,7 +420,7 @@ TEST(CatchUpAcrossDisconnect, AnOwedReadWhoseAnswerIsLostIsAskedAgainWithoutWait
 {
     ConfigDirScope config;
     ProgramClock::setSystemTimeSource([] { return PcNow; });
-    PacedFinish finish(5);
+    PacedStation finish(5);
     ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(883001));
     finish.terminal.plugInto(nullptr);
     for (int card = 883002; card <= 883006; ++card)
@@ -501,25 +438,12 @@ TEST(CatchUpAcrossDisconnect, AnOwedReadWhoseAnswerIsLostIsAskedAgainWithoutWait
 
 namespace {
 
-// What the station was told it could not have: by terminal, the packages.
-struct ToldLost : QObject {
-    explicit ToldLost(ctlEmitCardReader& reader)
-    {
-        connect(&reader, &ctlEmitCardReader::OwedReadsLost, this,
-                [this](qint32 terminal, const QList<quint32>& packages, bool) {
-                    for (const quint32 package : packages)
-                        told << std::make_pair(terminal, package);
-                });
-    }
-    QList<std::pair<qint32, quint32>> told;
-};
-
 // The oracle is what the terminals made, as they keep it: every read a
 // terminal made and still holds is registered once, one it no longer holds
 // at most once, and then, when the station never got it, the station was
 // told; nothing else is registered (none of the morning's reads, none of the
 // spare's earlier event). No package is asked for more than asks times.
-void expectWhatTheTerminalsMade(const PacedFinish& finish, const ToldLost& lost, int asks)
+void expectWhatTheTerminalsMade(const PacedStation& finish, int asks)
 {
     const QList<int> registered = finish.registered();
     QList<int> made;
@@ -537,7 +461,7 @@ void expectWhatTheTerminalsMade(const PacedFinish& finish, const ToldLost& lost,
             else
                 EXPECT_LE(times, 1) << "a read the terminal no longer holds";
             if (times == 0 && !terminal->holds(read)) {
-                EXPECT_TRUE(lost.told.contains(std::make_pair(qint32(read.terminal), read.package)))
+                EXPECT_TRUE(finish.told.contains(std::make_pair(qint32(read.terminal), read.package)))
                     << "the station is told of a read it could not have";
             }
         }
@@ -551,7 +475,7 @@ void expectWhatTheTerminalsMade(const PacedFinish& finish, const ToldLost& lost,
 
 // Terminal A's cable out at its own end while count runners finish, then
 // back as the quiet line's status is asked: its catch-up starts.
-void readOffTheLine(PacedFinish& finish, int count, int& card)
+void readOffTheLine(PacedStation& finish, int count, int& card)
 {
     finish.terminal.plugInto(nullptr);
     for (int i = 0; i < count; ++i)
@@ -561,7 +485,7 @@ void readOffTheLine(PacedFinish& finish, int count, int& card)
 
 struct NumbersRow {
     const char* name;
-    std::function<void(PacedFinish&, int& card)> play;
+    std::function<void(PacedStation&, int& card)> play;
 };
 
 } // namespace
@@ -582,7 +506,7 @@ TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredO
     ProgramClock::setSystemTimeSource([] { return PcNow; });
     const NumbersRow rows[] = {
         {"an answer 3 s late from a terminal that keeps the head sum, runners finishing meanwhile",
-         [](PacedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              finish.terminal.setHistoryKeepsHeadSum(true);
              ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
              ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 20, card));
@@ -594,7 +518,7 @@ TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredO
              }
          }},
         {"three answers 1.5 s late from a terminal that keeps the head sum",
-         [](PacedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              finish.terminal.setHistoryKeepsHeadSum(true);
              ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
              ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 10, card));
@@ -604,7 +528,7 @@ TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredO
              finish.punch(finish.terminal, card++);
          }},
         {"a spare of an earlier event swapped in while requests go out, its answers keeping the head sum",
-         [](PacedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              finish.terminal.setHistoryKeepsHeadSum(true);
              finish.spare.setHistoryKeepsHeadSum(true);
              ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
@@ -617,7 +541,7 @@ TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredO
              finish.terminal.plugInto(&finish.cable.device());
          }},
         {"a memory cleared at the terminal, numbered again from 1, then 切断 and 接続",
-         [](PacedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
              finish.punch(finish.terminal, card++);
              finish.runFor(1000);
@@ -626,33 +550,33 @@ TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredO
                  finish.punch(finish.terminal, card++);
                  finish.runFor(1000);
              }
-             finish.reader.Disconnect();
+             finish.reader->Disconnect();
              finish.terminal.plugInto(nullptr);
              finish.punch(finish.terminal, card++);
              finish.terminal.plugInto(&finish.cable.device());
-             finish.reader.Connect();
+             finish.reader->Connect();
          }},
         {"a status made before a runner's read that went out ahead of it",
-         [](PacedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              finish.terminal.setStatusInLine(true);
              ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
              ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 10, card));
              ASSERT_TRUE(finish.runFor(3000, [&] { return finish.terminal.waitingRequests() > 0; }));
-             finish.reader.RequestStatus();
+             finish.reader->RequestStatus();
              ASSERT_TRUE(waitUntil([&] { return finish.terminal.waitingRequests() > 1; }));
              finish.punch(finish.terminal, card++);
              finish.runFor(2000);
              finish.punch(finish.terminal, card++);
          }},
         {"a request open for the next package when a runner's read takes that number",
-         [](PacedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
-             finish.reader.RequestHistoryMessage(finish.terminal.recentPackage() + 1);
+             finish.reader->RequestHistoryMessage(finish.terminal.recentPackage() + 1);
              finish.runFor(500);
              finish.punch(finish.terminal, card++);
          }},
         {"the memory erased at the terminal with its numbers going on while reads are owed",
-         [](PacedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
              ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 12, card));
              finish.runFor(2000);
@@ -662,10 +586,10 @@ TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredO
                  finish.runFor(500);
              }
              finish.runFor(10000);
-             EXPECT_EQ(finish.reader.owedReadCount(), 0) << "nothing gone is owed";
+             EXPECT_EQ(finish.reader->owedReadCount(), 0) << "nothing gone is owed";
          }},
         {"the memory erased with its numbers going on while its cable is out, reads owed",
-         [](PacedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
              ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 12, card));
              finish.runFor(2000);
@@ -677,7 +601,7 @@ TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredO
              finish.punch(finish.terminal, card++);
          }},
         {"the memory dropping its oldest while reads are owed",
-         [](PacedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
              ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 20, card));
              finish.runFor(1500);
@@ -685,7 +609,7 @@ TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredO
              finish.punch(finish.terminal, card++);
          }},
         {"the answer to the catch-up's first request lost",
-         [](PacedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
              finish.terminal.plugInto(nullptr);
              for (int i = 0; i < 3; ++i)
@@ -699,92 +623,24 @@ TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredO
     for (const NumbersRow& row : rows) {
         SCOPED_TRACE(row.name);
         ConfigDirScope config;
-        PacedFinish finish(5);
-        ToldLost lost(finish.reader);
+        PacedStation finish(5);
         int card = 884001;
         row.play(finish, card);
         if (::testing::Test::HasFatalFailure())
             return;
         finish.runFor(90000, [&] { return finish.registered().size() >= finish.punched.size(); });
         finish.runFor(20000);
-        expectWhatTheTerminalsMade(finish, lost, MtrCatchUp::AskBound + 1);
-        EXPECT_EQ(finish.reader.heldReadCount(), 0);
+        expectWhatTheTerminalsMade(finish, MtrCatchUp::AskBound + 1);
+        EXPECT_EQ(finish.reader->heldReadCount(), 0);
     }
     ProgramClock::setSystemTimeSource({});
 }
 
 namespace {
 
-// A finish whose station is closed and started again: terminal A behind its
-// cable holding the morning's reads 1 to 5 and answering at a real terminal's
-// pace, and a reader of the station's run that ends with the station, as
-// its reader control ends it (切断, then gone).
-struct RestartedFinish {
-    explicit RestartedFinish(int com)
-        : m_com(com)
-    {
-        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), cable.path()).ok());
-        terminal.storeRange(1, 5, {26, 5, 3, 8, 10, 0, 0});
-        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
-        terminal.setPace(&clock, AnswerMs);
-        clock.setManual(true);
-    }
-    ~RestartedFinish() { close(); }
-
-    void open()
-    {
-        reader = std::make_unique<ctlEmitCardReader>();
-        reader->setLineClock(&clock);
-        reader->setComPort(m_com);
-        reader->setHardwareType(mehtMtr);
-        QObject::connect(reader.get(), &ctlEmitCardReader::GotCardData, reader.get(),
-                         [this](const EmitCardDataPtr& card) { registered << card->CardNumber(); });
-        reader->Connect();
-        EXPECT_EQ(reader->ConnectionStatus(), medsConnect);
-    }
-    void close()
-    {
-        if (!reader)
-            return;
-        reader->Disconnect();
-        reader.reset();
-    }
-    void step()
-    {
-        clock.advance(AnswerMs);
-        waitUntil([&] { return !cable.isPlugged() || cable.device().unread() == 0; }, 1000);
-        settle();
-    }
-    bool runFor(int ms, const std::function<bool()>& done = [] { return false; })
-    {
-        for (int passed = 0; passed < ms && !done(); passed += AnswerMs)
-            step();
-        return done();
-    }
-    void punch(int card)
-    {
-        MtrMessages::DataMessage read;
-        read.card = card;
-        read.slot(1, 0, 0).slot(2, 31, 100 + card % 500);
-        punched << card;
-        terminal.punch(read);
-    }
-
-    SerialCable cable;
-    MtrSimulator terminal{cable.device()};
-    LineClock clock;
-    std::unique_ptr<ctlEmitCardReader> reader;
-    // Every card registered by every run of the station, in order.
-    QList<int> registered;
-    QList<int> punched;
-
-private:
-    int m_com;
-};
-
 struct RestartRow {
     const char* name;
-    std::function<void(RestartedFinish&, int& card)> play;
+    std::function<void(PacedStation&, int& card)> play;
     // The runners after the first that the station started again need not
     // register: another day's.
     bool anotherDay = false;
@@ -803,10 +659,10 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
 {
     const RestartRow rows[] = {
         {"closed while its terminal is caught up",
-         [](RestartedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              finish.terminal.plugInto(nullptr);
              for (int i = 0; i < 10; ++i)
-                 finish.punch(card++);
+                 finish.punch(finish.terminal, card++);
              finish.terminal.plugInto(&finish.cable.device());
              finish.runFor(2 * ctlEmitCardReader::QuietStatusMs,
                            [&] { return finish.terminal.requestedPackages().contains(8); });
@@ -814,37 +670,37 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
              finish.close();
              finish.terminal.plugInto(nullptr);
              for (int i = 0; i < 3; ++i)
-                 finish.punch(card++);
+                 finish.punch(finish.terminal, card++);
              finish.terminal.plugInto(&finish.cable.device());
          }},
         {"closed while the terminal reads with its cable out",
-         [](RestartedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              finish.terminal.plugInto(nullptr);
              for (int i = 0; i < 5; ++i)
-                 finish.punch(card++);
+                 finish.punch(finish.terminal, card++);
              finish.close();
              for (int i = 0; i < 3; ++i)
-                 finish.punch(card++);
+                 finish.punch(finish.terminal, card++);
              finish.terminal.plugInto(&finish.cable.device());
          }},
         {"closed, and the terminal's memory erased and numbered again from 1 meanwhile",
-         [](RestartedFinish& finish, int& card) {
-             finish.punch(card++);
+         [](PacedStation& finish, int& card) {
+             finish.punch(finish.terminal, card++);
              finish.runFor(1000);
              finish.close();
              finish.terminal.plugInto(nullptr);
              finish.terminal.clearMemory();
              for (int i = 0; i < 3; ++i)
-                 finish.punch(card++);
+                 finish.punch(finish.terminal, card++);
              finish.terminal.plugInto(&finish.cable.device());
          }},
         {"closed overnight",
-         [](RestartedFinish& finish, int& card) {
+         [](PacedStation& finish, int& card) {
              finish.close();
              finish.terminal.plugInto(nullptr);
              ProgramClock::setSystemTimeSource([] { return PcNow.addDays(1); });
              for (int i = 0; i < 3; ++i)
-                 finish.punch(card++);
+                 finish.punch(finish.terminal, card++);
              finish.terminal.plugInto(&finish.cable.device());
          },
          true},
@@ -853,19 +709,15 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
         SCOPED_TRACE(row.name);
         ConfigDirScope station;
         ProgramClock::setSystemTimeSource([] { return PcNow; });
-        RestartedFinish finish(5);
+        PacedStation finish(5);
         int card = 885001;
-        finish.open();
-        ASSERT_TRUE(finish.runFor(3000, [&] { return finish.reader->LatestStatusMessage() != nullptr; }));
-        finish.runFor(3000);
-        finish.punch(card++);
-        ASSERT_TRUE(finish.runFor(3000, [&] { return finish.registered.size() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
         row.play(finish, card);
-        finish.close();
         finish.open();
-        finish.runFor(90000, [&] { return finish.registered.size() >= finish.punched.size(); });
+        finish.reader->Connect();
+        finish.runFor(90000, [&] { return finish.registered().size() >= finish.punched.size(); });
         finish.runFor(10000);
-        QList<int> each = finish.registered;
+        QList<int> each = finish.registered();
         std::sort(each.begin(), each.end());
         const QList<int> expected = row.anotherDay ? finish.punched.mid(0, 1) : finish.punched;
         EXPECT_EQ(each, expected) << "every runner once";
