@@ -8,8 +8,18 @@ namespace {
 // Far more reads than a line lost for minutes misses; a damaged status must
 // not make the queue take billions of numbers.
 constexpr size_t OwedBound = 4096;
-// More requests than this left unanswered are forgotten, oldest first.
+// More requests than this are forgotten, oldest first.
 constexpr size_t AskedBound = 4096;
+// The reads registered that a repeat is held against: far more than a day's
+// runners at one finish.
+constexpr size_t RegisteredBound = 4096;
+// Messages of terminals whose status has not come: a terminal sends one a
+// runner, and a spare answers one a request.
+constexpr size_t WaitingBound = 1024;
+// A runner's read at a terminal met afresh goes out as the card comes, and
+// its status follows within seconds: a read stamped longer ago by the
+// terminal's own clock is an answer from its memory.
+constexpr TimeValue FreshRead = TimeValue::fromSeconds(60);
 
 // One read, whichever way it came: the same package of the same card with
 // the same punches. A real-time message and a terminal's answer from memory
@@ -29,6 +39,13 @@ bool sameRead(const clsEmitMtrData& a, const clsEmitMtrData& b)
 bool contains(const std::vector<quint32>& list, quint32 package)
 {
     return std::find(list.begin(), list.end(), package) != list.end();
+}
+
+// Whether package a comes after package b in a terminal's numbers, which
+// may wrap from 2^32 - 1 to 0.
+bool past(quint32 a, quint32 b)
+{
+    return qint32(a - b) > 0;
 }
 
 } // namespace
@@ -88,77 +105,174 @@ void MtrCatchUp::sent(quint32 package, quint64 search)
 {
     if (!m_hooks.send(package))
         return;
-    m_asked.push_back({m_hooks.terminal(), package, search, false});
+    m_asked.push_back({m_hooks.terminal(), package, search, m_answerWait.msecs(), 0, true, false});
     if (m_asked.size() > AskedBound)
         m_asked.pop_front();
-    watchAnswers(true);
+    watchAnswers();
 }
 
-bool MtrCatchUp::takeAnswer(qint32 terminal, quint32 package)
+bool MtrCatchUp::asked(qint32 terminal, quint32 package) const
+{
+    return std::any_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
+        return a.package == package && (a.terminal < 0 || a.terminal == terminal);
+    });
+}
+
+bool MtrCatchUp::askedOfAnother(qint32 terminal, quint32 package) const
+{
+    return std::any_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
+        return a.package == package && a.terminal >= 0 && a.terminal != terminal;
+    });
+}
+
+void MtrCatchUp::takeAnswer(qint32 terminal, quint32 package)
 {
     // A request belongs to the terminal it was asked of: a spare behind the
-    // same line that reads a card under that number gives a read, not the
-    // answer.
+    // same line that gives a message under that number does not answer it.
     const auto it = std::find_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-        return !a.heard && a.package == package && (a.terminal < 0 || a.terminal == terminal);
+        return a.open && a.package == package && (a.terminal < 0 || a.terminal == terminal);
     });
     if (it == m_asked.end())
-        return false;
-    if (it->search == 0)
-        m_asked.erase(it);
-    else
-        it->heard = true;
-    return true;
+        return;
+    it->open = false;
+    if (terminal != m_hooks.terminal())
+        return;
+    m_answeredAt = m_answerWait.msecs();
+    // A terminal answers its requests in the order they came: one asked
+    // before this one and still open was passed over, its answer lost or its
+    // package no longer held.
+    std::vector<quint32> passed;
+    for (auto before = m_asked.begin(); before != it; ++before) {
+        if (!before->open || before->terminal != terminal)
+            continue;
+        if (awaited(*before) && !contains(passed, before->package))
+            passed.push_back(before->package);
+        before->open = false;
+    }
+    for (const quint32 package : passed)
+        unanswered(package);
+}
+
+void MtrCatchUp::unanswered(quint32 package)
+{
+    if (m_pending.on && m_pending.checking && package == m_pending.lastKnown->PackageNumber()) {
+        if (++m_pending.checkUnanswered < AskBound) {
+            // Asked again at once: nothing else goes until it is in. The
+            // request before stays open, as its answer may yet come late.
+            ask(package);
+            return;
+        }
+        // The read last known never comes back: its number tells nothing of
+        // a clearing, and the reckoning counts on from it.
+        m_pending.checking = false;
+        m_pending.checked = true;
+        if (m_status)
+            reckon(*m_status);
+        return;
+    }
+    if (!isOwed(package))
+        return;
+    if (++m_unanswered[package] >= AskBound) {
+        dropOwed({package}, Lost::Unanswered);
+        return;
+    }
+    // Asked again ahead of the rest.
+    if (!waiting(package))
+        m_queue.push_front({package, 0});
 }
 
 bool MtrCatchUp::answersSearch(quint64 search, quint32 package)
 {
-    const auto it = std::find_if(m_asked.begin(), m_asked.end(),
-                                 [&](const Asked& a) { return a.search == search && a.package == package; });
+    const auto it = std::find_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
+        return a.search == search && a.package == package && !a.searchTook;
+    });
     if (it == m_asked.end())
         return false;
-    m_asked.erase(it);
+    it->searchTook = true;
+    it->open = false;
     return true;
 }
 
 void MtrCatchUp::keepSearches(const std::function<bool(quint64)>& running)
 {
-    std::erase_if(m_asked, [&](const Asked& a) { return a.search != 0 && !running(a.search); });
+    // What was asked stays asked: a late answer to it is history all the
+    // same.
+    for (Asked& a : m_asked)
+        if (a.search != 0 && !running(a.search))
+            a.search = 0;
 }
 
-void MtrCatchUp::watchAnswers(bool justAsked)
+void MtrCatchUp::closeAsked()
 {
+    for (Asked& a : m_asked)
+        a.open = false;
+    m_overdue.clear();
+}
+
+bool MtrCatchUp::isOwed(quint32 package) const
+{
+    return contains(m_owed, package);
+}
+
+bool MtrCatchUp::awaited(const Asked& a) const
+{
+    if (!a.open || a.terminal != m_hooks.terminal())
+        return false;
+    if (isOwed(a.package))
+        return true;
+    return m_pending.on && m_pending.checking && m_pending.lastKnown
+           && a.package == m_pending.lastKnown->PackageNumber();
+}
+
+void MtrCatchUp::watchAnswers()
+{
+    // The terminal's answers are stuck at the first request still open: the
+    // wait runs from its request or from the answer before it, whichever
+    // came later, and runners read meanwhile do not put it off. A request
+    // asked again waits longer each time, as a late answer may still come.
     const qint32 terminal = m_hooks.terminal();
-    const bool owedAsked = std::any_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-        return !a.heard && a.terminal == terminal && contains(m_owed, a.package);
-    });
-    // The wait counts from the request: runners read meanwhile do not put
-    // off asking again for an answer that was lost.
-    if (!owedAsked)
+    const auto first = std::find_if(m_asked.begin(), m_asked.end(),
+                                    [&](const Asked& a) { return a.open && a.terminal == terminal; });
+    if (terminal < 0 || first == m_asked.end()) {
         m_answerWait.stop();
-    else if (justAsked || !m_answerWait.isActive())
-        m_answerWait.start(AnswerWaitMs);
+        return;
+    }
+    const qint64 due = std::max(first->waitFrom, m_answeredAt) + (qint64(AnswerWaitMs) << std::min(first->waits, 2));
+    m_answerWait.start(std::max<qint64>(due - m_answerWait.msecs(), 0));
 }
 
 void MtrCatchUp::onAnswerOverdue()
 {
-    // The status decides first what is owed; its own retry asks for it.
-    if (m_pending.on)
-        return;
-    // An owed read whose answer was lost is asked again now, ahead of the
-    // rest, rather than when some other message happens to come.
     const qint32 terminal = m_hooks.terminal();
-    std::vector<quint32> lost;
-    std::erase_if(m_asked, [&](const Asked& a) {
-        const bool owed = !a.heard && a.terminal == terminal && contains(m_owed, a.package);
-        if (owed)
-            lost.push_back(a.package);
-        return owed;
-    });
-    for (auto it = lost.rbegin(); it != lost.rend(); ++it)
-        if (!waiting(*it))
-            m_queue.push_front({*it, 0});
-    sendNext();
+    const auto first = std::find_if(m_asked.begin(), m_asked.end(),
+                                    [&](const Asked& a) { return a.open && a.terminal == terminal; });
+    if (first != m_asked.end()) {
+        const qint64 now = m_answerWait.msecs();
+        if (!awaited(*first)) {
+            // Nobody waits for it: the terminal may not hold it.
+            first->open = false;
+            m_answeredAt = now;
+        } else {
+            // Asked again once the terminal answers its status: a terminal away
+            // (its cable out at its own end) answers neither, and nothing is
+            // asked into its silence; one that answers the status and not the
+            // request lost the answer, or no longer holds the package, which
+            // the status's oldest package may tell at once. The request stays
+            // open, as its answer may yet come late.
+            ++first->waits;
+            first->waitFrom = now;
+            if (!contains(m_overdue, first->package))
+                m_overdue.push_back(first->package);
+            m_hooks.askStatus(false);
+        }
+    }
+    watchAnswers();
+}
+
+void MtrCatchUp::terminalHeard()
+{
+    for (const quint32 package : std::exchange(m_overdue, {}))
+        unanswered(package);
 }
 
 // --- the line ---------------------------------------------------------------
@@ -181,7 +295,7 @@ void MtrCatchUp::connected()
     m_quietAsked = false;
     m_queueOpen = true;
     m_queue.clear();
-    m_asked.clear();
+    closeAsked();
     m_answerWait.stop();
 }
 
@@ -190,6 +304,8 @@ bool MtrCatchUp::disconnecting(const Known& known)
     // Reads held behind owed ones are reads all the same: the operator
     // letting go of the line must not lose them.
     if (!m_held.empty() && !releaseAll())
+        return false;
+    if (!judgeUnmet())
         return false;
     // Nor the reads owed, nor those the terminal makes while nobody listens:
     // a 切断 is a line let go, and caught up as a lost one.
@@ -219,9 +335,9 @@ void MtrCatchUp::lineLost(const Known& known)
     // first once the device is back, so a search does not wait for ever; an
     // owed read is asked again as owed.
     for (auto it = m_asked.rbegin(); it != m_asked.rend(); ++it)
-        if (it->search != 0 && !it->heard)
+        if (it->search != 0 && it->open)
             m_queue.push_front({it->package, it->search});
-    m_asked.clear();
+    closeAsked();
     letGo(known);
 }
 
@@ -237,68 +353,102 @@ void MtrCatchUp::letGo(const Known& known)
     m_pending.checking = false;
     m_pending.checked = false;
     m_pending.cleared = false;
+    m_pending.checkUnanswered = 0;
+    m_overdue.clear();
     m_quietWatch.stop();
     m_answerWait.stop();
 }
 
-bool MtrCatchUp::readOnLine(const clsEmitMtrData& read, bool own, bool owed, const Known& known, bool statusKnown)
+void MtrCatchUp::readOnLine(const clsEmitMtrData& read, const Known& known)
 {
-    const quint32 package = read.PackageNumber();
-    if (!own) {
-        // A terminal back on the line reads before its status comes: the
-        // read is registered now and not again by its catch-up.
-        if (const auto left = m_left.find(read.MtrId()); left != m_left.end())
-            left->second.pending.taken.push_back(package);
-        return false;
-    }
     // Past the next package expected: the terminal read the ones between
     // while its cable was out at its own end.
-    const bool began = !owed && statusKnown && !m_pending.on && qint32(package - known.recent) > 1;
-    if (began)
+    if (!m_pending.on && qint32(read.PackageNumber() - known.recent) > 1) {
         begin(known);
-    if (m_pending.on)
-        m_pending.taken.push_back(package);
-    return began;
-}
-
-bool MtrCatchUp::dataArrives(const clsEmitMtrData& message, bool own, const Known& known,
-                             const clsEmitMtrStatus* status)
-{
-    // An answer to the reader's own request is history even when it keeps
-    // its head sum: otherwise every connect would register again the cards
-    // the terminal read days ago.
-    const bool asked = takeAnswer(message.MtrId(), message.PackageNumber());
-    // Only the terminal that owes a read can give it, and the first answer
-    // for it is that read, whichever way the message comes.
-    const auto owedAt = own ? std::find(m_owed.begin(), m_owed.end(), message.PackageNumber()) : m_owed.end();
-    const bool owed = owedAt != m_owed.end();
-    if (owed)
-        m_owed.erase(owedAt);
-    if (asked && own && status)
-        answered(message, *status);
-    const bool read = owed || (!asked && message.IsRealTime());
-    // A terminal that reads while it owes, or another one that speaks up, is
-    // asked for its state: the status decides what it owes, and a request
-    // lost with the line must not hold the catch-up for ever. A catch-up the
-    // read began asks until the status comes.
-    if (read && readOnLine(message, own, owed, known, status != nullptr))
         m_hooks.askStatus(true);
-    else if (m_pending.on || !own)
-        m_hooks.askStatus(false);
-    watchAnswers(false);
-    return read;
+    }
+    if (m_pending.on)
+        m_pending.taken.push_back(read.PackageNumber());
 }
 
-void MtrCatchUp::answered(const clsEmitMtrData& message, const clsEmitMtrStatus& status)
+MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const Known& known,
+                                            const clsEmitMtrStatus* status)
 {
-    if (!m_pending.on || !m_pending.checking || message.PackageNumber() != m_pending.lastKnown->PackageNumber())
-        return;
+    const clsEmitMtrData& m = *message;
+    const qint32 terminal = m.MtrId();
+    const quint32 package = m.PackageNumber();
+    const bool askedOfIt = asked(terminal, package);
+    const bool askedOfOther = askedOfAnother(terminal, package);
+    takeAnswer(terminal, package);
+
+    // A terminal not met yet, or another one that speaks up: only its status
+    // tells which of its numbers are new. It is asked for it until it comes.
+    if (!status || terminal != m_hooks.terminal()) {
+        if (m_waiting.size() < WaitingBound)
+            m_waiting.push_back({message, askedOfIt, askedOfOther, false});
+        m_hooks.askStatus(true);
+        watchHeld();
+        watchAnswers();
+        return Verdict::Waits;
+    }
+    terminalHeard();
+    if (askedOfIt && m_pending.on && m_pending.checking && package == m_pending.lastKnown->PackageNumber())
+        answered(m);
+
+    Verdict verdict = Verdict::History;
+    const bool pendingBefore = m_pending.on;
+    if (const auto owed = std::find(m_owed.begin(), m_owed.end(), package); owed != m_owed.end()) {
+        // Only the terminal that owes a read can give it, and the first
+        // answer for it is that read, whichever way the message comes.
+        m_owed.erase(owed);
+        m_unanswered.erase(package);
+        if (m_pending.on)
+            m_pending.taken.push_back(package);
+        verdict = Verdict::Read;
+    } else if (past(package, known.recent)) {
+        // A terminal reads a card under the number after its newest: a
+        // request open for that number does not make it an answer.
+        readOnLine(m, known);
+        verdict = Verdict::Read;
+    } else if (const EmitMtrDataPtr under = registeredUnder(terminal, package); under && !sameRead(*under, m)) {
+        // Another read under a number whose read was registered: the memory
+        // was cleared and numbered again. The status tells what it holds.
+        if (!m_pending.on)
+            begin(known);
+        m_pending.cleared = true;
+        m_pending.checking = false;
+        m_pending.checked = true;
+        if (m_waiting.size() < WaitingBound)
+            m_waiting.push_back({message, askedOfIt, askedOfOther, false});
+        m_hooks.askStatus(true);
+        verdict = Verdict::Waits;
+    } else if (!askedOfIt && m.IsRealTime()) {
+        // Under the newest package known and asked by nobody: a memory
+        // cleared and numbered again gives such reads, a late answer whose
+        // request was forgotten as well. The status tells which.
+        if (m_waiting.size() < WaitingBound)
+            m_waiting.push_back({message, askedOfIt, askedOfOther, false});
+        m_hooks.askStatus(true);
+        verdict = Verdict::Waits;
+    }
+    // A terminal that reads while it owes is asked for its state: the status
+    // decides what it owes, and a request lost with the line must not hold
+    // the catch-up for ever.
+    if (pendingBefore && m_pending.on && verdict != Verdict::Waits)
+        m_hooks.askStatus(false);
+    watchAnswers();
+    return verdict;
+}
+
+void MtrCatchUp::answered(const clsEmitMtrData& message)
+{
     // The answer itself is history here: after a cleared memory its package
     // is asked again among the rest, in order.
     m_pending.checking = false;
     m_pending.checked = true;
     m_pending.cleared = !sameRead(message, *m_pending.lastKnown);
-    reckon(status);
+    if (m_status)
+        reckon(*m_status);
 }
 
 bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 coming)
@@ -314,7 +464,7 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
         return m_hooks.position(a->PackageNumber()) < m_hooks.position(b->PackageNumber());
     });
     for (const EmitMtrDataPtr& read : going)
-        if (!m_hooks.registerRead(read))
+        if (!deliver(read))
             return false;
     if (m_held.empty())
         m_heldRelease.stop();
@@ -329,7 +479,9 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
         left.pending.checking = false;
         left.pending.checked = false;
         left.pending.cleared = false;
+        left.pending.checkUnanswered = 0;
         left.owed = m_owed;
+        left.unanswered = m_unanswered;
         m_left[leaving] = std::move(left);
     }
     // Nothing the leaving terminal owes is owed by the one that comes, unless
@@ -337,22 +489,73 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     // is asked of it. What was asked of the one that leaves stays its own.
     m_pending = Pending{};
     m_owed.clear();
+    m_unanswered.clear();
+    m_overdue.clear();
+    m_status.reset();
+    m_met = Met{};
     m_queue.clear();
-    std::erase_if(m_asked, [](const Asked& a) { return a.search != 0; });
+    for (Asked& a : m_asked)
+        if (a.search != 0) {
+            a.search = 0;
+            a.open = false;
+        }
     m_answerWait.stop();
     if (const auto back = m_left.find(coming); back != m_left.end()) {
         m_pending = back->second.pending;
         m_owed = back->second.owed;
+        m_unanswered = back->second.unanswered;
         m_left.erase(back);
     }
+    watchHeld();
     return true;
 }
 
-void MtrCatchUp::statusCame(const clsEmitMtrStatus& status, bool knownBefore, const Known& known)
+std::vector<MtrCatchUp::Book> MtrCatchUp::books(const Known& known) const
 {
+    const auto book = [](qint32 terminal, const Pending& pending, const std::vector<quint32>& owed) {
+        return Book{terminal, pending.lastWhole, pending.fromOldest, pending.lastKnown, pending.taken, owed};
+    };
+    std::vector<Book> all;
+    const qint32 terminal = m_hooks.terminal();
+    if (terminal >= 0 && (m_pending.on || !known.nothing))
+        all.push_back(book(terminal, m_pending.on ? m_pending : fromNow(known), m_owed));
+    for (const auto& [left, books] : m_left)
+        all.push_back(book(left, books.pending, books.owed));
+    return all;
+}
+
+void MtrCatchUp::remember(const std::vector<Book>& books)
+{
+    for (const Book& kept : books) {
+        if (kept.terminal < 0 || kept.terminal == m_hooks.terminal() || m_left.count(kept.terminal) > 0)
+            continue;
+        Left left;
+        left.pending.on = true;
+        left.pending.lastWhole = kept.newest;
+        left.pending.fromOldest = kept.emptyMemory;
+        left.pending.lastKnown = kept.lastRead;
+        left.pending.taken = kept.taken;
+        left.owed = kept.owed;
+        m_left[kept.terminal] = std::move(left);
+    }
+}
+
+void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, const Known& known, quint32 askedAt)
+{
+    m_status = status;
+    tell();
+    if (knownBefore)
+        terminalHeard();
+    // Its newest package lies before the newest one known when it was asked:
+    // the memory was cleared and numbered again. One asked before a read
+    // that came since is merely older than that read.
+    if (knownBefore && !m_pending.on && !known.emptyMemory && qint32(status->RecentPackageNumber() - askedAt) < 0) {
+        begin(known);
+        m_pending.cleared = true;
+    }
     // The terminal holds packages past the newest one known, and none of
     // them came: it read them while its cable was out at its own end.
-    if (knownBefore && !m_pending.on && qint32(status.RecentPackageNumber() - known.recent) > 0)
+    if (knownBefore && !m_pending.on && past(status->RecentPackageNumber(), known.recent))
         begin(known);
     // Nothing came for a quiet period before this answer: an owed read asked
     // for then was lost on the line, and is asked for again.
@@ -363,40 +566,68 @@ void MtrCatchUp::statusCame(const clsEmitMtrStatus& status, bool knownBefore, co
     }
     // A terminal met afresh is asked for its newest package, which tells
     // where its reads stand; one caught up is asked for what it owes.
-    if (!knownBefore && !m_pending.on)
-        queue(status.RecentPackageNumber());
+    if (!knownBefore && !m_pending.on) {
+        queue(status->RecentPackageNumber());
+        m_met = {m_hooks.terminal(), status->RecentPackageNumber(), status->CurrentTime()};
+    }
     if (m_pending.on)
-        reckon(status);
+        reckon(*status);
+    else
+        dropBelowOldest();
+    watchAnswers();
 }
 
 void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
 {
-    const qint64 newest = m_hooks.position(status.RecentPackageNumber());
+    // A status asked before a read taken meanwhile is older than that read:
+    // the terminal holds at least up to the newest read taken.
+    qint64 newest = m_hooks.position(status.RecentPackageNumber());
+    for (const quint32 taken : m_pending.taken)
+        newest = std::max(newest, m_hooks.position(taken));
     const bool wentBack =
         m_pending.cleared || (!m_pending.fromOldest && m_hooks.position(m_pending.lastWhole) > newest);
     // A memory cleared and then filled past where it was shows no number
     // gone back: the read now under the last known number tells. Nothing
-    // else is asked until it is in; a status that comes meanwhile asks for it
-    // again, in case the answer was lost.
+    // else is asked until it is in; it is asked again as an owed read is,
+    // and a status that comes meanwhile asks for it when no request for it
+    // is open (the line was lost).
     if (!wentBack && !m_pending.fromOldest && !m_pending.checked && m_pending.lastKnown) {
         const qint64 known = m_hooks.position(m_pending.lastKnown->PackageNumber());
         if (known >= 0 && known <= newest) {
             m_pending.checking = true;
-            ask(m_pending.lastKnown->PackageNumber());
+            const quint32 check = m_pending.lastKnown->PackageNumber();
+            const qint32 terminal = m_hooks.terminal();
+            if (std::none_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
+                    return a.open && a.terminal == terminal && a.package == check;
+                }))
+                ask(check);
             return;
         }
     }
     if (wentBack) {
-        m_owed.clear();
+        // What was owed of the memory before went with it.
+        dropOwed(std::vector<quint32>(m_owed), Lost::Gone);
         m_hooks.forgetMemory();
     }
+    dropBelowOldest();
     // Owed reads asked for before a further loss whose answers never came,
     // and that no longer wait in the queue, are asked for again.
     for (const quint32 owed : m_owed)
         if (!waiting(owed))
             queue(owed);
-    const qint64 from =
-        std::max<qint64>(m_pending.fromOldest || wentBack ? 0 : m_hooks.position(m_pending.lastWhole) + 1, 0);
+    const qint64 after = m_pending.fromOldest || wentBack ? 0 : m_hooks.position(m_pending.lastWhole) + 1;
+    // Reads the terminal made while away and no longer holds (its memory
+    // dropped its oldest, or was erased with its numbers going on): their
+    // numbers lie between the last one known and its oldest.
+    std::vector<quint32> gone;
+    for (qint64 at = after; at < 0 && at <= newest && gone.size() < OwedBound; ++at) {
+        const quint32 package = status.OldestPackageNumber() + quint32(at);
+        if (!contains(m_pending.taken, package))
+            gone.push_back(package);
+    }
+    if (!gone.empty() && m_hooks.lost)
+        m_hooks.lost(m_hooks.terminal(), gone, Lost::Gone);
+    const qint64 from = std::max<qint64>(after, 0);
     for (qint64 at = from; at <= newest && m_owed.size() < OwedBound; ++at) {
         const quint32 package = status.OldestPackageNumber() + quint32(at);
         if (contains(m_pending.taken, package) || contains(m_owed, package))
@@ -406,7 +637,148 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
     }
     m_pending = Pending{};
     m_keepOrder = true;
+    tell();
 }
+
+void MtrCatchUp::tell()
+{
+    const qint32 terminal = m_hooks.terminal();
+    for (Waiting& w : m_waiting)
+        if (w.message->MtrId() == terminal)
+            w.told = true;
+}
+
+void MtrCatchUp::dropOwed(const std::vector<quint32>& packages, Lost why)
+{
+    if (packages.empty())
+        return;
+    std::vector<quint32> dropped;
+    for (const quint32 package : packages) {
+        const auto owed = std::find(m_owed.begin(), m_owed.end(), package);
+        if (owed == m_owed.end())
+            continue;
+        m_owed.erase(owed);
+        m_unanswered.erase(package);
+        std::erase(m_overdue, package);
+        std::erase_if(m_queue, [&](const Request& r) { return r.search == 0 && r.package == package; });
+        dropped.push_back(package);
+    }
+    if (dropped.empty())
+        return;
+    std::stable_sort(dropped.begin(), dropped.end(),
+                     [this](quint32 a, quint32 b) { return m_hooks.position(a) < m_hooks.position(b); });
+    if (m_hooks.lost)
+        m_hooks.lost(m_hooks.terminal(), dropped, why);
+}
+
+void MtrCatchUp::dropBelowOldest()
+{
+    std::vector<quint32> gone;
+    for (const quint32 owed : m_owed)
+        if (m_hooks.position(owed) < 0)
+            gone.push_back(owed);
+    dropOwed(gone, Lost::Gone);
+}
+
+// --- what a message is ----------------------------------------------------------
+
+bool MtrCatchUp::readAtTheTop(const Waiting& waiting, const std::vector<Waiting>& all) const
+{
+    const clsEmitMtrData& m = *waiting.message;
+    if (!m.IsRealTime())
+        return false;
+    // Nobody asked for its number: a terminal sends such a message only as
+    // it reads the card.
+    if (!waiting.askedOfIt && !waiting.askedOfAnother)
+        return true;
+    // Its number was asked of the terminal that left: a spare answers that
+    // from its memory. A read of its own tops its memory, every package after
+    // it having come as read too, and is stamped by its clock just now.
+    const quint32 distance = m_met.newest - m.PackageNumber();
+    if (qint32(distance) < 0 || distance >= all.size())
+        return false;
+    for (quint32 step = 1; step <= distance; ++step) {
+        const quint32 after = m.PackageNumber() + step;
+        if (std::none_of(all.begin(), all.end(), [&](const Waiting& w) {
+                return w.message->PackageNumber() == after && w.message->IsRealTime();
+            }))
+            return false;
+    }
+    const TimeValue age = m_met.clock - m.TimeStampTime();
+    return age <= FreshRead && age >= -FreshRead;
+}
+
+std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
+{
+    const qint32 terminal = m_hooks.terminal();
+    if (terminal < 0 || !m_status)
+        return {};
+    std::vector<Waiting> mine;
+    std::vector<Waiting> others;
+    for (Waiting& w : m_waiting) {
+        // While the reckoning is under way only a read past the newest
+        // package known when the terminal went is told: it is a read
+        // whatever the reckoning finds, and is not owed again.
+        const bool now = w.message->MtrId() == terminal
+                         && (m_pending.on ? past(w.message->PackageNumber(), m_pending.lastWhole) : w.told);
+        (now ? mine : others).push_back(std::move(w));
+    }
+    m_waiting = std::move(others);
+    if (m_pending.on) {
+        std::vector<EmitMtrDataPtr> reads;
+        for (const Waiting& w : mine) {
+            m_pending.taken.push_back(w.message->PackageNumber());
+            reads.push_back(w.message);
+        }
+        return reads;
+    }
+    const bool afresh = m_met.terminal == terminal;
+    std::vector<EmitMtrDataPtr> reads;
+    for (const Waiting& w : mine) {
+        const clsEmitMtrData& m = *w.message;
+        const quint32 package = m.PackageNumber();
+        if (alreadyRegistered(m))
+            continue;
+        if (const auto owed = std::find(m_owed.begin(), m_owed.end(), package); owed != m_owed.end()) {
+            m_owed.erase(owed);
+            m_unanswered.erase(package);
+            reads.push_back(w.message);
+        } else if (afresh ? readAtTheTop(w, mine) : past(package, known.recent)) {
+            reads.push_back(w.message);
+        }
+    }
+    m_met = Met{};
+    std::stable_sort(reads.begin(), reads.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
+        return m_hooks.position(a->PackageNumber()) < m_hooks.position(b->PackageNumber());
+    });
+    // Two copies of one read waited: it goes once.
+    reads.erase(std::unique(reads.begin(), reads.end(),
+                            [](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) { return sameRead(*a, *b); }),
+                reads.end());
+    watchAnswers();
+    return reads;
+}
+
+bool MtrCatchUp::judgeUnmet()
+{
+    // A terminal never met whose status did not come: a message nobody
+    // asked for that came as read is a runner's read; anything else may be
+    // an answer from memory, and goes.
+    std::vector<Waiting> unmet;
+    std::vector<Waiting> kept;
+    for (Waiting& w : m_waiting) {
+        const qint32 terminal = w.message->MtrId();
+        const bool books = terminal == m_hooks.terminal() || m_left.count(terminal) > 0;
+        (books ? kept : unmet).push_back(std::move(w));
+    }
+    m_waiting = std::move(kept);
+    for (const Waiting& w : unmet)
+        if (w.message->IsRealTime() && !w.askedOfIt && !w.askedOfAnother && !deliver(w.message))
+            return false;
+    return true;
+}
+
+// --- the reads ----------------------------------------------------------------
 
 bool MtrCatchUp::mustHold(const clsEmitMtrData& read) const
 {
@@ -420,21 +792,49 @@ bool MtrCatchUp::mustHold(const clsEmitMtrData& read) const
     return std::any_of(m_owed.begin(), m_owed.end(), [&](quint32 owed) { return qint32(owed - package) < 0; });
 }
 
+bool MtrCatchUp::alreadyRegistered(const clsEmitMtrData& read) const
+{
+    return std::any_of(m_registered.begin(), m_registered.end(), [&](const EmitMtrDataPtr& done) {
+        return done->MtrId() == read.MtrId() && sameRead(*done, read);
+    });
+}
+
+EmitMtrDataPtr MtrCatchUp::registeredUnder(qint32 terminal, quint32 package) const
+{
+    const auto it = std::find_if(m_registered.rbegin(), m_registered.rend(), [&](const EmitMtrDataPtr& done) {
+        return done->MtrId() == terminal && done->PackageNumber() == package;
+    });
+    return it == m_registered.rend() ? nullptr : *it;
+}
+
+bool MtrCatchUp::deliver(const EmitMtrDataPtr& read)
+{
+    if (alreadyRegistered(*read))
+        return true;
+    m_registered.push_back(read);
+    if (m_registered.size() > RegisteredBound)
+        m_registered.pop_front();
+    return m_hooks.registerRead(read);
+}
+
 bool MtrCatchUp::registerRead(const EmitMtrDataPtr& read)
 {
     // A terminal the reader never met owes nothing it could wait for.
     if (read->MtrId() != m_hooks.terminal() && m_left.count(read->MtrId()) == 0)
-        return m_hooks.registerRead(read);
+        return deliver(read);
     if (mustHold(*read)) {
         m_held.push_back(read);
         if (!m_heldRelease.isActive())
             m_heldRelease.start(HeldReadMs);
         return true;
     }
+    if (m_held.empty())
+        return deliver(read);
     // An owed read came: the reads held behind it get their full wait again.
-    if (!m_held.empty())
-        m_heldRelease.start(HeldReadMs);
-    return m_hooks.registerRead(read);
+    // Reads held before it, whose owed read went untold, go first.
+    m_heldRelease.start(HeldReadMs);
+    m_held.push_back(read);
+    return releaseHeld();
 }
 
 void MtrCatchUp::searchStarts()
@@ -462,11 +862,10 @@ bool MtrCatchUp::releaseHeld()
     while (!m_held.empty() && !mustHold(*m_held.front())) {
         const EmitMtrDataPtr next = m_held.front();
         m_held.erase(m_held.begin());
-        if (!m_hooks.registerRead(next))
+        if (!deliver(next))
             return false;
     }
-    if (m_held.empty())
-        m_heldRelease.stop();
+    watchHeld();
     return true;
 }
 
@@ -478,11 +877,25 @@ bool MtrCatchUp::releaseAll()
     while (!m_held.empty()) {
         const EmitMtrDataPtr next = m_held.front();
         m_held.erase(m_held.begin());
-        if (!m_hooks.registerRead(next))
+        if (!deliver(next))
             return false;
     }
-    m_heldRelease.stop();
+    watchHeld();
     return true;
+}
+
+void MtrCatchUp::watchHeld()
+{
+    // The wait runs while a read is held, or a message of a terminal with
+    // no books waits for a status that may never come.
+    const qint32 terminal = m_hooks.terminal();
+    const bool unmet = std::any_of(m_waiting.begin(), m_waiting.end(), [&](const Waiting& w) {
+        return w.message->MtrId() != terminal && m_left.count(w.message->MtrId()) == 0;
+    });
+    if (m_held.empty() && !unmet)
+        m_heldRelease.stop();
+    else if (!m_heldRelease.isActive())
+        m_heldRelease.start(HeldReadMs);
 }
 
 void MtrCatchUp::giveUpOrder()
@@ -490,5 +903,7 @@ void MtrCatchUp::giveUpOrder()
     // What the stalled catch-up still owes is taken when it comes, and holds
     // no read back until a new catch-up begins.
     m_keepOrder = false;
-    releaseAll();
+    if (releaseAll())
+        judgeUnmet();
+    watchHeld();
 }

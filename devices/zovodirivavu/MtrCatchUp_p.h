@@ -10,49 +10,74 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 // Keeps the books of the history requests on one reader's MTR line and decides,
-// for the terminals on it, which reads a terminal owes, what is asked of it for
-// them and which of its real-time reads wait. Requests wait in one queue,
-// opened empty at every connect, and go one at a time, one after each message
-// that arrives (and one when a search starts), never a burst; a terminal met
-// afresh is asked for its newest package. A request that went out belongs to
-// the terminal it was asked of: only a message of that terminal answers it, so
-// a terminal swapped in behind the line never has a read of its own taken for
-// an answer meant for the one before. The unanswered are kept to a bound, as a
-// terminal leaves a request for a package it no longer holds unanswered; a lost
-// line answers nothing that went out, and a search's requests are asked again
-// first. A terminal owes reads once it may have read cards the reader did not
-// hear: its line was lost or let go (切断), it gave a real-time read past the
-// next package expected, or a status whose newest package is past the newest
-// one known. What it owes is reckoned at its next status, which is asked for
-// until it comes (at once, at every message meanwhile and when a search
-// starts), and until then the reader asks the terminal for nothing else. The
-// reckoning counts from the newest package known when the terminal went, or
-// from its oldest package when all that was known was an empty memory, up to
-// the status's newest; a read taken on the line meanwhile is not owed again,
-// and the owed reads whose answers had not come are asked for again. Before
-// anything is owed, the package of the last read known is asked for alone: a
-// read under it that differs means the memory was cleared, as does a status
-// whose newest package lies before the last one known, and then every package
-// in memory is owed and what was known of the memory is gone. Each owed read is
-// asked for until it comes, and its first answer is taken as the read,
-// whichever way the message comes: one whose answer has not come within
-// AnswerWaitMs is asked for again at once, ahead of the rest, and a status that
-// answers a quiet line asks again for the owed reads that no longer wait to be
-// asked. What a terminal owes outlives the line: it stays through a lost line
-// and through 切断 and 接続, and a terminal that leaves the line for another keeps
-// it by its id and gives it when it comes back; the reads held for the one that
-// leaves go at once, and another terminal that speaks is asked for its status.
-// A real-time read waits while its terminal's status is pending or a read
-// before it is owed, and goes in package order once they are in; a read of a
-// terminal the reader never met goes at once. No read waits longer than
+// for the terminals on it, which message is a read, which reads a terminal
+// owes, what is asked of it for them and which of its real-time reads wait.
+// What a message is, the terminal's own numbers tell, whichever way its head
+// sum is written and whoever asked what: a message is a new read only when its
+// package is past the newest the reader knew that terminal held, or when it is
+// a read the terminal owes; every other message is history (an answer, late or
+// repeated, or one from a spare's memory). A terminal not yet met, or one that
+// speaks while another is on the line, is asked for its status before any of
+// its messages counts: a terminal met afresh owes nothing its status tells,
+// save the reads at the top of its memory that came as they were read (never
+// asked of another terminal, or read in the last minute of its clock); one met
+// before owes what it read since it left. A real-time message under the newest
+// package known that nobody asked for waits for the status too: a memory
+// cleared and numbered again from 1 gives such reads. The same read of a
+// terminal is registered at most once. Requests wait in one queue, opened empty
+// at every connect, and go one at a time, one after each message that arrives
+// (and one when a search starts), never a burst; a terminal met afresh is asked
+// for its newest package. A request that went out belongs to the terminal it
+// was asked of; the asked are kept to a bound. A lost line answers nothing that
+// went out, and a search's requests are asked again first. A terminal owes
+// reads once it may have read cards the reader did not hear: its line was lost
+// or let go (切断), it gave a real-time read past the next package expected, or a
+// status whose newest package is past the newest one known. What it owes is
+// reckoned at its next status, which is asked for until it comes (at once, at
+// every message meanwhile and when a search starts), and until then the reader
+// asks the terminal for nothing else. The reckoning counts from the newest
+// package known when the terminal went, or from its oldest package when all
+// that was known was an empty memory, up to the status's newest (or the newest
+// read taken meanwhile, when the status is older than it); a read taken on the
+// line meanwhile is not owed again, and the owed reads whose answers had not
+// come are asked for again. Before anything is owed, the package of the last
+// read known is asked for alone: a read under it that differs means the memory
+// was cleared, as does another read under a number whose read was registered,
+// and a status whose newest package lies before the newest known when it was
+// asked (a status asked before a read that came since is older than that read,
+// and tells nothing of it), and then every package in memory is owed and what
+// was known of the memory is gone. Each owed read is asked for until it comes,
+// and its first answer is taken as the read, whichever way the message comes. A
+// terminal answers in the order asked: an owed read (or the read last known
+// while it is checked) whose request a later answer passed over is asked for
+// again at once, ahead of the rest; when the first request still open has had
+// no answer for AnswerWaitMs (twice that, then four times, once it ran out
+// before, as a late answer may still come), the terminal's status is asked, and
+// once the terminal is heard the read is asked for again. A terminal away
+// answers neither, and nothing is asked into its silence. A status that answers
+// a quiet line asks again for the owed reads that no longer wait to be asked.
+// No request is asked more than AskBound times unanswered on a line the
+// terminal was on. What the terminal no longer holds stops being owed and is
+// never asked again: a package below its oldest, every one owed from a memory
+// since cleared, and one asked AskBound times without an answer; each is told
+// as a read that could not be had, and none holds back the ones after it. What
+// a terminal owes outlives the line: it stays through a lost line and through
+// 切断 and 接続, and a terminal that leaves the line for another keeps it by its id
+// and gives it when it comes back; the reads held for the one that leaves go at
+// once, and another terminal that speaks is asked for its status. A real-time
+// read waits while its terminal's status is pending or a read before it is
+// owed, and goes in package order once they are in. No read waits longer than
 // HeldReadMs after the catch-up last moved on, across a change of terminal too:
 // then every held read goes, and an owed read holds none back until the next
-// catch-up begins. At disconnect every held read goes. A line quiet for
-// QuietStatusMs asks for the terminal's status, so the last reads made off the
-// line do not wait for a next runner.
+// catch-up begins; a message of a terminal never met whose status has not come
+// by then is a read when it came as read and nobody asked for its number. At
+// disconnect every held read goes. A line quiet for QuietStatusMs asks for the
+// terminal's status, so the last reads made off the line do not wait for a next
+// runner.
 class MtrCatchUp {
 public:
     static constexpr int QuietStatusMs = 5000;
@@ -60,6 +85,9 @@ public:
     // An answer from memory takes about 0.25 s at 9600 baud: one that has not
     // come after four such times was lost on the line.
     static constexpr int AnswerWaitMs = 1000;
+    // A request unanswered this many times on an open line is for a package
+    // the terminal no longer gives.
+    static constexpr int AskBound = 5;
 
     // What the reader knows of the terminal on the line.
     struct Known {
@@ -69,6 +97,34 @@ public:
         EmitMtrDataPtr newest;
         // A status told an empty memory and no message came since.
         bool emptyMemory = false;
+    };
+    // What the reader knew of one terminal, as a station started again
+    // needs it: the newest package known when it went (or now), whether all
+    // that was known was an empty memory, the read under that number, the
+    // reads taken since and those it owes.
+    struct Book {
+        qint32 terminal = -1;
+        quint32 newest = 0;
+        bool emptyMemory = false;
+        EmitMtrDataPtr lastRead;
+        std::vector<quint32> taken;
+        std::vector<quint32> owed;
+    };
+    // What a message is.
+    enum class Verdict {
+        // An answer from memory, or a message already taken.
+        History,
+        // A read to register now, or to hold until the reads before it are in.
+        Read,
+        // Judged once the terminal's status is in.
+        Waits,
+    };
+    // Why a read the terminal owed cannot be had.
+    enum class Lost {
+        // The terminal no longer holds it.
+        Gone,
+        // It was asked for AskBound times and never came.
+        Unanswered,
     };
     // What the reader does for the catch-up.
     struct Hooks {
@@ -90,6 +146,8 @@ public:
         std::function<bool(const EmitMtrDataPtr&)> registerRead;
         // Asks for the status of a quiet line; false when none could go.
         std::function<bool()> askQuietStatus;
+        // Reads the terminal owed that cannot be had, in package order.
+        std::function<void(qint32 terminal, const std::vector<quint32>& packages, Lost why)> lost;
     };
 
     explicit MtrCatchUp(Hooks hooks);
@@ -101,6 +159,8 @@ public:
     int heldReadCount() const { return int(m_held.size()); }
     // Reads owed by the terminal on the line and not in yet.
     int owedReadCount() const { return int(m_owed.size()); }
+    // Messages that wait for their terminal's status to tell what they are.
+    int waitingMessageCount() const { return int(m_waiting.size()); }
     // The packages whose requests wait to go, first to go first.
     std::vector<quint32> waitingRequests() const;
 
@@ -115,7 +175,7 @@ public:
     // True when the message answers a request of that search; it is then
     // answered, and a repeat of it is not taken again.
     bool answersSearch(quint64 search, quint32 package);
-    // The requests of searches that no longer run are forgotten.
+    // The requests of searches that no longer run are no one's.
     void keepSearches(const std::function<bool(quint64)>& running);
 
     // A message came: the line is not quiet.
@@ -129,12 +189,14 @@ public:
     // The line was lost: what the terminal reads meanwhile is owed, and the
     // requests that went out are answered nowhere.
     void lineLost(const Known& known);
-    // A data message of the terminal on the line (own) or of another. True
-    // when it is a read to register (an owed read, or a real-time read that
-    // answers no request asked of its terminal), false when it is history.
-    bool dataArrives(const clsEmitMtrData& message, bool own, const Known& known, const clsEmitMtrStatus* status);
+    // A data message; status: the latest of the terminal on the line, none
+    // before one came.
+    Verdict dataArrives(const EmitMtrDataPtr& message, const Known& known, const clsEmitMtrStatus* status);
     // A real-time read to register now or hold; false when the reader went.
     bool registerRead(const EmitMtrDataPtr& read);
+    // The messages of the terminal on the line that waited for its status
+    // and are now told reads, in package order; those told history go.
+    std::vector<EmitMtrDataPtr> judgeWaiting(const Known& known);
     // A search's requests are queued: the first goes, unless they wait
     // behind a pending status, which is then asked for now rather than at
     // the next period.
@@ -146,6 +208,14 @@ public:
     // Registers the held reads nothing owed comes before.
     bool releaseHeld();
 
+    // Whether the terminal left the line with what it owed kept.
+    bool remembers(qint32 terminal) const { return m_left.count(terminal) > 0; }
+    // The books of every terminal met: the one on the line as if it left
+    // now (known: what the reader knows of it), then those that left.
+    std::vector<Book> books(const Known& known) const;
+    // Books kept from before the reader started: each terminal not met
+    // since owes what it read after them, as after a lost line.
+    void remember(const std::vector<Book>& books);
     // Another terminal's status: the reads held for the one that leaves go,
     // what it owes is kept, the one that comes gets what it owed when it
     // left, and the queue and the searches' requests go. False when the
@@ -153,9 +223,10 @@ public:
     bool terminalChanged(qint32 leaving, const Known& known, qint32 coming);
     // A status of the terminal on the line, taken by the reader; known:
     // what the reader knew before it, knownBefore: a status of it came
-    // before. A terminal met afresh is asked for its newest package; what is
-    // owed is reckoned when the status was pending.
-    void statusCame(const clsEmitMtrStatus& status, bool knownBefore, const Known& known);
+    // before, askedAt: the newest package known when the status was asked.
+    // A terminal met afresh is asked for its newest package; what is owed
+    // is reckoned when the status was pending.
+    void statusCame(const EmitMtrStatusPtr& status, bool knownBefore, const Known& known, quint32 askedAt);
 
 private:
     struct Pending {
@@ -170,44 +241,93 @@ private:
         bool checking = false;
         bool checked = false;
         bool cleared = false;
+        // Times the read last known was asked for and did not come.
+        int checkUnanswered = 0;
     };
+    // What a terminal that left the line owes.
     struct Left {
         Pending pending;
         std::vector<quint32> owed;
+        std::map<quint32, int> unanswered;
     };
     struct Request {
         quint32 package = 0;
         quint64 search = 0;
     };
     // A request that went out: of which terminal (-1: before any was
-    // known), and whether its answer came while a search still waits to
-    // take it.
+    // known), for a search or none; open until its answer comes or the line
+    // goes, and taken once by its search.
     struct Asked {
         qint32 terminal = -1;
         quint32 package = 0;
         quint64 search = 0;
-        bool heard = false;
+        // When its wait for the answer began, and how often it ran out.
+        qint64 waitFrom = 0;
+        int waits = 0;
+        bool open = true;
+        bool searchTook = false;
+    };
+    // A message waiting for its terminal's status, with who was asked for
+    // its number when it came.
+    struct Waiting {
+        EmitMtrDataPtr message;
+        bool askedOfIt = false;
+        bool askedOfAnother = false;
+        // A status of its terminal came since, or its reckoning ended: what
+        // the message is can be told.
+        bool told = false;
+    };
+    // The terminal met afresh by the status just taken.
+    struct Met {
+        qint32 terminal = -1;
+        quint32 newest = 0;
+        TimeValue clock;
     };
 
     bool waiting(quint32 package) const;
     void sent(quint32 package, quint64 search);
-    // Takes the answer to a request asked of the terminal, if the message
-    // is one.
-    bool takeAnswer(qint32 terminal, quint32 package);
-    // Runs the answer wait while an owed read asked of the terminal on the
-    // line has not come; justAsked: a request just went out.
-    void watchAnswers(bool justAsked);
+    bool asked(qint32 terminal, quint32 package) const;
+    bool askedOfAnother(qint32 terminal, quint32 package) const;
+    // The open request the message answers, if any, is answered; those of
+    // the terminal on the line asked before it went unanswered.
+    void takeAnswer(qint32 terminal, quint32 package);
+    // An owed package (or the read last known) asked for and not given.
+    void unanswered(quint32 package);
+    bool isOwed(quint32 package) const;
+    void closeAsked();
+    // Runs the answer wait while a request of the terminal on the line is
+    // open: the first of them is the one its answers are stuck at.
+    void watchAnswers();
+    // An owed read, or the read last known while it is checked.
+    bool awaited(const Asked& asked) const;
     void onAnswerOverdue();
+    // The terminal on the line spoke: the requests whose waits ran out went
+    // unanswered.
+    void terminalHeard();
     void letGo(const Known& known);
-    // True when a real-time read of the terminal on the line began a
-    // catch-up.
-    bool readOnLine(const clsEmitMtrData& read, bool own, bool owed, const Known& known, bool statusKnown);
-    void answered(const clsEmitMtrData& message, const clsEmitMtrStatus& status);
+    void readOnLine(const clsEmitMtrData& read, const Known& known);
+    void answered(const clsEmitMtrData& message);
     static Pending fromNow(const Known& known);
     void begin(const Known& known);
     void reckon(const clsEmitMtrStatus& status);
+    // Owed packages the terminal no longer holds, told and no longer asked.
+    void dropOwed(const std::vector<quint32>& packages, Lost why);
+    void dropBelowOldest();
+    // A message of a terminal met afresh that is a read all the same.
+    bool readAtTheTop(const Waiting& waiting, const std::vector<Waiting>& all) const;
+    // The messages of the terminal on the line that wait can now be told.
+    void tell();
     bool mustHold(const clsEmitMtrData& read) const;
     bool releaseAll();
+    // The read goes to the reader unless the same read of its terminal went
+    // before.
+    bool deliver(const EmitMtrDataPtr& read);
+    bool alreadyRegistered(const clsEmitMtrData& read) const;
+    // The read last registered under the terminal's package, if any.
+    EmitMtrDataPtr registeredUnder(qint32 terminal, quint32 package) const;
+    // Messages of terminals with no books whose status never came.
+    bool judgeUnmet();
+    void watchHeld();
     void giveUpOrder();
     void onQuiet();
 
@@ -215,19 +335,30 @@ private:
     // None until the first connect.
     bool m_queueOpen = false;
     std::deque<Request> m_queue;
-    // Requests that went out and await their answer, oldest first; kept to
-    // a bound, as a terminal leaves a request for a package it no longer
-    // holds unanswered.
+    // Requests that went out, oldest first; kept to a bound.
     std::deque<Asked> m_asked;
     LineClock::Timer m_answerWait{[this] { onAnswerOverdue(); }};
     Pending m_pending;
-    // Packages owed by the terminal on the line whose reads have not come.
+    // The latest status of the terminal on the line.
+    EmitMtrStatusPtr m_status;
+    // Packages owed by the terminal on the line whose reads have not come,
+    // with the times each was asked for and did not come.
     std::vector<quint32> m_owed;
+    std::map<quint32, int> m_unanswered;
+    // Packages (the read last known among them) whose waits ran out, counted
+    // unanswered once the terminal is heard.
+    std::vector<quint32> m_overdue;
+    // When the terminal on the line last answered a request.
+    qint64 m_answeredAt = 0;
     std::map<qint32, Left> m_left;
+    std::vector<Waiting> m_waiting;
+    Met m_met;
     std::vector<EmitMtrDataPtr> m_held;
     LineClock::Timer m_heldRelease{[this] { giveUpOrder(); }};
     // Not after a catch-up stalled, until the next one begins.
     bool m_keepOrder = true;
+    // The reads registered, newest last; kept to a bound.
+    std::deque<EmitMtrDataPtr> m_registered;
     LineClock::Timer m_quietWatch{[this] { onQuiet(); }};
     // The status asked for by a quiet line has not come yet.
     bool m_quietAsked = false;

@@ -22,6 +22,7 @@ clsEmitReadingService::clsEmitReadingService(QObject* parent)
     connect(reader, &ctlEmitCardReader::LineRegained, this, &clsEmitReadingService::LineRegained);
     connect(reader, &ctlEmitCardReader::AnotherTerminalAnswered, this,
             &clsEmitReadingService::AnotherTerminalAnswered);
+    connect(reader, &ctlEmitCardReader::OwedReadsLost, this, &clsEmitReadingService::OwedReadsLost);
 }
 
 SerialLineKeeper& clsEmitReadingService::lineKeeper()

@@ -90,6 +90,11 @@ signals:
     // status: it is met as at a first connect (nothing it holds is taken as
     // a read), and a search of the other one's memory has ended.
     void AnotherTerminalAnswered(qint32 terminalId);
+    // Reads the terminal owed that cannot be had, in package order: gone,
+    // the terminal no longer holds them (below its oldest package, or its
+    // memory cleared); else they were asked for again and again and never
+    // came.
+    void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
 
 private:
     std::unique_ptr<frmEmitReadingService> mServiceForm;

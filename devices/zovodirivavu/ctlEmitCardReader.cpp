@@ -1,5 +1,7 @@
 #include "ctlEmitCardReader_p.h"
 
+#include "MtrBooksFile_p.h"
+
 #include <data/ecard/EcardText.h>
 #include <platform/clock/ProgramClock.h>
 #include <platform/serial/SerialPortNumber.h>
@@ -51,6 +53,7 @@ ctlEmitCardReader::ctlEmitCardReader(QObject* parent)
 
 ctlEmitCardReader::~ctlEmitCardReader()
 {
+    keepBooks();
     m_pauseTimer.stop();
     m_statusRetry.stop();
     m_keeper.stop();
@@ -86,8 +89,11 @@ void ctlEmitCardReader::Connect()
 
     m_status = medsConnect;
     m_keeper.watch();
+    if (m_openedForMtr)
+        takeKeptBooks();
     m_catchUp.connected();
     m_output.clear();
+    m_statusAskedAt.clear();
     m_pausing = false;
     QPointer<ctlEmitCardReader> alive(this);
     emit Connected();
@@ -112,10 +118,12 @@ void ctlEmitCardReader::Disconnect()
 {
     if (!m_catchUp.disconnecting(m_openedForMtr ? known() : MtrCatchUp::Known{}))
         return;
+    keepBooks();
     m_pauseTimer.stop();
     m_statusRetry.stop();
     m_pausing = false;
     m_output.clear();
+    m_statusAskedAt.clear();
     m_keeper.stop();
     if (m_status == medsDisconnect)
         return;
@@ -133,7 +141,9 @@ void ctlEmitCardReader::onLineLost()
     m_statusRetry.stop();
     m_pausing = false;
     m_output.clear();
+    m_statusAskedAt.clear();
     m_catchUp.lineLost(m_openedForMtr ? known() : MtrCatchUp::Known{});
+    keepBooks();
     emit LineLost();
 }
 
@@ -190,6 +200,31 @@ MtrCatchUp::Known ctlEmitCardReader::known() const
     return {!m_latestStatus && !m_newest, m_recentPackageNumber, m_newest, !m_newest && emptyStatus};
 }
 
+void ctlEmitCardReader::takeKeptBooks()
+{
+    if (m_booksPort == m_comPort)
+        return;
+    m_booksPort = m_comPort;
+    m_booksWritten.clear();
+    m_catchUp.remember(MtrBooksFile::read(MtrBooksFile::path(m_comPort), ProgramClock::now().date()));
+}
+
+void ctlEmitCardReader::keepBooks()
+{
+    if (m_booksPort == 0)
+        return;
+    const QByteArray text = MtrBooksFile::text(m_catchUp.books(known()), ProgramClock::now().date());
+    if (text == m_booksWritten)
+        return;
+    // A station that cannot keep its books still reads; started again, it
+    // meets its terminal afresh.
+    if (const Status written = MtrBooksFile::write(MtrBooksFile::path(m_booksPort), text); !written) {
+        qWarning("MTR terminal books not kept: %s", qPrintable(written.error()));
+        return;
+    }
+    m_booksWritten = text;
+}
+
 MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
 {
     MtrCatchUp::Hooks hooks;
@@ -206,12 +241,22 @@ MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
             startAskingStatus();
         RequestStatus();
     };
-    hooks.forgetMemory = [this] { forgetMemory(); };
+    hooks.forgetMemory = [this] {
+        // The numbers start again where the status says.
+        forgetMemory();
+        if (m_latestStatus)
+            m_recentPackageNumber = m_latestStatus->RecentPackageNumber();
+        // The numbers asked at before the clearing are of the memory gone.
+        m_statusAskedAt.clear();
+    };
     hooks.terminal = [this] { return m_terminalId; };
     hooks.registerRead = [this](const EmitMtrDataPtr& read) {
         const QPointer<ctlEmitCardReader> alive(this);
         ReadAsReadCardData(read);
         return !alive.isNull();
+    };
+    hooks.lost = [this](qint32 terminal, const std::vector<quint32>& packages, MtrCatchUp::Lost why) {
+        emit OwedReadsLost(terminal, QList<quint32>(packages.begin(), packages.end()), why == MtrCatchUp::Lost::Gone);
     };
     hooks.askQuietStatus = [this] {
         // A status owed is asked for by its own retry; a lost line has
@@ -298,8 +343,16 @@ void ctlEmitCardReader::flushOutput()
             m_pauseTimer.start(next.waitMs);
             return;
         }
-        if (m_port.isOpen())
-            m_port.write(next.bytes);
+        if (!m_port.isOpen())
+            continue;
+        m_port.write(next.bytes);
+        if (next.bytes == "/ST") {
+            m_statusAskedAt.push_back({m_latestStatus ? m_terminalId : -1, m_recentPackageNumber});
+            // Unanswered ones go with the line; a few in a row are all a
+            // status retry leaves.
+            if (m_statusAskedAt.size() > 16)
+                m_statusAskedAt.pop_front();
+        }
     }
 }
 
@@ -457,14 +510,24 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     m_statusRetry.stop();
     restartQuietWatch();
     QPointer<ctlEmitCardReader> alive(this);
+    // Where it is not known when the status was asked of this terminal, it
+    // tells no numbers gone back: a clearing is told by the next one, or by
+    // the read last known when the terminal is caught up.
+    const StatusAsked asked = m_statusAskedAt.empty() ? StatusAsked{} : m_statusAskedAt.front();
+    if (!m_statusAskedAt.empty())
+        m_statusAskedAt.pop_front();
+    const quint32 askedAt = asked.terminal == status->MtrId() ? asked.newest : status->RecentPackageNumber();
     // Another terminal behind the same cable is met as at a first connect:
     // nothing it holds is owed as a read, however its numbers run; unless
-    // it was on the line before, when it owes what it read since it left.
-    const bool another = m_terminalId >= 0 && status->MtrId() != m_terminalId;
+    // it was on the line before, when it owes what it read since it left
+    // (before this reader started too, as the station keeps its books).
+    const bool swapped = m_terminalId >= 0 && status->MtrId() != m_terminalId;
+    const bool another = swapped || (m_terminalId < 0 && m_catchUp.remembers(status->MtrId()));
     if (another) {
         if (!m_catchUp.terminalChanged(m_terminalId, known(), status->MtrId()))
             return;
         forgetTerminal();
+        m_statusAskedAt.clear();
     }
     m_terminalId = status->MtrId();
     const bool knownBefore = m_latestStatus != nullptr && !another;
@@ -473,11 +536,15 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
 
     m_latestStatusTime = now();
     m_latestClockDifference = status->CurrentTime() - m_latestStatusTime;
-    m_recentPackageNumber = status->RecentPackageNumber();
+    // A status asked before a read that came since is older than that read:
+    // the newest package known stays. A memory cleared is told by the
+    // catch-up, which forgets it.
+    if (!knownBefore || qint32(status->RecentPackageNumber() - m_recentPackageNumber) > 0)
+        m_recentPackageNumber = status->RecentPackageNumber();
     if (!knownBefore)
         m_firstClockDifference = m_latestClockDifference;
     // The reads owed go first, as they wait to be registered.
-    m_catchUp.statusCame(*status, knownBefore, before);
+    m_catchUp.statusCame(status, knownBefore, before, askedAt);
 
     // Sessions in which nothing was read share their start with the next
     // session: one answer serves them all, so the number is asked once.
@@ -505,15 +572,35 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
             askStart(number);
     }
 
-    // The status may have told that nothing is owed before a held read.
+    // The status tells what the messages that waited for it are, and may
+    // have told that nothing is owed before a held read.
+    for (const EmitMtrDataPtr& read : m_catchUp.judgeWaiting(known())) {
+        takeNewest(read);
+        if (!m_catchUp.registerRead(read))
+            return;
+    }
     if (!m_catchUp.moveOn())
         return;
-    if (another) {
+    keepBooks();
+    if (swapped) {
         emit AnotherTerminalAnswered(status->MtrId());
         if (!alive)
             return;
     }
     emit GotMtrStatusMessage(status);
+}
+
+void ctlEmitCardReader::takeNewest(const EmitMtrDataPtr& read)
+{
+    const quint32 package = read->PackageNumber();
+    if (!m_newest || qint32(package - m_newest->PackageNumber()) > 0)
+        m_newest = read;
+    // The newest package a status told is never taken back by an older
+    // message: a terminal met again after another one has its messages
+    // forgotten, and the reads it gave before its status came would be
+    // owed twice.
+    if (!m_latestStatus || qint32(package - m_recentPackageNumber) > 0)
+        m_recentPackageNumber = package;
 }
 
 void ctlEmitCardReader::onDataMessage(const QByteArray& message)
@@ -523,24 +610,17 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     restartQuietWatch();
     const EmitMtrDataPtr m = data;
     const quint32 package = m->PackageNumber();
-    if (m_terminalId < 0)
-        m_terminalId = m->MtrId();
-    const bool ownTerminal = m->MtrId() == m_terminalId;
-    // Until its status comes, another terminal's messages tell nothing of
-    // the memory the reader knows: no newest package, session start, anchor
-    // or search step; a read it makes now is registered all the same.
-    const bool history = !m_catchUp.dataArrives(*m, ownTerminal, known(), m_latestStatus.get());
+    // Until its status comes, a terminal's messages tell nothing of the
+    // memory the reader knows: no newest package, session start, anchor or
+    // search step; they wait for the status to tell what they are.
+    const bool ownTerminal = m_latestStatus && m->MtrId() == m_terminalId;
+    const MtrCatchUp::Verdict verdict = m_catchUp.dataArrives(m, known(), m_latestStatus.get());
+    const bool history = verdict == MtrCatchUp::Verdict::History;
+    const bool taken = ownTerminal && verdict != MtrCatchUp::Verdict::Waits;
 
-    if (ownTerminal && (!m_newest || qint32(package - m_newest->PackageNumber()) > 0)) {
-        m_newest = m;
-        // The newest package a status told is never taken back by an older
-        // message: a terminal met again after another one has its messages
-        // forgotten, and the reads it gave before its status came would be
-        // owed twice.
-        if (!m_latestStatus || qint32(package - m_recentPackageNumber) > 0)
-            m_recentPackageNumber = package;
-    }
-    if (history && m_latestStatus && ownTerminal) {
+    if (taken)
+        takeNewest(m);
+    if (history && ownTerminal) {
         // An empty session starts where the next one does, the current one
         // too: the message is the start of each session that starts there.
         if (package == m_latestStatus->CurrentSessionStartNumber())
@@ -555,7 +635,7 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     if (!alive)
         return;
 
-    if (ownTerminal && (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime()))
+    if (taken && (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime()))
         m_anchors.append(m);
 
     if (history && ownTerminal) {
@@ -580,8 +660,16 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         }
     }
     // A read registers now or waits; the read or the answer may be the last
-    // one owed before a held read.
-    m_catchUp.moveOn(history ? nullptr : m);
+    // one owed before a held read, or tell what messages that waited are.
+    if (verdict == MtrCatchUp::Verdict::Read && !m_catchUp.registerRead(m))
+        return;
+    for (const EmitMtrDataPtr& read : m_catchUp.judgeWaiting(known())) {
+        takeNewest(read);
+        if (!m_catchUp.registerRead(read))
+            return;
+    }
+    if (m_catchUp.moveOn())
+        keepBooks();
 }
 
 // --- searches ---------------------------------------------------------------

@@ -21,10 +21,10 @@
 // hands every received byte to the framer of the chosen hardware, turns frames
 // and messages into records, keeps the terminal's state (latest status, session
 // starts, clock difference, newest package), sends the terminal's commands and
-// searches its memory by session or by time. A data message that answers one of
-// the reader's own history requests is history, whatever its head sum (an MTR4
-// keeps the head sum in its answers); only unsolicited messages are real-time
-// reads. Package numbers are unsigned and may wrap, so they are compared by
+// searches its memory by session or by time. Whether a data message is a read
+// or history the terminal's own numbers tell, whatever its head sum (an MTR4
+// keeps the head sum in its answers) and whoever asked for it; MtrCatchUp holds
+// that rule. Package numbers are unsigned and may wrap, so they are compared by
 // their distance from the oldest package in memory (or from each other), never
 // by their raw values. A line that fails while connected (the cable pulled) is
 // lost, not ended: the port is opened again on a timer until the device is
@@ -133,6 +133,10 @@ signals:
     // line before, caught up from where it stopped), and a search of the
     // other terminal's memory has ended without a result.
     void AnotherTerminalAnswered(qint32 terminalId);
+    // Reads the terminal owed that cannot be had, in package order: gone,
+    // the terminal no longer holds them; else they were asked for again and
+    // again and never came.
+    void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
 
 private:
     // Bytes for the port, or a pause (waitMs >= 0) that holds the rest back.
@@ -178,6 +182,13 @@ private:
     MtrCatchUp::Hooks catchUpHooks();
     // What is known now of the terminal on the line, as a catch-up counts it.
     MtrCatchUp::Known known() const;
+    // Takes the books a station kept on the port before this reader started,
+    // once a port.
+    void takeKeptBooks();
+    // Writes the books of the terminals met when they changed.
+    void keepBooks();
+    // A message taken as a read that may be the newest known.
+    void takeNewest(const EmitMtrDataPtr& read);
     void readWaiting();
     // Reads what waits on the line now, its notice handled or not; false
     // when nothing was waiting.
@@ -219,6 +230,18 @@ private:
 
     std::deque<Output> m_output;
     bool m_pausing = false;
+    // The terminal known and its newest package as each status request went
+    // out, oldest first: a status answers the request before it, and tells
+    // nothing of reads that came after that request.
+    struct StatusAsked {
+        qint32 terminal = -1;
+        quint32 newest = 0;
+    };
+    std::deque<StatusAsked> m_statusAskedAt;
+    // The port whose books the reader keeps (0: none yet), and what was
+    // last written to them.
+    int m_booksPort = 0;
+    QByteArray m_booksWritten;
 
     MtrCatchUp m_catchUp{catchUpHooks()};
     // Runs while a status is owed: due a period after it was last asked for.

@@ -14,6 +14,7 @@
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsNetwork.h>
 
 #include <common/NumberText.h>
@@ -231,6 +232,7 @@ QWidget* frmClassicReader::buildPanel()
     connect(m_ecdReader, &ctlEcard250Reader::Disconnected, this, &frmClassicReader::readerDisconnected);
     connect(m_ecdReader, &ctlEcard250Reader::GettingCardData, this, &frmClassicReader::gettingCardData);
     connect(m_ecdReader, &ctlEcard250Reader::GotCardData, this, &frmClassicReader::gotCardData);
+    connect(m_ecdReader, &ctlEcard250Reader::OwedReadsLost, this, &frmClassicReader::owedReadsLost);
     connect(m_siReader, &ctlSportIdentReader::ComPortChanged, this, [this](qint32 port) {
         m_client.ConfigSystem()->setValue(QStringLiteral("SI"), QStringLiteral("STATION_COMPORT"), QString::number(port));
     });
@@ -373,6 +375,30 @@ void frmClassicReader::gotCardData(const EmitCardDataPtr& card)
 {
     if (card && m_process)
         m_process->EmitCardRead(card->RegnlyFormat());
+}
+
+void frmClassicReader::owedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone)
+{
+    // Numbers that follow each other are one range: a terminal erased while
+    // runners came owes dozens.
+    QStringList ranges;
+    for (qsizetype i = 0; i < packages.size();) {
+        qsizetype last = i;
+        while (last + 1 < packages.size() && packages[last + 1] == packages[last] + 1)
+            ++last;
+        ranges << (last == i ? QString::number(packages[i])
+                             : QString::number(packages[i]) + u'～' + QString::number(packages[last]));
+        i = last + 1;
+    }
+    // Each of these is a runner whose finish the station does not have: the
+    // operator enters it by hand. Every loss stays listed in one window.
+    const QString text = QStringLiteral("ＭＴＲ（ID %1）の読み取りを取得できません：パッケージ番号 %2（%3）")
+                             .arg(terminalId)
+                             .arg(ranges.join(QStringLiteral(", ")),
+                                  gone ? QStringLiteral("ＭＴＲのメモリーにありません")
+                                       : QStringLiteral("ＭＴＲが応答しません"));
+    if (clsVezuvuErrorSystem* errors = m_client.ErrorSystem())
+        errors->RaiseListedError(QStringLiteral("ＭＴＲの読み取り"), text, VEZUVU_ERROR_PRIVATE);
 }
 
 void frmClassicReader::stationConnected()

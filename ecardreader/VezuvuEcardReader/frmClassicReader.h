@@ -126,6 +126,9 @@ private:
     void readerDisconnected();
     void gettingCardData(qint32 cardNumber);
     void gotCardData(const EmitCardDataPtr& card);
+    // Tells the operator which runners' reads the MTR terminal owed and
+    // cannot give.
+    void owedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
     void stationConnected();
     void stationDisconnected();
     void readTip(const std::shared_ptr<clsSportIdentTipData>& tip);

@@ -116,6 +116,7 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     connect(service, &clsEmitReadingService::SearchSessionFinished, this, &ctlEcard250Reader::SearchSessionFinished);
     connect(service, &clsEmitReadingService::SearchTimestampFinished, this,
             &ctlEcard250Reader::SearchTimestampFinished);
+    connect(service, &clsEmitReadingService::OwedReadsLost, this, &ctlEcard250Reader::OwedReadsLost);
 
     // The disconnected state, without telling the host.
     showButtonCaption();

@@ -91,6 +91,9 @@ signals:
     void GotCardData(const EmitCardDataPtr& CardDataObject);
     void SearchSessionFinished(const EmitMtrDataList& SearchResult);
     void SearchTimestampFinished(const EmitMtrDataList& SearchResult);
+    // Reads the MTR terminal owed that cannot be had (gone: it no longer
+    // holds them; else it never answered for them), in package order.
+    void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

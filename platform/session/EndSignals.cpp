@@ -31,7 +31,11 @@ extern "C" void noteSignal(int signalNumber)
 
 } // namespace
 
-EndSignals::EndSignals(QObject* parent) : QObject(parent)
+EndSignals::EndSignals(QObject* parent) : EndSignals(Afterwards::AsBefore, parent)
+{
+}
+
+EndSignals::EndSignals(Afterwards afterwards, QObject* parent) : QObject(parent), m_afterwards(afterwards)
 {
     if (g_ends[0] != -1) {
         qWarning("EndSignals: a second one in the process takes no signals");
@@ -58,8 +62,11 @@ EndSignals::~EndSignals()
 {
     if (!m_notifier)
         return;
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
     for (size_t i = 0; i < Signals.size(); ++i)
-        ::sigaction(Signals[i], &g_earlier[i], nullptr);
+        ::sigaction(Signals[i], m_afterwards == Afterwards::Ignored ? &ignored : &g_earlier[i], nullptr);
     delete m_notifier;
     ::close(g_ends[0]);
     ::close(g_ends[1]);

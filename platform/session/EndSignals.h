@@ -11,11 +11,21 @@ class QSocketNotifier;
 // when its window is closed. The handler only writes a byte into a socket
 // pair, which is all a signal handler may safely do; the rest runs from the
 // event loop. One a process at a time; the handlers it replaced come back
-// when it goes.
+// when it goes, or the signals are ignored from then on.
 class EndSignals : public QObject {
     Q_OBJECT
 public:
+    // What becomes of the signals once it goes.
+    enum class Afterwards {
+        // Handled as before it came.
+        AsBefore,
+        // Ignored: a program that ends by its own close path when one came
+        // goes on to the end of that path, whatever signal follows.
+        Ignored,
+    };
+
     explicit EndSignals(QObject* parent = nullptr);
+    explicit EndSignals(Afterwards afterwards, QObject* parent = nullptr);
     ~EndSignals() override;
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
@@ -32,4 +42,5 @@ private:
     void takeSignals();
 
     QSocketNotifier* m_notifier = nullptr;
+    Afterwards m_afterwards = Afterwards::AsBefore;
 };

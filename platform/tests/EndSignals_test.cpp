@@ -37,4 +37,25 @@ TEST(EndSignals, EachEndSignalBecomesARequestOnTheEventLoop)
     }
 }
 
+// A program that ends by its own close path once a signal came goes on to
+// its end whatever signal follows: once the requests are no longer taken,
+// the signals are ignored.
+TEST(EndSignals, SignalsAreIgnoredAfterwardsWhereTheProgramSaysSo)
+{
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        struct sigaction before {};
+        ASSERT_EQ(::sigaction(signalNumber, nullptr, &before), 0);
+        {
+            EndSignals ending(EndSignals::Afterwards::Ignored);
+            ASSERT_TRUE(ending.active());
+        }
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signalNumber, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        EXPECT_EQ(::raise(signalNumber), 0) << "the test goes on";
+        ASSERT_EQ(::sigaction(signalNumber, &before, nullptr), 0);
+    }
+}
+
 } // namespace

@@ -110,9 +110,14 @@ BackupWriter::BackupWriter(const QString& programFolder, Clock clock, ErrorRepor
 
 BackupWriter::~BackupWriter()
 {
-    // Nothing taken is left unwritten; there is no one left to tell.
-    if (m_journal)
-        m_writer.start(m_journal.get(), false);
+    // Nothing taken is left unwritten, what waits for its retry after a disk
+    // that refused it included: the retry would never come. There is no one
+    // left to tell of a failure.
+    m_report = {};
+    m_retry.stop();
+    flush();
+    retryPending();
+    flush();
     m_writer.waitIdle();
 }
 

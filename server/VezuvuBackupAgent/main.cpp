@@ -21,13 +21,15 @@ ProgramUsage usage()
 int main(int argc, char** argv)
 {
     return ProgramStart::Run(argc, argv, usage(), [](QApplication& app, const QStringList& arguments) {
+        // A logout, a shutdown or a terminal's Ctrl+C ends the agent as closing
+        // its window does, so the copy keeps every batch it took. The signals
+        // stay taken until the program is gone, its last batch written as it
+        // goes, and are ignored after: a further one changes nothing.
+        EndSignals ending(EndSignals::Afterwards::Ignored);
         basBackupMain program;
         if (!program.Main(arguments))
             return 0;
         QObject::connect(&program, &basBackupMain::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-        // A logout, a shutdown or a terminal's Ctrl+C ends the agent as closing
-        // its window does, so the copy keeps every batch it took.
-        EndSignals ending;
         QObject::connect(&ending, &EndSignals::endRequested, program.mainForm(), &QWidget::close);
         return app.exec();
     });

@@ -73,6 +73,20 @@ void MtrSimulator::clearMemory()
     m_order.clear();
     m_sessionStarts.clear();
     m_forgottenBelow = 0;
+    m_erasedAfter.reset();
+}
+
+void MtrSimulator::eraseKeepingNumbers()
+{
+    const quint32 last = recentPackage();
+    clearMemory();
+    m_erasedAfter = last;
+}
+
+bool MtrSimulator::holds(const Made& read) const
+{
+    const auto it = m_memory.constFind(read.package);
+    return it != m_memory.constEnd() && it->card == read.card && it->terminal == read.terminal;
 }
 
 MtrMessages::DataMessage MtrSimulator::read(MtrMessages::DataMessage message)
@@ -83,6 +97,7 @@ MtrMessages::DataMessage MtrSimulator::read(MtrMessages::DataMessage message)
     if (message.headSum == 0)
         message.headSum = 1;
     store(message);
+    m_made.push_back({m_terminalId, message.package, message.card});
     return message;
 }
 
@@ -99,12 +114,16 @@ void MtrSimulator::punchCutOff(MtrMessages::DataMessage message, int bytesSent)
 
 quint32 MtrSimulator::recentPackage() const
 {
-    return m_order.empty() ? m_forgottenBelow : m_order.back();
+    if (!m_order.empty())
+        return m_order.back();
+    return m_erasedAfter ? *m_erasedAfter : m_forgottenBelow;
 }
 
 quint32 MtrSimulator::oldestPackage() const
 {
-    return m_order.empty() ? 0 : m_order.front();
+    if (!m_order.empty())
+        return m_order.front();
+    return m_erasedAfter ? *m_erasedAfter + 1 : 0;
 }
 
 MtrMessages::StatusMessage MtrSimulator::status() const
@@ -132,10 +151,21 @@ bool MtrSimulator::answerNext()
 {
     if (m_waiting.empty())
         return false;
-    const quint32 package = m_waiting.front();
+    const Waiting next = m_waiting.front();
     m_waiting.pop_front();
-    answerHistory(package);
+    if (!next.status.isEmpty())
+        send(next.status);
+    else
+        answerHistory(next.package, next.copies);
     return true;
+}
+
+void MtrSimulator::wait(Waiting waiting)
+{
+    m_waiting.push_back(std::move(waiting));
+    m_mostWaiting = std::max(m_mostWaiting, int(m_waiting.size()));
+    if (m_autoAnswer && !m_pace.isActive())
+        m_pace.start(m_paceMs + m_waiting.front().extraMs);
 }
 
 void MtrSimulator::setPace(LineClock* clock, int historyMs)
@@ -150,10 +180,10 @@ void MtrSimulator::answerPaced()
 {
     answerNext();
     if (!m_waiting.empty())
-        m_pace.start(m_paceMs);
+        m_pace.start(m_paceMs + m_waiting.front().extraMs);
 }
 
-void MtrSimulator::answerHistory(quint32 package)
+void MtrSimulator::answerHistory(quint32 package, int copies)
 {
     const auto it = m_memory.constFind(package);
     if (it == m_memory.constEnd())
@@ -171,7 +201,8 @@ void MtrSimulator::answerHistory(quint32 package)
         history.year = 0;
         history.text.clear();
     }
-    send(history.build());
+    for (int copy = 0; copy < copies; ++copy)
+        send(history.build());
 }
 
 void MtrSimulator::take(const QByteArray& bytes)
@@ -200,7 +231,10 @@ void MtrSimulator::take(const QByteArray& bytes)
         m_commands.append(QString::fromLatin1(name));
 
         if (name == "ST") {
-            send(status().build());
+            if (m_statusInLine && !m_waiting.empty())
+                wait({0, status().build(), 0, 1});
+            else
+                send(status().build());
         } else if (name == "CL") {
             startSession();
         } else if (name == "SC") {
@@ -209,14 +243,19 @@ void MtrSimulator::take(const QByteArray& bytes)
             const quint32 package = quint32(byte(3)) | quint32(byte(4)) << 8 | quint32(byte(5)) << 16
                                     | quint32(byte(6)) << 24;
             m_requested.append(package);
-            if (m_autoAnswer && m_paceMs <= 0) {
-                answerHistory(package);
-            } else {
-                m_waiting.push_back(package);
-                m_mostWaiting = std::max(m_mostWaiting, int(m_waiting.size()));
-                if (m_autoAnswer && !m_pace.isActive())
-                    m_pace.start(m_paceMs);
+            Waiting answer{package, {}, 0, 1};
+            if (m_answersToDelay > 0) {
+                --m_answersToDelay;
+                answer.extraMs = m_delayMs;
             }
+            if (m_answersToDouble > 0) {
+                --m_answersToDouble;
+                answer.copies = 2;
+            }
+            if (m_autoAnswer && m_paceMs <= 0 && answer.extraMs == 0 && m_waiting.empty())
+                answerHistory(package, answer.copies);
+            else
+                wait(answer);
         }
         emit commandReceived(QString::fromLatin1(name));
     }

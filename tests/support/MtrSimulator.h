@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 class PseudoTerminal;
@@ -27,7 +28,8 @@ class PseudoTerminal;
 // six bytes set the clock; "/CL" starts a new session. A card punched on it
 // is kept and sent at once as a real-time message. Package numbers are
 // unsigned and follow each other across a wrap from 2^32 - 1 to 0, as an
-// MTR4 that numbers from near 2^32 does.
+// MTR4 that numbers from near 2^32 does. It keeps its own record of every
+// read it made, the oracle of what a reader owes, apart from any reader.
 class MtrSimulator : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +50,11 @@ public:
     // The memory erased at the terminal itself: every package and session
     // start is gone, and the next read is package 1.
     void clearMemory();
+    // The memory erased at the terminal with its numbers going on: every
+    // package is gone, the next read takes the number after the last one,
+    // and until then the status tells that last number as the newest and
+    // the one after it as the oldest, so that no package lies between.
+    void eraseKeepingNumbers();
     // An MTR4 answers "/GB" with the card's head sum as it was read.
     void setHistoryKeepsHeadSum(bool on) { m_historyKeepsHeadSum = on; }
     // A package fetched from memory comes back bare, as the public
@@ -83,6 +90,21 @@ public:
     // The next count answers from memory are lost on the line.
     void loseAnswers(int count) { m_answersToLose = count; }
     bool answerNext();
+    // The next count answers from memory leave ms later than their pace
+    // would have them (a terminal slow to answer); the answers behind them
+    // wait in line.
+    void delayAnswers(int count, int ms)
+    {
+        m_answersToDelay = count;
+        m_delayMs = ms;
+    }
+    // The next count answers from memory go out twice, one after the other.
+    void doubleAnswers(int count) { m_answersToDouble = count; }
+    // A status is made as "/ST" comes but waits in line behind the answers
+    // from memory asked before it, at their pace: a card read meanwhile goes
+    // out ahead of it, and the status comes older than that read. Off, the
+    // status goes at once.
+    void setStatusInLine(bool on) { m_statusInLine = on; }
     // The answers to the requests waiting are lost on the line.
     void dropWaiting() { m_waiting.clear(); }
     int waitingRequests() const { return int(m_waiting.size()); }
@@ -98,12 +120,35 @@ public:
     quint32 oldestPackage() const;
     MtrMessages::StatusMessage status() const;
 
+    // A read the terminal made as its card came: the terminal's id then,
+    // the number it took and the card.
+    struct Made {
+        int terminal = 0;
+        quint32 package = 0;
+        int card = 0;
+    };
+    // Every read made since the terminal was built, in order; the packages
+    // stored by hand are none of them.
+    const std::vector<Made>& made() const { return m_made; }
+    // Whether memory still holds that read under its number.
+    bool holds(const Made& read) const;
+
 signals:
     void commandReceived(const QString& command);
 
 private:
+    // An answer waiting to go: from memory (its package, sent copies
+    // times), or a status made when it was asked.
+    struct Waiting {
+        quint32 package = 0;
+        QByteArray status;
+        int extraMs = 0;
+        int copies = 1;
+    };
+
     void take(const QByteArray& bytes);
-    void answerHistory(quint32 package);
+    void wait(Waiting waiting);
+    void answerHistory(quint32 package, int copies = 1);
     void answerPaced();
     void send(const QByteArray& bytes);
     // Kept under the next number with the clock's stamp.
@@ -119,12 +164,19 @@ private:
     int m_terminalId = 77;
     std::vector<quint32> m_sessionStarts;
     quint32 m_forgottenBelow = 0;
+    // Erased with its numbers going on: the last number taken.
+    std::optional<quint32> m_erasedAfter;
+    std::vector<Made> m_made;
     MtrMessages::Stamp m_clock;
     bool m_autoAnswer = true;
     int m_paceMs = 0;
     LineClock::Timer m_pace{[this] { answerPaced(); }};
     int m_answersToLose = 0;
-    std::deque<quint32> m_waiting;
+    int m_answersToDelay = 0;
+    int m_delayMs = 0;
+    int m_answersToDouble = 0;
+    bool m_statusInLine = false;
+    std::deque<Waiting> m_waiting;
     int m_mostWaiting = 0;
     QStringList m_commands;
     QList<quint32> m_requested;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <algorithm>
 #include <vector>
@@ -45,7 +46,7 @@ std::shared_ptr<clsEmitMtrStatus> statusOf(quint32 recent, quint32 oldest, int t
 // what the reader knows of the terminal on the line, and every request the
 // catch-up queues or sends and every call it makes written down in order
 // ("queue 7", "ask 6", "status?", "keep asking", "forget", "read 8",
-// "quiet status?").
+// "quiet status?", "lost 7 8 gone", "lost 7 unanswered").
 struct Line {
     Line()
     {
@@ -76,6 +77,7 @@ struct Line {
         h.forgetMemory = [this] {
             log << "forget";
             newest.reset();
+            recent = status->RecentPackageNumber();
         };
         h.terminal = [this] { return terminal; };
         h.registerRead = [this](const EmitMtrDataPtr& read) {
@@ -85,6 +87,13 @@ struct Line {
         h.askQuietStatus = [this] {
             log << "quiet status?";
             return true;
+        };
+        h.lost = [this](qint32, const std::vector<quint32>& packages, MtrCatchUp::Lost why) {
+            QStringList told{"lost"};
+            for (const quint32 package : packages)
+                told << QString::number(package);
+            told << (why == MtrCatchUp::Lost::Gone ? "gone" : "unanswered");
+            log << told.join(u' ');
         };
         return h;
     }
@@ -104,11 +113,12 @@ struct Line {
         const bool empty = status && status->RecentPackageNumber() == 0 && status->OldestPackageNumber() == 0;
         return {!status && !newest, recent, newest, !newest && empty};
     }
-    // A status of the terminal at id, as the reader takes it.
-    void statusCame(quint32 newestPackage, int id = 77)
+    // A status of the terminal at id, as the reader takes it; askedAt: the
+    // newest package known when it was asked, else the newest known now.
+    void statusCame(quint32 newestPackage, int id = 77, std::optional<quint32> askedAt = {})
     {
         const auto next = statusOf(newestPackage, oldest, id);
-        if (terminal >= 0 && id != terminal) {
+        if ((terminal >= 0 && id != terminal) || (terminal < 0 && catchUp.remembers(id))) {
             ASSERT_TRUE(catchUp.terminalChanged(terminal, known(), id));
             newest.reset();
             status.reset();
@@ -117,25 +127,39 @@ struct Line {
         const MtrCatchUp::Known before = known();
         const bool knownBefore = status != nullptr;
         status = next;
-        recent = newestPackage;
-        catchUp.statusCame(*status, knownBefore, before);
+        if (!knownBefore || qint32(newestPackage - recent) > 0)
+            recent = newestPackage;
+        catchUp.statusCame(status, knownBefore, before, askedAt.value_or(before.recent));
+        judged();
         catchUp.releaseHeld();
         noteQueued();
     }
     // A data message: an answer when the catch-up asked for its package.
     void messageCame(const EmitMtrDataPtr& message)
     {
-        const bool own = message->MtrId() == terminal;
-        const bool read = catchUp.dataArrives(*message, own, known(), status.get());
-        if (own && (!newest || qint32(message->PackageNumber() - newest->PackageNumber()) > 0)) {
-            newest = message;
-            if (!status || qint32(message->PackageNumber() - recent) > 0)
-                recent = message->PackageNumber();
-        }
-        if (read)
+        const MtrCatchUp::Verdict verdict = catchUp.dataArrives(message, known(), status.get());
+        if (status && message->MtrId() == terminal && verdict != MtrCatchUp::Verdict::Waits)
+            take(message);
+        if (verdict == MtrCatchUp::Verdict::Read)
             catchUp.registerRead(message);
+        judged();
         catchUp.releaseHeld();
         noteQueued();
+    }
+    void take(const EmitMtrDataPtr& message)
+    {
+        if (!newest || qint32(message->PackageNumber() - newest->PackageNumber()) > 0)
+            newest = message;
+        if (!status || qint32(message->PackageNumber() - recent) > 0)
+            recent = message->PackageNumber();
+    }
+    // The messages that waited and are now told reads.
+    void judged()
+    {
+        for (const EmitMtrDataPtr& read : catchUp.judgeWaiting(known())) {
+            take(read);
+            catchUp.registerRead(read);
+        }
     }
     // The terminal at 77 met with reads 1 to newestPackage in memory, read
     // newestPackage last; nothing written down of it.
@@ -158,7 +182,7 @@ struct Line {
     quint32 oldest = 1;
     quint32 recent = 0;
     EmitMtrDataPtr newest;
-    std::shared_ptr<const clsEmitMtrStatus> status;
+    EmitMtrStatusPtr status;
     // The queue at the last look.
     std::vector<quint32> waiting;
     MtrCatchUp catchUp{hooks()};
@@ -298,7 +322,7 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.statusCame(8);
          },
          {"ask 6", "queue 7", "queue 8", "quiet status?", "queue 7", "queue 8"}},
-        {"an owed read whose answer is overdue is asked again, ahead of the rest",
+        {"an owed read whose answer is overdue is asked again, ahead of the rest, with the status",
          [](Line& line) {
              line.statusCame(8);
              line.messageCame(readOf(6, false));
@@ -306,8 +330,10 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.pass(MtrCatchUp::AnswerWaitMs - 1);
              line.log << "-";
              line.pass(1);
+             line.statusCame(8);
+             line.catchUp.sendNext();
          },
-         {"ask 6", "queue 7", "queue 8", "ask 7", "-", "ask 7"}},
+         {"ask 6", "queue 7", "queue 8", "ask 7", "-", "status?", "queue 7", "ask 7"}},
         {"a runner read meanwhile does not put off asking again",
          [](Line& line) {
              line.statusCame(8);
@@ -318,7 +344,74 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.log << "-";
              line.pass(1);
          },
-         {"ask 6", "queue 7", "queue 8", "ask 7", "-", "ask 7"}},
+         {"ask 6", "queue 7", "queue 8", "ask 7", "-", "status?"}},
+        {"the terminal answers in the order asked: a request passed over by a later answer went unanswered",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false));
+             line.catchUp.sendNext();
+             line.catchUp.sendNext();
+             line.messageCame(readOf(8, false));
+             line.catchUp.sendNext();
+         },
+         {"ask 6", "queue 7", "queue 8", "ask 7", "ask 8", "queue 7", "ask 7"}},
+        {"and so is the read last known while it is checked",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.statusCame(8);
+             line.pass(MtrCatchUp::AnswerWaitMs);
+             line.statusCame(8);
+         },
+         {"ask 6", "status?", "ask 6"}},
+        {"no request is asked more than the bound unanswered: what never comes is told",
+         [](Line& line) {
+             line.statusCame(20);
+             line.messageCame(readOf(6, false));
+             for (int i = 0; i < MtrCatchUp::AskBound; ++i) {
+                 line.catchUp.sendNext();
+                 line.catchUp.sendNext();
+                 line.messageCame(readOf(quint32(8 + i), false));
+             }
+             EXPECT_EQ(line.log.count("ask 7"), MtrCatchUp::AskBound);
+             line.log = line.log.mid(line.log.size() - 6);
+             line.catchUp.sendNext();
+         },
+         {"lost 7 unanswered", "read 8", "read 9", "read 10", "read 11", "read 12", "ask 13"}},
+        {"a terminal away answers no status either: its silence counts once, and the wait grows",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false));
+             line.catchUp.sendNext();
+             for (int second = 0; second < 10; ++second)
+                 line.pass(MtrCatchUp::AnswerWaitMs);
+             line.statusCame(8);
+             line.catchUp.sendNext();
+         },
+         {"ask 6", "queue 7", "queue 8", "ask 7", "status?", "status?", "status?", "queue 7", "ask 7"}},
+        {"a package below the oldest stops being owed, is told and never asked again",
+         [](Line& line) {
+             line.statusCame(9);
+             line.messageCame(readOf(6, false));
+             line.oldest = 8;
+             line.statusCame(9);
+             line.catchUp.sendNext();
+         },
+         {"ask 6", "queue 7", "queue 8", "queue 9", "lost 7 gone", "ask 8"}},
+        {"reads made while away that the terminal no longer holds when back are told gone",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.oldest = 9;
+             line.statusCame(10);
+         },
+         {"lost 7 8 gone", "queue 9", "queue 10"}},
+        {"what was owed of a memory since cleared is told gone",
+         [](Line& line) {
+             line.statusCame(9);
+             line.messageCame(readOf(6, false));
+             line.catchUp.lineLost(line.known());
+             line.statusCame(2);
+         },
+         {"ask 6", "queue 7", "queue 8", "queue 9", "lost 7 8 9 gone", "forget", "queue 1", "queue 2"}},
         {"a terminal met afresh is asked for its newest package",
          [](Line& line) { line.statusCame(40, 90); },
          {"queue 40"}},
@@ -333,15 +426,67 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              EXPECT_EQ(line.catchUp.waitingRequests(), (std::vector<quint32>{3, 4}));
          },
          {"queue 3", "queue 4", "ask 3", "queue 3"}},
-        {"a request belongs to the terminal it was asked of",
+        {"a request belongs to the terminal it was asked of: another's read under its number is its own",
          [](Line& line) {
              line.statusCame(8);
              line.messageCame(readOf(6, false));
              line.catchUp.sendNext();
-             EXPECT_TRUE(line.catchUp.dataArrives(*readOf(7, true, 90), false, line.known(), line.status.get()))
-                 << "another terminal's read under the number asked for";
+             line.messageCame(readOf(7, true, 90));
+             line.statusCame(7, 90);
          },
-         {"ask 6", "queue 7", "queue 8", "ask 7", "status?"}},
+         {"ask 6", "queue 7", "queue 8", "ask 7", "keep asking", "status?", "read 7", "queue 7"}},
+        {"a spare's answer from its memory to a request meant for the terminal that left is history",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false));
+             line.catchUp.sendNext();
+             line.messageCame(readOf(7, true, 90, 555555));
+             line.statusCame(40, 90);
+         },
+         {"ask 6", "queue 7", "queue 8", "ask 7", "keep asking", "status?", "queue 40"}},
+        {"a late answer is history, whichever way its head sum is written",
+         [](Line& line) {
+             line.statusCame(8);
+             line.messageCame(readOf(6, false));
+             line.catchUp.sendNext();
+             line.messageCame(readOf(7));
+             line.messageCame(readOf(7));
+         },
+         {"ask 6", "queue 7", "queue 8", "ask 7", "read 7"}},
+        {"a request open for the number a runner's read takes does not take it",
+         [](Line& line) {
+             line.catchUp.ask(7);
+             line.messageCame(readOf(7));
+         },
+         {"ask 7", "read 7"}},
+        {"a real-time read under the newest known that nobody asked waits for the status: a cleared memory",
+         [](Line& line) {
+             line.messageCame(readOf(1, true, 77, 999999));
+             line.statusCame(1, 77, 6);
+         },
+         {"keep asking", "status?", "forget", "read 1", "queue 1"}},
+        {"another read under a number whose read was registered: the memory was cleared",
+         [](Line& line) {
+             line.messageCame(readOf(7));
+             line.messageCame(readOf(7, true, 77, 999999));
+             line.statusCame(7);
+             EXPECT_EQ(line.catchUp.heldReadCount(), 1) << "the new read 7 waits for 1 to 6";
+         },
+         {"read 7", "keep asking", "status?", "forget", "queue 1", "queue 2", "queue 3", "queue 4", "queue 5",
+          "queue 6", "queue 7"}},
+        {"a status asked before a read that came since is older than it",
+         [](Line& line) {
+             line.messageCame(readOf(7));
+             line.statusCame(6, 77, 6);
+             line.messageCame(readOf(8));
+         },
+         {"read 7", "read 8"}},
+        {"the same read of a terminal is registered at most once",
+         [](Line& line) {
+             line.messageCame(readOf(7));
+             line.catchUp.registerRead(readOf(7));
+         },
+         {"read 7"}},
         {"what is owed outlives a 切断 and 接続, and what was asked is asked again",
          [](Line& line) {
              line.statusCame(9);
@@ -389,9 +534,20 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.messageCame(readOf(7, false));
          },
          {"ask 6", "queue 7", "queue 8", "read 7", "read 8", "read 9"}},
-        {"a read of a terminal never met goes at once",
-         [](Line& line) { line.messageCame(readOf(3, true, 91)); },
-         {"status?", "read 3"}},
+        {"a terminal not yet met is asked for its status before any of its messages counts",
+         [](Line& line) {
+             line.messageCame(readOf(3, true, 91));
+             line.statusCame(3, 91);
+         },
+         {"keep asking", "status?", "read 3", "queue 3"}},
+        {"a read of a terminal never met goes once the hold is over without its status",
+         [](Line& line) {
+             line.messageCame(readOf(3, true, 91));
+             line.pass(MtrCatchUp::HeldReadMs - 1);
+             line.log << "-";
+             line.pass(1);
+         },
+         {"keep asking", "status?", "-", "read 3"}},
         {"no read waits longer than the hold after the catch-up last moved on",
          [](Line& line) {
              line.statusCame(9);
@@ -419,14 +575,15 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.statusCame(40, 90);
              line.messageCame(readOf(7));
              line.statusCame(7, 77);
-             line.pass(MtrCatchUp::HeldReadMs);
+             line.pass(MtrCatchUp::AnswerWaitMs);
+             line.pass(MtrCatchUp::HeldReadMs - MtrCatchUp::AnswerWaitMs);
          },
-         {"queue 40", "status?", "ask 6", "read 7"}},
+         {"queue 40", "keep asking", "status?", "ask 6", "status?", "read 7", "status?"}},
         {"at disconnect every held read goes",
          [](Line& line) {
              line.catchUp.lineLost(line.known());
-             line.messageCame(readOf(9));
              line.messageCame(readOf(8));
+             line.messageCame(readOf(9));
              line.catchUp.disconnecting(line.known());
          },
          {"status?", "status?", "read 8", "read 9"}},

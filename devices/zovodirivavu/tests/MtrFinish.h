@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EmitEventLog.h"
+#include "ctlEmitCardReader_p.h"
 
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/network/LineClock.h>
@@ -10,6 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
+// The terminals at a finish as the day starts: A on the station's cable as
+// com, holding the morning's reads 1 to 5, and a spare from an earlier event
+// (id 90, reads 1 to 40) at hand but not plugged in.
+inline void setUpFinish(int com, const SerialCable& cable, MtrSimulator& terminal, MtrSimulator& spare)
+{
+    EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), cable.path()).ok());
+    terminal.storeRange(1, 5, {26, 5, 3, 8, 10, 0, 0});
+    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    spare.plugInto(nullptr);
+    spare.setTerminalId(90);
+    spare.storeRange(1, 40, {25, 10, 12, 9, 0, 0, 0});
+}
+
 // A finish with an MTR terminal: a reader (of this revision or another) on
 // its own cable as COM com, terminal A behind it holding the morning's reads
 // 1 to 5, a spare from an earlier event (id 90, reads 1 to 40) at hand but
@@ -18,12 +36,7 @@ template <class Reader>
 struct MtrFinish {
     explicit MtrFinish(int com)
     {
-        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), cable.path()).ok());
-        terminal.storeRange(1, 5, {26, 5, 3, 8, 10, 0, 0});
-        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
-        spare.plugInto(nullptr);
-        spare.setTerminalId(90);
-        spare.storeRange(1, 40, {25, 10, 12, 9, 0, 0, 0});
+        setUpFinish(com, cable, terminal, spare);
         clock.setManual(true);
         reader.setLineClock(&clock);
         reader.setComPort(com);
@@ -88,4 +101,115 @@ struct MtrFinishPair {
     // Every card punched, in the order the runners came.
     QList<int> punched;
     int nextCard;
+};
+
+// A finish whose terminal A (the morning's reads 1 to 5) and spare (id 90,
+// reads 1 to 40 of an earlier event) answer from memory at a real
+// terminal's pace, with the line clock moved on a quarter second at a time:
+// what a terminal sends in a step is taken by the reader, and the reader's
+// next request by the terminal, before the next. Its station may be closed
+// and started again: each run has a reader of its own, let go as the
+// station's reader control lets it go (切断, then gone).
+class PacedStation {
+public:
+    static constexpr int AnswerMs = 250;
+
+    explicit PacedStation(int com)
+        : m_com(com)
+    {
+        setUpFinish(com, cable, terminal, spare);
+        spare.setClock({26, 5, 3, 12, 0, 0, 0});
+        clock.setManual(true);
+        for (MtrSimulator* each : {&terminal, &spare})
+            each->setPace(&clock, AnswerMs);
+        open();
+    }
+    ~PacedStation() { close(); }
+    PacedStation(const PacedStation&) = delete;
+    PacedStation& operator=(const PacedStation&) = delete;
+
+    // The station starts (again): a reader of its own, not yet connected.
+    void open()
+    {
+        close();
+        reader = std::make_unique<ctlEmitCardReader>();
+        reader->setLineClock(&clock);
+        reader->setComPort(m_com);
+        reader->setHardwareType(mehtMtr);
+        QObject::connect(reader.get(), &ctlEmitCardReader::GotCardData, reader.get(),
+                         [this](const EmitCardDataPtr& card) { m_registered << card->CardNumber(); });
+        QObject::connect(reader.get(), &ctlEmitCardReader::OwedReadsLost, reader.get(),
+                         [this](qint32 id, const QList<quint32>& packages, bool) {
+                             for (const quint32 package : packages)
+                                 told << std::make_pair(id, package);
+                         });
+    }
+    void close()
+    {
+        if (!reader)
+            return;
+        reader->Disconnect();
+        reader.reset();
+    }
+
+    void step()
+    {
+        clock.advance(AnswerMs);
+        waitUntil([&] { return !cable.isPlugged() || cable.device().unread() == 0; }, 1000);
+        settle();
+    }
+    // Steps until done() holds, for at most ms of the line clock; true when
+    // it held.
+    bool runFor(int ms, const std::function<bool()>& done = [] { return false; })
+    {
+        for (int passed = 0; passed < ms && !done(); passed += AnswerMs)
+            step();
+        return done();
+    }
+    // A runner read at a terminal now.
+    void punch(MtrSimulator& at, int card)
+    {
+        MtrMessages::DataMessage read;
+        read.card = card;
+        read.slot(1, 0, 0).slot(2, 31, 100 + card % 500);
+        punched << card;
+        at.punch(read);
+    }
+    // The card numbers every run of the station registered, in order.
+    QList<int> registered() const { return m_registered; }
+    bool allIn() const { return m_registered == punched; }
+    // The cable back at A's own end, at the moment the quiet line's status
+    // is asked: the catch-up starts there.
+    void cableBackAsTheStatusIsAsked()
+    {
+        terminal.clearLog();
+        terminal.plugInto(&cable.device());
+        runFor(2 * ctlEmitCardReader::QuietStatusMs, [&] { return terminal.commands().contains("ST"); });
+        ASSERT_TRUE(terminal.commands().contains("ST"));
+    }
+    // Connected, with the morning's reads fetched as history and one runner
+    // of today registered.
+    void connectAndRead(int card)
+    {
+        reader->Connect();
+        ASSERT_TRUE(waitUntil([&] { return reader->LatestStatusMessage() != nullptr; }));
+        runFor(3000);
+        punch(terminal, card);
+        ASSERT_TRUE(waitUntil([&] { return allIn(); }));
+        runFor(1000);
+    }
+
+    SerialCable cable;
+    MtrSimulator terminal{cable.device()};
+    MtrSimulator spare{cable.device()};
+    LineClock clock;
+    std::unique_ptr<ctlEmitCardReader> reader;
+    // Every runner punched, in the order the runners came.
+    QList<int> punched;
+    // The reads the station was told it could not have: terminal, package.
+    QList<std::pair<qint32, quint32>> told;
+
+private:
+    int m_com;
+    QList<int> m_registered;
 };

@@ -97,6 +97,9 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
     for (int round = 0; round < 32; ++round) {
         const std::vector<DayStep> day = eventDay(random);
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
+        // Stations of their own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope stations;
         MtrFinishPair<ctlEmitCardReaderBase, ctlEmitCardReader> finishes(790001 + 100 * round);
         auto& before = finishes.before;
         auto& now = finishes.now;
@@ -314,70 +317,7 @@ TEST(CatchUpInOneClass, RegistersTheSameReadsInTheSameOrderAsTheReaderBefore)
 
 namespace {
 
-// A step of a terminal paced as a real one: a history answer every quarter
-// second of the line clock.
-constexpr int AnswerMs = 250;
-
-// A finish whose terminal A answers from memory at a real terminal's pace,
-// with the line clock moved on a quarter second at a time; what the terminal
-// sends in a step is taken by the reader, and the reader's next request by
-// the terminal, before the next.
-struct PacedFinish : MtrFinish<ctlEmitCardReader> {
-    explicit PacedFinish(int com)
-        : MtrFinish<ctlEmitCardReader>(com)
-    {
-        terminal.setPace(&clock, AnswerMs);
-        spare.setPace(&clock, AnswerMs);
-    }
-
-    void step()
-    {
-        clock.advance(AnswerMs);
-        waitUntil([&] { return !cable.isPlugged() || cable.device().unread() == 0; }, 1000);
-        settle();
-    }
-    // Steps until done() holds, for at most ms of the line clock; true when
-    // it held.
-    bool runFor(int ms, const std::function<bool()>& done = [] { return false; })
-    {
-        for (int passed = 0; passed < ms && !done(); passed += AnswerMs)
-            step();
-        return done();
-    }
-    // A runner read at the terminal now.
-    void punch(MtrSimulator& at, int card)
-    {
-        MtrMessages::DataMessage read;
-        read.card = card;
-        read.slot(1, 0, 0).slot(2, 31, 100 + card % 500);
-        punched << card;
-        at.punch(read);
-    }
-    bool allIn() const { return registered() == punched; }
-    // The cable back at A's own end, at the moment the quiet line's status
-    // is asked: the catch-up starts there.
-    void cableBackAsTheStatusIsAsked()
-    {
-        terminal.clearLog();
-        terminal.plugInto(&cable.device());
-        runFor(2 * ctlEmitCardReader::QuietStatusMs, [&] { return terminal.commands().contains("ST"); });
-        ASSERT_TRUE(terminal.commands().contains("ST"));
-    }
-    // Connected, with the morning's reads fetched as history and one runner
-    // of today registered.
-    void connectAndRead(int card)
-    {
-        reader.Connect();
-        ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
-        runFor(3000);
-        punch(terminal, card);
-        ASSERT_TRUE(waitUntil([&] { return allIn(); }));
-        runFor(1000);
-    }
-
-    // Every runner punched, in the order the runners came.
-    QList<int> punched;
-};
+constexpr int AnswerMs = PacedStation::AnswerMs;
 
 // How many of the runners punched were never registered.
 int lost(const QList<int>& punched, const QList<int>& registered)
@@ -406,20 +346,23 @@ TEST(CatchUpAcrossDisconnect, EveryReadOwedIsRegisteredOnceAfterDisconnectAndCon
                              .arg(offLine)
                              .arg(cutMs)
                              .toStdString());
-            PacedFinish finish(5);
+            // Stations of their own: the books a station keeps of its terminals
+            // are those of its computer.
+            ConfigDirScope stations;
+            PacedStation finish(5);
             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
             finish.terminal.plugInto(nullptr);
             for (int i = 0; i < offLine; ++i)
                 finish.punch(finish.terminal, card++);
             ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
             finish.runFor(cutMs);
-            finish.reader.Disconnect();
+            finish.reader->Disconnect();
             // Nobody listens on the line while the station is disconnected.
             finish.terminal.plugInto(nullptr);
             finish.runFor(2000);
             finish.terminal.plugInto(&finish.cable.device());
-            finish.reader.Connect();
-            EXPECT_EQ(finish.reader.ConnectionStatus(), medsConnect);
+            finish.reader->Connect();
+            EXPECT_EQ(finish.reader->ConnectionStatus(), medsConnect);
             finish.runFor(60000, [&] { return finish.allIn(); });
             finish.runFor(5000);
             EXPECT_EQ(finish.registered(), finish.punched);
@@ -438,7 +381,7 @@ TEST(CatchUpAcrossDisconnect, ASpareSwappedInAfterACatchUpCutByTheCableGivesAllI
 {
     ConfigDirScope config;
     ProgramClock::setSystemTimeSource([] { return PcNow; });
-    PacedFinish finish(5);
+    PacedStation finish(5);
     // The spare's next reads are numbered as the reads A owes.
     finish.spare.clearMemory();
     finish.spare.storeRange(1, 6, {25, 10, 12, 9, 0, 0, 0});
@@ -477,7 +420,7 @@ TEST(CatchUpAcrossDisconnect, AnOwedReadWhoseAnswerIsLostIsAskedAgainWithoutWait
 {
     ConfigDirScope config;
     ProgramClock::setSystemTimeSource([] { return PcNow; });
-    PacedFinish finish(5);
+    PacedStation finish(5);
     ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(883001));
     finish.terminal.plugInto(nullptr);
     for (int card = 883002; card <= 883006; ++card)
@@ -490,5 +433,294 @@ TEST(CatchUpAcrossDisconnect, AnOwedReadWhoseAnswerIsLostIsAskedAgainWithoutWait
     EXPECT_TRUE(finish.runFor(10000, [&] { return finish.allIn(); }));
     std::cout << "the reads off the line all in " << finish.clock.msecs() - back << " ms after three lost answers\n";
     EXPECT_EQ(finish.registered(), finish.punched);
+    ProgramClock::setSystemTimeSource({});
+}
+
+namespace {
+
+// The oracle is what the terminals made, as they keep it: every read a
+// terminal made and still holds is registered once, one it no longer holds
+// at most once, and then, when the station never got it, the station was
+// told; nothing else is registered (none of the morning's reads, none of the
+// spare's earlier event). No package is asked for more than asks times.
+void expectWhatTheTerminalsMade(const PacedStation& finish, int asks)
+{
+    const QList<int> registered = finish.registered();
+    QList<int> made;
+    for (const MtrSimulator* terminal : {&finish.terminal, &finish.spare}) {
+        for (const MtrSimulator::Made& read : terminal->made()) {
+            made << read.card;
+            const qsizetype times = registered.count(read.card);
+            SCOPED_TRACE(QStringLiteral("card %1, package %2 of terminal %3")
+                             .arg(read.card)
+                             .arg(read.package)
+                             .arg(read.terminal)
+                             .toStdString());
+            if (terminal->holds(read))
+                EXPECT_EQ(times, 1) << "a read the terminal holds";
+            else
+                EXPECT_LE(times, 1) << "a read the terminal no longer holds";
+            if (times == 0 && !terminal->holds(read)) {
+                EXPECT_TRUE(finish.told.contains(std::make_pair(qint32(read.terminal), read.package)))
+                    << "the station is told of a read it could not have";
+            }
+        }
+        const QList<quint32> requested = terminal->requestedPackages();
+        for (const quint32 package : requested)
+            EXPECT_LE(requested.count(package), asks) << "package " << package << " asked of " << terminal->terminalId();
+    }
+    for (const int card : registered)
+        EXPECT_TRUE(made.contains(card)) << "card " << card << " was never read today";
+}
+
+// Terminal A's cable out at its own end while count runners finish, then
+// back as the quiet line's status is asked: its catch-up starts.
+void readOffTheLine(PacedStation& finish, int count, int& card)
+{
+    finish.terminal.plugInto(nullptr);
+    for (int i = 0; i < count; ++i)
+        finish.punch(finish.terminal, card++);
+    finish.cableBackAsTheStatusIsAsked();
+}
+
+struct NumbersRow {
+    const char* name;
+    std::function<void(PacedStation&, int& card)> play;
+};
+
+} // namespace
+
+// What a message of the terminal is, a read to register or history, is told
+// by the terminal's own numbers, whoever asked what: a late answer, a spare's
+// answer from its memory to a request meant for the terminal that left, a
+// status made before a read that overtook it, a request still open for the
+// number a runner's read takes, and a memory cleared at the terminal and
+// numbered again from 1. What the terminal no longer holds stops being owed
+// and holds back none of the reads after it: its memory erased with its
+// numbers going on, or dropping its oldest, while reads are owed. A lost
+// answer to the catch-up's first request is asked again after the answer
+// wait, as every other. Each plan runs at a real terminal's pace, and is
+// held to what the terminals made.
+TEST(CatchUpByTheTerminalsNumbers, EveryReadTheTerminalMadeAndHoldsIsRegisteredOnce)
+{
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    const NumbersRow rows[] = {
+        {"an answer 3 s late from a terminal that keeps the head sum, runners finishing meanwhile",
+         [](PacedStation& finish, int& card) {
+             finish.terminal.setHistoryKeepsHeadSum(true);
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 20, card));
+             finish.runFor(1000);
+             finish.terminal.delayAnswers(1, 3000);
+             for (int i = 0; i < 8; ++i) {
+                 finish.punch(finish.terminal, card++);
+                 finish.runFor(AnswerMs);
+             }
+         }},
+        {"three answers 1.5 s late from a terminal that keeps the head sum",
+         [](PacedStation& finish, int& card) {
+             finish.terminal.setHistoryKeepsHeadSum(true);
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 10, card));
+             finish.runFor(500);
+             finish.terminal.delayAnswers(3, 1500);
+             finish.runFor(6000);
+             finish.punch(finish.terminal, card++);
+         }},
+        {"a spare of an earlier event swapped in while requests go out, its answers keeping the head sum",
+         [](PacedStation& finish, int& card) {
+             finish.terminal.setHistoryKeepsHeadSum(true);
+             finish.spare.setHistoryKeepsHeadSum(true);
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 10, card));
+             finish.runFor(1500);
+             finish.terminal.plugInto(nullptr);
+             finish.spare.plugInto(&finish.cable.device());
+             finish.runFor(2 * ctlEmitCardReader::QuietStatusMs);
+             finish.spare.plugInto(nullptr);
+             finish.terminal.plugInto(&finish.cable.device());
+         }},
+        {"a memory cleared at the terminal, numbered again from 1, then 切断 and 接続",
+         [](PacedStation& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             finish.punch(finish.terminal, card++);
+             finish.runFor(1000);
+             finish.terminal.clearMemory();
+             for (int i = 0; i < 3; ++i) {
+                 finish.punch(finish.terminal, card++);
+                 finish.runFor(1000);
+             }
+             finish.reader->Disconnect();
+             finish.terminal.plugInto(nullptr);
+             finish.punch(finish.terminal, card++);
+             finish.terminal.plugInto(&finish.cable.device());
+             finish.reader->Connect();
+         }},
+        {"a status made before a runner's read that went out ahead of it",
+         [](PacedStation& finish, int& card) {
+             finish.terminal.setStatusInLine(true);
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 10, card));
+             ASSERT_TRUE(finish.runFor(3000, [&] { return finish.terminal.waitingRequests() > 0; }));
+             finish.reader->RequestStatus();
+             ASSERT_TRUE(waitUntil([&] { return finish.terminal.waitingRequests() > 1; }));
+             finish.punch(finish.terminal, card++);
+             finish.runFor(2000);
+             finish.punch(finish.terminal, card++);
+         }},
+        {"a request open for the next package when a runner's read takes that number",
+         [](PacedStation& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             finish.reader->RequestHistoryMessage(finish.terminal.recentPackage() + 1);
+             finish.runFor(500);
+             finish.punch(finish.terminal, card++);
+         }},
+        {"the memory erased at the terminal with its numbers going on while reads are owed",
+         [](PacedStation& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 12, card));
+             finish.runFor(2000);
+             finish.terminal.eraseKeepingNumbers();
+             for (int i = 0; i < 3; ++i) {
+                 finish.punch(finish.terminal, card++);
+                 finish.runFor(500);
+             }
+             finish.runFor(10000);
+             EXPECT_EQ(finish.reader->owedReadCount(), 0) << "nothing gone is owed";
+         }},
+        {"the memory erased with its numbers going on while its cable is out, reads owed",
+         [](PacedStation& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 12, card));
+             finish.runFor(2000);
+             finish.terminal.plugInto(nullptr);
+             finish.terminal.eraseKeepingNumbers();
+             finish.punch(finish.terminal, card++);
+             finish.runFor(3000);
+             finish.terminal.plugInto(&finish.cable.device());
+             finish.punch(finish.terminal, card++);
+         }},
+        {"the memory dropping its oldest while reads are owed",
+         [](PacedStation& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             ASSERT_NO_FATAL_FAILURE(readOffTheLine(finish, 20, card));
+             finish.runFor(1500);
+             finish.terminal.forgetBelow(finish.terminal.recentPackage() - 8);
+             finish.punch(finish.terminal, card++);
+         }},
+        {"the answer to the catch-up's first request lost",
+         [](PacedStation& finish, int& card) {
+             ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+             finish.terminal.plugInto(nullptr);
+             for (int i = 0; i < 3; ++i)
+                 finish.punch(finish.terminal, card++);
+             finish.terminal.loseAnswers(1);
+             ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+             EXPECT_TRUE(finish.runFor(ctlEmitCardReader::QuietStatusMs - AnswerMs, [&] { return finish.allIn(); }))
+                 << "asked again after the answer wait, not at the next status";
+         }},
+    };
+    for (const NumbersRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConfigDirScope config;
+        PacedStation finish(5);
+        int card = 884001;
+        row.play(finish, card);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        finish.runFor(90000, [&] { return finish.registered().size() >= finish.punched.size(); });
+        finish.runFor(20000);
+        expectWhatTheTerminalsMade(finish, MtrCatchUp::AskBound + 1);
+        EXPECT_EQ(finish.reader->heldReadCount(), 0);
+    }
+    ProgramClock::setSystemTimeSource({});
+}
+
+namespace {
+
+struct RestartRow {
+    const char* name;
+    std::function<void(PacedStation&, int& card)> play;
+    // The runners after the first that the station started again need not
+    // register: another day's.
+    bool anotherDay = false;
+};
+
+} // namespace
+
+// A station closed and started again reckons what its terminal owes as
+// after a lost line, from the books it kept of the terminal: closed while
+// the terminal is caught up, or while the terminal reads with its cable out,
+// or with the terminal's memory erased and numbered again from 1 while it is
+// closed, it registers every runner once when it is started again. Books
+// kept on another day are another event's: the reads the terminal made
+// before the station started that day are not runners of the day.
+TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOwesOnce)
+{
+    const RestartRow rows[] = {
+        {"closed while its terminal is caught up",
+         [](PacedStation& finish, int& card) {
+             finish.terminal.plugInto(nullptr);
+             for (int i = 0; i < 10; ++i)
+                 finish.punch(finish.terminal, card++);
+             finish.terminal.plugInto(&finish.cable.device());
+             finish.runFor(2 * ctlEmitCardReader::QuietStatusMs,
+                           [&] { return finish.terminal.requestedPackages().contains(8); });
+             finish.runFor(1000);
+             finish.close();
+             finish.terminal.plugInto(nullptr);
+             for (int i = 0; i < 3; ++i)
+                 finish.punch(finish.terminal, card++);
+             finish.terminal.plugInto(&finish.cable.device());
+         }},
+        {"closed while the terminal reads with its cable out",
+         [](PacedStation& finish, int& card) {
+             finish.terminal.plugInto(nullptr);
+             for (int i = 0; i < 5; ++i)
+                 finish.punch(finish.terminal, card++);
+             finish.close();
+             for (int i = 0; i < 3; ++i)
+                 finish.punch(finish.terminal, card++);
+             finish.terminal.plugInto(&finish.cable.device());
+         }},
+        {"closed, and the terminal's memory erased and numbered again from 1 meanwhile",
+         [](PacedStation& finish, int& card) {
+             finish.punch(finish.terminal, card++);
+             finish.runFor(1000);
+             finish.close();
+             finish.terminal.plugInto(nullptr);
+             finish.terminal.clearMemory();
+             for (int i = 0; i < 3; ++i)
+                 finish.punch(finish.terminal, card++);
+             finish.terminal.plugInto(&finish.cable.device());
+         }},
+        {"closed overnight",
+         [](PacedStation& finish, int& card) {
+             finish.close();
+             finish.terminal.plugInto(nullptr);
+             ProgramClock::setSystemTimeSource([] { return PcNow.addDays(1); });
+             for (int i = 0; i < 3; ++i)
+                 finish.punch(finish.terminal, card++);
+             finish.terminal.plugInto(&finish.cable.device());
+         },
+         true},
+    };
+    for (const RestartRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConfigDirScope station;
+        ProgramClock::setSystemTimeSource([] { return PcNow; });
+        PacedStation finish(5);
+        int card = 885001;
+        ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+        row.play(finish, card);
+        finish.open();
+        finish.reader->Connect();
+        finish.runFor(90000, [&] { return finish.registered().size() >= finish.punched.size(); });
+        finish.runFor(10000);
+        QList<int> each = finish.registered();
+        std::sort(each.begin(), each.end());
+        const QList<int> expected = row.anotherDay ? finish.punched.mid(0, 1) : finish.punched;
+        EXPECT_EQ(each, expected) << "every runner once";
+    }
     ProgramClock::setSystemTimeSource({});
 }

@@ -88,6 +88,9 @@ TEST(QuietLineStatusRule, EveryReadTheOldRuleRegisteredIsRegisteredAndNothingIsL
         const std::vector<DayStep> day = eventDay(random, offLine);
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
 
+        // Stations of their own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope stations;
         MtrFinishPair<ctlEmitCardReaderBase, ctlEmitCardReader> finishes(750001 + 100 * round);
         auto& before = finishes.before;
         auto& now = finishes.now;

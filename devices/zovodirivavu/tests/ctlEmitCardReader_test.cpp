@@ -519,6 +519,9 @@ TEST_F(ReaderTest, SearchesOfTheMemory)
     for (const SearchRow& row : rows) {
         SCOPED_TRACE(row.name);
         SCOPED_TRACE(base);
+        // A station of its own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope station;
         pty = std::make_unique<PseudoTerminal>();
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
         MtrSimulator terminal(*pty);
@@ -749,6 +752,9 @@ TEST_F(ReaderTest, ReadsTheLineMissedAreFetchedOnceItIsBack)
 {
     for (const bool keepsHeadSum : {false, true}) {
         SCOPED_TRACE(keepsHeadSum ? "head sum kept" : "head sum 0");
+        // A station of its own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope station;
         SerialCable cable;
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
         MtrSimulator terminal(cable.device());
@@ -818,6 +824,9 @@ TEST_F(ReaderTest, SessionsWithoutReadsShareTheirStartWithTheNextSession)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        // A station of its own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope station;
         pty = std::make_unique<PseudoTerminal>();
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
         MtrSimulator terminal(*pty);
@@ -957,6 +966,9 @@ TEST_F(ReaderTest, OnlyTheTerminalThatWasLostIsCaughtUpAndASpareIsMetAfresh)
         // the line when they are fetched, in the order they are taken.
         QList<int> expected;
 
+        // A station of its own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope station;
         SerialCable cable;
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
         MtrSimulator terminalA(cable.device());
@@ -1098,6 +1110,9 @@ TEST_F(ReaderTest, SessionsAcrossTheWrapAreEachFetchedAndSearched)
             named << QString::number(start, 16);
         SCOPED_TRACE(named.join(u' ').toStdString());
 
+        // A station of its own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope station;
         pty = std::make_unique<PseudoTerminal>();
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
         MtrSimulator terminal(*pty);
@@ -1417,6 +1432,9 @@ TEST_F(ReaderTest, ATerminalThatComesBackRegistersOnlyTheReadsItOwes)
     for (const Shape& shape : shapes) {
         for (const Row& row : plans) {
             SCOPED_TRACE(QStringLiteral("%1, answers %2").arg(QLatin1String(row.name), QLatin1String(shape.name)).toStdString());
+            // A station of its own: the books a station keeps of its terminals
+            // are those of its computer.
+            ConfigDirScope station;
             SerialCable cable;
             ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", cable.path()).ok());
             MtrSimulator terminal(cable.device());
@@ -1580,6 +1598,9 @@ TEST_F(ReaderTest, ReadsMadeWhileTheCableWasOutAtTheTerminalsEndAreRegisteredOnc
                                      .arg(offLine)
                                      .arg(runnerAfter ? "a runner after" : "no runner after")
                                      .toStdString());
+                    // A station of its own: the books a station keeps of its terminals
+                    // are those of its computer.
+                    ConfigDirScope station;
                     pty = std::make_unique<PseudoTerminal>();
                     ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
                     MtrSimulator terminal(*pty);
@@ -1697,6 +1718,9 @@ TEST_F(ReaderTest, TerminalsSwappedBetweenTwoStationsAreEachMetAfresh)
             ctlEmitCardReader reader;
             EmitEventLog events{&reader};
         };
+        // Stations of their own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope stations;
         Station first;
         Station second;
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", first.pty->slavePath()).ok());
@@ -1756,6 +1780,9 @@ TEST_F(ReaderTest, AnOwedReadWhoseAnswerIsLostIsAskedAgainAndAReadHeldBehindItWa
 {
     for (const bool answersAgain : {true, false}) {
         SCOPED_TRACE(answersAgain ? "the terminal answers when asked again" : "the terminal answers no more");
+        // A station of its own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope station;
         pty = std::make_unique<PseudoTerminal>();
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", pty->slavePath()).ok());
         MtrSimulator terminal(*pty);
@@ -1825,9 +1852,13 @@ TEST_F(ReaderTest, AnOwedReadWhoseAnswerIsLostIsAskedAgainAndAReadHeldBehindItWa
         settle();
         EXPECT_EQ(fresh.heldReadCount(), 0);
         EXPECT_EQ(registeredCards(events), (QList<int>{punched[0], punched[3], punched[4]}));
-        // Answers again: the owed reads come, each once.
+        // Answers again: the owed reads come, each once, when next asked
+        // (a request asked again waits longer each time).
         terminal.loseAnswers(0);
-        clock.advance(ctlEmitCardReader::AnswerWaitMs);
+        for (int second = 0; second < 3 * MtrCatchUp::AskBound && events.cards.size() < 5; ++second) {
+            clock.advance(ctlEmitCardReader::AnswerWaitMs);
+            waitUntil([&] { return events.cards.size() == 5; }, 300);
+        }
         ASSERT_TRUE(waitUntil([&] { return events.cards.size() == 5; }));
         quiet(fresh, events);
         QList<int> registered = registeredCards(events);
@@ -1909,6 +1940,9 @@ TEST_F(ReaderTest, AReadHeldAsItsTerminalComesBackLeavesWithinTheWait)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        // A station of its own: the books a station keeps of its terminals
+        // are those of its computer.
+        ConfigDirScope station;
         MtrFinish<ctlEmitCardReader> finish(ComNumber);
         MtrSimulator& terminal = finish.terminal;
         ctlEmitCardReader& fresh = finish.reader;

@@ -18,6 +18,8 @@
 #include <tests/support/LoopbackLine.h>
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/PseudoTerminal.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/MtrSimulator.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
 
@@ -75,6 +77,23 @@ protected:
         ProgramClock::resetOffset();
     }
 
+    // The station program started on the server, its window up and its
+    // Emit reader, on the line clock, connected by its button.
+    void openStation(LineClock& clock)
+    {
+        basEcardReader::Options options;
+        options.lockFolder = m_locks.path();
+        m_program = std::make_unique<basEcardReader>(options);
+        ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
+        m_program->client()->ErrorSystem()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
+        frmClassicReader& station = *m_program->mainForm();
+        station.sound().recorder = [](SoundKind) {};
+        ASSERT_TRUE(ServerProcess::waitFor([&] { return station.mainPanel()->isVisible(); }));
+        station.ecdReader()->ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&clock);
+        station.ecdReader()->button()->click();
+        ASSERT_EQ(station.ecdReader()->ConnectionStatus(), medsConnect);
+    }
+
     ConfigDirScope m_config;
     ServerProcess m_server;
     TestFiles::TempFolder m_locks;
@@ -111,21 +130,12 @@ TEST_F(EcardReaderEndToEnd, ALaidCardBecomesTheRunnersResultLapsAndLogAndASecond
 
     ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM5", m_device.slavePath()).ok());
     ASSERT_TRUE(clsVezuvuConfigSystem().setValue("EMIT", "250_COMPORT", "5").ok());
-    basEcardReader::Options options;
-    options.lockFolder = m_locks.path();
-    m_program = std::make_unique<basEcardReader>(options);
-    ASSERT_TRUE(m_program->Main({QStringLiteral("127.0.0.1")}));
-    m_program->client()->ErrorSystem()->setWindowPresenter([](QWidget* window, bool, QWidget*) { delete window; });
-    frmClassicReader& station = *m_program->mainForm();
-    station.sound().recorder = [](SoundKind) {};
-    ASSERT_TRUE(ServerProcess::waitFor([&] { return station.mainPanel()->isVisible(); }));
     // The reader times the unit's repeats on a steady clock, which moves
     // here with the program clock.
     LineClock steady;
     steady.setManual(true);
-    station.ecdReader()->ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&steady);
-    station.ecdReader()->button()->click();
-    ASSERT_EQ(station.ecdReader()->ConnectionStatus(), medsConnect);
+    ASSERT_NO_FATAL_FAILURE(openStation(steady));
+    frmClassicReader& station = *m_program->mainForm();
 
     const QString change = m_server.file(QStringLiteral("Change.dat"));
     const QString readerLog = QStringLiteral("Ｅカードリーダー,ログ,");
@@ -157,6 +167,98 @@ TEST_F(EcardReaderEndToEnd, ALaidCardBecomesTheRunnersResultLapsAndLogAndASecond
     EXPECT_TRUE(station.infoLabel()->text().startsWith(QStringLiteral("【読込済】 ")))
         << station.infoLabel()->text().toStdString();
     EXPECT_EQ(countStarting(journal(change), readerLog), readerLogsBefore + 1);
+}
+
+// The station reading an MTR terminal is closed while the terminal owes it
+// reads: its cable was out at its own end while six runners finished, and
+// the station has fetched only some of them when the operator closes it.
+// Two more runners finish while it is closed. Started again, the station
+// meets the terminal as after a lost line: every runner's e-card log is in
+// the journal once, none twice, none missing.
+TEST_F(EcardReaderEndToEnd, AStationClosedWhileItsMtrTerminalOwesReadsRegistersEachOnceWhenStartedAgain)
+{
+    const clsMainData& watched = m_watcherData.MainDataObject();
+    QList<std::shared_ptr<const clsRunnerData>> runners;
+    QList<qint32> cards;
+    for (const auto& runner : watched.Runners())
+        if (runner->EcardNum() > 0 && runner->Result().isEmpty() && !cards.contains(runner->EcardNum())
+            && watched.SearchIDfromEcardNum(runner->EcardNum()) == runner->ID()) {
+            runners << runner;
+            cards << runner->EcardNum();
+            if (runners.size() == 9)
+                break;
+        }
+    ASSERT_EQ(runners.size(), 9);
+    ProgramClock::setSystemTimeSource([] { return QDateTime(QDate(2026, 11, 15), QTime(12, 0, 0)); });
+    constexpr int AnswerMs = 250;
+    LineClock steady;
+    steady.setManual(true);
+    MtrSimulator terminal(m_device);
+    terminal.storeRange(1, 5, {26, 11, 15, 8, 0, 0, 0});
+    terminal.setClock({26, 11, 15, 12, 0, 0, 0});
+    terminal.setPace(&steady, AnswerMs);
+    qsizetype finished = 0;
+    const auto runnerFinishes = [&] {
+        MtrMessages::DataMessage read;
+        read.card = int(runners[finished++]->EcardNum());
+        read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 2400);
+        terminal.punch(read);
+    };
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM6", m_device.slavePath()).ok());
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("EMIT", "250_COMPORT", "6").ok());
+    ASSERT_TRUE(clsVezuvuConfigSystem().setValue("EMIT", "EMIT_HARDWARE", "1").ok());
+    const auto step = [&](int ms) {
+        for (int passed = 0; passed < ms; passed += AnswerMs) {
+            steady.advance(AnswerMs);
+            waitUntil([&] { return m_device.unread() == 0; }, 1000);
+            settle();
+        }
+    };
+    const QString change = m_server.file(QStringLiteral("Change.dat"));
+    const auto logsOf = [&](const std::shared_ptr<const clsRunnerData>& runner) {
+        return countStarting(journal(change), QStringLiteral("Ｅカードログ,") + QString::number(runner->ID()) + u',');
+    };
+    const auto allLogged = [&] {
+        for (qsizetype i = 0; i < finished; ++i)
+            if (logsOf(runners[i]) == 0)
+                return false;
+        return true;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openStation(steady));
+    ASSERT_EQ(m_program->mainForm()->ecdReader()->HardwareType(), mehtMtr);
+    step(3000);
+    runnerFinishes();
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return allLogged(); }));
+
+    terminal.plugInto(nullptr);
+    for (int i = 0; i < 6; ++i)
+        runnerFinishes();
+    terminal.clearLog();
+    terminal.plugInto(&m_device);
+    // Back as the quiet line's status is asked: the catch-up starts, and
+    // the first of the owed reads comes.
+    for (int passed = 0; passed < 10000 && !terminal.requestedPackages().contains(8); passed += AnswerMs)
+        step(AnswerMs);
+    ASSERT_TRUE(terminal.requestedPackages().contains(8));
+    step(AnswerMs);
+    m_program.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Nobody listens on the line while the station is closed.
+    terminal.plugInto(nullptr);
+    runnerFinishes();
+    runnerFinishes();
+    ASSERT_NO_FATAL_FAILURE(openStation(steady));
+    terminal.plugInto(&m_device);
+    for (int passed = 0; passed < 60000 && !allLogged(); passed += AnswerMs)
+        step(AnswerMs);
+    step(5000);
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return allLogged(); }));
+    for (const auto& runner : runners) {
+        SCOPED_TRACE(runner->ID());
+        EXPECT_EQ(logsOf(runner), 1) << "each runner's e-card log once";
+    }
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // A runner read at the terminal: a card with a start and one control, kept
@@ -53,9 +55,14 @@ protected:
         m_reader = std::make_unique<ctlEcard250Reader>();
     }
 
-    // A new control that reads a terminal behind cable as COM6.
+    // A new control that reads a terminal behind cable as COM6, on a
+    // station of its own: the books a station keeps of its terminals are
+    // those of its computer.
     void readTerminalBehind(const SerialCable& cable)
     {
+        m_reader.reset();
+        m_station.reset();
+        m_station.emplace();
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM6", cable.path()).ok());
         m_reader = std::make_unique<ctlEcard250Reader>();
         m_reader->setComPort(6);
@@ -63,6 +70,7 @@ protected:
     }
 
     ConfigDirScope m_config;
+    std::optional<ConfigDirScope> m_station;
     PseudoTerminal m_device;
     Emit250Unit m_unit{m_device};
     std::unique_ptr<ctlEcard250Reader> m_reader;

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -34,6 +35,21 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// An MTR terminal on a pseudo-terminal holding the morning's reads 1 to 5,
+// and the line clock its reader runs on, moved only by the test.
+struct MtrAtTheFinish {
+    MtrAtTheFinish()
+    {
+        terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
+        terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+        clock.setManual(true);
+    }
+
+    PseudoTerminal device;
+    MtrSimulator terminal{device};
+    LineClock clock;
+};
 
 const QString Unknown700 = QStringLiteral(
     "26/11/15 10:40:00, Card No. (700), (2019,Week 12), 0, 00:00:00, 31, 00:10:00, 32, 00:20:00, 250, 00:40:00");
@@ -70,6 +86,22 @@ protected:
     void setConfig(const char* key, const char* item, const QString& value)
     {
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue(QString::fromLatin1(key), QString::fromLatin1(item), value).ok());
+    }
+    // The station's Emit reader on the terminal as COM6, set up as the
+    // operator sets it; connected by its button when connect is set.
+    ctlEcard250Reader& readMtr(MtrAtTheFinish& mtr, bool connect = true)
+    {
+        setConfig("SERIAL", "COM6", mtr.device.slavePath());
+        ctlEcard250Reader& reader = *window()->ecdReader();
+        reader.ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&mtr.clock);
+        reader.setComPort(6);
+        reader.setHardwareType(mehtMtr);
+        if (connect) {
+            reader.button()->click();
+            EXPECT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
+            settle();
+        }
+        return reader;
     }
 
     ConfigDirScope m_config;
@@ -169,22 +201,12 @@ TEST_F(frmClassicReaderTest, ConnectingTheReaderStoresItsPortAndHardwareAndShows
 // the read is registered before the station goes.
 TEST_F(frmClassicReaderTest, AReadTheMtrReaderHoldsIsRegisteredWhenTheStationCloses)
 {
-    PseudoTerminal device;
-    setConfig("SERIAL", "COM6", device.slavePath());
-    MtrSimulator terminal(device);
-    terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
-    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    MtrAtTheFinish mtr;
+    MtrSimulator& terminal = mtr.terminal;
+    PseudoTerminal& device = mtr.device;
     ASSERT_TRUE(start());
     join();
-    ctlEcard250Reader& reader = *window()->ecdReader();
-    LineClock clock;
-    clock.setManual(true);
-    reader.ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&clock);
-    reader.setComPort(6);
-    reader.setHardwareType(mehtMtr);
-    reader.button()->click();
-    ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(readMtr(mtr));
     const auto runner = [&terminal](int card) {
         MtrMessages::DataMessage read;
         read.card = card;
@@ -205,6 +227,44 @@ TEST_F(frmClassicReaderTest, AReadTheMtrReaderHoldsIsRegisteredWhenTheStationClo
     EXPECT_EQ(window()->history()->count(), 1);
 }
 
+// The station's MTR terminal has its cable out at its own end while three
+// runners finish, and its memory is erased there, its numbers going on,
+// before the cable is back: the station cannot have those reads, and says so
+// in its error window, naming the terminal and their numbers.
+TEST_F(frmClassicReaderTest, ReadsTheMtrTerminalNoLongerHoldsAreNamedToTheOperator)
+{
+    MtrAtTheFinish mtr;
+    MtrSimulator& terminal = mtr.terminal;
+    ASSERT_TRUE(start());
+    join();
+    QStringList told;
+    m_program->client()->ErrorSystem()->setWindowPresenter([&told](QWidget* window, bool, QWidget*) {
+        if (const auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+            told << text->toPlainText();
+        delete window;
+    });
+    ASSERT_NO_FATAL_FAILURE(readMtr(mtr));
+    terminal.plugInto(nullptr);
+    for (int card = 501; card <= 503; ++card) {
+        MtrMessages::DataMessage read;
+        read.card = card;
+        read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+        terminal.punch(read);
+    }
+    terminal.eraseKeepingNumbers();
+    terminal.plugInto(&mtr.device);
+    // A quiet line asks for the terminal's status within seconds.
+    for (int second = 0; second < 10 && told.isEmpty(); ++second) {
+        mtr.clock.advance(1000);
+        waitUntil([&] { return !told.isEmpty(); }, 300);
+    }
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.first().contains(
+        QStringLiteral("ＭＴＲ（ID 77）の読み取りを取得できません：パッケージ番号 6～8（ＭＴＲのメモリーにありません）")))
+        << told.first().toStdString();
+    EXPECT_EQ(window()->history()->count(), 0);
+}
+
 // The station at a finish whose MTR terminal answers from memory at a real
 // terminal's pace on the line clock: its cable comes out at its own end
 // while ten runners finish, goes back, and the station asks for what it
@@ -214,11 +274,10 @@ TEST_F(frmClassicReaderTest, AReadTheMtrReaderHoldsIsRegisteredWhenTheStationClo
 TEST_F(frmClassicReaderTest, EveryRunnerAnMtrTerminalOwesIsRegisteredOnceAfterDisconnectAndConnectMidCatchUp)
 {
     constexpr int AnswerMs = 250;
-    PseudoTerminal device;
-    setConfig("SERIAL", "COM6", device.slavePath());
-    MtrSimulator terminal(device);
-    terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
-    terminal.setClock({26, 5, 3, 12, 0, 0, 0});
+    MtrAtTheFinish mtr;
+    MtrSimulator& terminal = mtr.terminal;
+    PseudoTerminal& device = mtr.device;
+    LineClock& clock = mtr.clock;
     ASSERT_TRUE(start());
     clsVezuvuNetworkSystem& network = *m_program->client()->NetworkSystem();
     network.RaiseClassListArrival(QStringList{"クラス名,コース番号", "M21A,1"});
@@ -228,13 +287,8 @@ TEST_F(frmClassicReaderTest, EveryRunnerAnMtrTerminalOwesIsRegisteredOnceAfterDi
             << QStringLiteral("%1,M21A,10:00:00,%2,池田　%3,いけだ,30,ＯＬＣ").arg(1000 + n).arg(500 + n).arg(n);
     network.RaiseStartListArrival(startList);
     m_line->finishHandshake();
-    ctlEcard250Reader& reader = *window()->ecdReader();
-    LineClock clock;
-    clock.setManual(true);
-    reader.ZovodIrivavuObject()->ReadingServiceObject()->setLineClock(&clock);
+    ctlEcard250Reader& reader = readMtr(mtr, false);
     terminal.setPace(&clock, AnswerMs);
-    reader.setComPort(6);
-    reader.setHardwareType(mehtMtr);
     const auto step = [&](int ms) {
         for (int passed = 0; passed < ms; passed += AnswerMs) {
             clock.advance(AnswerMs);

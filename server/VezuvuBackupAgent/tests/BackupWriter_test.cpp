@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -108,6 +109,52 @@ TEST(BackupWriterEnd, ABatchTakenJustBeforeTheEndIsWritten)
         folder = writer.BackupFolderName();
     }
     EXPECT_EQ(textOf(folder + QStringLiteral("Change.dat")), QStringLiteral("欠席,1001\r\n"));
+}
+
+// The program ends while a disk that refused the syncs of a copy has healed
+// and the copy waits for its retry: the journal's batch, a whole event file,
+// or the journal of a folder the last connection left. The copy is made as
+// the writer goes, not lost with the retry that never comes.
+TEST(BackupWriterEnd, WhatWaitsForItsRetryIsWrittenAtTheEnd)
+{
+    const struct Row {
+        const char* name;
+        std::function<void(BackupWriter&)> arrive;
+        QString file;
+        QString expected;
+    } rows[] = {
+        {"the journal's batch",
+         [](BackupWriter& writer) { writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1001")}); },
+         QStringLiteral("Change.dat"), QStringLiteral("欠席,1001\r\n")},
+        {"an event file",
+         [](BackupWriter& writer) {
+             writer.writeEventFile(QStringLiteral("Class.dat"), QStringList{QStringLiteral("クラス名,コース番号")});
+         },
+         QStringLiteral("Class.dat"), QStringLiteral("クラス名,コース番号\r\n")},
+        {"the journal of a folder left",
+         [](BackupWriter& writer) {
+             writer.ChangeDataArrival(QStringList{QStringLiteral("欠席,1002")});
+             writer.flush();
+             writer.closeBackup();
+         },
+         QStringLiteral("Change.dat"), QStringLiteral("欠席,1002\r\n")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFiles::TempFolder program;
+        QString folder;
+        {
+            BackupWriter writer(program.path(), [] { return FixedTime; });
+            writer.PrepareBackupFolder();
+            folder = writer.BackupFolderName();
+            FolderSyncs::failSyncs(program.path(), FolderSyncs::Kind::Files, EIO);
+            row.arrive(writer);
+            writer.flush();
+            FolderSyncs::failSyncs(program.path(), FolderSyncs::Kind::Files, 0);
+            EXPECT_EQ(writer.pendingCount(), 1);
+        }
+        EXPECT_EQ(textOf(folder + row.file), row.expected);
+    }
 }
 
 TEST(BackupFolder, AnInstalledProgramKeepsItsBackupsInTheConfigurationFolder)

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -515,7 +516,8 @@ QByteArray contents(const QString& path)
 // server relayed to it still to be copied, it ends without a fault, and its
 // copy of the journal holds every record the server relayed. The agent
 // stands stopped while the burst is relayed, so the signal meets it with
-// the whole burst taken and none of it written.
+// the whole burst taken and none of it written. A further end signal, sent
+// again and again at every moment of its end, changes nothing.
 TEST_F(BackupAgentSession, AnAgentToldToEndCopiesEveryRecordTheServerRelayed)
 {
     ASSERT_TRUE(startServer());
@@ -532,9 +534,13 @@ TEST_F(BackupAgentSession, AnAgentToldToEndCopiesEveryRecordTheServerRelayed)
     struct Row {
         const char* name;
         int signalNumber;
-    } const rows[] = {{"SIGTERM: a logout or shutdown", SIGTERM},
-                      {"SIGINT: Ctrl+C in its terminal", SIGINT},
-                      {"SIGHUP: its terminal gone", SIGHUP}};
+        // Sent again and again until the agent is gone; 0 for none.
+        int again;
+    } const rows[] = {{"SIGTERM: a logout or shutdown", SIGTERM, 0},
+                      {"SIGINT: Ctrl+C in its terminal", SIGINT, 0},
+                      {"SIGHUP: its terminal gone", SIGHUP, 0},
+                      {"SIGTERM, then SIGTERM again and again", SIGTERM, SIGTERM},
+                      {"SIGINT, then SIGHUP again and again", SIGINT, SIGHUP}};
     int runner = 6000;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -563,6 +569,13 @@ TEST_F(BackupAgentSession, AnAgentToldToEndCopiesEveryRecordTheServerRelayed)
 
         ASSERT_EQ(::kill(agent.pid(), row.signalNumber), 0);
         ASSERT_EQ(::kill(agent.pid(), SIGCONT), 0);
+        // The process is reaped on this thread only, so a pid still running
+        // here is the agent's.
+        const QDeadlineTimer limit(30000);
+        while (row.again != 0 && agent.process().state() == QProcess::Running && !limit.hasExpired()) {
+            ::kill(agent.pid(), row.again);
+            agent.process().waitForFinished(1);
+        }
         ASSERT_TRUE(ServerProcess::waitFor([&] { return agent.process().state() == QProcess::NotRunning; }, 30000));
         EXPECT_EQ(agent.process().exitStatus(), QProcess::NormalExit) << "killed by the signal, not ended by its own close";
         EXPECT_EQ(agent.process().exitCode(), 0);

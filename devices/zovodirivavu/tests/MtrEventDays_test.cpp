@@ -1,0 +1,381 @@
+#include "MtrFinish.h"
+
+#include <platform/clock/ProgramClock.h>
+#include <system/config/clsVezuvuConfigSystem.h>
+#include <system/network/LineClock.h>
+#include <tests/support/ConfigDirScope.h>
+#include <tests/support/EventLoopWait.h>
+#include <tests/support/MtrSimulator.h>
+#include <tests/support/SerialCable.h>
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QSet>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <vector>
+
+// One namespace a file: a unity build compiles several test files as one.
+namespace MtrEventDaysTests {
+
+namespace {
+
+const QDateTime PcNow(QDate(2026, 5, 3), QTime(12, 0, 0));
+
+// One step of an event day at a finish with MTR terminal A, written from
+// what happens at a finish, not from how the reader works.
+struct Step {
+    enum Kind {
+        // Runners read at the terminal on the line, some apart.
+        Runners,
+        Quiet,
+        // A's cable out at its own end while runners finish, then back.
+        CableOut,
+        // The station's own line lost (its adapter pulled) and back.
+        LineLost,
+        // The operator's 切断, runners meanwhile, and 接続.
+        Clicks,
+        // Answers from memory lost on the line, late, or sent twice.
+        AnswersLost,
+        AnswersLate,
+        AnswersDoubled,
+        // A spare of an earlier event swapped in while A is being caught up,
+        // runners read at it, and A back.
+        SpareMidCatchUp,
+        // A's memory cleared at A while it owes reads: numbered again from
+        // 1, erased with its numbers going on, or its oldest dropped.
+        ClearedMidCatchUp,
+        ErasedMidCatchUp,
+        OldestDroppedMidCatchUp,
+        // The station closed while A owes reads, and started again.
+        Restart,
+        KindCount
+    } kind = Runners;
+    int count = 0;
+    int ms = 0;
+};
+
+std::vector<Step> eventDay(std::mt19937& random)
+{
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<Step> day;
+    for (int n = pick(4, 12); n > 0; --n) {
+        Step step;
+        step.kind = Step::Kind(pick(0, Step::KindCount - 1));
+        switch (step.kind) {
+        case Step::Runners:
+            step.count = pick(1, 8);
+            step.ms = pick(200, 2000);
+            break;
+        case Step::Quiet:
+            step.ms = pick(1000, 20000);
+            break;
+        case Step::AnswersLost:
+        case Step::AnswersDoubled:
+            step.count = pick(1, 4);
+            break;
+        case Step::AnswersLate:
+            step.count = pick(1, 3);
+            step.ms = pick(500, 5000);
+            break;
+        default:
+            step.count = pick(1, 25);
+            step.ms = pick(0, 12000);
+            break;
+        }
+        day.push_back(step);
+    }
+    return day;
+}
+
+// The finish of one event day: terminal A behind the station's cable with
+// the morning's reads, a spare of an earlier event at hand, both answering
+// at a real terminal's pace in one shape of answer, and the station's
+// reader, which a restart makes anew. What the terminals made is the
+// oracle; the reader is held to it and to nothing of its own.
+class Finish : public PacedStation {
+public:
+    Finish(std::mt19937& random, int shape, bool statusInLine)
+        : PacedStation(5)
+        , m_random(random)
+    {
+        for (MtrSimulator* each : {&terminal, &spare}) {
+            each->setHistoryKeepsHeadSum(shape == 1);
+            each->setHistoryBare(shape == 2);
+            each->setStatusInLine(statusInLine);
+        }
+        reader->Connect();
+    }
+
+    // Until every read the terminals made and hold is in and the reader
+    // owes and holds nothing (for at most a minute and a half of the line
+    // clock), then the hold's wait: every read held has gone by then.
+    void settled()
+    {
+        runFor(2 * ctlEmitCardReader::QuietStatusMs);
+        runFor(90000, [&] { return everyHeldReadIn(); });
+        runFor(ctlEmitCardReader::HeldReadMs);
+        EXPECT_EQ(reader->heldReadCount(), 0) << "a read held past the hold's wait";
+    }
+    bool everyHeldReadIn() const
+    {
+        if (reader->owedReadCount() > 0 || reader->heldReadCount() > 0)
+            return false;
+        const QList<int> cards = registered();
+        for (const MtrSimulator* each : {&terminal, &spare})
+            for (const MtrSimulator::Made& read : each->made())
+                if (each->holds(read) && !cards.contains(read.card))
+                    return false;
+        return true;
+    }
+
+    // Runners read at a terminal, gapMs of the line clock apart.
+    void runners(MtrSimulator& at, int count, int gapMs = 0)
+    {
+        for (int i = 0; i < count; ++i) {
+            punch(at, m_card++);
+            runFor(gapMs);
+        }
+    }
+    // A back on the line as the quiet line's status is asked; some answers
+    // of its catch-up come.
+    void backAndCaughtUpInPart()
+    {
+        cableBackAsTheStatusIsAsked();
+        runFor(std::uniform_int_distribution<int>(0, 3000)(m_random));
+    }
+    // The reads A holds now are gone by a clearing that numbers again: the
+    // station cannot know their numbers.
+    void clearedAway()
+    {
+        for (const MtrSimulator::Made& read : terminal.made())
+            if (terminal.holds(read))
+                renumberedAway.insert(read.card);
+    }
+
+    QSet<int> renumberedAway;
+    // Line cuts, swaps, restarts: each may cost a request asked again.
+    int interruptions = 0;
+
+private:
+    std::mt19937& m_random;
+    int m_card = 600001;
+};
+
+// The day as its steps, for a trace.
+QString described(const std::vector<Step>& day)
+{
+    static const char* const names[] = {"runners", "quiet", "cable out", "line lost", "切断/接続", "answers lost",
+                                        "answers late", "answers doubled", "spare mid catch-up", "cleared mid catch-up",
+                                        "erased mid catch-up", "oldest dropped mid catch-up", "restart"};
+    QStringList steps;
+    for (const Step& step : day)
+        steps << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(names[step.kind])).arg(step.count).arg(step.ms);
+    return steps.join(QStringLiteral(", "));
+}
+
+// How one day's reads went, against what the terminals made.
+struct Outcome {
+    // The reads missing or twice, as "terminal:package".
+    QStringList wrong;
+    int made = 0;
+    int missing = 0;
+    int twice = 0;
+    int foreign = 0;
+    int untold = 0;
+    int overAsked = 0;
+};
+
+Outcome judge(const Finish& finish)
+{
+    Outcome outcome;
+    QSet<int> made;
+    for (const MtrSimulator* terminal : {&finish.terminal, &finish.spare}) {
+        for (const MtrSimulator::Made& read : terminal->made()) {
+            ++outcome.made;
+            made.insert(read.card);
+            const qsizetype times = finish.registered().count(read.card);
+            const bool holds = terminal->holds(read);
+            const QString named = QStringLiteral("%1:%2").arg(read.terminal).arg(read.package);
+            if (times > 1) {
+                ++outcome.twice;
+                outcome.wrong << named + QStringLiteral(" twice");
+            }
+            if (holds && times == 0) {
+                ++outcome.missing;
+                outcome.wrong << named + QStringLiteral(" missing");
+            }
+            if (!holds && times == 0 && !finish.renumberedAway.contains(read.card)
+                && !finish.told.contains(std::make_pair(qint32(read.terminal), read.package)))
+                ++outcome.untold;
+        }
+        // The check of the read last known and the newest at a meeting may
+        // ask a number again at each interruption, as may an owed read.
+        const int bound = (MtrCatchUp::AskBound + 2) * (1 + finish.interruptions);
+        QMap<quint32, int> asks;
+        for (const quint32 package : terminal->requestedPackages())
+            ++asks[package];
+        for (const int times : std::as_const(asks))
+            outcome.overAsked += times > bound ? 1 : 0;
+    }
+    for (const int card : finish.registered())
+        outcome.foreign += made.contains(card) ? 0 : 1;
+    return outcome;
+}
+
+} // namespace
+
+// Generated event days at a finish whose MTR terminal answers from memory
+// with the head sum 0, kept, or bare, its status made as asked or queued
+// behind its answers: runners while it is caught up, answers lost, late
+// and doubled, the cable out at its end, the station's own line lost, the
+// operator's 切断 and 接続, a spare of an earlier event swapped in while
+// requests go out, the terminal's memory cleared, erased or dropping its
+// oldest while it owes reads, and the station closed and started again.
+// The oracle is what the terminals made and still hold: each such read is
+// registered once, one no longer held at most once and told when never had,
+// none of the morning's nor of the spare's earlier event; no read is held
+// past the hold's wait, and no package asked for beyond a bound. More days:
+// VEZUVU_MTR_DAYS.
+TEST(MtrEventDays, EveryReadTheTerminalMadeAndHoldsIsRegisteredOnce)
+{
+    const int days = qEnvironmentVariableIsSet("VEZUVU_MTR_DAYS") ? qEnvironmentVariableIntValue("VEZUVU_MTR_DAYS") : 100;
+    Outcome total;
+    for (int dayNumber = 0; dayNumber < days; ++dayNumber) {
+        // Each day its own seed: one day is played again alone by its number
+        // (VEZUVU_MTR_DAY).
+        std::mt19937 random(20261219u + unsigned(dayNumber));
+        const std::vector<Step> day = eventDay(random);
+        const int shape = std::uniform_int_distribution<int>(0, 2)(random);
+        const bool statusInLine = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+        SCOPED_TRACE(QStringLiteral("day %1 (answers %2%3): %4")
+                         .arg(dayNumber)
+                         .arg(shape == 0 ? "head sum 0" : shape == 1 ? "head sum kept" : "bare")
+                         .arg(statusInLine ? ", status in line" : "")
+                         .arg(described(day))
+                         .toStdString());
+        if (qEnvironmentVariableIsSet("VEZUVU_MTR_DAY") && qEnvironmentVariableIntValue("VEZUVU_MTR_DAY") != dayNumber)
+            continue;
+        ConfigDirScope station;
+        ProgramClock::setSystemTimeSource([] { return PcNow; });
+        Finish finish(random, shape, statusInLine);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        finish.runFor(3000);
+        finish.runners(finish.terminal, 1);
+        finish.settled();
+        for (const Step& step : day) {
+            switch (step.kind) {
+            case Step::Runners:
+                finish.runners(finish.terminal, step.count, step.ms);
+                break;
+            case Step::Quiet:
+                finish.runFor(step.ms);
+                break;
+            case Step::CableOut:
+                finish.terminal.plugInto(nullptr);
+                finish.runners(finish.terminal, step.count);
+                finish.runFor(step.ms);
+                finish.backAndCaughtUpInPart();
+                finish.runners(finish.terminal, pick(0, 3), pick(200, 1000));
+                ++finish.interruptions;
+                break;
+            case Step::LineLost:
+                finish.cable.pull();
+                waitUntil([&] { return finish.reader->lineKeeper().isLost(); });
+                finish.runners(finish.terminal, step.count);
+                finish.runFor(step.ms);
+                finish.cable.plugIn();
+                finish.terminal.plugInto(&finish.cable.device());
+                finish.reader->lineKeeper().retryNow();
+                ++finish.interruptions;
+                break;
+            case Step::Clicks:
+                finish.reader->Disconnect();
+                finish.terminal.plugInto(nullptr);
+                finish.runners(finish.terminal, step.count);
+                finish.runFor(step.ms);
+                finish.terminal.plugInto(&finish.cable.device());
+                finish.reader->Connect();
+                ++finish.interruptions;
+                break;
+            case Step::AnswersLost:
+                finish.terminal.loseAnswers(step.count);
+                break;
+            case Step::AnswersLate:
+                finish.terminal.delayAnswers(step.count, step.ms);
+                break;
+            case Step::AnswersDoubled:
+                finish.terminal.doubleAnswers(step.count);
+                break;
+            case Step::SpareMidCatchUp:
+                finish.terminal.plugInto(nullptr);
+                finish.runners(finish.terminal, step.count);
+                finish.backAndCaughtUpInPart();
+                finish.terminal.plugInto(nullptr);
+                finish.spare.plugInto(&finish.cable.device());
+                finish.runners(finish.spare, pick(0, 3), pick(200, 1000));
+                finish.runFor(step.ms);
+                finish.spare.plugInto(nullptr);
+                finish.terminal.plugInto(&finish.cable.device());
+                finish.interruptions += 2;
+                break;
+            case Step::ClearedMidCatchUp:
+            case Step::ErasedMidCatchUp:
+            case Step::OldestDroppedMidCatchUp:
+                finish.terminal.plugInto(nullptr);
+                finish.runners(finish.terminal, step.count);
+                finish.backAndCaughtUpInPart();
+                if (step.kind == Step::ClearedMidCatchUp) {
+                    finish.clearedAway();
+                    finish.terminal.clearMemory();
+                } else if (step.kind == Step::ErasedMidCatchUp) {
+                    finish.terminal.eraseKeepingNumbers();
+                } else {
+                    finish.terminal.forgetBelow(finish.terminal.recentPackage() - quint32(pick(0, step.count)));
+                }
+                finish.runners(finish.terminal, pick(0, 3), pick(200, 1000));
+                ++finish.interruptions;
+                break;
+            case Step::Restart:
+                if (pick(0, 1) == 1) {
+                    finish.terminal.plugInto(nullptr);
+                    finish.runners(finish.terminal, step.count);
+                    finish.backAndCaughtUpInPart();
+                }
+                finish.close();
+                finish.terminal.plugInto(nullptr);
+                finish.runners(finish.terminal, pick(0, 3));
+                finish.open();
+                finish.reader->Connect();
+                finish.terminal.plugInto(&finish.cable.device());
+                ++finish.interruptions;
+                break;
+            case Step::KindCount:
+                break;
+            }
+            finish.settled();
+        }
+        const Outcome outcome = judge(finish);
+        EXPECT_EQ(outcome.missing, 0) << "reads the terminal holds, never registered: " << outcome.wrong.join(u' ').toStdString();
+        EXPECT_EQ(outcome.twice, 0) << "reads registered twice: " << outcome.wrong.join(u' ').toStdString();
+        EXPECT_EQ(outcome.foreign, 0) << "reads of another event or of the morning registered";
+        EXPECT_EQ(outcome.untold, 0) << "reads the station could not have and was not told of";
+        EXPECT_EQ(outcome.overAsked, 0) << "packages asked for beyond the bound";
+        total.made += outcome.made;
+        total.missing += outcome.missing;
+        total.twice += outcome.twice;
+        total.foreign += outcome.foreign;
+        total.untold += outcome.untold;
+        total.overAsked += outcome.overAsked;
+    }
+    ProgramClock::setSystemTimeSource({});
+    std::cout << days << " days, " << total.made << " reads made: " << total.missing << " missing, " << total.twice
+              << " twice, " << total.foreign << " foreign, " << total.untold << " untold, " << total.overAsked
+              << " packages asked beyond the bound\n";
+}
+
+} // namespace MtrEventDaysTests
