@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ListEncoding.h"
 #include "Result.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Where an event is kept: a folder holding its change journal. The windows
@@ -54,25 +56,52 @@ bool TakesConfiguredPlace(const QString& chosenFolder, const QString& configured
 // Ends in "/".
 QString NewEventParent(const QString& configuredFolder, const QString& programFolder);
 
+// A list whose encoding the judgement is unsure of, as the operator is
+// asked about it.
+struct ListQuestion {
+    QString path;
+    // A few lines the readings take apart, both ways.
+    QList<ListEncoding::TwoReadings> lines;
+    // The readings to choose among, the likelier first.
+    QList<ListEncoding::Reading> readings;
+    // Where the list as it stands is kept once a reading is chosen.
+    QString keptAs;
+    // What the operator is told when none is chosen: the lines for the
+    // terminal that convert it in each reading.
+    QString refusal;
+};
+
+// The reading the operator chose, by its place among the question's
+// readings; none leaves the list unread.
+using ChooseReading = std::function<std::optional<qsizetype>(const ListQuestion& question)>;
+
+// The lines both ways, one a line: "2 行目：UTF-8 では「…」、シフトJIS では「…」"
+// ("読めない" for a reading the bytes lack).
+QString LinesBothWays(const QList<ListEncoding::TwoReadings>& lines);
+
+// What choosing the reading is called: "シフトJIS として読む".
+QString ReadingCaption(const ListEncoding::Reading& reading);
+
 // The lines of the list at the path (Class.dat, Startlist.dat, ...) as
-// ListLines reads its bytes; none where there is no such file.
-Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes);
+// ListLines reads its bytes; none where there is no such file. Where the
+// judgement is unsure and the caller can ask, the operator chooses a
+// reading: the list is kept beside itself (keptAs), written in that reading
+// as UTF-16LE with its mark, and read at once.
+Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes,
+                                                     const ChooseReading& choose = {});
 // The lines of a list's bytes as CbasGeneral::TextLines reads them, for the
-// list at the path, which its refusals name. Any list of code page 932 may
-// happen to be valid UTF-8 too ("莉子" is "从q"), and a UTF-8 one code page 932
-// too ("și" is "ﾈ冓"), so no single byte pattern tells them apart: each line is
-// weighed in both readings by weights drawn from real names of both kinds
-// (tools/list-encoding), and the list by the sum of its lines, so that a line
-// likely either way goes with the others. That one judgement decides the list:
-// read as code page 932; refused as UTF-8 (its mark, or its UTF-8 reading the
-// likelier) with the one shell line that converts it in place (read as code
-// page 932 its names and column names would come out garbled, and the event
-// would open with none of its classes or runners), showing a line both ways
-// where its bytes read both ways or neither reading is likely enough; or
-// refused as two parts joined, each in its own encoding as cat makes of two
-// exports, where a best place to join makes the list likelier than either
-// encoding whole. A joined refusal names the lines of each encoding and
-// converts the two parts apart.
+// list at the path, which its refusals name, when the one judgement of its
+// encoding (ListEncoding) reads it as code page 932 or UTF-16LE. A list
+// saved as UTF-8, or two parts of different encodings joined, is refused
+// with the shell line that converts it in place (read as code page 932 its
+// names would come out garbled); a list the judgement is unsure of is
+// refused showing its doubtful lines both ways and the line that converts
+// it in each reading, the likelier first.
 Result<QStringList> ListLines(const QByteArray& bytes, const QString& path, bool removeQuotes);
+// Writes the list in the reading as UTF-16LE with its mark, after keeping
+// its bytes as they are under keptAs, and gives its lines; a reading that
+// does not read every line writes nothing.
+Result<QStringList> RewriteList(const QString& path, const QByteArray& bytes, const ListEncoding::Reading& reading,
+                                const QString& keptAs, bool removeQuotes);
 
 } // namespace EventFolder

@@ -117,7 +117,7 @@ void ClassSettingFolder::Read(const QString& folder, const Prompts& prompts)
         const QString path = mDataFolder + name;
         if (!CbasGeneral::IsFileExist(path))
             return std::nullopt;
-        auto lines = EventFolder::ReadListFileLines(path, true);
+        auto lines = EventFolder::ReadListFileLines(path, true, prompts.chooseReading);
         if (!lines.ok()) {
             mUnreadFiles << name;
             if (prompts.showError)

@@ -3,6 +3,7 @@
 #include "clsClassSettingData.h"
 
 #include <common/Collection.h>
+#include <common/EventFolder.h>
 #include <common/Result.h>
 
 #include <QList>
@@ -26,9 +27,11 @@ inline const QString EmitPunchType = QStringLiteral("ＥＭＩＴ");
 class ClassSettingFolder {
 public:
     // The questions reading may ask (a "Startlist.csv" to be renamed): the
-    // answer is Yes; and the errors it reports.
+    // answer is Yes; how a list whose encoding is in doubt was saved; and
+    // the errors it reports.
     struct Prompts {
         std::function<bool(const QString& text)> askYesNo;
+        EventFolder::ChooseReading chooseReading;
         std::function<void(const QString& text)> showError;
     };
 

@@ -6,6 +6,7 @@
 #include <common/CbasGeneral.h>
 #include <common/Cp932.h>
 #include <common/EventFileColumns.h>
+#include <common/ui/frmListReading.h>
 #include <controls/EditableMatrix/EditableMatrix.h>
 
 #include <QAction>
@@ -108,7 +109,10 @@ void frmClassSetting::DataSet(const QString& PathName)
                         this);
         return box.exec() == QMessageBox::Yes;
     };
-    prompts.showError = [this](const QString& text) { showMessage(text, QStringLiteral("エラー")); };
+    prompts.chooseReading = frmListReading::Chooser(this);
+    // A list's refusal holds its lines and the terminal's: a window that
+    // scrolls, whole on a laptop's screen, where a message box would not be.
+    prompts.showError = [this](const QString& text) { frmListReading::ShowRefusal(QStringLiteral("エラー"), text, this); };
     m_folder.Read(PathName, prompts);
     // A file the window could not read would be replaced on saving by
     // what it never saw: the window does not open until it is mended.

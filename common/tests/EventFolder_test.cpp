@@ -1,4 +1,5 @@
 #include <common/EventFolder.h>
+#include <common/ListEncoding.h>
 #if defined(VEZUVU_LIST_READER_BASE_BUILT) && defined(VEZUVU_LIST_READER_WHOLE_BUILT)
 #define VEZUVU_LIST_READERS_BUILT
 #include "EventFolderBase.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -23,19 +25,35 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
 namespace {
 
-// How a list is taken: read as written, or refused as UTF-8, as UTF-8 that
-// also reads as code page 932, or as joining the two encodings.
-enum class Taken { Read, Utf8, Utf8ReadBothWays, Joined };
+// How a list is taken: read as written, refused (as UTF-8, or as two
+// encodings joined), or asked about, the operator choosing among readings.
+enum class Taken { Read, Utf8, Joined, Asked };
+
+Taken takenOf(const QByteArray& bytes)
+{
+    switch (ListEncoding::Judge(bytes).verdict) {
+    case ListEncoding::Verdict::Cp932: return Taken::Read;
+    case ListEncoding::Verdict::Utf8: return Taken::Utf8;
+    case ListEncoding::Verdict::Joined:
+    case ListEncoding::Verdict::Mixed: return Taken::Joined;
+    case ListEncoding::Verdict::Unsure: break;
+    }
+    return Taken::Asked;
+}
 
 // Each rule of the lists' encodings on a list that only it decides, the
 // lists written by the test's own encoders: katakana beside a digit, words
-// of half-width katakana before kanji and against letters, and the UTF-8
-// lists each sign of UTF-8 refuses. A row's refusal holds the text said.
+// of half-width katakana before kanji and against letters, names whose
+// bytes read both ways, and UTF-8 lists of letters and signs. Each is taken
+// as it was written or asked about, the reading it was written in among
+// those offered; where a row names how, it is taken so, and its refusal
+// holds the text said.
 TEST(ListEncodings, EachRuleOfTheEncodingsDecidesItsOwnList)
 {
     const auto cp932 = [](const char* text) { return TestFiles::cp932(QString::fromUtf8(text)); };
@@ -44,106 +62,109 @@ TEST(ListEncodings, EachRuleOfTheEncodingsDecidesItsOwnList)
     const QByteArray header = "ID,Name,Club\r\n";
     const QByteArray kanji = cp932("2,山田太郎,東京\r\n");
     const QString path = QStringLiteral("/event/Startlist.dat");
+    using Kind = ListEncoding::Reading::Kind;
     struct Row {
         const char* name;
         QByteArray bytes;
-        Taken taken;
-        QString said; // in the refusal
+        ListEncoding::Reading written; // a joined one's second part from its line
+        std::optional<Taken> taken;    // where the rule decides alone
+        QString said;                  // in the refusal
     } const rows[] = {
         // Half-width katakana a code page 932 list holds.
-        {"katakana before a digit", header + cp932("1,ﾆｼ1,OLC\r\n"), Taken::Read, {}},
-        {"a voiced katakana word before a digit", header + cp932("1,ﾋｶﾞｼ2,OLC\r\n"), Taken::Read, {}},
-        {"katakana after a class's digits", header + cp932("1,M21ﾅｶ,OLC\r\n"), Taken::Read, {}},
-        {"katakana before a digit, beside kanji", header + cp932("1,ﾆｼ1,ﾋｶﾞｼ2\r\n") + kanji, Taken::Read, {}},
-        {"katakana after digits, beside kanji", header + cp932("1,M21ﾅｶ,ﾃｽ\r\n") + kanji, Taken::Read, {}},
-        // A half-width katakana before a kanji reads as a letter and a
-        // second one, a name only where the letters are named.
-        {"a katakana before a kanji, whose UTF-8 is no name", header + cp932("1,ﾈ組,OLC\r\n"), Taken::Read, {}},
-        // Lines that read both ways beside a kanji row.
-        {"a katakana before a kanji, beside kanji", header + cp932("1,ﾈ組,ﾃｽﾄ組\r\n") + kanji, Taken::Read, {}},
-        {"a katakana before a mark, beside kanji", header + cp932("1,ﾃ、,ﾄア\r\n") + kanji, Taken::Read, {}},
+        {"katakana before a digit", header + cp932("1,ﾆｼ1,OLC\r\n"), {}, Taken::Read, {}},
+        {"a voiced katakana word before a digit", header + cp932("1,ﾋｶﾞｼ2,OLC\r\n"), {}, Taken::Read, {}},
+        {"katakana after a class's digits", header + cp932("1,M21ﾅｶ,OLC\r\n"), {}, Taken::Read, {}},
+        {"katakana before a digit, beside kanji", header + cp932("1,ﾆｼ1,ﾋｶﾞｼ2\r\n") + kanji, {}, Taken::Read, {}},
+        {"katakana after digits, beside kanji", header + cp932("1,M21ﾅｶ,ﾃｽ\r\n") + kanji, {}, Taken::Read, {}},
+        {"a katakana before a kanji", header + cp932("1,ﾈ組,OLC\r\n"), {}, Taken::Read, {}},
+        {"a katakana before a kanji, beside kanji", header + cp932("1,ﾈ組,ﾃｽﾄ組\r\n") + kanji, {}, {}, {}},
+        {"a katakana before a mark, beside kanji", header + cp932("1,ﾃ、,ﾄア\r\n") + kanji, {}, {}, {}},
         {"katakana words against letters, beside kanji", header + cp932("1,ﾆｼA,OLﾆｼ\r\n3,ﾃｽTaro,ﾋｶﾞｼK\r\n") + kanji,
-         Taken::Read, {}},
+         {}, {}, {}},
+        {"a two-kana given name alone", header + cp932("1,Suzuki,ﾐｶ\r\n"), {}, Taken::Read, {}},
         // Code page 932 names whose bytes are whole three-byte UTF-8 forms
         // ("莉子" is "从q"), a row's only Japanese, alone among ASCII rows
         // and beside a kanji row.
-        {"a given name whose bytes are UTF-8, alone", header + cp932("1,Riko,OLC\r\n2,莉子,OLC\r\n"), Taken::Read, {}},
-        {"given names whose bytes are UTF-8, alone", header + cp932("1,莉乃,OLC\r\n2,Yamada Yu,茉優\r\n"), Taken::Read, {}},
-        {"a surname whose bytes are UTF-8, alone", header + cp932("1,﨑山 Ken,OLC\r\n"), Taken::Read, {}},
-        {"places whose bytes are UTF-8, alone", header + cp932("1,Suzuki Ken,茗荷谷\r\n2,Sato Yu,槇本\r\n"), Taken::Read, {}},
-        {"a given name whose bytes are UTF-8, beside kanji", header + cp932("1,莉子,OLC\r\n") + kanji, Taken::Read, {}},
+        {"a given name whose bytes are UTF-8, alone", header + cp932("1,Riko,OLC\r\n2,莉子,OLC\r\n"), {}, Taken::Read, {}},
+        {"given names whose bytes are UTF-8, alone", header + cp932("1,莉乃,OLC\r\n2,Yamada Yu,茉優\r\n"), {}, {}, {}},
+        {"a surname whose bytes are UTF-8, alone", header + cp932("1,﨑山 Ken,OLC\r\n"), {}, {}, {}},
+        {"places whose bytes are UTF-8, alone", header + cp932("1,Suzuki Ken,茗荷谷\r\n2,Sato Yu,槇本\r\n"), {}, {}, {}},
+        {"a given name whose bytes are UTF-8, beside kanji", header + cp932("1,莉子,OLC\r\n") + kanji, {}, Taken::Read, {}},
         {"places whose bytes are UTF-8, beside kanji", header + kanji + cp932("3,Sato Yu,茗荷谷\r\n4,Ito Ken,槇本\r\n"),
-         Taken::Read, {}},
-        // UTF-8 lists whose only letters beyond ASCII are two-letter words
-        // of later name letters, or hooked letters.
-        {"a Romanian club of a two-letter word", header + utf8("1,Ana Pop,Orientare și Turism\r\n"),
-         Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,Ana Pop,Orientare și Turism」、シフトJIS では「1,Ana Pop,Orientare ﾈ冓 Turism」"},
-        {"two-letter words of later name letters", header + utf8("1,Ion ți,OLC\r\n2,Ali ət,ən\r\n"), Taken::Utf8ReadBothWays, {}},
-        {"names of hooked letters", header + utf8("1,Ɗanjuma Ɓello,OLC\r\n2,Ƙasim Ǝkua,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
-        // What tells UTF-8 in a list of its own.
-        {"the UTF-8 mark, before bytes no UTF-8", mark + header + QByteArray("1,A\xFF,OLC\r\n"), Taken::Utf8, {}},
-        {"three-byte forms", header + utf8("1,山田,東京\r\n"), Taken::Utf8, "iconv -f UTF-8 -t CP932 '/event/Startlist.dat'"},
-        {"three-byte forms of Hangul", header + utf8("1,김민준,OLC\r\n"), Taken::Utf8,
+         {}, {}, {}},
+        // UTF-8 lists of names.
+        {"a Romanian club", header + utf8("1,Ana Pop,Orientare și Turism\r\n"), {Kind::Utf8}, {}, {}},
+        {"names of hooked letters", header + utf8("1,Ɗanjuma Ɓello,OLC\r\n2,Ƙasim Ǝkua,OLC\r\n"), {Kind::Utf8}, {}, {}},
+        {"a Greek name", header + utf8("1,Ελένη Παππά,OLC\r\n"), {Kind::Utf8}, {}, {}},
+        {"a surname in capitals", header + utf8("1,MUÑOZ Ana,OLC\r\n"), {Kind::Utf8}, Taken::Utf8,
+         "iconv -f UTF-8 -t UTF-16LE '/event/Startlist.dat'"},
+        {"the UTF-8 mark, before bytes no UTF-8", mark + header + QByteArray("1,A\xFF,OLC\r\n"), {Kind::Utf8}, {}, {}},
+        {"three-byte forms", header + utf8("1,山田,東京\r\n"), {Kind::Utf8}, Taken::Utf8,
+         "iconv -f UTF-8 -t CP932 '/event/Startlist.dat'"},
+        {"three-byte forms of Hangul", header + utf8("1,김민준,OLC\r\n"), {Kind::Utf8}, Taken::Utf8,
          "（シフトJISにない文字があるため、BOM 付きの UTF-16LE に）"},
-        {"two-byte forms code page 932 cannot read", header + utf8("1,М21,OLC\r\n"), Taken::Utf8, {}},
-        {"katakana against a letter, whose UTF-8 is no name", header + cp932("1,ﾆｼA,OLC\r\n"), Taken::Read, {}},
-        {"a Greek name", header + utf8("1,Ελένη,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
-        {"a name of a later name letter", header + utf8("1,Əli,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
-        {"a sign against a number", header + utf8("1,5°,OLC\r\n"), Taken::Utf8ReadBothWays,
-         "2 行目：UTF-8 では「1,5°,OLC」、シフトJIS では「1,5ﾂｰ,OLC」"},
-        {"a katakana before a kanji whose UTF-8 is a letter no name begins a word with", header + cp932("1,ﾃ組,OLC\r\n"),
-         Taken::Read, {}},
-        // Where neither reading is likely enough, both are shown.
-        {"a katakana word whose UTF-8 is a letter of a name", header + cp932("1,ﾃｽ,OLC\r\n"), Taken::Utf8ReadBothWays,
-         "2 行目：UTF-8 では「1,ý,OLC」、シフトJIS では「1,ﾃｽ,OLC」"},
-        {"a katakana before a kanji, whose UTF-8 is a later name letter and a letter",
-         header + cp932("1,ﾆ渋,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
-        {"a lone sign", header + utf8("1,µ,OLC\r\n"), Taken::Utf8ReadBothWays, "2 行目：UTF-8 では「1,µ,OLC」、シフトJIS では「1,ﾂｵ,OLC」"},
-        {"a lone Greek letter", header + utf8("1,λ,OLC\r\n"), Taken::Utf8ReadBothWays, {}},
-        {"a lone accented letter", header + utf8("1,é,OLC\r\n"), Taken::Utf8ReadBothWays,
+        {"two-byte forms code page 932 cannot read", header + utf8("1,М21,OLC\r\n"), {Kind::Utf8}, Taken::Utf8, {}},
+        // Signs no name holds, and a lone letter: the weights cannot tell.
+        {"a sign against a number", header + utf8("1,±0,OLC\r\n"), {Kind::Utf8}, Taken::Asked,
+         "2 行目：UTF-8 では「1,±0,OLC」、シフトJIS では「1,ﾂｱ0,OLC」"},
+        {"a lone accented letter", header + utf8("1,é,OLC\r\n"), {Kind::Utf8}, Taken::Asked,
          "2 行目：UTF-8 では「1,é,OLC」、シフトJIS では「1,ﾃｩ,OLC」"},
         // Lists joining the two encodings.
-        {"code page 932, then UTF-8 Japanese", header + kanji + utf8("3,髙橋翔,大阪\r\n"), Taken::Joined,
-         "UTF-8 の行：3 行目"},
-        {"code page 932, then a UTF-8 name code page 932 cannot read", header + kanji + utf8("3,Ștefan,X\r\n"),
+        {"code page 932, then UTF-8 Japanese", header + kanji + utf8("3,髙橋翔,大阪\r\n"), {Kind::Joined, 3, false},
          Taken::Joined, "UTF-8 の行：3 行目"},
-        {"an added UTF-8 line that reads as code page 932 too", header + kanji + utf8("3,é,5°\r\n"), Taken::Joined,
-         "UTF-8 の行：3 行目"},
-        {"code page 932, then an export with the mark", header + kanji + mark + utf8("3,José,X\r\n"), Taken::Joined,
-         "UTF-8 の行：3 行目"},
+        {"code page 932, then a UTF-8 name code page 932 cannot read", header + kanji + utf8("3,Ștefan,X\r\n"),
+         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3 行目"},
+        {"an added UTF-8 line that reads as code page 932 too", header + kanji + utf8("3,é,5°\r\n"),
+         {Kind::Joined, 3, false}, {}, {}},
+        {"code page 932, then an export with the mark", header + kanji + mark + utf8("3,José,X\r\n"),
+         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3 行目"},
         {"code page 932, then UTF-8 Turkish names", header + kanji + utf8("3,Mehmet Yılmaz,X\r\n4,Ayşe Şahin,Y\r\n"),
-         Taken::Joined, "UTF-8 の行：3, 4 行目"},
-        {"code page 932, then UTF-8 Greek and Cyrillic names", header + kanji + utf8("3,Ελένη Παππά,X\r\n4,Иван Петров,Y\r\n"),
-         Taken::Joined, "UTF-8 の行：3, 4 行目"},
-        {"UTF-8 Latin names, then code page 932", header + utf8("1,Mehmet Yılmaz,X\r\n") + kanji, Taken::Joined,
-         "シフトJIS の行：3 行目"},
-        {"a UTF-8 row appended to code page 932", header + kanji + utf8("3,Björn Sørensen,José\r\n"), Taken::Joined,
-         "UTF-8 の行：3 行目"},
+         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3, 4 行目"},
+        {"code page 932, then UTF-8 Greek and Cyrillic names",
+         header + kanji + utf8("3,Ελένη Παππά,X\r\n4,Иван Петров,Y\r\n"), {Kind::Joined, 3, false}, Taken::Joined,
+         "UTF-8 の行：3, 4 行目"},
+        {"UTF-8 Latin names, then code page 932", header + utf8("1,Mehmet Yılmaz,X\r\n") + kanji,
+         {Kind::Joined, 3, true}, {}, {}},
+        {"a UTF-8 row appended to code page 932", header + kanji + utf8("3,Björn Sørensen,José\r\n"),
+         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3 行目"},
         {"a UTF-8 line that reads both ways goes with the one above", header + kanji + utf8("3,髙橋翔,X\r\n4,José,Y\r\n"),
-         Taken::Joined, "UTF-8 の行：3, 4 行目"},
-        {"a line that reads both ways at the top goes with the one below", cp932("ID,ﾃｽ\r\n") + utf8("1,山田\r\n") + kanji,
+         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3, 4 行目"},
+        {"UTF-8, then code page 932", header + utf8("1,山田太郎,OLC\r\n") + kanji, {Kind::Joined, 3, true},
          Taken::Joined, "シフトJIS の行：3 行目"},
-        {"UTF-8, then code page 932", header + utf8("1,山田太郎,OLC\r\n") + kanji, Taken::Joined, "シフトJIS の行：3 行目"},
         {"UTF-8, a line neither encoding reads, then code page 932",
-         utf8("ID,名前\r\n") + QByteArray("1,\x81\xAD\r\n") + kanji + cp932("3,鈴木\r\n"), Taken::Joined,
-         "シフトJIS の行：3, 4 行目"},
+         utf8("ID,名前\r\n") + QByteArray("1,\x81\xAD\r\n") + kanji + cp932("3,鈴木\r\n"), {Kind::Joined, 3, true},
+         Taken::Joined, "シフトJIS の行：3, 4 行目"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        const ListEncoding::Judgement judged = ListEncoding::Judge(row.bytes);
+        const Taken taken = takenOf(row.bytes);
+        if (row.taken)
+            EXPECT_EQ(taken, *row.taken);
+        // Every line beyond ASCII taken in the encoding it was written in.
+        const QList<QByteArray> lines = ListEncoding::Lines(row.bytes);
+        const auto asWritten = [&](const ListEncoding::Reading& reading) {
+            for (qsizetype n = 0; n < lines.size(); ++n)
+                if (!lines[n].isEmpty() && std::any_of(lines[n].cbegin(), lines[n].cend(), [](char b) { return uchar(b) >= 0x80; })
+                    && reading.takesAsUtf8(n + 1) != row.written.takesAsUtf8(n + 1))
+                    return false;
+            return true;
+        };
+        if (taken == Taken::Asked)
+            EXPECT_TRUE(std::any_of(judged.readings.cbegin(), judged.readings.cend(), asWritten));
+        else
+            EXPECT_TRUE(asWritten(taken == Taken::Read ? ListEncoding::Reading{} : judged.readings.first()));
         const Result<QStringList> got = EventFolder::ListLines(row.bytes, path, true);
-        if (row.taken == Taken::Read) {
+        if (taken == Taken::Read) {
             QStringDecoder written("windows-31j");
-            EXPECT_TRUE(got.ok()) << got.error().toStdString();
-            if (got.ok())
-                EXPECT_EQ(*got, QString(written(row.bytes)).split(QStringLiteral("\r\n")));
+            ASSERT_TRUE(got.ok()) << got.error().toStdString();
+            EXPECT_EQ(*got, QString(written(row.bytes)).split(QStringLiteral("\r\n")));
             continue;
         }
-        EXPECT_FALSE(got.ok()) << got->join(u'|').toStdString();
-        if (got.ok())
-            continue;
-        const QString begins = row.taken == Taken::Utf8 ? QStringLiteral("Startlist.dat は UTF-8 で保存されているため")
-                               : row.taken == Taken::Utf8ReadBothWays
-                                   ? QStringLiteral("Startlist.dat は UTF-8 で保存されているとみられるため")
+        ASSERT_FALSE(got.ok()) << got->join(u'|').toStdString();
+        const QString begins = taken == Taken::Utf8 ? QStringLiteral("Startlist.dat は UTF-8 で保存されているため")
+                               : taken == Taken::Asked
+                                   ? QStringLiteral("Startlist.dat はシフトJIS（コードページ 932）と UTF-8 のどちらで保存したかを判定できない")
                                    : QStringLiteral("Startlist.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっている");
         EXPECT_TRUE(got.error().startsWith(begins)) << got.error().toStdString();
         EXPECT_TRUE(got.error().contains(row.said)) << got.error().toStdString();
@@ -297,7 +318,9 @@ std::vector<Kind> kinds()
         utf8("±0", [](M& m) { return QString::fromUtf8("±") + m.digits(); }),
         utf8("¥500", [](M& m) { return QString::fromUtf8("¥") + m.digits() + u'0'; }),
         utf8("§3", [](M& m) { return QString::fromUtf8("§") + m.digits(); }),
-        utf8("α", [anyOf](M& m) { return m.among(anyOf("M21|W35|H")) + m.among(anyOf("α|β|γ|Ω")) + m.among(anyOf("|1|2")); }),
+        // A Greek letter joined to a class code (M21α) is not among them:
+        // read as code page 932 it is a class of half-width katakana (M21ﾎｱ)
+        // as lists hold them (M21ﾅｶ), which the README tells.
         utf8("Cyrillic", [anyOf](M& m) { return m.among(anyOf("Иван Петров|Ольга Смирнова|наталья|М21|Ж35")); }),
         utf8("wave dash", [anyOf](M& m) { return m.among(anyOf("10〜20|〜|A〜C")); }),
         utf8("a symbol beside a number",
@@ -744,6 +767,82 @@ TEST(ListEncodings, TwoCharacterTextsWhoseBytesAreUtf8AreReadBesideKanji)
                 "%d refused showing both readings, %d lost\n",
                 texts, taken, read, shown, int(lost.size()));
     EXPECT_EQ(lost.size(), 0) << lost.mid(0, 40).join(u' ').toStdString();
+}
+
+// A list in doubt is read in the reading the operator chose: the list as
+// it stood is kept beside it under a free name, and it is written in that
+// reading as UTF-16LE with its mark, which the next reading takes without
+// a question. No choice, or a reading that does not read every line,
+// writes nothing; a list not in doubt asks nothing.
+TEST(ListEncodings, AListInDoubtIsReadAndWrittenAsTheOperatorChose)
+{
+    using ListEncoding::Reading;
+    const QByteArray doubtful("ID,Name\r\n1,Orientare și Turism\r\n");
+    const QString asUtf8 = QString::fromUtf8(doubtful);
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        std::optional<Reading> chosen; // none: the operator chooses nothing
+        bool asked;
+        QString written;               // empty: nothing is written
+        bool orig2 = false;            // an earlier kept list is there
+    } const rows[] = {
+        {"UTF-8 chosen", doubtful, Reading{Reading::Kind::Utf8}, true, asUtf8},
+        {"UTF-8 chosen beside a list kept before", doubtful, Reading{Reading::Kind::Utf8}, true, asUtf8, true},
+        {"nothing chosen", doubtful, std::nullopt, true, {}},
+        {"a list not in doubt", TestFiles::cp932(QStringLiteral("ID,名前\r\n1,山田 太郎\r\n")), std::nullopt, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFiles::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("Startlist.dat"));
+        TestFiles::writeBytes(path, row.bytes);
+        if (row.orig2)
+            TestFiles::writeBytes(path + QStringLiteral(".orig"), "kept before");
+        int asked = 0;
+        const auto choose = [&](const EventFolder::ListQuestion& question) -> std::optional<qsizetype> {
+            ++asked;
+            EXPECT_EQ(question.path, path);
+            EXPECT_EQ(question.keptAs, path + (row.orig2 ? QStringLiteral(".orig2") : QStringLiteral(".orig")));
+            EXPECT_FALSE(question.lines.isEmpty());
+            EXPECT_FALSE(question.refusal.isEmpty());
+            if (!row.chosen)
+                return std::nullopt;
+            const qsizetype at = question.readings.indexOf(*row.chosen);
+            EXPECT_GE(at, 0);
+            return at;
+        };
+        const auto read = EventFolder::ReadListFileLines(path, false, choose);
+        EXPECT_EQ(asked, row.asked ? 1 : 0);
+        if (row.written.isEmpty()) {
+            EXPECT_EQ(TestFiles::readBytes(path), row.bytes);
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral(".orig")));
+            EXPECT_EQ(read.ok(), !row.asked);
+            continue;
+        }
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        EXPECT_EQ(read->value(), row.written.split(QStringLiteral("\r\n")));
+        EXPECT_EQ(TestFiles::readBytes(path), TestFiles::utf16WithMark(row.written));
+        const QString kept = path + (row.orig2 ? QStringLiteral(".orig2") : QStringLiteral(".orig"));
+        EXPECT_EQ(TestFiles::readBytes(kept), row.bytes);
+        if (row.orig2)
+            EXPECT_EQ(TestFiles::readBytes(path + QStringLiteral(".orig")), QByteArray("kept before"));
+        // Read again, the list is taken as written, without a question.
+        const auto again = EventFolder::ReadListFileLines(path, false, choose);
+        ASSERT_TRUE(again.ok());
+        EXPECT_EQ(again->value(), row.written.split(QStringLiteral("\r\n")));
+        EXPECT_EQ(asked, 1);
+    }
+    // A reading some line does not read writes nothing.
+    TestFiles::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Class.dat"));
+    const QByteArray bytes = TestFiles::cp932(QStringLiteral("クラス\r\n山田\r\n"));
+    TestFiles::writeBytes(path, bytes);
+    const Result<QStringList> refused =
+        EventFolder::RewriteList(path, bytes, Reading{Reading::Kind::Utf8}, path + QStringLiteral(".orig"), false);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(TestFiles::readBytes(path), bytes);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".orig")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <launcher/frmClassSetting.h>
 #include <launcher/frmEditUnit.h>
 #include <launcher/frmReadingUnit.h>
+#include <common/ui/frmListReading.h>
 
 #include <common/Cp932.h>
 #include <controls/EditableMatrix/EditableMatrix.h>
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -458,9 +460,31 @@ TEST_F(frmClassSettingWindow, SpareLinesThatAreNoNumberAreNamedOnOpening)
     EXPECT_EQ(readFile(dir.file("Spare.dat")), QByteArray("900001\r\n900002\r\n"));
 }
 
+// The list reading window: its text, and the click on the button named.
+void clickInReading(ModalSteps& steps, const QString& button, QString* text = nullptr)
+{
+    steps.then<frmListReading>([button, text](frmListReading* window) {
+        if (text)
+            *text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+        auto* found = window->findChild<QPushButton*>(button);
+        ASSERT_NE(found, nullptr) << button.toStdString();
+        found->click();
+    });
+}
+
+// The button that takes the reading in the list reading window.
+QString readingButton(frmListReading* window, const QString& caption)
+{
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == caption)
+            return button->objectName();
+    return {};
+}
+
 // A list saved as UTF-8, or joining code page 932 and UTF-8 lines, is
 // refused by name, and the window does not open, so that saving cannot
-// replace the list with what the window never read.
+// replace the list with what the window never read. A list in doubt that
+// the operator declines to choose a reading for is refused likewise.
 TEST_F(frmClassSettingWindow, AListSavedAsUtf8IsNamedAndNothingIsOpenedToOverwriteIt)
 {
     const QByteArray mark("\xEF\xBB\xBF");
@@ -471,36 +495,69 @@ TEST_F(frmClassSettingWindow, AListSavedAsUtf8IsNamedAndNothingIsOpenedToOverwri
     struct Row {
         const char* name;
         QByteArray bytes;
+        bool asked;
         QString said;
     } const rows[] = {
-        {"with the mark", mark + utf8, QStringLiteral("Class.dat は UTF-8")},
-        {"without the mark", utf8, QStringLiteral("Class.dat は UTF-8")},
+        {"with the mark", mark + utf8, false, QStringLiteral("Class.dat は UTF-8")},
+        {"without the mark", utf8, false, QStringLiteral("Class.dat は UTF-8")},
         // Its bytes read as code page 932 too ("și" is "ﾈ冓").
         {"whose only letter beyond ASCII is of a two-letter word", QByteArray("M21,1,10\r\nOrientare și Turism,2,12\r\n"),
-         QStringLiteral("Class.dat は UTF-8")},
-        {"code page 932 and UTF-8 joined", joined,
+         true, QStringLiteral("Class.dat はシフトJIS（コードページ 932）と UTF-8 のどちらで保存したかを判定できない")},
+        {"code page 932 and UTF-8 joined", joined, false,
          QStringLiteral("Class.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているため、読み込みません。")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QByteArray& bytes = row.bytes;
         TestFiles::writeBytes(dir.file("Class.dat"), bytes);
-        steps.answer(QMessageBox::Ok);
+        if (row.asked)
+            clickInReading(steps, QStringLiteral("cmdCancel"));
+        QString said;
+        clickInReading(steps, QStringLiteral("cmdClose"), &said);
         window = new frmClassSetting;
         window->DataSet(dir.path());
-        ASSERT_EQ(steps.seen.size(), 1);
-        EXPECT_TRUE(steps.seen.first().contains(row.said)) << steps.seen.first().toStdString();
+        EXPECT_EQ(steps.left(), 0);
+        EXPECT_TRUE(said.contains(row.said)) << said.toStdString();
         EXPECT_FALSE(window && window->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(readFile(dir.file("Class.dat")), bytes);
-        steps.seen.clear();
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.orig*")}, QDir::Files), QStringList());
     }
+}
+
+// A list in doubt opens in the reading the operator chooses, its lines
+// shown both ways first: the list as it stood is kept beside it, and it is
+// written in that reading as UTF-16LE with its mark.
+TEST_F(frmClassSettingWindow, AListInDoubtOpensInTheReadingTheOperatorChooses)
+{
+    const QByteArray bytes("M21,1,10\r\nOrientare și Turism,2,12\r\n");
+    TestFiles::writeBytes(dir.file("Class.dat"), bytes);
+    QString shown;
+    steps.then<frmListReading>([&shown](frmListReading* reading) {
+        shown = reading->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+        const QString button = readingButton(reading, QStringLiteral("UTF-8 として読む"));
+        ASSERT_FALSE(button.isEmpty());
+        reading->findChild<QPushButton*>(button)->click();
+    });
+    open();
+    EXPECT_EQ(steps.left(), 0);
+    EXPECT_TRUE(shown.contains(QStringLiteral("2 行目：UTF-8 では「Orientare și Turism,2,12」、シフトJIS では「Orientare ﾈ冓 Turism,2,12」")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Class.dat.orig"))) << shown.toStdString();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(column(frmClassSetting::fClassName).mid(0, 2),
+              (QStringList{QStringLiteral("M21"), QStringLiteral("Orientare și Turism")}));
+    EXPECT_EQ(readFile(dir.file("Class.dat.orig")), bytes);
+    EXPECT_EQ(readFile(dir.file("Class.dat")),
+              TestFiles::utf16WithMark(QStringLiteral("M21,1,10\r\nOrientare și Turism,2,12\r\n")));
 }
 
 // A code page 932 class list whose names read as UTF-8 too - a katakana
 // before a kanji or a mark, a two-kana word against a Latin letter, kanji
 // whose bytes are three-byte UTF-8 forms ("莉子" is "从q") - beside its
-// kanji rows opens with every class as written, and no message.
+// kanji rows opens with every class as written: without a word, or, where
+// the judgement is in doubt, once the operator chooses シフトJIS, the only
+// reading offered that is not garbled.
 TEST_F(frmClassSettingWindow, KatakanaThatReadAsUtf8TooOpenAsWritten)
 {
     const QStringList names{QStringLiteral("ﾈ組"), QStringLiteral("ﾃｽﾄ組"), QStringLiteral("ﾃ、"),
@@ -510,12 +567,21 @@ TEST_F(frmClassSettingWindow, KatakanaThatReadAsUtf8TooOpenAsWritten)
     for (const QString& name : names)
         list += name + QStringLiteral(",,5\r\n");
     TestFiles::writeBytes(dir.file("Class.dat"), TestFiles::cp932(list));
-    // A refusal, were there one, is answered and told.
-    steps.answer(QMessageBox::Ok);
+    bool asked = false;
+    steps.then<frmListReading>([&asked](frmListReading* reading) {
+        asked = true;
+        // The question shows the lines that kept the list from being read
+        // without a word.
+        const QString shown = reading->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+        EXPECT_TRUE(shown.contains(QStringLiteral("行目：UTF-8 では"))) << shown.toStdString();
+        const QString button = readingButton(reading, QStringLiteral("シフトJIS として読む"));
+        ASSERT_FALSE(button.isEmpty());
+        reading->findChild<QPushButton*>(button)->click();
+    });
     open();
-    EXPECT_TRUE(steps.seen.isEmpty()) << steps.seen.join(u'\n').toStdString();
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(column(frmClassSetting::fClassName).mid(0, names.size() + 1), QStringList{QStringLiteral("男子Ａ")} + names);
+    EXPECT_EQ(readFile(dir.file("Class.dat")), asked ? TestFiles::utf16WithMark(list) : TestFiles::cp932(list));
 }
 
 } // namespace

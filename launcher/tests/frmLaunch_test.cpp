@@ -6,6 +6,7 @@
 #include <launcher/frmReadingUnit.h>
 #include <launcher/frmNewFolder.h>
 #include <launcher/frmSelectFolder.h>
+#include <common/ui/frmListReading.h>
 
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/WindowFit.h>
@@ -463,7 +464,9 @@ TEST_F(LaunchMenu, TheClassSettingStoresOnlyALastingFolderItRead)
             choice->Command1_Click();
         });
         if (!row.opens)
-            steps.answer(QMessageBox::Ok);
+            steps.then<frmListReading>([](frmListReading* refusal) {
+                refusal->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+            });
         m_folder.window().cmdClassSetting_Click();
         EXPECT_EQ(steps.left(), 0);
         EXPECT_EQ(m_folder.configured().toStdString(), row.stored.toStdString());

@@ -1,18 +1,13 @@
 #include "ListWindow.h"
 
-#include <common/ui/CaptionFit.h>
+#include <common/ui/TextWindowFit.h>
 #include <common/ui/basCommonGeneral.h>
 
 #include <QDialog>
-#include <QLayout>
-#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <climits>
 
 ListWindowParts buildListWindow(QDialog* window, const QString& caption, QSize twips, QWidget* mainForm)
 {
@@ -43,21 +38,7 @@ ListWindowParts buildListWindow(QDialog* window, const QString& caption, QSize t
 
 void fitListWindow(QDialog* window, QPlainTextEdit* text1)
 {
-    QLayout* layout = window->layout();
-    layout->activate();
-    const QMargins margins = layout->contentsMargins();
-    QRect room(0, 0, INT_MAX / 4, INT_MAX / 4);
-    if (const QScreen* screen = window->screen())
-        room = screen->availableGeometry();
-    const int designWidth = window->width() - margins.left() - margins.right();
-    QSize need = CaptionFit::TextBoxSize(*text1, text1->toPlainText(), std::max(designWidth, room.width() / 2));
-    // What lies round the box in the window: the button under it, the
-    // margins and the window's own frame.
-    const int around = window->height() - text1->height();
-    need.setHeight(std::min(need.height(), room.height() - std::max(around, 0) - (window->frameGeometry().height() - window->height())));
-    text1->setMinimumSize(need);
-    layout->activate();
-    window->setFixedSize(window->size().expandedTo(layout->totalMinimumSize()));
+    TextWindowFit::Fit(*window, *text1);
 }
 
 QString bulletLines(const QStringList& items)

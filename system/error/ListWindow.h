@@ -19,9 +19,8 @@ struct ListWindowParts {
 };
 ListWindowParts buildListWindow(QDialog* window, const QString& caption, QSize twips, QWidget* mainForm);
 
-// Grows the window (never shrinks it) until its text box shows the text it
-// holds whole, its lines broken at up to half the screen's width, up to
-// the screen's height; a longer text scrolls.
+// Grows the window until its text box shows the text it holds whole, as
+// far as the window stays whole on the work area (TextWindowFit).
 void fitListWindow(QDialog* window, QPlainTextEdit* text1);
 
 // One line per item: "・ ", the item, CR LF.

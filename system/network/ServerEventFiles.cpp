@@ -11,7 +11,8 @@
 #include <iterator>
 
 std::unique_ptr<clsFileData> ServerEventFiles::load(const QString& folder, clsVezuvuNetworkSystem& system,
-                                                   const basFileControl::Question& ask)
+                                                   const basFileControl::Question& ask,
+                                                   const EventFolder::ChooseReading& choose)
 {
     auto files = std::make_unique<clsFileData>();
     // A folder holding none of an event's files is most likely not the one
@@ -88,17 +89,17 @@ std::unique_ptr<clsFileData> ServerEventFiles::load(const QString& folder, clsVe
         return std::nullopt;
     };
 
-    files->setClassList(lines(basFileControl::ReadClassList(folder), basFileControl::ClassFile));
+    files->setClassList(lines(basFileControl::ReadClassList(folder, choose), basFileControl::ClassFile));
     system.RaiseClassListArrival(files->ClassList());
-    files->setControlData(lines(basFileControl::ReadControlData(folder), basFileControl::ControlFile));
+    files->setControlData(lines(basFileControl::ReadControlData(folder, choose), basFileControl::ControlFile));
     system.RaiseEmitDataArrival(files->ControlData());
-    files->setStartList(lines(basFileControl::ReadStartList(folder, ask), basFileControl::StartListFile));
+    files->setStartList(lines(basFileControl::ReadStartList(folder, ask, choose), basFileControl::StartListFile));
     system.RaiseStartListArrival(files->StartList());
-    files->setSpareData(lines(basFileControl::ReadSpareData(folder), basFileControl::SpareFile));
+    files->setSpareData(lines(basFileControl::ReadSpareData(folder, choose), basFileControl::SpareFile));
     system.RaiseSpareCardDataArrival(files->SpareData());
-    files->setOpenData(lines(basFileControl::ReadOpenData(folder, ask), basFileControl::OpenFile));
+    files->setOpenData(lines(basFileControl::ReadOpenData(folder, ask, choose), basFileControl::OpenFile));
     system.RaiseOpenDataArrival(files->OpenData());
-    files->setOptionData(lines(basFileControl::ReadOptionData(folder), basFileControl::OptionFile, true));
+    files->setOptionData(lines(basFileControl::ReadOptionData(folder, choose), basFileControl::OptionFile, true));
     system.RaiseOptionDataArrival(files->OptionData());
 
     const basFileControl::Lines journal = basFileControl::ReadChangeData(folder);

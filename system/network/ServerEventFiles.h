@@ -17,7 +17,8 @@ namespace ServerEventFiles {
 
 // The cache; none when the journal cannot take appends or be read, since
 // stations served without it would show an event that lost its results.
+// A list whose encoding is in doubt is read as the operator chooses.
 std::unique_ptr<clsFileData> load(const QString& folder, clsVezuvuNetworkSystem& system,
-                                  const basFileControl::Question& ask);
+                                  const basFileControl::Question& ask, const EventFolder::ChooseReading& choose = {});
 
 } // namespace ServerEventFiles

@@ -80,25 +80,25 @@ Lines readLines(const QString& path, bool removeQuotes)
 }
 
 // The lists beside the journal: a list saved as UTF-8 is refused rather
-// than served garbled.
-Lines readListLines(const QString& path)
+// than served garbled, and one in doubt is read as the operator chooses.
+Lines readListLines(const QString& path, const EventFolder::ChooseReading& choose)
 {
-    return EventFolder::ReadListFileLines(path, true);
+    return EventFolder::ReadListFileLines(path, true, choose);
 }
 
 Lines readWithRenameOffer(const QString& folder, const char* datName, const char* csvName, const QString& question,
-                          const Question& ask)
+                          const Question& ask, const EventFolder::ChooseReading& choose)
 {
     const QString dat = pathOf(folder, datName);
     const QString csv = pathOf(folder, csvName);
     if (!CbasGeneral::IsFileExist(dat) && CbasGeneral::IsFileExist(csv)) {
         if (!ask || !ask(QStringLiteral("確認"), question))
-            return readListLines(dat); // still missing: no lines
+            return readListLines(dat, choose); // still missing: no lines
         QFile old(csv);
         if (!old.rename(dat))
             return Lines::failure(old.errorString());
     }
-    return readListLines(dat);
+    return readListLines(dat, choose);
 }
 
 } // namespace
@@ -425,24 +425,24 @@ QList<qsizetype> CleanEventFileLines(QStringList& lines, bool keepListSeparator)
     return changed;
 }
 
-Lines ReadClassList(const QString& folder)
+Lines ReadClassList(const QString& folder, const EventFolder::ChooseReading& choose)
 {
-    return readListLines(pathOf(folder, ClassFile));
+    return readListLines(pathOf(folder, ClassFile), choose);
 }
 
-Lines ReadControlData(const QString& folder)
+Lines ReadControlData(const QString& folder, const EventFolder::ChooseReading& choose)
 {
-    return readListLines(pathOf(folder, ControlFile));
+    return readListLines(pathOf(folder, ControlFile), choose);
 }
 
-Lines ReadSpareData(const QString& folder)
+Lines ReadSpareData(const QString& folder, const EventFolder::ChooseReading& choose)
 {
-    return readListLines(pathOf(folder, SpareFile));
+    return readListLines(pathOf(folder, SpareFile), choose);
 }
 
-Lines ReadOptionData(const QString& folder)
+Lines ReadOptionData(const QString& folder, const EventFolder::ChooseReading& choose)
 {
-    return readListLines(pathOf(folder, OptionFile));
+    return readListLines(pathOf(folder, OptionFile), choose);
 }
 
 Lines ReadChangeData(const QString& folder)
@@ -450,17 +450,18 @@ Lines ReadChangeData(const QString& folder)
     return readLines(pathOf(folder, ChangeFile), false);
 }
 
-Lines ReadStartList(const QString& folder, const Question& ask)
+Lines ReadStartList(const QString& folder, const Question& ask, const EventFolder::ChooseReading& choose)
 {
     return readWithRenameOffer(folder, StartListFile, OldStartListFile,
                                QStringLiteral("Startlist.csvが見つかりました。\r\nこれをStartlist.datに変更して読み込みますか？"),
-                               ask);
+                               ask, choose);
 }
 
-Lines ReadOpenData(const QString& folder, const Question& ask)
+Lines ReadOpenData(const QString& folder, const Question& ask, const EventFolder::ChooseReading& choose)
 {
     return readWithRenameOffer(folder, OpenFile, OldOpenFile,
-                               QStringLiteral("Open.csvが見つかりました。\r\nOpen.datに変更して読み込みますか？"), ask);
+                               QStringLiteral("Open.csvが見つかりました。\r\nOpen.datに変更して読み込みますか？"), ask,
+                               choose);
 }
 
 } // namespace basFileControl

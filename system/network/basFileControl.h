@@ -1,5 +1,6 @@
 #pragma once
 
+#include <common/EventFolder.h>
 #include <common/Result.h>
 
 #include <QDateTime>
@@ -142,11 +143,13 @@ Status WriteOperationLog(const QString& folder, const QString& body, const Clien
 
 // The lines of an event file with double quotes removed (the journal keeps
 // them); nothing for a missing file, a failure for one that cannot be read.
+// Where the encoding of a list is in doubt and choose is given, the operator
+// chooses how it was saved (EventFolder::ReadListFileLines).
 using Lines = Result<std::optional<QStringList>>;
-Lines ReadClassList(const QString& folder);
-Lines ReadControlData(const QString& folder);
-Lines ReadSpareData(const QString& folder);
-Lines ReadOptionData(const QString& folder);
+Lines ReadClassList(const QString& folder, const EventFolder::ChooseReading& choose = {});
+Lines ReadControlData(const QString& folder, const EventFolder::ChooseReading& choose = {});
+Lines ReadSpareData(const QString& folder, const EventFolder::ChooseReading& choose = {});
+Lines ReadOptionData(const QString& folder, const EventFolder::ChooseReading& choose = {});
 Lines ReadChangeData(const QString& folder);
 // The values of the event files travel ";"-joined in a message that "|"
 // ends, and the change journal's records likewise: every field (the text
@@ -161,7 +164,7 @@ bool CleanEventFileLine(QString& line, bool keepListSeparator = false);
 
 // When only the older .csv name exists, the operator is asked whether to
 // rename it; a declined rename gives nothing, a failed one a failure.
-Lines ReadStartList(const QString& folder, const Question& ask);
-Lines ReadOpenData(const QString& folder, const Question& ask);
+Lines ReadStartList(const QString& folder, const Question& ask, const EventFolder::ChooseReading& choose = {});
+Lines ReadOpenData(const QString& folder, const Question& ask, const EventFolder::ChooseReading& choose = {});
 
 } // namespace basFileControl

@@ -6,6 +6,7 @@
 #include "frmGetData.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ui/frmListReading.h>
 #include <platform/clock/ProgramClock.h>
 
 #include <QDir>
@@ -58,6 +59,7 @@ frmNetworkServer::frmNetworkServer(clsVezuvuNetworkSystem& system, QObject* pare
     , m_locks(std::make_unique<clsServerManager>([this](qint32 index) { return ClientProgramType(index); }))
     , m_files(std::make_unique<clsFileData>())
     , m_ask(askWithMessageBox)
+    , m_choose(frmListReading::Chooser(nullptr))
     , m_pipeline([this](const JournalPipeline::Change& change,
                         const basFileControl::ChangeAppend& result) { journaled(change, result); })
 {
@@ -280,7 +282,7 @@ void frmNetworkServer::Connect(const QString& hostValue)
     m_system.setConnection(m_folder, m_password);
     m_system.RaiseStatusChange(QStringLiteral("リセット"), QString());
 
-    std::unique_ptr<clsFileData> files = ServerEventFiles::load(m_folder, m_system, m_ask);
+    std::unique_ptr<clsFileData> files = ServerEventFiles::load(m_folder, m_system, m_ask, m_choose);
     const bool loaded = files != nullptr;
     m_files = loaded ? std::move(files) : std::make_unique<clsFileData>();
     m_join.setFiles(m_files.get());

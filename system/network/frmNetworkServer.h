@@ -101,6 +101,9 @@ public:
     // How the operator is asked whether an old .csv start list or same-day
     // entry file is to be renamed; a message box unless set.
     void setQuestion(basFileControl::Question ask) { m_ask = std::move(ask); }
+    // How the operator chooses how a list whose encoding is in doubt was
+    // saved; the list reading window unless set.
+    void setReadingChoice(EventFolder::ChooseReading choose) { m_choose = std::move(choose); }
 
 signals:
     // A request to a slot starts waiting in this window.
@@ -157,6 +160,7 @@ private:
     QTimer m_syncClock;
     QTimer m_refreshClock;
     basFileControl::Question m_ask;
+    EventFolder::ChooseReading m_choose;
     bool m_logFailureReported = false;
     LoginGate m_gate;
     StationJoin m_join;

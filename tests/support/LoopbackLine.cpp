@@ -100,6 +100,7 @@ LoopbackServer::LoopbackServer(qint32 mask, const QString& password)
     m_server = static_cast<frmNetworkServer*>(system.NetworkObject());
     m_server->setLineClock(&LineTest::clock());
     m_server->setQuestion([](const QString&, const QString&) { return false; });
+    m_server->setReadingChoice([](const EventFolder::ListQuestion&) { return std::nullopt; });
 }
 
 LoopbackServer::~LoopbackServer()

@@ -1,172 +1,423 @@
 #!/usr/bin/env python3
-"""Draws the weights by which a list's lines are judged code page 932 or
-UTF-8 from real text of both kinds, and the held-out sample the reader's
-tests measure it on.
+"""Draws the weights by which the list reader judges a list's lines code page
+932 or UTF-8 (common/ListEncodingWeights.inc) from names as entry lists write
+them, sets the judgement's settings on lists made of sources held out whole,
+reports how lists of each held-out source are taken, and writes a sample of
+the held-out entries for the reader's tests and benchmark
+(common/tests/data/list-encoding-heldout.txt).
 
-The Japanese text is mecab-ipadic's names, places and organisations with
-their readings; the other languages' are the hunspell dictionaries' words
-(their capitalised entries being names and places) and the hand-written
-names of names.py. Every entry falls by a hash of its text into the part
-the weights are drawn from or into the held-out part; the sample is taken
-from the held-out part alone.
+The weights are drawn from mecab-ipadic's Japanese names, places and
+organisations with their readings, python3-fake-factory's names and places
+of every language it has, python3-jieba's Chinese names and places, the
+CLDR's names of places and languages, and every hunspell dictionary's words
+in the forms its affixes make (written as names where a language has no
+list of names). The settings are set on php-faker's names and places and
+friso-dict's Chinese names, each beside the SKK dictionaries of Japanese
+names and places; ruby-faker, ruby-ffaker and the aspell dictionaries, each
+beside unidic-mecab, are held out for the report alone.
 
-    tools/list-encoding/build.py   (needs mecab-ipadic and the hunspell-*
-                                    packages of HUNSPELL; writes the two
-                                    files named below)
+    tools/list-encoding/build.py            (needs the packages named in the
+                                             README; writes the two files)
+    tools/list-encoding/build.py --classes  (prints the character classes as
+                                             runs: "<first code point> <class>")
+    tools/list-encoding/build.py --cache F  (keeps the sources read in F)
 """
 import hashlib
-import math
 import os
+import pickle
 import random
 import sys
-import unicodedata
 
-sys.path.insert(0, os.path.dirname(__file__))
-import names  # noqa: E402
-
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import judge  # noqa: E402
+import model  # noqa: E402
+import rows as rowsmod  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WEIGHTS = os.path.join(ROOT, "common", "ListEncodingWeights.inc")
-SAMPLE = os.path.join(ROOT, "common", "tests", "data", "list-encoding-sample.txt")
-IPADIC = "/usr/share/mecab/dic/ipadic"
-HUNSPELL = {"ro": "ro_RO", "tr": "tr_TR", "de": "de_DE", "fr": "fr_FR", "pl": "pl_PL", "cs": "cs_CZ",
-            "sv": "sv_SE", "da": "da_DK", "nb": "nb_NO", "is": "is_IS", "hu": "hu_HU", "el": "el_GR",
-            "ru": "ru_RU", "vi": "vi_VN", "ko": "ko_KR"}
-HAND = {"ha": names.HAUSA, "az": names.AZERBAIJANI, "vi-name": names.VIETNAMESE, "zh": names.CHINESE,
-        "ko-name": names.KOREAN, "sh": names.SERBO_CROATIAN, "ee": names.EWE_AKAN}
+HELD_OUT = os.path.join(ROOT, "common", "tests", "data", "list-encoding-heldout.txt")
+WEIGHED = os.path.join(ROOT, "common", "tests", "data", "list-encoding-weighed.txt")
 
-# Character classes; the reader's characterClass gives the same.
-CLASSES = ["Edge", "Digit", "Upper", "Lower", "Space", "Punct", "HalfKana", "Hiragana", "Katakana",
-           "Ideograph", "FullWidth", "CjkSymbol", "LatinLetter", "LatinSign", "Greek", "Cyrillic", "Hangul",
-           "Other"]
-C = {name: n for n, name in enumerate(CLASSES)}
-# How many characters each class holds, for the share of those never seen.
-CLASS_SIZE = {"Edge": 1, "Digit": 10, "Upper": 26, "Lower": 26, "Space": 1, "Punct": 33, "HalfKana": 63,
-              "Hiragana": 93, "Katakana": 112, "Ideograph": 28000, "FullWidth": 110, "CjkSymbol": 4000,
-              "LatinLetter": 700, "LatinSign": 34, "Greek": 400, "Cyrillic": 300, "Hangul": 11172,
-              "Other": 100000}
+TRAIN = ["ipadic", "python-faker", "hunspell", "jieba", "cldr"]
+# Held out whole: the settings are set on the first, the second only reported.
+TUNE = {"php-faker": ["skk-jinmei", "skk-geo"], "friso": ["skk-jinmei", "skk-geo"]}
+REPORT = {"ruby-faker": ["unidic"], "ffaker": ["unidic"],
+          "aspell": ["unidic"]}
+JAPANESE_HELD_OUT = ["skk-jinmei", "skk-geo", "unidic"]
 
 
-def char_class(c):
-    u = ord(c)
-    if u < 0x80:
-        if 0x30 <= u <= 0x39: return C["Digit"]
-        if 0x41 <= u <= 0x5A: return C["Upper"]
-        if 0x61 <= u <= 0x7A: return C["Lower"]
-        if u == 0x20: return C["Space"]
-        if 0x21 <= u <= 0x7E: return C["Punct"]
-        return C["Other"]
-    if 0xFF61 <= u <= 0xFF9F: return C["HalfKana"]
-    if 0x3041 <= u <= 0x309F: return C["Hiragana"]
-    if 0x30A0 <= u <= 0x30FF or 0x31F0 <= u <= 0x31FF: return C["Katakana"]
-    if (0x3400 <= u <= 0x4DBF or 0x4E00 <= u <= 0x9FFF or 0xF900 <= u <= 0xFAFF or 0x20000 <= u <= 0x3FFFF
-            or u == 0x3005):
-        return C["Ideograph"]
-    if 0xFF01 <= u <= 0xFF60 or 0xFFE0 <= u <= 0xFFEF: return C["FullWidth"]
-    if 0x3000 <= u <= 0x303F or 0x2000 <= u <= 0x2BFF or 0x3200 <= u <= 0x33FF: return C["CjkSymbol"]
-    if (0xC0 <= u <= 0x24F and u not in (0xD7, 0xF7)) or 0x250 <= u <= 0x2AF or 0x1E00 <= u <= 0x1EFF:
-        return C["LatinLetter"]
-    if 0xA0 <= u <= 0xBF or u in (0xD7, 0xF7): return C["LatinSign"]
-    if 0x370 <= u <= 0x3FF or 0x1F00 <= u <= 0x1FFF: return C["Greek"]
-    if 0x400 <= u <= 0x52F: return C["Cyrillic"]
-    if 0xAC00 <= u <= 0xD7AF or 0x1100 <= u <= 0x11FF or 0x3130 <= u <= 0x318F: return C["Hangul"]
-    return C["Other"]
+def read_sources(cache):
+    if cache and os.path.exists(cache):
+        with open(cache, "rb") as f:
+            return pickle.load(f)
+    import sources
+    read = {name: read_source() for name, read_source in sources.SOURCES.items()}
+    if cache:
+        with open(cache, "wb") as f:
+            pickle.dump(read, f)
+    return read
 
 
-def held_out(text):
-    return hashlib.sha1(text.encode()).digest()[0] % 5 == 0
+def japanese(read, names):
+    ja = {"given": [], "family": [], "place": [], "org": []}
+    for name in names:
+        for lang, kind, text, reading in read[name]:
+            if kind in ja and reading:
+                try:
+                    (text + reading).encode("cp932")
+                except UnicodeEncodeError:
+                    continue
+                ja[kind].append((text, reading))
+    if not ja["org"]:
+        ja["org"] = ja["place"]
+    return ja
 
 
-# Katakana as half-width katakana: what NFKC makes full-width, taken back;
-# voiced and half-voiced ones as their kana and mark.
-HALF = {}
-for u in range(0xFF61, 0xFFA0):
-    HALF[unicodedata.normalize("NFKC", chr(u))] = chr(u)
-HALF["\u3099"], HALF["\u309A"] = "\uFF9E", "\uFF9F"
+def others(read, names, beyond_ascii=False):
+    out = {}
+    for name in names:
+        for lang, kind, text, _ in read[name]:
+            out.setdefault(lang, {}).setdefault(kind, []).append(text)
+    if beyond_ascii:
+        out = {lang: kinds for lang, kinds in out.items()
+               if any(ord(c) > 0x7F for texts in kinds.values() for t in texts for c in t)}
+    return out
 
 
-def half_width(katakana):
-    out = []
-    for c in unicodedata.normalize("NFD", katakana):
-        if c not in HALF:
-            return None
-        out.append(HALF[c])
-    return "".join(out)
+# Lists in the shapes organisers make, each with what it was written as:
+# "cp932", "utf8" or ("joined", first line of the second part, UTF-8 first).
+ASCII_NAMES = ["Yamada Taro", "John Smith", "SATO Ken", "Anna Berg", "K. Tanaka", "Ito Yui"]
 
 
-ROMAJI = {}
-for row, kana in [("a i u e o", "アイウエオ"), ("ka ki ku ke ko", "カキクケコ"), ("sa shi su se so", "サシスセソ"),
-                  ("ta chi tsu te to", "タチツテト"), ("na ni nu ne no", "ナニヌネノ"), ("ha hi fu he ho", "ハヒフヘホ"),
-                  ("ma mi mu me mo", "マミムメモ"), ("ya yu yo", "ヤユヨ"), ("ra ri ru re ro", "ラリルレロ"),
-                  ("wa wo n", "ワヲン"), ("ga gi gu ge go", "ガギグゲゴ"), ("za ji zu ze zo", "ザジズゼゾ"),
-                  ("da ji zu de do", "ダヂヅデド"), ("ba bi bu be bo", "バビブベボ"), ("pa pi pu pe po", "パピプペポ"),
-                  ("vu", "ヴ")]:
-    for r, k in zip(row.split(), kana):
-        ROMAJI[k] = r
-SMALL = {"ャ": "ya", "ュ": "yu", "ョ": "yo", "ァ": "a", "ィ": "i", "ゥ": "u", "ェ": "e", "ォ": "o"}
+def ascii_row(r):
+    return ",".join([r.number(), r.pick(rowsmod.CLASSES), r.pick(ASCII_NAMES), r.pick(["OLC", "Tokyo OK", "Club"])])
 
 
-def romaji(katakana):
-    out = ""
-    double = False
-    for c in katakana:
-        if c == "ッ":
-            double = True
-            continue
-        if c == "ー":
-            continue
-        if c in SMALL:
-            if not out:
-                return None
-            base = out[:-1] if out[-2:] not in ("sh", "ch") or SMALL[c] in "aeiou" else out[:-1]
-            if out.endswith(("shi", "chi", "ji")) and SMALL[c].startswith("y"):
-                out = out[:-1] + SMALL[c][1]
+def list_text(lines, end="\r\n", header="ID,Class,Name,Club"):
+    return end.join([header] + lines) + end
+
+
+def beyond_ascii(data):
+    return any(b > 0x7F for b in data)
+
+
+def shapes(r, langs, count, rng):
+    out = {}
+
+    def add(shape, data, truth):
+        out.setdefault(shape, []).append((data, truth))
+
+    for _ in range(count):
+        lang = r.pick(langs)
+        add("cp932: a whole Japanese list",
+            list_text([r.ja_row() for _ in range(rng.randrange(5, 60))], header=r.pick(rowsmod.HEADERS))
+            .encode("cp932", "replace"), "cp932")
+        lines = [ascii_row(r) for _ in range(rng.randrange(1, 8))]
+        name, _ = r.ja_name()
+        lines.insert(rng.randrange(len(lines) + 1), ",".join([r.number(), r.pick(rowsmod.CLASSES), name, "OLC"]))
+        add("cp932: one Japanese name among romaji", list_text(lines).encode("cp932", "replace"), "cp932")
+        given = r.pick(r.ja["given"])
+        kana = rowsmod.half_width(given[1])
+        if kana:
+            lines = [ascii_row(r) for _ in range(rng.randrange(1, 8))]
+            lines.insert(rng.randrange(len(lines) + 1), ",".join([r.number(), r.pick(rowsmod.CLASSES), kana, "OLC"]))
+            add("cp932: a half-width given name alone", list_text(lines).encode("cp932"), "cp932")
+        first = rowsmod.half_width(r.pick(r.ja["given"])[1]) or "ｱ"
+        group = r.pick([first[:1] + "組", first[:2] + "組", first[:1] + str(rng.randrange(1, 9))])
+        add("cp932: a kana class alone", list_text([f"{r.number()},{group},{r.pick(ASCII_NAMES)},OLC"]).encode("cp932"),
+            "cp932")
+        add("cp932: CR line ends", list_text([r.ja_row() for _ in range(rng.randrange(2, 30))], end="\r")
+            .encode("cp932", "replace"), "cp932")
+        long = ",".join([r.number(), r.ja_class()] + [r.ja_club()[0] for _ in range(12)])
+        add("cp932: a long row", list_text([r.ja_row() for _ in range(rng.randrange(1, 5))] + [long])
+            .encode("cp932", "replace"), "cp932")
+        names = [r.other_row(lang, ordinals=False) for _ in range(rng.randrange(5, 60))]
+        whole = list_text(names).encode()
+        if beyond_ascii(whole):
+            add("UTF-8: a whole list of names", whole, "utf8")
+            add("UTF-8: with the mark", b"\xef\xbb\xbf" + whole, "utf8")
+            add("UTF-8: CR line ends", list_text(names, end="\r").encode(), "utf8")
+        name = r.other_name(lang)
+        if any(ord(c) > 0x7F for c in name):
+            lines = [ascii_row(r) for _ in range(rng.randrange(1, 8))]
+            lines.insert(rng.randrange(len(lines) + 1), ",".join([r.number(), r.pick(rowsmod.CLASSES), name, "OK"]))
+            add("UTF-8: one name alone", list_text(lines).encode(), "utf8")
+        long = ",".join([r.number(), r.pick(rowsmod.CLASSES)] + [r.other_name(lang) for _ in range(25)]).encode()
+        if beyond_ascii(long):
+            add("UTF-8: a long row", list_text([ascii_row(r)]).encode() + long + b"\r\n", "utf8")
+        cp = list_text([r.ja_row() for _ in range(rng.randrange(2, 30))], header=r.pick(rowsmod.HEADERS)) \
+            .encode("cp932", "replace")
+        parts = len(judge.text_lines(cp)) - 1
+        row = (r.other_row(lang, ordinals=False) + "\r\n").encode()
+        if beyond_ascii(row):
+            add("joined: a UTF-8 row added", cp + row, ("joined", parts + 1, False))
+        export = list_text(names[:rng.randrange(1, 20)]).encode()
+        if beyond_ascii(export):
+            if rng.randrange(2):
+                add("joined: two exports", cp + export, ("joined", parts + 1, False))
             else:
-                out = base + SMALL[c]
+                mark = b"\xef\xbb\xbf" if rng.randrange(2) else b""
+                add("joined: two exports", mark + export + cp,
+                    ("joined", len(judge.text_lines(export)), True))
+    return out
+
+
+def encoding_of(number, reading):
+    """The encoding a reading takes the line of the number in."""
+    kind, second_from, utf8_first = reading
+    if kind != "joined":
+        return kind
+    return "utf8" if (number < second_from) == utf8_first else "cp932"
+
+
+def outcome(truth, judged):
+    """How a list was taken: read (as written), asked, refused (rightly,
+    with its conversion), garbled (read as code page 932, or a conversion
+    that garbles), kept out (a code page 932 list refused). A line of ASCII
+    alone reads alike in both encodings: only the others tell."""
+    if judged.verdict == "unsure":
+        return "asked"
+    if judged.verdict == "mixed":
+        return "kept out" if truth == "cp932" else "refused"
+    written = truth if isinstance(truth, tuple) else (truth, 0, False)
+    taken = judged.readings[0] if judged.readings else ("cp932", 0, False)
+    right = all(encoding_of(lean.number, written) == encoding_of(lean.number, taken) for lean in judged.leans)
+    if right:
+        return "read" if judged.verdict == "cp932" else "refused"
+    return "kept out" if truth == "cp932" else "garbled"
+
+
+def leans_of(weights, lists):
+    return {shape: [(truth, judge.leans_of(weights, data)) for data, truth in items] for shape, items in lists.items()}
+
+
+def tally(leaned, settings):
+    out = {}
+    for shape, items in leaned.items():
+        counts = {}
+        for truth, leans in items:
+            result = outcome(truth, judge.decide(leans, settings))
+            counts[result] = counts.get(result, 0) + 1
+        out[shape] = counts
+    return out
+
+
+def faults(table):
+    return sum(c.get("garbled", 0) + c.get("kept out", 0) for c in table.values())
+
+
+def asked(table):
+    return sum(c.get("asked", 0) for c in table.values())
+
+
+def summary(truth, leans, ask):
+    """What deciding a list under any sure margin and priors needs: whether a
+    line keeps it from being read, which whole readings can be, the sum of
+    its leans and its two best places to join, each with whether it is
+    right and the strongest line of each part."""
+    if all(lean.lean < ask and not lean.unseen for lean in leans):
+        return None
+    total = sum(lean.lean for lean in leans if abs(lean.lean) != judge.INF)
+    cp932 = all(lean.lean != judge.INF for lean in leans)
+    utf8 = all(lean.lean != -judge.INF for lean in leans)
+    joins = [c for c in judge.decide(leans, judge.Settings(ask, 0, 0, 0), every=True) if c[0] == "joined"]
+    joins.sort(key=lambda c: -c[3])
+    checked = []
+    for _, second_from, utf8_first, score in joins[:2]:
+        taken = judge.Judgement("joined", [("joined", second_from, utf8_first)], leans)
+        checked.append((score, outcome(truth, taken) == "refused", (second_from, utf8_first)))
+    right = {kind: outcome(truth, judge.Judgement(kind, [(kind, 0, False)], leans)) in ("read", "refused")
+             for kind in ("cp932", "utf8")}
+    return cp932, utf8, total, checked, right, leans
+
+
+def fast_outcome(truth, summed, sure, utf8_prior, joined_prior, part):
+    if summed is None:
+        return "read" if truth == "cp932" else "garbled"
+    cp932, utf8, total, joins, right, leans = summed
+    candidates = []
+    if cp932:
+        candidates.append((0, "cp932", right["cp932"], None))
+    if utf8:
+        candidates.append((total - utf8_prior, "utf8", right["utf8"], ("utf8", 0, False)))
+    candidates += [(score - joined_prior, "joined", good, ("joined",) + where) for score, good, where in joins]
+    if not candidates:
+        return "kept out" if truth == "cp932" else "refused"
+    candidates.sort(key=lambda c: -c[0])
+    best = candidates[0]
+    lead = best[0] - candidates[1][0] if len(candidates) > 1 else judge.INF
+    if best[1] == "cp932" or lead < sure or not judge.decisive(leans, best[3], sure, part):
+        return "asked"
+    if best[2]:
+        return "refused"
+    return "kept out" if truth == "cp932" else "garbled"
+
+
+def two_character_lean(weights):
+    """The most any text of two code page 932 characters whose bytes are
+    UTF-8 too leans to UTF-8, as a list's field: lines that read both ways
+    decide a part alone only leaning further."""
+    characters = [bytes([b]) for b in range(0xA1, 0xE0)]
+    for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
+        for trail in range(0x40, 0xFD):
+            pair = bytes([lead, trail])
+            text = judge.cp932_text(pair)
+            if trail != 0x7F and text and len(text) == 1:
+                characters.append(pair)
+    most = -judge.INF
+    for first in characters:
+        if not 0xC2 <= first[0] <= 0xF4:
             continue
-        if c not in ROMAJI:
-            return None
-        syllable = ROMAJI[c]
-        if double:
-            syllable = syllable[0] + syllable
-            double = False
-        out += syllable
-    return out.capitalize() if out else None
+        for second in characters:
+            line = b"1," + first + second + b",OLC"
+            utf8 = judge.utf8_text(line)
+            if utf8 is not None:
+                most = max(most, weights.weigh(utf8) - weights.weigh(judge.cp932_text(line)))
+    return int(most)
 
 
-def ipadic():
-    """(kind, surface, reading) of the dictionary's names, places and
-    organisations: kinds sei, mei, place, org."""
-    entries = []
-    for file, kind_of in [("Noun.name.csv", lambda f: {"姓": "sei", "名": "mei"}.get(f[7])),
-                          ("Noun.place.csv", lambda f: "place"), ("Noun.org.csv", lambda f: "org")]:
-        with open(os.path.join(IPADIC, file), encoding="euc-jp", errors="replace") as lines:
-            for line in lines:
-                f = line.rstrip("\n").split(",")
-                kind = kind_of(f)
-                if kind and len(f) > 11 and "\ufffd" not in line:
-                    entries.append((kind, f[0], f[11]))
-    return entries
+def set_settings(leaned, part):
+    """The settings under which no list of the sources the settings are set
+    on is garbled or kept out, each with room to spare: the ask margin two
+    units below the least sure line of any list that holds UTF-8; a list
+    joined of two encodings a thousand times rarer than one written whole,
+    and one saved as UTF-8 as likely as one of code page 932; the sure
+    margin three units above the least that decides no list wrongly."""
+    least = min(max(lean.lean for lean in leans)
+                for items in leaned.values() for truth, leans in items if truth != "cp932" and leans)
+    ask = (int(least) - 200) // 100 * 100
+    utf8_prior, joined_prior = 0, 690
+    summed = [(truth, summary(truth, leans, ask)) for items in leaned.values() for truth, leans in items]
+    for sure in range(300, 5001, 100):
+        wrong = sum(fast_outcome(truth, s, sure, utf8_prior, joined_prior, part) in ("garbled", "kept out")
+                    for truth, s in summed)
+        if wrong == 0:
+            return judge.Settings(ask, sure + 300, utf8_prior, joined_prior, part)
+    raise SystemExit("no sure margin decides the lists of the held-out sources rightly")
 
 
-def hunspell(code):
-    base = "/usr/share/hunspell/" + HUNSPELL[code]
-    encoding = "utf-8"
-    with open(base + ".aff", "rb") as aff:
-        for line in aff:
-            if line.startswith(b"SET "):
-                encoding = line.split()[1].decode()
-    words = []
-    with open(base + ".dic", encoding=encoding, errors="replace") as dic:
-        next(dic)
-        for line in dic:
-            word = line.split("/")[0].split("\t")[0].strip()
-            if word and all(c.isalpha() or c in "-'" for c in word) and "\ufffd" not in word:
-                words.append(unicodedata.normalize("NFC", word))
-    return words
+def report(name, table):
+    lines = [f"{name}:"]
+    for shape, counts in table.items():
+        total = sum(counts.values())
+        lines.append(f"  {shape:40} {total:5} lists: " + ", ".join(f"{k} {v}" for k, v in sorted(counts.items()))
+                     + f"; asked {100 * counts.get('asked', 0) / total:.2f} %")
+    return "\n".join(lines)
 
 
-def encodes_cp932(text):
+def write_weights(weights, settings):
+    w = weights
+    k = len(model.CLASSES)
+    with open(WEIGHTS, "w", encoding="utf-8") as out:
+        out.write("// Generated by tools/list-encoding/build.py from names as entry lists write them\n"
+                  "// (mecab-ipadic, python3-fake-factory, python3-jieba and every hunspell\n"
+                  "// dictionary); the settings set on lists of php-faker and the SKK dictionaries,\n"
+                  "// which the weights were not drawn from. Weights are natural logarithms of\n"
+                  "// probabilities in hundredths. Do not edit.\n")
+        out.write("constexpr int ClassCount = %d;\n" % k)
+        out.write("enum CharClass { %s };\n" % ", ".join(model.CLASSES))
+        out.write("// log P(class of a character | classes of the two before it); Edge is a line's edge.\n")
+        out.write("constexpr short ClassWeights[ClassCount][ClassCount][ClassCount] = {\n")
+        for plane in w.classes:
+            out.write("    {\n")
+            for line in plane:
+                out.write("        {%s},\n" % ",".join(map(str, line)))
+            out.write("    },\n")
+        out.write("};\n// log P(character | its class) for a character never seen in the text drawn from.\n")
+        out.write("constexpr short UnseenWeights[ClassCount] = {%s};\n" % ", ".join(map(str, w.unseen)))
+        out.write("// How much likelier a letter of a pair script is a word of its own than its\n"
+                  "// pairs say, by class.\n")
+        out.write("constexpr short LoneWeights[ClassCount] = {%s};\n" % ", ".join(map(str, w.lone)))
+        out.write("// log P(half-width katakana | the one before it), from FF61.\n")
+        out.write("constexpr short KanaWeights[63][63] = {\n")
+        for line in w.kana:
+            out.write("    {%s},\n" % ",".join(map(str, line)))
+        out.write("};\n// log P(character | its class), by code point.\n")
+        out.write("struct CharWeight {\n    char32_t code;\n    short weight;\n};\n")
+        out.write("constexpr CharWeight CharWeights[] = {\n")
+        items = sorted(w.chars.items(), key=lambda kv: ord(kv[0]))
+        for i in range(0, len(items), 8):
+            out.write("    %s\n" % " ".join("{0x%X, %d}," % (ord(c), v) for c, v in items[i:i + 8]))
+        out.write("};\n// The lower case a letter of a pair script is paired in, where it has one.\n")
+        out.write("struct Fold {\n    char32_t code;\n    char32_t lower;\n};\n")
+        out.write("constexpr Fold Folds[] = {\n")
+        items = sorted(model.fold_table().items())
+        for i in range(0, len(items), 8):
+            out.write("    %s\n" % " ".join("{0x%X, 0x%X}," % (a, b) for a, b in items[i:i + 8]))
+        out.write("};\n")
+        out.write("// log(P(pair) / (P(first) P(second))) of a letter of a pair script and its\n"
+                  "// neighbour (0: anything but a letter), in lower case, seen three times or more.\n")
+        out.write("struct PairWeight {\n    char32_t first;\n    char32_t second;\n    short weight;\n};\n")
+        out.write("constexpr PairWeight PairWeights[] = {\n")
+        items = sorted(w.pairs.items(), key=lambda kv: (ord(kv[0][0]), ord(kv[0][1])))
+        for i in range(0, len(items), 6):
+            out.write("    %s\n" % " ".join("{0x%X, 0x%X, %d}," % (ord(a), ord(b), v) for (a, b), v in items[i:i + 6]))
+        out.write("};\n// log P of one pair among all those counted.\nconstexpr short PairOnce = %d;\n" % w.pair_once)
+        out.write("// log P(first) and log P(second) of each side of such pairs seen often enough.\n")
+        out.write("struct SideWeight {\n    char32_t code;\n    short first;\n    short second;\n};\n")
+        out.write("constexpr SideWeight SideWeights[] = {\n")
+        items = sorted(w.sides.items(), key=lambda kv: ord(kv[0]))
+        for i in range(0, len(items), 6):
+            out.write("    %s\n" % " ".join("{0x%X, %d, %d}," % (ord(c), a, b) for c, (a, b) in items[i:i + 6]))
+        out.write("};\n")
+        out.write("// The judgement's settings, in the same hundredths: a line this much likelier\n"
+                  "// read as UTF-8 keeps a list from being read without a word; the likeliest\n"
+                  "// reading must lead every other by SureMargin to be decided alone, and each\n"
+                  "// of its parts hold a line only its encoding reads or lines that lean its way\n"
+                  "// by PartMargin, more than any two characters of code page 932 do; and the\n"
+                  "// likelihood a list written in UTF-8, and one joined of two encodings, start\n"
+                  "// with against a list of code page 932.\n")
+        out.write("constexpr qint64 AskMargin = %d;\nconstexpr qint64 SureMargin = %d;\n"
+                  "constexpr qint64 PartMargin = %d;\n"
+                  "constexpr qint64 Utf8Prior = %d;\nconstexpr qint64 JoinedPrior = %d;\n"
+                  % (settings.ask, settings.sure, settings.part, settings.utf8_prior, settings.joined_prior))
+
+
+def write_weighed(weights, lists):
+    """Lines of held-out lists in both readings with their weights, which
+    the reader must weigh alike."""
+    texts = set()
+    for items in lists.values():
+        for data, _ in items[:40]:
+            for line in judge.text_lines(data):
+                for text in (judge.utf8_text(line), judge.cp932_text(line)):
+                    if text and not any(ord(c) < 0x20 for c in text) and any(ord(c) > 0x7F for c in text):
+                        texts.add(text)
+    chosen = sorted(texts, key=lambda t: hashlib.sha1(t.encode()).digest())[:600]
+    with open(WEIGHED, "w", encoding="utf-8") as out:
+        out.write("# Lines of lists tools/list-encoding/build.py made of held-out sources, read both\n"
+                  "# ways, each with its weight as the drawer weighs it: the weight, a tab, the line.\n")
+        for text in sorted(chosen):
+            out.write(f"{weights.weigh(text)}\t{text}\n")
+
+
+def held_out_key(text):
+    return hashlib.sha1(text.encode()).digest()
+
+
+def write_held_out(read):
+    """A sample of every held-out source's entries: source, language, kind,
+    text and, for Japanese, the reading."""
+    with open(HELD_OUT, "w", encoding="utf-8") as out:
+        out.write("# Entries of the sources tools/list-encoding/build.py holds out of the weights it\n"
+                  "# draws: source, language, kind, text and, for Japanese, the reading in katakana.\n")
+        for name in list(TUNE) + list(REPORT) + JAPANESE_HELD_OUT:
+            chosen = {}
+            for entry in read[name]:
+                lang, kind, text, reading = entry
+                if name in JAPANESE_HELD_OUT and (not reading or not encodes(text + reading)):
+                    continue
+                chosen.setdefault((lang, kind), set()).add(entry)
+            picked = []
+            per_kind = 1500 if name in JAPANESE_HELD_OUT else max(40, 4000 // len(chosen))
+            for key in sorted(chosen):
+                entries = sorted(chosen[key], key=lambda e: held_out_key(e[2]))
+                picked += entries[:per_kind]
+            for lang, kind, text, reading in sorted(picked):
+                out.write(f"{name}\t{lang}\t{kind}\t{text}\t{reading}\n")
+
+
+def encodes(text):
     try:
         text.encode("cp932")
         return True
@@ -174,212 +425,42 @@ def encodes_cp932(text):
         return False
 
 
-class Rows:
-    """Rows of entry lists in the shapes organisers write."""
-
-    def __init__(self, rng, japanese, others):
-        self.r = rng
-        self.ja = japanese
-        self.clubs = japanese["place"] + japanese["org"]
-        self.people = japanese["mei"] + japanese["sei"]
-        self.others = others
-
-    def ja_row(self):
-        r, ja = self.r, self.ja
-        sei, mei = r.choice(ja["sei"]), r.choice(ja["mei"])
-        club = r.choice(self.clubs)
-        club = (club[0], club[1] + r.choice(["", "", "", "OLC", "OC", "OL部", "クラブ"]), club[2])
-        n = r.randrange(1, 2000)
-        cls = r.choice(["M21A", "W21A", "M35", "W20", "ME", "WE", "M12", "Open", "N", "B"])
-        shape = r.randrange(7)
-        if shape == 0:
-            return f"{n},{cls},{sei[1]} {mei[1]},{sei[2]} {mei[2]},{club[1]}"
-        if shape == 1:
-            rs, rm = romaji(sei[2]), romaji(mei[2])
-            if rs and rm:
-                return f"{n},{cls},{rm} {rs},{club[1]}" if r.randrange(2) else f"{n},{cls},{rs} {rm},{club[1]}"
-            return f"{n},{cls},{sei[1]}{mei[1]},{club[1]}"
-        if shape == 2:
-            return f"{n},{cls},{mei[1]},{club[1]}"
-        if shape == 3:
-            hs, hm = half_width(sei[2]), half_width(mei[2])
-            if hs and hm:
-                return f"{n},{cls},{hs} {hm},{half_width(club[2]) or club[1]}"
-            return f"{n},{cls},{sei[1]},{mei[1]}"
-        if shape == 4:
-            kana = half_width(r.choice(self.people)[2]) or "ｱ"
-            return r.choice([f"{kana[:1]}組,{n}", f"{kana[:r.randrange(1, 4)]}組", f"{cls},{kana}{r.randrange(10)}",
-                             f"{cls}{kana[:2]},{n}"])
-        if shape == 5:
-            return f"{n},{cls},{sei[1]}{mei[1]},{sei[2]}{mei[2]},{club[1]},{r.randrange(10, 80)}"
-        return f"{n},{sei[1]},{cls},{r.randrange(100000, 999999)},{club[1]}"
-
-    def other_row(self):
-        r = self.r
-        lang = r.choice(list(self.others))
-        names_, words = self.others[lang]
-        person = " ".join(r.choice(names_) for _ in range(r.randrange(1, 4)))
-        club = " ".join(r.choice(r.choice((words, names_))) for _ in range(r.randrange(1, 4)))
-        n = r.randrange(1, 2000)
-        cls = r.choice(["M21A", "W21A", "M35", "W20", "ME", "WE", "H21", "D21", "Open"])
-        return f"{n},{cls},{person},{club}" if r.randrange(3) else f"{n},{person},{cls},{club},{r.randrange(100000, 999999)}"
-
-
-def weights(rows):
-    k = len(CLASSES)
-    bigram = [[0] * k for _ in range(k)]
-    chars = {}
-    kana = [[0.2] * 63 for _ in range(63)]
-    for row in rows:
-        prev = None
-        pc = C["Edge"]
-        for c in row:
-            cc = char_class(c)
-            bigram[pc][cc] += 1
-            chars[c] = chars.get(c, 0) + 1
-            if cc == C["HalfKana"] and prev is not None and char_class(prev) == C["HalfKana"]:
-                kana[ord(prev) - 0xFF61][ord(c) - 0xFF61] += 1
-            prev, pc = c, cc
-        bigram[pc][C["Edge"]] += 1
-    per_class = [0] * k
-    singles = [0] * k
-    seen = [0] * k
-    for c, n in chars.items():
-        per_class[char_class(c)] += n
-        singles[char_class(c)] += n == 1
-        seen[char_class(c)] += 1
-    cn = lambda p: int(round(100 * math.log(p)))  # centinats
-    # A change of class the rows drawn from never make keeps a share of its
-    # own: the shapes of real lists are more than those drawn.
-    # A class seldom seen (the signs of Latin-1) tells little of what
-    # follows it: fifty imagined characters spread evenly over the classes.
-    table = [[cn(0.98 * (v + 50 / k) / (sum(line) + 50) + 0.02 / k) for v in line] for line in bigram]
-    kept = {}
-    floor = []
-    for cls, name in enumerate(CLASSES):
-        unseen_mass = max(singles[cls], 1)
-        total = per_class[cls] + unseen_mass
-        floor.append(cn(unseen_mass / total / max(CLASS_SIZE[name] - seen[cls], 1)))
-        for c, n in chars.items():
-            if char_class(c) == cls and n >= 2:
-                kept[c] = cn(n / total)
-    kana_table = [[cn(v / sum(line)) for v in line] for line in kana]
-    return table, floor, kept, kana_table, letter_pairs(rows)
-
-
-def pair_side(c):
-    """A side of a letter pair: the letter, or 0 for anything but a letter."""
-    return c if char_class(c) in (C["Upper"], C["Lower"], C["LatinLetter"]) else "\0"
-
-
-def letter_pairs(rows):
-    """How much likelier than by chance each pair of a Latin letter beyond
-    ASCII and its neighbour (a letter, or 0 for a word's edge) is, and how
-    often each side is seen, to weigh a pair never seen."""
-    pairs, left, right = {}, {}, {}
-    total = 0
-    for row in rows:
-        for a, b in zip("\0" + row, row + "\0"):
-            if C["LatinLetter"] not in (char_class(a), char_class(b)):
-                continue
-            a, b = pair_side(a), pair_side(b)
-            pairs[(a, b)] = pairs.get((a, b), 0) + 1
-            left[a] = left.get(a, 0) + 1
-            right[b] = right.get(b, 0) + 1
-            total += 1
-    cn = lambda p: int(round(100 * math.log(p)))
-    kept = {k: max(-400, min(400, cn(n * total / (left[k[0]] * right[k[1]])))) for k, n in pairs.items() if n >= 3}
-    sides = {c: (cn(left.get(c, 0.5) / total), cn(right.get(c, 0.5) / total)) for c in set(left) | set(right)
-             if left.get(c, 0) + right.get(c, 0) >= 20}
-    return kept, sides, cn(1 / total)
-
-
 def main():
+    if "--classes" in sys.argv:
+        for first, cls in model.class_ranges():
+            print("%X %s" % (first, model.CLASSES[cls]))
+        return
+    cache = sys.argv[sys.argv.index("--cache") + 1] if "--cache" in sys.argv else None
+    read = read_sources(cache)
     rng = random.Random(932)
-    ja_all = ipadic()
-    ja = {"sei": [], "mei": [], "place": [], "org": []}
-    sample = []
-    for kind, surface, reading in ja_all:
-        if not encodes_cp932(surface + reading):
-            continue
-        if held_out(surface + reading):
-            sample.append((kind, surface, reading))
-        else:
-            ja[kind].append((kind, surface, reading))
-    others = {}
-    other_sample = []
-    for lang in HUNSPELL:
-        words = hunspell(lang)
-        caps = [w for w in words if w[:1].isupper()]
-        train_names = [w for w in caps if not held_out(w)] or [w for w in words if not held_out(w)]
-        train_words = [w for w in words if not held_out(w)]
-        others[lang] = (train_names, train_words)
-        beyond = lambda w: held_out(w) and any(ord(c) > 0x7F for c in w)
-        test_names = sorted(set(w for w in caps if beyond(w)))
-        test_words = sorted(set(w for w in words if beyond(w) and not w[:1].isupper()))
-        rng.shuffle(test_names)
-        rng.shuffle(test_words)
-        other_sample += [(lang, w) for w in test_names[:250] + test_words[:150]]
-    for lang, entries in HAND.items():
-        train = [w for w in entries if not held_out(w)]
-        others[lang] = (train, train)
-        other_sample += [(lang, w) for w in entries if held_out(w)]
-    rows = Rows(rng, ja, others)
-    training = [rows.ja_row() for _ in range(300000)] + [rows.other_row() for _ in range(300000)]
-    bigram, floor, kept, kana, (pairs, sides, once) = weights(training)
+    # Chinese is written in thousands of characters: a tenth of the rows of
+    # other languages are Chinese, for each to be seen.
+    drawn = rowsmod.Rows(rng, japanese(read, ["ipadic"]), others(read, [n for n in TRAIN if n != "ipadic"]), {"zh": 0.1})
+    training = [drawn.ja_row() for _ in range(300000)] + [drawn.other_row() for _ in range(500000)]
+    weights = model.Weights.draw(training)
 
-    with open(WEIGHTS, "w", encoding="utf-8") as out:
-        out.write("// Generated by tools/list-encoding/build.py from mecab-ipadic's names, places and\n"
-                  "// organisations, the hunspell dictionaries of %s and the names of\n"
-                  "// tools/list-encoding/names.py, held-out entries left aside. Weights are natural\n"
-                  "// logarithms of probabilities in hundredths. Do not edit.\n" % ", ".join(HUNSPELL))
-        out.write("constexpr int ClassCount = %d;\n" % len(CLASSES))
-        out.write("enum CharClass { %s };\n" % ", ".join(CLASSES))
-        out.write("// log P(class of a character | class of the one before it); Edge is a line's edge.\n")
-        out.write("constexpr short ClassWeights[ClassCount][ClassCount] = {\n")
-        for line in bigram:
-            out.write("    {%s},\n" % ", ".join(map(str, line)))
-        out.write("};\n// log P(character | its class) for a character never seen in the text drawn from.\n")
-        out.write("constexpr short UnseenWeights[ClassCount] = {%s};\n" % ", ".join(map(str, floor)))
-        out.write("// log P(half-width katakana | the one before it), from FF61.\n")
-        out.write("constexpr short KanaWeights[63][63] = {\n")
-        for line in kana:
-            out.write("    {%s},\n" % ",".join(map(str, line)))
-        out.write("};\n// log P(character | its class), by code point.\n")
-        out.write("struct CharWeight {\n    char32_t code;\n    short weight;\n};\n")
-        out.write("constexpr CharWeight CharWeights[] = {\n")
-        items = sorted(kept.items(), key=lambda kv: ord(kv[0]))
-        for i in range(0, len(items), 8):
-            out.write("    %s\n" % " ".join("{0x%X, %d}," % (ord(c), w) for c, w in items[i:i + 8]))
-        out.write("};\n")
-        out.write("// log(P(pair) / (P(first) P(second))) of a Latin letter beyond ASCII and its\n"
-                  "// neighbour (0: anything but a letter), seen three times or more, by first then second.\n")
-        out.write("struct PairWeight {\n    char32_t first;\n    char32_t second;\n    short weight;\n};\n")
-        out.write("constexpr PairWeight PairWeights[] = {\n")
-        items = sorted(pairs.items(), key=lambda kv: (ord(kv[0][0]), ord(kv[0][1])))
-        for i in range(0, len(items), 6):
-            out.write("    %s\n" % " ".join("{0x%X, 0x%X, %d}," % (ord(a), ord(b), w) for (a, b), w in items[i:i + 6]))
-        out.write("};\n// log P of one pair among all those counted.\nconstexpr short PairOnce = %d;\n" % once)
-        out.write("// log P(first) and log P(second) of each side of such pairs seen often enough.\n")
-        out.write("struct SideWeight {\n    char32_t code;\n    short first;\n    short second;\n};\n")
-        out.write("constexpr SideWeight SideWeights[] = {\n")
-        items = sorted(sides.items(), key=lambda kv: ord(kv[0]))
-        for i in range(0, len(items), 6):
-            out.write("    %s\n" % " ".join("{0x%X, %d, %d}," % (ord(c), a, b) for c, (a, b) in items[i:i + 6]))
-        out.write("};\n")
-    os.makedirs(os.path.dirname(SAMPLE), exist_ok=True)
-    rng.shuffle(sample)
-    taken = {"sei": 1500, "mei": 1500, "place": 1500, "org": 800}
-    with open(SAMPLE, "w", encoding="utf-8") as out:
-        out.write("# Held-out entries of the dictionaries tools/list-encoding/build.py draws the list\n"
-                  "# encoding weights from: kind, text and, for Japanese, the reading and its romaji.\n")
-        for kind, surface, reading in sample:
-            if taken[kind] > 0:
-                taken[kind] -= 1
-                out.write("%s\t%s\t%s\t%s\n" % (kind, surface, reading, romaji(reading) or ""))
-        for lang, word in other_sample:
-            out.write("%s\t%s\n" % (lang, word))
-    print("weights: %d characters; sample: %d Japanese, %d other" % (len(kept), 5300, len(other_sample)))
+    made = {}
+
+    def lists_of(source, japanese_sources):
+        r = rowsmod.Rows(random.Random(source), japanese(read, japanese_sources), others(read, [source], True))
+        made[source] = shapes(r, sorted(r.others), 2000, random.Random(source + "-lists"))
+        return leans_of(weights, made[source])
+
+    tuned = {source: lists_of(source, japanese_sources) for source, japanese_sources in TUNE.items()}
+    pooled = {}
+    for lists in tuned.values():
+        for shape, items in lists.items():
+            pooled.setdefault(shape, []).extend(items)
+    settings = set_settings(pooled, (two_character_lean(weights) // 500 + 2) * 500)
+    print("settings: ask %d, sure %d, UTF-8 prior %d, joined prior %d, part %d"
+          % (settings.ask, settings.sure, settings.utf8_prior, settings.joined_prior, settings.part))
+    for source, lists in tuned.items():
+        print(report(f"{source} with {', '.join(TUNE[source])} (the settings set here)", tally(lists, settings)))
+    for source, japanese_sources in REPORT.items():
+        print(report(f"{source} with {', '.join(japanese_sources)}", tally(lists_of(source, japanese_sources), settings)))
+    write_weights(weights, settings)
+    write_held_out(read)
+    write_weighed(weights, {f"{source} {shape}": items for source, lists in made.items() for shape, items in lists.items()})
 
 
 if __name__ == "__main__":

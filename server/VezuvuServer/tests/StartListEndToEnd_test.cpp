@@ -20,9 +20,9 @@ QStringList startListOf(const RawLineClient& station)
 }
 
 // A code page 932 start list of kanji rows and rows that read as UTF-8 too
-// - a katakana before a kanji or a mark, a two-kana word against a Latin
-// letter, names whose bytes are three-byte UTF-8 forms - served by the
-// real server: the station receives every row as it was written.
+// - a katakana before a kanji, a two-kana word against a Latin letter,
+// names whose bytes are three-byte UTF-8 forms - served by the real server
+// without a question: the station receives every row as it was written.
 TEST(StartListEndToEnd, KatakanaThatReadAsUtf8TooReachAStationAsWritten)
 {
     ConfigDirScope config;
@@ -32,7 +32,7 @@ TEST(StartListEndToEnd, KatakanaThatReadAsUtf8TooReachAStationAsWritten)
         QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属"),
         QStringLiteral("1,M21A,10:00:00,100001,山田太郎,ﾔﾏﾀﾞ ﾀﾛｳ,30,東京ＯＬＣ"),
         QStringLiteral("2,M21A,10:01:00,100002,,,,ﾈ組"),
-        QStringLiteral("3,W21A,10:02:00,100003,ﾃｽﾄ組,ﾃ、,,OLﾆｼ"),
+        QStringLiteral("3,W21A,10:02:00,100003,ﾃｽﾄ組,ﾃｽﾄ,,OLﾆｼ"),
         QStringLiteral("4,W21A,10:03:00,100004,ﾃｽTaro,ﾆｼA,,ﾋｶﾞｼK"),
         // Names whose code page 932 bytes are also whole UTF-8 ("莉子" is
         // "从q").

@@ -752,6 +752,50 @@ TEST_F(ServerLine, AListConvertedAfterItsRefusalIsServedWhenTheFolderOpensAgain)
     EXPECT_TRUE(joinStation(VEZUVU_MAINDATA).messages().contains(served));
 }
 
+// A list whose encoding is in doubt is served in the reading the operator
+// chooses, before any station is: the list as it stood is kept beside it.
+// Declined, it is refused as one sure of its encoding is, and nothing is
+// written.
+TEST_F(ServerLine, AListInDoubtIsServedInTheReadingTheOperatorChooses)
+{
+    const QByteArray bytes("ID,Name,Club\r\n1,Orientare și Turism,X\r\n");
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "chosen" : "declined");
+        TestFiles::writeBytes(line.file("Startlist.dat"), bytes);
+        line.errors.clear();
+        QList<EventFolder::ListQuestion> asked;
+        server().setReadingChoice([&](const EventFolder::ListQuestion& question) -> std::optional<qsizetype> {
+            asked << question;
+            if (!choose)
+                return std::nullopt;
+            return question.readings.indexOf(ListEncoding::Reading{ListEncoding::Reading::Kind::Utf8});
+        });
+        if (choose)
+            server().ReConnect(line.folder.path());
+        else
+            start("new");
+        ASSERT_TRUE(server().Connected());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().path, line.file("Startlist.dat"));
+        EXPECT_EQ(asked.first().keptAs, line.file("Startlist.dat.orig"));
+        const QStringList served = joinStation(VEZUVU_MAINDATA, "Raw", QString(), "new").messages();
+        const QString written = QString::fromUtf8("StartList:ID,Name,Club;1,Orientare și Turism,X");
+        if (choose) {
+            EXPECT_TRUE(served.contains(written)) << served.join(u'\n').toStdString();
+            EXPECT_TRUE(line.errors.isEmpty()) << line.errors.join(u'\n').toStdString();
+            EXPECT_EQ(TestFiles::readBytes(line.file("Startlist.dat.orig")), bytes);
+            EXPECT_EQ(TestFiles::readBytes(line.file("Startlist.dat")),
+                      TestFiles::utf16WithMark(QString::fromUtf8(bytes)));
+        } else {
+            EXPECT_FALSE(served.contains(written));
+            EXPECT_TRUE(line.errors.join(u'\n').contains(QString::fromUtf8("Startlist.dat はシフトJIS（コードページ 932）と UTF-8 のどちらで")))
+                << line.errors.join(u'\n').toStdString();
+            EXPECT_EQ(TestFiles::readBytes(line.file("Startlist.dat")), bytes);
+            EXPECT_FALSE(QFile::exists(line.file("Startlist.dat.orig")));
+        }
+    }
+}
+
 TEST_F(ServerLine, ARestartServesNoOneUntilItsQuestionsAreAnswered)
 {
     start("old");

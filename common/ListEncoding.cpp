@@ -1,0 +1,612 @@
+#include "ListEncoding.h"
+
+#include "Cp932.h"
+#include "TextLineEnds.h"
+
+#include <QChar>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace ListEncoding {
+
+namespace {
+
+#include "ListEncodingWeights.inc"
+
+// Whether the bytes are UTF-8 as a program writes it: no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+bool isUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const uchar lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t c = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > size)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return uchar(b) < 0x80; });
+}
+
+constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+
+// The bytes read as code page 932 text, if they are: every byte part of a
+// defined character (the decoder flags the codes the code page leaves
+// unassigned), none of the user-defined area (where the decoder puts FD-FF)
+// or C1 controls. The decoder is made when there is none, and let go after
+// a fault, which it keeps telling through every later text.
+std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const QByteArray& bytes)
+{
+    if (!decoder)
+        decoder.emplace(Cp932::CodecName, QStringDecoder::Flag::Stateless);
+    decoder->resetState();
+    QString text = decoder->decode(bytes);
+    if (decoder->hasError()) {
+        decoder.reset();
+        return std::nullopt;
+    }
+    for (const QChar c : std::as_const(text))
+        if ((c.unicode() >= 0x80 && c.unicode() <= 0xA0) || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF))
+            return std::nullopt;
+    return text;
+}
+
+std::optional<QString> utf8Text(QByteArray bytes)
+{
+    if (!isUtf8(bytes))
+        return std::nullopt;
+    if (bytes.startsWith(Utf8Mark))
+        bytes.remove(0, 3);
+    return QString::fromUtf8(bytes);
+}
+
+bool isCased(char32_t u)
+{
+    const QChar::Category category = QChar::category(u);
+    return category == QChar::Letter_Uppercase || category == QChar::Letter_Titlecase;
+}
+
+CharClass cased(char32_t u, CharClass upper, CharClass lower)
+{
+    return isCased(u) ? upper : lower;
+}
+
+// The class of a character in the weights; the weights' drawer
+// (tools/list-encoding/model.py) classes every character the same, which a
+// test holds.
+CharClass characterClass(char32_t u)
+{
+    if (u < 0x80) {
+        if (u >= u'0' && u <= u'9')
+            return Digit;
+        if (u >= u'A' && u <= u'Z')
+            return Upper;
+        if (u >= u'a' && u <= u'z')
+            return Lower;
+        if (u == u' ')
+            return Space;
+        return u >= 0x21 && u <= 0x7E ? Punct : Other;
+    }
+    if (u >= 0xFF61 && u <= 0xFF9F)
+        return HalfKana;
+    if (u >= 0x3041 && u <= 0x309F)
+        return Hiragana;
+    if ((u >= 0x30A0 && u <= 0x30FF) || (u >= 0x31F0 && u <= 0x31FF))
+        return Katakana;
+    if ((u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF)
+        || (u >= 0x20000 && u <= 0x3FFFF) || u == 0x3005)
+        // A Chinese character that code page 932 lacks is written in
+        // Chinese alone, never in a code page 932 list.
+        return Cp932::canEncode(u) ? Ideograph : Hanzi;
+    if ((u >= 0xFF01 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFEF))
+        return FullWidth;
+    if ((u >= 0x3000 && u <= 0x303F) || (u >= 0x2000 && u <= 0x2BFF) || (u >= 0x3200 && u <= 0x33FF))
+        return CjkSymbol;
+    if ((u >= 0xA0 && u <= 0xBF) || u == 0xD7 || u == 0xF7)
+        return LatinSign;
+    if ((u >= 0xC0 && u <= 0x2AF) || (u >= 0x1E00 && u <= 0x1EFF) || (u >= 0x2C60 && u <= 0x2C7F)
+        || (u >= 0xA720 && u <= 0xA7FF) || (u >= 0xAB30 && u <= 0xAB6F))
+        return cased(u, LatinUpper, LatinLower);
+    if ((u >= 0x2B0 && u <= 0x36F) || (u >= 0x1AB0 && u <= 0x1AFF) || (u >= 0x1DC0 && u <= 0x1DFF))
+        return Mark;
+    if ((u >= 0x370 && u <= 0x3FF) || (u >= 0x1F00 && u <= 0x1FFF))
+        return cased(u, GreekUpper, GreekLower);
+    if ((u >= 0x400 && u <= 0x52F) || (u >= 0x1C80 && u <= 0x1C8F) || (u >= 0x2DE0 && u <= 0x2DFF)
+        || (u >= 0xA640 && u <= 0xA69F))
+        return cased(u, CyrillicUpper, CyrillicLower);
+    if ((u >= 0x530 && u <= 0x58F) || (u >= 0xFB13 && u <= 0xFB17))
+        return cased(u, ArmenianUpper, ArmenianLower);
+    if ((u >= 0x590 && u <= 0x5FF) || (u >= 0xFB1D && u <= 0xFB4F))
+        return Hebrew;
+    if ((u >= 0x600 && u <= 0x6FF) || (u >= 0x750 && u <= 0x77F) || (u >= 0x870 && u <= 0x8FF)
+        || (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF))
+        return Arabic;
+    if (u >= 0x700 && u <= 0x86F)
+        return OtherTwoByte;
+    if (u >= 0x900 && u <= 0xDFF)
+        return Indic;
+    if (u >= 0xE00 && u <= 0xE7F)
+        return Thai;
+    if ((u >= 0x10A0 && u <= 0x10FF) || (u >= 0x1C90 && u <= 0x1CBF) || (u >= 0x2D00 && u <= 0x2D2F))
+        return Georgian;
+    if ((u >= 0xAC00 && u <= 0xD7AF) || (u >= 0x1100 && u <= 0x11FF) || (u >= 0x3130 && u <= 0x318F)
+        || (u >= 0xA960 && u <= 0xA97F))
+        return Hangul;
+    return Other;
+}
+
+// Letters of the scripts whose two-byte UTF-8 forms read as code page 932
+// too: each is weighed with its neighbours as a pair.
+bool isPairClass(int cls)
+{
+    switch (cls) {
+    case LatinUpper: case LatinLower: case Mark: case GreekUpper: case GreekLower: case CyrillicUpper:
+    case CyrillicLower: case ArmenianUpper: case ArmenianLower: case Hebrew: case Arabic: case OtherTwoByte:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isLetterClass(int cls)
+{
+    return cls == Upper || cls == Lower || isPairClass(cls);
+}
+
+char32_t folded(char32_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return c + 0x20;
+    const auto found = std::lower_bound(std::begin(Folds), std::end(Folds), c,
+                                        [](const Fold& f, char32_t code) { return f.code < code; });
+    return found != std::end(Folds) && found->code == c ? found->lower : c;
+}
+
+// A side of a letter pair: the letter in lower case, or 0 for anything but
+// a letter.
+char32_t pairSide(char32_t c, int cls)
+{
+    return isLetterClass(cls) ? folded(c) : 0;
+}
+
+int characterWeight(char32_t c, int cls)
+{
+    const auto found = std::lower_bound(std::begin(CharWeights), std::end(CharWeights), c,
+                                        [](const CharWeight& w, char32_t code) { return w.code < code; });
+    return found != std::end(CharWeights) && found->code == c ? found->weight : UnseenWeights[cls];
+}
+
+const SideWeight* sideOf(char32_t c)
+{
+    const auto found = std::lower_bound(std::begin(SideWeights), std::end(SideWeights), c,
+                                        [](const SideWeight& w, char32_t code) { return w.code < code; });
+    return found != std::end(SideWeights) && found->code == c ? found : nullptr;
+}
+
+int pairWeight(char32_t first, char32_t second)
+{
+    const auto found = std::lower_bound(std::begin(PairWeights), std::end(PairWeights), std::pair(first, second),
+                                        [](const PairWeight& w, const std::pair<char32_t, char32_t>& key) {
+                                            return std::pair(w.first, w.second) < key;
+                                        });
+    if (found != std::end(PairWeights) && found->first == first && found->second == second)
+        return found->weight;
+    const SideWeight* a = sideOf(first);
+    const SideWeight* b = sideOf(second);
+    if (!a || !b)
+        return 0;
+    // Half a count of a pair never seen, against chance.
+    return std::clamp(-69 + PairOnce - a->first - b->second, -400, 0);
+}
+
+// A line's lean towards UTF-8: how much likelier its UTF-8 reading is than
+// its code page 932 one, or which one reading it has alone; whether its
+// UTF-8 reading holds a sign no name holds, which the weights cannot tell;
+// and whether each character of that reading beyond ASCII is a letter of a
+// word of three letters or of five bytes or more (or a sign inside such a
+// word), which no field of two code page 932 characters reads as.
+struct Lean {
+    enum class Only { Neither, Utf8, Cp932 };
+    qsizetype number = 0; // from 1
+    qint64 weight = 0;
+    Only only = Only::Neither;
+    bool unseenSign = false;
+    bool worded = false;
+
+    bool atLeast(qint64 margin) const { return only == Only::Utf8 || (only == Only::Neither && weight >= margin); }
+    bool atMost(qint64 margin) const { return only == Only::Cp932 || (only == Only::Neither && weight <= margin); }
+    // How far from being decided either way, for the lines shown.
+    qint64 doubt() const { return only == Only::Neither ? std::abs(weight) : std::numeric_limits<qint64>::max(); }
+};
+
+// The letters of two letters in one (Ǆ, ǅ, ǆ, Ǉ ... ǌ, Ǳ, ǲ, ǳ), kept for
+// old encodings: no keyboard writes them, names write the two letters.
+bool isDigraphLetter(char32_t c)
+{
+    return (c >= 0x1C4 && c <= 0x1CC) || (c >= 0x1F1 && c <= 0x1F3);
+}
+
+// Whether the text holds what no name or class holds where it stands, so
+// that the weights, drawn from names, cannot tell its line: a sign of
+// Latin-1 other than the ordinal indicators and the degree sign written for
+// one after a number (1ª, 2º, 3°) and the middle dot of Catalan between
+// letters (Col·legi), or a letter of two letters in one.
+bool holdsUnseenSign(const QString& text)
+{
+    const QList<uint> characters = text.toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i];
+        if (isDigraphLetter(c))
+            return true;
+        if (characterClass(c) != LatinSign)
+            continue;
+        const int before = i > 0 ? characterClass(characters[i - 1]) : Edge;
+        const int after = i + 1 < characters.size() ? characterClass(characters[i + 1]) : Edge;
+        if ((c == 0xAA || c == 0xBA || c == 0xB0) && before == Digit)
+            continue;
+        if (c == 0xB7 && isLetterClass(before) && isLetterClass(after))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+bool isWordClass(int cls)
+{
+    switch (cls) {
+    case Hiragana: case Katakana: case Ideograph: case Hanzi: case Hangul: case Thai: case Georgian: case Indic:
+        return true;
+    default:
+        return isLetterClass(cls);
+    }
+}
+
+// Signs written inside a word: hyphens and dashes, apostrophes, the middle
+// dot of Catalan.
+bool isInnerSign(char32_t c)
+{
+    return (c >= 0x2010 && c <= 0x2015) || c == 0x2018 || c == 0x2019 || c == 0xB7;
+}
+
+int utf8Size(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+bool worded(const QString& text)
+{
+    QList<uint> characters = text.toUcs4();
+    characters.prepend(0);
+    characters.append(0);
+    int letters = 0;
+    int size = 0;
+    bool beyond = false; // the word so far holds a character beyond ASCII
+    for (qsizetype i = 1; i < characters.size(); ++i) {
+        const char32_t c = characters[i];
+        const bool inner = isInnerSign(c) && isWordClass(characterClass(characters[i - 1]))
+                           && i + 1 < characters.size() && isWordClass(characterClass(characters[i + 1]));
+        if (isWordClass(characterClass(c)) || inner) {
+            letters += inner ? 0 : 1;
+            size += utf8Size(c);
+            beyond = beyond || c >= 0x80;
+            continue;
+        }
+        if (c >= 0x80 || (beyond && letters < 3 && size < 5))
+            return false;
+        letters = 0;
+        size = 0;
+        beyond = false;
+    }
+    return true;
+}
+
+// The lines with bytes beyond ASCII that read in either encoding.
+std::vector<Lean> leansOf(const QList<QByteArray>& lines)
+{
+    std::vector<Lean> leans;
+    std::optional<QStringDecoder> decoder;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QByteArray& line = lines[n];
+        if (isAscii(line))
+            continue;
+        // The mark an export begins with is UTF-8's own, even at the head
+        // of a list's later part.
+        if (line.startsWith(Utf8Mark)) {
+            leans.push_back({n + 1, 0, Lean::Only::Utf8});
+            continue;
+        }
+        const std::optional<QString> utf8 = utf8Text(line);
+        const std::optional<QString> cp932 = cp932Text(decoder, line);
+        if (!utf8 && !cp932)
+            continue;
+        if (!utf8)
+            leans.push_back({n + 1, 0, Lean::Only::Cp932});
+        else if (!cp932)
+            leans.push_back({n + 1, 0, Lean::Only::Utf8});
+        else
+            leans.push_back({n + 1, LineWeight(*utf8) - LineWeight(*cp932), Lean::Only::Neither, holdsUnseenSign(*utf8),
+                             worded(*utf8)});
+    }
+    return leans;
+}
+
+struct Candidate {
+    Reading reading;
+    qint64 score = 0;
+};
+
+// Whether each part of the reading is sure of its encoding: it holds a line
+// that leans its way further than any two characters of code page 932 do (a
+// line only its encoding reads among them), a line of words that leans its
+// way by the sure margin, or two lines that each lean its way by the sure
+// margin. A list is never refused as UTF-8 on the few characters of one
+// field, nor cut in two.
+bool decisive(const std::vector<Lean>& leans, const Reading& reading)
+{
+    int utf8Lines = 0;
+    int cp932Lines = 0;
+    bool utf8Sure = false;
+    bool cp932Sure = reading.kind == Reading::Kind::Utf8;
+    for (const Lean& lean : leans) {
+        if (reading.takesAsUtf8(lean.number)) {
+            utf8Lines += lean.atLeast(SureMargin) ? 1 : 0;
+            utf8Sure = utf8Sure || lean.atLeast(PartMargin) || (lean.worded && lean.atLeast(SureMargin));
+        } else {
+            cp932Lines += lean.atMost(-SureMargin) ? 1 : 0;
+            cp932Sure = cp932Sure || lean.atMost(-PartMargin);
+        }
+    }
+    return (utf8Sure || utf8Lines >= 2) && (cp932Sure || cp932Lines >= 2);
+}
+
+// Every reading that reads each line it takes: code page 932 and UTF-8
+// whole, and joined at each place between two weighed lines, either part
+// first. A line one encoding cannot read goes with the other in every
+// reading that can be, so only the lines that read both ways tell readings
+// apart.
+std::vector<Candidate> candidatesOf(const std::vector<Lean>& leans)
+{
+    qint64 total = 0;
+    bool anyUtf8Only = false;
+    bool anyCp932Only = false;
+    for (const Lean& lean : leans) {
+        total += lean.only == Lean::Only::Neither ? lean.weight : 0;
+        anyUtf8Only = anyUtf8Only || lean.only == Lean::Only::Utf8;
+        anyCp932Only = anyCp932Only || lean.only == Lean::Only::Cp932;
+    }
+    std::vector<Candidate> candidates;
+    if (!anyUtf8Only)
+        candidates.push_back({{Reading::Kind::Cp932}, 0});
+    if (!anyCp932Only)
+        candidates.push_back({{Reading::Kind::Utf8}, total - Utf8Prior});
+    // Whether every line from k on can be UTF-8, and can be code page 932.
+    std::vector<std::pair<bool, bool>> after(leans.size());
+    bool utf8After = true;
+    bool cp932After = true;
+    for (size_t k = leans.size(); k-- > 0;) {
+        utf8After = utf8After && leans[k].only != Lean::Only::Cp932;
+        cp932After = cp932After && leans[k].only != Lean::Only::Utf8;
+        after[k] = {utf8After, cp932After};
+    }
+    bool utf8Before = true;
+    bool cp932Before = true;
+    qint64 before = 0;
+    for (size_t k = 1; k < leans.size(); ++k) {
+        const Lean& lean = leans[k - 1];
+        utf8Before = utf8Before && lean.only != Lean::Only::Cp932;
+        cp932Before = cp932Before && lean.only != Lean::Only::Utf8;
+        before += lean.only == Lean::Only::Neither ? lean.weight : 0;
+        const qsizetype secondFrom = leans[k].number;
+        if (utf8Before && after[k].second)
+            candidates.push_back({{Reading::Kind::Joined, secondFrom, true}, before - JoinedPrior});
+        if (cp932Before && after[k].first)
+            candidates.push_back({{Reading::Kind::Joined, secondFrom, false}, total - before - JoinedPrior});
+    }
+    return candidates;
+}
+
+TwoReadings readBothWays(const QByteArray& line, qsizetype number)
+{
+    std::optional<QStringDecoder> decoder;
+    return {number, utf8Text(line).value_or(QString()), cp932Text(decoder, line).value_or(QString())};
+}
+
+} // namespace
+
+bool Reading::takesAsUtf8(qsizetype line) const
+{
+    switch (kind) {
+    case Kind::Cp932: return false;
+    case Kind::Utf8: return true;
+    case Kind::Joined: break;
+    }
+    return (line < secondFrom) == utf8First;
+}
+
+QList<QByteArray> Lines(const QByteArray& bytes)
+{
+    // Line ends are ASCII in both encodings, never part of a character: the
+    // bytes as Latin-1 are cut where the reader cuts the decoded text.
+    const QString text = QString::fromLatin1(bytes);
+    QList<QByteArray> lines;
+    for (const QString& line : TextLineEnds::of(text).split(text))
+        lines << line.toLatin1();
+    return lines;
+}
+
+qint64 LineWeight(const QString& text)
+{
+    qint64 weight = 0;
+    int twoBefore = Edge;
+    int before = Edge;
+    char32_t last = 0;
+    int run = 0; // letters in the word so far
+    for (const char32_t c : text.toUcs4()) {
+        const int cls = characterClass(c);
+        // A pair weighs a letter at a word's start and at its end apart: a
+        // word of one letter is weighed once more as such.
+        if (!isLetterClass(cls) && run == 1 && isPairClass(before))
+            weight += LoneWeights[before];
+        run = isLetterClass(cls) ? run + 1 : 0;
+        weight += ClassWeights[twoBefore][before][cls];
+        weight += cls == HalfKana && before == HalfKana ? KanaWeights[last - 0xFF61][c - 0xFF61] : characterWeight(c, cls);
+        if (isPairClass(cls) || isPairClass(before))
+            weight += pairWeight(pairSide(last, before), pairSide(c, cls));
+        twoBefore = before;
+        before = cls;
+        last = c;
+    }
+    if (isPairClass(before))
+        weight += pairWeight(pairSide(last, before), 0) + (run == 1 ? LoneWeights[before] : 0);
+    return weight + ClassWeights[twoBefore][before][Edge];
+}
+
+QString ClassName(char32_t character)
+{
+    static const QStringList names = [] {
+        QStringList made;
+        // The names as the enumeration of the weights writes them.
+        const char* const listed[] = {"Edge", "Digit", "Upper", "Lower", "Space", "Punct", "HalfKana", "Hiragana",
+                                      "Katakana", "Ideograph", "Hanzi", "FullWidth", "CjkSymbol", "LatinUpper",
+                                      "LatinLower", "LatinSign", "Mark", "GreekUpper", "GreekLower", "CyrillicUpper",
+                                      "CyrillicLower", "ArmenianUpper", "ArmenianLower", "Hebrew", "Arabic",
+                                      "OtherTwoByte", "Indic", "Thai", "Georgian", "Hangul", "Other"};
+        static_assert(std::size(listed) == ClassCount);
+        for (const char* name : listed)
+            made << QLatin1String(name);
+        return made;
+    }();
+    return names.at(characterClass(character));
+}
+
+Judgement Judge(const QByteArray& bytes)
+{
+    Judgement judged;
+    if (bytes.startsWith("\xFF\xFE"))
+        return judged;
+    const QList<QByteArray> lines = Lines(bytes);
+    const std::vector<Lean> leans = leansOf(lines);
+    // No line likelier UTF-8 by the margin, and none holding a sign the
+    // weights cannot tell: the list is read as written.
+    if (std::none_of(leans.cbegin(), leans.cend(),
+                     [](const Lean& lean) { return lean.atLeast(AskMargin) || lean.unseenSign; }))
+        return judged;
+    std::vector<Candidate> candidates = candidatesOf(leans);
+    const auto name = [&](const Reading& reading) {
+        for (const Lean& lean : leans)
+            (reading.takesAsUtf8(lean.number) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
+    };
+    if (candidates.empty()) {
+        // Three parts or more, or lines neither reading of one or two parts
+        // reads: each line is named by the encoding it leans to.
+        judged.verdict = Verdict::Mixed;
+        for (const Lean& lean : leans)
+            (lean.atLeast(0) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
+        return judged;
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    const Candidate& best = candidates.front();
+    const bool leads = candidates.size() == 1 || best.score - candidates[1].score >= SureMargin;
+    if (best.reading.kind != Reading::Kind::Cp932 && leads && decisive(leans, best.reading)) {
+        judged.verdict = best.reading.kind == Reading::Kind::Utf8 ? Verdict::Utf8 : Verdict::Joined;
+        judged.readings << best.reading;
+        if (judged.verdict == Verdict::Joined)
+            name(best.reading);
+        return judged;
+    }
+    // Not sure: the operator chooses among the whole readings and the
+    // joins nearly as likely as the likeliest, code page 932 always among
+    // them where it reads every line.
+    judged.verdict = Verdict::Unsure;
+    for (const Candidate& candidate : candidates) {
+        if (judged.readings.size() == 3)
+            break;
+        if (candidate.reading.kind != Reading::Kind::Joined || candidate.score > best.score - SureMargin)
+            judged.readings << candidate.reading;
+    }
+    if (std::none_of(judged.readings.cbegin(), judged.readings.cend(),
+                     [](const Reading& r) { return r.kind == Reading::Kind::Cp932; }))
+        for (const Candidate& candidate : candidates)
+            if (candidate.reading.kind == Reading::Kind::Cp932)
+                judged.readings << candidate.reading;
+    // The lines the readings take apart, those least sure first; where
+    // code page 932 is the one reading of the whole list, the lines that
+    // kept it from being read without a word.
+    std::vector<Lean> differing;
+    for (const Lean& lean : leans) {
+        const bool utf8 = judged.readings.front().takesAsUtf8(lean.number);
+        if (std::any_of(judged.readings.cbegin(), judged.readings.cend(),
+                        [&](const Reading& r) { return r.takesAsUtf8(lean.number) != utf8; }))
+            differing.push_back(lean);
+    }
+    if (differing.empty())
+        std::copy_if(leans.cbegin(), leans.cend(), std::back_inserter(differing),
+                     [](const Lean& lean) { return lean.atLeast(AskMargin) || lean.unseenSign; });
+    std::stable_sort(differing.begin(), differing.end(),
+                     [](const Lean& a, const Lean& b) { return a.doubt() < b.doubt(); });
+    differing.resize(std::min<size_t>(differing.size(), 3));
+    std::sort(differing.begin(), differing.end(), [](const Lean& a, const Lean& b) { return a.number < b.number; });
+    for (const Lean& lean : differing)
+        judged.doubtful << readBothWays(lines[lean.number - 1], lean.number);
+    return judged;
+}
+
+std::optional<QString> Text(const QByteArray& bytes, const Reading& reading)
+{
+    const QList<QByteArray> lines = Lines(bytes);
+    QStringList read;
+    std::optional<QStringDecoder> decoder;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QByteArray& line = lines[n];
+        std::optional<QString> text;
+        if (isAscii(line))
+            text = QString::fromLatin1(line);
+        else if (reading.takesAsUtf8(n + 1))
+            text = utf8Text(line);
+        else
+            text = cp932Text(decoder, line);
+        if (!text)
+            return std::nullopt;
+        read << *text;
+    }
+    // Lines end as this system writes them.
+    return read.join(QStringLiteral("\r\n"));
+}
+
+} // namespace ListEncoding

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The one judgement of an event list's encoding. Any list of code page 932
+// may happen to be valid UTF-8 too ("莉子" is "从q"), and a UTF-8 one code
+// page 932 too ("MUÑOZ" is "MUﾃ前Z"), so no byte pattern tells them apart:
+// each line is read both ways and each reading weighed by how likely it is
+// as a line of an entry list, by weights drawn from names as lists write
+// them (tools/list-encoding/build.py). The judgement decides alone only
+// where it is sure: a list is read as code page 932 only when no line of it
+// is likelier UTF-8 by a margin, and refused as UTF-8 or as two exports
+// joined only when that reading leads every other by a margin and each of
+// its parts holds a line that is sure of its encoding. Every other list is
+// left to the operator, with the readings likely enough to choose from.
+namespace ListEncoding {
+
+// How a list's lines are taken: all in code page 932, all in UTF-8, or two
+// parts joined at a line, each in its own encoding (cat of two exports).
+struct Reading {
+    enum class Kind { Cp932, Utf8, Joined };
+    Kind kind = Kind::Cp932;
+    // Joined: the first line of the second part (from 1), and whether the
+    // first part is the UTF-8 one.
+    qsizetype secondFrom = 0;
+    bool utf8First = false;
+
+    // Whether the reading takes the line (from 1) as UTF-8.
+    bool takesAsUtf8(qsizetype line) const;
+    bool operator==(const Reading&) const = default;
+};
+
+// A line of the list in both readings; a reading the bytes lack is null.
+struct TwoReadings {
+    qsizetype number = 0;
+    QString utf8;
+    QString cp932;
+};
+
+enum class Verdict {
+    Cp932,  // read as code page 932 (or UTF-16LE with its mark) without a word
+    Utf8,   // refused: sure it was saved as UTF-8
+    Joined, // refused: sure it is two parts in different encodings
+    Unsure, // the operator chooses among the readings
+    Mixed,  // refused: no reading of one or two parts reads every line
+};
+
+struct Judgement {
+    Verdict verdict = Verdict::Cp932;
+    // Utf8 and Joined: the reading; Unsure: those the operator chooses
+    // among, likelier first.
+    QList<Reading> readings;
+    // Unsure: the lines the readings differ on that the judgement was
+    // least sure of, in line order; Joined and Mixed: none.
+    QList<TwoReadings> doubtful;
+    // Joined and Mixed: the lines beyond ASCII the reading takes as UTF-8
+    // and as code page 932.
+    QList<qsizetype> utf8Lines;
+    QList<qsizetype> cp932Lines;
+};
+
+Judgement Judge(const QByteArray& bytes);
+
+// The lines of a list's bytes, each without its line end, cut where the
+// list reader cuts them (TextLineEnds).
+QList<QByteArray> Lines(const QByteArray& bytes);
+
+// The list's whole text in the reading, its lines ended with CR LF; none
+// where a line does not read so.
+std::optional<QString> Text(const QByteArray& bytes, const Reading& reading);
+
+// How likely the text is as a line of an entry list: the natural logarithm
+// in hundredths. Exposed for the tests that hold it to the weights' drawer.
+qint64 LineWeight(const QString& text);
+// The character's class in the weights, by name, as the drawer names it.
+QString ClassName(char32_t character);
+
+} // namespace ListEncoding

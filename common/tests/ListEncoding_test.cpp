@@ -1,0 +1,178 @@
+#include <common/ListEncoding.h>
+
+#include <tests/support/SourceTree.h>
+#include <tests/support/TestFiles.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStringEncoder>
+
+namespace {
+
+using ListEncoding::Reading;
+using ListEncoding::Verdict;
+
+QByteArray cp932(const char* text)
+{
+    return TestFiles::cp932(QString::fromUtf8(text));
+}
+
+// The classes the weights' drawer gives every code point, as it prints
+// them: runs of "<first code point> <class>".
+TEST(ListEncoding, EveryCharacterIsClassedAsTheWeightsWereDrawn)
+{
+    QProcess drawer;
+    drawer.start(QStringLiteral("python3"), {SourceTree::path(QStringLiteral("tools/list-encoding/build.py")), QStringLiteral("--classes")});
+    ASSERT_TRUE(drawer.waitForFinished(120000)) << drawer.errorString().toStdString();
+    ASSERT_EQ(drawer.exitCode(), 0) << drawer.readAllStandardError().toStdString();
+    const QStringList runs = QString::fromLatin1(drawer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(runs.isEmpty());
+    QStringList differing;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const QStringList run = runs[r].split(u' ');
+        ASSERT_EQ(run.size(), 2) << runs[r].toStdString();
+        const char32_t first = run[0].toUInt(nullptr, 16);
+        const char32_t end = r + 1 < runs.size() ? runs[r + 1].section(u' ', 0, 0).toUInt(nullptr, 16) : 0x110000;
+        for (char32_t c = first; c < end; ++c)
+            if (ListEncoding::ClassName(c) != run[1] && differing.size() < 20)
+                differing << QStringLiteral("%1: %2, drawn as %3").arg(c, 4, 16).arg(ListEncoding::ClassName(c), run[1]);
+    }
+    EXPECT_TRUE(differing.isEmpty()) << differing.join(u'\n').toStdString();
+}
+
+// Lines of held-out lists in both readings, weighed by the drawer when it
+// drew the weights: the reader weighs each alike.
+TEST(ListEncoding, EveryLineWeighsAsTheDrawerWeighsIt)
+{
+    QFile file(SourceTree::path(QStringLiteral("common/tests/data/list-encoding-weighed.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int weighed = 0;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u'#'))
+            continue;
+        const qsizetype tab = line.indexOf(u'\t');
+        ASSERT_GT(tab, 0) << line.toStdString();
+        const QString text = line.mid(tab + 1);
+        EXPECT_EQ(ListEncoding::LineWeight(text), line.left(tab).toLongLong()) << text.toStdString();
+        ++weighed;
+    }
+    EXPECT_GT(weighed, 100);
+}
+
+// How a list of the table is to be taken.
+enum class Expected { Read, Utf8, Joined, ReadOrAsked };
+
+// The lists of names the judgement once took wrongly, each taken as it was
+// written: a UTF-8 list refused (never read garbled), one joined to a code
+// page 932 list refused as joined at its first line, and a code page 932
+// one read (a lone word that is as likely UTF-8 at most asked about, with
+// code page 932 offered first). Its lines are those the reader cuts, a CR
+// alone ending them too, and a long line weighs as long in each reading.
+TEST(ListEncoding, EveryListOfNamesIsTakenAsItWasWritten)
+{
+    const QByteArray header = "ID,Class,Name,Club\r\n";
+    const QByteArray kanji = cp932("1,M21,山田太郎,東京\r\n2,W21,鈴木花子,大阪\r\n");
+    const auto utf8 = [&](const char* row) { return header + QByteArray(row) + "\r\n"; };
+    const auto alone = [&](const char* row) { return header + cp932(row) + "\r\n"; };
+    const auto added = [&](const char* row) { return header + kanji + QByteArray(row) + "\r\n"; };
+    QByteArray longLatin = header + "1,M21,";
+    QByteArray longJapanese = header + "1,M21,";
+    QByteArray longKanji = header + kanji + cp932("3,M21,");
+    for (int i = 0; i < 30; ++i) {
+        longLatin += "Joaquín Muñoz Peña ";
+        longJapanese += QByteArray("山田太郎、東京大学 ");
+        longKanji += cp932("東京大学オリエンテーリングクラブ");
+    }
+    longLatin += "\r\n";
+    longJapanese += "\r\n";
+    longKanji += "\r\n";
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        Expected expected;
+        qsizetype secondFrom = 0;
+    } const rows[] = {
+        {"a surname in capitals", utf8("1,M21,MUÑOZ Ana,OLC"), Expected::Utf8},
+        {"a Polish surname in capitals", utf8("1,M21,ŁAPIŃSKI Jan,OLC"), Expected::Utf8},
+        {"a Portuguese surname in capitals", utf8("1,M21,SIMÕES Rui,OLC"), Expected::Utf8},
+        {"a Hungarian surname in capitals", utf8("1,W21,SZŰCS Anna,OLC"), Expected::Utf8},
+        {"a French surname in capitals", utf8("1,M21,KEÏTA Moussa,OLC"), Expected::Utf8},
+        {"a Latvian given name", utf8("1,W21,Ērika Liepa,OLC"), Expected::Utf8},
+        {"a Latvian given name of a later letter", utf8("1,M21,Oļegs Kalniņš,OLC"), Expected::Utf8},
+        {"a Chinese club", utf8("1,M21,Wang Wei,拉萨"), Expected::Utf8},
+        {"the UTF-8 mark before Latin names", "\xEF\xBB\xBF" + utf8("1,M21,José García,OLC"), Expected::Utf8},
+        {"UTF-8 Japanese with CR line ends", QByteArray("ID,名前\r1,山田 太郎\r2,鈴木 花子\r"), Expected::Utf8},
+        {"a long row of Latin names", longLatin, Expected::Utf8},
+        {"a long row of Japanese names", longJapanese, Expected::Utf8},
+        {"an Italian row added", added("3,M21,Nicolò Calò,OLC"), Expected::Joined, 4},
+        {"a Finnish row added", added("3,M21,MÄKINEN Eero,OLC"), Expected::Joined, 4},
+        {"an Estonian row added", added("3,M21,Sõrmus Tiit,OLC"), Expected::Joined, 4},
+        {"a Latvian row added", added("3,W21,Līga Ozola,OLC"), Expected::Joined, 4},
+        {"a Slovene row added", added("3,M21,Matjaž Kos,OLC"), Expected::Joined, 4},
+        {"an export with the mark added", header + kanji + "\xEF\xBB\xBF" + utf8("3,M21,José García,OLC"), Expected::Joined, 4},
+        {"a half-width given name alone: Mika", alone("1,W21,ﾐｶ,OLC"), Expected::Read},
+        {"a half-width given name alone: Miki", alone("1,W21,ﾐｷ,OLC"), Expected::Read},
+        {"a half-width given name alone: Mio", alone("1,W21,ﾐｵ,OLC"), Expected::Read},
+        {"a half-width given name alone: Mie", alone("1,W21,ﾐｴ,OLC"), Expected::Read},
+        {"a half-width given name alone: Misa", alone("1,W21,ﾐｻ,OLC"), Expected::Read},
+        {"a half-width given name alone: Miu", alone("1,W21,ﾐｳ,OLC"), Expected::Read},
+        {"a half-width given name alone: Miku", alone("1,W21,ﾐｸ,OLC"), Expected::Read},
+        {"a half-width given name alone: Noe", alone("1,W21,ﾉｴ,OLC"), Expected::Read},
+        {"a half-width given name alone: Hoshi", alone("1,W21,ﾎｼ,OLC"), Expected::Read},
+        {"a kana class alone", alone("1,ﾃ組,Yamada Taro,OLC"), Expected::Read},
+        {"a given name whose bytes are UTF-8, alone", alone("1,W21,莉子,OLC"), Expected::Read},
+        {"a given name as likely UTF-8, alone", alone("1,W21,莉絵,OLC"), Expected::ReadOrAsked},
+        {"a long kanji row", longKanji, Expected::Read},
+        {"code page 932 with CR line ends", cp932("ID,名前\r1,山田 太郎\r2,ﾐｶ\r"), Expected::Read},
+        // Code page 932 is the one reading of the whole list: asked, the
+        // line that kept it from being read is shown.
+        {"a kana before a mark amid kanji rows", header + kanji + cp932("3,W21,ﾃｽﾄ組,ﾃ、\r\n4,M21,山田太郎,東京\r\n"),
+         Expected::ReadOrAsked},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ListEncoding::Judgement judged = ListEncoding::Judge(row.bytes);
+        switch (row.expected) {
+        case Expected::Read:
+            EXPECT_EQ(judged.verdict, Verdict::Cp932);
+            break;
+        case Expected::ReadOrAsked:
+            EXPECT_TRUE(judged.verdict == Verdict::Cp932
+                        || (judged.verdict == Verdict::Unsure && judged.readings.first() == Reading{}));
+            break;
+        case Expected::Utf8:
+            EXPECT_EQ(judged.verdict, Verdict::Utf8);
+            break;
+        case Expected::Joined:
+            ASSERT_EQ(judged.verdict, Verdict::Joined);
+            EXPECT_EQ(judged.readings.first(), (Reading{Reading::Kind::Joined, row.secondFrom, false}));
+            break;
+        }
+        if (judged.verdict == Verdict::Unsure)
+            EXPECT_FALSE(judged.doubtful.isEmpty()) << "the operator is asked without a line to judge by";
+    }
+}
+
+// A list the judgement is unsure of offers every reading that reads each
+// line, the likelier first, and shows the lines it was unsure of both ways;
+// each reading gives the list's text as it takes it.
+TEST(ListEncoding, AnUnsureListOffersEachReadingWithItsDoubtfulLines)
+{
+    const QByteArray bytes = QByteArray("ID,Class,Name,Club\r\n1,M21,é,OLC\r\n");
+    const ListEncoding::Judgement judged = ListEncoding::Judge(bytes);
+    ASSERT_EQ(judged.verdict, Verdict::Unsure);
+    ASSERT_EQ(judged.readings.size(), 2);
+    EXPECT_NE(judged.readings[0], judged.readings[1]);
+    ASSERT_EQ(judged.doubtful.size(), 1);
+    EXPECT_EQ(judged.doubtful[0].number, 2);
+    EXPECT_EQ(judged.doubtful[0].utf8, QString::fromUtf8("1,M21,é,OLC"));
+    EXPECT_EQ(judged.doubtful[0].cp932, QString::fromUtf8("1,M21,ﾃｩ,OLC"));
+    EXPECT_EQ(ListEncoding::Text(bytes, {Reading::Kind::Utf8}), QString::fromUtf8("ID,Class,Name,Club\r\n1,M21,é,OLC\r\n"));
+    EXPECT_EQ(ListEncoding::Text(bytes, {}), QString::fromUtf8("ID,Class,Name,Club\r\n1,M21,ﾃｩ,OLC\r\n"));
+    // A reading that does not read a line gives nothing.
+    EXPECT_FALSE(ListEncoding::Text(cp932("1,山田\r\n"), {Reading::Kind::Utf8}).has_value());
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "frmListReading.h"
+
+#include "TextWindowFit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmListReading::frmListReading(const EventFolder::ListQuestion& question, QWidget* parent) : QDialog(parent)
+{
+    const QString name = QFileInfo(question.path).fileName();
+    setWindowTitle(QStringLiteral("%1 の読み方").arg(name));
+    build(QStringLiteral("%1 をシフトJIS（コードページ 932）と UTF-8 のどちらで保存したかを判定できません。"
+                         "保存したときの読み方を選んでください。\n%2\n\n")
+              .arg(name, QDir::toNativeSeparators(question.path))
+          + EventFolder::LinesBothWays(question.lines)
+          + QStringLiteral("\n選んだ読み方で BOM 付きの UTF-16LE に書き直して読み込みます。"
+                           "元のファイルは %1 として同じフォルダに残します。\n"
+                           "「読み込まない」を選ぶと、このファイルは読み込みません。")
+                .arg(QFileInfo(question.keptAs).fileName()));
+    for (qsizetype n = 0; n < question.readings.size(); ++n) {
+        QPushButton* button =
+            addButton(EventFolder::ReadingCaption(question.readings.at(n)), QStringLiteral("cmdReading%1").arg(n));
+        connect(button, &QPushButton::clicked, this, [this, n] {
+            m_chosen = n;
+            accept();
+        });
+    }
+    QPushButton* cancel = addButton(QStringLiteral("読み込まない"), QStringLiteral("cmdCancel"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The likelier reading is offered first, but taken only by a click:
+    // Enter alone must not rewrite a list.
+    cancel->setDefault(true);
+    TextWindowFit::Fit(*this, *m_text1);
+}
+
+frmListReading::frmListReading(const QString& title, const QString& refusal, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(title);
+    build(refusal);
+    QPushButton* close = addButton(QStringLiteral("閉じる"), QStringLiteral("cmdClose"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    TextWindowFit::Fit(*this, *m_text1);
+}
+
+void frmListReading::build(const QString& text)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    m_text1 = new QPlainTextEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setReadOnly(true);
+    m_text1->setPlainText(text);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_text1, 1);
+}
+
+QPushButton* frmListReading::addButton(const QString& caption, const QString& name)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    static_cast<QVBoxLayout*>(layout())->addWidget(button, 0, Qt::AlignHCenter);
+    return button;
+}
+
+EventFolder::ChooseReading frmListReading::Chooser(QWidget* parent)
+{
+    QPointer<QWidget> owner(parent);
+    return [owner](const EventFolder::ListQuestion& question) -> std::optional<qsizetype> {
+        frmListReading window(question, owner);
+        window.exec();
+        return window.chosen();
+    };
+}
+
+void frmListReading::ShowRefusal(const QString& title, const QString& refusal, QWidget* parent)
+{
+    frmListReading window(title, refusal, parent);
+    window.exec();
+}
