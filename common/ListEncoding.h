@@ -13,7 +13,8 @@
 // as a line of an entry list, by weights drawn from names as lists write
 // them (tools/list-encoding/build.py). The judgement decides alone only
 // where it is sure: a list is read as code page 932 only when no line of it
-// is likelier UTF-8 by a margin, and refused as UTF-8 or as two exports
+// is likelier UTF-8 by a margin or holds, read as UTF-8, what no name holds
+// (a stray sign of Latin-1, a letter of two letters in one), and refused as UTF-8 or as two exports
 // joined only when that reading leads every other by a margin and each of
 // its parts holds a line that is sure of its encoding. Every other list is
 // left to the operator, with the readings likely enough to choose from.
