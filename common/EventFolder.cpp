@@ -2,11 +2,11 @@
 
 #include "CbasGeneral.h"
 #include "Cp932.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringEncoder>
 
@@ -330,11 +330,13 @@ QString keptName(const QString& path)
     }
 }
 
+// Each file is put in place whole and on the disk before the next is
+// written: a power cut leaves the list as it stood or as chosen, and the
+// copy kept before it is replaced.
 Status writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2").arg(path, file.errorString()));
+    if (Status written = WholeFile::Write(path, bytes); !written.ok())
+        return Status::failure(QStringLiteral("ファイルに書き込めませんでした。\n") + written.error());
     return Status::success();
 }
 
@@ -415,7 +417,7 @@ Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool r
     if (!lines.ok() && judged.verdict == ListEncoding::Verdict::Unsure && choose) {
         // The operator, who knows how the list was saved, chooses; nothing
         // is read or written without a choice.
-        const ListQuestion question{path, judged.doubtful, judged.readings, keptName(path), lines.error()};
+        const ListQuestion question{path, judged.doubtful, judged.readings, keptName(path)};
         const std::optional<qsizetype> chosen = choose(question);
         if (chosen && *chosen >= 0 && *chosen < judged.readings.size())
             lines = RewriteList(path, bytes, judged.readings.at(*chosen), question.keptAs, removeQuotes);

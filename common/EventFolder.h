@@ -66,9 +66,6 @@ struct ListQuestion {
     QList<ListEncoding::Reading> readings;
     // Where the list as it stands is kept once a reading is chosen.
     QString keptAs;
-    // What the operator is told when none is chosen: the lines for the
-    // terminal that convert it in each reading.
-    QString refusal;
 };
 
 // The reading the operator chose, by its place among the question's

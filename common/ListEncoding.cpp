@@ -520,6 +520,12 @@ Judgement Judge(const QByteArray& bytes)
     if (bytes.startsWith("\xFF\xFE"))
         return judged;
     const QList<QByteArray> lines = Lines(bytes);
+    // A list no line of which reads as UTF-8 beyond ASCII has no UTF-8
+    // reading to weigh: the common list of kanji is read without decoding
+    // each line twice.
+    if (std::none_of(lines.cbegin(), lines.cend(),
+                     [](const QByteArray& line) { return !isAscii(line) && isUtf8(line); }))
+        return judged;
     const std::vector<Lean> leans = leansOf(lines);
     // No line likelier UTF-8 by the margin, and none holding a sign the
     // weights cannot tell: the list is read as written.

@@ -805,7 +805,6 @@ TEST(ListEncodings, AListInDoubtIsReadAndWrittenAsTheOperatorChose)
             EXPECT_EQ(question.path, path);
             EXPECT_EQ(question.keptAs, path + (row.orig2 ? QStringLiteral(".orig2") : QStringLiteral(".orig")));
             EXPECT_FALSE(question.lines.isEmpty());
-            EXPECT_FALSE(question.refusal.isEmpty());
             if (!row.chosen)
                 return std::nullopt;
             const qsizetype at = question.readings.indexOf(*row.chosen);

@@ -41,6 +41,18 @@ bool takesAsWritten(const QList<QByteArray>& lines, const ListEncoding::Reading&
     return true;
 }
 
+// The list's lines as its maker wrote them: every list here ends its lines
+// in CR LF, or in CR alone throughout.
+QList<QByteArray> writtenLines(const QByteArray& bytes)
+{
+    const char end = bytes.contains('\n') ? '\n' : '\r';
+    QList<QByteArray> lines = bytes.split(end);
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
 QByteArray encoded(const QString& text, bool utf8)
 {
     QStringEncoder encoder = utf8 ? QStringEncoder(QStringConverter::Utf8) : QStringEncoder("windows-31j");
@@ -83,9 +95,15 @@ QString titled(const QString& word)
 Taken Take(const List& list)
 {
     const ListEncoding::Judgement judged = ListEncoding::Judge(list.bytes);
-    const QList<QByteArray> lines = ListEncoding::Lines(list.bytes);
+    const QList<QByteArray> lines = writtenLines(list.bytes);
     switch (judged.verdict) {
-    case ListEncoding::Verdict::Unsure: return Taken::Asked;
+    case ListEncoding::Verdict::Unsure:
+        // Asked, but with no reading that takes it as written, the operator
+        // has no way to read it.
+        for (const ListEncoding::Reading& offered : judged.readings)
+            if (takesAsWritten(lines, offered, list.written))
+                return Taken::Asked;
+        return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
     case ListEncoding::Verdict::Mixed:
         return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Refused;
     case ListEncoding::Verdict::Cp932:
@@ -298,7 +316,7 @@ std::vector<Shape> Maker::utf8Lists(const QString& nameSource, const QString& ja
             shapes[4].lists.push_back({longBytes, {Written::Kind::Utf8}});
         // Joined to a code page 932 list of the Japanese source.
         const QByteArray cp932 = draw.among(japanese[0].lists).bytes;
-        const qsizetype cp932Lines = ListEncoding::Lines(cp932).size() - 1;
+        const qsizetype cp932Lines = cp932.count("\r\n");
         const QByteArray added = encoded(row() + QStringLiteral("\r\n"), true);
         if (beyondAscii(added))
             shapes[5].lists.push_back({cp932 + added, {Written::Kind::Joined, cp932Lines + 1, false}});
@@ -307,7 +325,7 @@ std::vector<Shape> Maker::utf8Lists(const QString& nameSource, const QString& ja
                 shapes[6].lists.push_back({cp932 + bytes, {Written::Kind::Joined, cp932Lines + 1, false}});
             else
                 shapes[6].lists.push_back({(draw.chance(2) ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + bytes + cp932,
-                                           {Written::Kind::Joined, ListEncoding::Lines(bytes).size(), true}});
+                                           {Written::Kind::Joined, bytes.count("\r\n") + 1, true}});
         }
     }
     return shapes;

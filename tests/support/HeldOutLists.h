@@ -30,9 +30,10 @@ struct List {
 };
 
 // How the reader took a list, against what it was written as: read as
-// written, asked (the operator chooses), refused rightly, garbled (read or
-// refused with a conversion that garbles its names), kept out (a code page
-// 932 list refused without a choice).
+// written, asked (the operator chooses, the reading it was written in among
+// those offered), refused rightly, garbled (read, refused with a conversion
+// that garbles its names, or asked without its reading offered), kept out
+// (a code page 932 list refused, or asked, without its reading to choose).
 enum class Taken { Read, Asked, Refused, Garbled, KeptOut };
 inline constexpr int TakenCount = 5;
 const char* Name(Taken taken);
