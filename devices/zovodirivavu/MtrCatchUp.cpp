@@ -384,9 +384,7 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
     // A terminal not met yet, or another one that speaks up: only its status
     // tells which of its numbers are new. It is asked for it until it comes.
     if (!status || terminal != m_hooks.terminal()) {
-        if (m_waiting.size() < WaitingBound)
-            m_waiting.push_back({message, askedOfIt, askedOfOther, false});
-        m_hooks.askStatus(true);
+        waitForStatus({message, askedOfIt, askedOfOther, false});
         watchHeld();
         watchAnswers();
         return Verdict::Waits;
@@ -418,17 +416,13 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
         m_pending.cleared = true;
         m_pending.checking = false;
         m_pending.checked = true;
-        if (m_waiting.size() < WaitingBound)
-            m_waiting.push_back({message, askedOfIt, askedOfOther, false});
-        m_hooks.askStatus(true);
+        waitForStatus({message, askedOfIt, askedOfOther, false});
         verdict = Verdict::Waits;
     } else if (!askedOfIt && m.IsRealTime()) {
         // Under the newest package known and asked by nobody: a memory
         // cleared and numbered again gives such reads, a late answer whose
         // request was forgotten as well. The status tells which.
-        if (m_waiting.size() < WaitingBound)
-            m_waiting.push_back({message, askedOfIt, askedOfOther, false});
-        m_hooks.askStatus(true);
+        waitForStatus({message, askedOfIt, askedOfOther, false});
         verdict = Verdict::Waits;
     }
     // A terminal that reads while it owes is asked for its state: the status
@@ -460,9 +454,7 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     for (const EmitMtrDataPtr& held : m_held)
         (held->MtrId() == coming ? staying : going).push_back(held);
     m_held = std::move(staying);
-    std::stable_sort(going.begin(), going.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
-        return m_hooks.position(a->PackageNumber()) < m_hooks.position(b->PackageNumber());
-    });
+    inTerminalOrder(going);
     for (const EmitMtrDataPtr& read : going)
         if (!deliver(read))
             return false;
@@ -748,9 +740,7 @@ std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
         }
     }
     m_met = Met{};
-    std::stable_sort(reads.begin(), reads.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
-        return m_hooks.position(a->PackageNumber()) < m_hooks.position(b->PackageNumber());
-    });
+    inTerminalOrder(reads);
     // Two copies of one read waited: it goes once.
     reads.erase(std::unique(reads.begin(), reads.end(),
                             [](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) { return sameRead(*a, *b); }),
@@ -844,21 +834,33 @@ void MtrCatchUp::searchStarts()
     sendNext();
 }
 
-bool MtrCatchUp::moveOn(const EmitMtrDataPtr& read)
+void MtrCatchUp::waitForStatus(const Waiting& waiting)
 {
-    if (read && !registerRead(read))
-        return false;
+    // Beyond the bound a message is let go: the terminal's status and its
+    // books still tell what it owes, and it is asked for again.
+    if (m_waiting.size() < WaitingBound)
+        m_waiting.push_back(waiting);
+    m_hooks.askStatus(true);
+}
+
+bool MtrCatchUp::moveOn()
+{
     if (!releaseHeld())
         return false;
     sendNext();
     return true;
 }
 
-bool MtrCatchUp::releaseHeld()
+void MtrCatchUp::inTerminalOrder(std::vector<EmitMtrDataPtr>& reads) const
 {
-    std::stable_sort(m_held.begin(), m_held.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
+    std::stable_sort(reads.begin(), reads.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
         return m_hooks.position(a->PackageNumber()) < m_hooks.position(b->PackageNumber());
     });
+}
+
+bool MtrCatchUp::releaseHeld()
+{
+    inTerminalOrder(m_held);
     while (!m_held.empty() && !mustHold(*m_held.front())) {
         const EmitMtrDataPtr next = m_held.front();
         m_held.erase(m_held.begin());
@@ -871,9 +873,7 @@ bool MtrCatchUp::releaseHeld()
 
 bool MtrCatchUp::releaseAll()
 {
-    std::stable_sort(m_held.begin(), m_held.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
-        return m_hooks.position(a->PackageNumber()) < m_hooks.position(b->PackageNumber());
-    });
+    inTerminalOrder(m_held);
     while (!m_held.empty()) {
         const EmitMtrDataPtr next = m_held.front();
         m_held.erase(m_held.begin());

@@ -201,10 +201,10 @@ public:
     // behind a pending status, which is then asked for now rather than at
     // the next period.
     void searchStarts();
-    // A message was handled: its read, if it was one, is registered or held,
-    // the held reads nothing owed comes before are registered and the next
-    // request goes. False when the reader went with a read.
-    bool moveOn(const EmitMtrDataPtr& read = nullptr);
+    // A message was handled: the held reads nothing owed comes before are
+    // registered and the next request goes. False when the reader went with
+    // a read.
+    bool moveOn();
     // Registers the held reads nothing owed comes before.
     bool releaseHeld();
 
@@ -318,7 +318,11 @@ private:
     // The messages of the terminal on the line that wait can now be told.
     void tell();
     bool mustHold(const clsEmitMtrData& read) const;
+    // The reads in the order the terminal numbered them.
+    void inTerminalOrder(std::vector<EmitMtrDataPtr>& reads) const;
     bool releaseAll();
+    // The message waits for its terminal's status, which is asked for now.
+    void waitForStatus(const Waiting& waiting);
     // The read goes to the reader unless the same read of its terminal went
     // before.
     bool deliver(const EmitMtrDataPtr& read);

@@ -574,12 +574,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
 
     // The status tells what the messages that waited for it are, and may
     // have told that nothing is owed before a held read.
-    for (const EmitMtrDataPtr& read : m_catchUp.judgeWaiting(known())) {
-        takeNewest(read);
-        if (!m_catchUp.registerRead(read))
-            return;
-    }
-    if (!m_catchUp.moveOn())
+    if (!registerTold())
         return;
     keepBooks();
     if (swapped) {
@@ -663,13 +658,18 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     // one owed before a held read, or tell what messages that waited are.
     if (verdict == MtrCatchUp::Verdict::Read && !m_catchUp.registerRead(m))
         return;
+    if (registerTold())
+        keepBooks();
+}
+
+bool ctlEmitCardReader::registerTold()
+{
     for (const EmitMtrDataPtr& read : m_catchUp.judgeWaiting(known())) {
         takeNewest(read);
         if (!m_catchUp.registerRead(read))
-            return;
+            return false;
     }
-    if (m_catchUp.moveOn())
-        keepBooks();
+    return m_catchUp.moveOn();
 }
 
 // --- searches ---------------------------------------------------------------

@@ -189,6 +189,10 @@ private:
     void keepBooks();
     // A message taken as a read that may be the newest known.
     void takeNewest(const EmitMtrDataPtr& read);
+    // Registers the waiting messages a status has told reads, then those
+    // held that nothing owed comes before, and sends the next request;
+    // false when the reader went.
+    bool registerTold();
     void readWaiting();
     // Reads what waits on the line now, its notice handled or not; false
     // when nothing was waiting.

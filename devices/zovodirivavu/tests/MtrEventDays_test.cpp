@@ -178,55 +178,6 @@ QString described(const std::vector<Step>& day)
     return steps.join(QStringLiteral(", "));
 }
 
-// How one day's reads went, against what the terminals made.
-struct Outcome {
-    // The reads missing or twice, as "terminal:package".
-    QStringList wrong;
-    int made = 0;
-    int missing = 0;
-    int twice = 0;
-    int foreign = 0;
-    int untold = 0;
-    int overAsked = 0;
-};
-
-Outcome judge(const Finish& finish)
-{
-    Outcome outcome;
-    QSet<int> made;
-    for (const MtrSimulator* terminal : {&finish.terminal, &finish.spare}) {
-        for (const MtrSimulator::Made& read : terminal->made()) {
-            ++outcome.made;
-            made.insert(read.card);
-            const qsizetype times = finish.registered().count(read.card);
-            const bool holds = terminal->holds(read);
-            const QString named = QStringLiteral("%1:%2").arg(read.terminal).arg(read.package);
-            if (times > 1) {
-                ++outcome.twice;
-                outcome.wrong << named + QStringLiteral(" twice");
-            }
-            if (holds && times == 0) {
-                ++outcome.missing;
-                outcome.wrong << named + QStringLiteral(" missing");
-            }
-            if (!holds && times == 0 && !finish.renumberedAway.contains(read.card)
-                && !finish.told.contains(std::make_pair(qint32(read.terminal), read.package)))
-                ++outcome.untold;
-        }
-        // The check of the read last known and the newest at a meeting may
-        // ask a number again at each interruption, as may an owed read.
-        const int bound = (MtrCatchUp::AskBound + 2) * (1 + finish.interruptions);
-        QMap<quint32, int> asks;
-        for (const quint32 package : terminal->requestedPackages())
-            ++asks[package];
-        for (const int times : std::as_const(asks))
-            outcome.overAsked += times > bound ? 1 : 0;
-    }
-    for (const int card : finish.registered())
-        outcome.foreign += made.contains(card) ? 0 : 1;
-    return outcome;
-}
-
 } // namespace
 
 // Generated event days at a finish whose MTR terminal answers from memory
@@ -244,7 +195,7 @@ Outcome judge(const Finish& finish)
 TEST(MtrEventDays, EveryReadTheTerminalMadeAndHoldsIsRegisteredOnce)
 {
     const int days = qEnvironmentVariableIsSet("VEZUVU_MTR_DAYS") ? qEnvironmentVariableIntValue("VEZUVU_MTR_DAYS") : 100;
-    Outcome total;
+    WhatTheTerminalsMade total;
     for (int dayNumber = 0; dayNumber < days; ++dayNumber) {
         // Each day its own seed: one day is played again alone by its number
         // (VEZUVU_MTR_DAY).
@@ -359,7 +310,10 @@ TEST(MtrEventDays, EveryReadTheTerminalMadeAndHoldsIsRegisteredOnce)
             }
             finish.settled();
         }
-        const Outcome outcome = judge(finish);
+        // The check of the read last known and the newest at a meeting may
+        // ask a number again at each interruption, as may an owed read.
+        const WhatTheTerminalsMade outcome = judgeAgainstTheTerminals(
+            finish, (MtrCatchUp::AskBound + 2) * (1 + finish.interruptions), finish.renumberedAway);
         EXPECT_EQ(outcome.missing, 0) << "reads the terminal holds, never registered: " << outcome.wrong.join(u' ').toStdString();
         EXPECT_EQ(outcome.twice, 0) << "reads registered twice: " << outcome.wrong.join(u' ').toStdString();
         EXPECT_EQ(outcome.foreign, 0) << "reads of another event or of the morning registered";

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -213,3 +217,63 @@ private:
     int m_com;
     QList<int> m_registered;
 };
+
+// How a finish's reads went, against what its terminals made.
+struct WhatTheTerminalsMade {
+    // The reads missing or twice, as "terminal:package".
+    QStringList wrong;
+    int made = 0;
+    int missing = 0;   // held by a terminal, never registered
+    int twice = 0;     // registered more than once
+    int foreign = 0;   // registered, made by neither terminal today
+    int untold = 0;    // no longer held, never registered, and not told
+    int overAsked = 0; // packages asked of a terminal more than the bound
+};
+
+// Each read a terminal made and holds is registered once, one it no longer
+// holds at most once and told when never had (unless it was numbered away
+// by a cleared memory), none registered that neither made, and no package
+// asked of a terminal more than askBound times.
+inline WhatTheTerminalsMade judgeAgainstTheTerminals(const PacedStation& finish, int askBound,
+                                                     const QSet<int>& renumberedAway = {})
+{
+    WhatTheTerminalsMade outcome;
+    QSet<int> made;
+    const QList<int> registered = finish.registered();
+    for (const MtrSimulator* terminal : {&finish.terminal, &finish.spare}) {
+        for (const MtrSimulator::Made& read : terminal->made()) {
+            ++outcome.made;
+            made.insert(read.card);
+            const qsizetype times = registered.count(read.card);
+            const bool holds = terminal->holds(read);
+            const QString named = QStringLiteral("%1:%2").arg(read.terminal).arg(read.package);
+            if (times > 1) {
+                ++outcome.twice;
+                outcome.wrong << named + QStringLiteral(" twice");
+            }
+            if (holds && times == 0) {
+                ++outcome.missing;
+                outcome.wrong << named + QStringLiteral(" missing");
+            }
+            if (!holds && times == 0 && !renumberedAway.contains(read.card)
+                && !finish.told.contains(std::make_pair(qint32(read.terminal), read.package))) {
+                ++outcome.untold;
+                outcome.wrong << named + QStringLiteral(" untold");
+            }
+        }
+        QMap<quint32, int> asks;
+        for (const quint32 package : terminal->requestedPackages())
+            ++asks[package];
+        for (auto ask = asks.cbegin(); ask != asks.cend(); ++ask)
+            if (ask.value() > askBound) {
+                ++outcome.overAsked;
+                outcome.wrong << QStringLiteral("%1:%2 asked %3 times").arg(terminal->terminalId()).arg(ask.key()).arg(ask.value());
+            }
+    }
+    for (const int card : registered)
+        if (!made.contains(card)) {
+            ++outcome.foreign;
+            outcome.wrong << QStringLiteral("card %1 never read today").arg(card);
+        }
+    return outcome;
+}

@@ -445,32 +445,13 @@ namespace {
 // spare's earlier event). No package is asked for more than asks times.
 void expectWhatTheTerminalsMade(const PacedStation& finish, int asks)
 {
-    const QList<int> registered = finish.registered();
-    QList<int> made;
-    for (const MtrSimulator* terminal : {&finish.terminal, &finish.spare}) {
-        for (const MtrSimulator::Made& read : terminal->made()) {
-            made << read.card;
-            const qsizetype times = registered.count(read.card);
-            SCOPED_TRACE(QStringLiteral("card %1, package %2 of terminal %3")
-                             .arg(read.card)
-                             .arg(read.package)
-                             .arg(read.terminal)
-                             .toStdString());
-            if (terminal->holds(read))
-                EXPECT_EQ(times, 1) << "a read the terminal holds";
-            else
-                EXPECT_LE(times, 1) << "a read the terminal no longer holds";
-            if (times == 0 && !terminal->holds(read)) {
-                EXPECT_TRUE(finish.told.contains(std::make_pair(qint32(read.terminal), read.package)))
-                    << "the station is told of a read it could not have";
-            }
-        }
-        const QList<quint32> requested = terminal->requestedPackages();
-        for (const quint32 package : requested)
-            EXPECT_LE(requested.count(package), asks) << "package " << package << " asked of " << terminal->terminalId();
-    }
-    for (const int card : registered)
-        EXPECT_TRUE(made.contains(card)) << "card " << card << " was never read today";
+    const WhatTheTerminalsMade outcome = judgeAgainstTheTerminals(finish, asks);
+    const std::string wrong = outcome.wrong.join(u' ').toStdString();
+    EXPECT_EQ(outcome.missing, 0) << "reads the terminal holds, never registered: " << wrong;
+    EXPECT_EQ(outcome.twice, 0) << "reads registered twice: " << wrong;
+    EXPECT_EQ(outcome.untold, 0) << "reads the station could not have and was not told of: " << wrong;
+    EXPECT_EQ(outcome.overAsked, 0) << "packages asked for beyond the bound: " << wrong;
+    EXPECT_EQ(outcome.foreign, 0) << "reads never made today registered: " << wrong;
 }
 
 // Terminal A's cable out at its own end while count runners finish, then
