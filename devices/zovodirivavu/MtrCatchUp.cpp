@@ -8,8 +8,6 @@ namespace {
 // Far more reads than a line lost for minutes misses; a damaged status must
 // not make the queue take billions of numbers.
 constexpr size_t OwedBound = 4096;
-// More requests than this are forgotten, oldest first.
-constexpr size_t AskedBound = 4096;
 // The reads registered that a repeat is held against: far more than a day's
 // runners at one finish.
 constexpr size_t RegisteredBound = 4096;
@@ -52,105 +50,45 @@ bool past(quint32 a, quint32 b)
 
 MtrCatchUp::MtrCatchUp(Hooks hooks)
     : m_hooks(std::move(hooks))
+    , m_requests(m_hooks.line, {[this](quint32 package) { return awaited(package); },
+                                [this](quint32 package) { unanswered(package); }})
 {
 }
 
 void MtrCatchUp::setLineClock(LineClock* clock)
 {
     m_heldRelease.setClock(clock);
-    m_quietWatch.setClock(clock);
-    m_answerWait.setClock(clock);
+    m_requests.setLineClock(clock);
 }
 
 // --- requests -----------------------------------------------------------------
 
-std::vector<quint32> MtrCatchUp::waitingRequests() const
-{
-    std::vector<quint32> packages;
-    for (const Request& request : m_queue)
-        packages.push_back(request.package);
-    return packages;
-}
-
-bool MtrCatchUp::waiting(quint32 package) const
-{
-    return std::any_of(m_queue.begin(), m_queue.end(), [&](const Request& r) { return r.package == package; });
-}
-
 bool MtrCatchUp::queue(quint32 package, quint64 search)
 {
-    if (!m_queueOpen || !m_hooks.mayAsk(package))
-        return false;
-    m_queue.push_back({package, search});
-    return true;
+    return m_hooks.mayAsk(package) && m_requests.queue(package, search);
 }
 
 void MtrCatchUp::sendNext()
 {
     // After a lost line nothing is asked until the status tells whether the
     // terminal that answers is the one that was lost.
-    if (m_queue.empty() || m_pending.on)
-        return;
-    const Request next = m_queue.front();
-    m_queue.pop_front();
-    sent(next.package, next.search);
+    if (!m_pending.on)
+        m_requests.sendNext();
 }
 
 void MtrCatchUp::ask(quint32 package)
 {
-    sent(package, 0);
+    m_requests.ask(package);
 }
 
-void MtrCatchUp::sent(quint32 package, quint64 search)
+bool MtrCatchUp::answersSearch(quint64 search, quint32 package)
 {
-    if (!m_hooks.send(package))
-        return;
-    m_asked.push_back({m_hooks.terminal(), package, search, m_answerWait.msecs(), 0, true, false});
-    if (m_asked.size() > AskedBound)
-        m_asked.pop_front();
-    watchAnswers();
+    return m_requests.answersSearch(search, package);
 }
 
-bool MtrCatchUp::asked(qint32 terminal, quint32 package) const
+void MtrCatchUp::keepSearches(const std::function<bool(quint64)>& running)
 {
-    return std::any_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-        return a.package == package && (a.terminal < 0 || a.terminal == terminal);
-    });
-}
-
-bool MtrCatchUp::askedOfAnother(qint32 terminal, quint32 package) const
-{
-    return std::any_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-        return a.package == package && a.terminal >= 0 && a.terminal != terminal;
-    });
-}
-
-void MtrCatchUp::takeAnswer(qint32 terminal, quint32 package)
-{
-    // A request belongs to the terminal it was asked of: a spare behind the
-    // same line that gives a message under that number does not answer it.
-    const auto it = std::find_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-        return a.open && a.package == package && (a.terminal < 0 || a.terminal == terminal);
-    });
-    if (it == m_asked.end())
-        return;
-    it->open = false;
-    if (terminal != m_hooks.terminal())
-        return;
-    m_answeredAt = m_answerWait.msecs();
-    // A terminal answers its requests in the order they came: one asked
-    // before this one and still open was passed over, its answer lost or its
-    // package no longer held.
-    std::vector<quint32> passed;
-    for (auto before = m_asked.begin(); before != it; ++before) {
-        if (!before->open || before->terminal != terminal)
-            continue;
-        if (awaited(*before) && !contains(passed, before->package))
-            passed.push_back(before->package);
-        before->open = false;
-    }
-    for (const quint32 package : passed)
-        unanswered(package);
+    m_requests.keepSearches(running);
 }
 
 void MtrCatchUp::unanswered(quint32 package)
@@ -174,39 +112,14 @@ void MtrCatchUp::unanswered(quint32 package)
         return;
     if (++m_unanswered[package] >= AskBound) {
         dropOwed({package}, Lost::Unanswered);
+        // Its answer may yet come late: it is taken then.
+        m_givenUp.push_back(package);
+        if (m_givenUp.size() > OwedBound)
+            m_givenUp.erase(m_givenUp.begin());
         return;
     }
     // Asked again ahead of the rest.
-    if (!waiting(package))
-        m_queue.push_front({package, 0});
-}
-
-bool MtrCatchUp::answersSearch(quint64 search, quint32 package)
-{
-    const auto it = std::find_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-        return a.search == search && a.package == package && !a.searchTook;
-    });
-    if (it == m_asked.end())
-        return false;
-    it->searchTook = true;
-    it->open = false;
-    return true;
-}
-
-void MtrCatchUp::keepSearches(const std::function<bool(quint64)>& running)
-{
-    // What was asked stays asked: a late answer to it is history all the
-    // same.
-    for (Asked& a : m_asked)
-        if (a.search != 0 && !running(a.search))
-            a.search = 0;
-}
-
-void MtrCatchUp::closeAsked()
-{
-    for (Asked& a : m_asked)
-        a.open = false;
-    m_overdue.clear();
+    m_requests.queueFirst(package);
 }
 
 bool MtrCatchUp::isOwed(quint32 package) const
@@ -214,89 +127,25 @@ bool MtrCatchUp::isOwed(quint32 package) const
     return contains(m_owed, package);
 }
 
-bool MtrCatchUp::awaited(const Asked& a) const
+bool MtrCatchUp::awaited(quint32 package) const
 {
-    if (!a.open || a.terminal != m_hooks.terminal())
-        return false;
-    if (isOwed(a.package))
+    if (isOwed(package))
         return true;
-    return m_pending.on && m_pending.checking && m_pending.lastKnown
-           && a.package == m_pending.lastKnown->PackageNumber();
-}
-
-void MtrCatchUp::watchAnswers()
-{
-    // The terminal's answers are stuck at the first request still open: the
-    // wait runs from its request or from the answer before it, whichever
-    // came later, and runners read meanwhile do not put it off. A request
-    // asked again waits longer each time, as a late answer may still come.
-    const qint32 terminal = m_hooks.terminal();
-    const auto first = std::find_if(m_asked.begin(), m_asked.end(),
-                                    [&](const Asked& a) { return a.open && a.terminal == terminal; });
-    if (terminal < 0 || first == m_asked.end()) {
-        m_answerWait.stop();
-        return;
-    }
-    const qint64 due = std::max(first->waitFrom, m_answeredAt) + (qint64(AnswerWaitMs) << std::min(first->waits, 2));
-    m_answerWait.start(std::max<qint64>(due - m_answerWait.msecs(), 0));
-}
-
-void MtrCatchUp::onAnswerOverdue()
-{
-    const qint32 terminal = m_hooks.terminal();
-    const auto first = std::find_if(m_asked.begin(), m_asked.end(),
-                                    [&](const Asked& a) { return a.open && a.terminal == terminal; });
-    if (first != m_asked.end()) {
-        const qint64 now = m_answerWait.msecs();
-        if (!awaited(*first)) {
-            // Nobody waits for it: the terminal may not hold it.
-            first->open = false;
-            m_answeredAt = now;
-        } else {
-            // Asked again once the terminal answers its status: a terminal away
-            // (its cable out at its own end) answers neither, and nothing is
-            // asked into its silence; one that answers the status and not the
-            // request lost the answer, or no longer holds the package, which
-            // the status's oldest package may tell at once. The request stays
-            // open, as its answer may yet come late.
-            ++first->waits;
-            first->waitFrom = now;
-            if (!contains(m_overdue, first->package))
-                m_overdue.push_back(first->package);
-            m_hooks.askStatus(false);
-        }
-    }
-    watchAnswers();
-}
-
-void MtrCatchUp::terminalHeard()
-{
-    for (const quint32 package : std::exchange(m_overdue, {}))
-        unanswered(package);
+    return m_pending.on && m_pending.checking && m_pending.lastKnown && package == m_pending.lastKnown->PackageNumber();
 }
 
 // --- the line ---------------------------------------------------------------
 
 void MtrCatchUp::heard()
 {
-    m_quietWatch.startEvery(QuietStatusMs);
-}
-
-void MtrCatchUp::onQuiet()
-{
-    if (m_hooks.askQuietStatus())
-        m_quietAsked = true;
+    m_requests.heard();
 }
 
 void MtrCatchUp::connected()
 {
     // Nothing asked before went out on this line; what is owed is asked
     // again once the status tells the terminal is the one that owes it.
-    m_quietAsked = false;
-    m_queueOpen = true;
-    m_queue.clear();
-    closeAsked();
-    m_answerWait.stop();
+    m_requests.connected();
 }
 
 bool MtrCatchUp::disconnecting(const Known& known)
@@ -325,19 +174,18 @@ MtrCatchUp::Pending MtrCatchUp::fromNow(const Known& known)
 
 void MtrCatchUp::begin(const Known& known)
 {
+    // What was given up of the memory is taken late only while nothing
+    // since may have changed that memory.
+    m_givenUp.clear();
     m_pending = fromNow(known);
     m_keepOrder = true;
 }
 
 void MtrCatchUp::lineLost(const Known& known)
 {
-    // No answer comes for what went out: a search's requests are asked again
-    // first once the device is back, so a search does not wait for ever; an
-    // owed read is asked again as owed.
-    for (auto it = m_asked.rbegin(); it != m_asked.rend(); ++it)
-        if (it->search != 0 && it->open)
-            m_queue.push_front({it->package, it->search});
-    closeAsked();
+    // No answer comes for what went out; an owed read is asked again as
+    // owed.
+    m_requests.lineLost();
     letGo(known);
 }
 
@@ -354,9 +202,7 @@ void MtrCatchUp::letGo(const Known& known)
     m_pending.checked = false;
     m_pending.cleared = false;
     m_pending.checkUnanswered = 0;
-    m_overdue.clear();
-    m_quietWatch.stop();
-    m_answerWait.stop();
+    m_requests.letGo();
 }
 
 void MtrCatchUp::readOnLine(const clsEmitMtrData& read, const Known& known)
@@ -365,7 +211,7 @@ void MtrCatchUp::readOnLine(const clsEmitMtrData& read, const Known& known)
     // while its cable was out at its own end.
     if (!m_pending.on && qint32(read.PackageNumber() - known.recent) > 1) {
         begin(known);
-        m_hooks.askStatus(true);
+        m_hooks.line.askStatus(true);
     }
     if (m_pending.on)
         m_pending.taken.push_back(read.PackageNumber());
@@ -377,19 +223,22 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
     const clsEmitMtrData& m = *message;
     const qint32 terminal = m.MtrId();
     const quint32 package = m.PackageNumber();
-    const bool askedOfIt = asked(terminal, package);
-    const bool askedOfOther = askedOfAnother(terminal, package);
-    takeAnswer(terminal, package);
+    const bool askedOfIt = m_requests.asked(terminal, package);
+    const bool askedOfOther = m_requests.askedOfAnother(terminal, package);
+    m_requests.takeAnswer(terminal, package);
 
     // A terminal not met yet, or another one that speaks up: only its status
     // tells which of its numbers are new. It is asked for it until it comes.
-    if (!status || terminal != m_hooks.terminal()) {
+    // Another on the line took the requests still open of the one known.
+    if (!status || terminal != m_hooks.line.terminal()) {
+        if (m_hooks.line.terminal() >= 0 && terminal != m_hooks.line.terminal())
+            m_requests.otherSpoke();
         waitForStatus({message, askedOfIt, askedOfOther, false});
         watchHeld();
-        watchAnswers();
+        m_requests.watchAnswers();
         return Verdict::Waits;
     }
-    terminalHeard();
+    m_requests.terminalHeard();
     if (askedOfIt && m_pending.on && m_pending.checking && package == m_pending.lastKnown->PackageNumber())
         answered(m);
 
@@ -402,6 +251,16 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
         m_unanswered.erase(package);
         if (m_pending.on)
             m_pending.taken.push_back(package);
+        verdict = Verdict::Read;
+    } else if (const auto late = std::find(m_givenUp.begin(), m_givenUp.end(), package);
+               late != m_givenUp.end() && askedOfIt && !alreadyRegistered(m)) {
+        // A read given up as never answered is the terminal's all the same:
+        // its answer came after all.
+        m_givenUp.erase(late);
+        if (m_pending.on)
+            m_pending.taken.push_back(package);
+        if (m_hooks.cameAfterAll)
+            m_hooks.cameAfterAll(terminal, package);
         verdict = Verdict::Read;
     } else if (past(package, known.recent)) {
         // A terminal reads a card under the number after its newest: a
@@ -429,8 +288,8 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
     // decides what it owes, and a request lost with the line must not hold
     // the catch-up for ever.
     if (pendingBefore && m_pending.on && verdict != Verdict::Waits)
-        m_hooks.askStatus(false);
-    watchAnswers();
+        m_hooks.line.askStatus(false);
+    m_requests.watchAnswers();
     return verdict;
 }
 
@@ -482,16 +341,10 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     m_pending = Pending{};
     m_owed.clear();
     m_unanswered.clear();
-    m_overdue.clear();
+    m_givenUp.clear();
     m_status.reset();
     m_met = Met{};
-    m_queue.clear();
-    for (Asked& a : m_asked)
-        if (a.search != 0) {
-            a.search = 0;
-            a.open = false;
-        }
-    m_answerWait.stop();
+    m_requests.otherTerminal();
     if (const auto back = m_left.find(coming); back != m_left.end()) {
         m_pending = back->second.pending;
         m_owed = back->second.owed;
@@ -508,7 +361,7 @@ std::vector<MtrCatchUp::Book> MtrCatchUp::books(const Known& known) const
         return Book{terminal, pending.lastWhole, pending.fromOldest, pending.lastKnown, pending.taken, owed};
     };
     std::vector<Book> all;
-    const qint32 terminal = m_hooks.terminal();
+    const qint32 terminal = m_hooks.line.terminal();
     if (terminal >= 0 && (m_pending.on || !known.nothing))
         all.push_back(book(terminal, m_pending.on ? m_pending : fromNow(known), m_owed));
     for (const auto& [left, books] : m_left)
@@ -519,7 +372,7 @@ std::vector<MtrCatchUp::Book> MtrCatchUp::books(const Known& known) const
 void MtrCatchUp::remember(const std::vector<Book>& books)
 {
     for (const Book& kept : books) {
-        if (kept.terminal < 0 || kept.terminal == m_hooks.terminal() || m_left.count(kept.terminal) > 0)
+        if (kept.terminal < 0 || kept.terminal == m_hooks.line.terminal() || m_left.count(kept.terminal) > 0)
             continue;
         Left left;
         left.pending.on = true;
@@ -537,7 +390,7 @@ void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, co
     m_status = status;
     tell();
     if (knownBefore)
-        terminalHeard();
+        m_requests.terminalHeard();
     // Its newest package lies before the newest one known when it was asked:
     // the memory was cleared and numbered again. One asked before a read
     // that came since is merely older than that read.
@@ -551,22 +404,22 @@ void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, co
         begin(known);
     // Nothing came for a quiet period before this answer: an owed read asked
     // for then was lost on the line, and is asked for again.
-    if (std::exchange(m_quietAsked, false) && knownBefore && !m_pending.on) {
+    if (m_requests.takeQuietAnswer() && knownBefore && !m_pending.on) {
         for (const quint32 owed : m_owed)
-            if (!waiting(owed))
+            if (!m_requests.waiting(owed))
                 queue(owed);
     }
     // A terminal met afresh is asked for its newest package, which tells
     // where its reads stand; one caught up is asked for what it owes.
     if (!knownBefore && !m_pending.on) {
         queue(status->RecentPackageNumber());
-        m_met = {m_hooks.terminal(), status->RecentPackageNumber(), status->CurrentTime()};
+        m_met = {m_hooks.line.terminal(), status->RecentPackageNumber(), status->CurrentTime()};
     }
     if (m_pending.on)
         reckon(*status);
     else
         dropBelowOldest();
-    watchAnswers();
+    m_requests.watchAnswers();
 }
 
 void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
@@ -588,24 +441,23 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
         if (known >= 0 && known <= newest) {
             m_pending.checking = true;
             const quint32 check = m_pending.lastKnown->PackageNumber();
-            const qint32 terminal = m_hooks.terminal();
-            if (std::none_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-                    return a.open && a.terminal == terminal && a.package == check;
-                }))
+            if (!m_requests.isOpen(m_hooks.line.terminal(), check))
                 ask(check);
             return;
         }
     }
     if (wentBack) {
-        // What was owed of the memory before went with it.
+        // What was owed of the memory before went with it, and what was given
+        // up of it can no longer come.
         dropOwed(std::vector<quint32>(m_owed), Lost::Gone);
+        m_givenUp.clear();
         m_hooks.forgetMemory();
     }
     dropBelowOldest();
     // Owed reads asked for before a further loss whose answers never came,
     // and that no longer wait in the queue, are asked for again.
     for (const quint32 owed : m_owed)
-        if (!waiting(owed))
+        if (!m_requests.waiting(owed))
             queue(owed);
     const qint64 after = m_pending.fromOldest || wentBack ? 0 : m_hooks.position(m_pending.lastWhole) + 1;
     // Reads the terminal made while away and no longer holds (its memory
@@ -618,7 +470,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
             gone.push_back(package);
     }
     if (!gone.empty() && m_hooks.lost)
-        m_hooks.lost(m_hooks.terminal(), gone, Lost::Gone);
+        m_hooks.lost(m_hooks.line.terminal(), gone, Lost::Gone);
     const qint64 from = std::max<qint64>(after, 0);
     for (qint64 at = from; at <= newest && m_owed.size() < OwedBound; ++at) {
         const quint32 package = status.OldestPackageNumber() + quint32(at);
@@ -634,7 +486,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
 
 void MtrCatchUp::tell()
 {
-    const qint32 terminal = m_hooks.terminal();
+    const qint32 terminal = m_hooks.line.terminal();
     for (Waiting& w : m_waiting)
         if (w.message->MtrId() == terminal)
             w.told = true;
@@ -651,8 +503,7 @@ void MtrCatchUp::dropOwed(const std::vector<quint32>& packages, Lost why)
             continue;
         m_owed.erase(owed);
         m_unanswered.erase(package);
-        std::erase(m_overdue, package);
-        std::erase_if(m_queue, [&](const Request& r) { return r.search == 0 && r.package == package; });
+        m_requests.forget(package);
         dropped.push_back(package);
     }
     if (dropped.empty())
@@ -660,7 +511,7 @@ void MtrCatchUp::dropOwed(const std::vector<quint32>& packages, Lost why)
     std::stable_sort(dropped.begin(), dropped.end(),
                      [this](quint32 a, quint32 b) { return m_hooks.position(a) < m_hooks.position(b); });
     if (m_hooks.lost)
-        m_hooks.lost(m_hooks.terminal(), dropped, why);
+        m_hooks.lost(m_hooks.line.terminal(), dropped, why);
 }
 
 void MtrCatchUp::dropBelowOldest()
@@ -702,7 +553,7 @@ bool MtrCatchUp::readAtTheTop(const Waiting& waiting, const std::vector<Waiting>
 
 std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
 {
-    const qint32 terminal = m_hooks.terminal();
+    const qint32 terminal = m_hooks.line.terminal();
     if (terminal < 0 || !m_status)
         return {};
     std::vector<Waiting> mine;
@@ -745,23 +596,48 @@ std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
     reads.erase(std::unique(reads.begin(), reads.end(),
                             [](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) { return sameRead(*a, *b); }),
                 reads.end());
-    watchAnswers();
+    m_requests.watchAnswers();
     return reads;
+}
+
+bool MtrCatchUp::pastBooks(const Left& left, quint32 package)
+{
+    const auto beyond = [package](const std::vector<quint32>& packages) {
+        return std::all_of(packages.begin(), packages.end(), [package](quint32 each) { return past(package, each); });
+    };
+    return !left.pending.fromOldest && past(package, left.pending.lastWhole) && beyond(left.pending.taken)
+           && beyond(left.owed);
 }
 
 bool MtrCatchUp::judgeUnmet()
 {
     // A terminal never met whose status did not come: a message nobody
     // asked for that came as read is a runner's read; anything else may be
-    // an answer from memory, and goes.
+    // an answer from memory, and goes. A terminal met before whose status
+    // did not come (a line that carries its messages and not the station's
+    // commands): a message past everything its books know is a read it made
+    // since, whatever its status will tell, and is not owed again; the rest
+    // wait on.
     std::vector<Waiting> unmet;
     std::vector<Waiting> kept;
+    std::vector<EmitMtrDataPtr> since;
     for (Waiting& w : m_waiting) {
         const qint32 terminal = w.message->MtrId();
-        const bool books = terminal == m_hooks.terminal() || m_left.count(terminal) > 0;
-        (books ? kept : unmet).push_back(std::move(w));
+        const auto left = m_left.find(terminal);
+        if (terminal != m_hooks.line.terminal() && left == m_left.end())
+            unmet.push_back(std::move(w));
+        else if (left != m_left.end() && pastBooks(left->second, w.message->PackageNumber()))
+            since.push_back(w.message);
+        else
+            kept.push_back(std::move(w));
     }
     m_waiting = std::move(kept);
+    inTerminalOrder(since);
+    for (const EmitMtrDataPtr& read : since)
+        m_left[read->MtrId()].pending.taken.push_back(read->PackageNumber());
+    for (const EmitMtrDataPtr& read : since)
+        if (!deliver(read))
+            return false;
     for (const Waiting& w : unmet)
         if (w.message->IsRealTime() && !w.askedOfIt && !w.askedOfAnother && !deliver(w.message))
             return false;
@@ -776,7 +652,7 @@ bool MtrCatchUp::mustHold(const clsEmitMtrData& read) const
         return false;
     // A terminal back on the line before its status came: what it owes is
     // known once the status is in.
-    if (m_pending.on || read.MtrId() != m_hooks.terminal())
+    if (m_pending.on || read.MtrId() != m_hooks.line.terminal())
         return true;
     const quint32 package = read.PackageNumber();
     return std::any_of(m_owed.begin(), m_owed.end(), [&](quint32 owed) { return qint32(owed - package) < 0; });
@@ -810,7 +686,7 @@ bool MtrCatchUp::deliver(const EmitMtrDataPtr& read)
 bool MtrCatchUp::registerRead(const EmitMtrDataPtr& read)
 {
     // A terminal the reader never met owes nothing it could wait for.
-    if (read->MtrId() != m_hooks.terminal() && m_left.count(read->MtrId()) == 0)
+    if (read->MtrId() != m_hooks.line.terminal() && m_left.count(read->MtrId()) == 0)
         return deliver(read);
     if (mustHold(*read)) {
         m_held.push_back(read);
@@ -830,7 +706,7 @@ bool MtrCatchUp::registerRead(const EmitMtrDataPtr& read)
 void MtrCatchUp::searchStarts()
 {
     if (m_pending.on)
-        m_hooks.askStatus(false);
+        m_hooks.line.askStatus(false);
     sendNext();
 }
 
@@ -840,7 +716,7 @@ void MtrCatchUp::waitForStatus(const Waiting& waiting)
     // books still tell what it owes, and it is asked for again.
     if (m_waiting.size() < WaitingBound)
         m_waiting.push_back(waiting);
-    m_hooks.askStatus(true);
+    m_hooks.line.askStatus(true);
 }
 
 bool MtrCatchUp::moveOn()
@@ -886,12 +762,11 @@ bool MtrCatchUp::releaseAll()
 
 void MtrCatchUp::watchHeld()
 {
-    // The wait runs while a read is held, or a message of a terminal with
-    // no books waits for a status that may never come.
-    const qint32 terminal = m_hooks.terminal();
-    const bool unmet = std::any_of(m_waiting.begin(), m_waiting.end(), [&](const Waiting& w) {
-        return w.message->MtrId() != terminal && m_left.count(w.message->MtrId()) == 0;
-    });
+    // The wait runs while a read is held, or a message of another terminal
+    // than the one on the line waits for a status that may never come.
+    const qint32 terminal = m_hooks.line.terminal();
+    const bool unmet = std::any_of(m_waiting.begin(), m_waiting.end(),
+                                   [&](const Waiting& w) { return w.message->MtrId() != terminal; });
     if (m_held.empty() && !unmet)
         m_heldRelease.stop();
     else if (!m_heldRelease.isActive())
