@@ -101,7 +101,8 @@ bool endsInLoneLead(const QByteArray& bytes)
 // byte the file was cut after (the last of a list's last line) is let go,
 // as the reader lets it go. The decoder is made when there is none, and let
 // go after a fault, which it keeps telling through every later text.
-std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const QByteArray& bytes, bool endsFile = false)
+std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const QByteArray& bytes, bool endsFile = false,
+                                 bool userArea = true)
 {
     if (!decoder)
         decoder.emplace(Cp932::CodecName, QStringDecoder::Flag::Stateless);
@@ -113,7 +114,8 @@ std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const Q
         return std::nullopt;
     }
     for (const QChar c : std::as_const(text))
-        if ((c.unicode() >= 0x80 && c.unicode() <= 0xA0) || (c.unicode() > UserAreaLast && c.unicode() <= 0xF8FF))
+        if ((c.unicode() >= 0x80 && c.unicode() <= 0xA0)
+            || (c.unicode() >= (userArea ? UserAreaLast + 1 : 0xE000) && c.unicode() <= 0xF8FF))
             return std::nullopt;
     return text;
 }
@@ -466,8 +468,10 @@ std::vector<Lean> leansOf(const QList<QByteArray>& lines)
             leans.push_back({n + 1, 0, 0, Lean::Only::Utf8, false, true});
             continue;
         }
+        // A user-defined character reads, but where the bytes are UTF-8
+        // too (a four-byte form, "🏃"), tells nothing for code page 932.
         const std::optional<QString> utf8 = utf8Text(line);
-        const std::optional<QString> cp932 = cp932Text(decoder, line, n + 1 == lines.size());
+        const std::optional<QString> cp932 = cp932Text(decoder, line, n + 1 == lines.size(), !utf8);
         if (!utf8 && !cp932)
             continue;
         if (!utf8)
@@ -508,7 +512,7 @@ struct Candidate {
 // way by the sure margin, or two lines that each lean its way by the sure
 // margin. A list is never refused as UTF-8 on the few characters of one
 // field, nor cut in two.
-bool decisive(const std::vector<Lean>& leans, const Reading& reading)
+bool decisive(const std::vector<Lean>& leans, const Reading& reading, const Settings& settings)
 {
     int utf8Lines = 0;
     int cp932Lines = 0;
@@ -518,12 +522,12 @@ bool decisive(const std::vector<Lean>& leans, const Reading& reading)
         if (reading.takesAsUtf8(lean.number)) {
             if (!lean.plausible)
                 continue;
-            utf8Lines += lean.atLeast(SureMargin) ? 1 : 0;
-            utf8Sure = utf8Sure || lean.only == Lean::Only::Utf8 || lean.drawn >= PartMargin
-                       || (lean.worded && lean.atLeast(SureMargin));
+            utf8Lines += lean.atLeast(settings.sure) ? 1 : 0;
+            utf8Sure = utf8Sure || lean.only == Lean::Only::Utf8 || lean.drawn >= settings.part
+                       || (lean.worded && lean.atLeast(settings.sure));
         } else {
-            cp932Lines += lean.atMost(-SureMargin) ? 1 : 0;
-            cp932Sure = cp932Sure || lean.only == Lean::Only::Cp932 || lean.drawn <= -PartMargin;
+            cp932Lines += lean.atMost(-settings.sure) ? 1 : 0;
+            cp932Sure = cp932Sure || lean.only == Lean::Only::Cp932 || lean.drawn <= -settings.part;
         }
     }
     return (utf8Sure || utf8Lines >= 2) && (cp932Sure || cp932Lines >= 2);
@@ -547,7 +551,8 @@ qsizetype meetingPoint(const QList<QByteArray>& lines, qsizetype lastOfFirst, qs
     return firstOfSecond;
 }
 
-std::vector<Candidate> candidatesOf(const std::vector<Lean>& leans, const QList<QByteArray>& lines)
+std::vector<Candidate> candidatesOf(const std::vector<Lean>& leans, const QList<QByteArray>& lines,
+                                    const Settings& settings)
 {
     qint64 total = 0;
     bool anyUtf8Only = false;
@@ -561,7 +566,7 @@ std::vector<Candidate> candidatesOf(const std::vector<Lean>& leans, const QList<
     if (!anyUtf8Only)
         candidates.push_back({{Reading::Kind::Cp932}, 0});
     if (!anyCp932Only)
-        candidates.push_back({{Reading::Kind::Utf8}, total - Utf8Prior});
+        candidates.push_back({{Reading::Kind::Utf8}, total - settings.utf8Prior});
     // Whether every line from k on can be UTF-8, and can be code page 932.
     std::vector<std::pair<bool, bool>> after(leans.size());
     bool utf8After = true;
@@ -581,9 +586,9 @@ std::vector<Candidate> candidatesOf(const std::vector<Lean>& leans, const QList<
         before += lean.counted();
         const qsizetype secondFrom = meetingPoint(lines, lean.number, leans[k].number);
         if (utf8Before && after[k].second)
-            candidates.push_back({{Reading::Kind::Joined, secondFrom, true}, before - JoinedPrior});
+            candidates.push_back({{Reading::Kind::Joined, secondFrom, true}, before - settings.joinedPrior});
         if (cp932Before && after[k].first)
-            candidates.push_back({{Reading::Kind::Joined, secondFrom, false}, total - before - JoinedPrior});
+            candidates.push_back({{Reading::Kind::Joined, secondFrom, false}, total - before - settings.joinedPrior});
     }
     return candidates;
 }
@@ -662,7 +667,17 @@ QString ClassName(char32_t character)
     return names.at(characterClass(character));
 }
 
+Settings Settings::Drawn()
+{
+    return {AskMargin, SureMargin, PartMargin, Utf8Prior, JoinedPrior};
+}
+
 Judgement Judge(const QByteArray& bytes)
+{
+    return Judge(bytes, Settings::Drawn());
+}
+
+Judgement Judge(const QByteArray& bytes, const Settings& settings)
 {
     Judgement judged;
     if (bytes.startsWith("\xFF\xFE"))
@@ -677,10 +692,10 @@ Judgement Judge(const QByteArray& bytes)
     const std::vector<Lean> leans = leansOf(lines);
     // No plausible line of UTF-8 likelier so by the margin: the list is
     // read as written.
-    const auto asks = [](const Lean& lean) { return (lean.plausible && lean.atLeast(AskMargin)) || lean.unweighable; };
+    const auto asks = [&](const Lean& lean) { return (lean.plausible && lean.atLeast(settings.ask)) || lean.unweighable; };
     if (std::none_of(leans.cbegin(), leans.cend(), asks))
         return judged;
-    std::vector<Candidate> candidates = candidatesOf(leans, lines);
+    std::vector<Candidate> candidates = candidatesOf(leans, lines, settings);
     if (candidates.empty()) {
         // Three parts or more: each line is named by the encoding it leans
         // to.
@@ -692,7 +707,7 @@ Judgement Judge(const QByteArray& bytes)
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     const Candidate& best = candidates.front();
-    const bool leads = candidates.size() == 1 || best.score - candidates[1].score >= SureMargin;
+    const bool leads = candidates.size() == 1 || best.score - candidates[1].score >= settings.sure;
     // Code page 932 far likelier than every other reading: read as written.
     if (best.reading.kind == Reading::Kind::Cp932 && leads
         && std::none_of(leans.cbegin(), leans.cend(), [](const Lean& lean) { return lean.unweighable; }))
@@ -701,14 +716,14 @@ Judgement Judge(const QByteArray& bytes)
     // offered the whole readings, the likeliest join and the joins nearly as
     // likely as the likeliest reading, likelier first, code page 932 always
     // among them where it reads every line.
-    const bool sure = best.reading.kind != Reading::Kind::Cp932 && leads && decisive(leans, best.reading);
+    const bool sure = best.reading.kind != Reading::Kind::Cp932 && leads && decisive(leans, best.reading, settings);
     judged.verdict = !sure ? Verdict::Unsure : best.reading.kind == Reading::Kind::Utf8 ? Verdict::Utf8 : Verdict::Joined;
     bool joinOffered = false;
     for (const Candidate& candidate : candidates) {
         if (judged.readings.size() == 3)
             break;
         const bool joined = candidate.reading.kind == Reading::Kind::Joined;
-        if (!joined || !joinOffered || candidate.score > best.score - SureMargin)
+        if (!joined || !joinOffered || candidate.score > best.score - settings.sure)
             judged.readings << candidate.reading;
         joinOffered = joinOffered || joined;
     }

@@ -71,7 +71,28 @@ struct Judgement {
     QList<qsizetype> cp932Lines;
 };
 
+// The judgement's settings, in the weights' hundredths of a natural
+// logarithm: a plausible line of UTF-8 this much likelier so keeps a list
+// from being read without a word (ask); the likeliest reading leads every
+// other by sure to be decided alone; a line leaning further than part by
+// the weights alone makes its part sure; and the likelihood a list written
+// in UTF-8, and one joined of two encodings, start with against a list of
+// code page 932.
+struct Settings {
+    qint64 ask = 0;
+    qint64 sure = 0;
+    qint64 part = 0;
+    qint64 utf8Prior = 0;
+    qint64 joinedPrior = 0;
+
+    // Those tools/list-encoding/build.py set with the weights, which Judge
+    // takes.
+    static Settings Drawn();
+};
+
 Judgement Judge(const QByteArray& bytes);
+// Under other settings, for the tool that sets them.
+Judgement Judge(const QByteArray& bytes, const Settings& settings);
 
 // The lines of a list's bytes, each without its line end, cut where the
 // list reader cuts them (TextLineEnds).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringEncoder>
 
@@ -281,6 +282,54 @@ TEST(ListEncoding, EveryListNotReadOffersReadingsThatEachRead)
     EXPECT_EQ(ListEncoding::Text(userDefined, {}), QStringLiteral("ID,Class,Name,Club\r\n2,M21,\uE000\u4E9C,OLC\r\n"));
     EXPECT_EQ(ListEncoding::Text(header + cp932("2,M21,山田") + "\x81", {}),
               QString::fromUtf8("ID,Class,Name,Club\r\n2,M21,山田"));
+}
+
+// The judgement's tool, by which the weights' drawer sets the settings,
+// tells what the judgement decides, under the settings given too.
+TEST(ListEncoding, TheToolJudgesAsTheReaderJudges)
+{
+    const QString tool = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2)
+                         + QStringLiteral("/list_encoding_judge");
+    ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
+    const QByteArray header = "ID,Class,Name,Club\r\n";
+    const QByteArray kanji = cp932("1,M21,山田太郎,東京\r\n");
+    const QList<QByteArray> lists = {header + kanji, header + "1,M21,MUÑOZ Ana,OLC\r\n", header + "1,M21,Yamada Taro,Bø\r\n",
+                                     header + kanji + "2,M21,Björn Sørensen,José\r\n"};
+    const ListEncoding::Settings drawn = ListEncoding::Settings::Drawn();
+    ListEncoding::Settings surer = drawn;
+    surer.sure = 100000;
+    QByteArray given;
+    for (const QByteArray& list : lists)
+        given += QByteArray::number(list.size()) + "\n" + list;
+    const auto argument = [](const ListEncoding::Settings& s) {
+        return QStringLiteral("%1,%2,%3,%4,%5").arg(s.ask).arg(s.sure).arg(s.part).arg(s.utf8Prior).arg(s.joinedPrior);
+    };
+    QProcess judging;
+    judging.start(tool, {QStringLiteral("--settings"), argument(drawn), QStringLiteral("--settings"), argument(surer)});
+    judging.write(given);
+    judging.closeWriteChannel();
+    ASSERT_TRUE(judging.waitForFinished(60000));
+    ASSERT_EQ(judging.exitCode(), 0) << judging.readAllStandardError().toStdString();
+    const QStringList told = QString::fromLatin1(judging.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(told.size(), lists.size() * 3);
+    const auto said = [](const ListEncoding::Judgement& judged) {
+        const char* const verdicts[] = {"cp932", "utf8", "joined", "unsure", "mixed"};
+        QString text = QLatin1String(verdicts[int(judged.verdict)]);
+        for (const Reading& r : judged.readings)
+            text += r.kind == Reading::Kind::Cp932 ? QStringLiteral(" cp932")
+                    : r.kind == Reading::Kind::Utf8 ? QStringLiteral(" utf8")
+                                                    : QStringLiteral(" joined:%1:%2").arg(r.secondFrom).arg(r.utf8First ? "utf8" : "cp932");
+        return text;
+    };
+    for (qsizetype n = 0; n < lists.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(told[3 * n], n == 0 ? QStringLiteral("lines 2") : n == 3 ? QStringLiteral("lines 2 3") : QStringLiteral("lines 2"));
+        EXPECT_EQ(told[3 * n + 1], said(ListEncoding::Judge(lists[n])));
+        EXPECT_EQ(told[3 * n + 2], said(ListEncoding::Judge(lists[n], surer)));
+    }
+    // No list but code page 932 is decided alone where no reading leads by
+    // the margin.
+    EXPECT_TRUE(told[5].startsWith(QStringLiteral("unsure utf8")));
 }
 
 } // namespace
