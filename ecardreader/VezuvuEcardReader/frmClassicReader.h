@@ -128,6 +128,7 @@ private:
     void gotCardData(const EmitCardDataPtr& card);
     // Tells the operator which runners' reads the MTR terminal owed and
     // cannot give.
+    void keptBooksRefused(int lines);
     void owedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
     void stationConnected();
     void stationDisconnected();
