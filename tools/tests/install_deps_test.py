@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that tools/install-deps waits for the package manager's lock that
-another program holds, says for what, and gives up after its wait; the
-package manager and the system's commands are stand-ins on PATH."""
+another program holds, says for what, and gives up after its wait, and that
+it takes only a number of seconds for that wait; the package manager and the
+system's commands are stand-ins on PATH."""
 
 import os
 import stat
@@ -74,6 +75,24 @@ class LockWait(unittest.TestCase):
         self.assertNotEqual(done.returncode, 0)
         self.assertIn("still held by unattended-upgr (process 4242) after 10 s", done.stderr)
         self.assertFalse([line for line in log if line.startswith("apt-get")])
+
+    def test_a_wait_that_is_no_number_of_seconds_is_refused_before_anything(self):
+        for wait in ["15m", "abc", "-5", "1.5", "60 ", "0x10", "1e3"]:
+            with self.subTest(wait=wait):
+                done, log = self.run_with_lock_held(1, wait)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn("VEZUVU_APT_LOCK_WAIT", done.stderr)
+                self.assertIn("whole number of seconds", done.stderr)
+                self.assertEqual(log, [], "neither waited nor installed")
+
+    def test_a_wait_of_seconds_is_taken(self):
+        for wait, timeout in [("0", "0"), ("007", "7"), ("3600", "3600")]:
+            with self.subTest(wait=wait):
+                done, log = self.run_with_lock_held(0, wait)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                apt = [line for line in log if line.startswith("apt-get")]
+                self.assertEqual(len(apt), 2)
+                self.assertIn("DPkg::Lock::Timeout=%s " % timeout, apt[0])
 
 
 if __name__ == "__main__":
