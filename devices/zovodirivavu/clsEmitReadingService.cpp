@@ -24,6 +24,7 @@ clsEmitReadingService::clsEmitReadingService(QObject* parent)
             &clsEmitReadingService::AnotherTerminalAnswered);
     connect(reader, &ctlEmitCardReader::OwedReadsLost, this, &clsEmitReadingService::OwedReadsLost);
     connect(reader, &ctlEmitCardReader::KeptBooksRefused, this, &clsEmitReadingService::KeptBooksRefused);
+    connect(reader, &ctlEmitCardReader::OwedReadCameAfterAll, this, &clsEmitReadingService::OwedReadCameAfterAll);
 }
 
 SerialLineKeeper& clsEmitReadingService::lineKeeper()

@@ -110,6 +110,8 @@ signals:
     // those terminals are met afresh, and what they read while the station
     // was closed is not registered.
     void KeptBooksRefused(int lines);
+    // A read told as never answered came after all, and is registered.
+    void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
 
 private:
     std::unique_ptr<frmEmitReadingService> mServiceForm;

@@ -165,6 +165,8 @@ signals:
     // terminals they were of are met afresh, and what they read while the
     // station was closed is not registered.
     void KeptBooksRefused(int lines);
+    // A read told as never answered came after all, and is registered.
+    void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
 
 private:
     // Bytes for the port, or a pause (waitMs >= 0) that holds the rest back.

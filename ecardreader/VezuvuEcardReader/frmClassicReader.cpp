@@ -235,6 +235,7 @@ QWidget* frmClassicReader::buildPanel()
     connect(m_ecdReader, &ctlEcard250Reader::GotCardData, this, &frmClassicReader::gotCardData);
     connect(m_ecdReader, &ctlEcard250Reader::OwedReadsLost, this, &frmClassicReader::owedReadsLost);
     connect(m_ecdReader, &ctlEcard250Reader::KeptBooksRefused, this, &frmClassicReader::keptBooksRefused);
+    connect(m_ecdReader, &ctlEcard250Reader::OwedReadCameAfterAll, this, &frmClassicReader::owedReadCameAfterAll);
     connect(m_siReader, &ctlSportIdentReader::ComPortChanged, this, [this](qint32 port) {
         m_client.ConfigSystem()->setValue(QStringLiteral("SI"), QStringLiteral("STATION_COMPORT"), QString::number(port));
     });
@@ -429,6 +430,17 @@ void frmClassicReader::keptBooksRefused(int lines)
                                         "ステーションを閉じていた間にそのＭＴＲで読み取ったデータは登録されません。"
                                         "「ＭＴＲ管理」で取得してください。")
                              .arg(lines);
+    if (clsVezuvuErrorSystem* errors = m_client.ErrorSystem())
+        errors->RaiseListedError(QStringLiteral("ＭＴＲの読み取り"), text, VEZUVU_ERROR_PRIVATE);
+}
+
+void frmClassicReader::owedReadCameAfterAll(qint32 terminalId, quint32 package)
+{
+    // The operator may have entered that runner by hand after the line that
+    // named the read as not had: the line beside it says it came.
+    const QString text = QStringLiteral("ＭＴＲ（ID %1）の読み取りが後から届きました：パッケージ番号 %2（登録しました）")
+                             .arg(terminalId)
+                             .arg(package);
     if (clsVezuvuErrorSystem* errors = m_client.ErrorSystem())
         errors->RaiseListedError(QStringLiteral("ＭＴＲの読み取り"), text, VEZUVU_ERROR_PRIVATE);
 }

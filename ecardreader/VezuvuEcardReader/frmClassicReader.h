@@ -130,6 +130,8 @@ private:
     // cannot give.
     void keptBooksRefused(int lines);
     void owedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
+    // Tells the operator that a read named as not had came after all.
+    void owedReadCameAfterAll(qint32 terminalId, quint32 package);
     void stationConnected();
     void stationDisconnected();
     void readTip(const std::shared_ptr<clsSportIdentTipData>& tip);

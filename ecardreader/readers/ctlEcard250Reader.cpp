@@ -118,6 +118,7 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
             &ctlEcard250Reader::SearchTimestampFinished);
     connect(service, &clsEmitReadingService::OwedReadsLost, this, &ctlEcard250Reader::OwedReadsLost);
     connect(service, &clsEmitReadingService::KeptBooksRefused, this, &ctlEcard250Reader::KeptBooksRefused);
+    connect(service, &clsEmitReadingService::OwedReadCameAfterAll, this, &ctlEcard250Reader::OwedReadCameAfterAll);
 
     // The disconnected state, without telling the host.
     showButtonCaption();

@@ -105,6 +105,8 @@ signals:
     void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
     // Lines of the books kept of the MTR terminals were damaged and refused.
     void KeptBooksRefused(int lines);
+    // A read told as never answered came after all, and is registered.
+    void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
