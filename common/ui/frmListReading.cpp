@@ -9,13 +9,36 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// What the judgement made of the list, and what the operator is asked.
+QString finding(const EventFolder::ListQuestion& question, const QString& name)
+{
+    const QString ask = QStringLiteral("保存したときの読み方を選んでください。");
+    switch (question.verdict) {
+    case ListEncoding::Verdict::Utf8:
+        return QStringLiteral("%1 は UTF-8 で保存されているようです（シフトJIS（コードページ 932）として読むと文字化けします）。")
+                   .arg(name)
+               + ask;
+    case ListEncoding::Verdict::Joined:
+    case ListEncoding::Verdict::Mixed:
+        return QStringLiteral("%1 にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているようです"
+                              "（文字コードの違う二つのファイルをつなげると、こうなります）。")
+                   .arg(name)
+               + ask;
+    case ListEncoding::Verdict::Cp932:
+    case ListEncoding::Verdict::Unsure: break;
+    }
+    return QStringLiteral("%1 をシフトJIS（コードページ 932）と UTF-8 のどちらで保存したかを判定できません。").arg(name) + ask;
+}
+
+} // namespace
+
 frmListReading::frmListReading(const EventFolder::ListQuestion& question, QWidget* parent) : QDialog(parent)
 {
     const QString name = QFileInfo(question.path).fileName();
     setWindowTitle(QStringLiteral("%1 の読み方").arg(name));
-    build(QStringLiteral("%1 をシフトJIS（コードページ 932）と UTF-8 のどちらで保存したかを判定できません。"
-                         "保存したときの読み方を選んでください。\n%2\n\n")
-              .arg(name, QDir::toNativeSeparators(question.path))
+    build(QStringLiteral("%1\n%2\n\n").arg(finding(question, name), QDir::toNativeSeparators(question.path))
           + EventFolder::LinesBothWays(question.lines)
           + QStringLiteral("\n選んだ読み方で BOM 付きの UTF-16LE に書き直して読み込みます。"
                            "元のファイルは %1 として同じフォルダに残します。\n"
