@@ -8,8 +8,6 @@ namespace {
 // Far more reads than a line lost for minutes misses; a damaged status must
 // not make the queue take billions of numbers.
 constexpr size_t OwedBound = 4096;
-// More requests than this are forgotten, oldest first.
-constexpr size_t AskedBound = 4096;
 // The reads registered that a repeat is held against: far more than a day's
 // runners at one finish.
 constexpr size_t RegisteredBound = 4096;
@@ -52,105 +50,45 @@ bool past(quint32 a, quint32 b)
 
 MtrCatchUp::MtrCatchUp(Hooks hooks)
     : m_hooks(std::move(hooks))
+    , m_requests(m_hooks.line, {[this](quint32 package) { return awaited(package); },
+                                [this](quint32 package) { unanswered(package); }})
 {
 }
 
 void MtrCatchUp::setLineClock(LineClock* clock)
 {
     m_heldRelease.setClock(clock);
-    m_quietWatch.setClock(clock);
-    m_answerWait.setClock(clock);
+    m_requests.setLineClock(clock);
 }
 
 // --- requests -----------------------------------------------------------------
 
-std::vector<quint32> MtrCatchUp::waitingRequests() const
-{
-    std::vector<quint32> packages;
-    for (const Request& request : m_queue)
-        packages.push_back(request.package);
-    return packages;
-}
-
-bool MtrCatchUp::waiting(quint32 package) const
-{
-    return std::any_of(m_queue.begin(), m_queue.end(), [&](const Request& r) { return r.package == package; });
-}
-
 bool MtrCatchUp::queue(quint32 package, quint64 search)
 {
-    if (!m_queueOpen || !m_hooks.mayAsk(package))
-        return false;
-    m_queue.push_back({package, search});
-    return true;
+    return m_hooks.mayAsk(package) && m_requests.queue(package, search);
 }
 
 void MtrCatchUp::sendNext()
 {
     // After a lost line nothing is asked until the status tells whether the
     // terminal that answers is the one that was lost.
-    if (m_queue.empty() || m_pending.on)
-        return;
-    const Request next = m_queue.front();
-    m_queue.pop_front();
-    sent(next.package, next.search);
+    if (!m_pending.on)
+        m_requests.sendNext();
 }
 
 void MtrCatchUp::ask(quint32 package)
 {
-    sent(package, 0);
+    m_requests.ask(package);
 }
 
-void MtrCatchUp::sent(quint32 package, quint64 search)
+bool MtrCatchUp::answersSearch(quint64 search, quint32 package)
 {
-    if (!m_hooks.send(package))
-        return;
-    m_asked.push_back({m_hooks.terminal(), package, search, m_answerWait.msecs(), 0, true, false});
-    if (m_asked.size() > AskedBound)
-        m_asked.pop_front();
-    watchAnswers();
+    return m_requests.answersSearch(search, package);
 }
 
-bool MtrCatchUp::asked(qint32 terminal, quint32 package) const
+void MtrCatchUp::keepSearches(const std::function<bool(quint64)>& running)
 {
-    return std::any_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-        return a.package == package && (a.terminal < 0 || a.terminal == terminal);
-    });
-}
-
-bool MtrCatchUp::askedOfAnother(qint32 terminal, quint32 package) const
-{
-    return std::any_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-        return a.package == package && a.terminal >= 0 && a.terminal != terminal;
-    });
-}
-
-void MtrCatchUp::takeAnswer(qint32 terminal, quint32 package)
-{
-    // A request belongs to the terminal it was asked of: a spare behind the
-    // same line that gives a message under that number does not answer it.
-    const auto it = std::find_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-        return a.open && a.package == package && (a.terminal < 0 || a.terminal == terminal);
-    });
-    if (it == m_asked.end())
-        return;
-    it->open = false;
-    if (terminal != m_hooks.terminal())
-        return;
-    m_answeredAt = m_answerWait.msecs();
-    // A terminal answers its requests in the order they came: one asked
-    // before this one and still open was passed over, its answer lost or its
-    // package no longer held.
-    std::vector<quint32> passed;
-    for (auto before = m_asked.begin(); before != it; ++before) {
-        if (!before->open || before->terminal != terminal)
-            continue;
-        if (awaited(*before) && !contains(passed, before->package))
-            passed.push_back(before->package);
-        before->open = false;
-    }
-    for (const quint32 package : passed)
-        unanswered(package);
+    m_requests.keepSearches(running);
 }
 
 void MtrCatchUp::unanswered(quint32 package)
@@ -177,36 +115,7 @@ void MtrCatchUp::unanswered(quint32 package)
         return;
     }
     // Asked again ahead of the rest.
-    if (!waiting(package))
-        m_queue.push_front({package, 0});
-}
-
-bool MtrCatchUp::answersSearch(quint64 search, quint32 package)
-{
-    const auto it = std::find_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-        return a.search == search && a.package == package && !a.searchTook;
-    });
-    if (it == m_asked.end())
-        return false;
-    it->searchTook = true;
-    it->open = false;
-    return true;
-}
-
-void MtrCatchUp::keepSearches(const std::function<bool(quint64)>& running)
-{
-    // What was asked stays asked: a late answer to it is history all the
-    // same.
-    for (Asked& a : m_asked)
-        if (a.search != 0 && !running(a.search))
-            a.search = 0;
-}
-
-void MtrCatchUp::closeAsked()
-{
-    for (Asked& a : m_asked)
-        a.open = false;
-    m_overdue.clear();
+    m_requests.queueFirst(package);
 }
 
 bool MtrCatchUp::isOwed(quint32 package) const
@@ -214,89 +123,25 @@ bool MtrCatchUp::isOwed(quint32 package) const
     return contains(m_owed, package);
 }
 
-bool MtrCatchUp::awaited(const Asked& a) const
+bool MtrCatchUp::awaited(quint32 package) const
 {
-    if (!a.open || a.terminal != m_hooks.terminal())
-        return false;
-    if (isOwed(a.package))
+    if (isOwed(package))
         return true;
-    return m_pending.on && m_pending.checking && m_pending.lastKnown
-           && a.package == m_pending.lastKnown->PackageNumber();
-}
-
-void MtrCatchUp::watchAnswers()
-{
-    // The terminal's answers are stuck at the first request still open: the
-    // wait runs from its request or from the answer before it, whichever
-    // came later, and runners read meanwhile do not put it off. A request
-    // asked again waits longer each time, as a late answer may still come.
-    const qint32 terminal = m_hooks.terminal();
-    const auto first = std::find_if(m_asked.begin(), m_asked.end(),
-                                    [&](const Asked& a) { return a.open && a.terminal == terminal; });
-    if (terminal < 0 || first == m_asked.end()) {
-        m_answerWait.stop();
-        return;
-    }
-    const qint64 due = std::max(first->waitFrom, m_answeredAt) + (qint64(AnswerWaitMs) << std::min(first->waits, 2));
-    m_answerWait.start(std::max<qint64>(due - m_answerWait.msecs(), 0));
-}
-
-void MtrCatchUp::onAnswerOverdue()
-{
-    const qint32 terminal = m_hooks.terminal();
-    const auto first = std::find_if(m_asked.begin(), m_asked.end(),
-                                    [&](const Asked& a) { return a.open && a.terminal == terminal; });
-    if (first != m_asked.end()) {
-        const qint64 now = m_answerWait.msecs();
-        if (!awaited(*first)) {
-            // Nobody waits for it: the terminal may not hold it.
-            first->open = false;
-            m_answeredAt = now;
-        } else {
-            // Asked again once the terminal answers its status: a terminal away
-            // (its cable out at its own end) answers neither, and nothing is
-            // asked into its silence; one that answers the status and not the
-            // request lost the answer, or no longer holds the package, which
-            // the status's oldest package may tell at once. The request stays
-            // open, as its answer may yet come late.
-            ++first->waits;
-            first->waitFrom = now;
-            if (!contains(m_overdue, first->package))
-                m_overdue.push_back(first->package);
-            m_hooks.askStatus(false);
-        }
-    }
-    watchAnswers();
-}
-
-void MtrCatchUp::terminalHeard()
-{
-    for (const quint32 package : std::exchange(m_overdue, {}))
-        unanswered(package);
+    return m_pending.on && m_pending.checking && m_pending.lastKnown && package == m_pending.lastKnown->PackageNumber();
 }
 
 // --- the line ---------------------------------------------------------------
 
 void MtrCatchUp::heard()
 {
-    m_quietWatch.startEvery(QuietStatusMs);
-}
-
-void MtrCatchUp::onQuiet()
-{
-    if (m_hooks.askQuietStatus())
-        m_quietAsked = true;
+    m_requests.heard();
 }
 
 void MtrCatchUp::connected()
 {
     // Nothing asked before went out on this line; what is owed is asked
     // again once the status tells the terminal is the one that owes it.
-    m_quietAsked = false;
-    m_queueOpen = true;
-    m_queue.clear();
-    closeAsked();
-    m_answerWait.stop();
+    m_requests.connected();
 }
 
 bool MtrCatchUp::disconnecting(const Known& known)
@@ -331,13 +176,9 @@ void MtrCatchUp::begin(const Known& known)
 
 void MtrCatchUp::lineLost(const Known& known)
 {
-    // No answer comes for what went out: a search's requests are asked again
-    // first once the device is back, so a search does not wait for ever; an
-    // owed read is asked again as owed.
-    for (auto it = m_asked.rbegin(); it != m_asked.rend(); ++it)
-        if (it->search != 0 && it->open)
-            m_queue.push_front({it->package, it->search});
-    closeAsked();
+    // No answer comes for what went out; an owed read is asked again as
+    // owed.
+    m_requests.lineLost();
     letGo(known);
 }
 
@@ -354,9 +195,7 @@ void MtrCatchUp::letGo(const Known& known)
     m_pending.checked = false;
     m_pending.cleared = false;
     m_pending.checkUnanswered = 0;
-    m_overdue.clear();
-    m_quietWatch.stop();
-    m_answerWait.stop();
+    m_requests.letGo();
 }
 
 void MtrCatchUp::readOnLine(const clsEmitMtrData& read, const Known& known)
@@ -365,7 +204,7 @@ void MtrCatchUp::readOnLine(const clsEmitMtrData& read, const Known& known)
     // while its cable was out at its own end.
     if (!m_pending.on && qint32(read.PackageNumber() - known.recent) > 1) {
         begin(known);
-        m_hooks.askStatus(true);
+        m_hooks.line.askStatus(true);
     }
     if (m_pending.on)
         m_pending.taken.push_back(read.PackageNumber());
@@ -377,19 +216,19 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
     const clsEmitMtrData& m = *message;
     const qint32 terminal = m.MtrId();
     const quint32 package = m.PackageNumber();
-    const bool askedOfIt = asked(terminal, package);
-    const bool askedOfOther = askedOfAnother(terminal, package);
-    takeAnswer(terminal, package);
+    const bool askedOfIt = m_requests.asked(terminal, package);
+    const bool askedOfOther = m_requests.askedOfAnother(terminal, package);
+    m_requests.takeAnswer(terminal, package);
 
     // A terminal not met yet, or another one that speaks up: only its status
     // tells which of its numbers are new. It is asked for it until it comes.
-    if (!status || terminal != m_hooks.terminal()) {
+    if (!status || terminal != m_hooks.line.terminal()) {
         waitForStatus({message, askedOfIt, askedOfOther, false});
         watchHeld();
-        watchAnswers();
+        m_requests.watchAnswers();
         return Verdict::Waits;
     }
-    terminalHeard();
+    m_requests.terminalHeard();
     if (askedOfIt && m_pending.on && m_pending.checking && package == m_pending.lastKnown->PackageNumber())
         answered(m);
 
@@ -429,8 +268,8 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
     // decides what it owes, and a request lost with the line must not hold
     // the catch-up for ever.
     if (pendingBefore && m_pending.on && verdict != Verdict::Waits)
-        m_hooks.askStatus(false);
-    watchAnswers();
+        m_hooks.line.askStatus(false);
+    m_requests.watchAnswers();
     return verdict;
 }
 
@@ -482,16 +321,9 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     m_pending = Pending{};
     m_owed.clear();
     m_unanswered.clear();
-    m_overdue.clear();
     m_status.reset();
     m_met = Met{};
-    m_queue.clear();
-    for (Asked& a : m_asked)
-        if (a.search != 0) {
-            a.search = 0;
-            a.open = false;
-        }
-    m_answerWait.stop();
+    m_requests.otherTerminal();
     if (const auto back = m_left.find(coming); back != m_left.end()) {
         m_pending = back->second.pending;
         m_owed = back->second.owed;
@@ -508,7 +340,7 @@ std::vector<MtrCatchUp::Book> MtrCatchUp::books(const Known& known) const
         return Book{terminal, pending.lastWhole, pending.fromOldest, pending.lastKnown, pending.taken, owed};
     };
     std::vector<Book> all;
-    const qint32 terminal = m_hooks.terminal();
+    const qint32 terminal = m_hooks.line.terminal();
     if (terminal >= 0 && (m_pending.on || !known.nothing))
         all.push_back(book(terminal, m_pending.on ? m_pending : fromNow(known), m_owed));
     for (const auto& [left, books] : m_left)
@@ -519,7 +351,7 @@ std::vector<MtrCatchUp::Book> MtrCatchUp::books(const Known& known) const
 void MtrCatchUp::remember(const std::vector<Book>& books)
 {
     for (const Book& kept : books) {
-        if (kept.terminal < 0 || kept.terminal == m_hooks.terminal() || m_left.count(kept.terminal) > 0)
+        if (kept.terminal < 0 || kept.terminal == m_hooks.line.terminal() || m_left.count(kept.terminal) > 0)
             continue;
         Left left;
         left.pending.on = true;
@@ -537,7 +369,7 @@ void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, co
     m_status = status;
     tell();
     if (knownBefore)
-        terminalHeard();
+        m_requests.terminalHeard();
     // Its newest package lies before the newest one known when it was asked:
     // the memory was cleared and numbered again. One asked before a read
     // that came since is merely older than that read.
@@ -551,22 +383,22 @@ void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, co
         begin(known);
     // Nothing came for a quiet period before this answer: an owed read asked
     // for then was lost on the line, and is asked for again.
-    if (std::exchange(m_quietAsked, false) && knownBefore && !m_pending.on) {
+    if (m_requests.takeQuietAnswer() && knownBefore && !m_pending.on) {
         for (const quint32 owed : m_owed)
-            if (!waiting(owed))
+            if (!m_requests.waiting(owed))
                 queue(owed);
     }
     // A terminal met afresh is asked for its newest package, which tells
     // where its reads stand; one caught up is asked for what it owes.
     if (!knownBefore && !m_pending.on) {
         queue(status->RecentPackageNumber());
-        m_met = {m_hooks.terminal(), status->RecentPackageNumber(), status->CurrentTime()};
+        m_met = {m_hooks.line.terminal(), status->RecentPackageNumber(), status->CurrentTime()};
     }
     if (m_pending.on)
         reckon(*status);
     else
         dropBelowOldest();
-    watchAnswers();
+    m_requests.watchAnswers();
 }
 
 void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
@@ -588,10 +420,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
         if (known >= 0 && known <= newest) {
             m_pending.checking = true;
             const quint32 check = m_pending.lastKnown->PackageNumber();
-            const qint32 terminal = m_hooks.terminal();
-            if (std::none_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
-                    return a.open && a.terminal == terminal && a.package == check;
-                }))
+            if (!m_requests.isOpen(m_hooks.line.terminal(), check))
                 ask(check);
             return;
         }
@@ -605,7 +434,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
     // Owed reads asked for before a further loss whose answers never came,
     // and that no longer wait in the queue, are asked for again.
     for (const quint32 owed : m_owed)
-        if (!waiting(owed))
+        if (!m_requests.waiting(owed))
             queue(owed);
     const qint64 after = m_pending.fromOldest || wentBack ? 0 : m_hooks.position(m_pending.lastWhole) + 1;
     // Reads the terminal made while away and no longer holds (its memory
@@ -618,7 +447,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
             gone.push_back(package);
     }
     if (!gone.empty() && m_hooks.lost)
-        m_hooks.lost(m_hooks.terminal(), gone, Lost::Gone);
+        m_hooks.lost(m_hooks.line.terminal(), gone, Lost::Gone);
     const qint64 from = std::max<qint64>(after, 0);
     for (qint64 at = from; at <= newest && m_owed.size() < OwedBound; ++at) {
         const quint32 package = status.OldestPackageNumber() + quint32(at);
@@ -634,7 +463,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
 
 void MtrCatchUp::tell()
 {
-    const qint32 terminal = m_hooks.terminal();
+    const qint32 terminal = m_hooks.line.terminal();
     for (Waiting& w : m_waiting)
         if (w.message->MtrId() == terminal)
             w.told = true;
@@ -651,8 +480,7 @@ void MtrCatchUp::dropOwed(const std::vector<quint32>& packages, Lost why)
             continue;
         m_owed.erase(owed);
         m_unanswered.erase(package);
-        std::erase(m_overdue, package);
-        std::erase_if(m_queue, [&](const Request& r) { return r.search == 0 && r.package == package; });
+        m_requests.forget(package);
         dropped.push_back(package);
     }
     if (dropped.empty())
@@ -660,7 +488,7 @@ void MtrCatchUp::dropOwed(const std::vector<quint32>& packages, Lost why)
     std::stable_sort(dropped.begin(), dropped.end(),
                      [this](quint32 a, quint32 b) { return m_hooks.position(a) < m_hooks.position(b); });
     if (m_hooks.lost)
-        m_hooks.lost(m_hooks.terminal(), dropped, why);
+        m_hooks.lost(m_hooks.line.terminal(), dropped, why);
 }
 
 void MtrCatchUp::dropBelowOldest()
@@ -702,7 +530,7 @@ bool MtrCatchUp::readAtTheTop(const Waiting& waiting, const std::vector<Waiting>
 
 std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
 {
-    const qint32 terminal = m_hooks.terminal();
+    const qint32 terminal = m_hooks.line.terminal();
     if (terminal < 0 || !m_status)
         return {};
     std::vector<Waiting> mine;
@@ -745,7 +573,7 @@ std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
     reads.erase(std::unique(reads.begin(), reads.end(),
                             [](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) { return sameRead(*a, *b); }),
                 reads.end());
-    watchAnswers();
+    m_requests.watchAnswers();
     return reads;
 }
 
@@ -758,7 +586,7 @@ bool MtrCatchUp::judgeUnmet()
     std::vector<Waiting> kept;
     for (Waiting& w : m_waiting) {
         const qint32 terminal = w.message->MtrId();
-        const bool books = terminal == m_hooks.terminal() || m_left.count(terminal) > 0;
+        const bool books = terminal == m_hooks.line.terminal() || m_left.count(terminal) > 0;
         (books ? kept : unmet).push_back(std::move(w));
     }
     m_waiting = std::move(kept);
@@ -776,7 +604,7 @@ bool MtrCatchUp::mustHold(const clsEmitMtrData& read) const
         return false;
     // A terminal back on the line before its status came: what it owes is
     // known once the status is in.
-    if (m_pending.on || read.MtrId() != m_hooks.terminal())
+    if (m_pending.on || read.MtrId() != m_hooks.line.terminal())
         return true;
     const quint32 package = read.PackageNumber();
     return std::any_of(m_owed.begin(), m_owed.end(), [&](quint32 owed) { return qint32(owed - package) < 0; });
@@ -810,7 +638,7 @@ bool MtrCatchUp::deliver(const EmitMtrDataPtr& read)
 bool MtrCatchUp::registerRead(const EmitMtrDataPtr& read)
 {
     // A terminal the reader never met owes nothing it could wait for.
-    if (read->MtrId() != m_hooks.terminal() && m_left.count(read->MtrId()) == 0)
+    if (read->MtrId() != m_hooks.line.terminal() && m_left.count(read->MtrId()) == 0)
         return deliver(read);
     if (mustHold(*read)) {
         m_held.push_back(read);
@@ -830,7 +658,7 @@ bool MtrCatchUp::registerRead(const EmitMtrDataPtr& read)
 void MtrCatchUp::searchStarts()
 {
     if (m_pending.on)
-        m_hooks.askStatus(false);
+        m_hooks.line.askStatus(false);
     sendNext();
 }
 
@@ -840,7 +668,7 @@ void MtrCatchUp::waitForStatus(const Waiting& waiting)
     // books still tell what it owes, and it is asked for again.
     if (m_waiting.size() < WaitingBound)
         m_waiting.push_back(waiting);
-    m_hooks.askStatus(true);
+    m_hooks.line.askStatus(true);
 }
 
 bool MtrCatchUp::moveOn()
@@ -888,7 +716,7 @@ void MtrCatchUp::watchHeld()
 {
     // The wait runs while a read is held, or a message of a terminal with
     // no books waits for a status that may never come.
-    const qint32 terminal = m_hooks.terminal();
+    const qint32 terminal = m_hooks.line.terminal();
     const bool unmet = std::any_of(m_waiting.begin(), m_waiting.end(), [&](const Waiting& w) {
         return w.message->MtrId() != terminal && m_left.count(w.message->MtrId()) == 0;
     });

@@ -1,9 +1,10 @@
 #pragma once
 
-// Library-internal: the history requests on an MTR line, what a terminal
+// Library-internal: what a message of an MTR terminal is, what the terminal
 // owes the reader, and the reads that wait for it.
 
 #include "EmitReadingTypes.h"
+#include "MtrRequests_p.h"
 
 #include <system/network/LineClock.h>
 
@@ -13,9 +14,9 @@
 #include <optional>
 #include <vector>
 
-// Keeps the books of the history requests on one reader's MTR line and decides,
-// for the terminals on it, which message is a read, which reads a terminal
-// owes, what is asked of it for them and which of its real-time reads wait.
+// Decides, for the terminals on one reader's MTR line, which message is a
+// read, which reads a terminal owes, what is asked of it for them and which of
+// its real-time reads wait; the requests themselves are MtrRequests'.
 // What a message is, the terminal's own numbers tell, whichever way its head
 // sum is written and whoever asked what: a message is a new read only when its
 // package is past the newest the reader knew that terminal held, or when it is
@@ -28,12 +29,9 @@
 // before owes what it read since it left. A real-time message under the newest
 // package known that nobody asked for waits for the status too: a memory
 // cleared and numbered again from 1 gives such reads. The same read of a
-// terminal is registered at most once. Requests wait in one queue, opened empty
-// at every connect, and go one at a time, one after each message that arrives
-// (and one when a search starts), never a burst; a terminal met afresh is asked
-// for its newest package. A request that went out belongs to the terminal it
-// was asked of; the asked are kept to a bound. A lost line answers nothing that
-// went out, and a search's requests are asked again first. A terminal owes
+// terminal is registered at most once. A request goes after each message that
+// arrives (and one when a search starts); a terminal met afresh is asked for
+// its newest package. A terminal owes
 // reads once it may have read cards the reader did not hear: its line was lost
 // or let go (切断), it gave a real-time read past the next package expected, or a
 // status whose newest package is past the newest one known. What it owes is
@@ -80,11 +78,9 @@
 // runner.
 class MtrCatchUp {
 public:
-    static constexpr int QuietStatusMs = 5000;
+    static constexpr int QuietStatusMs = MtrRequests::QuietStatusMs;
     static constexpr int HeldReadMs = 3000;
-    // An answer from memory takes about 0.25 s at 9600 baud: one that has not
-    // come after four such times was lost on the line.
-    static constexpr int AnswerWaitMs = 1000;
+    static constexpr int AnswerWaitMs = MtrRequests::AnswerWaitMs;
     // A request unanswered this many times on an open line is for a package
     // the terminal no longer gives.
     static constexpr int AskBound = 5;
@@ -128,24 +124,17 @@ public:
     };
     // What the reader does for the catch-up.
     struct Hooks {
+        // The requests and status requests on the line, and the terminal on
+        // it.
+        MtrRequests::Line line;
         // Distance of a package from the oldest one in memory.
         std::function<qint64(quint32)> position;
         // Whether the package may be asked for at all.
         std::function<bool(quint32)> mayAsk;
-        // Writes the request for the package to the line; false when it
-        // could not go.
-        std::function<bool(quint32)> send;
-        // Asks for the terminal's status now; with keepAsking, again until
-        // it comes.
-        std::function<void(bool keepAsking)> askStatus;
         // What was known of the terminal's memory is gone.
         std::function<void()> forgetMemory;
-        // The terminal whose memory the reader knows; -1 before any.
-        std::function<qint32()> terminal;
         // Registers a read; false when the reader went with it.
         std::function<bool(const EmitMtrDataPtr&)> registerRead;
-        // Asks for the status of a quiet line; false when none could go.
-        std::function<bool()> askQuietStatus;
         // Reads the terminal owed that cannot be had, in package order.
         std::function<void(qint32 terminal, const std::vector<quint32>& packages, Lost why)> lost;
     };
@@ -162,7 +151,7 @@ public:
     // Messages that wait for their terminal's status to tell what they are.
     int waitingMessageCount() const { return int(m_waiting.size()); }
     // The packages whose requests wait to go, first to go first.
-    std::vector<quint32> waitingRequests() const;
+    std::vector<quint32> waitingRequests() const { return m_requests.waitingRequests(); }
 
     // Queues a request behind the others, for a search (its number) or
     // none (0); false when it may not be asked, or no connect opened the
@@ -250,23 +239,6 @@ private:
         std::vector<quint32> owed;
         std::map<quint32, int> unanswered;
     };
-    struct Request {
-        quint32 package = 0;
-        quint64 search = 0;
-    };
-    // A request that went out: of which terminal (-1: before any was
-    // known), for a search or none; open until its answer comes or the line
-    // goes, and taken once by its search.
-    struct Asked {
-        qint32 terminal = -1;
-        quint32 package = 0;
-        quint64 search = 0;
-        // When its wait for the answer began, and how often it ran out.
-        qint64 waitFrom = 0;
-        int waits = 0;
-        bool open = true;
-        bool searchTook = false;
-    };
     // A message waiting for its terminal's status, with who was asked for
     // its number when it came.
     struct Waiting {
@@ -284,26 +256,11 @@ private:
         TimeValue clock;
     };
 
-    bool waiting(quint32 package) const;
-    void sent(quint32 package, quint64 search);
-    bool asked(qint32 terminal, quint32 package) const;
-    bool askedOfAnother(qint32 terminal, quint32 package) const;
-    // The open request the message answers, if any, is answered; those of
-    // the terminal on the line asked before it went unanswered.
-    void takeAnswer(qint32 terminal, quint32 package);
     // An owed package (or the read last known) asked for and not given.
     void unanswered(quint32 package);
     bool isOwed(quint32 package) const;
-    void closeAsked();
-    // Runs the answer wait while a request of the terminal on the line is
-    // open: the first of them is the one its answers are stuck at.
-    void watchAnswers();
     // An owed read, or the read last known while it is checked.
-    bool awaited(const Asked& asked) const;
-    void onAnswerOverdue();
-    // The terminal on the line spoke: the requests whose waits ran out went
-    // unanswered.
-    void terminalHeard();
+    bool awaited(quint32 package) const;
     void letGo(const Known& known);
     void readOnLine(const clsEmitMtrData& read, const Known& known);
     void answered(const clsEmitMtrData& message);
@@ -333,15 +290,9 @@ private:
     bool judgeUnmet();
     void watchHeld();
     void giveUpOrder();
-    void onQuiet();
 
     Hooks m_hooks;
-    // None until the first connect.
-    bool m_queueOpen = false;
-    std::deque<Request> m_queue;
-    // Requests that went out, oldest first; kept to a bound.
-    std::deque<Asked> m_asked;
-    LineClock::Timer m_answerWait{[this] { onAnswerOverdue(); }};
+    MtrRequests m_requests;
     Pending m_pending;
     // The latest status of the terminal on the line.
     EmitMtrStatusPtr m_status;
@@ -349,11 +300,6 @@ private:
     // with the times each was asked for and did not come.
     std::vector<quint32> m_owed;
     std::map<quint32, int> m_unanswered;
-    // Packages (the read last known among them) whose waits ran out, counted
-    // unanswered once the terminal is heard.
-    std::vector<quint32> m_overdue;
-    // When the terminal on the line last answered a request.
-    qint64 m_answeredAt = 0;
     std::map<qint32, Left> m_left;
     std::vector<Waiting> m_waiting;
     Met m_met;
@@ -363,7 +309,4 @@ private:
     bool m_keepOrder = true;
     // The reads registered, newest last; kept to a bound.
     std::deque<EmitMtrDataPtr> m_registered;
-    LineClock::Timer m_quietWatch{[this] { onQuiet(); }};
-    // The status asked for by a quiet line has not come yet.
-    bool m_quietAsked = false;
 };

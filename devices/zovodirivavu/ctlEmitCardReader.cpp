@@ -10,16 +10,11 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// A time search steps back this many packages while it has not yet found a
-// message from before its start.
-constexpr qint64 BackwardStep = 32;
 
 TimeValue now()
 {
@@ -228,15 +223,15 @@ void ctlEmitCardReader::keepBooks()
 MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
 {
     MtrCatchUp::Hooks hooks;
-    hooks.position = [this](quint32 package) { return position(package); };
-    hooks.mayAsk = [this](quint32 package) { return mayAsk(package); };
-    hooks.send = [this](quint32 package) {
+    hooks.position = [this](quint32 package) { return numbering().position(package); };
+    hooks.mayAsk = [this](quint32 package) { return numbering().mayAsk(package); };
+    hooks.line.send = [this](quint32 package) {
         if (!mtrConnected())
             return false;
         writeCommand(withNumber(QByteArrayLiteral("/GB"), package));
         return true;
     };
-    hooks.askStatus = [this](bool keepAsking) {
+    hooks.line.askStatus = [this](bool keepAsking) {
         if (keepAsking)
             startAskingStatus();
         RequestStatus();
@@ -249,7 +244,7 @@ MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
         // The numbers asked at before the clearing are of the memory gone.
         m_statusAskedAt.clear();
     };
-    hooks.terminal = [this] { return m_terminalId; };
+    hooks.line.terminal = [this] { return m_terminalId; };
     hooks.registerRead = [this](const EmitMtrDataPtr& read) {
         const QPointer<ctlEmitCardReader> alive(this);
         ReadAsReadCardData(read);
@@ -258,7 +253,7 @@ MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
     hooks.lost = [this](qint32 terminal, const std::vector<quint32>& packages, MtrCatchUp::Lost why) {
         emit OwedReadsLost(terminal, QList<quint32>(packages.begin(), packages.end()), why == MtrCatchUp::Lost::Gone);
     };
-    hooks.askQuietStatus = [this] {
+    hooks.line.askQuietStatus = [this] {
         // A status owed is asked for by its own retry; a lost line has
         // nobody to ask.
         if (!mtrConnected() || !m_port.isOpen() || m_keeper.isLost() || isWaitingForStatus())
@@ -284,8 +279,7 @@ void ctlEmitCardReader::forgetTerminal()
     // nothing of another's: a spare from an earlier event holds the same
     // numbers with other reads behind them.
     forgetMemory();
-    m_session.running = false;
-    m_time.running = false;
+    m_search.stop();
 }
 
 void ctlEmitCardReader::readWaiting()
@@ -404,85 +398,9 @@ void ctlEmitCardReader::RequestHistoryMessage(quint32 packageNumber)
 
 // --- history requests -------------------------------------------------------
 
-qint64 ctlEmitCardReader::position(quint32 packageNumber) const
-{
-    // A terminal holds far fewer than 2^31 packages, so the signed distance
-    // tells below from above the oldest even across a wrap.
-    const quint32 oldest = m_latestStatus ? m_latestStatus->OldestPackageNumber() : 0;
-    return qint64(qint32(packageNumber - oldest));
-}
-
-qint64 ctlEmitCardReader::newestPosition() const
-{
-    // A real-time read may be newer than the status's newest package.
-    return std::max(position(m_recentPackageNumber), position(m_latestStatus->RecentPackageNumber()));
-}
-
-bool ctlEmitCardReader::mayAsk(quint32 packageNumber) const
-{
-    // Numbers wrap from 2^32 - 1 to 0, so 0 is a package like any other; but
-    // a status also writes 0 for a session it has not recorded, and for the
-    // packages of an empty memory. That 0 is asked for only when memory
-    // holds a package 0.
-    if (!m_latestStatus)
-        return packageNumber != 0;
-    if (position(packageNumber) < 0)
-        return false;
-    if (packageNumber != 0)
-        return true;
-    const bool empty = m_latestStatus->OldestPackageNumber() == 0 && m_latestStatus->RecentPackageNumber() == 0
-                       && m_recentPackageNumber == 0;
-    return !empty && position(0) <= newestPosition();
-}
-
-bool ctlEmitCardReader::recordedSession(int index) const
-{
-    // Each session starts at or before the one after it: a session in which
-    // nothing was read starts at the same package as the next one, and is
-    // recorded all the same. A start after the newer one (a 0 where numbers
-    // wrap through 0) is a session the terminal has not recorded, and so is
-    // a 0 beside a newer 0 with nothing but zeros behind it: the terminal
-    // writes 0 for every session it has not recorded. Where an older session
-    // starts before package 0 (numbers that wrapped), the zeros between are
-    // sessions at package 0 in which nothing was read.
-    const clsEmitMtrStatus& status = *m_latestStatus;
-    const quint32 start = index == 0 ? status.CurrentSessionStartNumber() : status.PreviousSessionStartNumber(index);
-    if (start == 0 && !mayAsk(0))
-        return false;
-    if (index == 0)
-        return true;
-    const quint32 newer =
-        index == 1 ? status.CurrentSessionStartNumber() : status.PreviousSessionStartNumber(index - 1);
-    if (!recordedSession(index - 1))
-        return false;
-    if (start == 0 && newer == 0) {
-        for (int older = index + 1; older <= PreviousSessionCount; ++older)
-            if (const quint32 before = status.PreviousSessionStartNumber(older); before != 0)
-                return position(before) < position(0);
-        return false;
-    }
-    return position(start) <= position(newer);
-}
-
 bool ctlEmitCardReader::QueueHistoryRequest(quint32 packageNumber, quint64 search)
 {
     return m_catchUp.queue(packageNumber, search);
-}
-
-bool ctlEmitCardReader::queueAtPosition(qint64 at, quint64 search)
-{
-    // Steps of a search are reckoned in 64 bits; one below the oldest, or
-    // beyond what 32 bits number, is no package.
-    if (!m_latestStatus || at < 0 || at > std::numeric_limits<qint32>::max())
-        return false;
-    return QueueHistoryRequest(m_latestStatus->OldestPackageNumber() + quint32(at), search);
-}
-
-void ctlEmitCardReader::forgetStaleRequests()
-{
-    m_catchUp.keepSearches([this](quint64 search) {
-        return (m_session.running && search == m_session.id) || (m_time.running && search == m_time.id);
-    });
 }
 
 // --- records ----------------------------------------------------------------
@@ -555,7 +473,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
         // A session in which nothing has been read yet starts after the
         // newest package: the terminal leaves that request unanswered, and
         // the requests behind it would wait for the next read.
-        if (position(number) > newestPosition())
+        if (numbering().position(number) > numbering().newestPosition())
             return;
         if (QueueHistoryRequest(number))
             startsAsked.push_back(number);
@@ -568,7 +486,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
         if (start && start->PackageNumber() == number)
             continue;
         start.reset();
-        if (recordedSession(i))
+        if (numbering().recordedSession(i))
             askStart(number);
     }
 
@@ -621,7 +539,7 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         if (package == m_latestStatus->CurrentSessionStartNumber())
             m_currentSessionStart = m;
         for (int i = 1; i <= PreviousSessionCount; ++i)
-            if (m_latestStatus->PreviousSessionStartNumber(i) == package && recordedSession(i))
+            if (m_latestStatus->PreviousSessionStartNumber(i) == package && numbering().recordedSession(i))
                 m_previousSessionStarts[size_t(i - 1)] = m;
     }
 
@@ -633,27 +551,8 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
     if (taken && (m_anchors.isEmpty() || m->TimeStampTime() < m_anchors.last()->TimeStampTime()))
         m_anchors.append(m);
 
-    if (history && ownTerminal) {
-        // Only answers to a search's own requests move it on: a message
-        // asked for by the status handling, or a second answer for the same
-        // package, would otherwise join the result twice or send the time
-        // search off from the wrong package.
-        if (m_session.running && m_catchUp.answersSearch(m_session.id, package)) {
-            const qint64 at = position(package);
-            if (at >= position(m_session.first) && at <= position(m_session.last))
-                m_session.result.append(m);
-            if (package == m_session.last) {
-                finishSessionSearch();
-                if (!alive)
-                    return;
-            }
-        }
-        if (m_time.running && m_catchUp.answersSearch(m_time.id, package)) {
-            stepTimeSearch(m);
-            if (!alive)
-                return;
-        }
-    }
+    if (history && ownTerminal && !m_search.answer(m, numbering()))
+        return;
     // A read registers now or waits; the read or the answer may be the last
     // one owed before a held read, or tell what messages that waited are.
     if (verdict == MtrCatchUp::Verdict::Read && !m_catchUp.registerRead(m))
@@ -676,60 +575,14 @@ bool ctlEmitCardReader::registerTold()
 
 void ctlEmitCardReader::CancelSearch()
 {
-    m_session.running = false;
-    m_time.running = false;
-    forgetStaleRequests();
-}
-
-void ctlEmitCardReader::finishSessionSearch()
-{
-    m_session.running = false;
-    const EmitMtrDataList result = m_session.result;
-    forgetStaleRequests();
-    emit SearchSessionFinished(result);
-}
-
-void ctlEmitCardReader::finishTimeSearch()
-{
-    m_time.running = false;
-    const EmitMtrDataList result = m_time.result;
-    forgetStaleRequests();
-    emit SearchTimestampFinished(result);
+    m_search.cancel();
 }
 
 bool ctlEmitCardReader::SearchSession(int sessionNumber)
 {
     if (!mtrConnected() || !m_latestStatus || sessionNumber < 0 || sessionNumber > PreviousSessionCount)
         return false;
-    m_session = SessionSearch{};
-    m_session.running = true;
-    m_session.id = ++m_lastSearchId;
-    forgetStaleRequests();
-
-    const clsEmitMtrStatus& status = *m_latestStatus;
-    if (sessionNumber == 0) {
-        m_session.first = status.CurrentSessionStartNumber();
-        m_session.last = m_recentPackageNumber;
-    } else {
-        m_session.first = status.PreviousSessionStartNumber(sessionNumber);
-        m_session.last = (sessionNumber == 1 ? status.CurrentSessionStartNumber()
-                                             : status.PreviousSessionStartNumber(sessionNumber - 1))
-                         - 1u;
-    }
-    // A session that holds no package (none recorded, or a current session
-    // with no read yet) has nothing to wait for.
-    if ((m_session.first == 0 && !mayAsk(0)) || position(m_session.first) > position(m_session.last)) {
-        finishSessionSearch();
-        return true;
-    }
-    // Only what memory can hold is asked for: below the oldest package the
-    // queue refuses anyway, and a damaged status must not make the queue
-    // take billions of numbers.
-    const qint64 from = std::max<qint64>(position(m_session.first), 0);
-    const qint64 to = std::min(position(m_session.last), newestPosition());
-    for (qint64 at = from; at <= to; ++at)
-        QueueHistoryRequest(status.OldestPackageNumber() + quint32(at), m_session.id);
-    m_catchUp.searchStarts();
+    m_search.session(sessionNumber, numbering());
     return true;
 }
 
@@ -737,85 +590,26 @@ bool ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
 {
     if (!mtrConnected() || !m_latestStatus)
         return false;
-    m_time = TimeSearch{};
-    m_time.running = true;
-    m_time.id = ++m_lastSearchId;
-    m_time.start = startDate;
-    m_time.end = endDate;
-    m_time.upper = m_newest;
-    forgetStaleRequests();
-
-    for (const EmitMtrDataPtr& anchor : std::as_const(m_anchors)) {
-        if (anchor->TimeStampTime() < startDate) {
-            m_time.lower = anchor;
-            break;
-        }
-        m_time.upper = anchor;
-    }
-    if (m_time.upper && QueueHistoryRequest(m_time.upper->PackageNumber(), m_time.id)) {
-        m_catchUp.searchStarts();
-        return true;
-    }
-    finishTimeSearch();
+    m_search.timestamp(startDate, endDate, m_newest, m_anchors);
     return true;
 }
 
-void ctlEmitCardReader::stepTimeSearch(const EmitMtrDataPtr& m)
+MtrMemorySearch::Hooks ctlEmitCardReader::searchHooks()
 {
-    // Every step is reckoned as a distance from the oldest package in
-    // memory, so numbers near 2^32 and a wrap to 0 step as any others.
-    TimeSearch& s = m_time;
-    const qint64 package = position(m->PackageNumber());
-    const bool beforeStart = m->TimeStampTime() < s.start;
-
-    if (!s.lower && !s.lowerIsMarker) {
-        if (!beforeStart) {
-            if (package < position(s.upper->PackageNumber()))
-                s.upper = m;
-            const qint64 upper = position(s.upper->PackageNumber());
-            if (!queueAtPosition(upper - BackwardStep, s.id)) {
-                if (upper == 0)
-                    s.lowerIsMarker = true;
-                queueAtPosition(0, s.id);
-            }
-        } else {
-            s.lower = m;
-            const qint64 upper = position(s.upper->PackageNumber());
-            if (upper == package + 1)
-                queueAtPosition(upper, s.id);
-            else
-                queueAtPosition(upper - std::max<qint64>((upper - package) / 2, 1), s.id);
-        }
-        return;
-    }
-
-    if (!s.lowerIsMarker && position(s.upper->PackageNumber()) != position(s.lower->PackageNumber()) + 1) {
-        bool narrowed = false;
-        if (position(s.lower->PackageNumber()) < package && package < position(s.upper->PackageNumber())) {
-            (beforeStart ? s.lower : s.upper) = m;
-            narrowed = true;
-        }
-        const qint64 lower = position(s.lower->PackageNumber());
-        const qint64 upper = position(s.upper->PackageNumber());
-        if (upper == lower + 1) {
-            queueAtPosition(upper, s.id);
-            return;
-        }
-        const qint64 step = std::max<qint64>((package - lower) / 2, 1);
-        if (upper - step == package && !narrowed) {
-            finishTimeSearch();
-            return;
-        }
-        queueAtPosition(upper - step, s.id);
-        return;
-    }
-
-    if (m->TimeStampTime() <= s.end) {
-        s.result.append(m);
-        if (m->PackageNumber() != m_recentPackageNumber) {
-            QueueHistoryRequest(m->PackageNumber() + 1u, s.id);
-            return;
-        }
-    }
-    finishTimeSearch();
+    MtrMemorySearch::Hooks hooks;
+    hooks.queue = [this](quint32 package, quint64 search) { return QueueHistoryRequest(package, search); };
+    hooks.started = [this] { m_catchUp.searchStarts(); };
+    hooks.answers = [this](quint64 search, quint32 package) { return m_catchUp.answersSearch(search, package); };
+    hooks.keep = [this](const std::function<bool(quint64)>& running) { m_catchUp.keepSearches(running); };
+    hooks.sessionFinished = [this](const EmitMtrDataList& result) {
+        const QPointer<ctlEmitCardReader> alive(this);
+        emit SearchSessionFinished(result);
+        return !alive.isNull();
+    };
+    hooks.timeFinished = [this](const EmitMtrDataList& result) {
+        const QPointer<ctlEmitCardReader> alive(this);
+        emit SearchTimestampFinished(result);
+        return !alive.isNull();
+    };
+    return hooks;
 }

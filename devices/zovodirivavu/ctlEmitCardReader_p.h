@@ -4,6 +4,8 @@
 
 #include "EmitReadingTypes.h"
 #include "MtrCatchUp_p.h"
+#include "MtrMemorySearch_p.h"
+#include "MtrNumbering_p.h"
 #include "clsEmitMtrBinary_p.h"
 #include "clsEmitReadingBinary_p.h"
 
@@ -21,12 +23,10 @@
 // hands every received byte to the framer of the chosen hardware, turns frames
 // and messages into records, keeps the terminal's state (latest status, session
 // starts, clock difference, newest package), sends the terminal's commands and
-// searches its memory by session or by time. Whether a data message is a read
-// or history the terminal's own numbers tell, whatever its head sum (an MTR4
-// keeps the head sum in its answers) and whoever asked for it; MtrCatchUp holds
-// that rule. Package numbers are unsigned and may wrap, so they are compared by
-// their distance from the oldest package in memory (or from each other), never
-// by their raw values. A line that fails while connected (the cable pulled) is
+// has MtrMemorySearch search its memory by session or by time. Whether a data
+// message is a read or history the terminal's own numbers tell, whatever its
+// head sum (an MTR4 keeps the head sum in its answers) and whoever asked for
+// it; MtrCatchUp holds that rule, and MtrNumbering where a package lies. A line that fails while connected (the cable pulled) is
 // lost, not ended: the port is opened again on a timer until the device is
 // back, and the reader stays connected as the operator sees it. Whatever the
 // reader knows of a terminal's memory is that terminal's own: a status from
@@ -150,21 +150,8 @@ private:
     void flushOutput();
     void onPauseOver();
     bool QueueHistoryRequest(quint32 packageNumber, quint64 search = 0);
-    // The package at this distance from the oldest in memory (a status must
-    // be known; a step onto 0 takes the package after it); false when that
-    // lies below the oldest.
-    bool queueAtPosition(qint64 position, quint64 search);
-    // Distance from the oldest package in memory; negative below it.
-    qint64 position(quint32 packageNumber) const;
-    // Distance of the newest package known (a status must be known).
-    qint64 newestPosition() const;
-    // Whether the number may be asked for at all: not below the oldest
-    // package, and not a 0 that stands for no package.
-    bool mayAsk(quint32 packageNumber) const;
-    // Whether the latest status's session (0 the current one, 1-7 earlier
-    // ones) was recorded by the terminal.
-    bool recordedSession(int index) const;
-    void forgetStaleRequests();
+    // The terminal's numbers as the reader knows them now.
+    MtrNumbering numbering() const { return {m_latestStatus.get(), m_recentPackageNumber}; }
 
     // Opens the port with the line settings of the last Connect.
     bool openPort();
@@ -200,9 +187,8 @@ private:
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
     void onStatusMessage(const QByteArray& message);
-    void stepTimeSearch(const EmitMtrDataPtr& message);
-    void finishSessionSearch();
-    void finishTimeSearch();
+    // What a search has the reader do: ask, and tell its end.
+    MtrMemorySearch::Hooks searchHooks();
 
     QSerialPort m_port;
     // Bytes read from the port since the reader was made.
@@ -250,26 +236,5 @@ private:
     MtrCatchUp m_catchUp{catchUpHooks()};
     // Runs while a status is owed: due a period after it was last asked for.
     LineClock::Timer m_statusRetry{[this] { askStatusAgainNow(); }};
-    quint64 m_lastSearchId = 0;
-
-    struct SessionSearch {
-        bool running = false;
-        quint64 id = 0;
-        EmitMtrDataList result;
-        quint32 first = 0;
-        quint32 last = 0;
-    } m_session;
-
-    struct TimeSearch {
-        bool running = false;
-        quint64 id = 0;
-        EmitMtrDataList result;
-        TimeValue start;
-        TimeValue end;
-        EmitMtrDataPtr lower;
-        // The search reached the oldest package without finding one before
-        // the start, and collects from there.
-        bool lowerIsMarker = false;
-        EmitMtrDataPtr upper;
-    } m_time;
+    MtrMemorySearch m_search{searchHooks()};
 };

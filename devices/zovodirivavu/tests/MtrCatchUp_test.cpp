@@ -63,13 +63,13 @@ struct Line {
         h.mayAsk = [this](quint32 package) {
             return qint32(package - oldest) >= 0 && (package != 0 || !status || status->RecentPackageNumber() != 0);
         };
-        h.send = [this](quint32 package) {
+        h.line.send = [this](quint32 package) {
             noteQueued();
             log << QStringLiteral("ask %1").arg(package);
             waiting = catchUp.waitingRequests();
             return true;
         };
-        h.askStatus = [this](bool keepAsking) {
+        h.line.askStatus = [this](bool keepAsking) {
             if (keepAsking)
                 log << "keep asking";
             log << "status?";
@@ -79,12 +79,12 @@ struct Line {
             newest.reset();
             recent = status->RecentPackageNumber();
         };
-        h.terminal = [this] { return terminal; };
+        h.line.terminal = [this] { return terminal; };
         h.registerRead = [this](const EmitMtrDataPtr& read) {
             log << QStringLiteral("read %1").arg(read->PackageNumber());
             return true;
         };
-        h.askQuietStatus = [this] {
+        h.line.askQuietStatus = [this] {
             log << "quiet status?";
             return true;
         };

@@ -1,0 +1,153 @@
+#pragma once
+
+// Library-internal: the history requests on one reader's MTR line.
+
+#include <system/network/LineClock.h>
+
+#include <QtGlobal>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+// Keeps the books of the history requests on one reader's MTR line: which
+// wait, which went out and to which terminal, which were answered, and when
+// an answer is overdue. Requests wait in one queue, opened empty at every
+// connect, and go one at a time, never a burst. A request that went out
+// belongs to the terminal it was asked of; the asked are kept to a bound. A
+// terminal answers in the order asked: a request a later answer passed over
+// went unanswered; when the first request still open has had no answer for
+// AnswerWaitMs (twice that, then four times, once it ran out before, as a late
+// answer may still come) the terminal's status is asked, and once the
+// terminal is heard the request counts unanswered. A lost line answers nothing
+// that went out, and a search's requests are asked again first. A line quiet
+// for QuietStatusMs asks for the terminal's status. Which requests are awaited
+// (an owed read, or the read last known while it is checked) and what an
+// unanswered one costs are the catch-up's.
+class MtrRequests {
+public:
+    static constexpr int QuietStatusMs = 5000;
+    // An answer from memory takes about 0.25 s at 9600 baud: one that has not
+    // come after four such times was lost on the line.
+    static constexpr int AnswerWaitMs = 1000;
+
+    // What the line does for the requests.
+    struct Line {
+        // Writes the request for the package to the line; false when it
+        // could not go.
+        std::function<bool(quint32)> send;
+        // Asks for the terminal's status now; with keepAsking, again until
+        // it comes.
+        std::function<void(bool keepAsking)> askStatus;
+        // Asks for the status of a quiet line; false when none could go.
+        std::function<bool()> askQuietStatus;
+        // The terminal whose memory the reader knows; -1 before any.
+        std::function<qint32()> terminal;
+    };
+    // What the catch-up tells of the requests.
+    struct Owner {
+        // Someone waits for the package's answer from the terminal on the
+        // line.
+        std::function<bool(quint32)> awaited;
+        // An awaited request of the terminal on the line went unanswered.
+        std::function<void(quint32)> unanswered;
+    };
+
+    MtrRequests(Line line, Owner owner);
+    void setLineClock(LineClock* clock);
+
+    const Line& line() const { return m_line; }
+
+    // The packages whose requests wait to go, first to go first.
+    std::vector<quint32> waitingRequests() const;
+    bool waiting(quint32 package) const;
+    // Queues a request behind the others, for a search (its number) or none
+    // (0); false when no connect opened the queue yet.
+    bool queue(quint32 package, quint64 search = 0);
+    // Queues a request ahead of the others, unless it waits already.
+    void queueFirst(quint32 package);
+    // Sends the request that waits first.
+    void sendNext();
+    // Sends a request for the package now, ahead of those that wait.
+    void ask(quint32 package);
+    // The package was asked of that terminal (or before any was known).
+    bool asked(qint32 terminal, quint32 package) const;
+    bool askedOfAnother(qint32 terminal, quint32 package) const;
+    // A request of the terminal for the package is open.
+    bool isOpen(qint32 terminal, quint32 package) const;
+    // The open request the message answers, if any, is answered; those of
+    // the terminal on the line asked before it went unanswered.
+    void takeAnswer(qint32 terminal, quint32 package);
+    // True when the message answers a request of that search; it is then
+    // answered, and a repeat of it is not taken again.
+    bool answersSearch(quint64 search, quint32 package);
+    // The requests of searches that no longer run are no one's.
+    void keepSearches(const std::function<bool(quint64)>& running);
+    // The package is no longer asked for: its waiting request goes, and its
+    // overdue wait counts for nothing.
+    void forget(quint32 package);
+
+    // Runs the answer wait while a request of the terminal on the line is
+    // open: the first of them is the one its answers are stuck at.
+    void watchAnswers();
+    // The terminal on the line spoke: the requests whose waits ran out went
+    // unanswered.
+    void terminalHeard();
+
+    // A message came: the line is not quiet.
+    void heard();
+    // The status a quiet line asked for came (true once).
+    bool takeQuietAnswer();
+    // A connect opens an empty queue; nothing asked before went out on it.
+    void connected();
+    // The line was lost: nothing that went out is answered, and a search's
+    // requests wait to be asked again first.
+    void lineLost();
+    // The line was let go or lost: no wait runs until it is back.
+    void letGo();
+    // Another terminal is on the line: what was asked of the one that leaves
+    // stays its own, and the queue and the searches' requests go.
+    void otherTerminal();
+
+private:
+    struct Request {
+        quint32 package = 0;
+        quint64 search = 0;
+    };
+    // A request that went out: of which terminal (-1: before any was
+    // known), for a search or none; open until its answer comes or the line
+    // goes, and taken once by its search.
+    struct Asked {
+        qint32 terminal = -1;
+        quint32 package = 0;
+        quint64 search = 0;
+        // When its wait for the answer began, and how often it ran out.
+        qint64 waitFrom = 0;
+        int waits = 0;
+        bool open = true;
+        bool searchTook = false;
+    };
+
+    void sent(quint32 package, quint64 search);
+    bool awaited(const Asked& asked) const;
+    void closeAsked();
+    void onAnswerOverdue();
+    void onQuiet();
+
+    Line m_line;
+    Owner m_owner;
+    // None until the first connect.
+    bool m_queueOpen = false;
+    std::deque<Request> m_queue;
+    // Requests that went out, oldest first; kept to a bound.
+    std::deque<Asked> m_asked;
+    LineClock::Timer m_answerWait{[this] { onAnswerOverdue(); }};
+    // Packages whose waits ran out, counted unanswered once the terminal is
+    // heard.
+    std::vector<quint32> m_overdue;
+    // When the terminal on the line last answered a request.
+    qint64 m_answeredAt = 0;
+    LineClock::Timer m_quietWatch{[this] { onQuiet(); }};
+    // The status asked for by a quiet line has not come yet.
+    bool m_quietAsked = false;
+};
