@@ -341,21 +341,6 @@ Status writeWhole(const QString& path, const QByteArray& bytes)
     return Status::success();
 }
 
-// The list's bytes; none where there is no such file.
-Result<std::optional<QByteArray>> fileBytes(const QString& path)
-{
-    using R = Result<std::optional<QByteArray>>;
-    if (!CbasGeneral::IsFileExist(path))
-        return R::success(std::nullopt);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return R::failure(QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return R::failure(QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, file.errorString()));
-    return R::success(std::move(bytes));
-}
-
 // A line both ways, a reading the bytes lack null.
 ListEncoding::TwoReadings bothWays(qsizetype number, QByteArray line)
 {
@@ -462,7 +447,7 @@ Result<QStringList> RewriteList(const QString& path, const QByteArray& bytes, co
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes, const ChooseReading& choose)
 {
     using R = Result<std::optional<QStringList>>;
-    Result<std::optional<QByteArray>> read = fileBytes(path);
+    Result<std::optional<QByteArray>> read = CbasGeneral::ReadFileBytes(path);
     for (;;) {
         if (!read.ok())
             return R::failure(read.error());
@@ -483,7 +468,7 @@ Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool r
         // The question may have stood open a while: a list saved again
         // meanwhile, or rewritten by another program's question, is taken
         // as it now stands, never written over with the bytes asked about.
-        read = fileBytes(path);
+        read = CbasGeneral::ReadFileBytes(path);
         if (!read.ok() || !*read || **read != bytes)
             continue;
         const QString keptAs = QFileInfo::exists(question.keptAs) ? keptName(path) : question.keptAs;
