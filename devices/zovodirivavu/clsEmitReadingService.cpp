@@ -23,6 +23,7 @@ clsEmitReadingService::clsEmitReadingService(QObject* parent)
     connect(reader, &ctlEmitCardReader::AnotherTerminalAnswered, this,
             &clsEmitReadingService::AnotherTerminalAnswered);
     connect(reader, &ctlEmitCardReader::OwedReadsLost, this, &clsEmitReadingService::OwedReadsLost);
+    connect(reader, &ctlEmitCardReader::OwedReadCameAfterAll, this, &clsEmitReadingService::OwedReadCameAfterAll);
 }
 
 SerialLineKeeper& clsEmitReadingService::lineKeeper()

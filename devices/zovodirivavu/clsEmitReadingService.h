@@ -95,6 +95,8 @@ signals:
     // memory cleared); else they were asked for again and again and never
     // came.
     void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
+    // A read told as never answered came after all, and is registered.
+    void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
 
 private:
     std::unique_ptr<frmEmitReadingService> mServiceForm;

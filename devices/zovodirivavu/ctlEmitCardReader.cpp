@@ -253,6 +253,7 @@ MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
     hooks.lost = [this](qint32 terminal, const std::vector<quint32>& packages, MtrCatchUp::Lost why) {
         emit OwedReadsLost(terminal, QList<quint32>(packages.begin(), packages.end()), why == MtrCatchUp::Lost::Gone);
     };
+    hooks.cameAfterAll = [this](qint32 terminal, quint32 package) { emit OwedReadCameAfterAll(terminal, package); };
     hooks.line.askQuietStatus = [this] {
         // A status owed is asked for by its own retry; a lost line has
         // nobody to ask.
@@ -468,7 +469,11 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     // session: one answer serves them all, so the number is asked once.
     std::vector<quint32> startsAsked;
     const auto askStart = [&](quint32 number) {
-        if (std::find(startsAsked.begin(), startsAsked.end(), number) != startsAsked.end())
+        // Nor is one asked again whose request waits or is still open: a
+        // status asked at every message waiting on the line would ask it
+        // once a status.
+        if (std::find(startsAsked.begin(), startsAsked.end(), number) != startsAsked.end()
+            || m_catchUp.requested(number))
             return;
         // A session in which nothing has been read yet starts after the
         // newest package: the terminal leaves that request unanswered, and

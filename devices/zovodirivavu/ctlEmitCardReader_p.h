@@ -137,6 +137,8 @@ signals:
     // the terminal no longer holds them; else they were asked for again and
     // again and never came.
     void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
+    // A read told as never answered came after all, and is registered.
+    void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
 
 private:
     // Bytes for the port, or a pause (waitMs >= 0) that holds the rest back.

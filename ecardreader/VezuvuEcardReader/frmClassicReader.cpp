@@ -233,6 +233,7 @@ QWidget* frmClassicReader::buildPanel()
     connect(m_ecdReader, &ctlEcard250Reader::GettingCardData, this, &frmClassicReader::gettingCardData);
     connect(m_ecdReader, &ctlEcard250Reader::GotCardData, this, &frmClassicReader::gotCardData);
     connect(m_ecdReader, &ctlEcard250Reader::OwedReadsLost, this, &frmClassicReader::owedReadsLost);
+    connect(m_ecdReader, &ctlEcard250Reader::OwedReadCameAfterAll, this, &frmClassicReader::owedReadCameAfterAll);
     connect(m_siReader, &ctlSportIdentReader::ComPortChanged, this, [this](qint32 port) {
         m_client.ConfigSystem()->setValue(QStringLiteral("SI"), QStringLiteral("STATION_COMPORT"), QString::number(port));
     });
@@ -397,6 +398,17 @@ void frmClassicReader::owedReadsLost(qint32 terminalId, const QList<quint32>& pa
                              .arg(ranges.join(QStringLiteral(", ")),
                                   gone ? QStringLiteral("ＭＴＲのメモリーにありません")
                                        : QStringLiteral("ＭＴＲが応答しません"));
+    if (clsVezuvuErrorSystem* errors = m_client.ErrorSystem())
+        errors->RaiseListedError(QStringLiteral("ＭＴＲの読み取り"), text, VEZUVU_ERROR_PRIVATE);
+}
+
+void frmClassicReader::owedReadCameAfterAll(qint32 terminalId, quint32 package)
+{
+    // The operator may have entered that runner by hand after the line that
+    // named the read as not had: the line beside it says it came.
+    const QString text = QStringLiteral("ＭＴＲ（ID %1）の読み取りが後から届きました：パッケージ番号 %2（登録しました）")
+                             .arg(terminalId)
+                             .arg(package);
     if (clsVezuvuErrorSystem* errors = m_client.ErrorSystem())
         errors->RaiseListedError(QStringLiteral("ＭＴＲの読み取り"), text, VEZUVU_ERROR_PRIVATE);
 }

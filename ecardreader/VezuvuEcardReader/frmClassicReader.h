@@ -129,6 +129,8 @@ private:
     // Tells the operator which runners' reads the MTR terminal owed and
     // cannot give.
     void owedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
+    // Tells the operator that a read named as not had came after all.
+    void owedReadCameAfterAll(qint32 terminalId, quint32 package);
     void stationConnected();
     void stationDisconnected();
     void readTip(const std::shared_ptr<clsSportIdentTipData>& tip);

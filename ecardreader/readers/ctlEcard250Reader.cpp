@@ -117,6 +117,7 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     connect(service, &clsEmitReadingService::SearchTimestampFinished, this,
             &ctlEcard250Reader::SearchTimestampFinished);
     connect(service, &clsEmitReadingService::OwedReadsLost, this, &ctlEcard250Reader::OwedReadsLost);
+    connect(service, &clsEmitReadingService::OwedReadCameAfterAll, this, &ctlEcard250Reader::OwedReadCameAfterAll);
 
     // The disconnected state, without telling the host.
     showButtonCaption();

@@ -94,6 +94,8 @@ signals:
     // Reads the MTR terminal owed that cannot be had (gone: it no longer
     // holds them; else it never answered for them), in package order.
     void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
+    // A read told as never answered came after all, and is registered.
+    void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -705,3 +705,52 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
     }
     ProgramClock::setSystemTimeSource({});
 }
+
+// A station started again on a line that carries its terminal's reads and
+// loses every command the station sends: the terminal's status never comes,
+// and each runner read at it is registered within the hold all the same,
+// once. Then the line carries the commands again, and nothing more comes in.
+TEST(CatchUpAcrossRestart, ARunnerOnALineThatLosesTheStationsCommandsIsRegisteredWithinTheHold)
+{
+    ConfigDirScope station;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    PacedStation finish(5);
+    int card = 886001;
+    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+    finish.close();
+    finish.terminal.setDeaf(true);
+    finish.open();
+    finish.reader->Connect();
+    finish.runFor(1000);
+    for (int i = 0; i < 3; ++i) {
+        finish.punch(finish.terminal, card++);
+        EXPECT_TRUE(finish.runFor(ctlEmitCardReader::HeldReadMs + AnswerMs, [&] { return finish.allIn(); }))
+            << "runner " << i + 1 << " held past the hold";
+        finish.runFor(1000);
+    }
+    finish.terminal.setDeaf(false);
+    finish.runFor(20000);
+    EXPECT_EQ(finish.registered(), finish.punched);
+    ProgramClock::setSystemTimeSource({});
+}
+
+// Statuses asked one after another as the station connects (each message
+// waiting on the line asks for one): the terminal's newest package and its
+// session start are each asked for once, not once a status.
+TEST(CatchUpAcrossRestart, StatusesOneAfterAnotherAskForEachPackageOnce)
+{
+    ConfigDirScope station;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    PacedStation finish(5);
+    finish.reader->Connect();
+    for (int i = 0; i < 6; ++i)
+        finish.reader->RequestStatus();
+    finish.runFor(10000);
+    QMap<quint32, int> asks;
+    for (const quint32 package : finish.terminal.requestedPackages())
+        ++asks[package];
+    EXPECT_FALSE(asks.isEmpty());
+    for (auto ask = asks.cbegin(); ask != asks.cend(); ++ask)
+        EXPECT_EQ(ask.value(), 1) << "package " << ask.key();
+    ProgramClock::setSystemTimeSource({});
+}
