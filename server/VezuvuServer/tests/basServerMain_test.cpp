@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWindow>
 #include <QScopeGuard>
@@ -412,6 +413,72 @@ TEST_F(basServerMainTest, TheQuestionStandsInFrontOfTheRefusalBeforeIt)
         QStringLiteral("Startlist.dat は UTF-8")));
     for (frmErrorView* window : open)
         delete window;
+}
+
+// 読み込まない, then 再接続: the refusal, kept above the program's windows,
+// stands behind the question the reopening asks and closes at its 閉じる;
+// the question has the keyboard, and the server's own window waits for
+// the answer: its menus do not open meanwhile.
+TEST_F(basServerMainTest, AfterReadingNothingAndReconnectingTheQuestionStandsInFront)
+{
+    const QString folder = eventFolder();
+    TestFiles::writeBytes(m_event.file(QStringLiteral("Startlist.dat")),
+                          QByteArray("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\r\n1,Ｍ２１Ａ,10:00:00,1234,山田太郎\r\n"));
+    const auto decline = [](frmListReading* question) {
+        auto* button = question->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        ASSERT_NE(button, nullptr);
+        clickAsTheOperator(button);
+    };
+    const auto openRefusals = [] {
+        QList<QPointer<frmErrorView>> open;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* error = qobject_cast<frmErrorView*>(window); error && error->isVisible())
+                open << error;
+        return open;
+    };
+    ModalSteps steps;
+    steps.then<frmListReading>(decline);
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({folder}));
+    ASSERT_TRUE(program.network()->Connected());
+    ASSERT_EQ(openRefusals().size(), 1);
+    EXPECT_TRUE(openRefusals().first()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    bool closedBeside = false;
+    bool menuOpened = true;
+    steps.then<frmListReading>([&](frmListReading* question) {
+        const QList<QPointer<frmErrorView>> refusals = openRefusals();
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_FALSE(refusals.first()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(question)) << "the question has the keyboard";
+        auto* menus = program.mainForm()->findChild<QMenuBar*>();
+        ASSERT_NE(menus, nullptr);
+        QWindow* main = program.mainForm()->windowHandle();
+        ASSERT_NE(main, nullptr);
+        const QRect first = menus->actionGeometry(menus->actions().value(0));
+        QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
+                          menus->mapTo(program.mainForm(), first.center()));
+        QCoreApplication::processEvents();
+        menuOpened = QApplication::activePopupWidget() != nullptr;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        clickAsTheOperator(refusals.first()->findChild<QPushButton*>(QStringLiteral("Command1")));
+        closedBeside = !refusals.first() || !refusals.first()->isVisible();
+        decline(question);
+    });
+    program.mainForm()->findChild<QAction*>(QStringLiteral("mnuReConnect"))->trigger();
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr);
+    login->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(steps.left(), 0);
+    EXPECT_TRUE(closedBeside) << "閉じる closed the refusal while the question was open";
+    EXPECT_FALSE(menuOpened) << "the server's menus wait for the answer";
+    ASSERT_TRUE(program.network()->Connected());
+    const QList<QPointer<frmErrorView>> after = openRefusals();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_TRUE(after.first()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    for (const QPointer<frmErrorView>& window : after)
+        delete window.data();
 }
 
 } // namespace
