@@ -1,4 +1,3 @@
-#include <common/Cp932.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
@@ -16,12 +15,12 @@ const QString ConsoleTitle = QStringLiteral("クライアント - Vezuvu for Win
 // The console's start-up window, gone once it has joined the server.
 const QString ConsoleStartUpTitle = QStringLiteral("Vezuvu for Windows");
 
-// 安定モード as the start menu starts it, on an event whose start list was
-// saved as UTF-8 and is refused, under a window manager that brings every
-// new window to the front: once the console the server starts has joined
-// and shows, the refusal is the window in front, not behind the console
-// with the event showing no runners.
-TEST(StableStartWindows, ARefusedStartListStaysInFrontOfTheConsoleTheServerStarts)
+// 安定モード as the start menu starts it, on an event whose journal's last
+// write was cut short and is mended, under a window manager that brings
+// every new window to the front: once the console the server starts has
+// joined and shows, the notice is the window in front, not behind the
+// console.
+TEST(StableStartWindows, AFileNoticeStaysInFrontOfTheConsoleTheServerStarts)
 {
     VirtualDisplay display;
     if (display.display().isEmpty())
@@ -32,9 +31,9 @@ TEST(StableStartWindows, ARefusedStartListStaysInFrontOfTheConsoleTheServerStart
     ConfigDirScope config;
     ServerProcess server;
     server.copySampleEvent();
-    // The start list as a spreadsheet's "CSV UTF-8" saves it.
-    const QString list = server.file(QStringLiteral("Startlist.dat"));
-    TestFiles::writeBytes(list, Cp932::decode(TestFiles::readBytes(list)).toUtf8());
+    // A journal whose last record was being written when the power went.
+    const QString journal = server.file(QStringLiteral("Change.dat"));
+    TestFiles::writeBytes(journal, TestFiles::readBytes(journal) + TestFiles::utf16WithMark(QStringLiteral("メモ,途中")).mid(2));
     server.setDisplay(display.display());
     server.setOptions({QStringLiteral("-a"), QStringLiteral("-m")});
     ASSERT_TRUE(server.start()) << server.why().toStdString();
