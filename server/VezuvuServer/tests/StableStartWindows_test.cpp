@@ -1,10 +1,15 @@
+#include <common/Cp932.h>
+#include <system/network/MainLineMessage.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
 #include <tests/support/VirtualDisplay.h>
 #include <tests/support/XWindowManager.h>
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +61,77 @@ TEST(StableStartWindows, AFileNoticeStaysInFrontOfTheConsoleTheServerStarts)
         90000);
     ASSERT_TRUE(up) << "in sight: " << shown.join(u'|').toStdString();
     EXPECT_EQ(shown.value(0), ErrorTitle) << "in sight, the front first: " << shown.join(u'|').toStdString();
+}
+
+// A start where the journal's notice comes first and the start list, saved
+// as UTF-8, asks next, under a window manager: the question is the window
+// in front and has the keyboard, not the notice kept above the others. A
+// station that knocks while it waits is not turned away: it is answered
+// nothing, and once the operator reads nothing (Escape) it joins the
+// event, served without the list, whose refusal then stands in front.
+TEST(StableStartWindows, TheQuestionIsInFrontAndAStationKnockingMeanwhileJoinsOnceItIsAnswered)
+{
+    VirtualDisplay display;
+    if (display.display().isEmpty())
+        GTEST_SKIP() << "no X display: " << display.why().toStdString();
+    XWindowManager manager(display.display());
+    if (!manager.manages())
+        GTEST_SKIP() << manager.why().toStdString();
+    ConfigDirScope config;
+    ServerProcess server;
+    server.copySampleEvent();
+    const QString journal = server.file(QStringLiteral("Change.dat"));
+    TestFiles::writeBytes(journal, TestFiles::readBytes(journal) + TestFiles::utf16WithMark(QStringLiteral("メモ,途中")).mid(2));
+    const QString list = server.file(QStringLiteral("Startlist.dat"));
+    TestFiles::writeBytes(list, Cp932::decode(TestFiles::readBytes(list)).toUtf8());
+    server.setDisplay(display.display());
+
+    const QString question = QStringLiteral("Startlist.dat の読み方");
+    constexpr unsigned long EscapeKey = 0xff1b; // XK_Escape
+    RawLineClient station;
+    QStringList shownAsked;
+    QString activeAsked;
+    bool knocked = false;
+    qsizetype answeredWhileAsked = -1;
+    bool answered = false;
+    quint64 seen = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const quint64 changes = manager.changes();
+        if (answered || changes == seen)
+            return;
+        seen = changes;
+        const QStringList shown = XWindowManager::shownTitles(display.display());
+        if (!shown.contains(question))
+            return;
+        shownAsked = shown;
+        activeAsked = XWindowManager::activeTitle(display.display());
+        knocked = station.connectTo(server.port());
+        station.send(QStringLiteral("Connect:knocker"));
+        station.send(QStringLiteral("RequestInitDataSize:"));
+        QCoreApplication::processEvents();
+        answeredWhileAsked = station.messages().size();
+        answered = XWindowManager::pressKey(display.display(), EscapeKey);
+    });
+    watch.start(20);
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    watch.stop();
+    EXPECT_EQ(shownAsked.value(0).toStdString(), question.toStdString()) << "in sight, the front first: " << shownAsked.join(u'|').toStdString();
+    EXPECT_TRUE(shownAsked.contains(ErrorTitle)) << shownAsked.join(u'|').toStdString();
+    EXPECT_EQ(activeAsked.toStdString(), question.toStdString());
+    EXPECT_TRUE(knocked);
+    EXPECT_EQ(answeredWhileAsked, 0);
+
+    ASSERT_TRUE(station.waitForMessage(QStringLiteral("InitDataSize:")));
+    station.sendClientType(VEZUVU_MAINDATA, QStringLiteral("Raw"));
+    ASSERT_TRUE(station.waitForMessage(QStringLiteral("InitDataFinish:"))) << station.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(station.messages().contains(QStringLiteral("StartList:"))) << station.messages().join(u'\n').toStdString();
+    QStringList shown;
+    const bool refusalInFront = ServerProcess::waitFor([&] {
+        shown = XWindowManager::shownTitles(display.display());
+        return shown.value(0) == ErrorTitle && !shown.contains(question);
+    });
+    EXPECT_TRUE(refusalInFront) << "in sight: " << shown.join(u'|').toStdString();
 }
 
 } // namespace
