@@ -112,6 +112,10 @@ void MtrCatchUp::unanswered(quint32 package)
         return;
     if (++m_unanswered[package] >= AskBound) {
         dropOwed({package}, Lost::Unanswered);
+        // Its answer may yet come late: it is taken then.
+        m_givenUp.push_back(package);
+        if (m_givenUp.size() > OwedBound)
+            m_givenUp.erase(m_givenUp.begin());
         return;
     }
     // Asked again ahead of the rest.
@@ -170,6 +174,9 @@ MtrCatchUp::Pending MtrCatchUp::fromNow(const Known& known)
 
 void MtrCatchUp::begin(const Known& known)
 {
+    // What was given up of the memory is taken late only while nothing
+    // since may have changed that memory.
+    m_givenUp.clear();
     m_pending = fromNow(known);
     m_keepOrder = true;
 }
@@ -222,7 +229,10 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
 
     // A terminal not met yet, or another one that speaks up: only its status
     // tells which of its numbers are new. It is asked for it until it comes.
+    // Another on the line took the requests still open of the one known.
     if (!status || terminal != m_hooks.line.terminal()) {
+        if (m_hooks.line.terminal() >= 0 && terminal != m_hooks.line.terminal())
+            m_requests.otherSpoke();
         waitForStatus({message, askedOfIt, askedOfOther, false});
         watchHeld();
         m_requests.watchAnswers();
@@ -241,6 +251,16 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
         m_unanswered.erase(package);
         if (m_pending.on)
             m_pending.taken.push_back(package);
+        verdict = Verdict::Read;
+    } else if (const auto late = std::find(m_givenUp.begin(), m_givenUp.end(), package);
+               late != m_givenUp.end() && askedOfIt && !alreadyRegistered(m)) {
+        // A read given up as never answered is the terminal's all the same:
+        // its answer came after all.
+        m_givenUp.erase(late);
+        if (m_pending.on)
+            m_pending.taken.push_back(package);
+        if (m_hooks.cameAfterAll)
+            m_hooks.cameAfterAll(terminal, package);
         verdict = Verdict::Read;
     } else if (past(package, known.recent)) {
         // A terminal reads a card under the number after its newest: a
@@ -321,6 +341,7 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     m_pending = Pending{};
     m_owed.clear();
     m_unanswered.clear();
+    m_givenUp.clear();
     m_status.reset();
     m_met = Met{};
     m_requests.otherTerminal();
@@ -362,6 +383,23 @@ void MtrCatchUp::remember(const std::vector<Book>& books)
         left.owed = kept.owed;
         m_left[kept.terminal] = std::move(left);
     }
+}
+
+void MtrCatchUp::forgetTerminals()
+{
+    m_requests.otherTerminal();
+    m_requests.letGo();
+    m_pending = Pending{};
+    m_status.reset();
+    m_owed.clear();
+    m_unanswered.clear();
+    m_left.clear();
+    m_waiting.clear();
+    m_met = Met{};
+    m_held.clear();
+    m_heldRelease.stop();
+    m_keepOrder = true;
+    m_registered.clear();
 }
 
 void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, const Known& known, quint32 askedAt)
@@ -426,8 +464,10 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
         }
     }
     if (wentBack) {
-        // What was owed of the memory before went with it.
+        // What was owed of the memory before went with it, and what was given
+        // up of it can no longer come.
         dropOwed(std::vector<quint32>(m_owed), Lost::Gone);
+        m_givenUp.clear();
         m_hooks.forgetMemory();
     }
     dropBelowOldest();
@@ -577,19 +617,44 @@ std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
     return reads;
 }
 
+bool MtrCatchUp::pastBooks(const Left& left, quint32 package)
+{
+    const auto beyond = [package](const std::vector<quint32>& packages) {
+        return std::all_of(packages.begin(), packages.end(), [package](quint32 each) { return past(package, each); });
+    };
+    return !left.pending.fromOldest && past(package, left.pending.lastWhole) && beyond(left.pending.taken)
+           && beyond(left.owed);
+}
+
 bool MtrCatchUp::judgeUnmet()
 {
     // A terminal never met whose status did not come: a message nobody
     // asked for that came as read is a runner's read; anything else may be
-    // an answer from memory, and goes.
+    // an answer from memory, and goes. A terminal met before whose status
+    // did not come (a line that carries its messages and not the station's
+    // commands): a message past everything its books know is a read it made
+    // since, whatever its status will tell, and is not owed again; the rest
+    // wait on.
     std::vector<Waiting> unmet;
     std::vector<Waiting> kept;
+    std::vector<EmitMtrDataPtr> since;
     for (Waiting& w : m_waiting) {
         const qint32 terminal = w.message->MtrId();
-        const bool books = terminal == m_hooks.line.terminal() || m_left.count(terminal) > 0;
-        (books ? kept : unmet).push_back(std::move(w));
+        const auto left = m_left.find(terminal);
+        if (terminal != m_hooks.line.terminal() && left == m_left.end())
+            unmet.push_back(std::move(w));
+        else if (left != m_left.end() && pastBooks(left->second, w.message->PackageNumber()))
+            since.push_back(w.message);
+        else
+            kept.push_back(std::move(w));
     }
     m_waiting = std::move(kept);
+    inTerminalOrder(since);
+    for (const EmitMtrDataPtr& read : since)
+        m_left[read->MtrId()].pending.taken.push_back(read->PackageNumber());
+    for (const EmitMtrDataPtr& read : since)
+        if (!deliver(read))
+            return false;
     for (const Waiting& w : unmet)
         if (w.message->IsRealTime() && !w.askedOfIt && !w.askedOfAnother && !deliver(w.message))
             return false;
@@ -714,12 +779,11 @@ bool MtrCatchUp::releaseAll()
 
 void MtrCatchUp::watchHeld()
 {
-    // The wait runs while a read is held, or a message of a terminal with
-    // no books waits for a status that may never come.
+    // The wait runs while a read is held, or a message of another terminal
+    // than the one on the line waits for a status that may never come.
     const qint32 terminal = m_hooks.line.terminal();
-    const bool unmet = std::any_of(m_waiting.begin(), m_waiting.end(), [&](const Waiting& w) {
-        return w.message->MtrId() != terminal && m_left.count(w.message->MtrId()) == 0;
-    });
+    const bool unmet = std::any_of(m_waiting.begin(), m_waiting.end(),
+                                   [&](const Waiting& w) { return w.message->MtrId() != terminal; });
     if (m_held.empty() && !unmet)
         m_heldRelease.stop();
     else if (!m_heldRelease.isActive())

@@ -62,7 +62,9 @@
 // terminal was on. What the terminal no longer holds stops being owed and is
 // never asked again: a package below its oldest, every one owed from a memory
 // since cleared, and one asked AskBound times without an answer; each is told
-// as a read that could not be had, and none holds back the ones after it. What
+// as a read that could not be had, and none holds back the ones after it. The
+// answer of one given up unanswered is taken should it come later, and told
+// as come after all. What
 // a terminal owes outlives the line: it stays through a lost line and through
 // 切断 and 接続, and a terminal that leaves the line for another keeps it by its id
 // and gives it when it comes back; the reads held for the one that leaves go at
@@ -72,8 +74,9 @@
 // HeldReadMs after the catch-up last moved on, across a change of terminal too:
 // then every held read goes, and an owed read holds none back until the next
 // catch-up begins; a message of a terminal never met whose status has not come
-// by then is a read when it came as read and nobody asked for its number. At
-// disconnect every held read goes. A line quiet for QuietStatusMs asks for the
+// by then is a read when it came as read and nobody asked for its number, and
+// one of a terminal met before when it lies past everything its books know. At
+// disconnect every held read goes, and those messages are told as well. A line quiet for QuietStatusMs asks for the
 // terminal's status, so the last reads made off the line do not wait for a next
 // runner.
 class MtrCatchUp {
@@ -135,6 +138,8 @@ public:
         std::function<void()> forgetMemory;
         // Registers a read; false when the reader went with it.
         std::function<bool(const EmitMtrDataPtr&)> registerRead;
+        // A read told as never answered came after all, and is registered.
+        std::function<void(qint32 terminal, quint32 package)> cameAfterAll;
         // Reads the terminal owed that cannot be had, in package order.
         std::function<void(qint32 terminal, const std::vector<quint32>& packages, Lost why)> lost;
     };
@@ -150,6 +155,9 @@ public:
     int owedReadCount() const { return int(m_owed.size()); }
     // Messages that wait for their terminal's status to tell what they are.
     int waitingMessageCount() const { return int(m_waiting.size()); }
+    // A request for the package, of no search, waits or is open with the
+    // terminal on the line.
+    bool requested(quint32 package) const { return m_requests.requested(m_hooks.line.terminal(), package); }
     // The packages whose requests wait to go, first to go first.
     std::vector<quint32> waitingRequests() const { return m_requests.waitingRequests(); }
 
@@ -205,6 +213,9 @@ public:
     // Books kept from before the reader started: each terminal not met
     // since owes what it read after them, as after a lost line.
     void remember(const std::vector<Book>& books);
+    // Another event: nothing known of any terminal holds, and nothing is
+    // owed, held or asked. Only while the line is let go.
+    void forgetTerminals();
     // Another terminal's status: the reads held for the one that leaves go,
     // what it owes is kept, the one that comes gets what it owed when it
     // left, and the queue and the searches' requests go. False when the
@@ -286,8 +297,10 @@ private:
     bool alreadyRegistered(const clsEmitMtrData& read) const;
     // The read last registered under the terminal's package, if any.
     EmitMtrDataPtr registeredUnder(qint32 terminal, quint32 package) const;
-    // Messages of terminals with no books whose status never came.
+    // Messages of other terminals whose status never came: of one with no
+    // books, or past everything its books know.
     bool judgeUnmet();
+    static bool pastBooks(const Left& left, quint32 package);
     void watchHeld();
     void giveUpOrder();
 
@@ -300,6 +313,9 @@ private:
     // with the times each was asked for and did not come.
     std::vector<quint32> m_owed;
     std::map<quint32, int> m_unanswered;
+    // Packages given up as never answered, whose answer is taken should it
+    // come late, until a catch-up begins again or another terminal comes.
+    std::vector<quint32> m_givenUp;
     std::map<qint32, Left> m_left;
     std::vector<Waiting> m_waiting;
     Met m_met;

@@ -67,7 +67,12 @@ void MtrRequests::sent(quint32 package, quint64 search)
 {
     if (!m_line.send(package))
         return;
-    m_asked.push_back({m_line.terminal(), package, search, m_answerWait.msecs(), 0, true, false});
+    // A package whose request ran out before waits longer for its answer.
+    const qint32 terminal = m_line.terminal();
+    const auto before = std::count_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
+        return a.counted && a.terminal == terminal && a.package == package;
+    });
+    m_asked.push_back({terminal, package, search, m_answerWait.msecs(), int(std::min<qint64>(before, 2)), true, false});
     if (m_asked.size() > AskedBound)
         m_asked.pop_front();
     watchAnswers();
@@ -93,6 +98,15 @@ bool MtrRequests::isOpen(qint32 terminal, quint32 package) const
                        [&](const Asked& a) { return a.open && a.terminal == terminal && a.package == package; });
 }
 
+bool MtrRequests::requested(qint32 terminal, quint32 package) const
+{
+    return std::any_of(m_queue.begin(), m_queue.end(),
+                       [&](const Request& r) { return r.search == 0 && r.package == package; })
+           || std::any_of(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
+                  return a.open && a.search == 0 && a.terminal == terminal && a.package == package;
+              });
+}
+
 void MtrRequests::takeAnswer(qint32 terminal, quint32 package)
 {
     // A request belongs to the terminal it was asked of: a spare behind the
@@ -113,9 +127,11 @@ void MtrRequests::takeAnswer(qint32 terminal, quint32 package)
     for (auto before = m_asked.begin(); before != it; ++before) {
         if (!before->open || before->terminal != terminal)
             continue;
-        if (awaited(*before) && std::find(passed.begin(), passed.end(), before->package) == passed.end())
+        if (awaited(*before) && !before->counted
+            && std::find(passed.begin(), passed.end(), before->package) == passed.end())
             passed.push_back(before->package);
         before->open = false;
+        before->counted = true;
     }
     for (const quint32 each : passed)
         m_owner.unanswered(each);
@@ -207,8 +223,22 @@ void MtrRequests::onAnswerOverdue()
 
 void MtrRequests::terminalHeard()
 {
-    for (const quint32 package : std::exchange(m_overdue, {}))
+    for (const quint32 package : std::exchange(m_overdue, {})) {
+        count(package);
         m_owner.unanswered(package);
+    }
+}
+
+void MtrRequests::count(quint32 package)
+{
+    // A late answer is taken all the same, as the read is still owed; the
+    // request asked again has a wait of its own.
+    const qint32 terminal = m_line.terminal();
+    for (Asked& a : m_asked)
+        if (a.open && a.terminal == terminal && a.package == package) {
+            a.counted = true;
+            a.open = false;
+        }
 }
 
 void MtrRequests::heard()
@@ -253,14 +283,17 @@ void MtrRequests::letGo()
     m_answerWait.stop();
 }
 
+void MtrRequests::otherSpoke()
+{
+    closeAsked();
+    m_answerWait.stop();
+}
+
 void MtrRequests::otherTerminal()
 {
-    m_overdue.clear();
     m_queue.clear();
     for (Asked& a : m_asked)
-        if (a.search != 0) {
-            a.search = 0;
-            a.open = false;
-        }
+        a.search = 0;
+    closeAsked();
     m_answerWait.stop();
 }

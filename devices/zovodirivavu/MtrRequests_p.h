@@ -14,12 +14,16 @@
 // wait, which went out and to which terminal, which were answered, and when
 // an answer is overdue. Requests wait in one queue, opened empty at every
 // connect, and go one at a time, never a burst. A request that went out
-// belongs to the terminal it was asked of; the asked are kept to a bound. A
-// terminal answers in the order asked: a request a later answer passed over
-// went unanswered; when the first request still open has had no answer for
-// AnswerWaitMs (twice that, then four times, once it ran out before, as a late
-// answer may still come) the terminal's status is asked, and once the
-// terminal is heard the request counts unanswered. A lost line answers nothing
+// belongs to the terminal it was asked of, and counts against it only while
+// that terminal is on the line to answer it: once another terminal speaks, the
+// requests still open went to that one, and count against nobody. The asked
+// are kept to a bound. A terminal answers in the order asked: a request a later
+// answer passed over went unanswered; when the first request still open has
+// had no answer for AnswerWaitMs (twice that, then four times, once the
+// package's request ran out before, as a late answer may still come) the
+// terminal's status is asked, and once the terminal is heard the request
+// counts unanswered. Each request that went out counts at most once: one held
+// back in the queue is no ask. A lost line answers nothing
 // that went out, and a search's requests are asked again first. A line quiet
 // for QuietStatusMs asks for the terminal's status. Which requests are awaited
 // (an owed read, or the read last known while it is checked) and what an
@@ -75,6 +79,9 @@ public:
     bool askedOfAnother(qint32 terminal, quint32 package) const;
     // A request of the terminal for the package is open.
     bool isOpen(qint32 terminal, quint32 package) const;
+    // A request for the package, of no search, waits or is open with the
+    // terminal.
+    bool requested(qint32 terminal, quint32 package) const;
     // The open request the message answers, if any, is answered; those of
     // the terminal on the line asked before it went unanswered.
     void takeAnswer(qint32 terminal, quint32 package);
@@ -105,8 +112,12 @@ public:
     void lineLost();
     // The line was let go or lost: no wait runs until it is back.
     void letGo();
+    // Another terminal spoke on the line: the requests still open went to it,
+    // and count against nobody.
+    void otherSpoke();
     // Another terminal is on the line: what was asked of the one that leaves
-    // stays its own, and the queue and the searches' requests go.
+    // stays asked of it, though none is open, and the queue and the
+    // searches' requests go.
     void otherTerminal();
 
 private:
@@ -126,10 +137,15 @@ private:
         int waits = 0;
         bool open = true;
         bool searchTook = false;
+        // It went unanswered, and was counted so.
+        bool counted = false;
     };
 
     void sent(quint32 package, quint64 search);
     bool awaited(const Asked& asked) const;
+    // The requests of the terminal on the line for the package that are
+    // still open went unanswered.
+    void count(quint32 package);
     void closeAsked();
     void onAnswerOverdue();
     void onQuiet();

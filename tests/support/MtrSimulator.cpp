@@ -207,6 +207,8 @@ void MtrSimulator::answerHistory(quint32 package, int copies)
 
 void MtrSimulator::take(const QByteArray& bytes)
 {
+    if (m_deaf)
+        return;
     m_pending.append(bytes);
     for (;;) {
         const qsizetype slash = m_pending.indexOf('/');

@@ -105,6 +105,9 @@ public:
     // out ahead of it, and the status comes older than that read. Off, the
     // status goes at once.
     void setStatusInLine(bool on) { m_statusInLine = on; }
+    // A line that carries what the terminal sends and loses what the station
+    // sends: no command reaches the terminal while on.
+    void setDeaf(bool on) { m_deaf = on; }
     // The answers to the requests waiting are lost on the line.
     void dropWaiting() { m_waiting.clear(); }
     int waitingRequests() const { return int(m_waiting.size()); }
@@ -176,6 +179,7 @@ private:
     int m_delayMs = 0;
     int m_answersToDouble = 0;
     bool m_statusInLine = false;
+    bool m_deaf = false;
     std::deque<Waiting> m_waiting;
     int m_mostWaiting = 0;
     QStringList m_commands;

@@ -88,6 +88,7 @@ struct Line {
             log << "quiet status?";
             return true;
         };
+        h.cameAfterAll = [this](qint32, quint32 package) { log << QStringLiteral("came %1").arg(package); };
         h.lost = [this](qint32, const std::vector<quint32>& packages, MtrCatchUp::Lost why) {
             QStringList told{"lost"};
             for (const quint32 package : packages)
@@ -602,5 +603,121 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
         line.met(6);
         row.play(line);
         EXPECT_EQ(line.log, row.expected);
+    }
+}
+
+namespace {
+
+// The number of times the entry stands in the log before the first of
+// another, or in the whole log when that never comes.
+qsizetype countBefore(const QStringList& log, const QString& entry, const QString& until)
+{
+    const qsizetype end = log.indexOf(until);
+    return (end < 0 ? log : log.mid(0, end)).count(entry);
+}
+
+} // namespace
+
+// Terminal 77 owes 7 to 20 when a spare of an earlier event takes its place
+// behind the line, again and again: the request that goes out meanwhile goes
+// to the spare, which answers it from its own memory. None of that is an ask
+// of 77: back on the line it is asked for 7 and gives it.
+TEST(MtrCatchUp, ASpareBehindTheLineCostsTheTerminalNoneOfItsAsks)
+{
+    Line line;
+    line.met(6);
+    line.statusCame(20);
+    line.messageCame(readOf(6, false));
+    for (int round = 0; round < MtrCatchUp::AskBound + 1; ++round) {
+        SCOPED_TRACE(round);
+        line.catchUp.sendNext();
+        line.messageCame(readOf(7, false, 90, 555007));
+        line.statusCame(40, 90);
+        line.statusCame(20, 77);
+        line.messageCame(readOf(6, false));
+        line.pass(4 * MtrCatchUp::AnswerWaitMs);
+        line.statusCame(20);
+    }
+    line.catchUp.sendNext();
+    line.messageCame(readOf(7, false));
+    EXPECT_FALSE(line.log.contains("lost 7 unanswered")) << line.log.join(", ").toStdString();
+    EXPECT_TRUE(line.log.contains("read 7")) << line.log.join(", ").toStdString();
+}
+
+// An owed read asked once whose answer does not come, while the terminal's
+// status is owed and nothing else is asked: the one request counts once
+// against the read, however many statuses come meanwhile. A read is given up
+// only after AskBound requests went out for it.
+TEST(MtrCatchUp, ARequestHeldBackIsNoAsk)
+{
+    Line line;
+    line.met(6);
+    line.statusCame(8);
+    line.messageCame(readOf(6, false));
+    line.catchUp.sendNext();
+    line.messageCame(readOf(10));
+    for (int round = 0; round < 3 * MtrCatchUp::AskBound; ++round) {
+        line.pass(4 * MtrCatchUp::AnswerWaitMs);
+        line.statusCame(10);
+        line.catchUp.sendNext();
+    }
+    const qsizetype asks = countBefore(line.log, "ask 7", "lost 7 unanswered");
+    if (line.log.contains("lost 7 unanswered"))
+        EXPECT_GE(asks, MtrCatchUp::AskBound) << line.log.join(", ").toStdString();
+}
+
+// A read given up after AskBound requests without an answer, whose answer
+// comes later all the same: it is registered, and told as come after all.
+TEST(MtrCatchUp, AReadGivenUpAsNeverAnsweredIsRegisteredWhenItComesAfterAll)
+{
+    Line line;
+    line.met(6);
+    line.statusCame(20);
+    line.messageCame(readOf(6, false));
+    for (int i = 0; i < MtrCatchUp::AskBound; ++i) {
+        line.catchUp.sendNext();
+        line.catchUp.sendNext();
+        line.messageCame(readOf(quint32(8 + i), false));
+    }
+    ASSERT_TRUE(line.log.contains("lost 7 unanswered")) << line.log.join(", ").toStdString();
+    line.log.clear();
+    line.messageCame(readOf(7, false));
+    line.messageCame(readOf(7, false));
+    EXPECT_EQ(line.log, (QStringList{"came 7", "read 7"}));
+}
+
+// A station started again meets terminal 77 by its books (read 6 the newest,
+// 5 owed) on a line that carries the terminal's messages and not the
+// station's requests: its status never comes. Its reads past everything the
+// books know go within the hold, in package order, and are not owed again;
+// a message under them waits on for the status. 切断 lets them go at once.
+TEST(MtrCatchUp, AReadPastEverythingTheBooksKnowWaitsForTheStatusNoLongerThanTheHold)
+{
+    MtrCatchUp::Book book;
+    book.terminal = 77;
+    book.newest = 6;
+    book.lastRead = readOf(6, false);
+    book.owed = {5};
+    for (const bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "切断" : "the hold");
+        Line line;
+        line.catchUp.remember({book});
+        line.messageCame(readOf(4, false));
+        line.messageCame(readOf(9));
+        line.messageCame(readOf(8));
+        line.log.clear();
+        if (clicked) {
+            EXPECT_TRUE(line.catchUp.disconnecting(line.known()));
+        } else {
+            line.pass(MtrCatchUp::HeldReadMs - 1);
+            line.log << "-";
+            line.pass(1);
+        }
+        const QStringList expected = clicked ? QStringList{"read 8", "read 9"} : QStringList{"-", "read 8", "read 9"};
+        EXPECT_EQ(line.log, expected);
+        EXPECT_EQ(line.catchUp.waitingMessageCount(), 1) << "read 4 waits for the status";
+        const std::vector<MtrCatchUp::Book> books = line.catchUp.books(line.known());
+        ASSERT_EQ(books.size(), 1u);
+        EXPECT_EQ(books.front().taken, (std::vector<quint32>{8, 9}));
     }
 }
