@@ -67,6 +67,26 @@ bool isUtf8(const QByteArray& bytes)
     return true;
 }
 
+// Whether a piece of the bytes between line-end bytes (CR, LF) is UTF-8
+// beyond ASCII. A line of the list is UTF-8 only where each piece of it is:
+// no character of UTF-8 spans a CR.
+bool anyUtf8Piece(const QByteArray& bytes)
+{
+    const char* const end = bytes.constData() + bytes.size();
+    for (const char* p = bytes.constData(); p < end;) {
+        const char* q = p;
+        bool beyond = false;
+        while (q < end && *q != '\r' && *q != '\n') {
+            beyond = beyond || uchar(*q) >= 0x80;
+            ++q;
+        }
+        if (beyond && isUtf8(QByteArray::fromRawData(p, q - p)))
+            return true;
+        p = q + 1;
+    }
+    return false;
+}
+
 bool isAscii(const QByteArray& bytes)
 {
     return std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return uchar(b) < 0x80; });
@@ -682,10 +702,12 @@ Judgement Judge(const QByteArray& bytes, const Settings& settings)
     Judgement judged;
     if (bytes.startsWith("\xFF\xFE"))
         return judged;
-    const QList<QByteArray> lines = Lines(bytes);
     // A list no line of which reads as UTF-8 beyond ASCII has no UTF-8
     // reading to weigh: the common list of kanji is read without decoding
-    // each line twice.
+    // each line twice, or cutting it in lines.
+    if (!anyUtf8Piece(bytes))
+        return judged;
+    const QList<QByteArray> lines = Lines(bytes);
     if (std::none_of(lines.cbegin(), lines.cend(),
                      [](const QByteArray& line) { return !isAscii(line) && isUtf8(line); }))
         return judged;
