@@ -289,9 +289,9 @@ QString FileInFolder(const QString& folder, const QString& name)
     return AddPathDelimiter(folder) + clean;
 }
 
-Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes)
+Result<std::optional<QByteArray>> ReadFileBytes(const QString& path)
 {
-    using R = Result<std::optional<QStringList>>;
+    using R = Result<std::optional<QByteArray>>;
     if (!IsFileExist(path))
         return R::success(std::nullopt);
     QFile file(path);
@@ -300,7 +300,18 @@ Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool remov
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return R::failure(QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, file.errorString()));
-    return R::success(TextLines(std::move(bytes), removeQuotes));
+    return R::success(std::move(bytes));
+}
+
+Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes)
+{
+    using R = Result<std::optional<QStringList>>;
+    Result<std::optional<QByteArray>> bytes = ReadFileBytes(path);
+    if (!bytes.ok())
+        return R::failure(bytes.error());
+    if (!*bytes)
+        return R::success(std::nullopt);
+    return R::success(TextLines(std::move(**bytes), removeQuotes));
 }
 
 QStringList TextLines(QByteArray bytes, bool removeQuotes)

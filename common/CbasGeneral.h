@@ -74,6 +74,9 @@ QString FileInFolder(const QString& folder, const QString& name);
 // ending in a line end gives an empty last line; an empty file gives an
 // empty list.
 Result<std::optional<QStringList>> ReadTextLines(const QString& path, bool removeQuotes);
+// The bytes of the file at the path, as ReadTextLines reads them; none where
+// there is no such file.
+Result<std::optional<QByteArray>> ReadFileBytes(const QString& path);
 // The lines of an event file's bytes as ReadTextLines reads them; the
 // bytes are let go before the lines are cut.
 QStringList TextLines(QByteArray bytes, bool removeQuotes);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -340,6 +341,49 @@ Status writeWhole(const QString& path, const QByteArray& bytes)
     return Status::success();
 }
 
+// A line both ways, a reading the bytes lack null.
+ListEncoding::TwoReadings bothWays(qsizetype number, QByteArray line)
+{
+    if (number == 1 && line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+    ListEncoding::TwoReadings both{number, {}, {}};
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(line);
+    if (!utf8.hasError())
+        both.utf8 = asUtf8;
+    QStringDecoder cp932(Cp932::CodecName, QStringConverter::Flag::Stateless);
+    const QString asCp932 = cp932.decode(line);
+    if (!cp932.hasError())
+        both.cp932 = asCp932;
+    return both;
+}
+
+// The lines a question shows both ways: those the judgement doubted; for a
+// list it was sure of, the first lines beyond ASCII of each encoding it
+// found, so that the operator sees what each reading makes of them.
+QList<ListEncoding::TwoReadings> shownLines(const QByteArray& bytes, const ListEncoding::Judgement& judged)
+{
+    if (!judged.doubtful.isEmpty())
+        return judged.doubtful;
+    constexpr qsizetype Shown = 5;
+    const QList<QByteArray> lines = ListEncoding::Lines(bytes);
+    QList<qsizetype> numbers = judged.utf8Lines.mid(0, 3) + judged.cp932Lines.mid(0, 3);
+    if (numbers.isEmpty()) {
+        for (qsizetype n = 0; n < lines.size() && numbers.size() < Shown; ++n) {
+            const QByteArray line = n == 0 && lines.at(n).startsWith("\xEF\xBB\xBF") ? lines.at(n).mid(3) : lines.at(n);
+            if (!std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; }))
+                numbers << n + 1;
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    QList<ListEncoding::TwoReadings> shown;
+    for (const qsizetype number : numbers)
+        if (number >= 1 && number <= lines.size())
+            shown << bothWays(number, lines.at(number - 1));
+    return shown;
+}
+
 Result<QStringList> linesOf(const QByteArray& bytes, const QString& path, bool removeQuotes,
                             const ListEncoding::Judgement& judged)
 {
@@ -403,28 +447,34 @@ Result<QStringList> RewriteList(const QString& path, const QByteArray& bytes, co
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes, const ChooseReading& choose)
 {
     using R = Result<std::optional<QStringList>>;
-    if (!CbasGeneral::IsFileExist(path))
-        return R::success(std::nullopt);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return R::failure(QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return R::failure(QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, file.errorString()));
-    file.close();
-    const ListEncoding::Judgement judged = ListEncoding::Judge(bytes);
-    Result<QStringList> lines = linesOf(bytes, path, removeQuotes, judged);
-    if (!lines.ok() && judged.verdict == ListEncoding::Verdict::Unsure && choose) {
-        // The operator, who knows how the list was saved, chooses; nothing
-        // is read or written without a choice.
-        const ListQuestion question{path, judged.doubtful, judged.readings, keptName(path)};
+    Result<std::optional<QByteArray>> read = CbasGeneral::ReadFileBytes(path);
+    for (;;) {
+        if (!read.ok())
+            return R::failure(read.error());
+        if (!*read)
+            return R::success(std::nullopt);
+        const QByteArray bytes = **read;
+        const ListEncoding::Judgement judged = ListEncoding::Judge(bytes);
+        Result<QStringList> lines = linesOf(bytes, path, removeQuotes, judged);
+        if (lines.ok() || !choose || judged.readings.isEmpty())
+            return lines.ok() ? R::success(std::move(*lines)) : R::failure(lines.error());
+        // The operator, who knows how the list was saved, chooses, whatever
+        // the judgement made of it; nothing is read or written without a
+        // choice, and the refusal, with its lines for the terminal, stands.
+        const ListQuestion question{path, judged.verdict, shownLines(bytes, judged), judged.readings, keptName(path)};
         const std::optional<qsizetype> chosen = choose(question);
-        if (chosen && *chosen >= 0 && *chosen < judged.readings.size())
-            lines = RewriteList(path, bytes, judged.readings.at(*chosen), question.keptAs, removeQuotes);
+        if (!chosen || *chosen < 0 || *chosen >= judged.readings.size())
+            return R::failure(lines.error());
+        // The question may have stood open a while: a list saved again
+        // meanwhile, or rewritten by another program's question, is taken
+        // as it now stands, never written over with the bytes asked about.
+        read = CbasGeneral::ReadFileBytes(path);
+        if (!read.ok() || !*read || **read != bytes)
+            continue;
+        const QString keptAs = QFileInfo::exists(question.keptAs) ? keptName(path) : question.keptAs;
+        lines = RewriteList(path, bytes, judged.readings.at(*chosen), keptAs, removeQuotes);
+        return lines.ok() ? R::success(std::move(*lines)) : R::failure(lines.error());
     }
-    if (!lines.ok())
-        return R::failure(lines.error());
-    return R::success(std::move(*lines));
 }
 
 Result<QStringList> ListLines(const QByteArray& bytes, const QString& path, bool removeQuotes)

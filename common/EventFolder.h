@@ -56,10 +56,13 @@ bool TakesConfiguredPlace(const QString& chosenFolder, const QString& configured
 // Ends in "/".
 QString NewEventParent(const QString& configuredFolder, const QString& programFolder);
 
-// A list whose encoding the judgement is unsure of, as the operator is
-// asked about it.
+// A list the judgement does not read alone, as the operator is asked
+// about it: unsure of its encoding, or sure of a reading (saved as UTF-8,
+// two exports joined) that the list is written in only at the operator's
+// word.
 struct ListQuestion {
     QString path;
+    ListEncoding::Verdict verdict = ListEncoding::Verdict::Unsure;
     // A few lines the readings take apart, both ways.
     QList<ListEncoding::TwoReadings> lines;
     // The readings to choose among, the likelier first.
@@ -81,9 +84,12 @@ QString ReadingCaption(const ListEncoding::Reading& reading);
 
 // The lines of the list at the path (Class.dat, Startlist.dat, ...) as
 // ListLines reads its bytes; none where there is no such file. Where the
-// judgement is unsure and the caller can ask, the operator chooses a
-// reading: the list is kept beside itself (keptAs), written in that reading
-// as UTF-16LE with its mark, and read at once.
+// judgement does not read it alone, has readings to offer and the caller
+// can ask, the operator chooses a reading: at the choice the list is read
+// again, and only when it is still what was asked about is it kept beside
+// itself (keptAs, or a free name if that was taken meanwhile), written in
+// that reading as UTF-16LE with its mark, and read at once; a list saved
+// again meanwhile is judged afresh as it now stands.
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes,
                                                      const ChooseReading& choose = {});
 // The lines of a list's bytes as CbasGeneral::TextLines reads them, for the

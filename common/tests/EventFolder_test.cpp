@@ -844,4 +844,138 @@ TEST(ListEncodings, AListInDoubtIsReadAndWrittenAsTheOperatorChose)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".orig")));
 }
 
+// A list the judgement is sure of without reading it alone - saved as
+// UTF-8, or two exports joined - ends in the question as a list in doubt
+// does, with that reading first and the lines it takes apart shown both
+// ways: chosen, the list is kept and written as UTF-16LE with its mark;
+// nothing chosen leaves it as it stands, refused with the line for the
+// terminal.
+TEST(ListEncodings, AListTheJudgementIsSureOfIsOfferedWithItsReadingFirst)
+{
+    using ListEncoding::Reading;
+    using ListEncoding::Verdict;
+    const QByteArray header = "ID,Name,Club\r\n";
+    const QByteArray kanji = TestFiles::cp932(QStringLiteral("2,山田太郎,東京\r\n"));
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        Verdict verdict;
+        Reading first;
+        QString written;
+        const char* shown; // among the lines shown both ways
+        const char* refused; // in the refusal when nothing is chosen
+    } const rows[] = {
+        {"saved as UTF-8", header + QByteArray("1,山田,東京\r\n"), Verdict::Utf8, Reading{Reading::Kind::Utf8},
+         QStringLiteral("ID,Name,Club\r\n1,山田,東京\r\n"), "2 行目：UTF-8 では「1,山田,東京」",
+         "iconv -f UTF-8 -t CP932"},
+        {"two exports joined", header + kanji + QByteArray("3,髙橋翔,大阪\r\n"), Verdict::Joined,
+         Reading{Reading::Kind::Joined, 3, false}, QStringLiteral("ID,Name,Club\r\n2,山田太郎,東京\r\n3,髙橋翔,大阪\r\n"),
+         "3 行目：UTF-8 では「3,髙橋翔,大阪」", "UTF-8 の行：3 行目"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(ListEncoding::Judge(row.bytes).verdict, row.verdict);
+        for (const bool choose : {true, false}) {
+            SCOPED_TRACE(choose ? "chosen" : "nothing chosen");
+            TestFiles::TempFolder folder;
+            const QString path = folder.file(QStringLiteral("Startlist.dat"));
+            TestFiles::writeBytes(path, row.bytes);
+            int asked = 0;
+            const auto read = EventFolder::ReadListFileLines(
+                path, false, [&](const EventFolder::ListQuestion& question) -> std::optional<qsizetype> {
+                    ++asked;
+                    EXPECT_EQ(question.verdict, row.verdict);
+                    EXPECT_FALSE(question.readings.isEmpty());
+                    EXPECT_EQ(question.readings.value(0), row.first);
+                    EXPECT_TRUE(EventFolder::LinesBothWays(question.lines).contains(QString::fromUtf8(row.shown)))
+                        << EventFolder::LinesBothWays(question.lines).toStdString();
+                    return choose ? std::optional<qsizetype>(0) : std::nullopt;
+                });
+            EXPECT_EQ(asked, 1);
+            if (!choose) {
+                ASSERT_FALSE(read.ok());
+                EXPECT_TRUE(read.error().contains(QString::fromUtf8(row.refused))) << read.error().toStdString();
+                EXPECT_EQ(TestFiles::readBytes(path), row.bytes);
+                EXPECT_FALSE(QFile::exists(path + QStringLiteral(".orig")));
+                continue;
+            }
+            ASSERT_TRUE(read.ok()) << read.error().toStdString();
+            EXPECT_EQ(read->value().join(u'\n'), row.written.split(QStringLiteral("\r\n")).join(u'\n'));
+            EXPECT_EQ(TestFiles::readBytes(path), TestFiles::utf16WithMark(row.written));
+            EXPECT_EQ(TestFiles::readBytes(path + QStringLiteral(".orig")), row.bytes);
+        }
+    }
+}
+
+// The choice is made on the list the question asked about: a list saved
+// again, rewritten by another program's question, or removed while the
+// question stood open is taken as it now stands - judged afresh, asked
+// about again where it asks - and neither it nor a copy kept meanwhile is
+// written over with the bytes asked about.
+TEST(ListEncodings, AListChangedWhileTheQuestionIsOpenIsTakenAsItNowStands)
+{
+    const QByteArray asked = "ID,Name\r\n1,Orientare și Turism\r\n";
+    const QByteArray newer = "ID,Name\r\n1,Orientare și Turism\r\n2,Clubul Sportiv Ștefănești\r\n";
+    const QByteArray cp932 = TestFiles::cp932(QStringLiteral("ID,名前\r\n1,山田 太郎\r\n"));
+    const QString asUtf8 = QString::fromUtf8(asked);
+    enum class Meanwhile { SavedAgainInDoubt, SavedAgainReadable, ChosenByAnotherQuestion, Removed, KeptNameTaken };
+    struct Row {
+        const char* name;
+        Meanwhile meanwhile;
+        int questions;           // how often the operator is asked
+        QByteArray listAfter;    // the list's bytes at the end; empty: gone
+        QStringList lines;       // what is read; empty: refused or none
+        QByteArray origAfter;    // Startlist.dat.orig at the end; empty: none
+        QByteArray orig2After;   // Startlist.dat.orig2 at the end; empty: none
+    } const rows[] = {
+        {"saved again, still in doubt: asked again, nothing chosen", Meanwhile::SavedAgainInDoubt, 2, newer, {}, {}, {}},
+        {"saved again, now read alone", Meanwhile::SavedAgainReadable, 1, cp932,
+         {QStringLiteral("ID,名前"), QStringLiteral("1,山田 太郎"), QString()}, {}, {}},
+        {"rewritten by the question of another program", Meanwhile::ChosenByAnotherQuestion, 1,
+         TestFiles::utf16WithMark(asUtf8), asUtf8.split(QStringLiteral("\r\n")), asked, {}},
+        {"removed", Meanwhile::Removed, 1, {}, {}, {}, {}},
+        {"the kept name taken", Meanwhile::KeptNameTaken, 1, TestFiles::utf16WithMark(asUtf8),
+         asUtf8.split(QStringLiteral("\r\n")), "another program's copy", asked},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFiles::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("Startlist.dat"));
+        TestFiles::writeBytes(path, asked);
+        int questions = 0;
+        const auto chooseFirst = [](const EventFolder::ListQuestion&) -> std::optional<qsizetype> { return 0; };
+        const auto read = EventFolder::ReadListFileLines(
+            path, false, [&](const EventFolder::ListQuestion& question) -> std::optional<qsizetype> {
+                if (++questions > 1)
+                    return std::nullopt;
+                EXPECT_EQ(question.readings.value(0), ListEncoding::Reading{ListEncoding::Reading::Kind::Utf8});
+                switch (row.meanwhile) {
+                case Meanwhile::SavedAgainInDoubt: TestFiles::writeBytes(path, newer); break;
+                case Meanwhile::SavedAgainReadable: TestFiles::writeBytes(path, cp932); break;
+                case Meanwhile::ChosenByAnotherQuestion:
+                    EXPECT_TRUE(EventFolder::ReadListFileLines(path, false, chooseFirst).ok());
+                    break;
+                case Meanwhile::Removed: QFile::remove(path); break;
+                case Meanwhile::KeptNameTaken: TestFiles::writeBytes(question.keptAs, "another program's copy"); break;
+                }
+                return 0;
+            });
+        EXPECT_EQ(questions, row.questions);
+        if (row.listAfter.isEmpty())
+            EXPECT_FALSE(QFile::exists(path));
+        else
+            EXPECT_EQ(TestFiles::readBytes(path), row.listAfter);
+        if (row.lines.isEmpty()) {
+            EXPECT_TRUE(!read.ok() || !read->has_value());
+        } else {
+            ASSERT_TRUE(read.ok()) << read.error().toStdString();
+            EXPECT_EQ(read->value_or(QStringList()), row.lines);
+        }
+        const QString orig = path + QStringLiteral(".orig");
+        const QString orig2 = path + QStringLiteral(".orig2");
+        EXPECT_EQ(QFile::exists(orig) ? TestFiles::readBytes(orig) : QByteArray(), row.origAfter);
+        EXPECT_EQ(QFile::exists(orig2) ? TestFiles::readBytes(orig2) : QByteArray(), row.orig2After);
+    }
+}
+
 } // namespace

@@ -2,20 +2,126 @@
 
 #include "TextWindowFit.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+const char AnswerableProperty[] = "answerableBesideListQuestion";
+
+QPointer<frmListReading>& openQuestion()
+{
+    static QPointer<frmListReading> open;
+    return open;
+}
+
+void setOnTop(QWidget* window, bool onTop)
+{
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool shown = window->isVisible();
+    const QRect where = window->geometry();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    // New flags take a visible window down; it comes back where it stood.
+    if (shown) {
+        window->setGeometry(where);
+        window->show();
+    }
+}
+
+// What an open question holds back: the windows kept above the program's
+// others give that up until it is answered, so that none stands over it,
+// and the operator's input goes to the question and to the windows that
+// may be read and closed beside it (the error and note windows) only, so
+// that no menu of the program opens the folder again meanwhile.
+class ListReadingFront : public QObject {
+public:
+    explicit ListReadingFront(QWidget* question) : m_question(question)
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != question && window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+                m_lowered << window;
+                setOnTop(window, false);
+            }
+        qApp->installEventFilter(this);
+    }
+    ~ListReadingFront() override
+    {
+        qApp->removeEventFilter(this);
+        for (const QPointer<QWidget>& window : std::as_const(m_lowered))
+            if (window && window->isVisible())
+                setOnTop(window, true);
+    }
+    void holdBack(QWidget* window) { m_lowered << window; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+            break;
+        case QEvent::Close:
+            if (!event->spontaneous())
+                return false;
+            break;
+        default: return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !m_question)
+            return false;
+        QWidget* window = widget->window();
+        return window != m_question && !m_question->isAncestorOf(window)
+               && !window->property(AnswerableProperty).toBool();
+    }
+
+private:
+    QPointer<QWidget> m_question;
+    QList<QPointer<QWidget>> m_lowered;
+};
+
+// What the judgement made of the list, and what the operator is asked.
+QString finding(const EventFolder::ListQuestion& question, const QString& name)
+{
+    const QString ask = QStringLiteral("保存したときの読み方を選んでください。");
+    switch (question.verdict) {
+    case ListEncoding::Verdict::Utf8:
+        return QStringLiteral("%1 は UTF-8 で保存されているようです（シフトJIS（コードページ 932）として読むと文字化けします）。")
+                   .arg(name)
+               + ask;
+    case ListEncoding::Verdict::Joined:
+    case ListEncoding::Verdict::Mixed:
+        return QStringLiteral("%1 にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているようです"
+                              "（文字コードの違う二つのファイルをつなげると、こうなります）。")
+                   .arg(name)
+               + ask;
+    case ListEncoding::Verdict::Cp932:
+    case ListEncoding::Verdict::Unsure: break;
+    }
+    return QStringLiteral("%1 をシフトJIS（コードページ 932）と UTF-8 のどちらで保存したかを判定できません。").arg(name) + ask;
+}
+
+} // namespace
+
 frmListReading::frmListReading(const EventFolder::ListQuestion& question, QWidget* parent) : QDialog(parent)
 {
     const QString name = QFileInfo(question.path).fileName();
     setWindowTitle(QStringLiteral("%1 の読み方").arg(name));
-    build(QStringLiteral("%1 をシフトJIS（コードページ 932）と UTF-8 のどちらで保存したかを判定できません。"
-                         "保存したときの読み方を選んでください。\n%2\n\n")
-              .arg(name, QDir::toNativeSeparators(question.path))
+    build(QStringLiteral("%1\n%2\n\n").arg(finding(question, name), QDir::toNativeSeparators(question.path))
           + EventFolder::LinesBothWays(question.lines)
           + QStringLiteral("\n選んだ読み方で BOM 付きの UTF-16LE に書き直して読み込みます。"
                            "元のファイルは %1 として同じフォルダに残します。\n"
@@ -35,6 +141,61 @@ frmListReading::frmListReading(const EventFolder::ListQuestion& question, QWidge
     // Enter alone must not rewrite a list.
     cancel->setDefault(true);
     TextWindowFit::Fit(*this, *m_text1);
+    // Modal to its owner's windows; the rest of the program waits for the
+    // answer through what the question holds back, which leaves the error
+    // windows to be read and closed.
+    m_question = true;
+    setWindowModality(Qt::WindowModal);
+}
+
+frmListReading::~frmListReading() = default;
+
+void frmListReading::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_question && !m_front) {
+        m_front = std::make_unique<ListReadingFront>(this);
+        openQuestion() = this;
+        raise();
+        activateWindow();
+    }
+}
+
+void frmListReading::hideEvent(QHideEvent* event)
+{
+    if (m_front) {
+        if (openQuestion() == this)
+            openQuestion() = nullptr;
+        m_front.reset();
+    }
+    QDialog::hideEvent(event);
+}
+
+frmListReading* frmListReading::OpenQuestion()
+{
+    return openQuestion();
+}
+
+void frmListReading::SetAnswerable(QWidget* window)
+{
+    window->setProperty(AnswerableProperty, true);
+}
+
+void frmListReading::KeepInFront(QWidget* window)
+{
+    frmListReading* question = openQuestion();
+    if (question && question->m_front)
+        static_cast<ListReadingFront*>(question->m_front.get())->holdBack(window);
+    else
+        window->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+void frmListReading::RaiseOpenQuestion()
+{
+    if (frmListReading* question = openQuestion()) {
+        question->raise();
+        question->activateWindow();
+    }
 }
 
 frmListReading::frmListReading(const QString& title, const QString& refusal, QWidget* parent) : QDialog(parent)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 class QPlainTextEdit;
@@ -20,6 +21,7 @@ class frmListReading : public QDialog {
 public:
     frmListReading(const EventFolder::ListQuestion& question, QWidget* parent = nullptr);
     frmListReading(const QString& title, const QString& refusal, QWidget* parent = nullptr);
+    ~frmListReading() override;
 
     // The reading chosen, by its place among the question's; none until
     // one is, and when the window closed without.
@@ -30,10 +32,33 @@ public:
     // Shows the refusal in a modal window over the parent.
     static void ShowRefusal(const QString& title, const QString& refusal, QWidget* parent);
 
+    // The question open now; none while no question is.
+    static frmListReading* OpenQuestion();
+    // Marks a window (an error or note window) that the operator may
+    // read and close while a question is open; every other window of the
+    // program waits for the answer.
+    static void SetAnswerable(QWidget* window);
+    // Keeps a window in front of the program's others: above them, except
+    // while a question is open, when it stands behind the question and is
+    // kept above again once the question is answered. Before it is shown.
+    static void KeepInFront(QWidget* window);
+    // Brings the open question back in front of a window shown meanwhile.
+    static void RaiseOpenQuestion();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void build(const QString& text);
     QPushButton* addButton(const QString& caption, const QString& name);
 
+    // While the question shows: what it holds back (ListReadingFront).
+    void holdBack();
+    void letGo();
+
     QPlainTextEdit* m_text1 = nullptr;
     std::optional<qsizetype> m_chosen;
+    bool m_question = false;
+    std::unique_ptr<QObject> m_front;
 };

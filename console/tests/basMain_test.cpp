@@ -5,6 +5,7 @@
 #include <common/CbasGeneral.h>
 #include <common/ConfigStore.h>
 #include <common/ui/CbasWinAPI.h>
+#include <common/ui/frmListReading.h>
 #include <console/commands/ConsoleVersion.h>
 #include <console/screen/clsMainGridControl.h>
 #include <console/screen/clsPanelControl.h>
@@ -23,6 +24,7 @@
 #include <platform/clock/ProgramClock.h>
 #include <tests/support/ConfigDirScope.h>
 #include <tests/support/EventLoopWait.h>
+#include <tests/support/ModalSteps.h>
 #include <tests/support/OrganiserFolders.h>
 #include <tests/support/RawLineClient.h>
 #include <tests/support/ScreenProcess.h>
@@ -143,6 +145,15 @@ protected:
                 window->deleteLater();
             }
         return true;
+    }
+    // 読み込まない in the list reading window that opens next.
+    static void declineReading(ModalSteps& steps)
+    {
+        steps.then<frmListReading>([](frmListReading* window) {
+            auto* decline = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+            ASSERT_NE(decline, nullptr);
+            decline->click();
+        });
     }
     static QStringList namesOf(const clsNameDatabase& database, const QString& typed)
     {
@@ -450,6 +461,11 @@ TEST_F(basMainTest, InServerModeFileNoticesSayTheyAreAboutTheEventFiles)
             folder = copySampleEvent(empty);
             TestFiles::writeBytes(QDir(folder).filePath(QString::fromLatin1(row.file)), row.bytes);
         }
+        // A list saved as UTF-8 is asked about first; declined, it is
+        // refused.
+        ModalSteps steps;
+        if (row.said.contains(QStringLiteral("UTF-8")))
+            declineReading(steps);
         basMain program(options(ServerProcess::freePort()));
         QStringList shown;
         // The folder opens once the start has run.
@@ -492,6 +508,8 @@ TEST_F(basMainTest, InServerModeAStartListJoiningTwoEncodingsIsNamedAndNoNameIsG
                                         "1,M21A,10:00:00,1234,山田太郎\r\n2,M21A,10:01:00,1235,鈴木一郎\r\n");
     const QString theirs = QStringLiteral("3,M21A,10:02:00,1236,髙橋翔\r\n4,M21A,10:03:00,1237,José Müller\r\n");
     TestFiles::writeBytes(QDir(folder).filePath(QStringLiteral("Startlist.dat")), TestFiles::cp932(ours) + theirs.toUtf8());
+    ModalSteps steps;
+    declineReading(steps);
     basMain program(options(ServerProcess::freePort()));
     QStringList shown;
     ASSERT_TRUE(program.Main({QStringLiteral("-s"), folder}));

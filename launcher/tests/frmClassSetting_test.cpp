@@ -481,11 +481,11 @@ QString readingButton(frmListReading* window, const QString& caption)
     return {};
 }
 
-// A list saved as UTF-8, or joining code page 932 and UTF-8 lines, is
-// refused by name, and the window does not open, so that saving cannot
-// replace the list with what the window never read. A list in doubt that
-// the operator declines to choose a reading for is refused likewise.
-TEST_F(frmClassSettingWindow, AListSavedAsUtf8IsNamedAndNothingIsOpenedToOverwriteIt)
+// A list saved as UTF-8, joining code page 932 and UTF-8 lines, or in
+// doubt, is asked about; declined, it is refused by name, and the window
+// does not open, so that saving cannot replace the list with what the
+// window never read.
+TEST_F(frmClassSettingWindow, AListDeclinedIsNamedAndNothingIsOpenedToOverwriteIt)
 {
     const QByteArray mark("\xEF\xBB\xBF");
     const QByteArray utf8 = ClassFile.toUtf8().replace("A,2", "Ａ組,2");
@@ -498,12 +498,12 @@ TEST_F(frmClassSettingWindow, AListSavedAsUtf8IsNamedAndNothingIsOpenedToOverwri
         bool asked;
         QString said;
     } const rows[] = {
-        {"with the mark", mark + utf8, false, QStringLiteral("Class.dat は UTF-8")},
-        {"without the mark", utf8, false, QStringLiteral("Class.dat は UTF-8")},
+        {"with the mark", mark + utf8, true, QStringLiteral("Class.dat は UTF-8")},
+        {"without the mark", utf8, true, QStringLiteral("Class.dat は UTF-8")},
         // Its bytes read as code page 932 too ("și" is "ﾈ冓").
         {"whose only letter beyond ASCII is of a two-letter word", QByteArray("M21,1,10\r\nOrientare și Turism,2,12\r\n"),
          true, QStringLiteral("Class.dat はシフトJIS（コードページ 932）と UTF-8 のどちらで保存したかを判定できない")},
-        {"code page 932 and UTF-8 joined", joined, false,
+        {"code page 932 and UTF-8 joined", joined, true,
          QStringLiteral("Class.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているため、読み込みません。")},
     };
     for (const Row& row : rows) {

@@ -463,10 +463,15 @@ TEST_F(LaunchMenu, TheClassSettingStoresOnlyALastingFolderItRead)
             choice->cboDataFolder_Click(other);
             choice->Command1_Click();
         });
-        if (!row.opens)
+        if (!row.opens) {
+            // Asked how the list was saved, the operator reads nothing.
+            steps.then<frmListReading>([](frmListReading* question) {
+                question->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            });
             steps.then<frmListReading>([](frmListReading* refusal) {
                 refusal->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
             });
+        }
         m_folder.window().cmdClassSetting_Click();
         EXPECT_EQ(steps.left(), 0);
         EXPECT_EQ(m_folder.configured().toStdString(), row.stored.toStdString());

@@ -7,6 +7,7 @@
 #include <system/client/clsStandardNetwork.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <common/ui/basCommonGeneral.h>
+#include <common/ui/frmListReading.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/error/frmErrorView.h>
 #include <system/network/MainLineMessage.h>
@@ -127,10 +128,13 @@ void basServerMain::InitServerSystem()
     // refused) stays in front: the console an automatic start opens after
     // it, and any window that comes later, would cover it under a window
     // manager, and the event would seem to have opened with no runners.
+    // A list's question alone stands before it: until it is answered the
+    // folder is not served.
     errors->setWindowPresenter([](QWidget* window, bool modal, QWidget* mainForm) {
         if (qobject_cast<frmErrorView*>(window))
-            window->setWindowFlag(Qt::WindowStaysOnTopHint);
+            frmListReading::KeepInFront(window);
         basCommonGeneral::ShowForm(window, modal ? 1 : 0, mainForm);
+        frmListReading::RaiseOpenQuestion();
     });
 
     m_networkSystem->setProgramName(ProgramName);

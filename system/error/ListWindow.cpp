@@ -2,6 +2,7 @@
 
 #include <common/ui/TextWindowFit.h>
 #include <common/ui/basCommonGeneral.h>
+#include <common/ui/frmListReading.h>
 
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -16,6 +17,9 @@ ListWindowParts buildListWindow(QDialog* window, const QString& caption, QSize t
     window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     window->setFixedSize(basCommonGeneral::TwipsToPixels(twips.width()), basCommonGeneral::TwipsToPixels(twips.height()));
+    // What went wrong is read, and the window closed, also while a list's
+    // question waits for its answer.
+    frmListReading::SetAnswerable(window);
 
     ListWindowParts parts;
     parts.text1 = new QPlainTextEdit(window);

@@ -282,19 +282,13 @@ void frmNetworkServer::Connect(const QString& hostValue)
     m_system.setConnection(m_folder, m_password);
     m_system.RaiseStatusChange(QStringLiteral("リセット"), QString());
 
-    std::unique_ptr<clsFileData> files = ServerEventFiles::load(m_folder, m_system, m_ask, m_choose);
-    const bool loaded = files != nullptr;
-    m_files = loaded ? std::move(files) : std::make_unique<clsFileData>();
-    m_join.setFiles(m_files.get());
-    if (!loaded) {
-        m_system.SetReconnecting(false);
-        stopServer(restart);
-        return;
-    }
-
-    // Stations are let in only now: until the folder is loaded and every
-    // question about it answered, a station would be served an empty event.
+    // The port is taken before the folder is read, but no station is taken
+    // in until the folder is loaded and every question about it answered:
+    // a station that knocks meanwhile waits in the listener's queue and
+    // joins the event once it is served, rather than be turned away and
+    // have to be connected again by hand.
     if (!restart) {
+        m_table.pauseAccepting();
         const qint32 port = m_system.Port();
         if (port < 0 || port > 65535 || !m_table.listen(quint16(port))) {
             m_system.RaiseNetworkDisconnect();
@@ -306,6 +300,16 @@ void frmNetworkServer::Connect(const QString& hostValue)
             m_join.setFiles(m_files.get());
             return;
         }
+    }
+
+    std::unique_ptr<clsFileData> files = ServerEventFiles::load(m_folder, m_system, m_ask, m_choose);
+    const bool loaded = files != nullptr;
+    m_files = loaded ? std::move(files) : std::make_unique<clsFileData>();
+    m_join.setFiles(m_files.get());
+    if (!loaded) {
+        m_system.SetReconnecting(false);
+        stopServer(restart);
+        return;
     }
 
     m_pipeline.open(m_folder);

@@ -309,3 +309,32 @@ QString XWindowManager::activeTitle(const QString& display)
     XCloseDisplay(connection);
     return title;
 }
+
+bool XWindowManager::pressKey(const QString& display, unsigned long keysym)
+{
+    Display* connection = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!connection)
+        return false;
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(connection, &focused, &revert);
+    const bool sent = focused != None && focused != PointerRoot;
+    if (sent) {
+        for (const int type : {KeyPress, KeyRelease}) {
+            XKeyEvent key{};
+            key.type = type;
+            key.display = connection;
+            key.window = focused;
+            key.root = DefaultRootWindow(connection);
+            key.subwindow = None;
+            key.time = CurrentTime;
+            key.same_screen = True;
+            key.keycode = XKeysymToKeycode(connection, KeySym(keysym));
+            XSendEvent(connection, focused, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                       reinterpret_cast<XEvent*>(&key));
+        }
+        XSync(connection, False);
+    }
+    XCloseDisplay(connection);
+    return sent;
+}

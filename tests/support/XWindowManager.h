@@ -37,6 +37,10 @@ public:
     static QStringList shownTitles(const QString& display);
     // The title of the window that has the keyboard; empty when none has.
     static QString activeTitle(const QString& display);
+    // Presses and lets go the key (an X keysym, XK_Escape say) on the
+    // window that has the keyboard, as a keyboard would; false when no
+    // window has it.
+    static bool pressKey(const QString& display, unsigned long keysym);
 
 private:
     void run();

@@ -49,6 +49,36 @@ TEST(frmListReading, ShowsTheLinesBothWaysAndOffersEachReadingInItsOrder)
                                      QStringLiteral("読み込まない")}));
 }
 
+// A list the judgement is sure of is asked about in the same window, which
+// says what the judgement found; the readings stay the operator's to take.
+TEST(frmListReading, SaysWhatTheJudgementFoundOfAListItIsSureOf)
+{
+    using ListEncoding::Verdict;
+    struct Row {
+        const char* name;
+        Verdict verdict;
+        const char* said;
+    } const rows[] = {
+        {"saved as UTF-8", Verdict::Utf8, "Class.dat は UTF-8 で保存されているようです"},
+        {"joined", Verdict::Joined, "Class.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているようです"},
+        {"mixed", Verdict::Mixed, "Class.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているようです"},
+        {"unsure", Verdict::Unsure, "Class.dat をシフトJIS（コードページ 932）と UTF-8 のどちらで保存したかを判定できません。"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EventFolder::ListQuestion asked = question();
+        asked.verdict = row.verdict;
+        frmListReading window(asked);
+        window.show();
+        const QString text = window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.said))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("保存したときの読み方を選んでください。")));
+        EXPECT_EQ(text.contains(QStringLiteral("判定できません")), row.verdict == Verdict::Unsure);
+        EXPECT_EQ(buttons(window).size(), 4);
+        EXPECT_EQ(buttons(window).first()->text(), QStringLiteral("UTF-8 として読む"));
+    }
+}
+
 // A click on a reading chooses it; Enter, Escape or the window's close
 // choose none: a list is never rewritten but by a click.
 TEST(frmListReading, OnlyAClickOnAReadingChoosesIt)

@@ -1,11 +1,15 @@
 #include <common/Cp932.h>
+#include <system/network/MainLineMessage.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/RawLineClient.h>
 #include <tests/support/ServerProcess.h>
 #include <tests/support/TestFiles.h>
 #include <tests/support/VirtualDisplay.h>
 #include <tests/support/XWindowManager.h>
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,12 +20,12 @@ const QString ConsoleTitle = QStringLiteral("クライアント - Vezuvu for Win
 // The console's start-up window, gone once it has joined the server.
 const QString ConsoleStartUpTitle = QStringLiteral("Vezuvu for Windows");
 
-// 安定モード as the start menu starts it, on an event whose start list was
-// saved as UTF-8 and is refused, under a window manager that brings every
-// new window to the front: once the console the server starts has joined
-// and shows, the refusal is the window in front, not behind the console
-// with the event showing no runners.
-TEST(StableStartWindows, ARefusedStartListStaysInFrontOfTheConsoleTheServerStarts)
+// 安定モード as the start menu starts it, on an event whose journal's last
+// write was cut short and is mended, under a window manager that brings
+// every new window to the front: once the console the server starts has
+// joined and shows, the notice is the window in front, not behind the
+// console.
+TEST(StableStartWindows, AFileNoticeStaysInFrontOfTheConsoleTheServerStarts)
 {
     VirtualDisplay display;
     if (display.display().isEmpty())
@@ -32,9 +36,9 @@ TEST(StableStartWindows, ARefusedStartListStaysInFrontOfTheConsoleTheServerStart
     ConfigDirScope config;
     ServerProcess server;
     server.copySampleEvent();
-    // The start list as a spreadsheet's "CSV UTF-8" saves it.
-    const QString list = server.file(QStringLiteral("Startlist.dat"));
-    TestFiles::writeBytes(list, Cp932::decode(TestFiles::readBytes(list)).toUtf8());
+    // A journal whose last record was being written when the power went.
+    const QString journal = server.file(QStringLiteral("Change.dat"));
+    TestFiles::writeBytes(journal, TestFiles::readBytes(journal) + TestFiles::utf16WithMark(QStringLiteral("メモ,途中")).mid(2));
     server.setDisplay(display.display());
     server.setOptions({QStringLiteral("-a"), QStringLiteral("-m")});
     ASSERT_TRUE(server.start()) << server.why().toStdString();
@@ -57,6 +61,77 @@ TEST(StableStartWindows, ARefusedStartListStaysInFrontOfTheConsoleTheServerStart
         90000);
     ASSERT_TRUE(up) << "in sight: " << shown.join(u'|').toStdString();
     EXPECT_EQ(shown.value(0), ErrorTitle) << "in sight, the front first: " << shown.join(u'|').toStdString();
+}
+
+// A start where the journal's notice comes first and the start list, saved
+// as UTF-8, asks next, under a window manager: the question is the window
+// in front and has the keyboard, not the notice kept above the others. A
+// station that knocks while it waits is not turned away: it is answered
+// nothing, and once the operator reads nothing (Escape) it joins the
+// event, served without the list, whose refusal then stands in front.
+TEST(StableStartWindows, TheQuestionIsInFrontAndAStationKnockingMeanwhileJoinsOnceItIsAnswered)
+{
+    VirtualDisplay display;
+    if (display.display().isEmpty())
+        GTEST_SKIP() << "no X display: " << display.why().toStdString();
+    XWindowManager manager(display.display());
+    if (!manager.manages())
+        GTEST_SKIP() << manager.why().toStdString();
+    ConfigDirScope config;
+    ServerProcess server;
+    server.copySampleEvent();
+    const QString journal = server.file(QStringLiteral("Change.dat"));
+    TestFiles::writeBytes(journal, TestFiles::readBytes(journal) + TestFiles::utf16WithMark(QStringLiteral("メモ,途中")).mid(2));
+    const QString list = server.file(QStringLiteral("Startlist.dat"));
+    TestFiles::writeBytes(list, Cp932::decode(TestFiles::readBytes(list)).toUtf8());
+    server.setDisplay(display.display());
+
+    const QString question = QStringLiteral("Startlist.dat の読み方");
+    constexpr unsigned long EscapeKey = 0xff1b; // XK_Escape
+    RawLineClient station;
+    QStringList shownAsked;
+    QString activeAsked;
+    bool knocked = false;
+    qsizetype answeredWhileAsked = -1;
+    bool answered = false;
+    quint64 seen = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const quint64 changes = manager.changes();
+        if (answered || changes == seen)
+            return;
+        seen = changes;
+        const QStringList shown = XWindowManager::shownTitles(display.display());
+        if (!shown.contains(question))
+            return;
+        shownAsked = shown;
+        activeAsked = XWindowManager::activeTitle(display.display());
+        knocked = station.connectTo(server.port());
+        station.send(QStringLiteral("Connect:knocker"));
+        station.send(QStringLiteral("RequestInitDataSize:"));
+        QCoreApplication::processEvents();
+        answeredWhileAsked = station.messages().size();
+        answered = XWindowManager::pressKey(display.display(), EscapeKey);
+    });
+    watch.start(20);
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    watch.stop();
+    EXPECT_EQ(shownAsked.value(0).toStdString(), question.toStdString()) << "in sight, the front first: " << shownAsked.join(u'|').toStdString();
+    EXPECT_TRUE(shownAsked.contains(ErrorTitle)) << shownAsked.join(u'|').toStdString();
+    EXPECT_EQ(activeAsked.toStdString(), question.toStdString());
+    EXPECT_TRUE(knocked);
+    EXPECT_EQ(answeredWhileAsked, 0);
+
+    ASSERT_TRUE(station.waitForMessage(QStringLiteral("InitDataSize:")));
+    station.sendClientType(VEZUVU_MAINDATA, QStringLiteral("Raw"));
+    ASSERT_TRUE(station.waitForMessage(QStringLiteral("InitDataFinish:"))) << station.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(station.messages().contains(QStringLiteral("StartList:"))) << station.messages().join(u'\n').toStdString();
+    QStringList shown;
+    const bool refusalInFront = ServerProcess::waitFor([&] {
+        shown = XWindowManager::shownTitles(display.display());
+        return shown.value(0) == ErrorTitle && !shown.contains(question);
+    });
+    EXPECT_TRUE(refusalInFront) << "in sight: " << shown.join(u'|').toStdString();
 }
 
 } // namespace

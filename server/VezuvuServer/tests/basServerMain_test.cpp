@@ -9,6 +9,8 @@
 #include <system/client/frmLogin.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <system/error/frmErrorView.h>
+#include <common/ui/frmListReading.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <tests/support/ConfigDirScope.h>
@@ -28,6 +30,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWindow>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -343,6 +348,137 @@ TEST_F(basServerMainTest, AFolderThatDoesNotExistIsReportedAndTheServerStaysClos
     EXPECT_FALSE(program.network()->Connected());
     EXPECT_TRUE(errorText(program).contains(QStringLiteral("データが見つかりません")));
     EXPECT_EQ(label(program, "stbNetworkPanel1"), QStringLiteral("未接続"));
+}
+
+// A click as the operator makes it, through the window system, which holds
+// back what a modal window blocks.
+void clickAsTheOperator(QPushButton* button)
+{
+    QWindow* window = button->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = button->mapTo(button->window(), button->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+}
+
+// A start where one list is refused and the next asks: the refusal kept
+// above the program's windows stands behind the question while it is open,
+// and its 閉じる closes it; the question is the window in front. Once it
+// is answered, what is still open is kept above again.
+TEST_F(basServerMainTest, TheQuestionStandsInFrontOfTheRefusalBeforeIt)
+{
+    const QString folder = eventFolder();
+    TestFiles::writeBytes(m_event.file(QStringLiteral("Class.dat")), QByteArray("クラス名,ポスト数\r\nＭ２１Ａ,12\r\n"));
+    TestFiles::writeBytes(m_event.file(QStringLiteral("Startlist.dat")),
+                          QByteArray("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\r\n1,Ｍ２１Ａ,10:00:00,1234,山田太郎\r\n"));
+    ModalSteps steps;
+    const auto decline = [](frmListReading* question) {
+        auto* button = question->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        ASSERT_NE(button, nullptr);
+        clickAsTheOperator(button);
+    };
+    QStringList asked;
+    bool closedBeside = false;
+    steps.then<frmListReading>([&](frmListReading* question) {
+        asked << question->windowTitle();
+        decline(question);
+    });
+    steps.then<frmListReading>([&](frmListReading* question) {
+        asked << question->windowTitle();
+        QList<QPointer<frmErrorView>> refusals;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* error = qobject_cast<frmErrorView*>(window); error && error->isVisible())
+                refusals << error;
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_FALSE(refusals.first()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(question)) << "the question has the keyboard";
+        clickAsTheOperator(refusals.first()->findChild<QPushButton*>(QStringLiteral("Command1")));
+        closedBeside = !refusals.first() || !refusals.first()->isVisible();
+        EXPECT_TRUE(question->isVisible()) << "the question waits for its answer";
+        decline(question);
+    });
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({folder}));
+    EXPECT_EQ(steps.left(), 0);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Class.dat の読み方"), QStringLiteral("Startlist.dat の読み方")}));
+    EXPECT_TRUE(closedBeside) << "閉じる closed the refusal while the question was open";
+    // The start list's refusal, shown after the question, is kept above.
+    QList<frmErrorView*> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* error = qobject_cast<frmErrorView*>(window); error && error->isVisible())
+            open << error;
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_TRUE(open.first()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(open.first()->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText().contains(
+        QStringLiteral("Startlist.dat は UTF-8")));
+    for (frmErrorView* window : open)
+        delete window;
+}
+
+// 読み込まない, then 再接続: the refusal, kept above the program's windows,
+// stands behind the question the reopening asks and closes at its 閉じる;
+// the question has the keyboard, and the server's own window waits for
+// the answer: its menus do not open meanwhile.
+TEST_F(basServerMainTest, AfterReadingNothingAndReconnectingTheQuestionStandsInFront)
+{
+    const QString folder = eventFolder();
+    TestFiles::writeBytes(m_event.file(QStringLiteral("Startlist.dat")),
+                          QByteArray("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\r\n1,Ｍ２１Ａ,10:00:00,1234,山田太郎\r\n"));
+    const auto decline = [](frmListReading* question) {
+        auto* button = question->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        ASSERT_NE(button, nullptr);
+        clickAsTheOperator(button);
+    };
+    const auto openRefusals = [] {
+        QList<QPointer<frmErrorView>> open;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* error = qobject_cast<frmErrorView*>(window); error && error->isVisible())
+                open << error;
+        return open;
+    };
+    ModalSteps steps;
+    steps.then<frmListReading>(decline);
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({folder}));
+    ASSERT_TRUE(program.network()->Connected());
+    ASSERT_EQ(openRefusals().size(), 1);
+    EXPECT_TRUE(openRefusals().first()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    bool closedBeside = false;
+    bool menuOpened = true;
+    steps.then<frmListReading>([&](frmListReading* question) {
+        const QList<QPointer<frmErrorView>> refusals = openRefusals();
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_FALSE(refusals.first()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(question)) << "the question has the keyboard";
+        auto* menus = program.mainForm()->findChild<QMenuBar*>();
+        ASSERT_NE(menus, nullptr);
+        QWindow* main = program.mainForm()->windowHandle();
+        ASSERT_NE(main, nullptr);
+        const QRect first = menus->actionGeometry(menus->actions().value(0));
+        QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
+                          menus->mapTo(program.mainForm(), first.center()));
+        QCoreApplication::processEvents();
+        menuOpened = QApplication::activePopupWidget() != nullptr;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        clickAsTheOperator(refusals.first()->findChild<QPushButton*>(QStringLiteral("Command1")));
+        closedBeside = !refusals.first() || !refusals.first()->isVisible();
+        decline(question);
+    });
+    program.mainForm()->findChild<QAction*>(QStringLiteral("mnuReConnect"))->trigger();
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr);
+    login->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(steps.left(), 0);
+    EXPECT_TRUE(closedBeside) << "閉じる closed the refusal while the question was open";
+    EXPECT_FALSE(menuOpened) << "the server's menus wait for the answer";
+    ASSERT_TRUE(program.network()->Connected());
+    const QList<QPointer<frmErrorView>> after = openRefusals();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_TRUE(after.first()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    for (const QPointer<frmErrorView>& window : after)
+        delete window.data();
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QTcpSocket>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -533,7 +533,7 @@ TEST_F(ServerJournal, EveryChangeIsSavedForAllOrRefusedToItsSenderAlone)
     EXPECT_EQ(join().joinedJournal(), saved);
 }
 
-TEST_F(ServerJournal, NoStationIsLetInWhileAStartUpQuestionIsOpen)
+TEST_F(ServerJournal, AStationKnockingWhileAStartUpQuestionIsOpenIsServedOnlyOnceItIsAnswered)
 {
     // A port known before the start, so a station can knock while the
     // operator is still being asked; free on every address, as the server
@@ -543,17 +543,24 @@ TEST_F(ServerJournal, NoStationIsLetInWhileAStartUpQuestionIsOpen)
     line.system.setPort(port);
     TestFiles::writeBytes(line.file("Startlist.csv"), TestFiles::cp932("ID,Name\r\n1,A\r\n"));
     bool asked = false;
-    bool knockAnswered = true;
+    // The station knocking meanwhile waits, unanswered, and is served the
+    // event once it is loaded.
+    RawLineClient knock;
     line.server().setQuestion([&](const QString&, const QString&) {
         asked = true;
-        QTcpSocket knock;
-        knock.connectToHost(QHostAddress::LocalHost, port);
-        knockAnswered = knock.waitForConnected(2000);
+        EXPECT_TRUE(knock.connectTo(port));
+        knock.send(QStringLiteral("Connect:knock"));
+        knock.send(QStringLiteral("RequestInitDataSize:"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(knock.messages().isEmpty()) << knock.messages().join(u'\n').toStdString();
         return true;
     });
     ASSERT_TRUE(line.start());
     EXPECT_TRUE(asked);
-    EXPECT_FALSE(knockAnswered);
+    ASSERT_TRUE(knock.waitForMessage(QStringLiteral("InitDataSize:")));
+    knock.sendClientType(VEZUVU_MAINDATA, QStringLiteral("Raw"));
+    ASSERT_TRUE(knock.waitForMessage(QStringLiteral("InitDataFinish:")));
+    EXPECT_TRUE(knock.messages().contains(QStringLiteral("StartList:ID,Name;1,A")));
     RawLineClient& station = join();
     EXPECT_TRUE(station.messages().contains(QStringLiteral("StartList:ID,Name;1,A")));
 }

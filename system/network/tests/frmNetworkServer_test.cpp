@@ -6,6 +6,7 @@
 #include <system/network/SlotTable.h>
 #include <platform/clock/ProgramClock.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSysInfo>
@@ -793,6 +794,51 @@ TEST_F(ServerLine, AListInDoubtIsServedInTheReadingTheOperatorChooses)
             EXPECT_EQ(TestFiles::readBytes(line.file("Startlist.dat")), bytes);
             EXPECT_FALSE(QFile::exists(line.file("Startlist.dat.orig")));
         }
+    }
+}
+
+// A station that knocks while a question about a list waits, at the start
+// or at 再接続, is not turned away: it waits, unanswered, and joins the
+// event once the question is answered - with the list in the reading
+// chosen, or, declined, without the list, which is refused as the server
+// refuses a list it cannot read.
+TEST_F(ServerLine, AStationKnockingWhileAQuestionWaitsJoinsOnceItIsAnswered)
+{
+    const QByteArray bytes("ID,Name,Club\r\n1,Orientare și Turism,X\r\n");
+    const QString written = QString::fromUtf8("StartList:ID,Name,Club;1,Orientare și Turism,X");
+    struct Row {
+        const char* name;
+        bool restart;
+        bool choose;
+    } const rows[] = {{"at the start, chosen", false, true}, {"at 再接続, declined", true, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFiles::writeBytes(line.file("Startlist.dat"), bytes);
+        RawLineClient* knocking = nullptr;
+        server().setReadingChoice([&](const EventFolder::ListQuestion& question) -> std::optional<qsizetype> {
+            knocking = &connectStation();
+            knocking->send("Connect:knocker");
+            knocking->send("RequestInitDataSize:");
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(knocking->closed());
+            EXPECT_TRUE(knocking->messages().isEmpty()) << knocking->messages().join(u'\n').toStdString();
+            if (!row.choose)
+                return std::nullopt;
+            return question.readings.indexOf(ListEncoding::Reading{ListEncoding::Reading::Kind::Utf8});
+        });
+        if (row.restart)
+            server().ReConnect(line.folder.path());
+        else
+            start();
+        ASSERT_TRUE(server().Connected());
+        ASSERT_NE(knocking, nullptr);
+        ASSERT_TRUE(knocking->waitForMessage("InitDataSize:"));
+        knocking->sendClientType(VEZUVU_MAINDATA, QStringLiteral("Raw"));
+        ASSERT_TRUE(knocking->waitForMessage("InitDataFinish:")) << knocking->messages().join(u'\n').toStdString();
+        EXPECT_EQ(knocking->messages().contains(written), row.choose) << knocking->messages().join(u'\n').toStdString();
+        EXPECT_EQ(line.errors.join(u'\n').contains(QStringLiteral("Startlist.dat")), !row.choose)
+            << line.errors.join(u'\n').toStdString();
+        line.errors.clear();
     }
 }
 
