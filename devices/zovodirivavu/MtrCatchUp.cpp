@@ -389,6 +389,23 @@ void MtrCatchUp::remember(const std::vector<Book>& books)
     }
 }
 
+void MtrCatchUp::forgetTerminals()
+{
+    m_requests.otherTerminal();
+    m_requests.letGo();
+    m_pending = Pending{};
+    m_status.reset();
+    m_owed.clear();
+    m_unanswered.clear();
+    m_left.clear();
+    m_waiting.clear();
+    m_met = Met{};
+    m_held.clear();
+    m_heldRelease.stop();
+    m_keepOrder = true;
+    m_registered.clear();
+}
+
 void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, const Known& known, quint32 askedAt)
 {
     m_status = status;

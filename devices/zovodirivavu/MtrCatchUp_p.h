@@ -216,6 +216,9 @@ public:
     // Books kept from before the reader started: each terminal not met
     // since owes what it read after them, as after a lost line.
     void remember(const std::vector<Book>& books);
+    // Another event: nothing known of any terminal holds, and nothing is
+    // owed, held or asked. Only while the line is let go.
+    void forgetTerminals();
     // Another terminal's status: the reads held for the one that leaves go,
     // what it owes is kept, the one that comes gets what it owed when it
     // left, and the queue and the searches' requests go. False when the
