@@ -397,6 +397,9 @@ void MtrCatchUp::forgetTerminals()
     m_status.reset();
     m_owed.clear();
     m_unanswered.clear();
+    m_owedAfter.clear();
+    m_statusDoubted = false;
+    m_givenUp.clear();
     m_left.clear();
     m_waiting.clear();
     m_met = Met{};
