@@ -41,12 +41,24 @@ void collectLiterals(const QDir& folder, QList<QSet<QString>>& files)
             while (matches.hasNext())
                 found << matches.next().captured(1);
             files << found;
+        } else if (entry.suffix().isEmpty()) {
+            // The set-up scripts read their environment variables as
+            // $NAME or ${NAME...}, never as a quoted literal.
+            const QString text = readText(entry.filePath());
+            if (!text.startsWith(QLatin1String("#!")))
+                continue;
+            static const QRegularExpression variable(QStringLiteral(R"(\$\{?([A-Za-z_][A-Za-z0-9_]*))"));
+            QSet<QString> found;
+            auto matches = variable.globalMatch(text);
+            while (matches.hasNext())
+                found << matches.next().captured(1);
+            files << found;
         }
     }
 }
 
 // The string literals of every source file of the programs and libraries,
-// file by file.
+// and the variables the set-up scripts read, file by file.
 QList<QSet<QString>> sourceLiterals()
 {
     QList<QSet<QString>> files;
