@@ -12,6 +12,7 @@
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <devices/zovodirivavu/clsEmitReadingService.h>
+#include <devices/zovodirivavu/MtrBooksFile_p.h>
 #include <devices/zovodirivavu/clsZovodIrivavu.h>
 #include <system/network/LineClock.h>
 #include <tests/support/EventLoopWait.h>
@@ -225,6 +226,42 @@ TEST_F(frmClassicReaderTest, AReadTheMtrReaderHoldsIsRegisteredWhenTheStationClo
 
     window()->close();
     EXPECT_EQ(window()->history()->count(), 1);
+}
+
+// The station keeps its MTR terminal's books for the event its server
+// names, and a runner's read stays owed in them until the server has relayed
+// the read's reader log back: a station cut before then asks the terminal
+// for it again when it starts again.
+TEST_F(frmClassicReaderTest, AnMtrReadStaysOwedInTheEventsBooksUntilTheServerRelaysIt)
+{
+    MtrAtTheFinish mtr;
+    ASSERT_TRUE(start());
+    m_line->responder = [](qint32, const QString& command) {
+        return command == QStringLiteral("EventIdentity") ? QStringLiteral("20261218101500000-0123abcd") : QString();
+    };
+    join();
+    ctlEcard250Reader& reader = readMtr(mtr);
+    EXPECT_EQ(reader.ZovodIrivavuObject()->ReadingServiceObject()->eventIdentity(),
+              QStringLiteral("20261218101500000-0123abcd"));
+    MtrMessages::DataMessage read;
+    read.card = 500;
+    read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+    mtr.terminal.punch(read);
+    ASSERT_TRUE(waitUntil([&] { return window()->history()->count() == 1; }));
+    settle();
+    const auto books = [] { return QString::fromUtf8(TestFiles::readBytes(MtrBooksFile::path())); };
+    EXPECT_TRUE(books().startsWith(QStringLiteral("event=event%3A20261218101500000-0123abcd;"))) << books().toStdString();
+    EXPECT_TRUE(books().contains(QStringLiteral(";handed=6;"))) << books().toStdString();
+
+    // The server relays the station's records back, as it does once they
+    // are in its journal.
+    QStringList records;
+    for (const QString& sent : m_line->sentTexts())
+        if (sent.contains(QStringLiteral("Ｅカードリーダー,ログ,")))
+            records = sent.section(u';', 1).split(u';', Qt::SkipEmptyParts);
+    ASSERT_FALSE(records.isEmpty()) << m_line->sentTexts().join(u'\n').toStdString();
+    m_program->client()->NetworkSystem()->RaiseChangeDataArrival(records, 1);
+    ASSERT_TRUE(waitUntil([&] { return books().contains(QStringLiteral(";handed=;")); })) << books().toStdString();
 }
 
 // The station's MTR terminal has its cable out at its own end while three
