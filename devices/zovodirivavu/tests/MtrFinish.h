@@ -144,6 +144,7 @@ public:
         reader->setLineClock(&clock);
         reader->setComPort(m_com);
         reader->setHardwareType(mehtMtr);
+        reader->setEventIdentity(event);
         // The station's server: it holds a read once it took it, and the
         // station counts a read as had only then.
         reader->setHeldByHost([this](const clsEmitCardData& card) { return m_registered.contains(card.CardNumber()); });
@@ -165,6 +166,15 @@ public:
         reader->Disconnect();
         reader.reset();
     }
+    // The terminal's cable on the station's port com from now on.
+    void moveTo(int com)
+    {
+        m_com = com;
+        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), cable.path()).ok());
+        if (reader)
+            reader->setComPort(com);
+    }
+    int com() const { return m_com; }
     // The station ends without its close (a power cut, kill -9): its books
     // are what the disk held, and the reads on their way to the server
     // never reach it.
@@ -224,6 +234,9 @@ public:
     const QList<int>& inFlight() const { return m_inFlight; }
     // The server takes the station's reads only at serverTakes().
     bool holdingBack = false;
+    // The event the station serves from its next start, as its server names
+    // it; empty: the computer's day stands for it.
+    QString event;
     bool allIn() const { return m_registered == punched; }
     // The cable back at A's own end, at the moment the quiet line's status
     // is asked: the catch-up starts there.
@@ -276,10 +289,12 @@ struct WhatTheTerminalsMade {
 
 // Each read a terminal made and holds is registered once, one it no longer
 // holds at most once and told when never had (unless it was numbered away
-// by a cleared memory), none registered that neither made, and no package
+// by a cleared memory), none registered that neither made, none read
+// between two events (ofNoEvent), and no package
 // asked of a terminal more than askBound times.
 inline WhatTheTerminalsMade judgeAgainstTheTerminals(const PacedStation& finish, int askBound,
-                                                     const QSet<int>& renumberedAway = {})
+                                                     const QSet<int>& renumberedAway = {},
+                                                     const QSet<int>& ofNoEvent = {})
 {
     WhatTheTerminalsMade outcome;
     QSet<int> made;
@@ -291,6 +306,14 @@ inline WhatTheTerminalsMade judgeAgainstTheTerminals(const PacedStation& finish,
             const qsizetype times = registered.count(read.card);
             const bool holds = terminal->holds(read);
             const QString named = QStringLiteral("%1:%2").arg(read.terminal).arg(read.package);
+            // Read between two events: of neither.
+            if (ofNoEvent.contains(read.card)) {
+                if (times > 0) {
+                    ++outcome.foreign;
+                    outcome.wrong << named + QStringLiteral(" of no event");
+                }
+                continue;
+            }
             if (times > 1) {
                 ++outcome.twice;
                 outcome.wrong << named + QStringLiteral(" twice");

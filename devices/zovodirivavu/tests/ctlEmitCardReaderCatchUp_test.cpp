@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -714,6 +715,22 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
          },
          false, QStringLiteral("20260503-two-days"), QStringLiteral("20260503-two-days")},
         {"closed, and the terminal moved to another port", whileClosed, false, {}, {}, 6},
+        // A read known that is not the terminal's would take its whole memory
+        // for reads cleared and made anew: the line is refused, and the
+        // terminal met afresh registers nothing of its memory.
+        {"closed, and one bit of the read its books keep flipped on the disk",
+         [](PacedStation& finish, int& card) {
+             whileClosed(finish, card);
+             QByteArray books = TestFiles::readBytes(MtrBooksFile::path());
+             const qsizetype read = books.indexOf("read=");
+             ASSERT_GT(read, 0);
+             // A nibble of the first punch slot's time, one bit off.
+             char& digit = books[read + 5 + 2 * 28];
+             digit = char(digit ^ 1);
+             ASSERT_TRUE(std::isxdigit(uchar(digit)));
+             TestFiles::writeBytes(MtrBooksFile::path(), books);
+         },
+         true},
         {"killed with reads on their way to the server, some of them there untold",
          [](PacedStation& finish, int& card) {
              finish.holdingBack = true;
