@@ -332,4 +332,39 @@ TEST(ListEncoding, TheToolJudgesAsTheReaderJudges)
     EXPECT_TRUE(told[5].startsWith(QStringLiteral("unsure utf8")));
 }
 
+// The settings the weights' drawer set with the weights (its printed
+// "settings:" line): a sure margin, an ask margin, priors or a part margin
+// changed by hand, apart from the weights, changes what every list above
+// was held to.
+TEST(ListEncoding, TheSettingsAreThoseDrawnWithTheWeights)
+{
+    const ListEncoding::Settings drawn = ListEncoding::Settings::Drawn();
+    EXPECT_EQ(drawn.ask, 200);
+    EXPECT_EQ(drawn.sure, 600);
+    EXPECT_EQ(drawn.part, 5000);
+    EXPECT_EQ(drawn.utf8Prior, 0);
+    EXPECT_EQ(drawn.joinedPrior, 690);
+}
+
+// A list's lines are cut where the list reader cuts them: at CR LF, at a
+// CR alone where the file's first line ends so, and at LF alone; a CR
+// inside a line of a CR LF list stays in it.
+TEST(ListEncoding, ALinesCutsAsTheReaderCuts)
+{
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QList<QByteArray> lines;
+    } const rows[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b", ""}},
+        {"CR alone", "a\rb\rc", {"a", "b", "c"}},
+        {"LF alone", "a\nb\n", {"a", "b", ""}},
+        {"a CR inside a CR LF line", "a\rx\r\nb\r\n", {"a\rx", "b", ""}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ListEncoding::Lines(row.bytes), row.lines);
+    }
+}
+
 } // namespace
