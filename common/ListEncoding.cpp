@@ -140,6 +140,15 @@ std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const Q
     return text;
 }
 
+// The line as the list reader reads it (CbasGeneral::TextLines): the code
+// page's decoder, with its mark for what it cannot make out, a lead byte
+// the file was cut after let go.
+QString readersText(const QByteArray& line)
+{
+    QStringDecoder decoder(Cp932::CodecName);
+    return decoder.decode(line);
+}
+
 std::optional<QString> utf8Text(QByteArray bytes)
 {
     if (!isUtf8(bytes))
@@ -724,6 +733,9 @@ Judgement Judge(const QByteArray& bytes, const Settings& settings)
         judged.verdict = Verdict::Mixed;
         for (const Lean& lean : leans)
             (lean.atLeast(0) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
+        // What reads every line is the list as the reader reads any list,
+        // its lines of UTF-8 alone shown as the decoder makes them out.
+        judged.readings << Reading{};
         return judged;
     }
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -785,16 +797,22 @@ std::optional<QString> Text(const QByteArray& bytes, const Reading& reading)
     std::optional<QStringDecoder> decoder;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QByteArray& line = lines[n];
+        const bool last = n + 1 == lines.size();
         std::optional<QString> text;
         if (isAscii(line))
             text = QString::fromLatin1(line);
         else if (reading.takesAsUtf8(n + 1))
             text = utf8Text(line);
         else
-            text = cp932Text(decoder, line, n + 1 == lines.size());
-        if (!text)
+            text = cp932Text(decoder, line, last);
+        // A line of code page 932 that does not read, and one that reads in
+        // neither encoding, are taken as the list reader takes every list
+        // it reads: by the code page's decoder, a character it cannot make
+        // out as its mark of one. Only a UTF-8 reading of a line that reads
+        // as code page 932 alone is no reading of it.
+        if (!text && reading.takesAsUtf8(n + 1) && cp932Text(decoder, line, last))
             return std::nullopt;
-        read << *text;
+        read << text.value_or(readersText(line));
     }
     // Lines end as this system writes them.
     return read.join(QStringLiteral("\r\n"));
