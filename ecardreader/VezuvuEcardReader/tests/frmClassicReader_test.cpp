@@ -302,6 +302,55 @@ TEST_F(frmClassicReaderTest, ReadsTheMtrTerminalNoLongerHoldsAreNamedToTheOperat
     EXPECT_EQ(window()->history()->count(), 0);
 }
 
+// The station's MTR terminal comes back after its cable was out while a
+// runner finished, and answers none of the station's requests for that read
+// until the station names it as not had; then the answer comes after all: the
+// runner is registered, and the error window says that read came.
+TEST_F(frmClassicReaderTest, AnMtrReadNamedAsNotHadThatComesAfterAllIsRegisteredAndSaidToHaveCome)
+{
+    MtrAtTheFinish mtr;
+    MtrSimulator& terminal = mtr.terminal;
+    ASSERT_TRUE(start());
+    join();
+    QStringList told;
+    m_program->client()->ErrorSystem()->setWindowPresenter([&told](QWidget* window, bool, QWidget*) {
+        if (const auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+            told << text->toPlainText();
+        delete window;
+    });
+    ASSERT_NO_FATAL_FAILURE(readMtr(mtr));
+    terminal.plugInto(nullptr);
+    MtrMessages::DataMessage read;
+    read.card = 501;
+    read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+    terminal.punch(read);
+    terminal.setAutoAnswer(false);
+    terminal.plugInto(&mtr.device);
+    // The read last known is checked first; the runner's read is then asked
+    // for again and again.
+    bool checked = false;
+    for (int second = 0; second < 60 && told.isEmpty(); ++second) {
+        mtr.clock.advance(1000);
+        settle();
+        if (!checked && terminal.waitingRequests() > 0)
+            checked = terminal.answerNext();
+        waitUntil([&] { return !told.isEmpty(); }, 50);
+    }
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.last().contains(
+        QStringLiteral("ＭＴＲ（ID 77）の読み取りを取得できません：パッケージ番号 6（ＭＴＲが応答しません）")))
+        << told.last().toStdString();
+    EXPECT_EQ(window()->history()->count(), 0);
+    ASSERT_TRUE(terminal.answerNext());
+    const auto came = [&] {
+        return !told.isEmpty()
+               && told.last().contains(
+                   QStringLiteral("ＭＴＲ（ID 77）の読み取りが後から届きました：パッケージ番号 6（登録しました）"));
+    };
+    EXPECT_TRUE(waitUntil(came)) << told.join(u'\n').toStdString();
+    EXPECT_EQ(window()->history()->count(), 1);
+}
+
 // The station at a finish whose MTR terminal answers from memory at a real
 // terminal's pace on the line clock: its cable comes out at its own end
 // while ten runners finish, goes back, and the station asks for what it
