@@ -41,6 +41,16 @@ void collectLiterals(const QDir& folder, QList<QSet<QString>>& files)
             while (matches.hasNext())
                 found << matches.next().captured(1);
             files << found;
+        } else if (const QString text = readText(entry.filePath()); text.startsWith(QLatin1String("#!/usr/bin/env bash"))
+                                                                    || text.startsWith(QLatin1String("#!/bin/sh"))) {
+            // A shell script (tools/install-deps) reads the environment
+            // variables it expands.
+            static const QRegularExpression expanded(QStringLiteral(R"re(\$\{?([A-Za-z_][A-Za-z0-9_]*))re"));
+            QSet<QString> found;
+            auto matches = expanded.globalMatch(text);
+            while (matches.hasNext())
+                found << matches.next().captured(1);
+            files << found;
         }
     }
 }
