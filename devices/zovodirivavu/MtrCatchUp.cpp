@@ -202,6 +202,7 @@ void MtrCatchUp::letGo(const Known& known)
     m_pending.checked = false;
     m_pending.cleared = false;
     m_pending.checkUnanswered = 0;
+    m_pending.differing.reset();
     m_requests.letGo();
 }
 
@@ -240,7 +241,7 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
     }
     m_requests.terminalHeard();
     if (askedOfIt && m_pending.on && m_pending.checking && package == m_pending.lastKnown->PackageNumber())
-        answered(m);
+        answered(message);
 
     Verdict verdict = Verdict::History;
     const bool pendingBefore = m_pending.on;
@@ -251,7 +252,7 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
         m_unanswered.erase(package);
         if (m_pending.on)
             m_pending.taken.push_back(package);
-        verdict = Verdict::Read;
+        verdict = madeSince(m) ? Verdict::Read : Verdict::History;
     } else if (const auto late = std::find(m_givenUp.begin(), m_givenUp.end(), package);
                late != m_givenUp.end() && askedOfIt && !alreadyRegistered(m)) {
         // A read given up as never answered is the terminal's all the same:
@@ -293,13 +294,27 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
     return verdict;
 }
 
-void MtrCatchUp::answered(const clsEmitMtrData& message)
+void MtrCatchUp::answered(const EmitMtrDataPtr& message)
 {
+    // Another read under the number of the read known is a doubt, not yet a
+    // clearing, which would owe the whole memory: the read known may have
+    // been damaged since it was kept, or the answer on the line. The number
+    // is asked again, and only a second answer that gives the same other
+    // read tells a memory cleared and numbered again. Answers that never
+    // agree tell nothing: the reckoning counts on from the read known.
+    const bool differs = !sameRead(*message, *m_pending.lastKnown);
+    const bool confirmed = m_pending.differing && sameRead(*message, *m_pending.differing);
+    if (differs && !confirmed && ++m_pending.checkUnanswered < AskBound) {
+        m_pending.differing = message;
+        ask(message->PackageNumber());
+        return;
+    }
     // The answer itself is history here: after a cleared memory its package
     // is asked again among the rest, in order.
     m_pending.checking = false;
     m_pending.checked = true;
-    m_pending.cleared = !sameRead(message, *m_pending.lastKnown);
+    m_pending.cleared = differs && confirmed;
+    m_pending.differing.reset();
     if (m_status)
         reckon(*m_status);
 }
@@ -331,8 +346,10 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
         left.pending.checked = false;
         left.pending.cleared = false;
         left.pending.checkUnanswered = 0;
+        left.pending.differing.reset();
         left.owed = m_owed;
         left.unanswered = m_unanswered;
+        left.owedAfter = m_owedAfter;
         m_left[leaving] = std::move(left);
     }
     // Nothing the leaving terminal owes is owed by the one that comes, unless
@@ -341,6 +358,8 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     m_pending = Pending{};
     m_owed.clear();
     m_unanswered.clear();
+    m_owedAfter.clear();
+    m_statusDoubted = false;
     m_givenUp.clear();
     m_status.reset();
     m_met = Met{};
@@ -349,6 +368,7 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
         m_pending = back->second.pending;
         m_owed = back->second.owed;
         m_unanswered = back->second.unanswered;
+        m_owedAfter = back->second.owedAfter;
         m_left.erase(back);
     }
     watchHeld();
@@ -385,18 +405,51 @@ void MtrCatchUp::remember(const std::vector<Book>& books)
     }
 }
 
+void MtrCatchUp::forgetTerminals()
+{
+    m_requests.otherTerminal();
+    m_requests.letGo();
+    m_pending = Pending{};
+    m_status.reset();
+    m_owed.clear();
+    m_unanswered.clear();
+    m_owedAfter.clear();
+    m_statusDoubted = false;
+    m_givenUp.clear();
+    m_left.clear();
+    m_waiting.clear();
+    m_met = Met{};
+    m_held.clear();
+    m_heldRelease.stop();
+    m_keepOrder = true;
+    m_registered.clear();
+}
+
 void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, const Known& known, quint32 askedAt)
 {
     m_status = status;
-    tell();
+    // Its newest package lies before the newest one known when it was asked:
+    // the memory was cleared and numbered again, or the status is one the
+    // terminal sent unasked before a read taken since, which took the place
+    // of the answer. A doubt: the status is asked again, and only a second
+    // one that lies before tells a clearing; until then it tells nothing of
+    // the messages that wait. One asked before a read that came since is
+    // merely older than that read.
+    const bool before = qint32(status->RecentPackageNumber() - askedAt) < 0;
+    const bool doubt = knownBefore && !m_pending.on && !known.emptyMemory && before && !m_statusDoubted;
+    if (!doubt)
+        tell();
     if (knownBefore)
         m_requests.terminalHeard();
-    // Its newest package lies before the newest one known when it was asked:
-    // the memory was cleared and numbered again. One asked before a read
-    // that came since is merely older than that read.
-    if (knownBefore && !m_pending.on && !known.emptyMemory && qint32(status->RecentPackageNumber() - askedAt) < 0) {
+    if (doubt) {
+        m_statusDoubted = true;
+        m_hooks.line.askStatus(false);
+    } else if (knownBefore && !m_pending.on && !known.emptyMemory && before) {
+        m_statusDoubted = false;
         begin(known);
         m_pending.cleared = true;
+    } else if (knownBefore) {
+        m_statusDoubted = false;
     }
     // The terminal holds packages past the newest one known, and none of
     // them came: it read them while its cable was out at its own end.
@@ -451,6 +504,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
         // up of it can no longer come.
         dropOwed(std::vector<quint32>(m_owed), Lost::Gone);
         m_givenUp.clear();
+        m_owedAfter.clear();
         m_hooks.forgetMemory();
     }
     dropBelowOldest();
@@ -471,13 +525,21 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
     }
     if (!gone.empty() && m_hooks.lost)
         m_hooks.lost(m_hooks.line.terminal(), gone, Lost::Gone);
+    // A memory taken as cleared holds the reads made since, and they are
+    // owed; a read in it older than the newest one known is one of before,
+    // and is not registered again, whatever made the memory look cleared.
+    const bool stamped = wentBack && m_pending.lastKnown;
+    const TimeValue since = stamped ? m_pending.lastKnown->TimeStampTime() : TimeValue();
     const qint64 from = std::max<qint64>(after, 0);
     for (qint64 at = from; at <= newest && m_owed.size() < OwedBound; ++at) {
         const quint32 package = status.OldestPackageNumber() + quint32(at);
         if (contains(m_pending.taken, package) || contains(m_owed, package))
             continue;
-        if (queue(package))
-            m_owed.push_back(package);
+        if (!queue(package))
+            continue;
+        m_owed.push_back(package);
+        if (stamped)
+            m_owedAfter[package] = since;
     }
     m_pending = Pending{};
     m_keepOrder = true;
@@ -503,6 +565,7 @@ void MtrCatchUp::dropOwed(const std::vector<quint32>& packages, Lost why)
             continue;
         m_owed.erase(owed);
         m_unanswered.erase(package);
+        m_owedAfter.erase(package);
         m_requests.forget(package);
         dropped.push_back(package);
     }
@@ -585,7 +648,8 @@ std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
         if (const auto owed = std::find(m_owed.begin(), m_owed.end(), package); owed != m_owed.end()) {
             m_owed.erase(owed);
             m_unanswered.erase(package);
-            reads.push_back(w.message);
+            if (madeSince(m))
+                reads.push_back(w.message);
         } else if (afresh ? readAtTheTop(w, mine) : past(package, known.recent)) {
             reads.push_back(w.message);
         }
@@ -598,6 +662,16 @@ std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
                 reads.end());
     m_requests.watchAnswers();
     return reads;
+}
+
+bool MtrCatchUp::madeSince(const clsEmitMtrData& read)
+{
+    const auto after = m_owedAfter.find(read.PackageNumber());
+    if (after == m_owedAfter.end())
+        return true;
+    const bool since = !(read.TimeStampTime() < after->second);
+    m_owedAfter.erase(after);
+    return since;
 }
 
 bool MtrCatchUp::pastBooks(const Left& left, quint32 package)

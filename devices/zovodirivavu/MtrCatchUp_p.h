@@ -46,10 +46,13 @@
 // read known is asked for alone: a read under it that differs means the memory
 // was cleared, as does another read under a number whose read was registered,
 // and a status whose newest package lies before the newest known when it was
-// asked (a status asked before a read that came since is older than that read,
-// and tells nothing of it), and then every package in memory is owed and what
-// was known of the memory is gone. Each owed read is asked for until it comes,
-// and its first answer is taken as the read, whichever way the message comes. A
+// asked, twice in a row (a status asked before a read that came since is older
+// than that read, and tells nothing of it; one the terminal sent unasked is
+// asked again before anything is owed), and then every package in memory is
+// owed and what was known of the memory is gone; of those, a read stamped
+// before the newest read known is one of before, and is not registered. Each
+// owed read is asked for until it comes, and its first answer is taken as the
+// read, whichever way the message comes. A
 // terminal answers in the order asked: an owed read (or the read last known
 // while it is checked) whose request a later answer passed over is asked for
 // again at once, ahead of the rest; when the first request still open has had
@@ -213,6 +216,9 @@ public:
     // Books kept from before the reader started: each terminal not met
     // since owes what it read after them, as after a lost line.
     void remember(const std::vector<Book>& books);
+    // Another event: nothing known of any terminal holds, and nothing is
+    // owed, held or asked. Only while the line is let go.
+    void forgetTerminals();
     // Another terminal's status: the reads held for the one that leaves go,
     // what it owes is kept, the one that comes gets what it owed when it
     // left, and the queue and the searches' requests go. False when the
@@ -238,14 +244,19 @@ private:
         bool checking = false;
         bool checked = false;
         bool cleared = false;
-        // Times the read last known was asked for and did not come.
+        // Times the read last known was asked for and did not come, or
+        // came as another read.
         int checkUnanswered = 0;
+        // The other read the terminal gave under the number of the read
+        // known, which one more answer must give again to tell a clearing.
+        EmitMtrDataPtr differing;
     };
     // What a terminal that left the line owes.
     struct Left {
         Pending pending;
         std::vector<quint32> owed;
         std::map<quint32, int> unanswered;
+        std::map<quint32, TimeValue> owedAfter;
     };
     // A message waiting for its terminal's status, with who was asked for
     // its number when it came.
@@ -271,7 +282,7 @@ private:
     bool awaited(quint32 package) const;
     void letGo(const Known& known);
     void readOnLine(const clsEmitMtrData& read, const Known& known);
-    void answered(const clsEmitMtrData& message);
+    void answered(const EmitMtrDataPtr& message);
     static Pending fromNow(const Known& known);
     void begin(const Known& known);
     void reckon(const clsEmitMtrStatus& status);
@@ -298,6 +309,10 @@ private:
     // books, or past everything its books know.
     bool judgeUnmet();
     static bool pastBooks(const Left& left, quint32 package);
+    // An owed read's answer is a read made since the newest one known when
+    // the memory was taken as cleared (or one owed otherwise); it is then
+    // no longer owed on that condition.
+    bool madeSince(const clsEmitMtrData& read);
     void watchHeld();
     void giveUpOrder();
 
@@ -310,6 +325,12 @@ private:
     // with the times each was asked for and did not come.
     std::vector<quint32> m_owed;
     std::map<quint32, int> m_unanswered;
+    // Owed packages of a memory taken as cleared, with the time stamp of the
+    // newest read known before it.
+    std::map<quint32, TimeValue> m_owedAfter;
+    // A status lay before the newest package known when it was asked: it is
+    // asked again before anything is owed.
+    bool m_statusDoubted = false;
     // Packages given up as never answered, whose answer is taken should it
     // come late, until a catch-up begins again or another terminal comes.
     std::vector<quint32> m_givenUp;

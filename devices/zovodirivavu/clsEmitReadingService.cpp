@@ -23,6 +23,7 @@ clsEmitReadingService::clsEmitReadingService(QObject* parent)
     connect(reader, &ctlEmitCardReader::AnotherTerminalAnswered, this,
             &clsEmitReadingService::AnotherTerminalAnswered);
     connect(reader, &ctlEmitCardReader::OwedReadsLost, this, &clsEmitReadingService::OwedReadsLost);
+    connect(reader, &ctlEmitCardReader::KeptBooksRefused, this, &clsEmitReadingService::KeptBooksRefused);
     connect(reader, &ctlEmitCardReader::OwedReadCameAfterAll, this, &clsEmitReadingService::OwedReadCameAfterAll);
 }
 
@@ -134,6 +135,26 @@ TimeValue clsEmitReadingService::LatestStatusTime() const
 int clsEmitReadingService::ComPort() const
 {
     return mServiceForm->comReader.ComPort();
+}
+
+QString clsEmitReadingService::eventIdentity() const
+{
+    return mServiceForm->comReader.eventIdentity();
+}
+
+void clsEmitReadingService::setEventIdentity(const QString& event)
+{
+    mServiceForm->comReader.setEventIdentity(event);
+}
+
+void clsEmitReadingService::setHeldByHost(std::function<bool(const clsEmitCardData&)> held)
+{
+    mServiceForm->comReader.setHeldByHost(std::move(held));
+}
+
+void clsEmitReadingService::ReadsHeldChanged()
+{
+    mServiceForm->comReader.ReadsHeldChanged();
 }
 
 void clsEmitReadingService::setComPort(int value)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class LineClock;
@@ -56,6 +57,16 @@ public:
     // The COM number; 0 until the host sets one.
     int ComPort() const;
     void setComPort(int value);
+    // The event whose reads the host registers, as the server names it;
+    // the books of the MTR terminals are kept for it (see the reader).
+    QString eventIdentity() const;
+    void setEventIdentity(const QString& event);
+    // Whether the host holds a card read where a restart finds it (its
+    // server has written it down); until then the books keep an MTR read
+    // owed. Unset: a read counts as held once handed over.
+    void setHeldByHost(std::function<bool(const clsEmitCardData&)> held);
+    // The host holds more of the reads handed over.
+    void ReadsHeldChanged();
     VezuvuEmitReadingStatus ConnectionStatus() const;
     void Connect();
     void Disconnect();
@@ -95,6 +106,10 @@ signals:
     // memory cleared); else they were asked for again and again and never
     // came.
     void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
+    // Lines of the books kept of the terminals were damaged and refused:
+    // those terminals are met afresh, and what they read while the station
+    // was closed is not registered.
+    void KeptBooksRefused(int lines);
     // A read told as never answered came after all, and is registered.
     void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
 

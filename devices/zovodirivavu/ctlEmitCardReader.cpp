@@ -7,6 +7,8 @@
 #include <platform/serial/SerialPortNumber.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -84,14 +86,15 @@ void ctlEmitCardReader::Connect()
 
     m_status = medsConnect;
     m_keeper.watch();
-    if (m_openedForMtr)
-        takeKeptBooks();
+    const int refused = m_openedForMtr ? takeKeptBooks() : 0;
     m_catchUp.connected();
     m_output.clear();
     m_statusAskedAt.clear();
     m_pausing = false;
     QPointer<ctlEmitCardReader> alive(this);
     emit Connected();
+    if (alive && refused > 0)
+        emit KeptBooksRefused(refused);
     // The terminal may be attached to the adapter only after its port
     // opened: the status is asked until it comes, as after a lost line.
     if (alive && m_hardwareType != mehtReadingUnit) {
@@ -195,25 +198,137 @@ MtrCatchUp::Known ctlEmitCardReader::known() const
     return {!m_latestStatus && !m_newest, m_recentPackageNumber, m_newest, !m_newest && emptyStatus};
 }
 
-void ctlEmitCardReader::takeKeptBooks()
+QString ctlEmitCardReader::booksEvent() const
 {
-    if (m_booksPort == m_comPort)
-        return;
-    m_booksPort = m_comPort;
+    if (!m_eventIdentity.isEmpty())
+        return QStringLiteral("event:") + m_eventIdentity;
+    return QStringLiteral("day:") + ProgramClock::now().date().toString(Qt::ISODate);
+}
+
+QString ctlEmitCardReader::booksPath() const
+{
+    return m_booksPath.isEmpty() ? MtrBooksFile::path() : m_booksPath;
+}
+
+int ctlEmitCardReader::takeKeptBooks()
+{
+    const QString event = booksEvent();
+    if (m_booksEvent == event)
+        return 0;
+    // What was known of the terminals is the other event's: their reads
+    // since are not this event's, whatever they owed there.
+    if (!m_booksEvent.isNull()) {
+        m_unheld.clear();
+        m_keptUnheld.clear();
+        m_catchUp.forgetTerminals();
+        forgetTerminal();
+        m_latestStatus.reset();
+        m_recentPackageNumber = 0;
+        m_terminalId = -1;
+    }
+    m_booksEvent = event;
     m_booksWritten.clear();
-    m_catchUp.remember(MtrBooksFile::read(MtrBooksFile::path(m_comPort), ProgramClock::now().date()));
+    const QString path = booksPath();
+    if (!QFileInfo::exists(path)) {
+        // A station of an earlier revision kept a file a port, for the day.
+        // Read until the station's own file is written, at the first change.
+        std::vector<MtrCatchUp::Book> books;
+        const QDir folder = QFileInfo(path).dir();
+        for (const QString& name : folder.entryList({QStringLiteral("MtrTerminalsCOM*.txt")}, QDir::Files, QDir::Name))
+            for (MtrCatchUp::Book& book : MtrBooksFile::readPortFile(folder.filePath(name), ProgramClock::now().date()))
+                if (std::none_of(books.begin(), books.end(),
+                                 [&](const MtrCatchUp::Book& kept) { return kept.terminal == book.terminal; }))
+                    books.push_back(std::move(book));
+        m_catchUp.remember(books);
+        return 0;
+    }
+    const MtrBooksFile::Kept kept = MtrBooksFile::read(path, event);
+    m_catchUp.remember(kept.books);
+    m_keptUnheld = kept.handed;
+    if (kept.refused > 0)
+        qWarning("MTR terminal books: %d damaged line(s) refused", kept.refused);
+    return kept.refused;
+}
+
+void ctlEmitCardReader::takeRead(const EmitMtrDataPtr& read)
+{
+    const qint32 terminal = read->MtrId();
+    const quint32 package = read->PackageNumber();
+    const qint32 card = read->CardId();
+    if (std::find(m_handed.begin(), m_handed.end(), std::make_tuple(terminal, package, card)) != m_handed.end())
+        return;
+    if (std::none_of(m_unheld.begin(), m_unheld.end(),
+                     [&](const Unheld& u) { return u.terminal == terminal && u.package == package; }))
+        m_unheld.push_back({terminal, package, card, nullptr});
+}
+
+bool ctlEmitCardReader::handOver(const EmitMtrDataPtr& read)
+{
+    auto card = std::make_shared<clsEmitCardData>();
+    card->SetBinaryData(read->CardBinary(), read->TimeStampTime());
+    const qint32 terminal = read->MtrId();
+    const quint32 package = read->PackageNumber();
+    const auto unheld = std::find_if(m_unheld.begin(), m_unheld.end(),
+                                     [&](const Unheld& u) { return u.terminal == terminal && u.package == package; });
+    // Handed over before the station last ended, and perhaps written down
+    // by the host's server before the end: then it is not handed again.
+    auto kept = m_keptUnheld.find(terminal);
+    const bool handedBefore = kept != m_keptUnheld.end() && std::erase(kept->second, package) > 0;
+    if (handedBefore && m_heldByHost && m_heldByHost(*card)) {
+        if (unheld != m_unheld.end())
+            m_unheld.erase(unheld);
+        return true;
+    }
+    if (unheld != m_unheld.end()) {
+        if (m_heldByHost)
+            unheld->card = card;
+        else
+            m_unheld.erase(unheld);
+    }
+    // Far more than a day's runners at one finish.
+    m_handed.emplace_back(terminal, package, read->CardId());
+    if (m_handed.size() > 4096)
+        m_handed.pop_front();
+    const QPointer<ctlEmitCardReader> alive(this);
+    emit GotCardData(card);
+    return !alive.isNull();
+}
+
+void ctlEmitCardReader::ReadsHeldChanged()
+{
+    if (!m_heldByHost)
+        return;
+    const auto held = [this](const Unheld& u) { return u.card && m_heldByHost(*u.card); };
+    if (std::erase_if(m_unheld, held) > 0)
+        keepBooks();
 }
 
 void ctlEmitCardReader::keepBooks()
 {
-    if (m_booksPort == 0)
+    if (m_booksEvent.isNull())
         return;
-    const QByteArray text = MtrBooksFile::text(m_catchUp.books(known()), ProgramClock::now().date());
+    const std::vector<MtrCatchUp::Book> books = m_catchUp.books(known());
+    // A read kept as handed that the catch-up no longer owes came (and went
+    // through handOver) or cannot be had (and was told).
+    for (auto& [terminal, packages] : m_keptUnheld) {
+        const auto book = std::find_if(books.begin(), books.end(),
+                                       [&](const MtrCatchUp::Book& b) { return b.terminal == terminal; });
+        std::erase_if(packages, [&](quint32 package) {
+            return book == books.end() || std::find(book->owed.begin(), book->owed.end(), package) == book->owed.end();
+        });
+    }
+    MtrBooksFile::Handed unheld = m_keptUnheld;
+    for (const Unheld& u : m_unheld) {
+        std::vector<quint32>& packages = unheld[u.terminal];
+        if (std::find(packages.begin(), packages.end(), u.package) == packages.end())
+            packages.push_back(u.package);
+    }
+    const QByteArray text = MtrBooksFile::text(books, m_booksEvent, unheld);
     if (text == m_booksWritten)
         return;
     // A station that cannot keep its books still reads; started again, it
     // meets its terminal afresh.
-    if (const Status written = MtrBooksFile::write(MtrBooksFile::path(m_booksPort), text); !written) {
+    if (const Status written = MtrBooksFile::write(booksPath(), text); !written) {
         qWarning("MTR terminal books not kept: %s", qPrintable(written.error()));
         return;
     }
@@ -245,11 +360,7 @@ MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
         m_statusAskedAt.clear();
     };
     hooks.line.terminal = [this] { return m_terminalId; };
-    hooks.registerRead = [this](const EmitMtrDataPtr& read) {
-        const QPointer<ctlEmitCardReader> alive(this);
-        ReadAsReadCardData(read);
-        return !alive.isNull();
-    };
+    hooks.registerRead = [this](const EmitMtrDataPtr& read) { return handOver(read); };
     hooks.lost = [this](qint32 terminal, const std::vector<quint32>& packages, MtrCatchUp::Lost why) {
         emit OwedReadsLost(terminal, QList<quint32>(packages.begin(), packages.end()), why == MtrCatchUp::Lost::Gone);
     };
@@ -560,8 +671,11 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         return;
     // A read registers now or waits; the read or the answer may be the last
     // one owed before a held read, or tell what messages that waited are.
-    if (verdict == MtrCatchUp::Verdict::Read && !m_catchUp.registerRead(m))
-        return;
+    if (verdict == MtrCatchUp::Verdict::Read) {
+        takeRead(m);
+        if (!m_catchUp.registerRead(m))
+            return;
+    }
     if (registerTold())
         keepBooks();
 }
@@ -570,6 +684,7 @@ bool ctlEmitCardReader::registerTold()
 {
     for (const EmitMtrDataPtr& read : m_catchUp.judgeWaiting(known())) {
         takeNewest(read);
+        takeRead(read);
         if (!m_catchUp.registerRead(read))
             return false;
     }

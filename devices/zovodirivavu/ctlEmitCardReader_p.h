@@ -18,6 +18,10 @@
 
 #include <array>
 #include <deque>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <vector>
 
 // Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial port:
 // hands every received byte to the framer of the chosen hardware, turns frames
@@ -98,6 +102,26 @@ public:
     // The COM number; it takes effect at the next Connect.
     int ComPort() const { return m_comPort; }
     void setComPort(int value) { m_comPort = value; }
+    // The event whose reads the station registers, as the server names it;
+    // empty: the computer's day stands for it. The books of the terminals
+    // are kept for it, and from the next Connect on a reader that kept
+    // another event's meets every terminal afresh.
+    QString eventIdentity() const { return m_eventIdentity; }
+    void setEventIdentity(const QString& event) { m_eventIdentity = event; }
+    // The file the books are kept in; empty (at first): the station's
+    // (MtrBooksFile::path), which one reader a computer keeps.
+    void setBooksPath(const QString& path) { m_booksPath = path; }
+    // Whether the host holds a read where a restart finds it (its server
+    // has written it down). Until it does, the books keep the read owed, so
+    // a station that ends without its close (a power cut, a kill) asks for
+    // it again; one asked again that the host holds by then is not handed
+    // over again. Unset: a read counts as held once handed over.
+    using HeldByHost = std::function<bool(const clsEmitCardData&)>;
+    void setHeldByHost(HeldByHost held) { m_heldByHost = std::move(held); }
+    // The host holds more of the reads handed over: the books say so.
+    void ReadsHeldChanged();
+    // Reads taken that the host does not hold yet, handed over or waiting.
+    int unheldReadCount() const { return int(m_unheld.size()); }
 
     // Watches the open line and opens it again after a loss.
     SerialLineKeeper& lineKeeper() { return m_keeper; }
@@ -137,6 +161,10 @@ signals:
     // the terminal no longer holds them; else they were asked for again and
     // again and never came.
     void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
+    // Lines of the kept books were damaged on the disk and refused: the
+    // terminals they were of are met afresh, and what they read while the
+    // station was closed is not registered.
+    void KeptBooksRefused(int lines);
     // A read told as never answered came after all, and is registered.
     void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
 
@@ -171,11 +199,20 @@ private:
     MtrCatchUp::Hooks catchUpHooks();
     // What is known now of the terminal on the line, as a catch-up counts it.
     MtrCatchUp::Known known() const;
-    // Takes the books a station kept on the port before this reader started,
-    // once a port.
-    void takeKeptBooks();
+    // The event the books are kept for, and the file they are kept in.
+    QString booksEvent() const;
+    QString booksPath() const;
+    // Takes the books the station kept for the event before this reader
+    // started, once an event; a station's books of another event go. The
+    // number of damaged lines refused.
+    int takeKeptBooks();
     // Writes the books of the terminals met when they changed.
     void keepBooks();
+    // A read of the terminal's that is to be registered: the books owe it
+    // until the host holds it.
+    void takeRead(const EmitMtrDataPtr& read);
+    // Registers a read as a card read; false when the reader went with it.
+    bool handOver(const EmitMtrDataPtr& read);
     // A message taken as a read that may be the newest known.
     void takeNewest(const EmitMtrDataPtr& read);
     // Registers the waiting messages a status has told reads, then those
@@ -230,9 +267,26 @@ private:
         quint32 newest = 0;
     };
     std::deque<StatusAsked> m_statusAskedAt;
-    // The port whose books the reader keeps (0: none yet), and what was
+    QString m_eventIdentity;
+    QString m_booksPath;
+    HeldByHost m_heldByHost;
+    // A read taken and not held by the host yet, with its card once handed.
+    struct Unheld {
+        qint32 terminal = -1;
+        quint32 package = 0;
+        qint32 cardId = 0;
+        EmitCardDataPtr card;
+    };
+    std::vector<Unheld> m_unheld;
+    // The reads handed over lately, by terminal, package and card: a repeat
+    // the catch-up does not hand over again is no read to wait for.
+    std::deque<std::tuple<qint32, quint32, qint32>> m_handed;
+    // The reads the books kept as handed and not held: one asked again that
+    // the host holds is not handed over again.
+    std::map<qint32, std::vector<quint32>> m_keptUnheld;
+    // The event whose books the reader keeps (null: none yet), and what was
     // last written to them.
-    int m_booksPort = 0;
+    QString m_booksEvent;
     QByteArray m_booksWritten;
 
     MtrCatchUp m_catchUp{catchUpHooks()};

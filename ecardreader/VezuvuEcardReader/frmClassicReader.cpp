@@ -15,6 +15,7 @@
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 
 #include <common/NumberText.h>
@@ -233,6 +234,7 @@ QWidget* frmClassicReader::buildPanel()
     connect(m_ecdReader, &ctlEcard250Reader::GettingCardData, this, &frmClassicReader::gettingCardData);
     connect(m_ecdReader, &ctlEcard250Reader::GotCardData, this, &frmClassicReader::gotCardData);
     connect(m_ecdReader, &ctlEcard250Reader::OwedReadsLost, this, &frmClassicReader::owedReadsLost);
+    connect(m_ecdReader, &ctlEcard250Reader::KeptBooksRefused, this, &frmClassicReader::keptBooksRefused);
     connect(m_ecdReader, &ctlEcard250Reader::OwedReadCameAfterAll, this, &frmClassicReader::owedReadCameAfterAll);
     connect(m_siReader, &ctlSportIdentReader::ComPortChanged, this, [this](qint32 port) {
         m_client.ConfigSystem()->setValue(QStringLiteral("SI"), QStringLiteral("STATION_COMPORT"), QString::number(port));
@@ -259,6 +261,12 @@ void frmClassicReader::setStation(const Station& station)
     sources.network = m_client.NetworkObject();
     sources.dataEvents = m_client.DataEventReceiver();
     m_process = std::make_unique<ProcessCardRead>(sources, static_cast<CardReadView&>(*this));
+    // An MTR read counts as had only once the server holds it: its reader
+    // log came back from the server. Until then the terminal's books owe it,
+    // so a station that ends without its close asks for it again.
+    if (clsEcardDataListener* listener = station.listener)
+        m_ecdReader->setHeldByHost(
+            [listener](const clsEmitCardData& card) { return listener->ServerHolds(card.RegnlyFormat()); });
 }
 
 void frmClassicReader::Form_Load()
@@ -266,6 +274,13 @@ void frmClassicReader::Form_Load()
     clsMainDataEventReceiver* events = m_client.DataEventReceiver();
     connect(events, &clsMainDataEventReceiver::NetworkConnect, this, &frmClassicReader::networkConnect);
     connect(events, &clsMainDataEventReceiver::NetworkDisconnect, this, &frmClassicReader::networkDisconnect);
+    // A reader log the server relayed: the listener has taken it by the
+    // time the queued call runs.
+    connect(events, &clsMainDataEventReceiver::ExtraChangeDataArrival, this,
+            [this](const QString& keyword, const QString&) {
+                if (keyword == QStringLiteral("Ｅカードリーダー"))
+                    m_ecdReader->ReadsHeldChanged();
+            }, Qt::QueuedConnection);
     networkDisconnect();
 
     const clsVezuvuConfigSystem& config = *m_client.ConfigSystem();
@@ -315,6 +330,11 @@ void frmClassicReader::networkConnect()
     mnuDisconnect->setEnabled(true);
     showStatus(m_client.NetworkObject()->ClientName(-1) + QStringLiteral(" に接続しました"));
     lstHistory->clear();
+    // The books of the MTR terminals are kept for the event the server
+    // serves, not for the day: an afternoon race on the same computer is
+    // another event. The reader can be connected only once the panel shows.
+    const QString event = m_client.NetworkObject()->RequestData(MainLine::ServerIndex, MainLine::EventIdentityRequest);
+    m_ecdReader->setEventIdentity(event == MainLine::NoEventIdentity ? QString() : event);
     picMain->show();
 }
 
@@ -376,6 +396,9 @@ void frmClassicReader::gotCardData(const EmitCardDataPtr& card)
 {
     if (card && m_process)
         m_process->EmitCardRead(card->RegnlyFormat());
+    // A read the server held already (read before, so no reader log goes
+    // out again) is held now: no relay will come to say so.
+    QMetaObject::invokeMethod(m_ecdReader, &ctlEcard250Reader::ReadsHeldChanged, Qt::QueuedConnection);
 }
 
 void frmClassicReader::owedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone)
@@ -398,6 +421,18 @@ void frmClassicReader::owedReadsLost(qint32 terminalId, const QList<quint32>& pa
                              .arg(ranges.join(QStringLiteral(", ")),
                                   gone ? QStringLiteral("ＭＴＲのメモリーにありません")
                                        : QStringLiteral("ＭＴＲが応答しません"));
+    if (clsVezuvuErrorSystem* errors = m_client.ErrorSystem())
+        errors->RaiseListedError(QStringLiteral("ＭＴＲの読み取り"), text, VEZUVU_ERROR_PRIVATE);
+}
+
+void frmClassicReader::keptBooksRefused(int lines)
+{
+    // The terminals of those lines are met afresh: what they read while the
+    // station was closed is fetched by the operator in the MTR manager.
+    const QString text = QStringLiteral("ＭＴＲの読み取り記録（%1 台分）が壊れていたため使えません。"
+                                        "ステーションを閉じていた間にそのＭＴＲで読み取ったデータは登録されません。"
+                                        "「ＭＴＲ管理」で取得してください。")
+                             .arg(lines);
     if (clsVezuvuErrorSystem* errors = m_client.ErrorSystem())
         errors->RaiseListedError(QStringLiteral("ＭＴＲの読み取り"), text, VEZUVU_ERROR_PRIVATE);
 }

@@ -128,6 +128,7 @@ private:
     void gotCardData(const EmitCardDataPtr& card);
     // Tells the operator which runners' reads the MTR terminal owed and
     // cannot give.
+    void keptBooksRefused(int lines);
     void owedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
     // Tells the operator that a read named as not had came after all.
     void owedReadCameAfterAll(qint32 terminalId, quint32 package);

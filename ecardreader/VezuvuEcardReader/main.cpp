@@ -1,6 +1,8 @@
 #include "basEcardReader.h"
+#include "frmClassicReader.h"
 
 #include <common/ui/ProgramStart.h>
+#include <platform/session/EndSignals.h>
 
 #include <QApplication>
 
@@ -26,10 +28,16 @@ int main(int argc, char** argv)
 {
     return ProgramStart::Run(argc, argv, usage(), [](QApplication& app, const QStringList& arguments) {
         QApplication::setApplicationDisplayName(QStringLiteral("Ｅカードリーダー"));
+        // A logout, a shutdown or a terminal's Ctrl+C ends the station as
+        // closing its window does: the reads its MTR terminal still held go
+        // to the server and the books of the terminals are written. A further
+        // signal during that close changes nothing.
+        EndSignals ending(EndSignals::Afterwards::Ignored);
         basEcardReader program;
         if (!program.Main(arguments))
             return 0;
         QObject::connect(&program, &basEcardReader::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        QObject::connect(&ending, &EndSignals::endRequested, program.mainForm(), &QWidget::close);
         return app.exec();
     });
 }

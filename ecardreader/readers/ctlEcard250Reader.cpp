@@ -117,6 +117,7 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     connect(service, &clsEmitReadingService::SearchTimestampFinished, this,
             &ctlEcard250Reader::SearchTimestampFinished);
     connect(service, &clsEmitReadingService::OwedReadsLost, this, &ctlEcard250Reader::OwedReadsLost);
+    connect(service, &clsEmitReadingService::KeptBooksRefused, this, &ctlEcard250Reader::KeptBooksRefused);
     connect(service, &clsEmitReadingService::OwedReadCameAfterAll, this, &ctlEcard250Reader::OwedReadCameAfterAll);
 
     // The disconnected state, without telling the host.
@@ -204,6 +205,21 @@ VezuvuEmitReadingStatus ctlEcard250Reader::ConnectionStatus() const
 int ctlEcard250Reader::ComPort() const
 {
     return m_service->ComPort();
+}
+
+void ctlEcard250Reader::setEventIdentity(const QString& event)
+{
+    m_service->setEventIdentity(event);
+}
+
+void ctlEcard250Reader::setHeldByHost(std::function<bool(const clsEmitCardData&)> held)
+{
+    m_service->setHeldByHost(std::move(held));
+}
+
+void ctlEcard250Reader::ReadsHeldChanged()
+{
+    m_service->ReadsHeldChanged();
 }
 
 void ctlEcard250Reader::setComPort(int value)

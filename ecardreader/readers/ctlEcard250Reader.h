@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class PropertyBag;
 class QComboBox;
@@ -46,6 +47,14 @@ public:
     void setComPort(int value);
     int HardwareType() const;
     void setHardwareType(int value);
+    // The event the station serves, as the server names it: the service
+    // keeps the books of its MTR terminals for it, from its next Connect.
+    void setEventIdentity(const QString& event);
+    // Whether the host holds a card read where a restart finds it; the
+    // service keeps an MTR read owed until it does.
+    void setHeldByHost(std::function<bool(const clsEmitCardData&)> held);
+    // The host holds more of the reads handed over.
+    void ReadsHeldChanged();
     qint32 BackColor() const { return m_backColor; }
     void setBackColor(qint32 color);
     QString ConnectString() const { return m_connectString; }
@@ -94,6 +103,8 @@ signals:
     // Reads the MTR terminal owed that cannot be had (gone: it no longer
     // holds them; else it never answered for them), in package order.
     void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
+    // Lines of the books kept of the MTR terminals were damaged and refused.
+    void KeptBooksRefused(int lines);
     // A read told as never answered came after all, and is registered.
     void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
 

@@ -148,7 +148,15 @@ void clsEcardDataListener::LoadControlData(const std::optional<QStringList>& lin
 void clsEcardDataListener::ResetSettings()
 {
     m_tagLog.Clear();
+    m_serverHeld.clear();
     m_table.Clear();
+}
+
+bool clsEcardDataListener::ServerHolds(const QString& regnlyText) const
+{
+    clsEcardTagData tagData;
+    tagData.SetRegnlyFormat(regnlyText);
+    return m_serverHeld.contains(clsEcardTagLog::LogKey(tagData));
 }
 
 void clsEcardDataListener::onExtraChangeData(const QString& keyword, const QString& value)
@@ -157,7 +165,7 @@ void clsEcardDataListener::onExtraChangeData(const QString& keyword, const QStri
         return;
     const qsizetype comma = value.indexOf(u',');
     if (comma >= 0 && QStringView(value).left(comma).trimmed() == u"ログ")
-        m_tagLog.AddRegnlyFormat(value.mid(comma + 1));
+        m_serverHeld.insert(m_tagLog.AddRegnlyFormat(value.mid(comma + 1)));
     m_tagLogChanged = true;
 }
 

@@ -6,6 +6,7 @@
 #include <data/ecard/EcardCourseTable.h>
 
 #include <QMetaObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -48,11 +49,14 @@ public:
     bool IsLiftUpStart(qint32 classIndex) const override;
 
     const QStringList& EcardReaderLog() const { return m_tagLog.LogSet(); }
+    // Whether the server holds a read of that content (its reader log came
+    // back from the server, or was in the journal): a restart finds it.
+    bool ServerHolds(const QString& regnlyText) const;
     clsEcardTagLog& EcardTagLog() { return m_tagLog; }
 
     // The lines of Control.dat; the blocks add to what the tables hold.
     void LoadControlData(const std::optional<QStringList>& lines);
-    // Empties the tag log and the tables.
+    // Empties the tag log, the reads the server holds and the tables.
     void ResetSettings();
 
 private:
@@ -65,6 +69,8 @@ private:
     Sources m_sources;
     EcardCourseTable m_table;
     clsEcardTagLog m_tagLog;
+    // The keys of the reader logs the server relayed or replayed.
+    QSet<QString> m_serverHeld;
     bool m_tagLogChanged = false;
     std::vector<QMetaObject::Connection> m_connections;
 };

@@ -86,9 +86,11 @@ std::shared_ptr<QStringList> clsEcardTagLog::EcardDataSet(qint32 ecardNo)
     return list;
 }
 
-void clsEcardTagLog::AddRegnlyFormat(const QString& text)
+QString clsEcardTagLog::AddRegnlyFormat(const QString& text)
 {
     clsEcardTagData tagData;
     tagData.SetRegnlyFormat(text);
-    store(LogKey(tagData), text, tagData.EcardNo);
+    QString key = LogKey(tagData);
+    store(key, text, tagData.EcardNo);
+    return key;
 }

@@ -29,8 +29,9 @@ public:
     // handed out: what a caller appends stays in the log. A number never
     // read gets an empty list, which stays.
     std::shared_ptr<QStringList> EcardDataSet(qint32 ecardNo);
-    // Logs the text unless a read of the same content is logged already.
-    void AddRegnlyFormat(const QString& text);
+    // Logs the text unless a read of the same content is logged already;
+    // the read's key.
+    QString AddRegnlyFormat(const QString& text);
     // Every text, in the order stored.
     const QStringList& LogSet() const { return m_texts; }
     // Whether a read of that key (LogKey) is logged.

@@ -281,4 +281,11 @@ inline const QString RefreshTypeRecord = QStringLiteral("確定方式");
 // whichever program it is; a client's end has no timer to set.
 void applyRefreshTypeRecord(clsNetwork* network, const QString& refreshType);
 
+// The request a client sends the server (RequestData) for the identity of
+// the event it serves: a stamp its folder keeps, the same on any day and
+// new for a folder made afresh. NoEventIdentity answers it where the folder
+// could keep none.
+inline const QString EventIdentityRequest = QStringLiteral("EventIdentity");
+inline const QString NoEventIdentity = QStringLiteral("-");
+
 } // namespace MainLine

@@ -3,9 +3,13 @@
 #include "clsVezuvuNetworkSystem.h"
 
 #include <common/CbasGeneral.h>
+#include <common/WholeFile.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -123,4 +127,29 @@ std::unique_ptr<clsFileData> ServerEventFiles::load(const QString& folder, clsVe
     files->setChangeData(records);
     system.RaiseChangeDataArrival(files->ChangeData(), 0);
     return files;
+}
+
+QString ServerEventFiles::eventIdentity(const QString& folder, clsVezuvuNetworkSystem& system)
+{
+    const QString path = CbasGeneral::AddPathDelimiter(folder) + QLatin1String(basFileControl::EventIdentityFile);
+    // One line of letters, digits and "-": anything else is no stamp of ours.
+    static const QRegularExpression Stamp(QStringLiteral("^[0-9A-Za-z-]{8,64}$"));
+    // Read as any event file is: a copy the backup agent wrote is UTF-16LE.
+    const Result<std::optional<QStringList>> read = CbasGeneral::ReadTextLines(path, false);
+    if (read.ok() && *read && !(*read)->isEmpty()) {
+        const QString kept = (*read)->first().trimmed();
+        if (Stamp.match(kept).hasMatch())
+            return kept;
+    }
+    // The moment the folder was first served and a random part: two folders
+    // named in the same millisecond are still two events.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + u'-'
+                          + QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
+    if (const Status written = WholeFile::Write(path, stamp.toLatin1() + "\r\n"); !written) {
+        system.raiseFileError(QStringLiteral("%1 を書き込めませんでした。Ｅカードリーダーは大会の代わりに日付でＭＴＲの"
+                                             "読み取りを区別します。\n%2")
+                                  .arg(QLatin1String(basFileControl::EventIdentityFile), written.error()));
+        return {};
+    }
+    return stamp;
 }

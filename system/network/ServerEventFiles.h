@@ -21,4 +21,11 @@ namespace ServerEventFiles {
 std::unique_ptr<clsFileData> load(const QString& folder, clsVezuvuNetworkSystem& system,
                                   const basFileControl::Question& ask, const EventFolder::ChooseReading& choose = {});
 
+// The event's identity, from the folder's EventIdentity.dat: written once,
+// the first time the folder is served, and kept from then on, on any day;
+// a folder made afresh (the launcher empties it) gets a new one. Empty when
+// it can be neither read nor written: the operator is told, and stations
+// then take the computer's day for the event.
+QString eventIdentity(const QString& folder, clsVezuvuNetworkSystem& system);
+
 } // namespace ServerEventFiles

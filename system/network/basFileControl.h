@@ -28,6 +28,9 @@ inline constexpr char OpenFile[] = "Open.dat";
 inline constexpr char OldOpenFile[] = "Open.csv";
 inline constexpr char OptionFile[] = "Option.dat";
 inline constexpr char NetworkLogFile[] = "Network.log";
+// The event's identity: a stamp the server writes once into a folder that
+// has none, so that stations tell one event from another whatever the day.
+inline constexpr char EventIdentityFile[] = "EventIdentity.dat";
 inline constexpr char MessageLogFile[] = "Message.log";
 inline constexpr char OperationLogFile[] = "Operation.log";
 

@@ -306,6 +306,7 @@ void frmNetworkServer::Connect(const QString& hostValue)
     const bool loaded = files != nullptr;
     m_files = loaded ? std::move(files) : std::make_unique<clsFileData>();
     m_join.setFiles(m_files.get());
+    m_eventIdentity = loaded ? ServerEventFiles::eventIdentity(m_folder, m_system) : QString();
     if (!loaded) {
         m_system.SetReconnecting(false);
         stopServer(restart);
@@ -661,6 +662,10 @@ void frmNetworkServer::handleRequest(qint32 clientIndex, const QString& body)
         answer = m_locks->answerRequest(command, arguments, clientIndex);
     } else if (command == RefreshTypeRequest) {
         answer = m_refreshType;
+    } else if (command == MainLine::EventIdentityRequest) {
+        // Always an answer: a station asking the server that gives none
+        // would take the silence for a lost line.
+        answer = m_eventIdentity.isEmpty() ? MainLine::NoEventIdentity : m_eventIdentity;
     } else {
         m_system.RaiseRequestArrival(clientIndex, body);
         return;

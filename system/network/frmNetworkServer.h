@@ -150,6 +150,8 @@ private:
     QString m_folder;
     QString m_password;
     QString m_refreshType = QStringLiteral("通常");
+    // The identity of the event served, as its folder keeps it.
+    QString m_eventIdentity;
     qint64 m_refreshDelayMs = 0;
     std::unique_ptr<clsServerManager> m_locks;
     std::unique_ptr<clsFileData> m_files;

@@ -15,6 +15,7 @@ namespace MtrBooksFileTests {
 namespace {
 
 const QDate Today(2026, 5, 3);
+const QString Event = QStringLiteral("event:20260503-1");
 
 EmitMtrDataPtr readOf(quint32 package)
 {
@@ -46,35 +47,85 @@ QString described(const std::vector<MtrCatchUp::Book>& books)
 } // namespace
 
 // The books a station keeps of its terminals come back as they were
-// written on the same day; a file of another day, a line cut short by a
-// damaged disk or no file at all give the terminals concerned no books,
+// written for the same event; a file of another event, a line cut short by
+// a damaged disk or no file at all give the terminals concerned no books,
 // so that they are met afresh, and the others keep theirs.
-TEST(MtrBooksFile, BooksComeBackAsWrittenOnTheSameDayAndNothingElse)
+TEST(MtrBooksFile, BooksComeBackAsWrittenForTheSameEventAndNothingElse)
 {
     const std::vector<MtrCatchUp::Book> books{
         {77, 35, false, readOf(35), {}, {31, 32}},
         {90, 40, false, nullptr, {41}, {}},
     };
-    const QByteArray whole = MtrBooksFile::text(books, Today);
+    const QByteArray whole = MtrBooksFile::text(books, Event);
     const struct Row {
         const char* name;
         QByteArray file;
         QString expected;
+        int refused;
     } rows[] = {
-        {"as written", whole, "77 at 35 (read 800035), owes 31 32; 90 at 40, owes "},
-        {"another day", MtrBooksFile::text(books, Today.addDays(-1)), ""},
-        {"the last line cut short", whole.left(whole.indexOf("terminal=90") + 20), "77 at 35 (read 800035), owes 31 32"},
-        {"no file", QByteArray(), ""},
+        {"as written", whole, "77 at 35 (read 800035), owes 31 32; 90 at 40, owes ", 0},
+        {"another event", MtrBooksFile::text(books, QStringLiteral("event:20260503-other")), "", 0},
+        {"the last line cut short", whole.left(whole.indexOf("terminal=90") + 20), "77 at 35 (read 800035), owes 31 32", 0},
+        {"no file", QByteArray(), "", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestFiles::TempFolder folder;
-        const QString path = folder.file(QStringLiteral("MtrTerminalsCOM5.txt"));
+        const QString path = folder.file(QStringLiteral("MtrTerminals.txt"));
         if (!row.file.isNull()) {
             ASSERT_TRUE(MtrBooksFile::write(path, row.file).ok());
         }
-        EXPECT_EQ(described(MtrBooksFile::read(path, Today)), row.expected);
+        const MtrBooksFile::Kept kept = MtrBooksFile::read(path, Event);
+        EXPECT_EQ(described(kept.books), row.expected);
+        EXPECT_EQ(kept.refused, row.refused);
     }
+}
+
+// One bit the disk flipped anywhere in a terminal's line, its stored read
+// among it, refuses that line alone: a read that is not the one the terminal
+// sent would take the whole memory for new reads. The other lines are taken.
+TEST(MtrBooksFile, ALineWithAFlippedBitIsRefusedAloneAndTheOthersAreTaken)
+{
+    const std::vector<MtrCatchUp::Book> books{
+        {77, 35, false, readOf(35), {}, {31, 32}},
+        {90, 40, false, readOf(40), {41}, {}},
+    };
+    const QByteArray whole = MtrBooksFile::text(books, Event);
+    const qsizetype first = whole.indexOf("terminal=77");
+    const qsizetype end = whole.indexOf("\r\n", first);
+    TestFiles::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("MtrTerminals.txt"));
+    int flipped = 0;
+    for (qsizetype at = first; at < end; at += 9) {
+        for (const int bit : {0, 5}) {
+            QByteArray damaged = whole;
+            damaged[at] = char(damaged[at] ^ (1 << bit));
+            // A flip that makes a line end is a line cut in two.
+            if (damaged[at] == '\r' || damaged[at] == '\n')
+                continue;
+            SCOPED_TRACE(QStringLiteral("byte %1 bit %2").arg(at - first).arg(bit).toStdString());
+            TestFiles::writeBytes(path, damaged);
+            const MtrBooksFile::Kept kept = MtrBooksFile::read(path, Event);
+            EXPECT_EQ(described(kept.books), "90 at 40 (read 800040), owes ");
+            EXPECT_EQ(kept.refused, 1);
+            ++flipped;
+        }
+    }
+    EXPECT_GT(flipped, 100);
+}
+
+// A station of an earlier revision kept a file a port, dated: it is read
+// for the day it was written, and for no other.
+TEST(MtrBooksFile, APortFileOfAnEarlierRevisionIsReadForItsDay)
+{
+    const QByteArray file = "date=20260503\r\n"
+                            "terminal=77;newest=35;empty=0;taken=;owed=31 32;read=\r\n"
+                            "terminal=90;newest=40;empty=0;taken=41;owed=;read=\r\n";
+    TestFiles::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("MtrTerminalsCOM5.txt"));
+    ASSERT_TRUE(MtrBooksFile::write(path, file).ok());
+    EXPECT_EQ(described(MtrBooksFile::readPortFile(path, Today)), "77 at 35, owes 31 32; 90 at 40, owes ");
+    EXPECT_EQ(described(MtrBooksFile::readPortFile(path, Today.addDays(1))), "");
 }
 
 } // namespace MtrBooksFileTests

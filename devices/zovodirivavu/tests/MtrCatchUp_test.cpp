@@ -31,6 +31,22 @@ EmitMtrDataPtr readOf(quint32 package, bool realTime = true, int terminal = 77, 
     return data;
 }
 
+// An answer from memory of the read at package, stamped at hour:00 by the
+// terminal's clock (readOf stamps 10:15).
+EmitMtrDataPtr readAt(quint32 package, int hour)
+{
+    MtrMessages::DataMessage message;
+    message.package = package;
+    message.card = int(800000 + package);
+    message.headSum = 0;
+    message.stamp.hour = hour;
+    message.stamp.minute = 0;
+    message.slot(1, 0, 0).slot(2, 31, int(100 + package));
+    auto data = std::make_shared<clsEmitMtrData>();
+    data->SetMessageData(message.build());
+    return data;
+}
+
 std::shared_ptr<clsEmitMtrStatus> statusOf(quint32 recent, quint32 oldest, int terminal)
 {
     MtrMessages::StatusMessage message;
@@ -270,14 +286,39 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.statusCame(8);
          },
          {"ask 6"}},
-        {"a read under it that differs: the memory was cleared",
+        {"a read under it that differs, twice: the memory was cleared",
          [](Line& line) {
              line.catchUp.lineLost(line.known());
              line.statusCame(8);
              line.messageCame(readOf(6, false, 77, 999999));
+             line.messageCame(readOf(6, false, 77, 999999));
          },
-         {"ask 6", "forget", "queue 1", "queue 2", "queue 3", "queue 4", "queue 5", "queue 6", "queue 7",
+         {"ask 6", "ask 6", "status?", "forget", "queue 1", "queue 2", "queue 3", "queue 4", "queue 5", "queue 6", "queue 7",
           "queue 8"}},
+        {"a read under it that differs once and then is the read known: a doubt, nothing of memory owed",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.statusCame(8);
+             line.messageCame(readOf(6, false, 77, 999999));
+             line.messageCame(readOf(6, false));
+         },
+         {"ask 6", "ask 6", "status?", "queue 7", "queue 8"}},
+        {"a status older than a read already taken is asked again before anything is owed",
+         [](Line& line) {
+             line.messageCame(readOf(7));
+             line.statusCame(6, 77, 7);
+             line.statusCame(7, 77, 7);
+         },
+         {"read 7", "status?"}},
+        {"a memory taken as cleared registers only the reads made since the newest known",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.statusCame(3);
+             line.messageCame(readAt(1, 9));
+             line.messageCame(readAt(2, 11));
+             line.messageCame(readAt(3, 11));
+         },
+         {"forget", "queue 1", "queue 2", "queue 3", "read 2", "read 3"}},
         {"a status whose newest package lies before the last known: the memory was cleared",
          [](Line& line) {
              line.catchUp.lineLost(line.known());
@@ -464,8 +505,9 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
          [](Line& line) {
              line.messageCame(readOf(1, true, 77, 999999));
              line.statusCame(1, 77, 6);
+             line.statusCame(1, 77, 6);
          },
-         {"keep asking", "status?", "forget", "read 1", "queue 1"}},
+         {"keep asking", "status?", "status?", "forget", "read 1", "queue 1"}},
         {"another read under a number whose read was registered: the memory was cleared",
          [](Line& line) {
              line.messageCame(readOf(7));

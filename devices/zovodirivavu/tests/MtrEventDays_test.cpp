@@ -53,19 +53,29 @@ struct Step {
         OldestDroppedMidCatchUp,
         // The station closed while A owes reads, and started again.
         Restart,
+        // The kinds of the days with two events, kills and moved terminals:
+        // the station cut (a power cut, kill -9) with reads on their way to
+        // its server, some there untold; closed, A read at while it is, and
+        // started again on the other port; closed after the morning's race
+        // and started again for the afternoon's, runners between at A being
+        // of neither.
+        Killed,
+        Moved,
+        AnotherEvent,
         KindCount
     } kind = Runners;
     int count = 0;
     int ms = 0;
 };
 
-std::vector<Step> eventDay(std::mt19937& random)
+// A day of steps of the kinds up to last.
+std::vector<Step> eventDay(std::mt19937& random, Step::Kind last = Step::Restart)
 {
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<Step> day;
     for (int n = pick(4, 12); n > 0; --n) {
         Step step;
-        step.kind = Step::Kind(pick(0, Step::KindCount - 1));
+        step.kind = Step::Kind(pick(0, last));
         switch (step.kind) {
         case Step::Runners:
             step.count = pick(1, 8);
@@ -128,7 +138,7 @@ public:
         const QList<int> cards = registered();
         for (const MtrSimulator* each : {&terminal, &spare})
             for (const MtrSimulator::Made& read : each->made())
-                if (each->holds(read) && !cards.contains(read.card))
+                if (each->holds(read) && !cards.contains(read.card) && !ofNoEvent.contains(read.card))
                     return false;
         return true;
     }
@@ -148,6 +158,27 @@ public:
         cableBackAsTheStatusIsAsked();
         runFor(std::uniform_int_distribution<int>(0, 3000)(m_random));
     }
+    // The station closed, and runners read at A while it is, its cable out;
+    // their cards.
+    QList<int> closedWhile(int count)
+    {
+        close();
+        terminal.plugInto(nullptr);
+        const qsizetype before = punched.size();
+        runners(terminal, count);
+        return punched.mid(before);
+    }
+    // The station started again (on the other port com, unless 0), A back
+    // on its cable.
+    void startedAgain(int com = 0)
+    {
+        open();
+        if (com != 0)
+            moveTo(com);
+        reader->Connect();
+        terminal.plugInto(&cable.device());
+        ++interruptions;
+    }
     // The reads A holds now are gone by a clearing that numbers again: the
     // station cannot know their numbers.
     void clearedAway()
@@ -158,6 +189,8 @@ public:
     }
 
     QSet<int> renumberedAway;
+    // Runners read at A between two events: of neither.
+    QSet<int> ofNoEvent;
     // Line cuts, swaps, restarts: each may cost a request asked again.
     int interruptions = 0;
 
@@ -171,11 +204,184 @@ QString described(const std::vector<Step>& day)
 {
     static const char* const names[] = {"runners", "quiet", "cable out", "line lost", "切断/接続", "answers lost",
                                         "answers late", "answers doubled", "spare mid catch-up", "cleared mid catch-up",
-                                        "erased mid catch-up", "oldest dropped mid catch-up", "restart"};
+                                        "erased mid catch-up", "oldest dropped mid catch-up", "restart", "killed",
+                                        "moved", "another event"};
     QStringList steps;
     for (const Step& step : day)
         steps << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(names[step.kind])).arg(step.count).arg(step.ms);
     return steps.join(QStringLiteral(", "));
+}
+
+// One step of the day at the finish.
+void play(Finish& finish, const Step& step, std::mt19937& random)
+{
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    switch (step.kind) {
+    case Step::Runners:
+        finish.runners(finish.terminal, step.count, step.ms);
+        break;
+    case Step::Quiet:
+        finish.runFor(step.ms);
+        break;
+    case Step::CableOut:
+        finish.terminal.plugInto(nullptr);
+        finish.runners(finish.terminal, step.count);
+        finish.runFor(step.ms);
+        finish.backAndCaughtUpInPart();
+        finish.runners(finish.terminal, pick(0, 3), pick(200, 1000));
+        ++finish.interruptions;
+        break;
+    case Step::LineLost:
+        finish.cable.pull();
+        waitUntil([&] { return finish.reader->lineKeeper().isLost(); });
+        finish.runners(finish.terminal, step.count);
+        finish.runFor(step.ms);
+        finish.cable.plugIn();
+        finish.terminal.plugInto(&finish.cable.device());
+        finish.reader->lineKeeper().retryNow();
+        ++finish.interruptions;
+        break;
+    case Step::Clicks:
+        finish.reader->Disconnect();
+        finish.terminal.plugInto(nullptr);
+        finish.runners(finish.terminal, step.count);
+        finish.runFor(step.ms);
+        finish.terminal.plugInto(&finish.cable.device());
+        finish.reader->Connect();
+        ++finish.interruptions;
+        break;
+    case Step::AnswersLost:
+        finish.terminal.loseAnswers(step.count);
+        break;
+    case Step::AnswersLate:
+        finish.terminal.delayAnswers(step.count, step.ms);
+        break;
+    case Step::AnswersDoubled:
+        finish.terminal.doubleAnswers(step.count);
+        break;
+    case Step::SpareMidCatchUp:
+        finish.terminal.plugInto(nullptr);
+        finish.runners(finish.terminal, step.count);
+        finish.backAndCaughtUpInPart();
+        finish.terminal.plugInto(nullptr);
+        finish.spare.plugInto(&finish.cable.device());
+        finish.runners(finish.spare, pick(0, 3), pick(200, 1000));
+        finish.runFor(step.ms);
+        finish.spare.plugInto(nullptr);
+        finish.terminal.plugInto(&finish.cable.device());
+        finish.interruptions += 2;
+        break;
+    case Step::ClearedMidCatchUp:
+    case Step::ErasedMidCatchUp:
+    case Step::OldestDroppedMidCatchUp:
+        finish.terminal.plugInto(nullptr);
+        finish.runners(finish.terminal, step.count);
+        finish.backAndCaughtUpInPart();
+        if (step.kind == Step::ClearedMidCatchUp) {
+            finish.clearedAway();
+            finish.terminal.clearMemory();
+        } else if (step.kind == Step::ErasedMidCatchUp) {
+            finish.terminal.eraseKeepingNumbers();
+        } else {
+            finish.terminal.forgetBelow(finish.terminal.recentPackage() - quint32(pick(0, step.count)));
+        }
+        finish.runners(finish.terminal, pick(0, 3), pick(200, 1000));
+        ++finish.interruptions;
+        break;
+    case Step::Restart:
+        if (pick(0, 1) == 1) {
+            finish.terminal.plugInto(nullptr);
+            finish.runners(finish.terminal, step.count);
+            finish.backAndCaughtUpInPart();
+        }
+        finish.closedWhile(pick(0, 3));
+        finish.startedAgain();
+        break;
+    case Step::Killed:
+        if (pick(0, 1) == 1)
+            finish.terminal.plugInto(nullptr);
+        finish.holdingBack = true;
+        finish.runners(finish.terminal, step.count, pick(0, 1000));
+        finish.runFor(step.ms);
+        finish.serverTakes(pick(0, int(finish.inFlight().size())), pick(0, 1) == 1);
+        finish.kill();
+        finish.holdingBack = false;
+        finish.runners(finish.terminal, pick(0, 3));
+        finish.startedAgain();
+        break;
+    case Step::Moved:
+        finish.closedWhile(step.count);
+        finish.startedAgain(finish.com() == 5 ? 6 : 5);
+        break;
+    case Step::AnotherEvent:
+        for (const int card : finish.closedWhile(step.count))
+            finish.ofNoEvent.insert(card);
+        finish.event += QStringLiteral("-next");
+        finish.startedAgain();
+        break;
+    case Step::KindCount:
+        break;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The days numbered from 0 to days - 1, each from its own seed (one is
+// played again alone by its number, VEZUVU_MTR_DAY), of the kinds of step up
+// to last, judged against what the terminals made.
+void playDays(int days, unsigned seed, Step::Kind last)
+{
+    WhatTheTerminalsMade total;
+    for (int dayNumber = 0; dayNumber < days; ++dayNumber) {
+        std::mt19937 random(seed + unsigned(dayNumber));
+        const std::vector<Step> day = eventDay(random, last);
+        const int shape = std::uniform_int_distribution<int>(0, 2)(random);
+        const bool statusInLine = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+        SCOPED_TRACE(QStringLiteral("day %1 (answers %2%3): %4")
+                         .arg(dayNumber)
+                         .arg(shape == 0 ? "head sum 0" : shape == 1 ? "head sum kept" : "bare")
+                         .arg(statusInLine ? ", status in line" : "")
+                         .arg(described(day))
+                         .toStdString());
+        if (qEnvironmentVariableIsSet("VEZUVU_MTR_DAY") && qEnvironmentVariableIntValue("VEZUVU_MTR_DAY") != dayNumber)
+            continue;
+        ConfigDirScope station;
+        ProgramClock::setSystemTimeSource([] { return PcNow; });
+        Finish finish(random, shape, statusInLine);
+        finish.runFor(3000);
+        finish.runners(finish.terminal, 1);
+        finish.settled();
+        for (const Step& step : day) {
+            play(finish, step, random);
+            finish.settled();
+        }
+        // The check of the read last known and the newest at a meeting may
+        // ask a number again at each interruption, as may an owed read.
+        const WhatTheTerminalsMade outcome = judgeAgainstTheTerminals(
+            finish, (MtrCatchUp::AskBound + 2) * (1 + finish.interruptions), finish.renumberedAway, finish.ofNoEvent);
+        EXPECT_EQ(outcome.missing, 0) << "reads the terminal holds, never registered: " << outcome.wrong.join(u' ').toStdString();
+        EXPECT_EQ(outcome.twice, 0) << "reads registered twice: " << outcome.wrong.join(u' ').toStdString();
+        EXPECT_EQ(outcome.foreign, 0) << "reads of another event or of the morning registered: " << outcome.wrong.join(u' ').toStdString();
+        EXPECT_EQ(outcome.untold, 0) << "reads the station could not have and was not told of";
+        EXPECT_EQ(outcome.overAsked, 0) << "packages asked for beyond the bound";
+        total.made += outcome.made;
+        total.missing += outcome.missing;
+        total.twice += outcome.twice;
+        total.foreign += outcome.foreign;
+        total.untold += outcome.untold;
+        total.overAsked += outcome.overAsked;
+    }
+    ProgramClock::setSystemTimeSource({});
+    std::cout << days << " days, " << total.made << " reads made: " << total.missing << " missing, " << total.twice
+              << " twice, " << total.foreign << " foreign, " << total.untold << " untold, " << total.overAsked
+              << " packages asked beyond the bound\n";
+}
+
+int daysOr(int days)
+{
+    return qEnvironmentVariableIsSet("VEZUVU_MTR_DAYS") ? qEnvironmentVariableIntValue("VEZUVU_MTR_DAYS") : days;
 }
 
 } // namespace
@@ -194,142 +400,19 @@ QString described(const std::vector<Step>& day)
 // VEZUVU_MTR_DAYS.
 TEST(MtrEventDays, EveryReadTheTerminalMadeAndHoldsIsRegisteredOnce)
 {
-    const int days = qEnvironmentVariableIsSet("VEZUVU_MTR_DAYS") ? qEnvironmentVariableIntValue("VEZUVU_MTR_DAYS") : 100;
-    WhatTheTerminalsMade total;
-    for (int dayNumber = 0; dayNumber < days; ++dayNumber) {
-        // Each day its own seed: one day is played again alone by its number
-        // (VEZUVU_MTR_DAY).
-        std::mt19937 random(20261219u + unsigned(dayNumber));
-        const std::vector<Step> day = eventDay(random);
-        const int shape = std::uniform_int_distribution<int>(0, 2)(random);
-        const bool statusInLine = std::uniform_int_distribution<int>(0, 1)(random) == 1;
-        SCOPED_TRACE(QStringLiteral("day %1 (answers %2%3): %4")
-                         .arg(dayNumber)
-                         .arg(shape == 0 ? "head sum 0" : shape == 1 ? "head sum kept" : "bare")
-                         .arg(statusInLine ? ", status in line" : "")
-                         .arg(described(day))
-                         .toStdString());
-        if (qEnvironmentVariableIsSet("VEZUVU_MTR_DAY") && qEnvironmentVariableIntValue("VEZUVU_MTR_DAY") != dayNumber)
-            continue;
-        ConfigDirScope station;
-        ProgramClock::setSystemTimeSource([] { return PcNow; });
-        Finish finish(random, shape, statusInLine);
-        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-        finish.runFor(3000);
-        finish.runners(finish.terminal, 1);
-        finish.settled();
-        for (const Step& step : day) {
-            switch (step.kind) {
-            case Step::Runners:
-                finish.runners(finish.terminal, step.count, step.ms);
-                break;
-            case Step::Quiet:
-                finish.runFor(step.ms);
-                break;
-            case Step::CableOut:
-                finish.terminal.plugInto(nullptr);
-                finish.runners(finish.terminal, step.count);
-                finish.runFor(step.ms);
-                finish.backAndCaughtUpInPart();
-                finish.runners(finish.terminal, pick(0, 3), pick(200, 1000));
-                ++finish.interruptions;
-                break;
-            case Step::LineLost:
-                finish.cable.pull();
-                waitUntil([&] { return finish.reader->lineKeeper().isLost(); });
-                finish.runners(finish.terminal, step.count);
-                finish.runFor(step.ms);
-                finish.cable.plugIn();
-                finish.terminal.plugInto(&finish.cable.device());
-                finish.reader->lineKeeper().retryNow();
-                ++finish.interruptions;
-                break;
-            case Step::Clicks:
-                finish.reader->Disconnect();
-                finish.terminal.plugInto(nullptr);
-                finish.runners(finish.terminal, step.count);
-                finish.runFor(step.ms);
-                finish.terminal.plugInto(&finish.cable.device());
-                finish.reader->Connect();
-                ++finish.interruptions;
-                break;
-            case Step::AnswersLost:
-                finish.terminal.loseAnswers(step.count);
-                break;
-            case Step::AnswersLate:
-                finish.terminal.delayAnswers(step.count, step.ms);
-                break;
-            case Step::AnswersDoubled:
-                finish.terminal.doubleAnswers(step.count);
-                break;
-            case Step::SpareMidCatchUp:
-                finish.terminal.plugInto(nullptr);
-                finish.runners(finish.terminal, step.count);
-                finish.backAndCaughtUpInPart();
-                finish.terminal.plugInto(nullptr);
-                finish.spare.plugInto(&finish.cable.device());
-                finish.runners(finish.spare, pick(0, 3), pick(200, 1000));
-                finish.runFor(step.ms);
-                finish.spare.plugInto(nullptr);
-                finish.terminal.plugInto(&finish.cable.device());
-                finish.interruptions += 2;
-                break;
-            case Step::ClearedMidCatchUp:
-            case Step::ErasedMidCatchUp:
-            case Step::OldestDroppedMidCatchUp:
-                finish.terminal.plugInto(nullptr);
-                finish.runners(finish.terminal, step.count);
-                finish.backAndCaughtUpInPart();
-                if (step.kind == Step::ClearedMidCatchUp) {
-                    finish.clearedAway();
-                    finish.terminal.clearMemory();
-                } else if (step.kind == Step::ErasedMidCatchUp) {
-                    finish.terminal.eraseKeepingNumbers();
-                } else {
-                    finish.terminal.forgetBelow(finish.terminal.recentPackage() - quint32(pick(0, step.count)));
-                }
-                finish.runners(finish.terminal, pick(0, 3), pick(200, 1000));
-                ++finish.interruptions;
-                break;
-            case Step::Restart:
-                if (pick(0, 1) == 1) {
-                    finish.terminal.plugInto(nullptr);
-                    finish.runners(finish.terminal, step.count);
-                    finish.backAndCaughtUpInPart();
-                }
-                finish.close();
-                finish.terminal.plugInto(nullptr);
-                finish.runners(finish.terminal, pick(0, 3));
-                finish.open();
-                finish.reader->Connect();
-                finish.terminal.plugInto(&finish.cable.device());
-                ++finish.interruptions;
-                break;
-            case Step::KindCount:
-                break;
-            }
-            finish.settled();
-        }
-        // The check of the read last known and the newest at a meeting may
-        // ask a number again at each interruption, as may an owed read.
-        const WhatTheTerminalsMade outcome = judgeAgainstTheTerminals(
-            finish, (MtrCatchUp::AskBound + 2) * (1 + finish.interruptions), finish.renumberedAway);
-        EXPECT_EQ(outcome.missing, 0) << "reads the terminal holds, never registered: " << outcome.wrong.join(u' ').toStdString();
-        EXPECT_EQ(outcome.twice, 0) << "reads registered twice: " << outcome.wrong.join(u' ').toStdString();
-        EXPECT_EQ(outcome.foreign, 0) << "reads of another event or of the morning registered";
-        EXPECT_EQ(outcome.untold, 0) << "reads the station could not have and was not told of";
-        EXPECT_EQ(outcome.overAsked, 0) << "packages asked for beyond the bound";
-        total.made += outcome.made;
-        total.missing += outcome.missing;
-        total.twice += outcome.twice;
-        total.foreign += outcome.foreign;
-        total.untold += outcome.untold;
-        total.overAsked += outcome.overAsked;
-    }
-    ProgramClock::setSystemTimeSource({});
-    std::cout << days << " days, " << total.made << " reads made: " << total.missing << " missing, " << total.twice
-              << " twice, " << total.foreign << " foreign, " << total.untold << " untold, " << total.overAsked
-              << " packages asked beyond the bound\n";
+    playDays(daysOr(100), 20261219u, Step::Restart);
+}
+
+// The same days with two events a day, the station cut (a power cut, kill
+// -9) while its reads are on their way to its server, some of them there
+// but the station not told, and the terminal moved to the station's other
+// port while the station is closed. Held to the same oracle, and besides:
+// what the server holds is what the station registered, and no runner read
+// at the terminal between two events is of either. More days:
+// VEZUVU_MTR_DAYS.
+TEST(MtrEventDays, TwoEventsADayKillsAndATerminalMovedRegisterEachReadOnceForItsEvent)
+{
+    playDays(daysOr(6), 20261227u, Step::AnotherEvent);
 }
 
 } // namespace MtrEventDaysTests

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EmitEventLog.h"
+#include "MtrBooksFile_p.h"
 #include "ctlEmitCardReader_p.h"
 
 #include <system/config/clsVezuvuConfigSystem.h>
@@ -8,13 +9,16 @@
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/MtrSimulator.h>
 #include <tests/support/SerialCable.h>
+#include <tests/support/TestFiles.h>
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -140,8 +144,15 @@ public:
         reader->setLineClock(&clock);
         reader->setComPort(m_com);
         reader->setHardwareType(mehtMtr);
-        QObject::connect(reader.get(), &ctlEmitCardReader::GotCardData, reader.get(),
-                         [this](const EmitCardDataPtr& card) { m_registered << card->CardNumber(); });
+        reader->setEventIdentity(event);
+        // The station's server: it holds a read once it took it, and the
+        // station counts a read as had only then.
+        reader->setHeldByHost([this](const clsEmitCardData& card) { return m_registered.contains(card.CardNumber()); });
+        QObject::connect(reader.get(), &ctlEmitCardReader::GotCardData, reader.get(), [this](const EmitCardDataPtr& card) {
+            m_inFlight << card->CardNumber();
+            if (!holdingBack)
+                serverTakes();
+        });
         QObject::connect(reader.get(), &ctlEmitCardReader::OwedReadsLost, reader.get(),
                          [this](qint32 id, const QList<quint32>& packages, bool) {
                              for (const quint32 package : packages)
@@ -154,6 +165,43 @@ public:
             return;
         reader->Disconnect();
         reader.reset();
+    }
+    // The terminal's cable on the station's port com from now on.
+    void moveTo(int com)
+    {
+        m_com = com;
+        EXPECT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", QStringLiteral("COM%1").arg(com), cable.path()).ok());
+        if (reader)
+            reader->setComPort(com);
+    }
+    int com() const { return m_com; }
+    // The station ends without its close (a power cut, kill -9): its books
+    // are what the disk held, and the reads on their way to the server
+    // never reach it.
+    void kill()
+    {
+        if (!reader)
+            return;
+        QFile file(MtrBooksFile::path());
+        const bool kept = file.open(QIODevice::ReadOnly);
+        const QByteArray books = kept ? file.readAll() : QByteArray();
+        file.close();
+        reader.reset();
+        if (kept)
+            TestFiles::writeBytes(MtrBooksFile::path(), books);
+        else
+            QFile::remove(MtrBooksFile::path());
+        m_inFlight.clear();
+    }
+    // The first count reads the station sent (all: -1) reach its server,
+    // which holds them now; told: the station learns so at once.
+    void serverTakes(qsizetype count = -1, bool told = true)
+    {
+        const qsizetype taken = count < 0 ? m_inFlight.size() : std::min(count, m_inFlight.size());
+        m_registered << m_inFlight.mid(0, taken);
+        m_inFlight.remove(0, taken);
+        if (reader && told)
+            reader->ReadsHeldChanged();
     }
 
     void step()
@@ -179,8 +227,16 @@ public:
         punched << card;
         at.punch(read);
     }
-    // The card numbers every run of the station registered, in order.
+    // The card numbers the server holds, as every run of the station sent
+    // them, in order.
     QList<int> registered() const { return m_registered; }
+    // Reads sent and not yet at the server.
+    const QList<int>& inFlight() const { return m_inFlight; }
+    // The server takes the station's reads only at serverTakes().
+    bool holdingBack = false;
+    // The event the station serves from its next start, as its server names
+    // it; empty: the computer's day stands for it.
+    QString event;
     bool allIn() const { return m_registered == punched; }
     // The cable back at A's own end, at the moment the quiet line's status
     // is asked: the catch-up starts there.
@@ -216,6 +272,7 @@ public:
 private:
     int m_com;
     QList<int> m_registered;
+    QList<int> m_inFlight;
 };
 
 // How a finish's reads went, against what its terminals made.
@@ -232,10 +289,12 @@ struct WhatTheTerminalsMade {
 
 // Each read a terminal made and holds is registered once, one it no longer
 // holds at most once and told when never had (unless it was numbered away
-// by a cleared memory), none registered that neither made, and no package
+// by a cleared memory), none registered that neither made, none read
+// between two events (ofNoEvent), and no package
 // asked of a terminal more than askBound times.
 inline WhatTheTerminalsMade judgeAgainstTheTerminals(const PacedStation& finish, int askBound,
-                                                     const QSet<int>& renumberedAway = {})
+                                                     const QSet<int>& renumberedAway = {},
+                                                     const QSet<int>& ofNoEvent = {})
 {
     WhatTheTerminalsMade outcome;
     QSet<int> made;
@@ -247,6 +306,14 @@ inline WhatTheTerminalsMade judgeAgainstTheTerminals(const PacedStation& finish,
             const qsizetype times = registered.count(read.card);
             const bool holds = terminal->holds(read);
             const QString named = QStringLiteral("%1:%2").arg(read.terminal).arg(read.package);
+            // Read between two events: of neither.
+            if (ofNoEvent.contains(read.card)) {
+                if (times > 0) {
+                    ++outcome.foreign;
+                    outcome.wrong << named + QStringLiteral(" of no event");
+                }
+                continue;
+            }
             if (times > 1) {
                 ++outcome.twice;
                 outcome.wrong << named + QStringLiteral(" twice");

@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -623,9 +624,25 @@ struct RestartRow {
     const char* name;
     std::function<void(PacedStation&, int& card)> play;
     // The runners after the first that the station started again need not
-    // register: another day's.
-    bool anotherDay = false;
+    // register: another event's.
+    bool anotherEvent = false;
+    // The event each run of the station serves, as its server names it;
+    // none: the computer's day stands for it.
+    QString before;
+    QString after;
+    // The COM number the station started again reads the terminal on.
+    int comAfter = 5;
 };
+
+// The terminal's reads while the station is closed, its cable out.
+void whileClosed(PacedStation& finish, int& card)
+{
+    finish.close();
+    finish.terminal.plugInto(nullptr);
+    for (int i = 0; i < 3; ++i)
+        finish.punch(finish.terminal, card++);
+    finish.terminal.plugInto(&finish.cable.device());
+}
 
 } // namespace
 
@@ -633,9 +650,11 @@ struct RestartRow {
 // after a lost line, from the books it kept of the terminal: closed while
 // the terminal is caught up, or while the terminal reads with its cable out,
 // or with the terminal's memory erased and numbered again from 1 while it is
-// closed, it registers every runner once when it is started again. Books
-// kept on another day are another event's: the reads the terminal made
-// before the station started that day are not runners of the day.
+// closed, it registers every runner once when it is started again, on the
+// port where the terminal is plugged in now. Books kept for another event
+// (or, where the server names no event, on another day) are not taken: the
+// reads the terminal made before the station started for this event are not
+// its runners. The same event the next day goes on.
 TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOwesOnce)
 {
     const RestartRow rows[] = {
@@ -685,22 +704,82 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
              finish.terminal.plugInto(&finish.cable.device());
          },
          true},
+        {"closed, and started again for another event the same day", whileClosed, true,
+         QStringLiteral("20260503-morning"), QStringLiteral("20260503-afternoon")},
+        {"closed, and started again for the same event folder made afresh", whileClosed, true,
+         QStringLiteral("20260503-morning"), QStringLiteral("20260503-morning-2")},
+        {"closed overnight, and started again for the same event",
+         [](PacedStation& finish, int& card) {
+             whileClosed(finish, card);
+             ProgramClock::setSystemTimeSource([] { return PcNow.addDays(1); });
+         },
+         false, QStringLiteral("20260503-two-days"), QStringLiteral("20260503-two-days")},
+        {"closed, and the terminal moved to another port", whileClosed, false, {}, {}, 6},
+        // A read known that is not the terminal's would take its whole memory
+        // for reads cleared and made anew: the line is refused, and the
+        // terminal met afresh registers nothing of its memory.
+        {"closed, and one bit of the read its books keep flipped on the disk",
+         [](PacedStation& finish, int& card) {
+             whileClosed(finish, card);
+             QByteArray books = TestFiles::readBytes(MtrBooksFile::path());
+             const qsizetype read = books.indexOf("read=");
+             ASSERT_GT(read, 0);
+             // A nibble of the first punch slot's time, one bit off.
+             char& digit = books[read + 5 + 2 * 28];
+             digit = char(digit ^ 1);
+             ASSERT_TRUE(std::isxdigit(uchar(digit)));
+             TestFiles::writeBytes(MtrBooksFile::path(), books);
+         },
+         true},
+        {"killed with reads on their way to the server, some of them there untold",
+         [](PacedStation& finish, int& card) {
+             finish.holdingBack = true;
+             finish.punch(finish.terminal, card++);
+             ASSERT_TRUE(finish.runFor(2000, [&] { return finish.inFlight().size() == 1; }));
+             finish.serverTakes();
+             for (int i = 0; i < 4; ++i)
+                 finish.punch(finish.terminal, card++);
+             ASSERT_TRUE(finish.runFor(3000, [&] { return finish.inFlight().size() == 4; }));
+             finish.runFor(1000);
+             // The server wrote two down, and the station was cut before it
+             // heard so; the other two never left it.
+             finish.serverTakes(2, false);
+             finish.kill();
+             finish.holdingBack = false;
+         }},
+        {"killed with a read held behind the reads its terminal owes",
+         [](PacedStation& finish, int& card) {
+             finish.terminal.plugInto(nullptr);
+             for (int i = 0; i < 4; ++i)
+                 finish.punch(finish.terminal, card++);
+             finish.terminal.plugInto(&finish.cable.device());
+             finish.terminal.loseAnswers(8);
+             finish.punch(finish.terminal, card++);
+             ASSERT_TRUE(finish.runFor(3000, [&] { return finish.reader->heldReadCount() > 0; }));
+             finish.kill();
+         }},
     };
     for (const RestartRow& row : rows) {
         SCOPED_TRACE(row.name);
         ConfigDirScope station;
         ProgramClock::setSystemTimeSource([] { return PcNow; });
         PacedStation finish(5);
+        finish.reader->setEventIdentity(row.before);
         int card = 885001;
         ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
         row.play(finish, card);
         finish.open();
+        finish.reader->setEventIdentity(row.after);
+        finish.reader->setComPort(row.comAfter);
+        ASSERT_TRUE(clsVezuvuConfigSystem()
+                        .setValue("SERIAL", QStringLiteral("COM%1").arg(row.comAfter), finish.cable.path())
+                        .ok());
         finish.reader->Connect();
         finish.runFor(90000, [&] { return finish.registered().size() >= finish.punched.size(); });
         finish.runFor(10000);
         QList<int> each = finish.registered();
         std::sort(each.begin(), each.end());
-        const QList<int> expected = row.anotherDay ? finish.punched.mid(0, 1) : finish.punched;
+        const QList<int> expected = row.anotherEvent ? finish.punched.mid(0, 1) : finish.punched;
         EXPECT_EQ(each, expected) << "every runner once";
     }
     ProgramClock::setSystemTimeSource({});

@@ -7,6 +7,7 @@
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/network/LineClock.h>
 #include <tests/support/ConfigDirScope.h>
+#include <tests/support/TestFiles.h>
 #include <tests/support/Emit250Unit.h>
 #include <tests/support/EventLoopWait.h>
 #include <tests/support/MtrSimulator.h>
@@ -1721,8 +1722,11 @@ TEST_F(ReaderTest, TerminalsSwappedBetweenTwoStationsAreEachMetAfresh)
         // Stations of their own: the books a station keeps of its terminals
         // are those of its computer.
         ConfigDirScope stations;
+        TestFiles::TempFolder computers;
         Station first;
         Station second;
+        first.reader.setBooksPath(computers.file(QStringLiteral("first.txt")));
+        second.reader.setBooksPath(computers.file(QStringLiteral("second.txt")));
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM3", first.pty->slavePath()).ok());
         ASSERT_TRUE(clsVezuvuConfigSystem().setValue("SERIAL", "COM5", second.pty->slavePath()).ok());
         MtrSimulator terminalA(*first.pty);

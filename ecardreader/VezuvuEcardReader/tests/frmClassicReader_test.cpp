@@ -12,6 +12,7 @@
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <devices/zovodirivavu/clsEmitReadingService.h>
+#include <devices/zovodirivavu/MtrBooksFile_p.h>
 #include <devices/zovodirivavu/clsZovodIrivavu.h>
 #include <system/network/LineClock.h>
 #include <tests/support/EventLoopWait.h>
@@ -227,6 +228,72 @@ TEST_F(frmClassicReaderTest, AReadTheMtrReaderHoldsIsRegisteredWhenTheStationClo
     EXPECT_EQ(window()->history()->count(), 1);
 }
 
+// The station keeps its MTR terminal's books for the event its server
+// names, and a runner's read stays owed in them until the server has relayed
+// the read's reader log back: a station cut before then asks the terminal
+// for it again when it starts again.
+TEST_F(frmClassicReaderTest, AnMtrReadStaysOwedInTheEventsBooksUntilTheServerRelaysIt)
+{
+    MtrAtTheFinish mtr;
+    ASSERT_TRUE(start());
+    m_line->responder = [](qint32, const QString& command) {
+        return command == QStringLiteral("EventIdentity") ? QStringLiteral("20261218101500000-0123abcd") : QString();
+    };
+    join();
+    ctlEcard250Reader& reader = readMtr(mtr);
+    EXPECT_EQ(reader.ZovodIrivavuObject()->ReadingServiceObject()->eventIdentity(),
+              QStringLiteral("20261218101500000-0123abcd"));
+    MtrMessages::DataMessage read;
+    read.card = 500;
+    read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+    mtr.terminal.punch(read);
+    ASSERT_TRUE(waitUntil([&] { return window()->history()->count() == 1; }));
+    settle();
+    const auto books = [] { return QString::fromUtf8(TestFiles::readBytes(MtrBooksFile::path())); };
+    EXPECT_TRUE(books().startsWith(QStringLiteral("event=event%3A20261218101500000-0123abcd;"))) << books().toStdString();
+    EXPECT_TRUE(books().contains(QStringLiteral(";handed=6;"))) << books().toStdString();
+
+    // The server relays the station's records back, as it does once they
+    // are in its journal.
+    QStringList records;
+    for (const QString& sent : m_line->sentTexts())
+        if (sent.contains(QStringLiteral("Ｅカードリーダー,ログ,")))
+            records = sent.section(u';', 1).split(u';', Qt::SkipEmptyParts);
+    ASSERT_FALSE(records.isEmpty()) << m_line->sentTexts().join(u'\n').toStdString();
+    m_program->client()->NetworkSystem()->RaiseChangeDataArrival(records, 1);
+    ASSERT_TRUE(waitUntil([&] { return books().contains(QStringLiteral(";handed=;")); })) << books().toStdString();
+}
+
+// A runner's read whose reader log the server holds already (its journal
+// replayed it at the join: the station read it before) sends no reader log
+// again, so no relay comes back for it: the books owe it no more all the
+// same.
+TEST_F(frmClassicReaderTest, AnMtrReadTheServerHeldAlreadyIsOwedNoMore)
+{
+    MtrAtTheFinish mtr;
+    ASSERT_TRUE(start());
+    MtrMessages::DataMessage read;
+    read.card = 500;
+    read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+    MtrMessages::DataMessage sent = read;
+    sent.package = 6;
+    sent.stamp = {26, 5, 3, 12, 0, 0, 0};
+    sent.headSum = 1;
+    clsEmitMtrData message;
+    message.SetMessageData(sent.build());
+    clsEmitCardData card;
+    card.SetBinaryData(message.CardBinary(), message.TimeStampTime());
+    m_program->client()->NetworkSystem()->RaiseChangeDataArrival(
+        QStringList{QStringLiteral("Ｅカードリーダー,ログ,") + card.RegnlyFormat()}, 0);
+    join();
+    readMtr(mtr);
+    mtr.terminal.punch(read);
+    ASSERT_TRUE(waitUntil([&] { return window()->history()->count() == 1; }));
+    EXPECT_TRUE(window()->history()->item(0)->text().startsWith(QStringLiteral("【読込済】"))) << window()->history()->item(0)->text().toStdString();
+    const auto books = [] { return QString::fromUtf8(TestFiles::readBytes(MtrBooksFile::path())); };
+    EXPECT_TRUE(waitUntil([&] { return books().contains(QStringLiteral(";handed=;")); })) << books().toStdString();
+}
+
 // The station's MTR terminal has its cable out at its own end while three
 // runners finish, and its memory is erased there, its numbers going on,
 // before the cable is back: the station cannot have those reads, and says so
@@ -263,6 +330,55 @@ TEST_F(frmClassicReaderTest, ReadsTheMtrTerminalNoLongerHoldsAreNamedToTheOperat
         QStringLiteral("ＭＴＲ（ID 77）の読み取りを取得できません：パッケージ番号 6～8（ＭＴＲのメモリーにありません）")))
         << told.first().toStdString();
     EXPECT_EQ(window()->history()->count(), 0);
+}
+
+// The station's MTR terminal comes back after its cable was out while a
+// runner finished, and answers none of the station's requests for that read
+// until the station names it as not had; then the answer comes after all: the
+// runner is registered, and the error window says that read came.
+TEST_F(frmClassicReaderTest, AnMtrReadNamedAsNotHadThatComesAfterAllIsRegisteredAndSaidToHaveCome)
+{
+    MtrAtTheFinish mtr;
+    MtrSimulator& terminal = mtr.terminal;
+    ASSERT_TRUE(start());
+    join();
+    QStringList told;
+    m_program->client()->ErrorSystem()->setWindowPresenter([&told](QWidget* window, bool, QWidget*) {
+        if (const auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+            told << text->toPlainText();
+        delete window;
+    });
+    ASSERT_NO_FATAL_FAILURE(readMtr(mtr));
+    terminal.plugInto(nullptr);
+    MtrMessages::DataMessage read;
+    read.card = 501;
+    read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+    terminal.punch(read);
+    terminal.setAutoAnswer(false);
+    terminal.plugInto(&mtr.device);
+    // The read last known is checked first; the runner's read is then asked
+    // for again and again.
+    bool checked = false;
+    for (int second = 0; second < 60 && told.isEmpty(); ++second) {
+        mtr.clock.advance(1000);
+        settle();
+        if (!checked && terminal.waitingRequests() > 0)
+            checked = terminal.answerNext();
+        waitUntil([&] { return !told.isEmpty(); }, 50);
+    }
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.last().contains(
+        QStringLiteral("ＭＴＲ（ID 77）の読み取りを取得できません：パッケージ番号 6（ＭＴＲが応答しません）")))
+        << told.last().toStdString();
+    EXPECT_EQ(window()->history()->count(), 0);
+    ASSERT_TRUE(terminal.answerNext());
+    const auto came = [&] {
+        return !told.isEmpty()
+               && told.last().contains(
+                   QStringLiteral("ＭＴＲ（ID 77）の読み取りが後から届きました：パッケージ番号 6（登録しました）"));
+    };
+    EXPECT_TRUE(waitUntil(came)) << told.join(u'\n').toStdString();
+    EXPECT_EQ(window()->history()->count(), 1);
 }
 
 // The station at a finish whose MTR terminal answers from memory at a real

@@ -41,13 +41,15 @@ void collectLiterals(const QDir& folder, QList<QSet<QString>>& files)
             while (matches.hasNext())
                 found << matches.next().captured(1);
             files << found;
-        } else if (const QString text = readText(entry.filePath()); text.startsWith(QLatin1String("#!/usr/bin/env bash"))
-                                                                    || text.startsWith(QLatin1String("#!/bin/sh"))) {
-            // A shell script (tools/install-deps) reads the environment
-            // variables it expands.
-            static const QRegularExpression expanded(QStringLiteral(R"re(\$\{?([A-Za-z_][A-Za-z0-9_]*))re"));
+        } else if (entry.suffix().isEmpty()) {
+            // The set-up scripts read their environment variables as
+            // $NAME or ${NAME...}, never as a quoted literal.
+            const QString text = readText(entry.filePath());
+            if (!text.startsWith(QLatin1String("#!")))
+                continue;
+            static const QRegularExpression variable(QStringLiteral(R"(\$\{?([A-Za-z_][A-Za-z0-9_]*))"));
             QSet<QString> found;
-            auto matches = expanded.globalMatch(text);
+            auto matches = variable.globalMatch(text);
             while (matches.hasNext())
                 found << matches.next().captured(1);
             files << found;
@@ -56,7 +58,7 @@ void collectLiterals(const QDir& folder, QList<QSet<QString>>& files)
 }
 
 // The string literals of every source file of the programs and libraries,
-// file by file.
+// and the variables the set-up scripts read, file by file.
 QList<QSet<QString>> sourceLiterals()
 {
     QList<QSet<QString>> files;

@@ -989,3 +989,37 @@ TEST_F(ServerLine, TheServerRefusesToStartWithoutItsFolderOrPort)
 }
 
 } // namespace
+
+// The server names the event it serves by a stamp its folder keeps, as a
+// station asks for it: the same each time the folder is served again, on
+// any day, and another for a folder made afresh (the launcher empties it)
+// or for another folder. Each is a station's event of its own.
+TEST_F(ServerLine, TheEventIsNamedByAStampItsFolderKeeps)
+{
+    start();
+    const QString first = server().RequestData(-1, MainLine::EventIdentityRequest);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_NE(first, MainLine::NoEventIdentity);
+    EXPECT_EQ(QString::fromLatin1(TestFiles::readBytes(line.file("EventIdentity.dat"))).trimmed(), first);
+    RawLineClient& station = joinStation(VEZUVU_MAINDATA);
+    station.send(QStringLiteral("RequestData:41;") + MainLine::EventIdentityRequest);
+    EXPECT_TRUE(station.waitForMessage(QStringLiteral("RequestAnswer:41;") + first));
+
+    server().ReConnect(line.folder.path());
+    ASSERT_TRUE(server().Connected());
+    EXPECT_EQ(server().RequestData(-1, MainLine::EventIdentityRequest), first) << "served again";
+
+    ASSERT_TRUE(QFile::remove(line.file("EventIdentity.dat")));
+    server().ReConnect(line.folder.path());
+    ASSERT_TRUE(server().Connected());
+    const QString afresh = server().RequestData(-1, MainLine::EventIdentityRequest);
+    EXPECT_NE(afresh, first) << "made afresh";
+    EXPECT_NE(afresh, MainLine::NoEventIdentity);
+
+    // The backup agent's copy of the folder keeps the stamp as UTF-16LE: a
+    // server started on the copy serves the same event.
+    TestFiles::writeBytes(line.file("EventIdentity.dat"), TestFiles::utf16WithMark(first + QStringLiteral("\r\n")));
+    server().ReConnect(line.folder.path());
+    ASSERT_TRUE(server().Connected());
+    EXPECT_EQ(server().RequestData(-1, MainLine::EventIdentityRequest), first) << "served from a copy";
+}
