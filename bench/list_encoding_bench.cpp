@@ -6,24 +6,41 @@
 // BM_BothWaysList: 25,000 rows of romaji names with Japanese given names
 // and half-width katakana whose bytes are also UTF-8 ("莉子", "ﾆｼ1"), every
 // line weighed in both readings (the costliest list).
+// Each row twice: this tree's reader and, as "base", the reader of the
+// revision bench/CMakeLists.txt names (VEZUVU_BENCH_LIST_ENCODING_BASE),
+// both reading the lists both read. Before the timings the run prints the
+// instructions each reader takes on each list, as valgrind's callgrind
+// counts them (a count, unlike a time, alike on a busy machine), and their
+// ratio; without valgrind, or in a build valgrind cannot run (the
+// sanitizers' own), it says so and the timings' ratio stands instead.
 // BM_HeldOut/<source>: judging every list made of one source the weights
 // were not drawn from, in every shape; before the timings the run prints,
 // for each such source and shape, how its lists were taken against what
 // they were written as: the share read or refused rightly, asked (the
 // operator chooses), garbled and kept out.
 
+#include "BenchBuilds.h"
 #include "BenchMain.h"
 
 #include <common/EventFolder.h>
 #include <tests/support/HeldOutLists.h>
 
+#ifdef VEZUVU_BENCH_BASE_LIST_ENCODING
+#include "EventFolderBase.h"
+#endif
+
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -40,23 +57,96 @@ QByteArray list(bool bothWays)
     return encoder.encode(text);
 }
 
+#ifdef VEZUVU_BENCH_BASE_LIST_ENCODING
+constexpr bool BaseBuilt = true;
+#else
+constexpr bool BaseBuilt = false;
+#endif
+
+// The list read once by the build's reader; whether it was read. Never
+// inlined: callgrind counts the instructions from its entry.
+[[gnu::noinline]] bool readOnce(BenchBuild build, const QByteArray& bytes)
+{
+    const QString path = QStringLiteral("/event/Startlist.dat");
+#ifdef VEZUVU_BENCH_BASE_LIST_ENCODING
+    if (build == Base) {
+        const Result<QStringList> lines = EventFolderBase::ListLines(bytes, path, true);
+        benchmark::DoNotOptimize(lines);
+        return lines.ok();
+    }
+#endif
+    const Result<QStringList> lines = EventFolder::ListLines(bytes, path, true);
+    benchmark::DoNotOptimize(lines);
+    return build == This && lines.ok();
+}
+
 void readList(benchmark::State& state, bool bothWays)
 {
+    if (!StartBuildRow(state, BaseBuilt))
+        return;
     const QByteArray bytes = list(bothWays);
-    for (auto _ : state) {
-        const Result<QStringList> lines = EventFolder::ListLines(bytes, QStringLiteral("/event/Startlist.dat"), true);
-        if (!lines.ok())
+    for (auto _ : state)
+        if (!readOnce(BenchBuild(state.range(0)), bytes))
             state.SkipWithError("the list was refused");
-        benchmark::DoNotOptimize(lines);
-    }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 void BM_KanjiList(benchmark::State& state) { readList(state, false); }
 void BM_BothWaysList(benchmark::State& state) { readList(state, true); }
 
-BENCHMARK(BM_KanjiList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BothWaysList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KanjiList)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BothWaysList)->Arg(This)->Arg(Base)->Unit(benchmark::kMillisecond);
+
+// The instructions one reading of the list takes in the build, as callgrind
+// counts them from readOnce's entry, the list made before; none, with why,
+// where they cannot be counted.
+std::optional<qint64> instructions(const QString& self, const char* build, const char* which, QString& why)
+{
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty()) {
+        why = QStringLiteral("valgrind is not installed");
+        return std::nullopt;
+    }
+    QTemporaryDir folder;
+    const QString out = folder.filePath(QStringLiteral("callgrind.out"));
+    QProcess counting;
+    counting.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out,
+                              QStringLiteral("--toggle-collect=*readOnce*"), self, QStringLiteral("--read-once"),
+                              QLatin1String(build), QLatin1String(which)});
+    if (!counting.waitForFinished(600000) || counting.exitCode() != 0) {
+        why = QStringLiteral("valgrind could not run this build (a sanitizer build? use a Release one)");
+        return std::nullopt;
+    }
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("callgrind wrote no count");
+        return std::nullopt;
+    }
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("summary:") || line.startsWith("totals:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong();
+    why = QStringLiteral("callgrind wrote no count");
+    return std::nullopt;
+}
+
+void reportInstructions(const QString& self)
+{
+    for (const char* which : {"kanji", "both-ways"}) {
+        QString why;
+        const std::optional<qint64> here = instructions(self, "this", which, why);
+        const std::optional<qint64> base =
+            BaseBuilt && here ? instructions(self, "base", which, why) : std::optional<qint64>();
+        if (!BaseBuilt)
+            why = QStringLiteral("no comparison build");
+        if (here && base)
+            std::printf("Instructions to read the %s list of 25,000 rows (callgrind): this %lld, base %lld, ratio %.2f\n",
+                        which, static_cast<long long>(*here), static_cast<long long>(*base), double(*here) / double(*base));
+        else
+            std::printf("Instructions to read the %s list of 25,000 rows not counted: %s; the timings' ratio stands instead\n",
+                        which, why.toUtf8().constData());
+    }
+    std::fflush(stdout);
+}
 
 // The lists of each held-out source, in every shape.
 struct Source {
@@ -106,6 +196,12 @@ void report(const std::vector<Source>& sources)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // One reading for callgrind to count: --read-once this|base kanji|both-ways.
+    if (argc == 4 && QByteArray(argv[1]) == "--read-once") {
+        const QByteArray bytes = list(QByteArray(argv[3]) == "both-ways");
+        return readOnce(QByteArray(argv[2]) == "base" ? Base : This, bytes) ? 0 : 1;
+    }
+    reportInstructions(QCoreApplication::applicationFilePath());
     const auto sources = std::make_shared<const std::vector<Source>>(heldOutSources());
     if (sources->empty())
         std::printf("common/tests/data/list-encoding-heldout.txt cannot be read: no held-out figures\n");

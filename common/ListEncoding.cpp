@@ -18,6 +18,15 @@ namespace {
 
 #include "ListEncodingWeights.inc"
 
+// What the weights cannot tell, set by hand (see evidence()): how much less
+// likely a reading is for a sign no name holds where it stands, and for a
+// word of a Latin letter against half-width katakana or of two scripts; and
+// the least a half-width kana word before a full-width character weighs.
+constexpr qint64 StraySignWeight = 3000;
+constexpr qint64 MixedWordWeight = 3000;
+constexpr qint64 KanaBeforeFullWidth = -500;
+constexpr qint64 PlausibleLean = 3000;
+
 // Whether the bytes are UTF-8 as a program writes it: no overlong forms, no
 // surrogates, nothing past U+10FFFF.
 bool isUtf8(const QByteArray& bytes)
@@ -58,6 +67,26 @@ bool isUtf8(const QByteArray& bytes)
     return true;
 }
 
+// Whether a piece of the bytes between line-end bytes (CR, LF) is UTF-8
+// beyond ASCII. A line of the list is UTF-8 only where each piece of it is:
+// no character of UTF-8 spans a CR.
+bool anyUtf8Piece(const QByteArray& bytes)
+{
+    const char* const end = bytes.constData() + bytes.size();
+    for (const char* p = bytes.constData(); p < end;) {
+        const char* q = p;
+        bool beyond = false;
+        while (q < end && *q != '\r' && *q != '\n') {
+            beyond = beyond || uchar(*q) >= 0x80;
+            ++q;
+        }
+        if (beyond && isUtf8(QByteArray::fromRawData(p, q - p)))
+            return true;
+        p = q + 1;
+    }
+    return false;
+}
+
 bool isAscii(const QByteArray& bytes)
 {
     return std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return uchar(b) < 0x80; });
@@ -65,23 +94,48 @@ bool isAscii(const QByteArray& bytes)
 
 constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
 
-// The bytes read as code page 932 text, if they are: every byte part of a
-// defined character (the decoder flags the codes the code page leaves
-// unassigned), none of the user-defined area (where the decoder puts FD-FF)
-// or C1 controls. The decoder is made when there is none, and let go after
-// a fault, which it keeps telling through every later text.
-std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const QByteArray& bytes)
+// The last code the user-defined area of code page 932 is read as (from
+// U+E000).
+constexpr char16_t UserAreaLast = 0xE757;
+
+bool isCp932Lead(uchar b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Whether the bytes end in a lead byte without its second byte, counted
+// from their start as the code page is read.
+bool endsInLoneLead(const QByteArray& bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() - 1)
+        i += isCp932Lead(uchar(bytes[i])) ? 2 : 1;
+    return i == bytes.size() - 1 && isCp932Lead(uchar(bytes.back()));
+}
+
+// The bytes read as code page 932 text, if they are, as the list reader
+// reads them: every byte part of a defined character (the decoder flags the
+// codes the code page leaves unassigned) or of the user-defined area
+// (F040-F9FC, the characters old registration systems added), no C1
+// control or byte the decoder puts in the private area of its own; a lead
+// byte the file was cut after (the last of a list's last line) is let go,
+// as the reader lets it go. The decoder is made when there is none, and let
+// go after a fault, which it keeps telling through every later text.
+std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const QByteArray& bytes, bool endsFile = false,
+                                 bool userArea = true)
 {
     if (!decoder)
         decoder.emplace(Cp932::CodecName, QStringDecoder::Flag::Stateless);
     decoder->resetState();
-    QString text = decoder->decode(bytes);
+    const bool cut = endsFile && endsInLoneLead(bytes);
+    QString text = decoder->decode(cut ? QByteArrayView(bytes).chopped(1) : QByteArrayView(bytes));
     if (decoder->hasError()) {
         decoder.reset();
         return std::nullopt;
     }
     for (const QChar c : std::as_const(text))
-        if ((c.unicode() >= 0x80 && c.unicode() <= 0xA0) || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF))
+        if ((c.unicode() >= 0x80 && c.unicode() <= 0xA0)
+            || (c.unicode() >= (userArea ? UserAreaLast + 1 : 0xE000) && c.unicode() <= 0xF8FF))
             return std::nullopt;
     return text;
 }
@@ -244,47 +298,129 @@ struct Lean {
     enum class Only { Neither, Utf8, Cp932 };
     qsizetype number = 0; // from 1
     qint64 weight = 0;
+    // The lean by the weights alone, without what they cannot tell: more
+    // than any field of two characters of code page 932 leans is told by
+    // the weights alone.
+    qint64 drawn = 0;
     Only only = Only::Neither;
-    bool unseenSign = false;
     bool worded = false;
+    // Whether the line's UTF-8 reading is a line of a list by its own
+    // right: of words no short field of code page 932 reads as, or its code
+    // page 932 reading holds what no name holds or no kana word before a
+    // full-width character, or it leans further than such a field does
+    // (PlausibleLean). Only such a line tells a list or a part of it UTF-8.
+    bool plausible = false;
+    // Whether the weights cannot weigh the UTF-8 reading (a sign beside a
+    // number): the line is no reason either way, and the list is asked.
+    bool unweighable = false;
 
+    // What the line tells a reading that takes it as UTF-8: its lean, or
+    // no more than that it is no line of UTF-8 where it is no plausible one.
+    qint64 counted() const { return only != Only::Neither ? 0 : plausible ? weight : std::min<qint64>(weight, 0); }
     bool atLeast(qint64 margin) const { return only == Only::Utf8 || (only == Only::Neither && weight >= margin); }
     bool atMost(qint64 margin) const { return only == Only::Cp932 || (only == Only::Neither && weight <= margin); }
     // How far from being decided either way, for the lines shown.
     qint64 doubt() const { return only == Only::Neither ? std::abs(weight) : std::numeric_limits<qint64>::max(); }
 };
 
-// The letters of two letters in one (Ǆ, ǅ, ǆ, Ǉ ... ǌ, Ǳ, ǲ, ǳ), kept for
-// old encodings: no keyboard writes them, names write the two letters.
-bool isDigraphLetter(char32_t c)
+// The tone letters of a spelling long given up (Ƅ ƅ Ƨ ƨ Ƽ ƽ): no keyboard
+// writes them, and no name.
+bool isUnwrittenLetter(char32_t c)
 {
-    return (c >= 0x1C4 && c <= 0x1CC) || (c >= 0x1F1 && c <= 0x1F3);
+    return c == 0x184 || c == 0x185 || c == 0x1A7 || c == 0x1A8 || c == 0x1BC || c == 0x1BD;
 }
 
-// Whether the text holds what no name or class holds where it stands, so
-// that the weights, drawn from names, cannot tell its line: a sign of
-// Latin-1 other than the ordinal indicators and the degree sign written for
-// one after a number (1ª, 2º, 3°) and the middle dot of Catalan between
-// letters (Col·legi), or a letter of two letters in one.
-bool holdsUnseenSign(const QString& text)
+// The script of a letter of a pair script, for telling two scripts in one
+// word: Latin (with ASCII letters), Greek, Cyrillic, Armenian, Hebrew,
+// Arabic, the rest; 0 for anything else. A mark joins any script.
+int scriptOf(int cls)
 {
-    const QList<uint> characters = text.toUcs4();
+    switch (cls) {
+    case Upper: case Lower: case LatinUpper: case LatinLower: return 1;
+    case GreekUpper: case GreekLower: return 2;
+    case CyrillicUpper: case CyrillicLower: return 3;
+    case ArmenianUpper: case ArmenianLower: return 4;
+    case Hebrew: return 5;
+    case Arabic: return 6;
+    case OtherTwoByte: return 7;
+    default: return 0;
+    }
+}
+
+// What the weights, drawn from names, cannot tell of a reading of a line,
+// for they never saw it either way: how much less likely it is for what no
+// name holds where it stands, and whether it holds such. In a UTF-8 reading,
+// a sign of Latin-1 but beside a number (±5, ¥800, 3°, 23¼), the middle dot
+// of Catalan between letters (Col·legi) and guillemets quoting a word, and
+// a letter no keyboard writes (the code page's own signs, ´ ¨ ° ±, are
+// written). In either reading, a Latin letter against half-width katakana
+// in one word ("Bﾃｸ"), letters of two scripts in one word, and a half-width
+// kana alone before a kanji but the class's 組 ("ﾅ甚"). And a half-width kana word before a
+// full-width sign, digit or kanji ("ﾃｽﾄ組", "ﾊｻﾐ、", "ﾃｽﾄ１"), as typed where
+// the kana were made half-width and the rest was not, weighs at least as
+// KanaBeforeFullWidth, though the names showed none.
+bool isWordClass(int cls);
+
+struct Evidence {
+    qint64 weight = 0;
+    bool odd = false; // holds what no name holds
+    // A sign of Latin-1 beside a number, written, but never seen by the
+    // weights: they cannot weigh the reading.
+    bool unweighable = false;
+    bool kanaBeforeFullWidth = false;
+};
+
+Evidence evidence(const QList<uint>& characters, bool asUtf8)
+{
+    qint64 weight = 0;
+    qint64 against = 0;
+    bool kanaBeforeFullWidth = false;
+    bool unweighable = false;
+    int twoBefore = Edge;
+    int before = Edge;
+    int wordScript = 0; // the script of the word's letters so far
+    bool wordMixed = false;
     for (qsizetype i = 0; i < characters.size(); ++i) {
         const char32_t c = characters[i];
-        if (isDigraphLetter(c))
-            return true;
-        if (characterClass(c) != LatinSign)
-            continue;
-        const int before = i > 0 ? characterClass(characters[i - 1]) : Edge;
+        const int cls = characterClass(c);
         const int after = i + 1 < characters.size() ? characterClass(characters[i + 1]) : Edge;
-        if ((c == 0xAA || c == 0xBA || c == 0xB0) && before == Digit)
-            continue;
-        if (c == 0xB7 && isLetterClass(before) && isLetterClass(after))
-            continue;
-        return true;
+        if (asUtf8 && isUnwrittenLetter(c)) {
+            against += StraySignWeight;
+        } else if (asUtf8 && cls == LatinSign) {
+            // Signs beside a number are written (±5, ¥800, 3°, 23¼, 1ª).
+            const bool numeric = before == Digit || after == Digit;
+            unweighable = unweighable || numeric;
+            const bool catalan = c == 0xB7 && isLetterClass(before) && isLetterClass(after);
+            // Guillemets quote a word: »Müller«, «Club».
+            const bool quoting = (c == 0xAB || c == 0xBB) && (isWordClass(before) || isWordClass(after));
+            if (!numeric && !catalan && !quoting)
+                against += StraySignWeight;
+        }
+        if ((cls == HalfKana && (before == Upper || before == Lower || before == LatinUpper || before == LatinLower))
+            || ((cls == Upper || cls == Lower || cls == LatinUpper || cls == LatinLower) && before == HalfKana))
+            against += MixedWordWeight;
+        if (const int script = scriptOf(cls); script != 0) {
+            if (wordScript != 0 && script != wordScript && !wordMixed) {
+                against += MixedWordWeight;
+                wordMixed = true;
+            }
+            wordScript = script;
+        } else if (cls != Mark) {
+            wordScript = 0;
+            wordMixed = false;
+        }
+        if (before == HalfKana && (cls == FullWidth || cls == CjkSymbol || cls == Ideograph)) {
+            weight += std::max<qint64>(0, KanaBeforeFullWidth - ClassWeights[twoBefore][before][cls]);
+            kanaBeforeFullWidth = true;
+        }
+        if (cls == Ideograph && before == HalfKana && twoBefore != HalfKana && c != U'組')
+            against += MixedWordWeight;
+        twoBefore = before;
+        before = cls;
     }
-    return false;
+    return {weight - against, against > 0, unweighable, kanaBeforeFullWidth};
 }
+
 
 bool isWordClass(int cls)
 {
@@ -326,7 +462,9 @@ bool worded(const QString& text)
             beyond = beyond || c >= 0x80;
             continue;
         }
-        if (c >= 0x80 || (beyond && letters < 3 && size < 5))
+        // An initial is written so ("İ. Davut").
+        const bool initial = c == u'.' && letters == 1 && isCased(characters[i - 1]);
+        if (c >= 0x80 || (beyond && letters < 3 && size < 5 && !initial))
             return false;
         letters = 0;
         size = 0;
@@ -347,20 +485,38 @@ std::vector<Lean> leansOf(const QList<QByteArray>& lines)
         // The mark an export begins with is UTF-8's own, even at the head
         // of a list's later part.
         if (line.startsWith(Utf8Mark)) {
-            leans.push_back({n + 1, 0, Lean::Only::Utf8});
+            leans.push_back({n + 1, 0, 0, Lean::Only::Utf8, false, true});
             continue;
         }
+        // A user-defined character reads, but where the bytes are UTF-8
+        // too (a four-byte form, "🏃"), tells nothing for code page 932.
         const std::optional<QString> utf8 = utf8Text(line);
-        const std::optional<QString> cp932 = cp932Text(decoder, line);
+        const std::optional<QString> cp932 = cp932Text(decoder, line, n + 1 == lines.size(), !utf8);
         if (!utf8 && !cp932)
             continue;
         if (!utf8)
-            leans.push_back({n + 1, 0, Lean::Only::Cp932});
+            leans.push_back({n + 1, 0, 0, Lean::Only::Cp932});
         else if (!cp932)
-            leans.push_back({n + 1, 0, Lean::Only::Utf8});
+            leans.push_back({n + 1, 0, 0, Lean::Only::Utf8, false, true});
         else
-            leans.push_back({n + 1, LineWeight(*utf8) - LineWeight(*cp932), Lean::Only::Neither, holdsUnseenSign(*utf8),
-                             worded(*utf8)});
+        {
+            // How likely each reading is: its weight and what the weights
+            // cannot tell.
+            const Evidence asUtf8 = evidence(utf8->toUcs4(), true);
+            const Evidence asCp932 = evidence(cp932->toUcs4(), false);
+            const bool wordedUtf8 = worded(*utf8);
+            const qint64 drawn = LineWeight(*utf8) - LineWeight(*cp932);
+            leans.push_back({n + 1, drawn + asUtf8.weight - asCp932.weight, drawn, Lean::Only::Neither, wordedUtf8});
+            if (asUtf8.unweighable && !asCp932.odd) {
+                leans.back().weight = 0;
+                leans.back().unweighable = true;
+            }
+            // A kana word before a full-width character ("ﾆ、") makes a UTF-8
+            // reading of a letter or two glued to the character's second
+            // byte ("ƁA"), which tells nothing by itself.
+            leans.back().plausible = wordedUtf8 || asCp932.odd || !asCp932.kanaBeforeFullWidth
+                                     || leans.back().weight >= PlausibleLean;
+        }
     }
     return leans;
 }
@@ -376,7 +532,7 @@ struct Candidate {
 // way by the sure margin, or two lines that each lean its way by the sure
 // margin. A list is never refused as UTF-8 on the few characters of one
 // field, nor cut in two.
-bool decisive(const std::vector<Lean>& leans, const Reading& reading)
+bool decisive(const std::vector<Lean>& leans, const Reading& reading, const Settings& settings)
 {
     int utf8Lines = 0;
     int cp932Lines = 0;
@@ -384,11 +540,14 @@ bool decisive(const std::vector<Lean>& leans, const Reading& reading)
     bool cp932Sure = reading.kind == Reading::Kind::Utf8;
     for (const Lean& lean : leans) {
         if (reading.takesAsUtf8(lean.number)) {
-            utf8Lines += lean.atLeast(SureMargin) ? 1 : 0;
-            utf8Sure = utf8Sure || lean.atLeast(PartMargin) || (lean.worded && lean.atLeast(SureMargin));
+            if (!lean.plausible)
+                continue;
+            utf8Lines += lean.atLeast(settings.sure) ? 1 : 0;
+            utf8Sure = utf8Sure || lean.only == Lean::Only::Utf8 || lean.drawn >= settings.part
+                       || (lean.worded && lean.atLeast(settings.sure));
         } else {
-            cp932Lines += lean.atMost(-SureMargin) ? 1 : 0;
-            cp932Sure = cp932Sure || lean.atMost(-PartMargin);
+            cp932Lines += lean.atMost(-settings.sure) ? 1 : 0;
+            cp932Sure = cp932Sure || lean.only == Lean::Only::Cp932 || lean.drawn <= -settings.part;
         }
     }
     return (utf8Sure || utf8Lines >= 2) && (cp932Sure || cp932Lines >= 2);
@@ -399,13 +558,27 @@ bool decisive(const std::vector<Lean>& leans, const Reading& reading)
 // first. A line one encoding cannot read goes with the other in every
 // reading that can be, so only the lines that read both ways tell readings
 // apart.
-std::vector<Candidate> candidatesOf(const std::vector<Lean>& leans)
+// Where the second of two exports joined begins between two weighed lines
+// of different parts: at its heading, a line of ASCII without a digit among
+// those between (an entry's row holds its number), else at the later line.
+qsizetype meetingPoint(const QList<QByteArray>& lines, qsizetype lastOfFirst, qsizetype firstOfSecond)
+{
+    for (qsizetype n = lastOfFirst + 1; n < firstOfSecond; ++n) {
+        const QByteArray& line = lines[n - 1];
+        if (!line.trimmed().isEmpty() && std::none_of(line.cbegin(), line.cend(), [](char b) { return b >= '0' && b <= '9'; }))
+            return n;
+    }
+    return firstOfSecond;
+}
+
+std::vector<Candidate> candidatesOf(const std::vector<Lean>& leans, const QList<QByteArray>& lines,
+                                    const Settings& settings)
 {
     qint64 total = 0;
     bool anyUtf8Only = false;
     bool anyCp932Only = false;
     for (const Lean& lean : leans) {
-        total += lean.only == Lean::Only::Neither ? lean.weight : 0;
+        total += lean.counted();
         anyUtf8Only = anyUtf8Only || lean.only == Lean::Only::Utf8;
         anyCp932Only = anyCp932Only || lean.only == Lean::Only::Cp932;
     }
@@ -413,7 +586,7 @@ std::vector<Candidate> candidatesOf(const std::vector<Lean>& leans)
     if (!anyUtf8Only)
         candidates.push_back({{Reading::Kind::Cp932}, 0});
     if (!anyCp932Only)
-        candidates.push_back({{Reading::Kind::Utf8}, total - Utf8Prior});
+        candidates.push_back({{Reading::Kind::Utf8}, total - settings.utf8Prior});
     // Whether every line from k on can be UTF-8, and can be code page 932.
     std::vector<std::pair<bool, bool>> after(leans.size());
     bool utf8After = true;
@@ -430,20 +603,20 @@ std::vector<Candidate> candidatesOf(const std::vector<Lean>& leans)
         const Lean& lean = leans[k - 1];
         utf8Before = utf8Before && lean.only != Lean::Only::Cp932;
         cp932Before = cp932Before && lean.only != Lean::Only::Utf8;
-        before += lean.only == Lean::Only::Neither ? lean.weight : 0;
-        const qsizetype secondFrom = leans[k].number;
+        before += lean.counted();
+        const qsizetype secondFrom = meetingPoint(lines, lean.number, leans[k].number);
         if (utf8Before && after[k].second)
-            candidates.push_back({{Reading::Kind::Joined, secondFrom, true}, before - JoinedPrior});
+            candidates.push_back({{Reading::Kind::Joined, secondFrom, true}, before - settings.joinedPrior});
         if (cp932Before && after[k].first)
-            candidates.push_back({{Reading::Kind::Joined, secondFrom, false}, total - before - JoinedPrior});
+            candidates.push_back({{Reading::Kind::Joined, secondFrom, false}, total - before - settings.joinedPrior});
     }
     return candidates;
 }
 
-TwoReadings readBothWays(const QByteArray& line, qsizetype number)
+TwoReadings readBothWays(const QByteArray& line, qsizetype number, bool endsFile)
 {
     std::optional<QStringDecoder> decoder;
-    return {number, utf8Text(line).value_or(QString()), cp932Text(decoder, line).value_or(QString())};
+    return {number, utf8Text(line).value_or(QString()), cp932Text(decoder, line, endsFile).value_or(QString())};
 }
 
 } // namespace
@@ -514,32 +687,40 @@ QString ClassName(char32_t character)
     return names.at(characterClass(character));
 }
 
+Settings Settings::Drawn()
+{
+    return {AskMargin, SureMargin, PartMargin, Utf8Prior, JoinedPrior};
+}
+
 Judgement Judge(const QByteArray& bytes)
+{
+    return Judge(bytes, Settings::Drawn());
+}
+
+Judgement Judge(const QByteArray& bytes, const Settings& settings)
 {
     Judgement judged;
     if (bytes.startsWith("\xFF\xFE"))
         return judged;
-    const QList<QByteArray> lines = Lines(bytes);
     // A list no line of which reads as UTF-8 beyond ASCII has no UTF-8
     // reading to weigh: the common list of kanji is read without decoding
-    // each line twice.
+    // each line twice, or cutting it in lines.
+    if (!anyUtf8Piece(bytes))
+        return judged;
+    const QList<QByteArray> lines = Lines(bytes);
     if (std::none_of(lines.cbegin(), lines.cend(),
                      [](const QByteArray& line) { return !isAscii(line) && isUtf8(line); }))
         return judged;
     const std::vector<Lean> leans = leansOf(lines);
-    // No line likelier UTF-8 by the margin, and none holding a sign the
-    // weights cannot tell: the list is read as written.
-    if (std::none_of(leans.cbegin(), leans.cend(),
-                     [](const Lean& lean) { return lean.atLeast(AskMargin) || lean.unseenSign; }))
+    // No plausible line of UTF-8 likelier so by the margin: the list is
+    // read as written.
+    const auto asks = [&](const Lean& lean) { return (lean.plausible && lean.atLeast(settings.ask)) || lean.unweighable; };
+    if (std::none_of(leans.cbegin(), leans.cend(), asks))
         return judged;
-    std::vector<Candidate> candidates = candidatesOf(leans);
-    const auto name = [&](const Reading& reading) {
-        for (const Lean& lean : leans)
-            (reading.takesAsUtf8(lean.number) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
-    };
+    std::vector<Candidate> candidates = candidatesOf(leans, lines, settings);
     if (candidates.empty()) {
-        // Three parts or more, or lines neither reading of one or two parts
-        // reads: each line is named by the encoding it leans to.
+        // Three parts or more: each line is named by the encoding it leans
+        // to.
         judged.verdict = Verdict::Mixed;
         for (const Lean& lean : leans)
             (lean.atLeast(0) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
@@ -548,29 +729,34 @@ Judgement Judge(const QByteArray& bytes)
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     const Candidate& best = candidates.front();
-    const bool leads = candidates.size() == 1 || best.score - candidates[1].score >= SureMargin;
-    if (best.reading.kind != Reading::Kind::Cp932 && leads && decisive(leans, best.reading)) {
-        judged.verdict = best.reading.kind == Reading::Kind::Utf8 ? Verdict::Utf8 : Verdict::Joined;
-        judged.readings << best.reading;
-        if (judged.verdict == Verdict::Joined)
-            name(best.reading);
+    const bool leads = candidates.size() == 1 || best.score - candidates[1].score >= settings.sure;
+    // Code page 932 far likelier than every other reading: read as written.
+    if (best.reading.kind == Reading::Kind::Cp932 && leads
+        && std::none_of(leans.cbegin(), leans.cend(), [](const Lean& lean) { return lean.unweighable; }))
         return judged;
-    }
-    // Not sure: the operator chooses among the whole readings and the
-    // joins nearly as likely as the likeliest, code page 932 always among
-    // them where it reads every line.
-    judged.verdict = Verdict::Unsure;
+    // Sure of another reading, or not sure: either way the operator is
+    // offered the whole readings, the likeliest join and the joins nearly as
+    // likely as the likeliest reading, likelier first, code page 932 always
+    // among them where it reads every line.
+    const bool sure = best.reading.kind != Reading::Kind::Cp932 && leads && decisive(leans, best.reading, settings);
+    judged.verdict = !sure ? Verdict::Unsure : best.reading.kind == Reading::Kind::Utf8 ? Verdict::Utf8 : Verdict::Joined;
+    bool joinOffered = false;
     for (const Candidate& candidate : candidates) {
         if (judged.readings.size() == 3)
             break;
-        if (candidate.reading.kind != Reading::Kind::Joined || candidate.score > best.score - SureMargin)
+        const bool joined = candidate.reading.kind == Reading::Kind::Joined;
+        if (!joined || !joinOffered || candidate.score > best.score - settings.sure)
             judged.readings << candidate.reading;
+        joinOffered = joinOffered || joined;
     }
     if (std::none_of(judged.readings.cbegin(), judged.readings.cend(),
                      [](const Reading& r) { return r.kind == Reading::Kind::Cp932; }))
         for (const Candidate& candidate : candidates)
             if (candidate.reading.kind == Reading::Kind::Cp932)
                 judged.readings << candidate.reading;
+    if (judged.verdict == Verdict::Joined)
+        for (const Lean& lean : leans)
+            (best.reading.takesAsUtf8(lean.number) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
     // The lines the readings take apart, those least sure first; where
     // code page 932 is the one reading of the whole list, the lines that
     // kept it from being read without a word.
@@ -582,14 +768,13 @@ Judgement Judge(const QByteArray& bytes)
             differing.push_back(lean);
     }
     if (differing.empty())
-        std::copy_if(leans.cbegin(), leans.cend(), std::back_inserter(differing),
-                     [](const Lean& lean) { return lean.atLeast(AskMargin) || lean.unseenSign; });
+        std::copy_if(leans.cbegin(), leans.cend(), std::back_inserter(differing), asks);
     std::stable_sort(differing.begin(), differing.end(),
                      [](const Lean& a, const Lean& b) { return a.doubt() < b.doubt(); });
     differing.resize(std::min<size_t>(differing.size(), 3));
     std::sort(differing.begin(), differing.end(), [](const Lean& a, const Lean& b) { return a.number < b.number; });
     for (const Lean& lean : differing)
-        judged.doubtful << readBothWays(lines[lean.number - 1], lean.number);
+        judged.doubtful << readBothWays(lines[lean.number - 1], lean.number, lean.number == lines.size());
     return judged;
 }
 
@@ -606,7 +791,7 @@ std::optional<QString> Text(const QByteArray& bytes, const Reading& reading)
         else if (reading.takesAsUtf8(n + 1))
             text = utf8Text(line);
         else
-            text = cp932Text(decoder, line);
+            text = cp932Text(decoder, line, n + 1 == lines.size());
         if (!text)
             return std::nullopt;
         read << *text;

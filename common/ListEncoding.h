@@ -11,13 +11,18 @@
 // page 932 too ("MUÑOZ" is "MUﾃ前Z"), so no byte pattern tells them apart:
 // each line is read both ways and each reading weighed by how likely it is
 // as a line of an entry list, by weights drawn from names as lists write
-// them (tools/list-encoding/build.py). The judgement decides alone only
-// where it is sure: a list is read as code page 932 only when no line of it
-// is likelier UTF-8 by a margin or holds, read as UTF-8, what no name holds
-// (a stray sign of Latin-1, a letter of two letters in one), and refused as UTF-8 or as two exports
-// joined only when that reading leads every other by a margin and each of
-// its parts holds a line that is sure of its encoding. Every other list is
-// left to the operator, with the readings likely enough to choose from.
+// them (tools/list-encoding/build.py), and by what the names never showed
+// either way: a reading that holds what no name holds (a stray sign, "·";
+// a Latin letter against half-width katakana in one word, "Bﾃｸ") is the
+// less likely for it, never a reason to doubt the other. A list is read as
+// code page 932 without a word where no line of it is a plausible UTF-8
+// line likelier so by a margin, or where code page 932 is the likelier
+// reading of the whole by the sure margin; refused as UTF-8 or as two
+// exports joined only where that reading leads every other by the margin
+// and each of its parts holds a line sure of its encoding; and otherwise
+// left to the operator. Every list not read carries the readings to offer,
+// the likeliest first, each of which reads every line as the list reader
+// does.
 namespace ListEncoding {
 
 // How a list's lines are taken: all in code page 932, all in UTF-8, or two
@@ -52,11 +57,13 @@ enum class Verdict {
 
 struct Judgement {
     Verdict verdict = Verdict::Cp932;
-    // Utf8 and Joined: the reading; Unsure: those the operator chooses
-    // among, likelier first.
+    // Every verdict but Cp932 and Mixed: the readings to offer, likelier
+    // first (Utf8 and Joined: the reading decided on first), each reading
+    // every line (Text() gives it); Mixed: none, no reading of one or two
+    // parts reads every line.
     QList<Reading> readings;
-    // Unsure: the lines the readings differ on that the judgement was
-    // least sure of, in line order; Joined and Mixed: none.
+    // Utf8, Joined and Unsure: the lines the readings differ on that the
+    // judgement was least sure of, in line order; Mixed: none.
     QList<TwoReadings> doubtful;
     // Joined and Mixed: the lines beyond ASCII the reading takes as UTF-8
     // and as code page 932.
@@ -64,14 +71,37 @@ struct Judgement {
     QList<qsizetype> cp932Lines;
 };
 
+// The judgement's settings, in the weights' hundredths of a natural
+// logarithm: a plausible line of UTF-8 this much likelier so keeps a list
+// from being read without a word (ask); the likeliest reading leads every
+// other by sure to be decided alone; a line leaning further than part by
+// the weights alone makes its part sure; and the likelihood a list written
+// in UTF-8, and one joined of two encodings, start with against a list of
+// code page 932.
+struct Settings {
+    qint64 ask = 0;
+    qint64 sure = 0;
+    qint64 part = 0;
+    qint64 utf8Prior = 0;
+    qint64 joinedPrior = 0;
+
+    // Those tools/list-encoding/build.py set with the weights, which Judge
+    // takes.
+    static Settings Drawn();
+};
+
 Judgement Judge(const QByteArray& bytes);
+// Under other settings, for the tool that sets them.
+Judgement Judge(const QByteArray& bytes, const Settings& settings);
 
 // The lines of a list's bytes, each without its line end, cut where the
 // list reader cuts them (TextLineEnds).
 QList<QByteArray> Lines(const QByteArray& bytes);
 
 // The list's whole text in the reading, its lines ended with CR LF; none
-// where a line does not read so.
+// where a line does not read so. Code page 932 is read as the list reader
+// reads it: the user-defined area too, and a lead byte the file was cut
+// after let go.
 std::optional<QString> Text(const QByteArray& bytes, const Reading& reading);
 
 // How likely the text is as a line of an entry list: the natural logarithm

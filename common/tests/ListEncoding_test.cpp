@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringEncoder>
 
@@ -62,7 +63,7 @@ TEST(ListEncoding, EveryLineWeighsAsTheDrawerWeighsIt)
 }
 
 // How a list of the table is to be taken.
-enum class Expected { Read, Utf8, Joined, ReadOrAsked };
+enum class Expected { Read, Utf8, Joined, ReadOrAsked, Utf8First, Asked };
 
 // The lists of names the judgement once took wrongly, each taken as it was
 // written: a UTF-8 list refused (never read garbled), one joined to a code
@@ -88,6 +89,13 @@ TEST(ListEncoding, EveryListOfNamesIsTakenAsItWasWritten)
     longLatin += "\r\n";
     longJapanese += "\r\n";
     longKanji += "\r\n";
+    const auto givenColumn = [&](const char* name) {
+        return header + cp932(QStringLiteral("1,K1,ﾊﾙｶ,1001\r\n2,K1,ﾕｲ,1002\r\n3,K1,ｿｳﾀ,1003\r\n4,K1,%1,1004\r\n"
+                                             "5,K1,ﾘｮｳ,1005\r\n6,K1,ﾐｵ,1006\r\n").arg(QString::fromUtf8(name)).toUtf8().constData());
+    };
+    QByteArray kanjiRows = cp932("ＩＤ,クラス,氏名,フリガナ,所属,Ｅカード番号\r\n");
+    for (int row = 1; row < 300; ++row)
+        kanjiRows += cp932(QStringLiteral("%1,M21,山田　太郎,ﾔﾏﾀﾞ ﾀﾛｳ,東京ＯＬＣ,%2\r\n").arg(row).arg(100000 + row).toUtf8().constData());
     struct Row {
         const char* name;
         QByteArray bytes;
@@ -130,6 +138,37 @@ TEST(ListEncoding, EveryListOfNamesIsTakenAsItWasWritten)
         // line that kept it from being read is shown.
         {"a kana before a mark amid kanji rows", header + kanji + cp932("3,W21,ﾃｽﾄ組,ﾃ、\r\n4,M21,山田太郎,東京\r\n"),
          Expected::ReadOrAsked},
+        // Given names whose bytes make a UTF-8 sign no name holds, in a
+        // column of given names: the sign tells against UTF-8.
+        {"a column of given names with ﾂｷ", givenColumn("ﾂｷ"), Expected::Read},
+        {"a column of given names with ﾂｸﾞｵ", givenColumn("ﾂｸﾞｵ"), Expected::Read},
+        {"a column of given names with ﾂｷﾞｺ", givenColumn("ﾂｷﾞｺ"), Expected::Read},
+        {"a column of given names with ﾅｶﾂｶ", givenColumn("ﾅｶﾂｶ"), Expected::Read},
+        {"a column of given names with ﾂｼ", givenColumn("ﾂｼ"), Expected::Read},
+        {"a column of given names with ﾃｷﾎｳ", givenColumn("ﾃｷﾎｳ"), Expected::Read},
+        // A short kana word before a full-width mark, digit or kanji as a
+        // list's only Japanese, in a long kanji list's last row, and among
+        // romaji rows under a Japanese heading.
+        {"a club ﾃｽﾄ組 alone", alone("1,M21,Yamada Taro,ﾃｽﾄ組\r\n2,W21,Sato Hana,OLC"), Expected::Read},
+        {"a club ﾃｽﾄ１ alone", alone("1,M21,Yamada Taro,ﾃｽﾄ１\r\n2,W21,Sato Hana,OLC"), Expected::Read},
+        {"a club ﾊｻﾐ、 alone", alone("1,M21,Yamada Taro,ﾊｻﾐ、\r\n2,W21,Sato Hana,OLC"), Expected::Read},
+        {"a club ﾘｺﾅ・ alone", alone("1,M21,Yamada Taro,ﾘｺﾅ・\r\n2,W21,Sato Hana,OLC"), Expected::Read},
+        {"ﾄｳﾌ） in the last of 300 kanji rows", kanjiRows + cp932("300,W21,ﾄｳﾌ）,123456\r\n"), Expected::Read},
+        {"ﾆｼﾅ、 in the last of 300 kanji rows", kanjiRows + cp932("300,M21,Yamada,ﾆｼﾅ、,1\r\n"), Expected::Read},
+        {"ﾆ、 and ﾃ、 among romaji rows", cp932("ＩＤ,クラス,氏名,所属\r\n1,M21,Yamada Taro,ﾆ、\r\n2,W21,Sato Hana,OLC\r\n"
+                                                "3,M21,Ito Ken,ﾃ、\r\n"), Expected::Read},
+        // A short UTF-8 word, the list's only text beyond ASCII, whose
+        // other reading is no word: never read as code page 932.
+        {"a UTF-8 club Bø", utf8("1,M21,Yamada Taro,Bø"), Expected::Utf8First},
+        {"a UTF-8 club Kö", utf8("1,M21,Yamada Taro,Kö"), Expected::Utf8First},
+        {"a UTF-8 club Vò", utf8("1,M21,Yamada Taro,Vò"), Expected::Utf8First},
+        {"a UTF-8 club Őr", utf8("1,M21,Yamada Taro,Őr"), Expected::Utf8First},
+        {"a UTF-8 club Ōi", utf8("1,M21,Yamada Taro,Ōi"), Expected::Utf8First},
+        {"a late UTF-8 row with Bø", added("3,M21,Hansen Ole,Bø"), Expected::Utf8First, 4},
+        {"a late UTF-8 row with Őr", added("3,M21,Kiss Anna,Őr"), Expected::Utf8First, 4},
+        {"a UTF-8 name in guillemets", utf8("1,M21,»Müller« Hans,OLC"), Expected::Utf8First},
+        // A sign beside a number whose other reading is no name either.
+        {"a sign before a number", utf8("1,M21,Yamada Taro,±69"), Expected::Asked},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -144,6 +183,19 @@ TEST(ListEncoding, EveryListOfNamesIsTakenAsItWasWritten)
             break;
         case Expected::Utf8:
             EXPECT_EQ(judged.verdict, Verdict::Utf8);
+            break;
+        case Expected::Utf8First:
+            // Refused or asked, never read: the UTF-8 reading (or the join
+            // at the line) offered first.
+            EXPECT_NE(judged.verdict, Verdict::Cp932);
+            EXPECT_NE(judged.verdict, Verdict::Mixed);
+            ASSERT_FALSE(judged.readings.isEmpty());
+            EXPECT_EQ(judged.readings.first().kind, row.secondFrom ? Reading::Kind::Joined : Reading::Kind::Utf8);
+            if (row.secondFrom)
+                EXPECT_EQ(judged.readings.first(), (Reading{Reading::Kind::Joined, row.secondFrom, false}));
+            break;
+        case Expected::Asked:
+            EXPECT_EQ(judged.verdict, Verdict::Unsure);
             break;
         case Expected::Joined:
             ASSERT_EQ(judged.verdict, Verdict::Joined);
@@ -173,6 +225,111 @@ TEST(ListEncoding, AnUnsureListOffersEachReadingWithItsDoubtfulLines)
     EXPECT_EQ(ListEncoding::Text(bytes, {}), QString::fromUtf8("ID,Class,Name,Club\r\n1,M21,ﾃｩ,OLC\r\n"));
     // A reading that does not read a line gives nothing.
     EXPECT_FALSE(ListEncoding::Text(cp932("1,山田\r\n"), {Reading::Kind::Utf8}).has_value());
+}
+
+// Two exports joined: the second begins at its own heading, though its
+// first rows are ASCII alone and its first name beyond ASCII comes lines
+// later.
+TEST(ListEncoding, TwoExportsAreJoinedWhereTheSecondBegins)
+{
+    QByteArray bytes = cp932("ＩＤ,クラス,氏名\r\n");
+    for (int row = 1; row < 24; ++row)
+        bytes += cp932(QStringLiteral("%1,M21,山田太郎\r\n").arg(row).toUtf8().constData());
+    bytes += "ID,Class,Name,Club\r\n";
+    for (int row = 1; row < 22; ++row)
+        bytes += QByteArray::number(row) + ",M21,Smith John,OLC\r\n";
+    bytes += "22,M21,Müller Jörg,OLC\r\n23,M21,García José,OLC\r\n";
+    const ListEncoding::Judgement judged = ListEncoding::Judge(bytes);
+    ASSERT_EQ(judged.verdict, Verdict::Joined);
+    EXPECT_EQ(judged.readings.first(), (Reading{Reading::Kind::Joined, 25, false}));
+}
+
+// Every list not read without a word carries the readings to offer, the
+// one the weighing prefers first, and each of them reads every line as the
+// list reader reads it: a user-defined character and a lead byte the file
+// was cut after too.
+TEST(ListEncoding, EveryListNotReadOffersReadingsThatEachRead)
+{
+    const QByteArray header = "ID,Class,Name,Club\r\n";
+    const QByteArray kanji = cp932("1,M21,山田太郎,東京\r\n");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        Verdict verdict;
+        Reading first;
+    } const rows[] = {
+        {"sure of UTF-8", header + QByteArray("1,M21,MUÑOZ Ana,OLC\r\n"), Verdict::Utf8, {Reading::Kind::Utf8}},
+        {"sure of a join", header + kanji + QByteArray("2,M21,Björn Sørensen,José\r\n"), Verdict::Joined,
+         {Reading::Kind::Joined, 3, false}},
+        {"unsure of a short word", header + QByteArray("1,M21,Yamada Taro,Bø\r\n"), Verdict::Unsure, {Reading::Kind::Utf8}},
+        {"unsure, with a user-defined character", header + QByteArray("1,M21,Yamada Taro,Bø\r\n") + "2,M21,\xF0\x40\x88\x9F,OLC\r\n",
+         Verdict::Unsure, {Reading::Kind::Joined, 3, true}},
+        {"unsure, cut after a lead byte", header + QByteArray("1,M21,Yamada Taro,Bø\r\n") + cp932("2,M21,山田") + "\x81",
+         Verdict::Unsure, {Reading::Kind::Joined, 3, true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ListEncoding::Judgement judged = ListEncoding::Judge(row.bytes);
+        EXPECT_EQ(judged.verdict, row.verdict);
+        ASSERT_FALSE(judged.readings.isEmpty());
+        EXPECT_EQ(judged.readings.first(), row.first);
+        for (const Reading& reading : judged.readings)
+            EXPECT_TRUE(ListEncoding::Text(row.bytes, reading).has_value()) << int(reading.kind) << " " << reading.secondFrom;
+    }
+    // The user-defined character and the cut lead byte read as the list
+    // reader reads them.
+    const QByteArray userDefined = header + "2,M21,\xF0\x40\x88\x9F,OLC\r\n";
+    EXPECT_EQ(ListEncoding::Text(userDefined, {}), QStringLiteral("ID,Class,Name,Club\r\n2,M21,\uE000\u4E9C,OLC\r\n"));
+    EXPECT_EQ(ListEncoding::Text(header + cp932("2,M21,山田") + "\x81", {}),
+              QString::fromUtf8("ID,Class,Name,Club\r\n2,M21,山田"));
+}
+
+// The judgement's tool, by which the weights' drawer sets the settings,
+// tells what the judgement decides, under the settings given too.
+TEST(ListEncoding, TheToolJudgesAsTheReaderJudges)
+{
+    const QString tool = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2)
+                         + QStringLiteral("/list_encoding_judge");
+    ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
+    const QByteArray header = "ID,Class,Name,Club\r\n";
+    const QByteArray kanji = cp932("1,M21,山田太郎,東京\r\n");
+    const QList<QByteArray> lists = {header + kanji, header + "1,M21,MUÑOZ Ana,OLC\r\n", header + "1,M21,Yamada Taro,Bø\r\n",
+                                     header + kanji + "2,M21,Björn Sørensen,José\r\n"};
+    const ListEncoding::Settings drawn = ListEncoding::Settings::Drawn();
+    ListEncoding::Settings surer = drawn;
+    surer.sure = 100000;
+    QByteArray given;
+    for (const QByteArray& list : lists)
+        given += QByteArray::number(list.size()) + "\n" + list;
+    const auto argument = [](const ListEncoding::Settings& s) {
+        return QStringLiteral("%1,%2,%3,%4,%5").arg(s.ask).arg(s.sure).arg(s.part).arg(s.utf8Prior).arg(s.joinedPrior);
+    };
+    QProcess judging;
+    judging.start(tool, {QStringLiteral("--settings"), argument(drawn), QStringLiteral("--settings"), argument(surer)});
+    judging.write(given);
+    judging.closeWriteChannel();
+    ASSERT_TRUE(judging.waitForFinished(60000));
+    ASSERT_EQ(judging.exitCode(), 0) << judging.readAllStandardError().toStdString();
+    const QStringList told = QString::fromLatin1(judging.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(told.size(), lists.size() * 3);
+    const auto said = [](const ListEncoding::Judgement& judged) {
+        const char* const verdicts[] = {"cp932", "utf8", "joined", "unsure", "mixed"};
+        QString text = QLatin1String(verdicts[int(judged.verdict)]);
+        for (const Reading& r : judged.readings)
+            text += r.kind == Reading::Kind::Cp932 ? QStringLiteral(" cp932")
+                    : r.kind == Reading::Kind::Utf8 ? QStringLiteral(" utf8")
+                                                    : QStringLiteral(" joined:%1:%2").arg(r.secondFrom).arg(r.utf8First ? "utf8" : "cp932");
+        return text;
+    };
+    for (qsizetype n = 0; n < lists.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(told[3 * n], n == 0 ? QStringLiteral("lines 2") : n == 3 ? QStringLiteral("lines 2 3") : QStringLiteral("lines 2"));
+        EXPECT_EQ(told[3 * n + 1], said(ListEncoding::Judge(lists[n])));
+        EXPECT_EQ(told[3 * n + 2], said(ListEncoding::Judge(lists[n], surer)));
+    }
+    // No list but code page 932 is decided alone where no reading leads by
+    // the margin.
+    EXPECT_TRUE(told[5].startsWith(QStringLiteral("unsure utf8")));
 }
 
 } // namespace

@@ -202,6 +202,7 @@ void MtrCatchUp::letGo(const Known& known)
     m_pending.checked = false;
     m_pending.cleared = false;
     m_pending.checkUnanswered = 0;
+    m_pending.differing.reset();
     m_requests.letGo();
 }
 
@@ -240,7 +241,7 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
     }
     m_requests.terminalHeard();
     if (askedOfIt && m_pending.on && m_pending.checking && package == m_pending.lastKnown->PackageNumber())
-        answered(m);
+        answered(message);
 
     Verdict verdict = Verdict::History;
     const bool pendingBefore = m_pending.on;
@@ -293,13 +294,27 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
     return verdict;
 }
 
-void MtrCatchUp::answered(const clsEmitMtrData& message)
+void MtrCatchUp::answered(const EmitMtrDataPtr& message)
 {
+    // Another read under the number of the read known is a doubt, not yet a
+    // clearing, which would owe the whole memory: the read known may have
+    // been damaged since it was kept, or the answer on the line. The number
+    // is asked again, and only a second answer that gives the same other
+    // read tells a memory cleared and numbered again. Answers that never
+    // agree tell nothing: the reckoning counts on from the read known.
+    const bool differs = !sameRead(*message, *m_pending.lastKnown);
+    const bool confirmed = m_pending.differing && sameRead(*message, *m_pending.differing);
+    if (differs && !confirmed && ++m_pending.checkUnanswered < AskBound) {
+        m_pending.differing = message;
+        ask(message->PackageNumber());
+        return;
+    }
     // The answer itself is history here: after a cleared memory its package
     // is asked again among the rest, in order.
     m_pending.checking = false;
     m_pending.checked = true;
-    m_pending.cleared = !sameRead(message, *m_pending.lastKnown);
+    m_pending.cleared = differs && confirmed;
+    m_pending.differing.reset();
     if (m_status)
         reckon(*m_status);
 }
@@ -331,6 +346,7 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
         left.pending.checked = false;
         left.pending.cleared = false;
         left.pending.checkUnanswered = 0;
+        left.pending.differing.reset();
         left.owed = m_owed;
         left.unanswered = m_unanswered;
         left.owedAfter = m_owedAfter;

@@ -252,8 +252,12 @@ private:
         bool checking = false;
         bool checked = false;
         bool cleared = false;
-        // Times the read last known was asked for and did not come.
+        // Times the read last known was asked for and did not come, or
+        // came as another read.
         int checkUnanswered = 0;
+        // The other read the terminal gave under the number of the read
+        // known, which one more answer must give again to tell a clearing.
+        EmitMtrDataPtr differing;
     };
     // What a terminal that left the line owes.
     struct Left {
@@ -286,7 +290,7 @@ private:
     bool awaited(quint32 package) const;
     void letGo(const Known& known);
     void readOnLine(const clsEmitMtrData& read, const Known& known);
-    void answered(const clsEmitMtrData& message);
+    void answered(const EmitMtrDataPtr& message);
     static Pending fromNow(const Known& known);
     void begin(const Known& known);
     void reckon(const clsEmitMtrStatus& status);

@@ -396,6 +396,9 @@ void frmClassicReader::gotCardData(const EmitCardDataPtr& card)
 {
     if (card && m_process)
         m_process->EmitCardRead(card->RegnlyFormat());
+    // A read the server held already (read before, so no reader log goes
+    // out again) is held now: no relay will come to say so.
+    QMetaObject::invokeMethod(m_ecdReader, &ctlEcard250Reader::ReadsHeldChanged, Qt::QueuedConnection);
 }
 
 void frmClassicReader::owedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone)

@@ -150,6 +150,13 @@ void frmBackupAgent::networkConnect()
     const QString server = m_client.NetworkObject() ? m_client.NetworkObject()->ClientName(MainLine::ServerIndex) : QString();
     m_statusText->setText(server + QStringLiteral(" に接続しました"));
     fitToTexts();
+    // The event's identity goes with the copy: a server started on the copy
+    // serves the same event, and the stations' MTR books go on.
+    if (clsNetwork* network = m_client.NetworkObject()) {
+        const QString event = network->RequestData(MainLine::ServerIndex, MainLine::EventIdentityRequest);
+        if (!event.isEmpty() && event != MainLine::NoEventIdentity)
+            m_writer->writeEventFile(QStringLiteral("EventIdentity.dat"), QStringList{event});
+    }
 }
 
 void frmBackupAgent::networkDisconnect()

@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -135,9 +134,10 @@ QString ServerEventFiles::eventIdentity(const QString& folder, clsVezuvuNetworkS
     const QString path = CbasGeneral::AddPathDelimiter(folder) + QLatin1String(basFileControl::EventIdentityFile);
     // One line of letters, digits and "-": anything else is no stamp of ours.
     static const QRegularExpression Stamp(QStringLiteral("^[0-9A-Za-z-]{8,64}$"));
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString kept = QString::fromLatin1(file.readLine(128)).trimmed();
+    // Read as any event file is: a copy the backup agent wrote is UTF-16LE.
+    const Result<std::optional<QStringList>> read = CbasGeneral::ReadTextLines(path, false);
+    if (read.ok() && *read && !(*read)->isEmpty()) {
+        const QString kept = (*read)->first().trimmed();
         if (Stamp.match(kept).hasMatch())
             return kept;
     }

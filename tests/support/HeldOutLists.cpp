@@ -185,7 +185,12 @@ std::vector<Shape> Maker::cp932Lists(const QString& japaneseSource, int count, u
                               {QStringLiteral("コードページ932: ローマ字の中に半角カナの名だけ"), false, {}},
                               {QStringLiteral("コードページ932: 半角カナと組のクラスだけ"), false, {}},
                               {QStringLiteral("コードページ932: 行末が CR だけ"), true, {}},
-                              {QStringLiteral("コードページ932: 長い漢字の行"), false, {}}};
+                              {QStringLiteral("コードページ932: 長い漢字の行"), false, {}},
+                              {QStringLiteral("コードページ932: 半角カナの名の列"), true, {}},
+                              {QStringLiteral("コードページ932: 半角カナの姓の列"), true, {}},
+                              {QStringLiteral("コードページ932: 子どものクラス 30 人の半角カナの名"), true, {}},
+                              {QStringLiteral("コードページ932: 子どものクラス 150 人の半角カナの名"), true, {}},
+                              {QStringLiteral("コードページ932: ローマ字の名簿で所属が半角カナの地名"), true, {}}};
     const auto add = [&](size_t shape, const QStringList& rows, const QString& header, const QString& end) {
         const QByteArray bytes = encoded((QStringList{header} + rows).join(end) + end, false);
         if (!bytes.isEmpty())
@@ -238,6 +243,35 @@ std::vector<Shape> Maker::cp932Lists(const QString& japaneseSource, int count, u
         QStringList longRow = rows.mid(0, 2);
         longRow << QStringList{draw.id(), draw.course(), many.join(QStringLiteral("・"))}.join(u',');
         add(6, longRow, header, QStringLiteral("\r\n"));
+    }
+    // Columns of half-width readings as organisers type them, drawn apart
+    // so that the lists above stay as they were.
+    Draw columns(seed + 1000);
+    const auto halfWidthColumn = [&](const std::vector<Japanese>& pool, int rows, const QString& course) {
+        QStringList column;
+        while (column.size() < rows) {
+            const QString kana = CbasGeneral::HalfWidthKana(columns.among(pool).reading);
+            if (halfWidthOnly(kana))
+                column << QStringList{QString::number(column.size() + 1), course.isEmpty() ? columns.course() : course, kana,
+                                      columns.card()}.join(u',');
+        }
+        return column;
+    };
+    for (int n = 0; n < count; ++n) {
+        add(7, halfWidthColumn(given, columns.number(3, 40), {}), QStringLiteral("ID,Class,Name,Card"), QStringLiteral("\r\n"));
+        add(8, halfWidthColumn(family, columns.number(3, 40), {}), QStringLiteral("ID,Class,Name,Card"), QStringLiteral("\r\n"));
+        add(9, halfWidthColumn(given, 30, QStringLiteral("K1")), QStringLiteral("No,Class,Name,Card"), QStringLiteral("\r\n"));
+        add(10, halfWidthColumn(given, 150, QStringLiteral("K3")), QStringLiteral("No,Class,Name,Card"), QStringLiteral("\r\n"));
+        QStringList clubs;
+        for (int r = columns.number(3, 40); r > 0; --r) {
+            const QString place = CbasGeneral::HalfWidthKana(columns.among(places).reading);
+            if (halfWidthOnly(place))
+                clubs << QStringList{columns.id(), columns.course(),
+                                     columns.among(QStringList{"Yamada Taro", "SUZUKI Hanako", "K. Sato", "Ito Ken"}), place}
+                             .join(u',');
+        }
+        if (!clubs.isEmpty())
+            add(11, clubs, QStringLiteral("ID,Class,Name,Club"), QStringLiteral("\r\n"));
     }
     return shapes;
 }

@@ -4,7 +4,10 @@
 them, sets the judgement's settings on lists made of sources held out whole,
 reports how lists of each held-out source are taken, and writes a sample of
 the held-out entries for the reader's tests and benchmark
-(common/tests/data/list-encoding-heldout.txt).
+(common/tests/data/list-encoding-heldout.txt). The lists are judged by the
+reader's own judgement, through its tool list_encoding_judge
+(tools/list-encoding/judge_lists.cpp), built in the build folder given
+(build/test by default) once the weights are written.
 
 The weights are drawn from mecab-ipadic's Japanese names, places and
 organisations with their readings, python3-fake-factory's names and places
@@ -21,15 +24,18 @@ beside unidic-mecab, are held out for the report alone.
     tools/list-encoding/build.py --classes  (prints the character classes as
                                              runs: "<first code point> <class>")
     tools/list-encoding/build.py --cache F  (keeps the sources read in F)
+    tools/list-encoding/build.py --build-dir D  (builds the judgement's tool
+                                             in the configured build folder D)
 """
 import hashlib
 import os
 import pickle
 import random
+import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import judge  # noqa: E402
 import model  # noqa: E402
 import rows as rowsmod  # noqa: E402
 
@@ -44,6 +50,26 @@ TUNE = {"php-faker": ["skk-jinmei", "skk-geo"], "friso": ["skk-jinmei", "skk-geo
 REPORT = {"ruby-faker": ["unidic"], "ffaker": ["unidic"],
           "aspell": ["unidic"]}
 JAPANESE_HELD_OUT = ["skk-jinmei", "skk-geo", "unidic"]
+
+
+DEBIAN_PYTHON = "/usr/bin/python3"
+
+
+def debian_python():
+    """The sources' Python modules are Debian's packages (python3-fake-factory,
+    python3-jieba), which only Debian's own Python finds: under another
+    Python (a virtual environment, one built by hand) the script runs again
+    under Debian's, and where that lacks them too, says what to install."""
+    try:
+        import faker  # noqa: F401
+        import jieba  # noqa: F401
+        return
+    except ImportError as missing:
+        if os.path.realpath(sys.executable) != os.path.realpath(DEBIAN_PYTHON) and os.path.exists(DEBIAN_PYTHON):
+            print(f"{missing}: running again under {DEBIAN_PYTHON}, which Debian's packages serve", file=sys.stderr)
+            os.execv(DEBIAN_PYTHON, [DEBIAN_PYTHON, os.path.abspath(__file__)] + sys.argv[1:])
+        raise SystemExit(f"{missing}: {DEBIAN_PYTHON} needs the Debian packages the README names for "
+                         "tools/list-encoding/build.py (python3-fake-factory, python3-jieba and the rest)")
 
 
 def read_sources(cache):
@@ -147,7 +173,7 @@ def shapes(r, langs, count, rng):
             add("UTF-8: a long row", list_text([ascii_row(r)]).encode() + long + b"\r\n", "utf8")
         cp = list_text([r.ja_row() for _ in range(rng.randrange(2, 30))], header=r.pick(rowsmod.HEADERS)) \
             .encode("cp932", "replace")
-        parts = len(judge.text_lines(cp)) - 1
+        parts = cp.count(b"\r\n")
         row = (r.other_row(lang, ordinals=False) + "\r\n").encode()
         if beyond_ascii(row):
             add("joined: a UTF-8 row added", cp + row, ("joined", parts + 1, False))
@@ -158,7 +184,59 @@ def shapes(r, langs, count, rng):
             else:
                 mark = b"\xef\xbb\xbf" if rng.randrange(2) else b""
                 add("joined: two exports", mark + export + cp,
-                    ("joined", len(judge.text_lines(export)), True))
+                    ("joined", export.count(b"\r\n") + 1, True))
+    return out
+
+
+class Settings:
+    def __init__(self, ask, sure, part, utf8_prior, joined_prior):
+        self.ask = ask                    # a plausible UTF-8 line this much likelier keeps a list from being read
+        self.sure = sure                  # the winning reading must lead every other by this
+        self.part = part                  # a line leaning further by the weights alone makes its part sure
+        self.utf8_prior = utf8_prior      # a list written in UTF-8 against code page 932
+        self.joined_prior = joined_prior  # a list joined of two encodings against one written whole
+
+    def argument(self):
+        return "%d,%d,%d,%d,%d" % (self.ask, self.sure, self.part, self.utf8_prior, self.joined_prior)
+
+
+class Judged:
+    """How the judgement took a list under one settings: its verdict
+    ("cp932", "utf8", "joined", "unsure", "mixed"), the readings offered,
+    likeliest first ((kind, second_from, utf8_first)), and the list's lines
+    beyond ASCII."""
+
+    def __init__(self, verdict, readings, lines):
+        self.verdict, self.readings, self.lines = verdict, readings, lines
+
+
+def reading_of(name):
+    if name.startswith("joined:"):
+        _, second_from, first = name.split(":")
+        return ("joined", int(second_from), first == "utf8")
+    return (name, 0, False)
+
+
+def judge_lists(tool, datas, settings):
+    """Each list judged by the reader's judgement under each settings: for
+    each list, its Judged under each settings in order."""
+    arguments = [tool]
+    for each in settings:
+        arguments += ["--settings", each.argument()]
+    given = b"".join(b"%d\n" % len(data) + data for data in datas)
+    done = subprocess.run(arguments, input=given, capture_output=True, check=True)
+    told = done.stdout.decode("ascii").split("\n")
+    out = []
+    at = 0
+    for _ in datas:
+        lines = [int(n) for n in told[at].split()[1:]]
+        at += 1
+        judged = []
+        for _ in settings:
+            words = told[at].split()
+            at += 1
+            judged.append(Judged(words[0], [reading_of(w) for w in words[1:]], lines))
+        out.append(judged)
     return out
 
 
@@ -171,32 +249,36 @@ def encoding_of(number, reading):
 
 
 def outcome(truth, judged):
-    """How a list was taken: read (as written), asked, refused (rightly,
-    with its conversion), garbled (read as code page 932, or a conversion
-    that garbles), kept out (a code page 932 list refused). A line of ASCII
+    """How a list was taken: read (as written), asked (with the reading it
+    was written in offered), refused (rightly, with its conversion), garbled
+    (read as code page 932, or a conversion that garbles), kept out (a code
+    page 932 list refused, or asked without its reading). A line of ASCII
     alone reads alike in both encodings: only the others tell."""
+    written = truth if isinstance(truth, tuple) else (truth, 0, False)
+
+    def takes_as_written(reading):
+        return all(encoding_of(n, written) == encoding_of(n, reading) for n in judged.lines)
+
     if judged.verdict == "unsure":
-        return "asked"
+        if any(takes_as_written(r) for r in judged.readings):
+            return "asked"
+        return "kept out" if truth == "cp932" else "garbled"
     if judged.verdict == "mixed":
         return "kept out" if truth == "cp932" else "refused"
-    written = truth if isinstance(truth, tuple) else (truth, 0, False)
     taken = judged.readings[0] if judged.readings else ("cp932", 0, False)
-    right = all(encoding_of(lean.number, written) == encoding_of(lean.number, taken) for lean in judged.leans)
-    if right:
+    if takes_as_written(taken):
         return "read" if judged.verdict == "cp932" else "refused"
     return "kept out" if truth == "cp932" else "garbled"
 
 
-def leans_of(weights, lists):
-    return {shape: [(truth, judge.leans_of(weights, data)) for data, truth in items] for shape, items in lists.items()}
-
-
-def tally(leaned, settings):
+def tally(tool, lists, settings):
+    """How the lists of each shape are taken under the settings."""
     out = {}
-    for shape, items in leaned.items():
+    for shape, items in lists.items():
+        judged = judge_lists(tool, [data for data, _ in items], [settings])
         counts = {}
-        for truth, leans in items:
-            result = outcome(truth, judge.decide(leans, settings))
+        for (_, truth), (taken,) in zip(items, judged):
+            result = outcome(truth, taken)
             counts[result] = counts.get(result, 0) + 1
         out[shape] = counts
     return out
@@ -210,90 +292,92 @@ def asked(table):
     return sum(c.get("asked", 0) for c in table.values())
 
 
-def summary(truth, leans, ask):
-    """What deciding a list under any sure margin and priors needs: whether a
-    line keeps it from being read, which whole readings can be, the sum of
-    its leans and its two best places to join, each with whether it is
-    right and the strongest line of each part."""
-    if all(lean.lean < ask and not lean.unseen for lean in leans):
+def cp932_text(data):
+    """The bytes read as the reader reads code page 932: none where a byte
+    is no part of a character, or makes a C1 control or a private code
+    beyond the user-defined area."""
+    try:
+        text = data.decode("cp932")
+    except UnicodeDecodeError:
         return None
-    total = sum(lean.lean for lean in leans if abs(lean.lean) != judge.INF)
-    cp932 = all(lean.lean != judge.INF for lean in leans)
-    utf8 = all(lean.lean != -judge.INF for lean in leans)
-    joins = [c for c in judge.decide(leans, judge.Settings(ask, 0, 0, 0), every=True) if c[0] == "joined"]
-    joins.sort(key=lambda c: -c[3])
-    checked = []
-    for _, second_from, utf8_first, score in joins[:2]:
-        taken = judge.Judgement("joined", [("joined", second_from, utf8_first)], leans)
-        checked.append((score, outcome(truth, taken) == "refused", (second_from, utf8_first)))
-    right = {kind: outcome(truth, judge.Judgement(kind, [(kind, 0, False)], leans)) in ("read", "refused")
-             for kind in ("cp932", "utf8")}
-    return cp932, utf8, total, checked, right, leans
+    if any(0x80 <= ord(ch) <= 0xA0 or 0xE758 <= ord(ch) <= 0xF8FF for ch in text):
+        return None
+    return text
 
 
-def fast_outcome(truth, summed, sure, utf8_prior, joined_prior, part):
-    if summed is None:
-        return "read" if truth == "cp932" else "garbled"
-    cp932, utf8, total, joins, right, leans = summed
-    candidates = []
-    if cp932:
-        candidates.append((0, "cp932", right["cp932"], None))
-    if utf8:
-        candidates.append((total - utf8_prior, "utf8", right["utf8"], ("utf8", 0, False)))
-    candidates += [(score - joined_prior, "joined", good, ("joined",) + where) for score, good, where in joins]
-    if not candidates:
-        return "kept out" if truth == "cp932" else "refused"
-    candidates.sort(key=lambda c: -c[0])
-    best = candidates[0]
-    lead = best[0] - candidates[1][0] if len(candidates) > 1 else judge.INF
-    if best[1] == "cp932" or lead < sure or not judge.decisive(leans, best[3], sure, part):
-        return "asked"
-    if best[2]:
-        return "refused"
-    return "kept out" if truth == "cp932" else "garbled"
+def utf8_text(data):
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return None
 
 
 def two_character_lean(weights):
     """The most any text of two code page 932 characters whose bytes are
-    UTF-8 too leans to UTF-8, as a list's field: lines that read both ways
-    decide a part alone only leaning further."""
+    UTF-8 too leans to UTF-8 by the weights, as a list's field: lines that
+    read both ways make a part sure alone only leaning further."""
     characters = [bytes([b]) for b in range(0xA1, 0xE0)]
     for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
         for trail in range(0x40, 0xFD):
             pair = bytes([lead, trail])
-            text = judge.cp932_text(pair)
+            text = cp932_text(pair)
             if trail != 0x7F and text and len(text) == 1:
                 characters.append(pair)
-    most = -judge.INF
+    most = None
     for first in characters:
         if not 0xC2 <= first[0] <= 0xF4:
             continue
         for second in characters:
             line = b"1," + first + second + b",OLC"
-            utf8 = judge.utf8_text(line)
+            utf8 = utf8_text(line)
             if utf8 is not None:
-                most = max(most, weights.weigh(utf8) - weights.weigh(judge.cp932_text(line)))
+                lean = weights.weigh(utf8) - weights.weigh(cp932_text(line))
+                most = lean if most is None else max(most, lean)
     return int(most)
 
 
-def set_settings(leaned, part):
+def set_settings(tool, lists, drawn, part):
     """The settings under which no list of the sources the settings are set
-    on is garbled or kept out, each with room to spare: the ask margin two
-    units below the least sure line of any list that holds UTF-8; a list
-    joined of two encodings a thousand times rarer than one written whole,
-    and one saved as UTF-8 as likely as one of code page 932; the sure
-    margin three units above the least that decides no list wrongly."""
-    least = min(max(lean.lean for lean in leans)
-                for items in leaned.values() for truth, leans in items if truth != "cp932" and leans)
-    ask = (int(least) - 200) // 100 * 100
+    on is garbled or kept out, each with room to spare: the ask margin the
+    highest of the hundreds up to 1000 that garbles none while nothing else
+    is decided alone; a list joined of two encodings a thousand times rarer
+    than one written whole, and one saved as UTF-8 as likely as one of code
+    page 932; the sure margin three units above the least that decides no
+    list wrongly. The lists are judged by the reader's own judgement."""
+    datas = [data for items in lists.values() for data, _ in items]
+    truths = [truth for items in lists.values() for _, truth in items]
     utf8_prior, joined_prior = 0, 690
-    summed = [(truth, summary(truth, leans, ask)) for items in leaned.values() for truth, leans in items]
-    for sure in range(300, 5001, 100):
-        wrong = sum(fast_outcome(truth, s, sure, utf8_prior, joined_prior, part) in ("garbled", "kept out")
-                    for truth, s in summed)
-        if wrong == 0:
-            return judge.Settings(ask, sure + 300, utf8_prior, joined_prior, part)
+
+    def wrong(variants):
+        judged = judge_lists(tool, datas, variants)
+        return [sum(outcome(truth, each[v]) in ("garbled", "kept out") for truth, each in zip(truths, judged))
+                for v in range(len(variants))]
+
+    asks = [Settings(ask, 100000, part, utf8_prior, joined_prior) for ask in range(1000, 0, -100)]
+    ask = next((s.ask for s, w in zip(asks, wrong(asks)) if w == 0), drawn.ask)
+    sures = [Settings(ask, sure, part, utf8_prior, joined_prior) for sure in range(300, 5001, 100)]
+    for each, w in zip(sures, wrong(sures)):
+        if w == 0:
+            return Settings(ask, each.sure + 300, part, utf8_prior, joined_prior)
     raise SystemExit("no sure margin decides the lists of the held-out sources rightly")
+
+
+def drawn_settings():
+    """The settings the weights file holds, kept while new weights are
+    judged; the usual ones where there is none."""
+    found = {}
+    if os.path.exists(WEIGHTS):
+        with open(WEIGHTS, encoding="utf-8") as source:
+            for name, value in re.findall(r"constexpr qint64 (\w+) = (-?\d+);", source.read()):
+                found[name] = int(value)
+    return Settings(found.get("AskMargin", 200), found.get("SureMargin", 600), found.get("PartMargin", 5000),
+                    found.get("Utf8Prior", 0), found.get("JoinedPrior", 690))
+
+
+def build_tool(build_dir):
+    """The judgement's tool, built with the weights just written."""
+    subprocess.run(["cmake", "--build", build_dir, "--target", "list_encoding_judge"], check=True)
+    return os.path.join(build_dir, "bin", "list_encoding_judge")
 
 
 def report(name, table):
@@ -360,13 +444,13 @@ def write_weights(weights, settings):
         for i in range(0, len(items), 6):
             out.write("    %s\n" % " ".join("{0x%X, %d, %d}," % (ord(c), a, b) for c, (a, b) in items[i:i + 6]))
         out.write("};\n")
-        out.write("// The judgement's settings, in the same hundredths: a line this much likelier\n"
-                  "// read as UTF-8 keeps a list from being read without a word; the likeliest\n"
-                  "// reading must lead every other by SureMargin to be decided alone, and each\n"
-                  "// of its parts hold a line only its encoding reads or lines that lean its way\n"
-                  "// by PartMargin, more than any two characters of code page 932 do; and the\n"
-                  "// likelihood a list written in UTF-8, and one joined of two encodings, start\n"
-                  "// with against a list of code page 932.\n")
+        out.write("// The judgement's settings, in the same hundredths: a plausible line this much\n"
+                  "// likelier read as UTF-8 keeps a list from being read without a word; the\n"
+                  "// likeliest reading must lead every other by SureMargin to be decided alone,\n"
+                  "// and each of its parts hold a line only its encoding reads or lines that lean\n"
+                  "// its way by PartMargin by the weights alone, more than any two characters of\n"
+                  "// code page 932 do; and the likelihood a list written in UTF-8, and one joined\n"
+                  "// of two encodings, start with against a list of code page 932.\n")
         out.write("constexpr qint64 AskMargin = %d;\nconstexpr qint64 SureMargin = %d;\n"
                   "constexpr qint64 PartMargin = %d;\n"
                   "constexpr qint64 Utf8Prior = %d;\nconstexpr qint64 JoinedPrior = %d;\n"
@@ -379,8 +463,8 @@ def write_weighed(weights, lists):
     texts = set()
     for items in lists.values():
         for data, _ in items[:40]:
-            for line in judge.text_lines(data):
-                for text in (judge.utf8_text(line), judge.cp932_text(line)):
+            for line in data.replace(b"\r\n", b"\n").replace(b"\r", b"\n").split(b"\n"):
+                for text in (utf8_text(line), cp932_text(line)):
                     if text and not any(ord(c) < 0x20 for c in text) and any(ord(c) > 0x7F for c in text):
                         texts.add(text)
     chosen = sorted(texts, key=lambda t: hashlib.sha1(t.encode()).digest())[:600]
@@ -431,6 +515,8 @@ def main():
             print("%X %s" % (first, model.CLASSES[cls]))
         return
     cache = sys.argv[sys.argv.index("--cache") + 1] if "--cache" in sys.argv else None
+    if not (cache and os.path.exists(cache)):
+        debian_python()
     read = read_sources(cache)
     rng = random.Random(932)
     # Chinese is written in thousands of characters: a tenth of the rows of
@@ -439,25 +525,32 @@ def main():
     training = [drawn.ja_row() for _ in range(300000)] + [drawn.other_row() for _ in range(500000)]
     weights = model.Weights.draw(training)
 
+    build_dir = sys.argv[sys.argv.index("--build-dir") + 1] if "--build-dir" in sys.argv else os.path.join(ROOT, "build", "test")
+    # The weights are written first, under the settings they had, so that
+    # the reader's own judgement, built with them, judges the lists.
+    drawn_with = drawn_settings()
+    write_weights(weights, drawn_with)
+    tool = build_tool(build_dir)
+
     made = {}
 
     def lists_of(source, japanese_sources):
         r = rowsmod.Rows(random.Random(source), japanese(read, japanese_sources), others(read, [source], True))
         made[source] = shapes(r, sorted(r.others), 2000, random.Random(source + "-lists"))
-        return leans_of(weights, made[source])
+        return made[source]
 
     tuned = {source: lists_of(source, japanese_sources) for source, japanese_sources in TUNE.items()}
     pooled = {}
     for lists in tuned.values():
         for shape, items in lists.items():
             pooled.setdefault(shape, []).extend(items)
-    settings = set_settings(pooled, (two_character_lean(weights) // 500 + 2) * 500)
+    settings = set_settings(tool, pooled, drawn_with, (two_character_lean(weights) // 500 + 2) * 500)
     print("settings: ask %d, sure %d, UTF-8 prior %d, joined prior %d, part %d"
           % (settings.ask, settings.sure, settings.utf8_prior, settings.joined_prior, settings.part))
     for source, lists in tuned.items():
-        print(report(f"{source} with {', '.join(TUNE[source])} (the settings set here)", tally(lists, settings)))
+        print(report(f"{source} with {', '.join(TUNE[source])} (the settings set here)", tally(tool, lists, settings)))
     for source, japanese_sources in REPORT.items():
-        print(report(f"{source} with {', '.join(japanese_sources)}", tally(lists_of(source, japanese_sources), settings)))
+        print(report(f"{source} with {', '.join(japanese_sources)}", tally(tool, lists_of(source, japanese_sources), settings)))
     write_weights(weights, settings)
     write_held_out(read)
     write_weighed(weights, {f"{source} {shape}": items for source, lists in made.items() for shape, items in lists.items()})

@@ -286,14 +286,23 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
              line.statusCame(8);
          },
          {"ask 6"}},
-        {"a read under it that differs: the memory was cleared",
+        {"a read under it that differs, twice: the memory was cleared",
          [](Line& line) {
              line.catchUp.lineLost(line.known());
              line.statusCame(8);
              line.messageCame(readOf(6, false, 77, 999999));
+             line.messageCame(readOf(6, false, 77, 999999));
          },
-         {"ask 6", "forget", "queue 1", "queue 2", "queue 3", "queue 4", "queue 5", "queue 6", "queue 7",
+         {"ask 6", "ask 6", "status?", "forget", "queue 1", "queue 2", "queue 3", "queue 4", "queue 5", "queue 6", "queue 7",
           "queue 8"}},
+        {"a read under it that differs once and then is the read known: a doubt, nothing of memory owed",
+         [](Line& line) {
+             line.catchUp.lineLost(line.known());
+             line.statusCame(8);
+             line.messageCame(readOf(6, false, 77, 999999));
+             line.messageCame(readOf(6, false));
+         },
+         {"ask 6", "ask 6", "status?", "queue 7", "queue 8"}},
         {"a status older than a read already taken is asked again before anything is owed",
          [](Line& line) {
              line.messageCame(readOf(7));

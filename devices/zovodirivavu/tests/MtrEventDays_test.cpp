@@ -168,6 +168,27 @@ public:
         cableBackAsTheStatusIsAsked();
         runFor(std::uniform_int_distribution<int>(0, 3000)(m_random));
     }
+    // The station closed, and runners read at A while it is, its cable out;
+    // their cards.
+    QList<int> closedWhile(int count)
+    {
+        close();
+        terminal.plugInto(nullptr);
+        const qsizetype before = punched.size();
+        runners(terminal, count);
+        return punched.mid(before);
+    }
+    // The station started again (on the other port com, unless 0), A back
+    // on its cable.
+    void startedAgain(int com = 0)
+    {
+        open();
+        if (com != 0)
+            moveTo(com);
+        reader->Connect();
+        terminal.plugInto(&cable.device());
+        ++interruptions;
+    }
     // The reads A holds now are gone by a clearing that numbers again: the
     // station cannot know their numbers.
     void clearedAway()
@@ -284,13 +305,8 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
             finish.runners(finish.terminal, step.count);
             finish.backAndCaughtUpInPart();
         }
-        finish.close();
-        finish.terminal.plugInto(nullptr);
-        finish.runners(finish.terminal, pick(0, 3));
-        finish.open();
-        finish.reader->Connect();
-        finish.terminal.plugInto(&finish.cable.device());
-        ++finish.interruptions;
+        finish.closedWhile(pick(0, 3));
+        finish.startedAgain();
         break;
     case Step::Killed:
         if (pick(0, 1) == 1)
@@ -302,35 +318,18 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
         finish.kill();
         finish.holdingBack = false;
         finish.runners(finish.terminal, pick(0, 3));
-        finish.open();
-        finish.reader->Connect();
-        finish.terminal.plugInto(&finish.cable.device());
-        ++finish.interruptions;
+        finish.startedAgain();
         break;
     case Step::Moved:
-        finish.close();
-        finish.terminal.plugInto(nullptr);
-        finish.runners(finish.terminal, step.count);
-        finish.open();
-        finish.moveTo(finish.com() == 5 ? 6 : 5);
-        finish.reader->Connect();
-        finish.terminal.plugInto(&finish.cable.device());
-        ++finish.interruptions;
+        finish.closedWhile(step.count);
+        finish.startedAgain(finish.com() == 5 ? 6 : 5);
         break;
-    case Step::AnotherEvent: {
-        finish.close();
-        finish.terminal.plugInto(nullptr);
-        const qsizetype before = finish.punched.size();
-        finish.runners(finish.terminal, step.count);
-        for (qsizetype i = before; i < finish.punched.size(); ++i)
-            finish.ofNoEvent.insert(finish.punched[i]);
+    case Step::AnotherEvent:
+        for (const int card : finish.closedWhile(step.count))
+            finish.ofNoEvent.insert(card);
         finish.event += QStringLiteral("-next");
-        finish.open();
-        finish.reader->Connect();
-        finish.terminal.plugInto(&finish.cable.device());
-        ++finish.interruptions;
+        finish.startedAgain();
         break;
-    }
     case Step::OneWay:
         finish.terminal.setDeaf(true);
         if (pick(0, 1) == 1) {
@@ -338,9 +337,8 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
             finish.runners(finish.terminal, step.count);
             finish.terminal.plugInto(&finish.cable.device());
         } else {
-            finish.close();
-            finish.open();
-            finish.reader->Connect();
+            finish.closedWhile(0);
+            finish.startedAgain();
         }
         finish.runners(finish.terminal, pick(1, 4), pick(200, 2000));
         finish.runFor(step.ms);

@@ -264,6 +264,36 @@ TEST_F(frmClassicReaderTest, AnMtrReadStaysOwedInTheEventsBooksUntilTheServerRel
     ASSERT_TRUE(waitUntil([&] { return books().contains(QStringLiteral(";handed=;")); })) << books().toStdString();
 }
 
+// A runner's read whose reader log the server holds already (its journal
+// replayed it at the join: the station read it before) sends no reader log
+// again, so no relay comes back for it: the books owe it no more all the
+// same.
+TEST_F(frmClassicReaderTest, AnMtrReadTheServerHeldAlreadyIsOwedNoMore)
+{
+    MtrAtTheFinish mtr;
+    ASSERT_TRUE(start());
+    MtrMessages::DataMessage read;
+    read.card = 500;
+    read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+    MtrMessages::DataMessage sent = read;
+    sent.package = 6;
+    sent.stamp = {26, 5, 3, 12, 0, 0, 0};
+    sent.headSum = 1;
+    clsEmitMtrData message;
+    message.SetMessageData(sent.build());
+    clsEmitCardData card;
+    card.SetBinaryData(message.CardBinary(), message.TimeStampTime());
+    m_program->client()->NetworkSystem()->RaiseChangeDataArrival(
+        QStringList{QStringLiteral("Ｅカードリーダー,ログ,") + card.RegnlyFormat()}, 0);
+    join();
+    readMtr(mtr);
+    mtr.terminal.punch(read);
+    ASSERT_TRUE(waitUntil([&] { return window()->history()->count() == 1; }));
+    EXPECT_TRUE(window()->history()->item(0)->text().startsWith(QStringLiteral("【読込済】"))) << window()->history()->item(0)->text().toStdString();
+    const auto books = [] { return QString::fromUtf8(TestFiles::readBytes(MtrBooksFile::path())); };
+    EXPECT_TRUE(waitUntil([&] { return books().contains(QStringLiteral(";handed=;")); })) << books().toStdString();
+}
+
 // The station's MTR terminal has its cable out at its own end while three
 // runners finish, and its memory is erased there, its numbers going on,
 // before the cable is back: the station cannot have those reads, and says so

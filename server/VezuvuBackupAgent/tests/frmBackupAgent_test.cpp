@@ -155,7 +155,10 @@ TEST_F(BackupAgentSession, FolderHoldsTheServersJournalAndEventFiles)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), original.readAll());
 
-    for (const char* name : {"Class.dat", "Control.dat", "Startlist.dat", "Spare.dat", "Open.dat"}) {
+    // The event's identity too: a server started on the copy serves the
+    // same event.
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return QFile::exists(startFolder + QStringLiteral("EventIdentity.dat")); }));
+    for (const char* name : {"Class.dat", "Control.dat", "Startlist.dat", "Spare.dat", "Open.dat", "EventIdentity.dat"}) {
         SCOPED_TRACE(name);
         const QString file = QString::fromLatin1(name);
         EXPECT_EQ(filledLines(startFolder + file, false), filledLines(m_server.file(file), true));

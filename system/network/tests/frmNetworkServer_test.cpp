@@ -1015,4 +1015,11 @@ TEST_F(ServerLine, TheEventIsNamedByAStampItsFolderKeeps)
     const QString afresh = server().RequestData(-1, MainLine::EventIdentityRequest);
     EXPECT_NE(afresh, first) << "made afresh";
     EXPECT_NE(afresh, MainLine::NoEventIdentity);
+
+    // The backup agent's copy of the folder keeps the stamp as UTF-16LE: a
+    // server started on the copy serves the same event.
+    TestFiles::writeBytes(line.file("EventIdentity.dat"), TestFiles::utf16WithMark(first + QStringLiteral("\r\n")));
+    server().ReConnect(line.folder.path());
+    ASSERT_TRUE(server().Connected());
+    EXPECT_EQ(server().RequestData(-1, MainLine::EventIdentityRequest), first) << "served from a copy";
 }
