@@ -309,12 +309,14 @@ void ctlEmitCardReader::keepBooks()
         return;
     const std::vector<MtrCatchUp::Book> books = m_catchUp.books(known());
     // A read kept as handed that the catch-up no longer owes came (and went
-    // through handOver) or cannot be had (and was told).
+    // through handOver, unless it is held behind owed reads still) or cannot
+    // be had (and was told).
     for (auto& [terminal, packages] : m_keptUnheld) {
         const auto book = std::find_if(books.begin(), books.end(),
                                        [&](const MtrCatchUp::Book& b) { return b.terminal == terminal; });
         std::erase_if(packages, [&](quint32 package) {
-            return book == books.end() || std::find(book->owed.begin(), book->owed.end(), package) == book->owed.end();
+            return (book == books.end() || std::find(book->owed.begin(), book->owed.end(), package) == book->owed.end())
+                   && !m_catchUp.holds(terminal, package);
         });
     }
     MtrBooksFile::Handed unheld = m_keptUnheld;
