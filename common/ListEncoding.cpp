@@ -369,6 +369,15 @@ int scriptOf(int cls)
 // the kana were made half-width and the rest was not, weighs at least as
 // KanaBeforeFullWidth, though the names showed none.
 bool isWordClass(int cls);
+
+// What is typed after a word of kana made half-width, the rest not: a
+// comma, stop or middle dot, brackets, a digit, a kanji ("ﾃｽﾄ組", "ﾊｻﾐ、",
+// "ﾄｳﾌ）", "ﾃｽﾄ１") - no full-width letter or other sign.
+bool isTypedAfterKana(char32_t c, int cls)
+{
+    return cls == Ideograph || c == U'、' || c == U'。' || c == U'・' || c == U'（' || c == U'）' || c == U'「'
+           || c == U'」' || (c >= U'０' && c <= U'９');
+}
 // How likely the characters are as a line of an entry list (LineWeight).
 qint64 lineWeight(const QList<uint>& characters);
 
@@ -420,7 +429,7 @@ Evidence evidence(const QList<uint>& characters, bool asUtf8)
             wordScript = 0;
             wordMixed = false;
         }
-        if (before == HalfKana && (cls == FullWidth || cls == CjkSymbol || cls == Ideograph)) {
+        if (before == HalfKana && isTypedAfterKana(c, cls)) {
             weight += std::max<qint64>(0, KanaBeforeFullWidth - ClassWeights[twoBefore][before][cls]);
             kanaBeforeFullWidth = true;
         }
