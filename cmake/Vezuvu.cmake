@@ -80,8 +80,9 @@ function(vezuvu_list_programs target)
     string(APPEND rows "    {\"${program}\", \"$<TARGET_FILE_NAME:${program}>\"}, \\\n")
   endforeach()
   # Every executable the tree builds from sources outside tests, benchmarks
-  # and the build's own helpers, however it was added: the test holds the
-  # list above to it, so a program that misses the list is found.
+  # and the build's own helpers (the list encoding judgement's tool among
+  # them), however it was added: the test holds the list above to it, so a
+  # program that misses the list is found.
   set(built "")
   set(folders ${PROJECT_SOURCE_DIR})
   while(folders)
@@ -100,7 +101,7 @@ function(vezuvu_list_programs target)
       foreach(source ${sources})
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${home} OUTPUT_VARIABLE where)
         file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${where})
-        if(where MATCHES "(^|/)(tests|bench|cmake)/")
+        if(where MATCHES "(^|/)(tests|bench|cmake)/" OR where MATCHES "^tools/list-encoding/")
           set(helper TRUE)
         endif()
       endforeach()
