@@ -140,6 +140,15 @@ std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const Q
     return text;
 }
 
+// The line as the list reader reads it (CbasGeneral::TextLines): the code
+// page's decoder, with its mark for what it cannot make out, a lead byte
+// the file was cut after let go.
+QString readersText(const QByteArray& line)
+{
+    QStringDecoder decoder(Cp932::CodecName);
+    return decoder.decode(line);
+}
+
 std::optional<QString> utf8Text(QByteArray bytes)
 {
     if (!isUtf8(bytes))
@@ -361,6 +370,17 @@ int scriptOf(int cls)
 // KanaBeforeFullWidth, though the names showed none.
 bool isWordClass(int cls);
 
+// What is typed after a word of kana made half-width, the rest not: a
+// comma, stop or middle dot, brackets, a digit, a kanji ("ﾃｽﾄ組", "ﾊｻﾐ、",
+// "ﾄｳﾌ）", "ﾃｽﾄ１") - no full-width letter or other sign.
+bool isTypedAfterKana(char32_t c, int cls)
+{
+    return cls == Ideograph || c == U'、' || c == U'。' || c == U'・' || c == U'（' || c == U'）' || c == U'「'
+           || c == U'」' || (c >= U'０' && c <= U'９');
+}
+// How likely the characters are as a line of an entry list (LineWeight).
+qint64 lineWeight(const QList<uint>& characters);
+
 struct Evidence {
     qint64 weight = 0;
     bool odd = false; // holds what no name holds
@@ -409,7 +429,7 @@ Evidence evidence(const QList<uint>& characters, bool asUtf8)
             wordScript = 0;
             wordMixed = false;
         }
-        if (before == HalfKana && (cls == FullWidth || cls == CjkSymbol || cls == Ideograph)) {
+        if (before == HalfKana && isTypedAfterKana(c, cls)) {
             weight += std::max<qint64>(0, KanaBeforeFullWidth - ClassWeights[twoBefore][before][cls]);
             kanaBeforeFullWidth = true;
         }
@@ -444,18 +464,18 @@ int utf8Size(char32_t c)
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-bool worded(const QString& text)
+bool worded(const QList<uint>& characters)
 {
-    QList<uint> characters = text.toUcs4();
-    characters.prepend(0);
-    characters.append(0);
+    const qsizetype count = characters.size();
+    // Beyond either end of the text, nothing: a 0.
+    const auto at = [&](qsizetype i) -> char32_t { return i >= 0 && i < count ? characters[i] : 0; };
     int letters = 0;
     int size = 0;
     bool beyond = false; // the word so far holds a character beyond ASCII
-    for (qsizetype i = 1; i < characters.size(); ++i) {
-        const char32_t c = characters[i];
-        const bool inner = isInnerSign(c) && isWordClass(characterClass(characters[i - 1]))
-                           && i + 1 < characters.size() && isWordClass(characterClass(characters[i + 1]));
+    for (qsizetype i = 0; i <= count; ++i) {
+        const char32_t c = at(i);
+        const bool inner = isInnerSign(c) && isWordClass(characterClass(at(i - 1))) && i < count
+                           && isWordClass(characterClass(at(i + 1)));
         if (isWordClass(characterClass(c)) || inner) {
             letters += inner ? 0 : 1;
             size += utf8Size(c);
@@ -463,7 +483,7 @@ bool worded(const QString& text)
             continue;
         }
         // An initial is written so ("İ. Davut").
-        const bool initial = c == u'.' && letters == 1 && isCased(characters[i - 1]);
+        const bool initial = c == u'.' && letters == 1 && isCased(at(i - 1));
         if (c >= 0x80 || (beyond && letters < 3 && size < 5 && !initial))
             return false;
         letters = 0;
@@ -502,10 +522,12 @@ std::vector<Lean> leansOf(const QList<QByteArray>& lines)
         {
             // How likely each reading is: its weight and what the weights
             // cannot tell.
-            const Evidence asUtf8 = evidence(utf8->toUcs4(), true);
-            const Evidence asCp932 = evidence(cp932->toUcs4(), false);
-            const bool wordedUtf8 = worded(*utf8);
-            const qint64 drawn = LineWeight(*utf8) - LineWeight(*cp932);
+            const QList<uint> utf8Characters = utf8->toUcs4();
+            const QList<uint> cp932Characters = cp932->toUcs4();
+            const Evidence asUtf8 = evidence(utf8Characters, true);
+            const Evidence asCp932 = evidence(cp932Characters, false);
+            const bool wordedUtf8 = worded(utf8Characters);
+            const qint64 drawn = lineWeight(utf8Characters) - lineWeight(cp932Characters);
             leans.push_back({n + 1, drawn + asUtf8.weight - asCp932.weight, drawn, Lean::Only::Neither, wordedUtf8});
             if (asUtf8.unweighable && !asCp932.odd) {
                 leans.back().weight = 0;
@@ -644,12 +666,19 @@ QList<QByteArray> Lines(const QByteArray& bytes)
 
 qint64 LineWeight(const QString& text)
 {
+    return lineWeight(text.toUcs4());
+}
+
+namespace {
+
+qint64 lineWeight(const QList<uint>& characters)
+{
     qint64 weight = 0;
     int twoBefore = Edge;
     int before = Edge;
     char32_t last = 0;
     int run = 0; // letters in the word so far
-    for (const char32_t c : text.toUcs4()) {
+    for (const char32_t c : characters) {
         const int cls = characterClass(c);
         // A pair weighs a letter at a word's start and at its end apart: a
         // word of one letter is weighed once more as such.
@@ -668,6 +697,8 @@ qint64 LineWeight(const QString& text)
         weight += pairWeight(pairSide(last, before), 0) + (run == 1 ? LoneWeights[before] : 0);
     return weight + ClassWeights[twoBefore][before][Edge];
 }
+
+} // namespace
 
 QString ClassName(char32_t character)
 {
@@ -724,6 +755,9 @@ Judgement Judge(const QByteArray& bytes, const Settings& settings)
         judged.verdict = Verdict::Mixed;
         for (const Lean& lean : leans)
             (lean.atLeast(0) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
+        // What reads every line is the list as the reader reads any list,
+        // its lines of UTF-8 alone shown as the decoder makes them out.
+        judged.readings << Reading{};
         return judged;
     }
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -785,16 +819,22 @@ std::optional<QString> Text(const QByteArray& bytes, const Reading& reading)
     std::optional<QStringDecoder> decoder;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QByteArray& line = lines[n];
+        const bool last = n + 1 == lines.size();
         std::optional<QString> text;
         if (isAscii(line))
             text = QString::fromLatin1(line);
         else if (reading.takesAsUtf8(n + 1))
             text = utf8Text(line);
         else
-            text = cp932Text(decoder, line, n + 1 == lines.size());
-        if (!text)
+            text = cp932Text(decoder, line, last);
+        // A line of code page 932 that does not read, and one that reads in
+        // neither encoding, are taken as the list reader takes every list
+        // it reads: by the code page's decoder, a character it cannot make
+        // out as its mark of one. Only a UTF-8 reading of a line that reads
+        // as code page 932 alone is no reading of it.
+        if (!text && reading.takesAsUtf8(n + 1) && cp932Text(decoder, line, last))
             return std::nullopt;
-        read << *text;
+        read << text.value_or(readersText(line));
     }
     // Lines end as this system writes them.
     return read.join(QStringLiteral("\r\n"));

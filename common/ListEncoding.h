@@ -57,10 +57,10 @@ enum class Verdict {
 
 struct Judgement {
     Verdict verdict = Verdict::Cp932;
-    // Every verdict but Cp932 and Mixed: the readings to offer, likelier
-    // first (Utf8 and Joined: the reading decided on first), each reading
-    // every line (Text() gives it); Mixed: none, no reading of one or two
-    // parts reads every line.
+    // Every verdict but Cp932: the readings to offer, likelier first (Utf8
+    // and Joined: the reading decided on first), each reading every line
+    // (Text() gives it); Mixed, which no reading of one or two parts reads:
+    // code page 932 as the list reader reads any list.
     QList<Reading> readings;
     // Utf8, Joined and Unsure: the lines the readings differ on that the
     // judgement was least sure of, in line order; Mixed: none.
@@ -99,9 +99,11 @@ Judgement Judge(const QByteArray& bytes, const Settings& settings);
 QList<QByteArray> Lines(const QByteArray& bytes);
 
 // The list's whole text in the reading, its lines ended with CR LF; none
-// where a line does not read so. Code page 932 is read as the list reader
-// reads it: the user-defined area too, and a lead byte the file was cut
-// after let go.
+// where the reading takes as UTF-8 a line that reads as code page 932
+// alone. Code page 932, and a line that reads in neither encoding, is read
+// as the list reader reads it: the user-defined area too, a lead byte the
+// file was cut after let go, the decoder's mark for what it cannot make
+// out.
 std::optional<QString> Text(const QByteArray& bytes, const Reading& reading);
 
 // How likely the text is as a line of an entry list: the natural logarithm

@@ -11,11 +11,13 @@ namespace {
 struct Tally {
     std::array<int, HeldOutLists::TakenCount> counts{};
     QList<QByteArray> wrong;
+    int otherFirst = 0; // offered another reading first than the one written
 
     void add(const HeldOutLists::List& list)
     {
         const HeldOutLists::Taken taken = HeldOutLists::Take(list);
         ++counts[size_t(taken)];
+        otherFirst += HeldOutLists::WrittenFirst(list) ? 0 : 1;
         if ((taken == HeldOutLists::Taken::Garbled || taken == HeldOutLists::Taken::KeptOut) && wrong.size() < 5)
             wrong << list.bytes;
     }
@@ -44,14 +46,16 @@ void check(const QString& source, const HeldOutLists::Shape& shape)
     if (shape.wholeList)
         EXPECT_LE(tally.of(HeldOutLists::Taken::Asked) * 200, tally.total())
             << tally.of(HeldOutLists::Taken::Asked) << " of " << tally.total() << " asked";
+    // The question's first reading is the one written in 199 of 200.
+    EXPECT_LE(tally.otherFirst * 200, tally.total()) << tally.otherFirst << " of " << tally.total() << " offer another first";
     EXPECT_GT(tally.total(), 0);
 }
 
 // Lists made of the sources the weights were not drawn from, in shapes of
 // this test's own, each judged against what it was written as: none read
 // garbled or refused with a conversion that garbles it, no code page 932
-// list kept out without a choice, and whole lists of names seldom asked
-// about.
+// list kept out without a choice, whole lists of names seldom asked about,
+// and the reading written offered first.
 TEST(ListEncodingHeldOut, EveryListOfTheHeldOutSourcesIsTakenAsWritten)
 {
     const HeldOutLists::Maker maker;

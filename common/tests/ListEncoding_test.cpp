@@ -164,6 +164,9 @@ TEST(ListEncoding, EveryListOfNamesIsTakenAsItWasWritten)
         {"a UTF-8 club Vò", utf8("1,M21,Yamada Taro,Vò"), Expected::Utf8First},
         {"a UTF-8 club Őr", utf8("1,M21,Yamada Taro,Őr"), Expected::Utf8First},
         {"a UTF-8 club Ōi", utf8("1,M21,Yamada Taro,Ōi"), Expected::Utf8First},
+        {"a UTF-8 club Ár", utf8("1,M21,Yamada Taro,Ár"), Expected::Utf8First},
+        {"a UTF-8 club Ça", utf8("1,M21,Yamada Taro,Ça"), Expected::Utf8First},
+        {"a UTF-8 club Âo", utf8("1,M21,Yamada Taro,Âo"), Expected::Utf8First},
         {"a late UTF-8 row with Bø", added("3,M21,Hansen Ole,Bø"), Expected::Utf8First, 4},
         {"a late UTF-8 row with Őr", added("3,M21,Kiss Anna,Őr"), Expected::Utf8First, 4},
         {"a UTF-8 name in guillemets", utf8("1,M21,»Müller« Hans,OLC"), Expected::Utf8First},
@@ -246,8 +249,9 @@ TEST(ListEncoding, TwoExportsAreJoinedWhereTheSecondBegins)
 
 // Every list not read without a word carries the readings to offer, the
 // one the weighing prefers first, and each of them reads every line as the
-// list reader reads it: a user-defined character and a lead byte the file
-// was cut after too.
+// list reader reads it: a user-defined character, a lead byte the file was
+// cut after and a line neither encoding reads too; a list no reading of one
+// or two parts reads is offered as the reader reads any list.
 TEST(ListEncoding, EveryListNotReadOffersReadingsThatEachRead)
 {
     const QByteArray header = "ID,Class,Name,Club\r\n";
@@ -266,6 +270,10 @@ TEST(ListEncoding, EveryListNotReadOffersReadingsThatEachRead)
          Verdict::Unsure, {Reading::Kind::Joined, 3, true}},
         {"unsure, cut after a lead byte", header + QByteArray("1,M21,Yamada Taro,Bø\r\n") + cp932("2,M21,山田") + "\x81",
          Verdict::Unsure, {Reading::Kind::Joined, 3, true}},
+        {"joined, with a line neither encoding reads", QByteArray("ID,名前\r\n1,\x81\xAD\r\n") + kanji + cp932("3,鈴木\r\n"),
+         Verdict::Joined, {Reading::Kind::Joined, 3, true}},
+        {"a UTF-8 line amid code page 932", header + kanji + QByteArray("2,M21,Ștefan,X\r\n") + cp932("3,W21,鈴木花子,大阪\r\n"),
+         Verdict::Mixed, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -330,6 +338,41 @@ TEST(ListEncoding, TheToolJudgesAsTheReaderJudges)
     // No list but code page 932 is decided alone where no reading leads by
     // the margin.
     EXPECT_TRUE(told[5].startsWith(QStringLiteral("unsure utf8")));
+}
+
+// The settings the weights' drawer set with the weights (its printed
+// "settings:" line): a sure margin, an ask margin, priors or a part margin
+// changed by hand, apart from the weights, changes what every list above
+// was held to.
+TEST(ListEncoding, TheSettingsAreThoseDrawnWithTheWeights)
+{
+    const ListEncoding::Settings drawn = ListEncoding::Settings::Drawn();
+    EXPECT_EQ(drawn.ask, 200);
+    EXPECT_EQ(drawn.sure, 600);
+    EXPECT_EQ(drawn.part, 5000);
+    EXPECT_EQ(drawn.utf8Prior, 0);
+    EXPECT_EQ(drawn.joinedPrior, 690);
+}
+
+// A list's lines are cut where the list reader cuts them: at CR LF, at a
+// CR alone where the file's first line ends so, and at LF alone; a CR
+// inside a line of a CR LF list stays in it.
+TEST(ListEncoding, ALinesCutsAsTheReaderCuts)
+{
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QList<QByteArray> lines;
+    } const rows[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b", ""}},
+        {"CR alone", "a\rb\rc", {"a", "b", "c"}},
+        {"LF alone", "a\nb\n", {"a", "b", ""}},
+        {"a CR inside a CR LF line", "a\rx\r\nb\r\n", {"a\rx", "b", ""}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ListEncoding::Lines(row.bytes), row.lines);
+    }
 }
 
 } // namespace

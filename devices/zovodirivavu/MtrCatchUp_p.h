@@ -8,6 +8,7 @@
 
 #include <system/network/LineClock.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -154,6 +155,13 @@ public:
     // wait for it.
     bool isPending() const { return m_pending.on; }
     int heldReadCount() const { return int(m_held.size()); }
+    // The terminal's read under the package is held behind owed reads.
+    bool holds(qint32 terminal, quint32 package) const
+    {
+        return std::any_of(m_held.begin(), m_held.end(), [&](const EmitMtrDataPtr& read) {
+            return read->MtrId() == terminal && read->PackageNumber() == package;
+        });
+    }
     // Reads owed by the terminal on the line and not in yet.
     int owedReadCount() const { return int(m_owed.size()); }
     // Messages that wait for their terminal's status to tell what they are.

@@ -310,15 +310,16 @@ void ctlEmitCardReader::keepBooks()
     if (m_booksEvent.isNull())
         return;
     const std::vector<MtrCatchUp::Book> books = m_catchUp.books(known());
-    // A read kept as handed is owed only while the catch-up owes it: once
-    // not, it came or cannot be had (and was told). Should it come all the
-    // same, it is still known as handed before.
+    // A read kept as handed is owed while the catch-up owes it or holds it
+    // behind owed reads: once neither, it came or cannot be had (and was
+    // told). Should it come all the same, it is still known as handed before.
     MtrBooksFile::Handed unheld;
     for (const auto& [terminal, packages] : m_keptUnheld) {
         const auto book = std::find_if(books.begin(), books.end(),
                                        [&](const MtrCatchUp::Book& b) { return b.terminal == terminal; });
         for (const quint32 package : packages)
-            if (book != books.end() && std::find(book->owed.begin(), book->owed.end(), package) != book->owed.end())
+            if ((book != books.end() && std::find(book->owed.begin(), book->owed.end(), package) != book->owed.end())
+                || m_catchUp.holds(terminal, package))
                 unheld[terminal].push_back(package);
     }
     for (const Unheld& u : m_unheld) {

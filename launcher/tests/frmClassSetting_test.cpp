@@ -525,31 +525,46 @@ TEST_F(frmClassSettingWindow, AListDeclinedIsNamedAndNothingIsOpenedToOverwriteI
     }
 }
 
-// A list in doubt opens in the reading the operator chooses, its lines
-// shown both ways first: the list as it stood is kept beside it, and it is
-// written in that reading as UTF-16LE with its mark.
-TEST_F(frmClassSettingWindow, AListInDoubtOpensInTheReadingTheOperatorChooses)
+// A list in doubt, or one saved as UTF-8, opens in the reading the
+// operator chooses, its lines shown both ways first: the list as it stood
+// is kept beside it, and it is written in that reading as UTF-16LE with its
+// mark.
+TEST_F(frmClassSettingWindow, AListAskedAboutOpensInTheReadingTheOperatorChooses)
 {
-    const QByteArray bytes("M21,1,10\r\nOrientare și Turism,2,12\r\n");
-    TestFiles::writeBytes(dir.file("Class.dat"), bytes);
-    QString shown;
-    steps.then<frmListReading>([&shown](frmListReading* reading) {
-        shown = reading->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
-        const QString button = readingButton(reading, QStringLiteral("UTF-8 として読む"));
-        ASSERT_FALSE(button.isEmpty());
-        reading->findChild<QPushButton*>(button)->click();
-    });
-    open();
-    EXPECT_EQ(steps.left(), 0);
-    EXPECT_TRUE(shown.contains(QStringLiteral("2 行目：UTF-8 では「Orientare și Turism,2,12」、シフトJIS では「Orientare ﾈ冓 Turism,2,12」")))
-        << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("Class.dat.orig"))) << shown.toStdString();
-    ASSERT_TRUE(window && window->isVisible());
-    EXPECT_EQ(column(frmClassSetting::fClassName).mid(0, 2),
-              (QStringList{QStringLiteral("M21"), QStringLiteral("Orientare și Turism")}));
-    EXPECT_EQ(readFile(dir.file("Class.dat.orig")), bytes);
-    EXPECT_EQ(readFile(dir.file("Class.dat")),
-              TestFiles::utf16WithMark(QStringLiteral("M21,1,10\r\nOrientare și Turism,2,12\r\n")));
+    struct Row {
+        const char* name;
+        QString text;
+        const char* shown;
+        QStringList classes;
+    } const rows[] = {
+        {"in doubt", QStringLiteral("M21,1,10\r\nOrientare și Turism,2,12\r\n"),
+         "2 行目：UTF-8 では「Orientare și Turism,2,12」、シフトJIS では「Orientare ﾈ冓 Turism,2,12」",
+         {QStringLiteral("M21"), QStringLiteral("Orientare și Turism")}},
+        {"saved as UTF-8", QStringLiteral("M21,1,10\r\nＭ２１Ａ組,2,12\r\n"), "2 行目：UTF-8 では「Ｍ２１Ａ組,2,12」",
+         {QStringLiteral("M21"), QStringLiteral("Ｍ２１Ａ組")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray bytes = row.text.toUtf8();
+        TestFiles::writeBytes(dir.file("Class.dat"), bytes);
+        QFile::remove(dir.file("Class.dat.orig"));
+        QString shown;
+        steps.then<frmListReading>([&shown](frmListReading* reading) {
+            shown = reading->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+            const QString button = readingButton(reading, QStringLiteral("UTF-8 として読む"));
+            ASSERT_FALSE(button.isEmpty());
+            reading->findChild<QPushButton*>(button)->click();
+        });
+        open();
+        EXPECT_EQ(steps.left(), 0);
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(row.shown))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Class.dat.orig"))) << shown.toStdString();
+        ASSERT_TRUE(window && window->isVisible());
+        EXPECT_EQ(column(frmClassSetting::fClassName).mid(0, 2), row.classes);
+        EXPECT_EQ(readFile(dir.file("Class.dat.orig")), bytes);
+        EXPECT_EQ(readFile(dir.file("Class.dat")), TestFiles::utf16WithMark(row.text));
+        delete window.data();
+    }
 }
 
 // A code page 932 class list whose names read as UTF-8 too - a katakana

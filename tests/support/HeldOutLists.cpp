@@ -118,6 +118,14 @@ Taken Take(const List& list)
     return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
 }
 
+bool WrittenFirst(const List& list)
+{
+    const ListEncoding::Judgement judged = ListEncoding::Judge(list.bytes);
+    if (judged.verdict == ListEncoding::Verdict::Cp932)
+        return true;
+    return !judged.readings.isEmpty() && takesAsWritten(writtenLines(list.bytes), judged.readings.first(), list.written);
+}
+
 Maker::Maker()
 {
     QFile file(SourceTree::path(QStringLiteral("common/tests/data/list-encoding-heldout.txt")));
@@ -181,8 +189,8 @@ std::vector<Shape> Maker::cp932Lists(const QString& japaneseSource, int count, u
     };
     std::vector<Shape> shapes{{QStringLiteral("コードページ932: 漢字とよみの名簿"), true, {}},
                               {QStringLiteral("コードページ932: 半角カナの名簿"), true, {}},
-                              {QStringLiteral("コードページ932: ローマ字の中に漢字の名前一つ"), false, {}},
-                              {QStringLiteral("コードページ932: ローマ字の中に半角カナの名だけ"), false, {}},
+                              {QStringLiteral("コードページ932: ローマ字の中に漢字の名前一つ"), true, {}},
+                              {QStringLiteral("コードページ932: ローマ字の中に半角カナの名だけ"), true, {}},
                               {QStringLiteral("コードページ932: 半角カナと組のクラスだけ"), false, {}},
                               {QStringLiteral("コードページ932: 行末が CR だけ"), true, {}},
                               {QStringLiteral("コードページ932: 長い漢字の行"), false, {}},

@@ -39,12 +39,15 @@ inline constexpr int TakenCount = 5;
 const char* Name(Taken taken);
 
 Taken Take(const List& list);
+// Whether a list not read without a word offers first the reading it was
+// written in (true of a list read).
+bool WrittenFirst(const List& list);
 
 // A source's lists, by shape.
 struct Shape {
     QString name;
-    // Whether its lists are whole lists of names, which may ask at most one
-    // in two hundred.
+    // Whether its lists are whole lists of names or rows as organisers
+    // make them, which may ask at most one in two hundred.
     bool wholeList = false;
     std::vector<List> lists;
 };

@@ -20,6 +20,11 @@ void MtrSimulator::plugInto(PseudoTerminal* device)
         connect(m_device, &PseudoTerminal::bytesReceived, this, &MtrSimulator::take);
 }
 
+bool MtrSimulator::isPluggedIn() const
+{
+    return m_device != nullptr;
+}
+
 void MtrSimulator::send(const QByteArray& bytes)
 {
     if (m_device)

@@ -108,6 +108,8 @@ public:
     // A line that carries what the terminal sends and loses what the station
     // sends: no command reaches the terminal while on.
     void setDeaf(bool on) { m_deaf = on; }
+    // Behind a cable, sending what it reads as it reads it.
+    bool isPluggedIn() const;
     // The answers to the requests waiting are lost on the line.
     void dropWaiting() { m_waiting.clear(); }
     int waitingRequests() const { return int(m_waiting.size()); }

@@ -62,6 +62,16 @@ struct Step {
         Killed,
         Moved,
         AnotherEvent,
+        // The kinds of the days with lines half gone: the line carries A's
+        // messages and loses the station's commands for a while, A's cable
+        // out and back meanwhile or the station started again, runners
+        // reading; a spare of an earlier event swapped in while A is caught
+        // up with answers lost, and A back losing answers again; the
+        // station's loop lagging, the line looked at seconds apart while A
+        // is caught up.
+        OneWay,
+        SpareAnswersLost,
+        Lagging,
         KindCount
     } kind = Runners;
     int count = 0;
@@ -205,7 +215,8 @@ QString described(const std::vector<Step>& day)
     static const char* const names[] = {"runners", "quiet", "cable out", "line lost", "切断/接続", "answers lost",
                                         "answers late", "answers doubled", "spare mid catch-up", "cleared mid catch-up",
                                         "erased mid catch-up", "oldest dropped mid catch-up", "restart", "killed",
-                                        "moved", "another event"};
+                                        "moved", "another event", "one-way line", "spare, answers lost",
+                                        "lagging loop"};
     QStringList steps;
     for (const Step& step : day)
         steps << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(names[step.kind])).arg(step.count).arg(step.ms);
@@ -319,6 +330,44 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
         finish.event += QStringLiteral("-next");
         finish.startedAgain();
         break;
+    case Step::OneWay:
+        finish.terminal.setDeaf(true);
+        if (pick(0, 1) == 1) {
+            finish.terminal.plugInto(nullptr);
+            finish.runners(finish.terminal, step.count);
+            finish.terminal.plugInto(&finish.cable.device());
+        } else {
+            finish.closedWhile(0);
+            finish.startedAgain();
+        }
+        finish.runners(finish.terminal, pick(1, 4), pick(200, 2000));
+        finish.runFor(step.ms);
+        finish.terminal.setDeaf(false);
+        ++finish.interruptions;
+        break;
+    case Step::SpareAnswersLost:
+        finish.terminal.plugInto(nullptr);
+        finish.runners(finish.terminal, step.count);
+        finish.terminal.loseAnswers(pick(1, 3));
+        finish.backAndCaughtUpInPart();
+        finish.terminal.plugInto(nullptr);
+        finish.spare.plugInto(&finish.cable.device());
+        finish.spare.loseAnswers(pick(0, 2));
+        finish.runners(finish.spare, pick(0, 2), pick(200, 1000));
+        finish.runFor(pick(500, 4000));
+        finish.spare.plugInto(nullptr);
+        finish.terminal.loseAnswers(pick(1, 2));
+        finish.terminal.plugInto(&finish.cable.device());
+        finish.interruptions += 2;
+        break;
+    case Step::Lagging:
+        finish.terminal.plugInto(nullptr);
+        finish.runners(finish.terminal, step.count);
+        finish.terminal.plugInto(&finish.cable.device());
+        for (int lag = pick(2, 6); lag > 0; --lag)
+            finish.lag(pick(1000, 4000));
+        ++finish.interruptions;
+        break;
     case Step::KindCount:
         break;
     }
@@ -372,17 +421,20 @@ void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also =
         EXPECT_EQ(outcome.foreign, 0) << "reads of another event or of the morning registered: " << outcome.wrong.join(u' ').toStdString();
         EXPECT_EQ(outcome.untold, 0) << "reads the station could not have and was not told of";
         EXPECT_EQ(outcome.overAsked, 0) << "packages asked for beyond the bound";
+        EXPECT_EQ(outcome.heldLong, 0) << "reads held past the hold, not behind an owed read: "
+                                       << outcome.wrong.join(u' ').toStdString();
         total.made += outcome.made;
         total.missing += outcome.missing;
         total.twice += outcome.twice;
         total.foreign += outcome.foreign;
         total.untold += outcome.untold;
         total.overAsked += outcome.overAsked;
+        total.heldLong += outcome.heldLong;
     }
     ProgramClock::setSystemTimeSource({});
     std::cout << numbers.size() << " days, " << total.made << " reads made: " << total.missing << " missing, " << total.twice
               << " twice, " << total.foreign << " foreign, " << total.untold << " untold, " << total.overAsked
-              << " packages asked beyond the bound\n";
+              << " packages asked beyond the bound, " << total.heldLong << " held past the hold\n";
 }
 
 int daysOr(int days)
@@ -421,6 +473,17 @@ TEST(MtrEventDays, EveryReadTheTerminalMadeAndHoldsIsRegisteredOnce)
 TEST(MtrEventDays, TwoEventsADayKillsAndATerminalMovedRegisterEachReadOnceForItsEvent)
 {
     playDays(daysOr(6), 20261227u, Step::AnotherEvent, {128, 146, 267});
+}
+
+// The same days with lines half gone besides: a line that carries the
+// terminal's reads and loses the station's commands (after a restart, or
+// with the terminal's cable out and back), a spare swapped in while the
+// terminal is caught up with answers lost on both, and the station's loop
+// lagging seconds at a time. Held to the same oracle. More days:
+// VEZUVU_MTR_DAYS.
+TEST(MtrEventDays, LinesHalfGoneAndALaggingLoopRegisterEachReadOnceWithinTheHold)
+{
+    playDays(daysOr(8), 20261228u, Step::Lagging);
 }
 
 } // namespace MtrEventDaysTests

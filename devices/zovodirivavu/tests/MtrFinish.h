@@ -150,6 +150,8 @@ public:
         reader->setHeldByHost([this](const clsEmitCardData& card) { return m_registered.contains(card.CardNumber()); });
         QObject::connect(reader.get(), &ctlEmitCardReader::GotCardData, reader.get(), [this](const EmitCardDataPtr& card) {
             m_inFlight << card->CardNumber();
+            if (!registeredAt.contains(card->CardNumber()))
+                registeredAt.insert(card->CardNumber(), clock.msecs());
             if (!holdingBack)
                 serverTakes();
         });
@@ -204,9 +206,13 @@ public:
             reader->ReadsHeldChanged();
     }
 
-    void step()
+    void step() { lag(AnswerMs); }
+    // The station's loop looks at the line ms of the line clock after it
+    // last did: every wait of the reader that ran out meanwhile is due at
+    // once, and what the terminal sent waits to be read.
+    void lag(int ms)
     {
-        clock.advance(AnswerMs);
+        clock.advance(ms);
         waitUntil([&] { return !cable.isPlugged() || cable.device().unread() == 0; }, 1000);
         settle();
     }
@@ -225,6 +231,10 @@ public:
         read.card = card;
         read.slot(1, 0, 0).slot(2, 31, 100 + card % 500);
         punched << card;
+        // Sent as read: the terminal behind the cable, and a station that
+        // listens.
+        if (at.isPluggedIn() && cable.isPlugged() && reader && reader->ConnectionStatus() == medsConnect)
+            sentAt.insert(card, clock.msecs());
         at.punch(read);
     }
     // The card numbers the server holds, as every run of the station sent
@@ -268,6 +278,10 @@ public:
     QList<int> punched;
     // The reads the station was told it could not have: terminal, package.
     QList<std::pair<qint32, quint32>> told;
+    // When each card read on a listening line went out, and when each card
+    // was first registered, on the line clock.
+    QMap<int, qint64> sentAt;
+    QMap<int, qint64> registeredAt;
 
 private:
     int m_com;
@@ -285,7 +299,12 @@ struct WhatTheTerminalsMade {
     int foreign = 0;   // registered, made by neither terminal today
     int untold = 0;    // no longer held, never registered, and not told
     int overAsked = 0; // packages asked of a terminal more than the bound
+    int heldLong = 0;  // sent as read, registered past the hold, not behind an owed read
 };
+
+// How long a read sent as it was made may wait before it is registered: the
+// hold and a step of the line clock.
+constexpr qint64 HeldBoundMs = 3250;
 
 // Each read a terminal made and holds is registered once, one it no longer
 // holds at most once and told when never had (unless it was numbered away
@@ -336,6 +355,34 @@ inline WhatTheTerminalsMade judgeAgainstTheTerminals(const PacedStation& finish,
                 ++outcome.overAsked;
                 outcome.wrong << QStringLiteral("%1:%2 asked %3 times").arg(terminal->terminalId()).arg(ask.key()).arg(ask.value());
             }
+    }
+    // A read that went out as it was made is registered within the bound,
+    // unless a read of its terminal made before it was registered meanwhile
+    // (an owed read caught up in package order ahead of it), or its number is
+    // not past one made before it (a memory numbered again: whether the
+    // memory was cleared is the terminal's status to tell).
+    for (const MtrSimulator* terminal : {&finish.terminal, &finish.spare}) {
+        const std::vector<MtrSimulator::Made>& reads = terminal->made();
+        for (auto made = reads.begin(); made != reads.end(); ++made) {
+            const MtrSimulator::Made& read = *made;
+            const auto sent = finish.sentAt.constFind(read.card);
+            const auto in = finish.registeredAt.constFind(read.card);
+            if (sent == finish.sentAt.cend() || in == finish.registeredAt.cend() || *in - *sent <= HeldBoundMs)
+                continue;
+            if (std::any_of(reads.begin(), made, [&](const MtrSimulator::Made& before) {
+                    return qint32(read.package - before.package) <= 0;
+                }))
+                continue;
+            const bool behindOwed = std::any_of(reads.begin(), reads.end(), [&](const MtrSimulator::Made& before) {
+                const auto beforeIn = finish.registeredAt.constFind(before.card);
+                return qint32(before.package - read.package) < 0 && beforeIn != finish.registeredAt.cend()
+                       && *beforeIn >= *sent;
+            });
+            if (!behindOwed) {
+                ++outcome.heldLong;
+                outcome.wrong << QStringLiteral("%1:%2 held %3 ms").arg(read.terminal).arg(read.package).arg(*in - *sent);
+            }
+        }
     }
     for (const int card : registered)
         if (!made.contains(card)) {

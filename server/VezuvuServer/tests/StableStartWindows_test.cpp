@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,26 +22,39 @@ const QString ConsoleTitle = QStringLiteral("クライアント - Vezuvu for Win
 // The console's start-up window, gone once it has joined the server.
 const QString ConsoleStartUpTitle = QStringLiteral("Vezuvu for Windows");
 
+// The real server program on a copy of the sample event whose journal's
+// last record was being written when the power went (the server mends it
+// and says so in a notice kept above its windows), its windows on an X
+// display of the test's own under a window manager stand-in.
+class StableStartWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (display.display().isEmpty())
+            GTEST_SKIP() << "no X display: " << display.why().toStdString();
+        manager = std::make_unique<XWindowManager>(display.display());
+        if (!manager->manages())
+            GTEST_SKIP() << manager->why().toStdString();
+        server.copySampleEvent();
+        const QString journal = server.file(QStringLiteral("Change.dat"));
+        TestFiles::writeBytes(journal, TestFiles::readBytes(journal)
+                                           + TestFiles::utf16WithMark(QStringLiteral("メモ,途中")).mid(2));
+        server.setDisplay(display.display());
+    }
+
+    VirtualDisplay display;
+    std::unique_ptr<XWindowManager> manager;
+    ConfigDirScope config;
+    ServerProcess server;
+};
+
 // 安定モード as the start menu starts it, on an event whose journal's last
 // write was cut short and is mended, under a window manager that brings
 // every new window to the front: once the console the server starts has
 // joined and shows, the notice is the window in front, not behind the
 // console.
-TEST(StableStartWindows, AFileNoticeStaysInFrontOfTheConsoleTheServerStarts)
+TEST_F(StableStartWindows, AFileNoticeStaysInFrontOfTheConsoleTheServerStarts)
 {
-    VirtualDisplay display;
-    if (display.display().isEmpty())
-        GTEST_SKIP() << "no X display: " << display.why().toStdString();
-    XWindowManager manager(display.display());
-    if (!manager.manages())
-        GTEST_SKIP() << manager.why().toStdString();
-    ConfigDirScope config;
-    ServerProcess server;
-    server.copySampleEvent();
-    // A journal whose last record was being written when the power went.
-    const QString journal = server.file(QStringLiteral("Change.dat"));
-    TestFiles::writeBytes(journal, TestFiles::readBytes(journal) + TestFiles::utf16WithMark(QStringLiteral("メモ,途中")).mid(2));
-    server.setDisplay(display.display());
     server.setOptions({QStringLiteral("-a"), QStringLiteral("-m")});
     ASSERT_TRUE(server.start()) << server.why().toStdString();
 
@@ -51,7 +66,7 @@ TEST(StableStartWindows, AFileNoticeStaysInFrontOfTheConsoleTheServerStarts)
     quint64 seen = 0;
     const bool up = ServerProcess::waitFor(
         [&] {
-            const quint64 changes = manager.changes();
+            const quint64 changes = manager->changes();
             if (changes == seen)
                 return false;
             seen = changes;
@@ -69,22 +84,10 @@ TEST(StableStartWindows, AFileNoticeStaysInFrontOfTheConsoleTheServerStarts)
 // station that knocks while it waits is not turned away: it is answered
 // nothing, and once the operator reads nothing (Escape) it joins the
 // event, served without the list, whose refusal then stands in front.
-TEST(StableStartWindows, TheQuestionIsInFrontAndAStationKnockingMeanwhileJoinsOnceItIsAnswered)
+TEST_F(StableStartWindows, TheQuestionIsInFrontAndAStationKnockingMeanwhileJoinsOnceItIsAnswered)
 {
-    VirtualDisplay display;
-    if (display.display().isEmpty())
-        GTEST_SKIP() << "no X display: " << display.why().toStdString();
-    XWindowManager manager(display.display());
-    if (!manager.manages())
-        GTEST_SKIP() << manager.why().toStdString();
-    ConfigDirScope config;
-    ServerProcess server;
-    server.copySampleEvent();
-    const QString journal = server.file(QStringLiteral("Change.dat"));
-    TestFiles::writeBytes(journal, TestFiles::readBytes(journal) + TestFiles::utf16WithMark(QStringLiteral("メモ,途中")).mid(2));
     const QString list = server.file(QStringLiteral("Startlist.dat"));
     TestFiles::writeBytes(list, Cp932::decode(TestFiles::readBytes(list)).toUtf8());
-    server.setDisplay(display.display());
 
     const QString question = QStringLiteral("Startlist.dat の読み方");
     constexpr unsigned long EscapeKey = 0xff1b; // XK_Escape
@@ -97,7 +100,7 @@ TEST(StableStartWindows, TheQuestionIsInFrontAndAStationKnockingMeanwhileJoinsOn
     quint64 seen = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const quint64 changes = manager.changes();
+        const quint64 changes = manager->changes();
         if (answered || changes == seen)
             return;
         seen = changes;
