@@ -8,9 +8,6 @@ namespace {
 // Far more reads than a line lost for minutes misses; a damaged status must
 // not make the queue take billions of numbers.
 constexpr size_t OwedBound = 4096;
-// The reads registered that a repeat is held against: far more than a day's
-// runners at one finish.
-constexpr size_t RegisteredBound = 4096;
 // Messages of terminals whose status has not come: a terminal sends one a
 // runner, and a spare answers one a request.
 constexpr size_t WaitingBound = 1024;
@@ -19,19 +16,9 @@ constexpr size_t WaitingBound = 1024;
 // terminal's own clock is an answer from its memory.
 constexpr TimeValue FreshRead = TimeValue::fromSeconds(60);
 
-// One read, whichever way it came: the same package of the same card with
-// the same punches. A real-time message and a terminal's answer from memory
-// both carry these; the rest may differ between them, as an answer from
-// memory may leave the head sum 0 and, as the public description of the line
-// gives it, the production week and year 0 and the texts blank.
 bool sameRead(const clsEmitMtrData& a, const clsEmitMtrData& b)
 {
-    if (a.PackageNumber() != b.PackageNumber() || a.CardId() != b.CardId())
-        return false;
-    for (int slot = 1; slot <= clsEmitMtrData::SlotCount; ++slot)
-        if (a.UnitCode(slot) != b.UnitCode(slot) || a.UnitTime(slot) != b.UnitTime(slot))
-            return false;
-    return true;
+    return MtrHeldReads::sameRead(a, b);
 }
 
 bool contains(const std::vector<quint32>& list, quint32 package)
@@ -52,12 +39,16 @@ MtrCatchUp::MtrCatchUp(Hooks hooks)
     : m_hooks(std::move(hooks))
     , m_requests(m_hooks.line, {[this](quint32 package) { return awaited(package); },
                                 [this](quint32 package) { unanswered(package); }})
+    , m_reads({[this](const EmitMtrDataPtr& read) { return m_hooks.registerRead(read); },
+               [this](const clsEmitMtrData& read) { return behindOwed(read); },
+               [this](quint32 package) { return m_hooks.position(package); },
+               [this] { return othersWait(); }, [this] { return judgeUnmet(); }})
 {
 }
 
 void MtrCatchUp::setLineClock(LineClock* clock)
 {
-    m_heldRelease.setClock(clock);
+    m_reads.setLineClock(clock);
     m_requests.setLineClock(clock);
 }
 
@@ -152,7 +143,7 @@ bool MtrCatchUp::disconnecting(const Known& known)
 {
     // Reads held behind owed ones are reads all the same: the operator
     // letting go of the line must not lose them.
-    if (!m_held.empty() && !releaseAll())
+    if (!m_reads.empty() && !m_reads.releaseAll())
         return false;
     if (!judgeUnmet())
         return false;
@@ -178,7 +169,7 @@ void MtrCatchUp::begin(const Known& known)
     // since may have changed that memory.
     m_givenUp.clear();
     m_pending = fromNow(known);
-    m_keepOrder = true;
+    m_reads.keepOrder();
 }
 
 void MtrCatchUp::lineLost(const Known& known)
@@ -235,7 +226,7 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
         if (m_hooks.line.terminal() >= 0 && terminal != m_hooks.line.terminal())
             m_requests.otherSpoke();
         waitForStatus({message, askedOfIt, askedOfOther, false});
-        watchHeld();
+        m_reads.watch();
         m_requests.watchAnswers();
         return Verdict::Waits;
     }
@@ -254,7 +245,7 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
             m_pending.taken.push_back(package);
         verdict = madeSince(m) ? Verdict::Read : Verdict::History;
     } else if (const auto late = std::find(m_givenUp.begin(), m_givenUp.end(), package);
-               late != m_givenUp.end() && askedOfIt && !alreadyRegistered(m)) {
+               late != m_givenUp.end() && askedOfIt && !m_reads.alreadyRegistered(m)) {
         // A read given up as never answered is the terminal's all the same:
         // its answer came after all.
         m_givenUp.erase(late);
@@ -268,7 +259,7 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
         // request open for that number does not make it an answer.
         readOnLine(m, known);
         verdict = Verdict::Read;
-    } else if (const EmitMtrDataPtr under = registeredUnder(terminal, package); under && !sameRead(*under, m)) {
+    } else if (const EmitMtrDataPtr under = m_reads.registeredUnder(terminal, package); under && !sameRead(*under, m)) {
         // Another read under a number whose read was registered: the memory
         // was cleared and numbered again. The status tells what it holds.
         if (!m_pending.on)
@@ -321,19 +312,8 @@ void MtrCatchUp::answered(const EmitMtrDataPtr& message)
 
 bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 coming)
 {
-    // The reads held back are the leaving terminal's, and due now; a read of
-    // the terminal that comes back keeps waiting for its catch-up.
-    std::vector<EmitMtrDataPtr> going;
-    std::vector<EmitMtrDataPtr> staying;
-    for (const EmitMtrDataPtr& held : m_held)
-        (held->MtrId() == coming ? staying : going).push_back(held);
-    m_held = std::move(staying);
-    inTerminalOrder(going);
-    for (const EmitMtrDataPtr& read : going)
-        if (!deliver(read))
-            return false;
-    if (m_held.empty())
-        m_heldRelease.stop();
+    if (!m_reads.letGoOf(coming))
+        return false;
 
     // A terminal that leaves with no loss reckoned (swapped behind a line
     // that stayed open) has given everything up to the newest package known.
@@ -371,7 +351,7 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
         m_owedAfter = back->second.owedAfter;
         m_left.erase(back);
     }
-    watchHeld();
+    m_reads.watch();
     return true;
 }
 
@@ -419,10 +399,7 @@ void MtrCatchUp::forgetTerminals()
     m_left.clear();
     m_waiting.clear();
     m_met = Met{};
-    m_held.clear();
-    m_heldRelease.stop();
-    m_keepOrder = true;
-    m_registered.clear();
+    m_reads.clear();
 }
 
 void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, const Known& known, quint32 askedAt)
@@ -542,7 +519,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
             m_owedAfter[package] = since;
     }
     m_pending = Pending{};
-    m_keepOrder = true;
+    m_reads.keepOrder();
     tell();
 }
 
@@ -643,7 +620,7 @@ std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
     for (const Waiting& w : mine) {
         const clsEmitMtrData& m = *w.message;
         const quint32 package = m.PackageNumber();
-        if (alreadyRegistered(m))
+        if (m_reads.alreadyRegistered(m))
             continue;
         if (const auto owed = std::find(m_owed.begin(), m_owed.end(), package); owed != m_owed.end()) {
             m_owed.erase(owed);
@@ -655,7 +632,7 @@ std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
         }
     }
     m_met = Met{};
-    inTerminalOrder(reads);
+    m_reads.inTerminalOrder(reads);
     // Two copies of one read waited: it goes once.
     reads.erase(std::unique(reads.begin(), reads.end(),
                             [](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) { return sameRead(*a, *b); }),
@@ -706,24 +683,22 @@ bool MtrCatchUp::judgeUnmet()
             kept.push_back(std::move(w));
     }
     m_waiting = std::move(kept);
-    inTerminalOrder(since);
+    m_reads.inTerminalOrder(since);
     for (const EmitMtrDataPtr& read : since)
         m_left[read->MtrId()].pending.taken.push_back(read->PackageNumber());
     for (const EmitMtrDataPtr& read : since)
-        if (!deliver(read))
+        if (!m_reads.deliver(read))
             return false;
     for (const Waiting& w : unmet)
-        if (w.message->IsRealTime() && !w.askedOfIt && !w.askedOfAnother && !deliver(w.message))
+        if (w.message->IsRealTime() && !w.askedOfIt && !w.askedOfAnother && !m_reads.deliver(w.message))
             return false;
     return true;
 }
 
 // --- the reads ----------------------------------------------------------------
 
-bool MtrCatchUp::mustHold(const clsEmitMtrData& read) const
+bool MtrCatchUp::behindOwed(const clsEmitMtrData& read) const
 {
-    if (!m_keepOrder)
-        return false;
     // A terminal back on the line before its status came: what it owes is
     // known once the status is in.
     if (m_pending.on || read.MtrId() != m_hooks.line.terminal())
@@ -732,49 +707,12 @@ bool MtrCatchUp::mustHold(const clsEmitMtrData& read) const
     return std::any_of(m_owed.begin(), m_owed.end(), [&](quint32 owed) { return qint32(owed - package) < 0; });
 }
 
-bool MtrCatchUp::alreadyRegistered(const clsEmitMtrData& read) const
-{
-    return std::any_of(m_registered.begin(), m_registered.end(), [&](const EmitMtrDataPtr& done) {
-        return done->MtrId() == read.MtrId() && sameRead(*done, read);
-    });
-}
-
-EmitMtrDataPtr MtrCatchUp::registeredUnder(qint32 terminal, quint32 package) const
-{
-    const auto it = std::find_if(m_registered.rbegin(), m_registered.rend(), [&](const EmitMtrDataPtr& done) {
-        return done->MtrId() == terminal && done->PackageNumber() == package;
-    });
-    return it == m_registered.rend() ? nullptr : *it;
-}
-
-bool MtrCatchUp::deliver(const EmitMtrDataPtr& read)
-{
-    if (alreadyRegistered(*read))
-        return true;
-    m_registered.push_back(read);
-    if (m_registered.size() > RegisteredBound)
-        m_registered.pop_front();
-    return m_hooks.registerRead(read);
-}
-
 bool MtrCatchUp::registerRead(const EmitMtrDataPtr& read)
 {
     // A terminal the reader never met owes nothing it could wait for.
     if (read->MtrId() != m_hooks.line.terminal() && m_left.count(read->MtrId()) == 0)
-        return deliver(read);
-    if (mustHold(*read)) {
-        m_held.push_back(read);
-        if (!m_heldRelease.isActive())
-            m_heldRelease.start(HeldReadMs);
-        return true;
-    }
-    if (m_held.empty())
-        return deliver(read);
-    // An owed read came: the reads held behind it get their full wait again.
-    // Reads held before it, whose owed read went untold, go first.
-    m_heldRelease.start(HeldReadMs);
-    m_held.push_back(read);
-    return releaseHeld();
+        return m_reads.deliver(read);
+    return m_reads.take(read);
 }
 
 void MtrCatchUp::searchStarts()
@@ -795,64 +733,22 @@ void MtrCatchUp::waitForStatus(const Waiting& waiting)
 
 bool MtrCatchUp::moveOn()
 {
-    if (!releaseHeld())
+    if (!m_reads.release())
         return false;
     sendNext();
     return true;
 }
 
-void MtrCatchUp::inTerminalOrder(std::vector<EmitMtrDataPtr>& reads) const
-{
-    std::stable_sort(reads.begin(), reads.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
-        return m_hooks.position(a->PackageNumber()) < m_hooks.position(b->PackageNumber());
-    });
-}
-
 bool MtrCatchUp::releaseHeld()
 {
-    inTerminalOrder(m_held);
-    while (!m_held.empty() && !mustHold(*m_held.front())) {
-        const EmitMtrDataPtr next = m_held.front();
-        m_held.erase(m_held.begin());
-        if (!deliver(next))
-            return false;
-    }
-    watchHeld();
-    return true;
+    return m_reads.release();
 }
 
-bool MtrCatchUp::releaseAll()
+bool MtrCatchUp::othersWait() const
 {
-    inTerminalOrder(m_held);
-    while (!m_held.empty()) {
-        const EmitMtrDataPtr next = m_held.front();
-        m_held.erase(m_held.begin());
-        if (!deliver(next))
-            return false;
-    }
-    watchHeld();
-    return true;
-}
-
-void MtrCatchUp::watchHeld()
-{
-    // The wait runs while a read is held, or a message of another terminal
-    // than the one on the line waits for a status that may never come.
+    // A message of another terminal than the one on the line waits for a
+    // status that may never come.
     const qint32 terminal = m_hooks.line.terminal();
-    const bool unmet = std::any_of(m_waiting.begin(), m_waiting.end(),
-                                   [&](const Waiting& w) { return w.message->MtrId() != terminal; });
-    if (m_held.empty() && !unmet)
-        m_heldRelease.stop();
-    else if (!m_heldRelease.isActive())
-        m_heldRelease.start(HeldReadMs);
-}
-
-void MtrCatchUp::giveUpOrder()
-{
-    // What the stalled catch-up still owes is taken when it comes, and holds
-    // no read back until a new catch-up begins.
-    m_keepOrder = false;
-    if (releaseAll())
-        judgeUnmet();
-    watchHeld();
+    return std::any_of(m_waiting.begin(), m_waiting.end(),
+                       [&](const Waiting& w) { return w.message->MtrId() != terminal; });
 }

@@ -4,6 +4,7 @@
 // owes the reader, and the reads that wait for it.
 
 #include "EmitReadingTypes.h"
+#include "MtrHeldReads_p.h"
 #include "MtrRequests_p.h"
 
 #include <system/network/LineClock.h>
@@ -86,7 +87,7 @@
 class MtrCatchUp {
 public:
     static constexpr int QuietStatusMs = MtrRequests::QuietStatusMs;
-    static constexpr int HeldReadMs = 3000;
+    static constexpr int HeldReadMs = MtrHeldReads::HeldReadMs;
     static constexpr int AnswerWaitMs = MtrRequests::AnswerWaitMs;
     // A request unanswered this many times on an open line is for a package
     // the terminal no longer gives.
@@ -154,14 +155,9 @@ public:
     // A status is owed that decides what the terminal owes: the requests
     // wait for it.
     bool isPending() const { return m_pending.on; }
-    int heldReadCount() const { return int(m_held.size()); }
+    int heldReadCount() const { return m_reads.count(); }
     // The terminal's read under the package is held behind owed reads.
-    bool holds(qint32 terminal, quint32 package) const
-    {
-        return std::any_of(m_held.begin(), m_held.end(), [&](const EmitMtrDataPtr& read) {
-            return read->MtrId() == terminal && read->PackageNumber() == package;
-        });
-    }
+    bool holds(qint32 terminal, quint32 package) const { return m_reads.holds(terminal, package); }
     // Reads owed by the terminal on the line and not in yet.
     int owedReadCount() const { return int(m_owed.size()); }
     // Messages that wait for their terminal's status to tell what they are.
@@ -301,18 +297,13 @@ private:
     bool readAtTheTop(const Waiting& waiting, const std::vector<Waiting>& all) const;
     // The messages of the terminal on the line that wait can now be told.
     void tell();
-    bool mustHold(const clsEmitMtrData& read) const;
-    // The reads in the order the terminal numbered them.
-    void inTerminalOrder(std::vector<EmitMtrDataPtr>& reads) const;
-    bool releaseAll();
+    // A status, or a read owed before it, comes before the read.
+    bool behindOwed(const clsEmitMtrData& read) const;
+    // A message of another terminal than the one on the line waits for a
+    // status.
+    bool othersWait() const;
     // The message waits for its terminal's status, which is asked for now.
     void waitForStatus(const Waiting& waiting);
-    // The read goes to the reader unless the same read of its terminal went
-    // before.
-    bool deliver(const EmitMtrDataPtr& read);
-    bool alreadyRegistered(const clsEmitMtrData& read) const;
-    // The read last registered under the terminal's package, if any.
-    EmitMtrDataPtr registeredUnder(qint32 terminal, quint32 package) const;
     // Messages of other terminals whose status never came: of one with no
     // books, or past everything its books know.
     bool judgeUnmet();
@@ -321,8 +312,6 @@ private:
     // the memory was taken as cleared (or one owed otherwise); it is then
     // no longer owed on that condition.
     bool madeSince(const clsEmitMtrData& read);
-    void watchHeld();
-    void giveUpOrder();
 
     Hooks m_hooks;
     MtrRequests m_requests;
@@ -345,10 +334,5 @@ private:
     std::map<qint32, Left> m_left;
     std::vector<Waiting> m_waiting;
     Met m_met;
-    std::vector<EmitMtrDataPtr> m_held;
-    LineClock::Timer m_heldRelease{[this] { giveUpOrder(); }};
-    // Not after a catch-up stalled, until the next one begins.
-    bool m_keepOrder = true;
-    // The reads registered, newest last; kept to a bound.
-    std::deque<EmitMtrDataPtr> m_registered;
+    MtrHeldReads m_reads;
 };
