@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -269,6 +270,18 @@ char32_t pairSide(char32_t c, int cls)
 
 int characterWeight(char32_t c, int cls)
 {
+    // Most characters of a list are ASCII: theirs are looked up once.
+    static const std::array<short, 0x80> ascii = [] {
+        std::array<short, 0x80> made{};
+        for (char32_t a = 0; a < 0x80; ++a) {
+            const auto found = std::lower_bound(std::begin(CharWeights), std::end(CharWeights), a,
+                                                [](const CharWeight& w, char32_t code) { return w.code < code; });
+            made[a] = found != std::end(CharWeights) && found->code == a ? found->weight : UnseenWeights[characterClass(a)];
+        }
+        return made;
+    }();
+    if (c < 0x80)
+        return ascii[c];
     const auto found = std::lower_bound(std::begin(CharWeights), std::end(CharWeights), c,
                                         [](const CharWeight& w, char32_t code) { return w.code < code; });
     return found != std::end(CharWeights) && found->code == c ? found->weight : UnseenWeights[cls];
@@ -378,8 +391,18 @@ bool isTypedAfterKana(char32_t c, int cls)
     return cls == Ideograph || c == U'、' || c == U'。' || c == U'・' || c == U'（' || c == U'）' || c == U'「'
            || c == U'」' || (c >= U'０' && c <= U'９');
 }
+// A reading of a line as characters, each with its class in the weights.
+struct Classed {
+    QList<uint> characters;
+    std::vector<unsigned char> classes;
+
+    explicit Classed(const QString& text);
+    // The class at i, and beyond either end that of nothing (a 0).
+    int classAt(qsizetype i) const { return i >= 0 && i < qsizetype(classes.size()) ? classes[size_t(i)] : Other; }
+};
+
 // How likely the characters are as a line of an entry list (LineWeight).
-qint64 lineWeight(const QList<uint>& characters);
+qint64 lineWeight(const Classed& text);
 
 struct Evidence {
     qint64 weight = 0;
@@ -390,8 +413,9 @@ struct Evidence {
     bool kanaBeforeFullWidth = false;
 };
 
-Evidence evidence(const QList<uint>& characters, bool asUtf8)
+Evidence evidence(const Classed& text, bool asUtf8)
 {
+    const QList<uint>& characters = text.characters;
     qint64 weight = 0;
     qint64 against = 0;
     bool kanaBeforeFullWidth = false;
@@ -402,8 +426,8 @@ Evidence evidence(const QList<uint>& characters, bool asUtf8)
     bool wordMixed = false;
     for (qsizetype i = 0; i < characters.size(); ++i) {
         const char32_t c = characters[i];
-        const int cls = characterClass(c);
-        const int after = i + 1 < characters.size() ? characterClass(characters[i + 1]) : Edge;
+        const int cls = text.classes[size_t(i)];
+        const int after = i + 1 < characters.size() ? text.classAt(i + 1) : Edge;
         if (asUtf8 && isUnwrittenLetter(c)) {
             against += StraySignWeight;
         } else if (asUtf8 && cls == LatinSign) {
@@ -464,8 +488,9 @@ int utf8Size(char32_t c)
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-bool worded(const QList<uint>& characters)
+bool worded(const Classed& text)
 {
+    const QList<uint>& characters = text.characters;
     const qsizetype count = characters.size();
     // Beyond either end of the text, nothing: a 0.
     const auto at = [&](qsizetype i) -> char32_t { return i >= 0 && i < count ? characters[i] : 0; };
@@ -474,9 +499,9 @@ bool worded(const QList<uint>& characters)
     bool beyond = false; // the word so far holds a character beyond ASCII
     for (qsizetype i = 0; i <= count; ++i) {
         const char32_t c = at(i);
-        const bool inner = isInnerSign(c) && isWordClass(characterClass(at(i - 1))) && i < count
-                           && isWordClass(characterClass(at(i + 1)));
-        if (isWordClass(characterClass(c)) || inner) {
+        const bool inner = isInnerSign(c) && isWordClass(text.classAt(i - 1)) && i < count
+                           && isWordClass(text.classAt(i + 1));
+        if (isWordClass(text.classAt(i)) || inner) {
             letters += inner ? 0 : 1;
             size += utf8Size(c);
             beyond = beyond || c >= 0x80;
@@ -522,8 +547,8 @@ std::vector<Lean> leansOf(const QList<QByteArray>& lines)
         {
             // How likely each reading is: its weight and what the weights
             // cannot tell.
-            const QList<uint> utf8Characters = utf8->toUcs4();
-            const QList<uint> cp932Characters = cp932->toUcs4();
+            const Classed utf8Characters(*utf8);
+            const Classed cp932Characters(*cp932);
             const Evidence asUtf8 = evidence(utf8Characters, true);
             const Evidence asCp932 = evidence(cp932Characters, false);
             const bool wordedUtf8 = worded(utf8Characters);
@@ -666,20 +691,28 @@ QList<QByteArray> Lines(const QByteArray& bytes)
 
 qint64 LineWeight(const QString& text)
 {
-    return lineWeight(text.toUcs4());
+    return lineWeight(Classed(text));
 }
 
 namespace {
 
-qint64 lineWeight(const QList<uint>& characters)
+Classed::Classed(const QString& text) : characters(text.toUcs4())
+{
+    classes.reserve(size_t(characters.size()));
+    for (const char32_t c : std::as_const(characters))
+        classes.push_back(static_cast<unsigned char>(characterClass(c)));
+}
+
+qint64 lineWeight(const Classed& text)
 {
     qint64 weight = 0;
     int twoBefore = Edge;
     int before = Edge;
     char32_t last = 0;
     int run = 0; // letters in the word so far
-    for (const char32_t c : characters) {
-        const int cls = characterClass(c);
+    for (qsizetype i = 0; i < text.characters.size(); ++i) {
+        const char32_t c = text.characters[i];
+        const int cls = text.classes[size_t(i)];
         // A pair weighs a letter at a word's start and at its end apart: a
         // word of one letter is weighed once more as such.
         if (!isLetterClass(cls) && run == 1 && isPairClass(before))

@@ -163,7 +163,9 @@ void frmListReading::showEvent(QShowEvent* event)
 
 void frmListReading::hideEvent(QHideEvent* event)
 {
-    if (m_front) {
+    // Hidden by the window system (its desktop minimised, say), the question
+    // is still open: the program still waits for its answer.
+    if (m_front && !event->spontaneous()) {
         if (openQuestion() == this)
             openQuestion() = nullptr;
         m_front.reset();

@@ -98,21 +98,18 @@ bool MtrHeldReads::take(const EmitMtrDataPtr& read)
 
 bool MtrHeldReads::release()
 {
-    inTerminalOrder(m_held);
-    while (!m_held.empty() && !mustHold(*m_held.front())) {
-        const EmitMtrDataPtr next = m_held.front();
-        m_held.erase(m_held.begin());
-        if (!deliver(next))
-            return false;
-    }
-    watch();
-    return true;
+    return releaseFront(false);
 }
 
 bool MtrHeldReads::releaseAll()
 {
+    return releaseFront(true);
+}
+
+bool MtrHeldReads::releaseFront(bool all)
+{
     inTerminalOrder(m_held);
-    while (!m_held.empty()) {
+    while (!m_held.empty() && (all || !mustHold(*m_held.front()))) {
         const EmitMtrDataPtr next = m_held.front();
         m_held.erase(m_held.begin());
         if (!deliver(next))

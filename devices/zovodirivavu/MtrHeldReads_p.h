@@ -73,6 +73,9 @@ public:
 
 private:
     bool mustHold(const clsEmitMtrData& read) const;
+    // Registers the held reads from the first, in package order: all, or
+    // those nothing owed comes before.
+    bool releaseFront(bool all);
     void onRunOut();
 
     Hooks m_hooks;

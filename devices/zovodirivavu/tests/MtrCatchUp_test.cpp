@@ -192,6 +192,16 @@ struct Line {
         clock.advance(ms);
         noteQueued();
     }
+    // Package 7 (owed) asked for and passed over by the next answer, as
+    // often as the bound allows.
+    void sevenPassedOverToTheBound()
+    {
+        for (int i = 0; i < MtrCatchUp::AskBound; ++i) {
+            catchUp.sendNext();
+            catchUp.sendNext();
+            messageCame(readOf(quint32(8 + i), false));
+        }
+    }
 
     LineClock clock;
     QStringList log;
@@ -409,11 +419,7 @@ TEST(MtrCatchUp, EachSentenceOfTheRuleHolds)
          [](Line& line) {
              line.statusCame(20);
              line.messageCame(readOf(6, false));
-             for (int i = 0; i < MtrCatchUp::AskBound; ++i) {
-                 line.catchUp.sendNext();
-                 line.catchUp.sendNext();
-                 line.messageCame(readOf(quint32(8 + i), false));
-             }
+             line.sevenPassedOverToTheBound();
              EXPECT_EQ(line.log.count("ask 7"), MtrCatchUp::AskBound);
              line.log = line.log.mid(line.log.size() - 6);
              line.catchUp.sendNext();
@@ -716,11 +722,7 @@ TEST(MtrCatchUp, AReadGivenUpAsNeverAnsweredIsRegisteredWhenItComesAfterAll)
     line.met(6);
     line.statusCame(20);
     line.messageCame(readOf(6, false));
-    for (int i = 0; i < MtrCatchUp::AskBound; ++i) {
-        line.catchUp.sendNext();
-        line.catchUp.sendNext();
-        line.messageCame(readOf(quint32(8 + i), false));
-    }
+    line.sevenPassedOverToTheBound();
     ASSERT_TRUE(line.log.contains("lost 7 unanswered")) << line.log.join(", ").toStdString();
     line.log.clear();
     line.messageCame(readOf(7, false));

@@ -105,6 +105,16 @@ protected:
         return reader;
     }
 
+    // The text of every error window shown, in told.
+    void collectErrorTexts(QStringList& told)
+    {
+        m_program->client()->ErrorSystem()->setWindowPresenter([&told](QWidget* window, bool, QWidget*) {
+            if (const auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+                told << text->toPlainText();
+            delete window;
+        });
+    }
+
     ConfigDirScope m_config;
     TestFiles::TempFolder m_locks;
     FakeMainLine* m_line = nullptr;
@@ -305,11 +315,7 @@ TEST_F(frmClassicReaderTest, ReadsTheMtrTerminalNoLongerHoldsAreNamedToTheOperat
     ASSERT_TRUE(start());
     join();
     QStringList told;
-    m_program->client()->ErrorSystem()->setWindowPresenter([&told](QWidget* window, bool, QWidget*) {
-        if (const auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
-            told << text->toPlainText();
-        delete window;
-    });
+    collectErrorTexts(told);
     ASSERT_NO_FATAL_FAILURE(readMtr(mtr));
     terminal.plugInto(nullptr);
     for (int card = 501; card <= 503; ++card) {
@@ -343,11 +349,7 @@ TEST_F(frmClassicReaderTest, AnMtrReadNamedAsNotHadThatComesAfterAllIsRegistered
     ASSERT_TRUE(start());
     join();
     QStringList told;
-    m_program->client()->ErrorSystem()->setWindowPresenter([&told](QWidget* window, bool, QWidget*) {
-        if (const auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
-            told << text->toPlainText();
-        delete window;
-    });
+    collectErrorTexts(told);
     ASSERT_NO_FATAL_FAILURE(readMtr(mtr));
     terminal.plugInto(nullptr);
     MtrMessages::DataMessage read;
