@@ -271,7 +271,9 @@ bool ctlEmitCardReader::handOver(const EmitMtrDataPtr& read)
     const auto unheld = std::find_if(m_unheld.begin(), m_unheld.end(),
                                      [&](const Unheld& u) { return u.terminal == terminal && u.package == package; });
     // Handed over before the station last ended, and perhaps written down
-    // by the host's server before the end: then it is not handed again.
+    // by the host's server before the end, whichever way the catch-up comes
+    // to it again: then it is not handed over again. (A runner's card read
+    // again is handed over: the host shows it as read already.)
     auto kept = m_keptUnheld.find(terminal);
     const bool handedBefore = kept != m_keptUnheld.end() && std::erase(kept->second, package) > 0;
     if (handedBefore && m_heldByHost && m_heldByHost(*card)) {
@@ -308,18 +310,18 @@ void ctlEmitCardReader::keepBooks()
     if (m_booksEvent.isNull())
         return;
     const std::vector<MtrCatchUp::Book> books = m_catchUp.books(known());
-    // A read kept as handed that the catch-up no longer owes came (and went
-    // through handOver, unless it is held behind owed reads still) or cannot
-    // be had (and was told).
-    for (auto& [terminal, packages] : m_keptUnheld) {
+    // A read kept as handed is owed while the catch-up owes it or holds it
+    // behind owed reads: once neither, it came or cannot be had (and was
+    // told). Should it come all the same, it is still known as handed before.
+    MtrBooksFile::Handed unheld;
+    for (const auto& [terminal, packages] : m_keptUnheld) {
         const auto book = std::find_if(books.begin(), books.end(),
                                        [&](const MtrCatchUp::Book& b) { return b.terminal == terminal; });
-        std::erase_if(packages, [&](quint32 package) {
-            return (book == books.end() || std::find(book->owed.begin(), book->owed.end(), package) == book->owed.end())
-                   && !m_catchUp.holds(terminal, package);
-        });
+        for (const quint32 package : packages)
+            if ((book != books.end() && std::find(book->owed.begin(), book->owed.end(), package) != book->owed.end())
+                || m_catchUp.holds(terminal, package))
+                unheld[terminal].push_back(package);
     }
-    MtrBooksFile::Handed unheld = m_keptUnheld;
     for (const Unheld& u : m_unheld) {
         std::vector<quint32>& packages = unheld[u.terminal];
         if (std::find(packages.begin(), packages.end(), u.package) == packages.end())

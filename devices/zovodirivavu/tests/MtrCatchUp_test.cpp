@@ -765,3 +765,32 @@ TEST(MtrCatchUp, AReadPastEverythingTheBooksKnowWaitsForTheStatusNoLongerThanThe
         EXPECT_EQ(books.front().taken, (std::vector<quint32>{8, 9}));
     }
 }
+
+// A station started again whose books say terminal 77 owes 3 and 4 (read 5
+// the newest), with reads 6 and 7 waiting on the line as it starts: its
+// status comes, the owed reads are caught up by request, and all four are
+// registered in package order.
+TEST(MtrCatchUp, ReadsWaitingOnTheLineAtAStartGoBehindTheOwedReadsInPackageOrder)
+{
+    MtrCatchUp::Book book;
+    book.terminal = 77;
+    book.newest = 5;
+    book.lastRead = readOf(5, false);
+    book.owed = {3, 4};
+    Line line;
+    line.catchUp.remember({book});
+    line.messageCame(readOf(6));
+    line.messageCame(readOf(7));
+    line.statusCame(7);
+    line.messageCame(readOf(5, false));
+    for (const quint32 owed : {3u, 4u}) {
+        line.catchUp.sendNext();
+        line.messageCame(readOf(owed, false));
+    }
+    QStringList reads;
+    for (const QString& entry : line.log)
+        if (entry.startsWith("read "))
+            reads << entry;
+    EXPECT_EQ(reads, (QStringList{"read 3", "read 4", "read 6", "read 7"})) << line.log.join(", ").toStdString();
+    EXPECT_LE(line.log.count("ask 5"), 1);
+}

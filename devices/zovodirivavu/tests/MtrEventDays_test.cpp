@@ -377,13 +377,19 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
 
 namespace {
 
-// The days numbered from 0 to days - 1, each from its own seed (one is
-// played again alone by its number, VEZUVU_MTR_DAY), of the kinds of step up
-// to last, judged against what the terminals made.
-void playDays(int days, unsigned seed, Step::Kind last)
+// The days numbered from 0 to days - 1 and those of also, each from its own
+// seed (one is played again alone by its number, VEZUVU_MTR_DAY), of the
+// kinds of step up to last, judged against what the terminals made.
+void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also = {})
 {
+    QList<int> numbers;
+    for (int dayNumber = 0; dayNumber < days; ++dayNumber)
+        numbers << dayNumber;
+    for (const int dayNumber : also)
+        if (!numbers.contains(dayNumber))
+            numbers << dayNumber;
     WhatTheTerminalsMade total;
-    for (int dayNumber = 0; dayNumber < days; ++dayNumber) {
+    for (const int dayNumber : std::as_const(numbers)) {
         std::mt19937 random(seed + unsigned(dayNumber));
         const std::vector<Step> day = eventDay(random, last);
         const int shape = std::uniform_int_distribution<int>(0, 2)(random);
@@ -426,7 +432,7 @@ void playDays(int days, unsigned seed, Step::Kind last)
         total.heldLong += outcome.heldLong;
     }
     ProgramClock::setSystemTimeSource({});
-    std::cout << days << " days, " << total.made << " reads made: " << total.missing << " missing, " << total.twice
+    std::cout << numbers.size() << " days, " << total.made << " reads made: " << total.missing << " missing, " << total.twice
               << " twice, " << total.foreign << " foreign, " << total.untold << " untold, " << total.overAsked
               << " packages asked beyond the bound, " << total.heldLong << " held past the hold\n";
 }
@@ -460,11 +466,13 @@ TEST(MtrEventDays, EveryReadTheTerminalMadeAndHoldsIsRegisteredOnce)
 // but the station not told, and the terminal moved to the station's other
 // port while the station is closed. Held to the same oracle, and besides:
 // what the server holds is what the station registered, and no runner read
-// at the terminal between two events is of either. More days:
+// at the terminal between two events is of either. Besides the first days,
+// days that once registered a read the server held untold twice, when the
+// catch-up came to it again after it no longer owed it. More days:
 // VEZUVU_MTR_DAYS.
 TEST(MtrEventDays, TwoEventsADayKillsAndATerminalMovedRegisterEachReadOnceForItsEvent)
 {
-    playDays(daysOr(6), 20261227u, Step::AnotherEvent);
+    playDays(daysOr(6), 20261227u, Step::AnotherEvent, {128, 146, 267});
 }
 
 // The same days with lines half gone besides: a line that carries the

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #ifdef VEZUVU_MTR_READER_MAIN
 #include "ctlEmitCardReader_pBase.h"
 #endif
@@ -715,6 +718,20 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
          },
          false, QStringLiteral("20260503-two-days"), QStringLiteral("20260503-two-days")},
         {"closed, and the terminal moved to another port", whileClosed, false, {}, {}, 6},
+        // A station of the earlier revision kept a file a port, dated, its
+        // lines unchecked: the station's first start after it reads them.
+        {"closed by a station that kept its books in a file of the port",
+         [](PacedStation& finish, int& card) {
+             whileClosed(finish, card);
+             QStringList lines = QString::fromUtf8(TestFiles::readBytes(MtrBooksFile::path())).split(QStringLiteral("\r\n"));
+             lines.first() = QStringLiteral("date=20260503");
+             for (QString& line : lines) {
+                 line = line.section(QStringLiteral(";check="), 0, 0);
+                 line.remove(QRegularExpression(QStringLiteral(";handed=[0-9 ]*")));
+             }
+             ASSERT_TRUE(QFile::remove(MtrBooksFile::path()));
+             TestFiles::writeBytes(MtrBooksFile::portPath(5), lines.join(QStringLiteral("\r\n")).toUtf8());
+         }},
         // A read known that is not the terminal's would take its whole memory
         // for reads cleared and made anew: the line is refused, and the
         // terminal met afresh registers nothing of its memory.

@@ -105,6 +105,25 @@ protected:
         return reader;
     }
 
+    // The station started and joined, the text of every error window it
+    // shows collected in told, reading the terminal at the finish, whose
+    // cable then comes out at its own end.
+    void readMtrCollectingErrors(MtrAtTheFinish& mtr, QStringList& told)
+    {
+        ASSERT_TRUE(start());
+        join();
+        collectErrorTexts(told);
+        ASSERT_NO_FATAL_FAILURE(readMtr(mtr));
+        mtr.terminal.plugInto(nullptr);
+    }
+    // A runner's read of card at the finish.
+    static MtrMessages::DataMessage runnerRead(int card)
+    {
+        MtrMessages::DataMessage read;
+        read.card = card;
+        read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+        return read;
+    }
     // The text of every error window shown, in told.
     void collectErrorTexts(QStringList& told)
     {
@@ -312,18 +331,10 @@ TEST_F(frmClassicReaderTest, ReadsTheMtrTerminalNoLongerHoldsAreNamedToTheOperat
 {
     MtrAtTheFinish mtr;
     MtrSimulator& terminal = mtr.terminal;
-    ASSERT_TRUE(start());
-    join();
     QStringList told;
-    collectErrorTexts(told);
-    ASSERT_NO_FATAL_FAILURE(readMtr(mtr));
-    terminal.plugInto(nullptr);
-    for (int card = 501; card <= 503; ++card) {
-        MtrMessages::DataMessage read;
-        read.card = card;
-        read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
-        terminal.punch(read);
-    }
+    ASSERT_NO_FATAL_FAILURE(readMtrCollectingErrors(mtr, told));
+    for (int card = 501; card <= 503; ++card)
+        terminal.punch(runnerRead(card));
     terminal.eraseKeepingNumbers();
     terminal.plugInto(&mtr.device);
     // A quiet line asks for the terminal's status within seconds.
@@ -346,16 +357,9 @@ TEST_F(frmClassicReaderTest, AnMtrReadNamedAsNotHadThatComesAfterAllIsRegistered
 {
     MtrAtTheFinish mtr;
     MtrSimulator& terminal = mtr.terminal;
-    ASSERT_TRUE(start());
-    join();
     QStringList told;
-    collectErrorTexts(told);
-    ASSERT_NO_FATAL_FAILURE(readMtr(mtr));
-    terminal.plugInto(nullptr);
-    MtrMessages::DataMessage read;
-    read.card = 501;
-    read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
-    terminal.punch(read);
+    ASSERT_NO_FATAL_FAILURE(readMtrCollectingErrors(mtr, told));
+    terminal.punch(runnerRead(501));
     terminal.setAutoAnswer(false);
     terminal.plugInto(&mtr.device);
     // The read last known is checked first; the runner's read is then asked

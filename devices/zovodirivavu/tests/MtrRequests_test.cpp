@@ -1,0 +1,107 @@
+#include "MtrRequests_p.h"
+
+#include <system/network/LineClock.h>
+
+#include <gtest/gtest.h>
+#include <tests/support/QtPrinters.h>
+
+#include <QStringList>
+
+#include <functional>
+
+namespace MtrRequestsTests {
+
+namespace {
+
+// The requests of one line to terminal 77, every package awaited, and every
+// call they make written down ("send 7", "status?", "quiet status?",
+// "unanswered 7").
+struct Line {
+    Line()
+    {
+        clock.setManual(true);
+        requests.setLineClock(&clock);
+        requests.connected();
+    }
+
+    LineClock clock;
+    QStringList log;
+    qint32 terminal = 77;
+    MtrRequests requests{
+        {[this](quint32 package) {
+             log << QStringLiteral("send %1").arg(package);
+             return true;
+         },
+         [this](bool) { log << "status?"; },
+         [this] {
+             log << "quiet status?";
+             return true;
+         },
+         [this] { return terminal; }},
+        {[](quint32) { return true; }, [this](quint32 package) { log << QStringLiteral("unanswered %1").arg(package); }}};
+};
+
+struct Row {
+    const char* name;
+    std::function<void(Line&)> play;
+    QStringList expected;
+};
+
+} // namespace
+
+TEST(MtrRequests, EachRuleOfTheRequestsHolds)
+{
+    const Row rows[] = {
+        {"one request at a time, in the order queued",
+         [](Line& line) {
+             line.requests.queue(3);
+             line.requests.queue(4);
+             line.requests.sendNext();
+             line.requests.sendNext();
+             line.requests.sendNext();
+         },
+         {"send 3", "send 4"}},
+        {"a request passed over by a later answer went unanswered",
+         [](Line& line) {
+             line.requests.ask(7);
+             line.requests.ask(8);
+             line.requests.takeAnswer(77, 8);
+         },
+         {"send 7", "send 8", "unanswered 7"}},
+        {"an overdue request asks the status, and counts once the terminal is heard, once",
+         [](Line& line) {
+             line.requests.ask(7);
+             line.clock.advance(MtrRequests::AnswerWaitMs);
+             line.requests.terminalHeard();
+             line.clock.advance(8 * MtrRequests::AnswerWaitMs);
+             line.requests.terminalHeard();
+         },
+         {"send 7", "status?", "unanswered 7"}},
+        {"once another terminal spoke, the requests open count against nobody",
+         [](Line& line) {
+             line.requests.ask(7);
+             line.requests.otherSpoke();
+             line.clock.advance(MtrRequests::AnswerWaitMs);
+             line.requests.terminalHeard();
+             line.requests.ask(8);
+             line.requests.takeAnswer(77, 8);
+         },
+         {"send 7", "send 8"}},
+        {"a quiet line asks for the status",
+         [](Line& line) {
+             line.requests.heard();
+             line.clock.advance(MtrRequests::QuietStatusMs - 1);
+             line.log << "-";
+             line.clock.advance(1);
+         },
+         {"-", "quiet status?"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Line line;
+        row.play(line);
+        EXPECT_EQ(line.log, row.expected);
+    }
+}
+
+} // namespace MtrRequestsTests
