@@ -1,5 +1,7 @@
 #include "MtrCatchUp_p.h"
 
+#include "MtrBooks_p.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -43,8 +45,11 @@ MtrCatchUp::MtrCatchUp(Hooks hooks)
                [this](const clsEmitMtrData& read) { return behindOwed(read); },
                [this](quint32 package) { return m_hooks.position(package); },
                [this] { return othersWait(); }, [this] { return judgeUnmet(); }})
+    , m_booksKept(std::make_unique<MtrBooks>())
 {
 }
+
+MtrCatchUp::~MtrCatchUp() = default;
 
 void MtrCatchUp::setLineClock(LineClock* clock)
 {

@@ -28,12 +28,15 @@ void MtrMemorySearch::stop()
 {
     m_session.running = false;
     m_time.running = false;
+    if (m_packages.running)
+        finishPackages(true);
 }
 
 void MtrMemorySearch::forgetStaleRequests()
 {
     m_hooks.keep([this](quint64 search) {
-        return (m_session.running && search == m_session.id) || (m_time.running && search == m_time.id);
+        return (m_session.running && search == m_session.id) || (m_time.running && search == m_time.id)
+            || (m_packages.running && search == m_packages.id);
     });
 }
 
@@ -43,6 +46,33 @@ bool MtrMemorySearch::finishSession()
     const EmitMtrDataList result = m_session.result;
     forgetStaleRequests();
     return m_hooks.sessionFinished(result);
+}
+
+bool MtrMemorySearch::finishPackages(bool stopped)
+{
+    m_packages.running = false;
+    const EmitMtrDataList result = m_packages.result;
+    forgetStaleRequests();
+    return m_hooks.packagesFinished(result, stopped);
+}
+
+void MtrMemorySearch::packages(quint32 first, quint32 last, const MtrNumbering& numbers)
+{
+    m_packages = SessionSearch{};
+    m_packages.running = true;
+    m_packages.id = ++m_lastSearchId;
+    m_packages.first = first;
+    m_packages.last = last;
+    const qint64 from = std::max<qint64>(numbers.position(first), 0);
+    const qint64 to = std::min(numbers.position(last), numbers.newestPosition());
+    if (from > to) {
+        finishPackages(false);
+        return;
+    }
+    for (qint64 at = from; at <= to; ++at)
+        m_hooks.queue(numbers.status->OldestPackageNumber() + quint32(at), m_packages.id);
+    m_packages.last = numbers.status->OldestPackageNumber() + quint32(to);
+    m_hooks.started();
 }
 
 bool MtrMemorySearch::finishTime()
@@ -129,6 +159,13 @@ bool MtrMemorySearch::answer(const EmitMtrDataPtr& m, const MtrNumbering& number
         if (at >= numbers.position(m_session.first) && at <= numbers.position(m_session.last))
             m_session.result.append(m);
         if (package == m_session.last && !finishSession())
+            return false;
+    }
+    if (m_packages.running && m_hooks.answers(m_packages.id, package)) {
+        const qint64 at = numbers.position(package);
+        if (at >= numbers.position(m_packages.first) && at <= numbers.position(m_packages.last))
+            m_packages.result.append(m);
+        if (package == m_packages.last && !finishPackages(false))
             return false;
     }
     if (m_time.running && m_hooks.answers(m_time.id, package))

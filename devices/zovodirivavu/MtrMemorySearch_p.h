@@ -32,6 +32,9 @@ public:
         // it.
         std::function<bool(const EmitMtrDataList&)> sessionFinished;
         std::function<bool(const EmitMtrDataList&)> timeFinished;
+        // The packages fetched for the station itself; stopped: the
+        // terminal left before all came. False when the reader went.
+        std::function<bool(const EmitMtrDataList&, bool stopped)> packagesFinished;
     };
 
     explicit MtrMemorySearch(Hooks hooks);
@@ -43,9 +46,14 @@ public:
     // of their time stamps.
     void timestamp(TimeValue startDate, TimeValue endDate, const EmitMtrDataPtr& newest,
                    const EmitMtrDataList& anchors);
+    // The packages first to last, a status known, fetched for the station
+    // itself: the operator's searches do not cancel it. Ends at once when
+    // there is nothing to fetch.
+    void packages(quint32 first, quint32 last, const MtrNumbering& numbers);
+    bool fetchingPackages() const { return m_packages.running; }
     // Both searches stop; their requests are no one's.
     void cancel();
-    // Both searches stop, the terminal's memory being another's.
+    // Every search stops, the terminal's memory being another's.
     void stop();
     // A message from the memory of the terminal on the line; false when the
     // reader went with a search's end.
@@ -53,6 +61,7 @@ public:
 
 private:
     bool finishSession();
+    bool finishPackages(bool stopped);
     bool finishTime();
     void forgetStaleRequests();
     // The package at this distance from the oldest in memory (a step onto 0
@@ -63,13 +72,17 @@ private:
     Hooks m_hooks;
     quint64 m_lastSearchId = 0;
 
+    // The session search, and the fetch of packages, which collects the same
+    // way.
     struct SessionSearch {
         bool running = false;
         quint64 id = 0;
         EmitMtrDataList result;
         quint32 first = 0;
         quint32 last = 0;
-    } m_session;
+    };
+    SessionSearch m_session;
+    SessionSearch m_packages;
 
     struct TimeSearch {
         bool running = false;

@@ -46,6 +46,7 @@ public:
     void DisConnect() override;
     void Connect(const QString& hostValue) override;
     QString RequestData(qint32 clientIndex, const QString& requestCommand) override;
+    void AskData(qint32 clientIndex, const QString& requestCommand, const Answered& answered) override;
     void TakeArrived() override;
 
     // Handles one message: from the server (-1), or relayed from the station

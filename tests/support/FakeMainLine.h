@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ public:
     int disconnects = 0;    // DisConnect calls while connected
     QList<QPair<qint32, QString>> sent;
     QStringList asked;   // "target>command" of every request
+    QStringList waitedFor; // "target>command" of every request the program waited for
     QStringList answers; // answers given to requests in turn; none once it runs out
     // When set, answers every request in place of the list: a test's own
     // server logic (a lock manager, say).
@@ -77,6 +79,21 @@ public:
     }
     void Connect(const QString& hostValue) override { connects << hostValue; }
     QString RequestData(qint32 target, const QString& command) override
+    {
+        waitedFor << QString::number(target) + u'>' + command;
+        return answer(target, command);
+    }
+    // An answer that is not empty comes a turn of the event loop later, as
+    // over a line; an empty one is none, as from a server of an earlier
+    // revision that does not know the request.
+    void AskData(qint32 target, const QString& command, const Answered& answered) override
+    {
+        const QString given = answer(target, command);
+        if (!given.isEmpty())
+            QTimer::singleShot(0, [answered, given] { answered(given); });
+    }
+
+    QString answer(qint32 target, const QString& command)
     {
         asked << QString::number(target) + u'>' + command;
         if (responder)

@@ -293,6 +293,75 @@ TEST_F(frmClassicReaderTest, AnMtrReadStaysOwedInTheEventsBooksUntilTheServerRel
     ASSERT_TRUE(waitUntil([&] { return books().contains(QStringLiteral(";handed=;")); })) << books().toStdString();
 }
 
+// A server of an earlier revision does not know the request for its event's
+// name and leaves it unanswered: the station asks without waiting, keeps its
+// line and shows its panel at once. A server that answers names the event
+// the books are kept for, its answer coming after the join.
+TEST_F(frmClassicReaderTest, TheStationAsksItsServerForTheEventWithoutWaiting)
+{
+    const struct Row {
+        const char* name;
+        QString answer;
+    } rows[] = {
+        {"a server of an earlier revision", QString()},
+        {"a server that names its event", QStringLiteral("20261218101500000-0123abcd")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(start());
+        m_line->responder = [&row](qint32, const QString& command) {
+            return command == QStringLiteral("EventIdentity") ? row.answer : QString();
+        };
+        join();
+        EXPECT_EQ(m_line->waitedFor.filter(QStringLiteral("EventIdentity")), QStringList()) << "nothing waited for";
+        EXPECT_EQ(m_line->asked.filter(QStringLiteral("EventIdentity")).size(), 1);
+        EXPECT_TRUE(window()->mainPanel()->isVisible());
+        settle();
+        EXPECT_EQ(m_line->disconnects, 0);
+        EXPECT_EQ(window()->ecdReader()->ZovodIrivavuObject()->ReadingServiceObject()->eventIdentity(), row.answer);
+        TearDown();
+    }
+}
+
+// A runner's MTR read the station handed to its server, whose journal never
+// took it (the server killed before it wrote it down): the station joined
+// again finds it missing from the journal the join loads, and sends it
+// again.
+TEST_F(frmClassicReaderTest, AnMtrReadTheJournalLacksIsSentAgainAtTheRejoin)
+{
+    MtrAtTheFinish mtr;
+    ASSERT_TRUE(start());
+    join();
+    readMtr(mtr);
+    MtrMessages::DataMessage read;
+    read.card = 500;
+    read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
+    mtr.terminal.punch(read);
+    ASSERT_TRUE(waitUntil([&] { return window()->history()->count() == 1; }));
+    settle();
+    const auto logsSent = [this] {
+        return m_line->sentTexts().filter(QStringLiteral("Ｅカードリーダー,ログ,")).size();
+    };
+    ASSERT_EQ(logsSent(), 1);
+
+    m_line->dropLine();
+    settle();
+    join();
+    ASSERT_TRUE(waitUntil([&] { return logsSent() == 2; })) << m_line->sentTexts().join(u'\n').toStdString();
+
+    // Held by the journal of the next join, it is not sent again.
+    QStringList records;
+    for (const QString& sent : m_line->sentTexts())
+        if (sent.contains(QStringLiteral("Ｅカードリーダー,ログ,")))
+            records = sent.section(u';', 1).split(u';', Qt::SkipEmptyParts);
+    m_line->dropLine();
+    settle();
+    m_program->client()->NetworkSystem()->RaiseChangeDataArrival(records, 0);
+    join();
+    settle();
+    EXPECT_EQ(logsSent(), 2);
+}
+
 // A runner's read whose reader log the server holds already (its journal
 // replayed it at the join: the station read it before) sends no reader log
 // again, so no relay comes back for it: the books owe it no more all the
