@@ -148,7 +148,7 @@ public:
         // The station's server: it holds a read once it took it, and the
         // station counts a read as had only then.
         reader->setHeldByHost(
-            [this](const clsEmitCardData& card) { return m_journals.value(journal).contains(card.CardNumber()); });
+            [this](const clsEmitCardData& card) { return m_journals.value(journalName()).contains(card.CardNumber()); });
         reader->setUnplacedReadsOffered(offerUnplaced);
         QObject::connect(reader.get(), &ctlEmitCardReader::UnplacedReads, reader.get(),
                          [this](qint32, const EmitMtrDataList& reads) { offered << reads; });
@@ -206,7 +206,7 @@ public:
         const qsizetype taken = count < 0 ? m_inFlight.size() : std::min(count, m_inFlight.size());
         m_registered << m_inFlight.mid(0, taken);
         for (const int card : m_inFlight.mid(0, taken))
-            m_journals[journal].insert(card);
+            m_journals[journalName()].insert(card);
         m_inFlight.remove(0, taken);
         if (reader && told)
             reader->ReadsHeldChanged();
@@ -254,8 +254,10 @@ public:
     // it; empty: the computer's day stands for it.
     QString event;
     // The journal of the station's server, by name: a server started on
-    // another folder (a copy with its results cleared) keeps another.
+    // another folder (a copy with its results cleared) keeps another. Null:
+    // the event's own.
     QString journal;
+    QString journalName() const { return journal.isNull() ? event : journal; }
     // Whether the reads the station cannot place are fetched and offered,
     // from the next start; those offered.
     bool offerUnplaced = false;
