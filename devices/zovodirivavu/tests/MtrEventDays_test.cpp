@@ -72,6 +72,11 @@ struct Step {
         OneWay,
         SpareAnswersLost,
         Lagging,
+        // The kind of the days with copied folders: closed after the race,
+        // and started again for the next event on a folder copied from this
+        // one (its name with it, its results cleared), runners between at A
+        // being of neither and put to the operator, who takes none.
+        CopiedFolder,
         KindCount
     } kind = Runners;
     int count = 0;
@@ -201,6 +206,8 @@ public:
     QSet<int> renumberedAway;
     // Runners read at A between two events: of neither.
     QSet<int> ofNoEvent;
+    // Of those, the runners the station cannot place: it must offer them.
+    QSet<int> putToTheOperator;
     // Line cuts, swaps, restarts: each may cost a request asked again.
     int interruptions = 0;
 
@@ -216,7 +223,7 @@ QString described(const std::vector<Step>& day)
                                         "answers late", "answers doubled", "spare mid catch-up", "cleared mid catch-up",
                                         "erased mid catch-up", "oldest dropped mid catch-up", "restart", "killed",
                                         "moved", "another event", "one-way line", "spare, answers lost",
-                                        "lagging loop"};
+                                        "lagging loop", "copied folder"};
     QStringList steps;
     for (const Step& step : day)
         steps << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(names[step.kind])).arg(step.count).arg(step.ms);
@@ -368,6 +375,15 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
             finish.lag(pick(1000, 4000));
         ++finish.interruptions;
         break;
+    case Step::CopiedFolder:
+        for (const int card : finish.closedWhile(step.count)) {
+            finish.ofNoEvent.insert(card);
+            finish.putToTheOperator.insert(card);
+        }
+        finish.journal = finish.journalName() + QStringLiteral("-copy");
+        finish.offerUnplaced = true;
+        finish.startedAgain();
+        break;
     case Step::KindCount:
         break;
     }
@@ -420,6 +436,11 @@ void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also =
         EXPECT_EQ(outcome.twice, 0) << "reads registered twice: " << outcome.wrong.join(u' ').toStdString();
         EXPECT_EQ(outcome.foreign, 0) << "reads of another event or of the morning registered: " << outcome.wrong.join(u' ').toStdString();
         EXPECT_EQ(outcome.untold, 0) << "reads the station could not have and was not told of";
+        QSet<int> offered;
+        for (const EmitMtrDataPtr& read : finish.offered)
+            offered.insert(read->CardId());
+        for (const int card : std::as_const(finish.putToTheOperator))
+            EXPECT_TRUE(offered.contains(card)) << "read between two events, dropped without a word: " << card;
         EXPECT_EQ(outcome.overAsked, 0) << "packages asked for beyond the bound";
         EXPECT_EQ(outcome.heldLong, 0) << "reads held past the hold, not behind an owed read: "
                                        << outcome.wrong.join(u' ').toStdString();
@@ -484,6 +505,15 @@ TEST(MtrEventDays, TwoEventsADayKillsAndATerminalMovedRegisterEachReadOnceForIts
 TEST(MtrEventDays, LinesHalfGoneAndALaggingLoopRegisterEachReadOnceWithinTheHold)
 {
     playDays(daysOr(8), 20261228u, Step::Lagging);
+}
+
+// The same days with folders copied from the event's for the next event, its
+// name with them and their results cleared: no read between the two events
+// is registered, and each is put to the operator. More days:
+// VEZUVU_MTR_DAYS.
+TEST(MtrEventDays, CopiedFoldersRegisterNoReadOfTheEventCopiedAndPutEachToTheOperator)
+{
+    playDays(daysOr(6), 20261229u, Step::CopiedFolder);
 }
 
 } // namespace MtrEventDaysTests
