@@ -382,6 +382,8 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
         }
         finish.journal = finish.journalName() + QStringLiteral("-copy");
         finish.offerUnplaced = true;
+        // The organiser knows which runners ran the event, and takes those.
+        finish.operatorTakes = [&finish](int card) { return !finish.ofNoEvent.contains(card); };
         finish.startedAgain();
         break;
     case Step::KindCount:

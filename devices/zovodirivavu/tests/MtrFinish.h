@@ -151,7 +151,13 @@ public:
             [this](const clsEmitCardData& card) { return m_journals.value(journalName()).contains(card.CardNumber()); });
         reader->setUnplacedReadsOffered(offerUnplaced);
         QObject::connect(reader.get(), &ctlEmitCardReader::UnplacedReads, reader.get(),
-                         [this](qint32, const EmitMtrDataList& reads) { offered << reads; });
+                         [this](qint32, const EmitMtrDataList& reads) {
+                             offered << reads;
+                             if (operatorTakes)
+                                 for (const EmitMtrDataPtr& read : reads)
+                                     if (operatorTakes(read->CardId()))
+                                         reader->ReadAsReadCardData(read);
+                         });
         QObject::connect(reader.get(), &ctlEmitCardReader::GotCardData, reader.get(), [this](const EmitCardDataPtr& card) {
             m_inFlight << card->CardNumber();
             if (!registeredAt.contains(card->CardNumber()))
@@ -262,6 +268,8 @@ public:
     // from the next start; those offered.
     bool offerUnplaced = false;
     EmitMtrDataList offered;
+    // Of the reads offered, those the operator takes (none when unset).
+    std::function<bool(int card)> operatorTakes;
     bool allIn() const { return m_registered == punched; }
     // The cable back at A's own end, at the moment the quiet line's status
     // is asked: the catch-up starts there.
