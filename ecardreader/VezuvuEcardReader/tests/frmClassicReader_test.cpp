@@ -333,10 +333,7 @@ TEST_F(frmClassicReaderTest, AnMtrReadTheJournalLacksIsSentAgainAtTheRejoin)
     ASSERT_TRUE(start());
     join();
     readMtr(mtr);
-    MtrMessages::DataMessage read;
-    read.card = 500;
-    read.slot(1, 0, 0).slot(2, 31, 300).slot(3, 250, 900);
-    mtr.terminal.punch(read);
+    mtr.terminal.punch(runnerRead(500));
     ASSERT_TRUE(waitUntil([&] { return window()->history()->count() == 1; }));
     settle();
     const auto logsSent = [this] {
