@@ -149,9 +149,10 @@ QString ServerEventFiles::eventIdentity(const QString& folder, clsVezuvuNetworkS
     // lost (or the folder was put together by hand), and the operator is
     // told, as the reading stations now take it for another event until
     // the journal bears their books out.
-    const QFileInfo journal(CbasGeneral::AddPathDelimiter(folder) + QLatin1String(basFileControl::ChangeFile));
-    if (journal.exists() && journal.size() > 0)
-        system.raiseFileNotice(QStringLiteral("%1 がないため、この大会に新しい識別を付けました。"
+    const basFileControl::Lines journal = basFileControl::ReadChangeData(folder);
+    if (journal.ok() && *journal
+        && std::any_of((*journal)->begin(), (*journal)->end(), [](const QString& line) { return !line.trimmed().isEmpty(); }))
+        system.raiseFileError(QStringLiteral("%1 がないため、この大会に新しい識別を付けました。"
                                               "大会の途中でこのファイルを失った場合は、バックアップから戻してください。")
                                    .arg(QLatin1String(basFileControl::EventIdentityFile)));
     if (const Status written = WholeFile::Write(path, stamp.toLatin1() + "\r\n"); !written) {

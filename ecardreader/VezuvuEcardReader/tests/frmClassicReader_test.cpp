@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -321,6 +322,66 @@ TEST_F(frmClassicReaderTest, TheStationAsksItsServerForTheEventWithoutWaiting)
         EXPECT_EQ(window()->ecdReader()->ZovodIrivavuObject()->ReadingServiceObject()->eventIdentity(), row.answer);
         TearDown();
     }
+}
+
+// The MTR books a station kept, their head line damaged on the disk, emptied
+// or cut inside their head line: the station says so in its error window as
+// its MTR reader connects, never drops them in silence.
+TEST_F(frmClassicReaderTest, MtrBooksDamagedInTheirHeadLineOrEmptiedAreTold)
+{
+    const struct Row {
+        const char* name;
+        QByteArray books;
+    } rows[] = {
+        {"the head line damaged", "event=day%3A2026-05-03;check=0123456789abcdef\r\n"},
+        {"emptied", ""},
+        {"cut inside the head line", "event=day%3A20"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MtrAtTheFinish mtr;
+        QStringList told;
+        ASSERT_TRUE(start());
+        join();
+        collectErrorTexts(told);
+        TestFiles::writeBytes(MtrBooksFile::path(), row.books);
+        readMtr(mtr);
+        EXPECT_EQ(told.filter(QStringLiteral("ＭＴＲの読み取り記録（1 行）が壊れていた")).size(), 1) << told.join(u'\n').toStdString();
+        TearDown();
+    }
+}
+
+// Reads of its MTR terminal that the station cannot place come to the
+// operator in the MTR manager, every row checked and the note naming the
+// terminal, how many and from when to when: one "読み取り" registers them.
+TEST_F(frmClassicReaderTest, MtrReadsTheStationCannotPlaceAreOfferedInTheMtrManager)
+{
+    MtrAtTheFinish mtr;
+    ASSERT_TRUE(start());
+    join();
+    ctlEcard250Reader& reader = readMtr(mtr);
+    QPointer<QWidget> manager;
+    QObject::connect(window(), &frmClassicReader::unplacedReadsOffered, window(),
+                     [&](QWidget* offered) { manager = offered; });
+    EmitMtrDataList reads;
+    for (const int package : {6, 7}) {
+        MtrMessages::DataMessage read = runnerRead(500);
+        read.package = quint32(package);
+        read.stamp = {26, 5, 3, 11, 50, package, 0};
+        auto message = std::make_shared<clsEmitMtrData>();
+        message->SetMessageData(read.build());
+        reads << message;
+    }
+    emit reader.UnplacedReads(77, reads);
+    ASSERT_FALSE(manager.isNull());
+    auto* note = manager->findChild<QLabel*>(QStringLiteral("lblResultNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("ＭＴＲ（ID 77）")));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("2 件")));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("2026/05/03 11:50:06～2026/05/03 11:50:07"))) << note->text().toStdString();
+    EXPECT_EQ(window()->history()->count(), 0) << "nothing registered before the operator takes them";
+    manager->findChild<QPushButton*>(QStringLiteral("cmdRead"))->click();
+    ASSERT_TRUE(waitUntil([&] { return window()->history()->count() == 2; }));
 }
 
 // A runner's MTR read the station handed to its server, whose journal never
