@@ -4,6 +4,7 @@
 #include "clsEmitCardData.h"
 #include "clsEmitMtrStatus.h"
 
+#include <data/ecard/EcardText.h>
 #include <platform/clock/ProgramClock.h>
 
 #include <QDir>
@@ -74,6 +75,8 @@ MtrBooks::Opened MtrBooks::open()
     m_met.clear();
     m_unplacedFrom.clear();
     m_fetching.reset();
+    m_late.reset();
+    m_openedAt = ProgramClock::now();
 
     std::set<qint32> read;
     const auto take = [&](MtrCatchUp::Book& book, bool bornOut) {
@@ -100,6 +103,8 @@ MtrBooks::Opened MtrBooks::open()
     }
     MtrBooksFile::Kept kept = MtrBooksFile::read(file);
     opened.damaged = kept.damaged();
+    if (kept.event == event && kept.opened.isValid())
+        m_openedAt = kept.opened;
     for (MtrCatchUp::Book& book : kept.books) {
         const qint32 terminal = book.terminal;
         const auto held = kept.held.find(terminal);
@@ -215,7 +220,7 @@ void MtrBooks::keep(const std::vector<MtrCatchUp::Book>& books, const std::funct
         if (std::find(packages.begin(), packages.end(), u.package) == packages.end())
             packages.push_back(u.package);
     }
-    const QByteArray text = MtrBooksFile::text(books, m_event, unheld, m_held);
+    const QByteArray text = MtrBooksFile::text(books, m_event, unheld, m_held, m_openedAt);
     if (text == m_written)
         return;
     // A station that cannot keep its books still reads; started again, it
@@ -233,9 +238,22 @@ std::optional<MtrBooks::Unplaced> MtrBooks::met(const clsEmitMtrStatus& status)
     if (!isOpen() || !m_met.insert(terminal).second)
         return std::nullopt;
     const auto from = m_unplacedFrom.find(terminal);
-    if (from == m_unplacedFrom.end())
-        return std::nullopt;
-    Unplaced unplaced{terminal, from->second, status.RecentPackageNumber()};
+    if (from == m_unplacedFrom.end()) {
+        if (status.RecentPackageNumber() == 0 && status.OldestPackageNumber() == 0)
+            return std::nullopt;
+        // Met only now: whatever it read since the station opened the
+        // event's books may be this event's. The catch-up registers the
+        // reads of its last minute that came as they were read.
+        const TimeValue clockDifference = status.CurrentTime() - EcardText::fromDateTime(ProgramClock::now());
+        Unplaced late{terminal, 0, status.RecentPackageNumber(), true, {}, {}};
+        late.since = EcardText::fromDateTime(m_openedAt) + clockDifference;
+        late.until = status.CurrentTime() - TimeValue::fromSeconds(60);
+        if (!(late.since < late.until))
+            return std::nullopt;
+        m_late = late;
+        return late;
+    }
+    Unplaced unplaced{terminal, from->second, status.RecentPackageNumber(), false, {}, {}};
     m_unplacedFrom.erase(from);
     // Only what the memory holds can be fetched.
     const quint32 oldest = status.OldestPackageNumber();
@@ -246,20 +264,35 @@ std::optional<MtrBooks::Unplaced> MtrBooks::met(const clsEmitMtrStatus& status)
     return unplaced;
 }
 
+std::optional<MtrBooks::Unplaced> MtrBooks::lateFetch(qint32 terminal, const EmitMtrDataPtr& newest)
+{
+    if (!m_late || m_late->terminal != terminal || !newest || m_fetching)
+        return std::nullopt;
+    const Unplaced late = *m_late;
+    m_late.reset();
+    // Its newest read is older than the event's books: nothing to fetch.
+    if (newest->TimeStampTime() < late.since)
+        return std::nullopt;
+    return late;
+}
+
 std::optional<MtrBooks::Unplaced> MtrBooks::fetched(bool stopped)
 {
     const std::optional<Unplaced> fetching = std::exchange(m_fetching, std::nullopt);
     if (!fetching || !stopped)
         return fetching;
     m_met.erase(fetching->terminal);
-    m_unplacedFrom[fetching->terminal] = fetching->from;
+    if (!fetching->late)
+        m_unplacedFrom[fetching->terminal] = fetching->from;
     return std::nullopt;
 }
 
-EmitMtrDataList MtrBooks::unplaced(const EmitMtrDataList& fetched) const
+EmitMtrDataList MtrBooks::unplaced(const EmitMtrDataList& fetched, const Unplaced& unplaced) const
 {
     EmitMtrDataList reads;
     for (const EmitMtrDataPtr& read : fetched) {
+        if (unplaced.late && (read->TimeStampTime() < unplaced.since || !(read->TimeStampTime() < unplaced.until)))
+            continue;
         const auto key = std::make_tuple(read->MtrId(), read->PackageNumber(), read->CardId());
         if (std::find(m_recent.begin(), m_recent.end(), key) != m_recent.end() || hostHolds(read)
             || std::any_of(m_unheld.begin(), m_unheld.end(), [&](const Unheld& u) {

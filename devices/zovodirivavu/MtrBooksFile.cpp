@@ -20,11 +20,12 @@ namespace {
 
 // The first line names the event, each further line one terminal, its
 // fields "name=value" joined by ";", the last field the check of the rest:
-// event=<the event, percent-encoded>;check=<...>
+// event=<the event, percent-encoded>;opened=<yyyyMMddHHmmss>;check=<...>
 // terminal=77;newest=35;empty=0;taken=;owed=12 13;read=<message in hex>;check=<...>
 // A port's file of an earlier revision starts "date=yyyyMMdd" and has no
 // checks.
 const QString DateFormat = QStringLiteral("yyyyMMdd");
+const QString OpenedFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString CheckField = QStringLiteral(";check=");
 const QString LineEnd = QStringLiteral("\r\n");
 
@@ -174,9 +175,13 @@ Kept read(const QString& path)
     QString head;
     // A damaged head names no event; the terminals' lines are whole all the
     // same, and their held reads still tie them to a server.
-    if (unchecked(lines.first(), head) && head.startsWith(QStringLiteral("event=")))
-        kept.event = QUrl::fromPercentEncoding(head.mid(6).toLatin1());
-    else
+    if (unchecked(lines.first(), head) && head.startsWith(QStringLiteral("event="))) {
+        const QStringList fields = head.split(u';');
+        kept.event = QUrl::fromPercentEncoding(fields.first().mid(6).toLatin1());
+        for (const QString& field : fields)
+            if (field.startsWith(QStringLiteral("opened=")))
+                kept.opened = QDateTime::fromString(field.mid(7), OpenedFormat);
+    } else
         kept.headRefused = true;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QString line;
@@ -199,9 +204,12 @@ Kept read(const QString& path)
 }
 
 QByteArray text(const std::vector<MtrCatchUp::Book>& books, const QString& event, const Unheld& unheld,
-                const Held& held)
+                const Held& held, const QDateTime& opened)
 {
-    QString text = checked(QStringLiteral("event=") + QString::fromLatin1(QUrl::toPercentEncoding(event))) + LineEnd;
+    QString head = QStringLiteral("event=") + QString::fromLatin1(QUrl::toPercentEncoding(event));
+    if (opened.isValid())
+        head += QStringLiteral(";opened=") + opened.toString(OpenedFormat);
+    QString text = checked(head) + LineEnd;
     for (const MtrCatchUp::Book& each : books) {
         MtrCatchUp::Book book = each;
         const auto notHeld = unheld.find(book.terminal);

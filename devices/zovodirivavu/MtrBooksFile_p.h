@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <map>
@@ -43,6 +44,8 @@ using Held = std::map<qint32, EmitMtrDataPtr>;
 // event (then the event is null), a file emptied.
 struct Kept {
     QString event;
+    // When the station first opened the books of the event.
+    QDateTime opened;
     std::vector<MtrCatchUp::Book> books;
     Unheld unheld;
     Held held;
@@ -57,7 +60,7 @@ Kept read(const QString& path);
 // The books as the file holds them, for the event: a read handed and not
 // held is owed, not taken.
 QByteArray text(const std::vector<MtrCatchUp::Book>& books, const QString& event, const Unheld& unheld = {},
-                const Held& held = {});
+                const Held& held = {}, const QDateTime& opened = {});
 Status write(const QString& path, const QByteArray& text);
 
 // The books of a port's file, when it was written on the day; none else.

@@ -6,8 +6,11 @@
 #include "EmitReadingTypes.h"
 #include "MtrCatchUp_p.h"
 
+#include <common/TimeValue.h>
+
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <deque>
@@ -42,6 +45,12 @@ public:
         qint32 terminal = -1;
         quint32 from = 0;
         quint32 to = 0;
+        // A terminal the station met only now in the event: its reads from
+        // when the station opened the event's books (on its clock) until a
+        // minute before it was met, which the catch-up leaves alone.
+        bool late = false;
+        TimeValue since;
+        TimeValue until;
     };
     // What a connect found in the kept books.
     struct Opened {
@@ -94,7 +103,10 @@ public:
     // station cannot place, when there are any.
     std::optional<Unplaced> met(const clsEmitMtrStatus& status);
     // Of the reads fetched for the operator, those not registered already.
-    EmitMtrDataList unplaced(const EmitMtrDataList& fetched) const;
+    EmitMtrDataList unplaced(const EmitMtrDataList& fetched, const Unplaced& unplaced) const;
+    // The reads of the terminal met late wait to be fetched until its newest
+    // read is known: taken out when it is.
+    std::optional<Unplaced> lateFetch(qint32 terminal, const EmitMtrDataPtr& newest);
     // The unplaced reads are being fetched; their fetch ended (stopped: the
     // terminal left before all came, and they are fetched at its next
     // status): what was fetched, none when nothing was.
@@ -134,4 +146,7 @@ private:
     // unplaced from.
     std::map<qint32, quint32> m_unplacedFrom;
     std::optional<Unplaced> m_fetching;
+    std::optional<Unplaced> m_late;
+    // When the station first opened the event's books.
+    QDateTime m_openedAt;
 };

@@ -30,13 +30,15 @@ void MtrMemorySearch::stop()
     m_time.running = false;
     if (m_packages.running)
         finishPackages(true);
+    else if (m_since.running)
+        finishTime(m_since, true);
 }
 
 void MtrMemorySearch::forgetStaleRequests()
 {
     m_hooks.keep([this](quint64 search) {
         return (m_session.running && search == m_session.id) || (m_time.running && search == m_time.id)
-            || (m_packages.running && search == m_packages.id);
+            || (m_packages.running && search == m_packages.id) || (m_since.running && search == m_since.id);
     });
 }
 
@@ -75,11 +77,13 @@ void MtrMemorySearch::packages(quint32 first, quint32 last, const MtrNumbering& 
     m_hooks.started();
 }
 
-bool MtrMemorySearch::finishTime()
+bool MtrMemorySearch::finishTime(TimeSearch& search, bool stopped)
 {
-    m_time.running = false;
-    const EmitMtrDataList result = m_time.result;
+    search.running = false;
+    const EmitMtrDataList result = search.result;
     forgetStaleRequests();
+    if (&search == &m_since)
+        return m_hooks.packagesFinished(result, stopped);
     return m_hooks.timeFinished(result);
 }
 
@@ -129,26 +133,37 @@ void MtrMemorySearch::session(int sessionNumber, const MtrNumbering& numbers)
 void MtrMemorySearch::timestamp(TimeValue startDate, TimeValue endDate, const EmitMtrDataPtr& newest,
                                 const EmitMtrDataList& anchors)
 {
-    m_time = TimeSearch{};
-    m_time.running = true;
-    m_time.id = ++m_lastSearchId;
-    m_time.start = startDate;
-    m_time.end = endDate;
-    m_time.upper = newest;
+    startTime(m_time, startDate, endDate, newest, anchors);
+}
+
+void MtrMemorySearch::readsSince(TimeValue startDate, const EmitMtrDataPtr& newest, const EmitMtrDataList& anchors)
+{
+    startTime(m_since, startDate, TimeValue::fromMilliseconds(TimeValue::MaxMilliseconds), newest, anchors);
+}
+
+void MtrMemorySearch::startTime(TimeSearch& search, TimeValue startDate, TimeValue endDate,
+                                const EmitMtrDataPtr& newest, const EmitMtrDataList& anchors)
+{
+    search = TimeSearch{};
+    search.running = true;
+    search.id = ++m_lastSearchId;
+    search.start = startDate;
+    search.end = endDate;
+    search.upper = newest;
     forgetStaleRequests();
 
     for (const EmitMtrDataPtr& anchor : anchors) {
         if (anchor->TimeStampTime() < startDate) {
-            m_time.lower = anchor;
+            search.lower = anchor;
             break;
         }
-        m_time.upper = anchor;
+        search.upper = anchor;
     }
-    if (m_time.upper && m_hooks.queue(m_time.upper->PackageNumber(), m_time.id)) {
+    if (search.upper && m_hooks.queue(search.upper->PackageNumber(), search.id)) {
         m_hooks.started();
         return;
     }
-    finishTime();
+    finishTime(search);
 }
 
 bool MtrMemorySearch::answer(const EmitMtrDataPtr& m, const MtrNumbering& numbers)
@@ -168,16 +183,17 @@ bool MtrMemorySearch::answer(const EmitMtrDataPtr& m, const MtrNumbering& number
         if (package == m_packages.last && !finishPackages(false))
             return false;
     }
+    if (m_since.running && m_hooks.answers(m_since.id, package) && !stepTime(m_since, m, numbers))
+        return false;
     if (m_time.running && m_hooks.answers(m_time.id, package))
-        return stepTime(m, numbers);
+        return stepTime(m_time, m, numbers);
     return true;
 }
 
-bool MtrMemorySearch::stepTime(const EmitMtrDataPtr& m, const MtrNumbering& numbers)
+bool MtrMemorySearch::stepTime(TimeSearch& s, const EmitMtrDataPtr& m, const MtrNumbering& numbers)
 {
     // Every step is reckoned as a distance from the oldest package in
     // memory, so numbers near 2^32 and a wrap to 0 step as any others.
-    TimeSearch& s = m_time;
     const auto position = [&](quint32 number) { return numbers.position(number); };
     const qint64 package = position(m->PackageNumber());
     const bool beforeStart = m->TimeStampTime() < s.start;
@@ -217,7 +233,7 @@ bool MtrMemorySearch::stepTime(const EmitMtrDataPtr& m, const MtrNumbering& numb
         }
         const qint64 step = std::max<qint64>((package - lower) / 2, 1);
         if (upper - step == package && !narrowed)
-            return finishTime();
+            return finishTime(s);
         queueAtPosition(upper - step, s.id, numbers);
         return true;
     }
@@ -229,5 +245,5 @@ bool MtrMemorySearch::stepTime(const EmitMtrDataPtr& m, const MtrNumbering& numb
             return true;
         }
     }
-    return finishTime();
+    return finishTime(s);
 }

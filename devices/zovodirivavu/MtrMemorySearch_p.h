@@ -50,7 +50,10 @@ public:
     // itself: the operator's searches do not cancel it. Ends at once when
     // there is nothing to fetch.
     void packages(quint32 first, quint32 last, const MtrNumbering& numbers);
-    bool fetchingPackages() const { return m_packages.running; }
+    // The reads from a time on, newest and anchors as for the time search,
+    // fetched for the station itself, as packages are.
+    void readsSince(TimeValue startDate, const EmitMtrDataPtr& newest, const EmitMtrDataList& anchors);
+    bool fetchingPackages() const { return m_packages.running || m_since.running; }
     // Both searches stop; their requests are no one's.
     void cancel();
     // Every search stops, the terminal's memory being another's.
@@ -60,14 +63,17 @@ public:
     bool answer(const EmitMtrDataPtr& message, const MtrNumbering& numbers);
 
 private:
+    struct TimeSearch;
     bool finishSession();
     bool finishPackages(bool stopped);
-    bool finishTime();
+    bool finishTime(TimeSearch& search, bool stopped = false);
     void forgetStaleRequests();
     // The package at this distance from the oldest in memory (a step onto 0
     // takes the package after it); false when that lies below the oldest.
     bool queueAtPosition(qint64 position, quint64 search, const MtrNumbering& numbers);
-    bool stepTime(const EmitMtrDataPtr& message, const MtrNumbering& numbers);
+    void startTime(TimeSearch& search, TimeValue startDate, TimeValue endDate, const EmitMtrDataPtr& newest,
+                   const EmitMtrDataList& anchors);
+    bool stepTime(TimeSearch& search, const EmitMtrDataPtr& message, const MtrNumbering& numbers);
 
     Hooks m_hooks;
     quint64 m_lastSearchId = 0;
@@ -95,5 +101,9 @@ private:
         // the start, and collects from there.
         bool lowerIsMarker = false;
         EmitMtrDataPtr upper;
-    } m_time;
+    };
+    // The operator's time search, and the station's own fetch of the reads
+    // from a time on.
+    TimeSearch m_time;
+    TimeSearch m_since;
 };

@@ -633,8 +633,11 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         if (!m_catchUp.registerRead(m))
             return;
     }
-    if (registerTold())
-        keepBooks();
+    if (!registerTold())
+        return;
+    keepBooks();
+    if (taken)
+        offerLate();
 }
 
 bool ctlEmitCardReader::registerTold()
@@ -657,9 +660,21 @@ void ctlEmitCardReader::offerUnplaced(const clsEmitMtrStatus& status)
         return;
     // Fetched as the operator's searches fetch, then offered: the operator
     // takes them as reads of the MTR manager.
-    if (const std::optional<MtrBooks::Unplaced> unplaced = kept.met(status)) {
-        kept.fetching(*unplaced);
-        m_search.packages(unplaced->from, unplaced->to, numbering());
+    const std::optional<MtrBooks::Unplaced> unplaced = kept.met(status);
+    if (!unplaced || unplaced->late)
+        return;
+    kept.fetching(*unplaced);
+    m_search.packages(unplaced->from, unplaced->to, numbering());
+}
+
+void ctlEmitCardReader::offerLate()
+{
+    MtrBooks& kept = m_catchUp.booksKept();
+    if (!m_offerUnplaced || m_search.fetchingPackages())
+        return;
+    if (const std::optional<MtrBooks::Unplaced> late = kept.lateFetch(m_terminalId, m_newest)) {
+        kept.fetching(*late);
+        m_search.readsSince(late->since, m_newest, m_anchors);
     }
 }
 
@@ -700,7 +715,7 @@ MtrMemorySearch::Hooks ctlEmitCardReader::searchHooks()
         const std::optional<MtrBooks::Unplaced> unplaced = m_catchUp.booksKept().fetched(stopped);
         if (!unplaced)
             return true;
-        const EmitMtrDataList reads = m_catchUp.booksKept().unplaced(fetched);
+        const EmitMtrDataList reads = m_catchUp.booksKept().unplaced(fetched, *unplaced);
         if (reads.isEmpty())
             return true;
         const QPointer<ctlEmitCardReader> alive(this);

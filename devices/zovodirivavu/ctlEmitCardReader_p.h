@@ -241,6 +241,9 @@ private:
     // At a terminal's first status in the event: fetches the reads the
     // station cannot place, to offer them.
     void offerUnplaced(const clsEmitMtrStatus& status);
+    // Once the newest read of a terminal met late is known: fetches its
+    // reads since the event's books opened, to offer them.
+    void offerLate();
     // What a search has the reader do: ask, and tell its end.
     MtrMemorySearch::Hooks searchHooks();
 

@@ -935,3 +935,37 @@ TEST(CatchUpAcrossRestart, ReadsTheStationCannotPlaceAreOfferedAndRegisteredOnly
     }
     ProgramClock::setSystemTimeSource({});
 }
+
+// A terminal plugged into the station only after it read the event's first
+// finishers (a spare brought from the start, its cable in at 12:10): the
+// reads it made since the station opened the event's books are neither
+// registered nor dropped, they are offered; the spare's reads of an earlier
+// event are not.
+TEST(CatchUpAcrossRestart, ATerminalPluggedInLateOffersWhatItReadSinceTheEventsBooksOpened)
+{
+    ConfigDirScope station;
+    QDateTime pc = PcNow;
+    ProgramClock::setSystemTimeSource([&pc] { return pc; });
+    PacedStation finish(5);
+    finish.offerUnplaced = true;
+    finish.open();
+    int card = 888001;
+    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+    EXPECT_TRUE(finish.offered.isEmpty()) << "the terminal met at the start offers nothing";
+
+    finish.spare.setClock({26, 5, 3, 12, 5, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        finish.punch(finish.spare, card++);
+    pc = PcNow.addSecs(600);
+    finish.spare.setClock({26, 5, 3, 12, 10, 0, 0});
+    finish.terminal.plugInto(nullptr);
+    finish.spare.plugInto(&finish.cable.device());
+    EXPECT_TRUE(finish.runFor(60000, [&] { return !finish.offered.isEmpty(); }));
+    finish.runFor(5000);
+    QList<int> offered;
+    for (const EmitMtrDataPtr& read : finish.offered)
+        offered << read->CardId();
+    EXPECT_EQ(offered, finish.punched.mid(1));
+    EXPECT_EQ(finish.registered(), finish.punched.mid(0, 1)) << "none registered untold";
+    ProgramClock::setSystemTimeSource({});
+}
