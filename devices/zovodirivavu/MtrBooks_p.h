@@ -34,7 +34,9 @@ class clsEmitMtrStatus;
 // server only while that server's journal holds it. Books of another event,
 // books whose read the journal lacks and damaged lines are not taken: their
 // terminal's reads from where they stood are put to the operator when the
-// terminal is met, never registered or dropped in silence.
+// terminal is met, never registered or dropped in silence; so are the reads
+// a terminal met only later in the event made since the station opened the
+// event's books, which may be the event's first finishers.
 class MtrBooks {
 public:
     // Whether the host's server holds the read (its journal has it).

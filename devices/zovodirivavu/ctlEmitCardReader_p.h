@@ -19,8 +19,6 @@
 #include <array>
 #include <deque>
 #include <functional>
-#include <map>
-#include <tuple>
 #include <vector>
 
 // Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial port:
@@ -104,10 +102,10 @@ public:
     void setComPort(int value) { m_comPort = value; }
     // The event whose reads the station registers, as the server names it;
     // empty: the computer's day stands for it. The books of the terminals
-    // are kept for it, and from the next Connect on a reader that kept
-    // another event's meets every terminal afresh.
-    // Named after the books were opened (the server answers after the
-    // join), it is the name of the books opened without one.
+    // are kept for it (MtrBooks, which the catch-up owns), and from the next
+    // Connect on a reader that kept another event's meets every terminal
+    // afresh; named after the books were opened without a name (the server
+    // answers after the join), it names them.
     QString eventIdentity() const;
     void setEventIdentity(const QString& event);
     // The file the books are kept in; empty (at first): the station's
@@ -117,8 +115,8 @@ public:
     // has written it down). Until it does, the books keep the read owed, so
     // a station that ends without its close (a power cut, a kill) asks for
     // it again; one asked again that the host holds by then is not handed
-    // over again. Unset: a read counts as held once handed over.
-    // A terminal's books apply only while the host's server holds the read
+    // over again. Unset: a read counts as held once handed over. A
+    // terminal's books apply only while the host's server holds the read
     // they name as held last.
     using HeldByHost = std::function<bool(const clsEmitCardData&)>;
     void setHeldByHost(HeldByHost held);
@@ -131,8 +129,9 @@ public:
     void HandUnheldAgain();
     // Whether the reads of a terminal the station cannot place (made while
     // the books it kept of it were another event's, not borne out by the
-    // journal or damaged) are fetched at its first status in the event and
-    // offered by UnplacedReads; unset, nothing is fetched for them.
+    // journal or damaged, or before it was met in the event) are fetched
+    // when it is met and offered by UnplacedReads; unset, nothing is
+    // fetched for them.
     void setUnplacedReadsOffered(bool offered) { m_offerUnplaced = offered; }
 
     // Watches the open line and opens it again after a loss.
