@@ -15,6 +15,7 @@
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/AskingLine.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 
@@ -342,12 +343,11 @@ void frmClassicReader::networkConnect()
     // does not answer, and the station works with it all the same, its
     // books borne out by the journal alone.
     const QPointer<ctlEcard250Reader> reader(m_ecdReader);
-    m_client.NetworkObject()->AskData(MainLine::ServerIndex, MainLine::EventIdentityRequest,
-                                      [reader](const QString& event) {
-                                          if (reader)
-                                              reader->setEventIdentity(
-                                                  event == MainLine::NoEventIdentity ? QString() : event);
-                                      });
+    AskingLine::Ask(*m_client.NetworkObject(), MainLine::ServerIndex, MainLine::EventIdentityRequest,
+                    [reader](const QString& event) {
+                        if (reader)
+                            reader->setEventIdentity(event == MainLine::NoEventIdentity ? QString() : event);
+                    });
     // The journal the join loaded tells which of the MTR reads handed over
     // the server holds: those it lacks (a server restarted on an older copy,
     // a read lost on the way) are handed over again.

@@ -7,6 +7,7 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
+#include <system/network/AskingLine.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>
@@ -157,7 +158,7 @@ void frmBackupAgent::networkConnect()
     // its copy is taken all the same.
     if (clsNetwork* network = m_client.NetworkObject()) {
         const QPointer<frmBackupAgent> agent(this);
-        network->AskData(MainLine::ServerIndex, MainLine::EventIdentityRequest, [agent](const QString& event) {
+        AskingLine::Ask(*network, MainLine::ServerIndex, MainLine::EventIdentityRequest, [agent](const QString& event) {
             if (agent && !event.isEmpty() && event != MainLine::NoEventIdentity)
                 agent->m_writer->writeEventFile(QStringLiteral("EventIdentity.dat"), QStringList{event});
         });

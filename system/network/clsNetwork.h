@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // The main line as a program sees it, whichever end this process runs: the
 // server end and the client end implement it, and programs use nothing else.
 // ClientIndex arguments are -1 (the server process) or a slot from 0 to 100.
@@ -39,16 +37,6 @@ public:
     virtual void Connect(const QString& hostValue) = 0;
     // Asks and waits with the event loop running; "" when no answer came.
     virtual QString RequestData(qint32 clientIndex, const QString& requestCommand) = 0;
-    // Asks and goes on: answered gets the answer when one comes, and is never
-    // called when none does, as a server of an earlier revision leaves a
-    // request it does not know unanswered; the line stays either way. An end
-    // whose requests are answered at once (the server's own) answers here at
-    // once.
-    using Answered = std::function<void(const QString& answer)>;
-    virtual void AskData(qint32 clientIndex, const QString& requestCommand, const Answered& answered)
-    {
-        answered(RequestData(clientIndex, requestCommand));
-    }
     // Client: handles at once every message that has reached this computer
     // and is not handled yet, as a program does before it ends, so that what
     // the server sent is not left unread. The server has nothing waiting.

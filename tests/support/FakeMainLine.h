@@ -1,5 +1,6 @@
 #pragma once
 
+#include <system/network/AskingLine.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <system/network/MainLineMessage.h>
@@ -16,7 +17,7 @@
 // A main-line end that goes nowhere: it records what the program asks of it
 // and says what the test sets. Connecting only records the value; the test
 // raises the line's events itself through the system object.
-class FakeMainLine : public clsNetwork {
+class FakeMainLine : public clsNetwork, public AskingLine {
 public:
     bool server = false;
     bool connected = false;
