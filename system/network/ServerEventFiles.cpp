@@ -145,16 +145,6 @@ QString ServerEventFiles::eventIdentity(const QString& folder, clsVezuvuNetworkS
     // named in the same millisecond are still two events.
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + u'-'
                           + QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
-    // A folder whose journal holds records was served before: its stamp was
-    // lost (or the folder was put together by hand), and the operator is
-    // told, as the reading stations now take it for another event until
-    // the journal bears their books out.
-    const basFileControl::Lines journal = basFileControl::ReadChangeData(folder);
-    if (journal.ok() && *journal
-        && std::any_of((*journal)->begin(), (*journal)->end(), [](const QString& line) { return !line.trimmed().isEmpty(); }))
-        system.raiseFileError(QStringLiteral("%1 がないため、この大会に新しい識別を付けました。"
-                                              "大会の途中でこのファイルを失った場合は、バックアップから戻してください。")
-                                   .arg(QLatin1String(basFileControl::EventIdentityFile)));
     if (const Status written = WholeFile::Write(path, stamp.toLatin1() + "\r\n"); !written) {
         system.raiseFileError(QStringLiteral("%1 を書き込めませんでした。Ｅカードリーダーは大会の代わりに日付でＭＴＲの"
                                              "読み取りを区別します。\n%2")

@@ -1016,21 +1016,6 @@ TEST_F(ServerLine, TheEventIsNamedByAStampItsFolderKeeps)
     EXPECT_NE(afresh, first) << "made afresh";
     EXPECT_NE(afresh, MainLine::NoEventIdentity);
 
-    // A stamp lost from a folder whose journal holds the event's records is
-    // made anew, and the operator is told; one made for a folder whose
-    // journal holds nothing is not told.
-    const auto told = [this] { return line.errors.filter(QStringLiteral("EventIdentity.dat がないため")).size(); };
-    for (const bool records : {false, true}) {
-        SCOPED_TRACE(records ? "a journal with records" : "an empty journal");
-        TestFiles::writeBytes(line.file("Change.dat"),
-                              records ? TestFiles::utf16WithMark(QStringLiteral("0:メモ,1\r\n")) : QByteArray());
-        ASSERT_TRUE(QFile::remove(line.file("EventIdentity.dat")));
-        const qsizetype before = told();
-        server().ReConnect(line.folder.path());
-        ASSERT_TRUE(server().Connected());
-        EXPECT_EQ(told() - before, records ? 1 : 0) << line.errors.join(u'\n').toStdString();
-    }
-
     // The backup agent's copy of the folder keeps the stamp as UTF-16LE: a
     // server started on the copy serves the same event.
     TestFiles::writeBytes(line.file("EventIdentity.dat"), TestFiles::utf16WithMark(first + QStringLiteral("\r\n")));
