@@ -667,6 +667,19 @@ void keptAsAPortFile(PacedStation& finish, int& card)
     TestFiles::writeBytes(MtrBooksFile::portPath(5), lines.join(QStringLiteral("\r\n")).toUtf8());
 }
 
+// Every runner after the first comes to the operator once the terminal
+// has been met, and none of them is registered untold.
+void expectEveryRunnerAfterTheFirstOffered(PacedStation& finish)
+{
+    EXPECT_TRUE(finish.runFor(60000, [&] { return !finish.offered.isEmpty(); }));
+    finish.runFor(5000);
+    QList<int> offered;
+    for (const EmitMtrDataPtr& read : finish.offered)
+        offered << read->CardId();
+    EXPECT_EQ(offered, finish.punched.mid(1));
+    EXPECT_EQ(finish.registered(), finish.punched.mid(0, 1)) << "none registered untold";
+}
+
 } // namespace
 
 // A station closed and started again reckons what its terminal owes as
@@ -922,13 +935,7 @@ TEST(CatchUpAcrossRestart, ReadsTheStationCannotPlaceAreOfferedAndRegisteredOnly
         finish.open();
         finish.reader->setEventIdentity(row.after);
         finish.reader->Connect();
-        EXPECT_TRUE(finish.runFor(30000, [&] { return !finish.offered.isEmpty(); }));
-        finish.runFor(5000);
-        QList<int> offered;
-        for (const EmitMtrDataPtr& read : finish.offered)
-            offered << read->CardId();
-        EXPECT_EQ(offered, finish.punched.mid(1));
-        EXPECT_EQ(finish.registered(), finish.punched.mid(0, 1)) << "none registered untold";
+        expectEveryRunnerAfterTheFirstOffered(finish);
         for (const EmitMtrDataPtr& read : finish.offered)
             finish.reader->ReadAsReadCardData(read);
         EXPECT_EQ(finish.registered(), finish.punched);
@@ -960,12 +967,6 @@ TEST(CatchUpAcrossRestart, ATerminalPluggedInLateOffersWhatItReadSinceTheEventsB
     finish.spare.setClock({26, 5, 3, 12, 10, 0, 0});
     finish.terminal.plugInto(nullptr);
     finish.spare.plugInto(&finish.cable.device());
-    EXPECT_TRUE(finish.runFor(60000, [&] { return !finish.offered.isEmpty(); }));
-    finish.runFor(5000);
-    QList<int> offered;
-    for (const EmitMtrDataPtr& read : finish.offered)
-        offered << read->CardId();
-    EXPECT_EQ(offered, finish.punched.mid(1));
-    EXPECT_EQ(finish.registered(), finish.punched.mid(0, 1)) << "none registered untold";
+    expectEveryRunnerAfterTheFirstOffered(finish);
     ProgramClock::setSystemTimeSource({});
 }
