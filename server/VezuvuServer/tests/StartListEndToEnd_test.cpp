@@ -48,4 +48,30 @@ TEST(StartListEndToEnd, KatakanaThatReadAsUtf8TooReachAStationAsWritten)
     EXPECT_EQ(startListOf(station).join(u'\n').toStdString(), rows.join(u'\n').toStdString());
 }
 
+// A start list of CR LF rows with a late entry added by a script with LF
+// alone and one more added with CR LF behind it: the real server serves
+// every row a station reads as a runner.
+TEST(StartListEndToEnd, ARowAddedWithAnLfAloneReachesAStationAsARowOfItsOwn)
+{
+    ConfigDirScope config;
+    ServerProcess server;
+    server.copySampleEvent();
+    const QStringList rows{
+        QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属"),
+        QStringLiteral("1,M21A,10:00:00,100001,山田太郎,ﾔﾏﾀﾞ ﾀﾛｳ,30,東京ＯＬＣ"),
+        QStringLiteral("2,M21A,10:01:00,100002,鈴木一郎,ｽｽﾞｷ ｲﾁﾛｳ,41,京都ＯＬＣ"),
+        QStringLiteral("3,W21A,10:02:00,100003,佐藤花子,ｻﾄｳ ﾊﾅｺ,25,OLC"),
+        QStringLiteral("4,W21A,10:03:00,100004,Ito Hana,,22,Kansai"),
+        QStringLiteral("5,M21A,10:04:00,100005,Kato Yu,,35,Tokyo"),
+    };
+    const QString crLf = QStringLiteral("\r\n");
+    TestFiles::writeBytes(server.file(QStringLiteral("Startlist.dat")),
+                          TestFiles::cp932(rows.mid(0, 4).join(crLf) + crLf + rows[4] + u'\n' + rows[5] + crLf));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    RawLineClient station;
+    ASSERT_TRUE(station.connectTo(server.port()));
+    ASSERT_TRUE(station.join(VEZUVU_MAINDATA, QStringLiteral("Raw")));
+    EXPECT_EQ(startListOf(station).join(u'\n').toStdString(), rows.join(u'\n').toStdString());
+}
+
 } // namespace
