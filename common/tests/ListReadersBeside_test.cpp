@@ -58,6 +58,25 @@ QStringList rowsOf(const QString& text)
     return text.split(QStringLiteral("\r\n"));
 }
 
+// The rows a reader's taking of a list gives other than written, at most
+// a few: of what it read, else of the first reading it offers; where it
+// offers none, the written rows beyond ASCII.
+QStringList rowsAmiss(const Taking& taking, const QStringList& written)
+{
+    const std::optional<QStringList> taken = taking.read ? taking.read
+                                             : taking.offered.isEmpty() ? std::nullopt
+                                                                        : taking.offered.front();
+    QStringList amiss;
+    for (qsizetype n = 0; n < written.size() && amiss.size() < 3; ++n) {
+        const bool beyondAscii = std::any_of(written[n].cbegin(), written[n].cend(), [](QChar c) { return c.unicode() >= 0x80; });
+        if (taken ? n >= taken->size() || taken->at(n) != written[n] : beyondAscii)
+            amiss << QStringLiteral("%1 行目: %2 → %3")
+                         .arg(n + 1)
+                         .arg(written[n], taken && n < taken->size() ? taken->at(n) : QStringLiteral("（なし）"));
+    }
+    return amiss;
+}
+
 Outcome outcomeOf(const Taking& taking, const QStringList& written)
 {
     if (taking.read)
@@ -162,6 +181,7 @@ TEST(ListReadersBeside, NoListIsTakenWorseThanByAnEarlierReader)
     const std::vector<HeldOutLists::WrittenShape> shapes = maker.everyShape(ListsOfAShape, 175);
     ASSERT_FALSE(shapes.empty());
     printHeading();
+    QStringList worseShapes;
     for (const HeldOutLists::WrittenShape& shape : shapes) {
         SCOPED_TRACE(shape.name.toStdString());
         Tally here;
@@ -171,7 +191,8 @@ TEST(ListReadersBeside, NoListIsTakenWorseThanByAnEarlierReader)
         QStringList seen;
         for (const HeldOutLists::WrittenList& list : shape.lists) {
             const QStringList written = rowsOf(list.text);
-            const Outcome now = outcomeOf(thisTree(list.bytes), written);
+            const Taking taken = thisTree(list.bytes);
+            const Outcome now = outcomeOf(taken, written);
             const Outcome asked = outcomeOf(asking(list.bytes), written);
             const Outcome refused = outcomeOf(refusing(list.bytes), written);
             here.add(now);
@@ -179,18 +200,23 @@ TEST(ListReadersBeside, NoListIsTakenWorseThanByAnEarlierReader)
             beforeThat.add(refused);
             if (worse(now, std::min(asked, refused))) {
                 ++takenWorse;
-                if (seen.size() < 2)
-                    seen << list.text;
+                if (seen.isEmpty())
+                    seen = rowsAmiss(taken, written);
             }
         }
         const int lists = int(shape.lists.size());
         printRow("this", lists, here, takenWorse, shape.name);
         printRow(AskingRevision.constData(), lists, before, std::nullopt, shape.name);
         printRow(RefusingRevision.constData(), lists, beforeThat, std::nullopt, shape.name);
+        if (takenWorse > 0)
+            worseShapes << shape.name;
         EXPECT_GT(lists, 0);
-        EXPECT_EQ(takenWorse, 0) << "taken better by an earlier reader than here:\n"
-                            << seen.join(QStringLiteral("---\n")).toStdString();
+        EXPECT_EQ(takenWorse, 0) << shape.name.toStdString() << ": " << takenWorse << " of " << lists
+                                 << " lists taken better by an earlier reader; the first, as taken here:\n"
+                                 << seen.join(u'\n').toStdString();
     }
+    std::printf("Shapes taken worse here than by an earlier reader: %s\n",
+                worseShapes.isEmpty() ? "none" : worseShapes.join(QStringLiteral("; ")).toUtf8().constData());
     std::fflush(stdout);
 #endif
 }
