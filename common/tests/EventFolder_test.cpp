@@ -379,6 +379,8 @@ TEST(ListRows, ARowAddedWithALineEndOfItsOwnIsARowOfItsOwn)
          TestFiles::cp932(list({crLf, crLf, crLf, crLf, "\n", crLf})), rows},
         {"CR LF rows, two added with LF alone, then one with CR LF",
          TestFiles::cp932(list({crLf, crLf, crLf, "\n", "\n", crLf})), rows},
+        {"CR LF rows, one added behind an empty line of LF, then one with CR LF",
+         TestFiles::cp932(list({crLf, crLf, crLf, crLf, "\n\n", crLf})), rows},
         {"CR LF rows, one added with a CR alone, then one with CR LF",
          TestFiles::cp932(list({crLf, crLf, crLf, crLf, "\r", crLf})), rows},
         {"the same in UTF-16 with its mark", TestFiles::utf16WithMark(list({crLf, crLf, crLf, crLf, "\n", crLf})), rows},
