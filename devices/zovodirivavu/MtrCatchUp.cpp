@@ -656,7 +656,9 @@ bool MtrCatchUp::pastBooks(const Left& left, quint32 package)
     const auto beyond = [package](const std::vector<quint32>& packages) {
         return std::all_of(packages.begin(), packages.end(), [package](quint32 each) { return past(package, each); });
     };
-    return !left.pending.fromOldest && past(package, left.pending.lastWhole) && beyond(left.pending.taken)
+    // A memory known empty when the terminal left holds nothing but reads
+    // made since.
+    return (left.pending.fromOldest || past(package, left.pending.lastWhole)) && beyond(left.pending.taken)
            && beyond(left.owed);
 }
 

@@ -72,7 +72,8 @@ void MtrRequests::sent(quint32 package, quint64 search)
     const auto before = std::count_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
         return a.counted && a.terminal == terminal && a.package == package;
     });
-    m_asked.push_back({terminal, package, search, m_answerWait.msecs(), int(std::min<qint64>(before, 2)), true, false});
+    const qint64 now = m_answerWait.msecs();
+    m_asked.push_back({terminal, package, search, now, now, int(std::min<qint64>(before, 2)), true, false});
     if (m_asked.size() > AskedBound)
         m_asked.pop_front();
     watchAnswers();
@@ -119,7 +120,14 @@ void MtrRequests::takeAnswer(qint32 terminal, quint32 package)
     it->open = false;
     if (terminal != m_line.terminal())
         return;
-    m_answeredAt = m_answerWait.msecs();
+    // The terminal's pace: how long this answer took from its first request
+    // (or from the answer before it, as the terminal answers one at a time).
+    const qint64 now = m_answerWait.msecs();
+    const auto first = std::find_if(m_asked.begin(), it, [&](const Asked& a) {
+        return a.counted && a.terminal == terminal && a.package == package;
+    });
+    m_paceMs = std::min<qint64>(now - std::max(first != it ? first->sentAt : it->sentAt, m_answeredAt), PaceBoundMs);
+    m_answeredAt = now;
     // A terminal answers its requests in the order they came: one asked
     // before this one and still open was passed over, its answer lost or its
     // package no longer held.
@@ -133,6 +141,9 @@ void MtrRequests::takeAnswer(qint32 terminal, quint32 package)
         before->open = false;
         before->counted = true;
     }
+    // Counted here, a wait of theirs that ran out counts no more.
+    for (const quint32 each : passed)
+        std::erase(m_overdue, each);
     for (const quint32 each : passed)
         m_owner.unanswered(each);
 }
@@ -189,7 +200,10 @@ void MtrRequests::watchAnswers()
         m_answerWait.stop();
         return;
     }
-    const qint64 due = std::max(first->waitFrom, m_answeredAt) + (qint64(AnswerWaitMs) << std::min(first->waits, 2));
+    // A terminal slow to answer from memory is given twice its own pace: a
+    // request asked again into its queue only puts the answers behind it off.
+    const qint64 wait = std::max<qint64>(AnswerWaitMs, 2 * m_paceMs);
+    const qint64 due = std::max(first->waitFrom, m_answeredAt) + (wait << std::min(first->waits, 2));
     m_answerWait.start(std::max<qint64>(due - m_answerWait.msecs(), 0));
 }
 
@@ -223,22 +237,25 @@ void MtrRequests::onAnswerOverdue()
 
 void MtrRequests::terminalHeard()
 {
-    for (const quint32 package : std::exchange(m_overdue, {})) {
-        count(package);
-        m_owner.unanswered(package);
-    }
+    for (const quint32 package : std::exchange(m_overdue, {}))
+        if (count(package))
+            m_owner.unanswered(package);
 }
 
-void MtrRequests::count(quint32 package)
+bool MtrRequests::count(quint32 package)
 {
     // A late answer is taken all the same, as the read is still owed; the
-    // request asked again has a wait of its own.
+    // request asked again has a wait of its own. One answered meanwhile, or
+    // counted as passed over, counts no more.
     const qint32 terminal = m_line.terminal();
+    bool counted = false;
     for (Asked& a : m_asked)
         if (a.open && a.terminal == terminal && a.package == package) {
+            counted = counted || !a.counted;
             a.counted = true;
             a.open = false;
         }
+    return counted;
 }
 
 void MtrRequests::heard()
@@ -291,6 +308,7 @@ void MtrRequests::otherSpoke()
 
 void MtrRequests::otherTerminal()
 {
+    m_paceMs = 0;
     m_queue.clear();
     for (Asked& a : m_asked)
         a.search = 0;

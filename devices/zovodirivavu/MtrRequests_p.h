@@ -19,10 +19,12 @@
 // requests still open went to that one, and count against nobody. The asked
 // are kept to a bound. A terminal answers in the order asked: a request a later
 // answer passed over went unanswered; when the first request still open has
-// had no answer for AnswerWaitMs (twice that, then four times, once the
+// had no answer for AnswerWaitMs, or twice the time the terminal took for its
+// last answer when that is longer (twice that, then four times, once the
 // package's request ran out before, as a late answer may still come) the
 // terminal's status is asked, and once the terminal is heard the request
-// counts unanswered. Each request that went out counts at most once: one held
+// counts unanswered, unless it was answered or counted as passed over
+// meanwhile. Each request that went out counts at most once: one held
 // back in the queue is no ask. A lost line answers nothing
 // that went out, and a search's requests are asked again first. A line quiet
 // for QuietStatusMs asks for the terminal's status. Which requests are awaited
@@ -34,6 +36,9 @@ public:
     // An answer from memory takes about 0.25 s at 9600 baud: one that has not
     // come after four such times was lost on the line.
     static constexpr int AnswerWaitMs = 1000;
+    // A terminal slower than this to answer is taken for one whose answer
+    // went astray, not for its pace.
+    static constexpr int PaceBoundMs = 4000;
 
     // What the line does for the requests.
     struct Line {
@@ -132,7 +137,9 @@ private:
         qint32 terminal = -1;
         quint32 package = 0;
         quint64 search = 0;
-        // When its wait for the answer began, and how often it ran out.
+        // When it went, when its wait for the answer began, and how often
+        // it ran out.
+        qint64 sentAt = 0;
         qint64 waitFrom = 0;
         int waits = 0;
         bool open = true;
@@ -144,8 +151,8 @@ private:
     void sent(quint32 package, quint64 search);
     bool awaited(const Asked& asked) const;
     // The requests of the terminal on the line for the package that are
-    // still open went unanswered.
-    void count(quint32 package);
+    // still open went unanswered; false when none of them counted before.
+    bool count(quint32 package);
     void closeAsked();
     void onAnswerOverdue();
     void onQuiet();
@@ -161,8 +168,10 @@ private:
     // Packages whose waits ran out, counted unanswered once the terminal is
     // heard.
     std::vector<quint32> m_overdue;
-    // When the terminal on the line last answered a request.
+    // When the terminal on the line last answered a request, and how long
+    // that answer took (0: not known yet).
     qint64 m_answeredAt = 0;
+    qint64 m_paceMs = 0;
     LineClock::Timer m_quietWatch{[this] { onQuiet(); }};
     // The status asked for by a quiet line has not come yet.
     bool m_quietAsked = false;

@@ -77,6 +77,34 @@ TEST(MtrRequests, EachRuleOfTheRequestsHolds)
              line.requests.terminalHeard();
          },
          {"send 7", "status?", "unanswered 7"}},
+        {"an overdue request passed over by a later answer counts once",
+         [](Line& line) {
+             line.requests.ask(7);
+             line.requests.ask(8);
+             line.clock.advance(MtrRequests::AnswerWaitMs);
+             line.requests.takeAnswer(77, 8);
+             line.requests.terminalHeard();
+         },
+         {"send 7", "send 8", "status?", "unanswered 7"}},
+        {"an overdue request answered before the terminal is heard counts not at all",
+         [](Line& line) {
+             line.requests.ask(7);
+             line.clock.advance(MtrRequests::AnswerWaitMs);
+             line.requests.takeAnswer(77, 7);
+             line.requests.terminalHeard();
+         },
+         {"send 7", "status?"}},
+        {"a terminal slow to answer is waited for twice its last answer's time",
+         [](Line& line) {
+             line.requests.ask(7);
+             line.clock.advance(900);
+             line.requests.takeAnswer(77, 7);
+             line.requests.ask(8);
+             line.clock.advance(2 * 900 - 1);
+             line.log << "-";
+             line.clock.advance(1);
+         },
+         {"send 7", "send 8", "-", "status?"}},
         {"once another terminal spoke, the requests open count against nobody",
          [](Line& line) {
              line.requests.ask(7);

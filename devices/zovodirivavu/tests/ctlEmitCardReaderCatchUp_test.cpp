@@ -830,6 +830,55 @@ TEST(CatchUpAcrossRestart, ARunnerOnALineThatLosesTheStationsCommandsIsRegistere
     ProgramClock::setSystemTimeSource({});
 }
 
+// A terminal met with an empty memory, then the station started again or a
+// spare on the line meanwhile, and then a line that carries the terminal's
+// reads and loses every command: its status never comes, and each runner
+// read at it is registered within the hold all the same, once.
+TEST(CatchUpAcrossRestart, ARunnerOfATerminalMetEmptyOnALineThatLosesTheCommandsIsRegisteredWithinTheHold)
+{
+    enum class Between { Restart, Spare };
+    const struct {
+        const char* name;
+        Between between;
+    } rows[] = {{"station started again", Between::Restart}, {"spare on the line", Between::Spare}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConfigDirScope station;
+        ProgramClock::setSystemTimeSource([] { return PcNow; });
+        PacedStation finish(5);
+        finish.terminal.clearMemory();
+        finish.reader->Connect();
+        finish.runFor(3000);
+        ASSERT_NE(finish.reader->LatestStatusMessage(), nullptr);
+        ASSERT_EQ(finish.reader->LatestStatusMessage()->RecentPackageNumber(), 0u);
+        if (row.between == Between::Restart) {
+            finish.close();
+            finish.open();
+            finish.reader->Connect();
+        } else {
+            finish.terminal.plugInto(nullptr);
+            finish.spare.plugInto(&finish.cable.device());
+            finish.runFor(6000);
+            finish.spare.plugInto(nullptr);
+            finish.terminal.plugInto(&finish.cable.device());
+        }
+        finish.terminal.setDeaf(true);
+        finish.runFor(1000);
+        int card = 887001;
+        for (int i = 0; i < 3; ++i) {
+            finish.punch(finish.terminal, card++);
+            EXPECT_TRUE(finish.runFor(ctlEmitCardReader::HeldReadMs + AnswerMs, [&] { return finish.allIn(); }))
+                << "runner " << i + 1 << " held past the hold";
+            finish.runFor(1000);
+        }
+        finish.terminal.setDeaf(false);
+        finish.runFor(20000);
+        EXPECT_EQ(finish.registered(), finish.punched);
+        finish.close();
+        ProgramClock::setSystemTimeSource({});
+    }
+}
+
 // Statuses asked one after another as the station connects (each message
 // waiting on the line asks for one): the terminal's newest package and its
 // session start are each asked for once, not once a status.
