@@ -105,8 +105,10 @@ void MtrCatchUp::unanswered(quint32 package)
         dropOwed({package}, Lost::Unanswered);
         // Its answer may yet come late: it is taken then.
         m_givenUp.push_back(package);
-        if (m_givenUp.size() > OwedBound)
+        if (m_givenUp.size() > OwedBound) {
+            m_quietAsks.erase(m_givenUp.front());
             m_givenUp.erase(m_givenUp.begin());
+        }
         return;
     }
     // Asked again ahead of the rest.
@@ -139,18 +141,37 @@ void MtrCatchUp::connected()
     m_requests.connected();
 }
 
-bool MtrCatchUp::disconnecting(const Known& known)
+bool MtrCatchUp::disconnecting(const Known& known, bool hostTakes)
 {
     // Reads held behind owed ones are reads all the same: the operator
-    // letting go of the line must not lose them.
-    if (!m_reads.empty() && !m_reads.releaseAll())
+    // letting go of the line must not lose them. Where the host cannot take
+    // them, the terminal that holds them owes them on.
+    if (!hostTakes) {
+        for (const EmitMtrDataPtr& held : m_reads.takeHeld())
+            oweAgain(*held);
+    } else if (!m_reads.empty() && !m_reads.releaseAll()) {
         return false;
+    }
     if (!judgeUnmet())
         return false;
     // Nor the reads owed, nor those the terminal makes while nobody listens:
     // a 切断 is a line let go, and caught up as a lost one.
     letGo(known);
     return true;
+}
+
+void MtrCatchUp::oweAgain(const clsEmitMtrData& read)
+{
+    const quint32 package = read.PackageNumber();
+    const auto owe = [package](Pending& pending, std::vector<quint32>& owed) {
+        std::erase(pending.taken, package);
+        if (!contains(owed, package))
+            owed.push_back(package);
+    };
+    if (read.MtrId() == m_hooks.line.terminal())
+        owe(m_pending, m_owed);
+    else if (const auto left = m_left.find(read.MtrId()); left != m_left.end())
+        owe(left->second.pending, left->second.owed);
 }
 
 MtrCatchUp::Pending MtrCatchUp::fromNow(const Known& known)
@@ -168,6 +189,7 @@ void MtrCatchUp::begin(const Known& known)
     // What was given up of the memory is taken late only while nothing
     // since may have changed that memory.
     m_givenUp.clear();
+    m_quietAsks.clear();
     m_pending = fromNow(known);
     m_reads.keepOrder();
 }
@@ -249,6 +271,7 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
         // A read given up as never answered is the terminal's all the same:
         // its answer came after all.
         m_givenUp.erase(late);
+        m_quietAsks.erase(package);
         if (m_pending.on)
             m_pending.taken.push_back(package);
         if (m_hooks.cameAfterAll)
@@ -341,6 +364,7 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     m_owedAfter.clear();
     m_statusDoubted = false;
     m_givenUp.clear();
+    m_quietAsks.clear();
     m_status.reset();
     m_met = Met{};
     m_requests.otherTerminal();
@@ -396,6 +420,7 @@ void MtrCatchUp::forgetTerminals()
     m_owedAfter.clear();
     m_statusDoubted = false;
     m_givenUp.clear();
+    m_quietAsks.clear();
     m_left.clear();
     m_waiting.clear();
     m_met = Met{};
@@ -438,6 +463,11 @@ void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, co
         for (const quint32 owed : m_owed)
             if (!m_requests.waiting(owed))
                 queue(owed);
+        // A read given up may only have been withheld for a while: the
+        // terminal, quiet now, is asked for it again, a few quiet spells.
+        for (const quint32 late : m_givenUp)
+            if (++m_quietAsks[late] <= QuietAskBound && !m_requests.waiting(late))
+                queue(late);
     }
     // A terminal met afresh is asked for its newest package, which tells
     // where its reads stand; one caught up is asked for what it owes.
@@ -481,6 +511,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
         // up of it can no longer come.
         dropOwed(std::vector<quint32>(m_owed), Lost::Gone);
         m_givenUp.clear();
+        m_quietAsks.clear();
         m_owedAfter.clear();
         m_hooks.forgetMemory();
     }

@@ -69,7 +69,8 @@
 // since cleared, and one asked AskBound times without an answer; each is told
 // as a read that could not be had, and none holds back the ones after it. The
 // answer of one given up unanswered is taken should it come later, and told
-// as come after all. What
+// as come after all; it is asked again at the next QuietAskBound quiet
+// spells of the line. What
 // a terminal owes outlives the line: it stays through a lost line and through
 // 切断 and 接続, and a terminal that leaves the line for another keeps it by its id
 // and gives it when it comes back; the reads held for the one that leaves go at
@@ -92,6 +93,9 @@ public:
     // A request unanswered this many times on an open line is for a package
     // the terminal no longer gives.
     static constexpr int AskBound = 5;
+    // A request given up is asked again at this many quiet spells of the
+    // line, as a terminal may withhold an answer for a while.
+    static constexpr int QuietAskBound = 2;
 
     // What the reader knows of the terminal on the line.
     struct Known {
@@ -188,8 +192,11 @@ public:
     void connected();
     // The operator lets go of the line: every held read is registered
     // (false when the reader went with one), and what the terminal reads
-    // until the next connect is owed, as after a lost line.
-    bool disconnecting(const Known& known);
+    // until the next connect is owed, as after a lost line. Unless the host
+    // can take no read now (its line to the server closed): then each read
+    // held behind owed ones stays owed by its terminal, and is asked for
+    // again once a connect resumes the catch-up.
+    bool disconnecting(const Known& known, bool hostTakes = true);
     // The line was lost: what the terminal reads meanwhile is owed, and the
     // requests that went out are answered nowhere.
     void lineLost(const Known& known);
@@ -285,6 +292,8 @@ private:
     // An owed read, or the read last known while it is checked.
     bool awaited(quint32 package) const;
     void letGo(const Known& known);
+    // A read held and not registered is owed by its terminal again.
+    void oweAgain(const clsEmitMtrData& read);
     void readOnLine(const clsEmitMtrData& read, const Known& known);
     void answered(const EmitMtrDataPtr& message);
     static Pending fromNow(const Known& known);
@@ -329,8 +338,10 @@ private:
     // asked again before anything is owed.
     bool m_statusDoubted = false;
     // Packages given up as never answered, whose answer is taken should it
-    // come late, until a catch-up begins again or another terminal comes.
+    // come late, until a catch-up begins again or another terminal comes;
+    // with the quiet spells each was asked again at.
     std::vector<quint32> m_givenUp;
+    std::map<quint32, int> m_quietAsks;
     std::map<qint32, Left> m_left;
     std::vector<Waiting> m_waiting;
     Met m_met;

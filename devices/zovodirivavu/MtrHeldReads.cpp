@@ -119,6 +119,12 @@ bool MtrHeldReads::releaseFront(bool all)
     return true;
 }
 
+std::vector<EmitMtrDataPtr> MtrHeldReads::takeHeld()
+{
+    m_release.stop();
+    return std::exchange(m_held, {});
+}
+
 bool MtrHeldReads::letGoOf(qint32 coming)
 {
     // The reads held back are the leaving terminal's, and due now; a read of

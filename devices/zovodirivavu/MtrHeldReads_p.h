@@ -62,6 +62,8 @@ public:
     bool release();
     // Registers every held read, in package order.
     bool releaseAll();
+    // The held reads, given up unregistered.
+    std::vector<EmitMtrDataPtr> takeHeld();
     // The reads held for any terminal but the one that comes go now.
     bool letGoOf(qint32 coming);
     // A catch-up begins: owed reads hold reads back again.

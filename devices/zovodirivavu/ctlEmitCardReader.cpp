@@ -114,7 +114,7 @@ bool ctlEmitCardReader::openPort()
 
 void ctlEmitCardReader::Disconnect()
 {
-    if (!m_catchUp.disconnecting(m_openedForMtr ? known() : MtrCatchUp::Known{}))
+    if (!m_catchUp.disconnecting(m_openedForMtr ? known() : MtrCatchUp::Known{}, m_hostTakesReads))
         return;
     keepBooks();
     m_pauseTimer.stop();

@@ -440,6 +440,71 @@ TEST(CatchUpAcrossDisconnect, AnOwedReadWhoseAnswerIsLostIsAskedAgainWithoutWait
     ProgramClock::setSystemTimeSource({});
 }
 
+// An owed read the terminal withholds for longer than its requests are asked
+// is told as not had; the terminal, quiet afterwards, is asked for it again,
+// and gives it: it is registered once, and told as come after all.
+TEST(CatchUpAcrossDisconnect, AnOwedReadWithheldForAWhileIsAskedAgainOnceTheLineIsQuiet)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    PacedStation finish(5);
+    QList<quint32> cameAfterAll;
+    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(884001));
+    QObject::connect(finish.reader.get(), &ctlEmitCardReader::OwedReadCameAfterAll, finish.reader.get(),
+                     [&](qint32, quint32 package) { cameAfterAll << package; });
+    finish.terminal.plugInto(nullptr);
+    for (int card = 884002; card <= 884004; ++card)
+        finish.punch(finish.terminal, card);
+    const quint32 withheld = finish.terminal.recentPackage() - 1;
+    finish.terminal.withhold(withheld, 20000);
+    ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+    finish.runFor(20000);
+    ASSERT_TRUE(finish.told.contains(std::make_pair(qint32(77), withheld))) << "withheld longer than it is asked";
+    const auto everyRunnerOnce = [&] {
+        QList<int> registered = finish.registered();
+        std::sort(registered.begin(), registered.end());
+        return registered == finish.punched;
+    };
+    EXPECT_TRUE(finish.runFor(3 * ctlEmitCardReader::QuietStatusMs, everyRunnerOnce));
+    finish.runFor(10000);
+    EXPECT_TRUE(everyRunnerOnce()) << finish.registered().size() << " registered";
+    EXPECT_EQ(cameAfterAll, QList<quint32>{withheld});
+    ProgramClock::setSystemTimeSource({});
+}
+
+// A runner held behind owed reads when the station's line to its server
+// closes (the server restarted, the operator's ネットワーク → 切断) is not handed
+// into the closed line at 切断: the terminal owes it on, and the catch-up the
+// next 接続 resumes asks for it again with the rest, each registered once.
+TEST(CatchUpAcrossDisconnect, ARunnerHeldWhenTheHostCannotTakeReadsIsAskedAgainAtTheNextConnect)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    PacedStation finish(5);
+    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(885001));
+    finish.terminal.plugInto(nullptr);
+    for (int card = 885002; card <= 885005; ++card)
+        finish.punch(finish.terminal, card);
+    ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+    finish.terminal.setAutoAnswer(false);
+    finish.runFor(1000);
+    finish.punch(finish.terminal, 885006);
+    finish.runFor(1000);
+    ASSERT_EQ(finish.reader->heldReadCount(), 1);
+    finish.reader->setHostTakesReads(false);
+    finish.reader->Disconnect();
+    EXPECT_FALSE(finish.registered().contains(885006)) << "handed into a closed line";
+    finish.terminal.dropWaiting();
+    finish.terminal.setAutoAnswer(true);
+    finish.runFor(2000);
+    finish.reader->setHostTakesReads(true);
+    finish.reader->Connect();
+    EXPECT_TRUE(finish.runFor(20000, [&] { return finish.allIn(); }));
+    finish.runFor(5000);
+    EXPECT_EQ(finish.registered(), finish.punched);
+    ProgramClock::setSystemTimeSource({});
+}
+
 namespace {
 
 // The oracle is what the terminals made, as they keep it: every read a
