@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // An MTR terminal on a pseudo-terminal holding the morning's reads 1 to 5,
@@ -464,6 +466,88 @@ TEST_F(frmClassicReaderTest, EveryRunnerAnMtrTerminalOwesIsRegisteredOnceAfterDi
         step(AnswerMs);
     step(5000);
     EXPECT_EQ(registered(), ids);
+}
+
+// The line to the server closes while the MTR terminal is caught up and a
+// runner is held behind its owed reads (the server killed and started again,
+// or the operator's ネットワーク → 切断 and 接続): nothing is handed into the closed
+// line, and once the line is back the reader takes up the catch-up by itself,
+// every runner reaching the server once.
+TEST_F(frmClassicReaderTest, RunnersHeldWhenTheLineToTheServerClosesReachItOnceTheLineIsBack)
+{
+    constexpr int AnswerMs = 250;
+    MtrAtTheFinish mtr;
+    MtrSimulator& terminal = mtr.terminal;
+    PseudoTerminal& device = mtr.device;
+    LineClock& clock = mtr.clock;
+    ASSERT_TRUE(start());
+    clsVezuvuNetworkSystem& network = *m_program->client()->NetworkSystem();
+    network.RaiseClassListArrival(QStringList{"クラス名,コース番号", "M21A,1"});
+    QStringList startList{"ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属"};
+    for (int n = 1; n <= 8; ++n)
+        startList
+            << QStringLiteral("%1,M21A,10:00:00,%2,池田　%3,いけだ,30,ＯＬＣ").arg(1000 + n).arg(500 + n).arg(n);
+    network.RaiseStartListArrival(startList);
+    m_line->finishHandshake();
+    // The cards whose reads went to the server while its line was open.
+    QList<int> atServer;
+    m_line->sendWatcher = [&](const QString& text) {
+        for (int card = 501; card <= 508; ++card)
+            if (m_line->connected && text.contains(QStringLiteral("Ｅカードリーダー,ログ,"))
+                && text.contains(QStringLiteral("(%1)").arg(card)))
+                atServer << card;
+    };
+    ctlEcard250Reader& reader = readMtr(mtr, false);
+    terminal.setPace(&clock, AnswerMs);
+    const auto step = [&](int ms) {
+        for (int passed = 0; passed < ms; passed += AnswerMs) {
+            clock.advance(AnswerMs);
+            waitUntil([&] { return device.unread() == 0; }, 1000);
+            settle();
+        }
+    };
+    QList<int> cards;
+    const auto runner = [&](int n) {
+        MtrMessages::DataMessage read;
+        read.card = 500 + n;
+        read.slot(1, 0, 0).slot(2, 31, 300 + n).slot(3, 250, 900 + n);
+        cards << 500 + n;
+        terminal.punch(read);
+    };
+    reader.button()->click();
+    ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
+    step(3000);
+    runner(1);
+    step(1000);
+    ASSERT_EQ(atServer, QList<int>{501});
+
+    terminal.plugInto(nullptr);
+    for (int n = 2; n <= 7; ++n)
+        runner(n);
+    terminal.clearLog();
+    terminal.plugInto(&device);
+    for (int passed = 0; passed < 10000 && !terminal.commands().contains("ST"); passed += AnswerMs)
+        step(AnswerMs);
+    ASSERT_TRUE(terminal.commands().contains("ST"));
+    // The terminal slow to answer: a runner read now waits behind the owed.
+    terminal.setAutoAnswer(false);
+    step(1000);
+    runner(8);
+    step(1000);
+    ASSERT_EQ(reader.ConnectionStatus(), medsConnect);
+    m_line->dropLine();
+    EXPECT_EQ(reader.ConnectionStatus(), medsDisconnect);
+    terminal.dropWaiting();
+    terminal.setAutoAnswer(true);
+    step(2000);
+    m_line->finishHandshake();
+    EXPECT_EQ(reader.ConnectionStatus(), medsConnect) << "the catch-up taken up once the line is back";
+    for (int passed = 0; passed < 30000 && atServer.size() < cards.size(); passed += AnswerMs)
+        step(AnswerMs);
+    step(5000);
+    QList<int> sorted = atServer;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, cards) << m_line->sentTexts().join(u'\n').toStdString();
 }
 
 TEST_F(frmClassicReaderTest, ACardOfNoRunnerOpensTheRegistrationPanelWithTheFocusOnItsBox)
