@@ -5,6 +5,7 @@
 
 #include "EmitReadingTypes.h"
 #include "MtrHeldReads_p.h"
+#include "MtrNumbering_p.h"
 #include "MtrRequests_p.h"
 
 #include <system/network/LineClock.h>
@@ -58,9 +59,11 @@
 // terminal answers in the order asked: an owed read (or the read last known
 // while it is checked) whose request a later answer passed over is asked for
 // again at once, ahead of the rest; when the first request still open has had
-// no answer for AnswerWaitMs (twice that, then four times, once it ran out
+// no answer for AnswerWaitMs, or for twice the time the terminal took for its
+// last answer when it is slower (twice that, then four times, once it ran out
 // before, as a late answer may still come), the terminal's status is asked, and
-// once the terminal is heard the read is asked for again. A terminal away
+// once the terminal is heard the read is asked for again, the request counting
+// unanswered once. A terminal away
 // answers neither, and nothing is asked into its silence. A status that answers
 // a quiet line asks again for the owed reads that no longer wait to be asked.
 // No request is asked more than AskBound times unanswered on a line the
@@ -136,15 +139,12 @@ public:
     };
     // What the reader does for the catch-up.
     struct Hooks {
-        // The requests and status requests on the line, and the terminal on
-        // it.
+        // The requests and status requests on the line.
         MtrRequests::Line line;
-        // Distance of a package from the oldest one in memory.
-        std::function<qint64(quint32)> position;
-        // Whether the package may be asked for at all.
-        std::function<bool(quint32)> mayAsk;
+        // The terminal's numbers as the reader knows them now.
+        std::function<MtrNumbering()> numbering;
         // What was known of the terminal's memory is gone.
-        std::function<void()> forgetMemory;
+        std::function<void()> memoryGone;
         // Registers a read; false when the reader went with it.
         std::function<bool(const EmitMtrDataPtr&)> registerRead;
         // A read told as never answered came after all, and is registered.
@@ -168,7 +168,7 @@ public:
     int waitingMessageCount() const { return int(m_waiting.size()); }
     // A request for the package, of no search, waits or is open with the
     // terminal on the line.
-    bool requested(quint32 package) const { return m_requests.requested(m_hooks.line.terminal(), package); }
+    bool requested(quint32 package) const { return m_requests.requested(m_requests.terminal(), package); }
     // The packages whose requests wait to go, first to go first.
     std::vector<quint32> waitingRequests() const { return m_requests.waitingRequests(); }
 
@@ -288,9 +288,15 @@ private:
 
     // An owed package (or the read last known) asked for and not given.
     void unanswered(quint32 package);
+    void countUnanswered(const std::vector<quint32>& packages);
+    // Distance of a package from the oldest one in memory.
+    qint64 position(quint32 package) const;
     bool isOwed(quint32 package) const;
-    // An owed read, or the read last known while it is checked.
-    bool awaited(quint32 package) const;
+    // The requests learn which answers are awaited: owed reads, and the read
+    // last known while it is checked. Done as each call that may change
+    // them ends, by an AwaitedKept made as it begins.
+    void syncAwaited();
+    struct AwaitedKept;
     void letGo(const Known& known);
     // A read held and not registered is owed by its terminal again.
     void oweAgain(const clsEmitMtrData& read);
@@ -306,8 +312,16 @@ private:
     bool readAtTheTop(const Waiting& waiting, const std::vector<Waiting>& all) const;
     // The messages of the terminal on the line that wait can now be told.
     void tell();
-    // A status, or a read owed before it, comes before the read.
-    bool behindOwed(const clsEmitMtrData& read) const;
+    // What comes before a read now: a status, or reads owed.
+    MtrHeldReads::Owed owedNow() const;
+    // Registers the reads, in order; false when the reader went.
+    bool hand(const MtrHeldReads::Reads& reads);
+    // Registers the read unless the same read went before; false when the
+    // reader went.
+    bool deliver(const EmitMtrDataPtr& read);
+    // The hold ran out: every held read goes, and the messages that wait
+    // are told.
+    void heldRanOut();
     // A message of another terminal than the one on the line waits for a
     // status.
     bool othersWait() const;

@@ -10,9 +10,8 @@ constexpr size_t AskedBound = 4096;
 
 } // namespace
 
-MtrRequests::MtrRequests(Line line, Owner owner)
+MtrRequests::MtrRequests(Line line)
     : m_line(std::move(line))
-    , m_owner(std::move(owner))
 {
 }
 
@@ -68,12 +67,12 @@ void MtrRequests::sent(quint32 package, quint64 search)
     if (!m_line.send(package))
         return;
     // A package whose request ran out before waits longer for its answer.
-    const qint32 terminal = m_line.terminal();
+    const qint32 terminal = m_terminal;
     const auto before = std::count_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
         return a.counted && a.terminal == terminal && a.package == package;
     });
     const qint64 now = m_answerWait.msecs();
-    m_asked.push_back({terminal, package, search, now, now, int(std::min<qint64>(before, 2)), true, false});
+    m_asked.push_back({terminal, package, search, now, now, int(std::min<qint64>(before, 2))});
     if (m_asked.size() > AskedBound)
         m_asked.pop_front();
     watchAnswers();
@@ -108,7 +107,7 @@ bool MtrRequests::requested(qint32 terminal, quint32 package) const
               });
 }
 
-void MtrRequests::takeAnswer(qint32 terminal, quint32 package)
+std::vector<quint32> MtrRequests::takeAnswer(qint32 terminal, quint32 package)
 {
     // A request belongs to the terminal it was asked of: a spare behind the
     // same line that gives a message under that number does not answer it.
@@ -116,10 +115,10 @@ void MtrRequests::takeAnswer(qint32 terminal, quint32 package)
         return a.open && a.package == package && (a.terminal < 0 || a.terminal == terminal);
     });
     if (it == m_asked.end())
-        return;
+        return {};
     it->open = false;
-    if (terminal != m_line.terminal())
-        return;
+    if (terminal != m_terminal)
+        return {};
     // The terminal's pace: how long this answer took from its first request
     // (or from the answer before it, as the terminal answers one at a time).
     const qint64 now = m_answerWait.msecs();
@@ -144,8 +143,7 @@ void MtrRequests::takeAnswer(qint32 terminal, quint32 package)
     // Counted here, a wait of theirs that ran out counts no more.
     for (const quint32 each : passed)
         std::erase(m_overdue, each);
-    for (const quint32 each : passed)
-        m_owner.unanswered(each);
+    return passed;
 }
 
 bool MtrRequests::answersSearch(quint64 search, quint32 package)
@@ -184,7 +182,8 @@ void MtrRequests::closeAsked()
 
 bool MtrRequests::awaited(const Asked& a) const
 {
-    return a.open && a.terminal == m_line.terminal() && m_owner.awaited(a.package);
+    return a.open && a.terminal == m_terminal
+           && std::find(m_awaited.begin(), m_awaited.end(), a.package) != m_awaited.end();
 }
 
 void MtrRequests::watchAnswers()
@@ -193,7 +192,7 @@ void MtrRequests::watchAnswers()
     // wait runs from its request or from the answer before it, whichever
     // came later, and runners read meanwhile do not put it off. A request
     // asked again waits longer each time, as a late answer may still come.
-    const qint32 terminal = m_line.terminal();
+    const qint32 terminal = m_terminal;
     const auto first = std::find_if(m_asked.begin(), m_asked.end(),
                                     [&](const Asked& a) { return a.open && a.terminal == terminal; });
     if (terminal < 0 || first == m_asked.end()) {
@@ -209,7 +208,7 @@ void MtrRequests::watchAnswers()
 
 void MtrRequests::onAnswerOverdue()
 {
-    const qint32 terminal = m_line.terminal();
+    const qint32 terminal = m_terminal;
     const auto first = std::find_if(m_asked.begin(), m_asked.end(),
                                     [&](const Asked& a) { return a.open && a.terminal == terminal; });
     if (first != m_asked.end()) {
@@ -229,17 +228,19 @@ void MtrRequests::onAnswerOverdue()
             first->waitFrom = now;
             if (std::find(m_overdue.begin(), m_overdue.end(), first->package) == m_overdue.end())
                 m_overdue.push_back(first->package);
-            m_line.askStatus(false);
+            m_line.askStatus(StatusAsk::Once);
         }
     }
     watchAnswers();
 }
 
-void MtrRequests::terminalHeard()
+std::vector<quint32> MtrRequests::terminalHeard()
 {
+    std::vector<quint32> unanswered;
     for (const quint32 package : std::exchange(m_overdue, {}))
         if (count(package))
-            m_owner.unanswered(package);
+            unanswered.push_back(package);
+    return unanswered;
 }
 
 bool MtrRequests::count(quint32 package)
@@ -247,7 +248,7 @@ bool MtrRequests::count(quint32 package)
     // A late answer is taken all the same, as the read is still owed; the
     // request asked again has a wait of its own. One answered meanwhile, or
     // counted as passed over, counts no more.
-    const qint32 terminal = m_line.terminal();
+    const qint32 terminal = m_terminal;
     bool counted = false;
     for (Asked& a : m_asked)
         if (a.open && a.terminal == terminal && a.package == package) {
@@ -265,7 +266,7 @@ void MtrRequests::heard()
 
 void MtrRequests::onQuiet()
 {
-    if (m_line.askQuietStatus())
+    if (m_line.askStatus(StatusAsk::IfQuiet))
         m_quietAsked = true;
 }
 

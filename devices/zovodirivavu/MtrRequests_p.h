@@ -40,32 +40,36 @@ public:
     // went astray, not for its pace.
     static constexpr int PaceBoundMs = 4000;
 
+    // How a status is asked for.
+    enum class StatusAsk {
+        // Now.
+        Once,
+        // Now, and again until it comes.
+        UntilItComes,
+        // For a quiet line, unless one is owed already or nobody is there
+        // to ask.
+        IfQuiet,
+    };
     // What the line does for the requests.
     struct Line {
         // Writes the request for the package to the line; false when it
         // could not go.
         std::function<bool(quint32)> send;
-        // Asks for the terminal's status now; with keepAsking, again until
-        // it comes.
-        std::function<void(bool keepAsking)> askStatus;
-        // Asks for the status of a quiet line; false when none could go.
-        std::function<bool()> askQuietStatus;
-        // The terminal whose memory the reader knows; -1 before any.
-        std::function<qint32()> terminal;
-    };
-    // What the catch-up tells of the requests.
-    struct Owner {
-        // Someone waits for the package's answer from the terminal on the
-        // line.
-        std::function<bool(quint32)> awaited;
-        // An awaited request of the terminal on the line went unanswered.
-        std::function<void(quint32)> unanswered;
+        // Asks for the terminal's status; false when none could go.
+        std::function<bool(StatusAsk)> askStatus;
     };
 
-    MtrRequests(Line line, Owner owner);
+    explicit MtrRequests(Line line);
     void setLineClock(LineClock* clock);
 
     const Line& line() const { return m_line; }
+    // The terminal whose memory the reader knows; -1 before any.
+    qint32 terminal() const { return m_terminal; }
+    void setTerminal(qint32 terminal) { m_terminal = terminal; }
+    // The packages whose answers someone waits for from the terminal on the
+    // line (owed reads, or the read last known while it is checked): their
+    // requests' waits running out count.
+    void setAwaited(std::vector<quint32> packages) { m_awaited = std::move(packages); }
 
     // The packages whose requests wait to go, first to go first.
     std::vector<quint32> waitingRequests() const;
@@ -87,9 +91,10 @@ public:
     // A request for the package, of no search, waits or is open with the
     // terminal.
     bool requested(qint32 terminal, quint32 package) const;
-    // The open request the message answers, if any, is answered; those of
-    // the terminal on the line asked before it went unanswered.
-    void takeAnswer(qint32 terminal, quint32 package);
+    // The open request the message answers, if any, is answered; the
+    // awaited ones of the terminal on the line asked before it went
+    // unanswered, and are returned.
+    std::vector<quint32> takeAnswer(qint32 terminal, quint32 package);
     // True when the message answers a request of that search; it is then
     // answered, and a repeat of it is not taken again.
     bool answersSearch(quint64 search, quint32 package);
@@ -102,9 +107,9 @@ public:
     // Runs the answer wait while a request of the terminal on the line is
     // open: the first of them is the one its answers are stuck at.
     void watchAnswers();
-    // The terminal on the line spoke: the requests whose waits ran out went
-    // unanswered.
-    void terminalHeard();
+    // The terminal on the line spoke: the awaited requests whose waits ran
+    // out went unanswered, and are returned.
+    std::vector<quint32> terminalHeard();
 
     // A message came: the line is not quiet.
     void heard();
@@ -158,7 +163,8 @@ private:
     void onQuiet();
 
     Line m_line;
-    Owner m_owner;
+    qint32 m_terminal = -1;
+    std::vector<quint32> m_awaited;
     // None until the first connect.
     bool m_queueOpen = false;
     std::deque<Request> m_queue;

@@ -231,8 +231,8 @@ private:
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
     void onStatusMessage(const QByteArray& message);
-    // What a search has the reader do: ask, and tell its end.
-    MtrMemorySearch::Hooks searchHooks();
+    // What a search's end has the reader do: tell it.
+    MtrMemorySearch::Ended searchEnded();
 
     QSerialPort m_port;
     // Bytes read from the port since the reader was made.
@@ -298,5 +298,5 @@ private:
     MtrCatchUp m_catchUp{catchUpHooks()};
     // Runs while a status is owed: due a period after it was last asked for.
     LineClock::Timer m_statusRetry{[this] { askStatusAgainNow(); }};
-    MtrMemorySearch m_search{searchHooks()};
+    MtrMemorySearch m_search{m_catchUp, searchEnded()};
 };

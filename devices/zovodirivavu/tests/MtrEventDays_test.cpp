@@ -119,7 +119,9 @@ std::vector<Step> eventDay(std::mt19937& random, Step::Kind last = Step::Restart
 // oracle; the reader is held to it and to nothing of its own.
 class Finish : public PacedStation {
 public:
-    Finish(std::mt19937& random, int shape, bool statusInLine)
+    // answerMs: the terminals' pace from memory, a real terminal's unless
+    // given.
+    Finish(std::mt19937& random, int shape, bool statusInLine, int answerMs = 0)
         : PacedStation(5)
         , m_random(random)
     {
@@ -127,17 +129,20 @@ public:
             each->setHistoryKeepsHeadSum(shape == 1);
             each->setHistoryBare(shape == 2);
             each->setStatusInLine(statusInLine);
+            if (answerMs > 0)
+                each->setPace(&clock, answerMs);
         }
         reader->Connect();
     }
 
     // Until every read the terminals made and hold is in and the reader
-    // owes and holds nothing (for at most a minute and a half of the line
-    // clock), then the hold's wait: every read held has gone by then.
+    // owes and holds nothing (for at most three minutes of the line clock,
+    // as a slow terminal gives a read every 3 s), then the hold's wait:
+    // every read held has gone by then.
     void settled()
     {
         runFor(2 * ctlEmitCardReader::QuietStatusMs);
-        runFor(90000, [&] { return everyHeldReadIn(); });
+        runFor(180000, [&] { return everyHeldReadIn(); });
         runFor(ctlEmitCardReader::HeldReadMs);
         EXPECT_EQ(reader->heldReadCount(), 0) << "a read held past the hold's wait";
     }
@@ -380,7 +385,8 @@ namespace {
 // The days numbered from 0 to days - 1 and those of also, each from its own
 // seed (one is played again alone by its number, VEZUVU_MTR_DAY), of the
 // kinds of step up to last, judged against what the terminals made.
-void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also = {})
+// slow: the terminals answer from memory at 1.5 to 3 s an answer.
+void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also = {}, bool slow = false)
 {
     QList<int> numbers;
     for (int dayNumber = 0; dayNumber < days; ++dayNumber)
@@ -394,17 +400,19 @@ void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also =
         const std::vector<Step> day = eventDay(random, last);
         const int shape = std::uniform_int_distribution<int>(0, 2)(random);
         const bool statusInLine = std::uniform_int_distribution<int>(0, 1)(random) == 1;
-        SCOPED_TRACE(QStringLiteral("day %1 (answers %2%3): %4")
+        const int answerMs = slow ? std::uniform_int_distribution<int>(6, 12)(random) * 250 : 0;
+        SCOPED_TRACE(QStringLiteral("day %1 (answers %2%3%4): %5")
                          .arg(dayNumber)
                          .arg(shape == 0 ? "head sum 0" : shape == 1 ? "head sum kept" : "bare")
                          .arg(statusInLine ? ", status in line" : "")
+                         .arg(slow ? QStringLiteral(", %1 ms an answer").arg(answerMs) : QString())
                          .arg(described(day))
                          .toStdString());
         if (qEnvironmentVariableIsSet("VEZUVU_MTR_DAY") && qEnvironmentVariableIntValue("VEZUVU_MTR_DAY") != dayNumber)
             continue;
         ConfigDirScope station;
         ProgramClock::setSystemTimeSource([] { return PcNow; });
-        Finish finish(random, shape, statusInLine);
+        Finish finish(random, shape, statusInLine, answerMs);
         finish.runFor(3000);
         finish.runners(finish.terminal, 1);
         finish.settled();
@@ -484,6 +492,14 @@ TEST(MtrEventDays, TwoEventsADayKillsAndATerminalMovedRegisterEachReadOnceForIts
 TEST(MtrEventDays, LinesHalfGoneAndALaggingLoopRegisterEachReadOnceWithinTheHold)
 {
     playDays(daysOr(8), 20261228u, Step::Lagging);
+}
+
+// The same days with terminals slow to answer from memory (1.5 to 3 s an
+// answer), the operator's 切断 and 接続 in the middle of a catch-up among their
+// steps. Held to the same oracle. More days: VEZUVU_MTR_DAYS.
+TEST(MtrEventDays, ASlowTerminalsReadsAreEachRegisteredOnce)
+{
+    playDays(daysOr(6), 20261230u, Step::Restart, {}, true);
 }
 
 } // namespace MtrEventDaysTests

@@ -249,13 +249,34 @@ public:
     QString event;
     bool allIn() const { return m_registered == punched; }
     // The cable back at A's own end, at the moment the quiet line's status
-    // is asked: the catch-up starts there.
+    // is asked: the catch-up starts there. A slow terminal's answers asked
+    // before keep the line from being quiet a while.
     void cableBackAsTheStatusIsAsked()
     {
         terminal.clearLog();
         terminal.plugInto(&cable.device());
-        runFor(2 * ctlEmitCardReader::QuietStatusMs, [&] { return terminal.commands().contains("ST"); });
+        runFor(12 * ctlEmitCardReader::QuietStatusMs, [&] { return terminal.commands().contains("ST"); });
         ASSERT_TRUE(terminal.commands().contains("ST"));
+    }
+    // Connected with runner card registered, then count runners read at A
+    // (card + 1 on) with its cable out at its own end, and A back as the
+    // quiet line's status is asked: they are owed from there.
+    void owingOffTheLine(int card, int count)
+    {
+        ASSERT_NO_FATAL_FAILURE(connectAndRead(card));
+        terminal.plugInto(nullptr);
+        for (int next = card + 1; next <= card + count; ++next)
+            punch(terminal, next);
+        ASSERT_NO_FATAL_FAILURE(cableBackAsTheStatusIsAsked());
+    }
+    // Every runner punched registered once, in whatever order.
+    bool eachRunnerOnce() const
+    {
+        QList<int> each = m_registered;
+        QList<int> expected = punched;
+        std::sort(each.begin(), each.end());
+        std::sort(expected.begin(), expected.end());
+        return each == expected;
     }
     // Connected, with the morning's reads fetched as history and one runner
     // of today registered.

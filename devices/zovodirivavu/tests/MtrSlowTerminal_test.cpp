@@ -133,7 +133,8 @@ TEST_P(SlowTerminalCatchUp, IsCaughtUpAsFastAsBeforeAndNamesNoReadLostThatComes)
     SCOPED_TRACE(row.name);
     const CatchUpRun before = catchUp<ctlEmitCardReaderEarly>(row.owed, row.historyMs);
     const CatchUpRun now = catchUp<ctlEmitCardReader>(row.owed, row.historyMs);
-    std::cout << row.name << ": before " << before.ms << " ms, " << before.requests << " requests; now " << now.ms
+    std::cout << row.name << ": before " << before.ms << " ms, " << before.requests << " requests, "
+              << before.registered << " registered; now " << now.ms
               << " ms, " << now.requests << " requests, " << now.toldLostThenCame << " told lost then came\n";
     EXPECT_EQ(now.registered, row.owed);
     EXPECT_LE(now.ms * 10, before.ms * 11);

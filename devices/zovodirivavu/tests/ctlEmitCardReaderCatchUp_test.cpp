@@ -425,11 +425,7 @@ TEST(CatchUpAcrossDisconnect, AnOwedReadWhoseAnswerIsLostIsAskedAgainWithoutWait
     ConfigDirScope config;
     ProgramClock::setSystemTimeSource([] { return PcNow; });
     PacedStation finish(5);
-    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(883001));
-    finish.terminal.plugInto(nullptr);
-    for (int card = 883002; card <= 883006; ++card)
-        finish.punch(finish.terminal, card);
-    ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+    ASSERT_NO_FATAL_FAILURE(finish.owingOffTheLine(883001, 5));
     // The check of the read last known comes; the next three answers do not.
     ASSERT_TRUE(finish.runFor(1000, [&] { return finish.terminal.requestedPackages().contains(7); }));
     finish.terminal.loseAnswers(3);
@@ -449,25 +445,17 @@ TEST(CatchUpAcrossDisconnect, AnOwedReadWithheldForAWhileIsAskedAgainOnceTheLine
     ProgramClock::setSystemTimeSource([] { return PcNow; });
     PacedStation finish(5);
     QList<quint32> cameAfterAll;
-    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(884001));
-    QObject::connect(finish.reader.get(), &ctlEmitCardReader::OwedReadCameAfterAll, finish.reader.get(),
-                     [&](qint32, quint32 package) { cameAfterAll << package; });
-    finish.terminal.plugInto(nullptr);
-    for (int card = 884002; card <= 884004; ++card)
-        finish.punch(finish.terminal, card);
+    // Runners 884002 to 884004 owed, 884003's package withheld.
+    ASSERT_NO_FATAL_FAILURE(finish.owingOffTheLine(884001, 3));
     const quint32 withheld = finish.terminal.recentPackage() - 1;
     finish.terminal.withhold(withheld, 20000);
-    ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+    QObject::connect(finish.reader.get(), &ctlEmitCardReader::OwedReadCameAfterAll, finish.reader.get(),
+                     [&](qint32, quint32 package) { cameAfterAll << package; });
     finish.runFor(20000);
     ASSERT_TRUE(finish.told.contains(std::make_pair(qint32(77), withheld))) << "withheld longer than it is asked";
-    const auto everyRunnerOnce = [&] {
-        QList<int> registered = finish.registered();
-        std::sort(registered.begin(), registered.end());
-        return registered == finish.punched;
-    };
-    EXPECT_TRUE(finish.runFor(3 * ctlEmitCardReader::QuietStatusMs, everyRunnerOnce));
+    EXPECT_TRUE(finish.runFor(3 * ctlEmitCardReader::QuietStatusMs, [&] { return finish.eachRunnerOnce(); }));
     finish.runFor(10000);
-    EXPECT_TRUE(everyRunnerOnce()) << finish.registered().size() << " registered";
+    EXPECT_TRUE(finish.eachRunnerOnce()) << finish.registered().size() << " registered";
     EXPECT_EQ(cameAfterAll, QList<quint32>{withheld});
     ProgramClock::setSystemTimeSource({});
 }
@@ -481,11 +469,7 @@ TEST(CatchUpAcrossDisconnect, ARunnerHeldWhenTheHostCannotTakeReadsIsAskedAgainA
     ConfigDirScope config;
     ProgramClock::setSystemTimeSource([] { return PcNow; });
     PacedStation finish(5);
-    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(885001));
-    finish.terminal.plugInto(nullptr);
-    for (int card = 885002; card <= 885005; ++card)
-        finish.punch(finish.terminal, card);
-    ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+    ASSERT_NO_FATAL_FAILURE(finish.owingOffTheLine(885001, 4));
     finish.terminal.setAutoAnswer(false);
     finish.runFor(1000);
     finish.punch(finish.terminal, 885006);
