@@ -117,6 +117,11 @@ struct SlowTerminal {
     int historyMs;
 };
 
+void PrintTo(const SlowTerminal& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class SlowTerminalCatchUp : public ::testing::TestWithParam<SlowTerminal> {};
 
 } // namespace
