@@ -431,6 +431,10 @@ void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also =
         EXPECT_EQ(outcome.overAsked, 0) << "packages asked for beyond the bound";
         EXPECT_EQ(outcome.heldLong, 0) << "reads held past the hold, not behind an owed read: "
                                        << outcome.wrong.join(u' ').toStdString();
+        // A slow terminal's answer is waited for: none is named lost and then
+        // comes.
+        if (slow)
+            EXPECT_EQ(outcome.toldThenCame, 0) << outcome.wrong.join(u' ').toStdString();
         total.made += outcome.made;
         total.missing += outcome.missing;
         total.twice += outcome.twice;

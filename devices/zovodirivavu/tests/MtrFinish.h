@@ -156,9 +156,12 @@ public:
                 serverTakes();
         });
         QObject::connect(reader.get(), &ctlEmitCardReader::OwedReadsLost, reader.get(),
-                         [this](qint32 id, const QList<quint32>& packages, bool) {
-                             for (const quint32 package : packages)
+                         [this](qint32 id, const QList<quint32>& packages, bool gone) {
+                             for (const quint32 package : packages) {
                                  told << std::make_pair(id, package);
+                                 if (!gone)
+                                     toldUnanswered << std::make_pair(id, package);
+                             }
                          });
     }
     void close()
@@ -297,8 +300,10 @@ public:
     std::unique_ptr<ctlEmitCardReader> reader;
     // Every runner punched, in the order the runners came.
     QList<int> punched;
-    // The reads the station was told it could not have: terminal, package.
+    // The reads the station was told it could not have: terminal, package;
+    // and of them those told as never answered.
     QList<std::pair<qint32, quint32>> told;
+    QList<std::pair<qint32, quint32>> toldUnanswered;
     // When each card read on a listening line went out, and when each card
     // was first registered, on the line clock.
     QMap<int, qint64> sentAt;
@@ -321,6 +326,7 @@ struct WhatTheTerminalsMade {
     int untold = 0;    // no longer held, never registered, and not told
     int overAsked = 0; // packages asked of a terminal more than the bound
     int heldLong = 0;  // sent as read, registered past the hold, not behind an owed read
+    int toldThenCame = 0; // told as never answered, and registered after all
 };
 
 // How long a read sent as it was made may wait before it is registered: the
@@ -361,6 +367,10 @@ inline WhatTheTerminalsMade judgeAgainstTheTerminals(const PacedStation& finish,
             if (holds && times == 0) {
                 ++outcome.missing;
                 outcome.wrong << named + QStringLiteral(" missing");
+            }
+            if (times > 0 && holds && finish.toldUnanswered.contains(std::make_pair(qint32(read.terminal), read.package))) {
+                ++outcome.toldThenCame;
+                outcome.wrong << named + QStringLiteral(" told lost, then came");
             }
             if (!holds && times == 0 && !renumberedAway.contains(read.card)
                 && !finish.told.contains(std::make_pair(qint32(read.terminal), read.package))) {
