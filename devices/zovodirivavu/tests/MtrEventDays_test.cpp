@@ -72,20 +72,25 @@ struct Step {
         OneWay,
         SpareAnswersLost,
         Lagging,
+        // The operator's 切断 while A is caught up, a runner read on the line
+        // meanwhile; runners while it is let go, and 接続.
+        ClicksMidCatchUp,
         KindCount
     } kind = Runners;
     int count = 0;
     int ms = 0;
 };
 
-// A day of steps of the kinds up to last.
-std::vector<Step> eventDay(std::mt19937& random, Step::Kind last = Step::Restart)
+// A day of steps of the kinds up to last, and 切断 and 接続 mid catch-up
+// besides when clicksMidCatchUp.
+std::vector<Step> eventDay(std::mt19937& random, Step::Kind last = Step::Restart, bool clicksMidCatchUp = false)
 {
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<Step> day;
     for (int n = pick(4, 12); n > 0; --n) {
         Step step;
-        step.kind = Step::Kind(pick(0, last));
+        const int kind = pick(0, last + (clicksMidCatchUp ? 1 : 0));
+        step.kind = kind > last ? Step::ClicksMidCatchUp : Step::Kind(kind);
         switch (step.kind) {
         case Step::Runners:
             step.count = pick(1, 8);
@@ -221,7 +226,7 @@ QString described(const std::vector<Step>& day)
                                         "answers late", "answers doubled", "spare mid catch-up", "cleared mid catch-up",
                                         "erased mid catch-up", "oldest dropped mid catch-up", "restart", "killed",
                                         "moved", "another event", "one-way line", "spare, answers lost",
-                                        "lagging loop"};
+                                        "lagging loop", "切断/接続 mid catch-up"};
     QStringList steps;
     for (const Step& step : day)
         steps << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(names[step.kind])).arg(step.count).arg(step.ms);
@@ -269,6 +274,20 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
     case Step::AnswersLost:
         finish.terminal.loseAnswers(step.count);
         break;
+    case Step::ClicksMidCatchUp: {
+        finish.terminal.plugInto(nullptr);
+        finish.runners(finish.terminal, step.count);
+        finish.backAndCaughtUpInPart();
+        finish.runners(finish.terminal, pick(0, 2), pick(200, 1000));
+        finish.reader->Disconnect();
+        finish.terminal.plugInto(nullptr);
+        finish.runners(finish.terminal, pick(0, 3));
+        finish.runFor(step.ms);
+        finish.terminal.plugInto(&finish.cable.device());
+        finish.reader->Connect();
+        ++finish.interruptions;
+        break;
+    }
     case Step::AnswersLate:
         finish.terminal.delayAnswers(step.count, step.ms);
         break;
@@ -397,7 +416,7 @@ void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also =
     WhatTheTerminalsMade total;
     for (const int dayNumber : std::as_const(numbers)) {
         std::mt19937 random(seed + unsigned(dayNumber));
-        const std::vector<Step> day = eventDay(random, last);
+        const std::vector<Step> day = eventDay(random, last, slow);
         const int shape = std::uniform_int_distribution<int>(0, 2)(random);
         const bool statusInLine = std::uniform_int_distribution<int>(0, 1)(random) == 1;
         const int answerMs = slow ? std::uniform_int_distribution<int>(6, 12)(random) * 250 : 0;
@@ -433,8 +452,9 @@ void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also =
                                        << outcome.wrong.join(u' ').toStdString();
         // A slow terminal's answer is waited for: none is named lost and then
         // comes.
-        if (slow)
+        if (slow) {
             EXPECT_EQ(outcome.toldThenCame, 0) << outcome.wrong.join(u' ').toStdString();
+        }
         total.made += outcome.made;
         total.missing += outcome.missing;
         total.twice += outcome.twice;
@@ -500,7 +520,9 @@ TEST(MtrEventDays, LinesHalfGoneAndALaggingLoopRegisterEachReadOnceWithinTheHold
 
 // The same days with terminals slow to answer from memory (1.5 to 3 s an
 // answer), the operator's 切断 and 接続 in the middle of a catch-up among their
-// steps. Held to the same oracle. More days: VEZUVU_MTR_DAYS.
+// steps. Held to the same oracle, and no read is named as never answered and
+// then comes.
+// More days: VEZUVU_MTR_DAYS.
 TEST(MtrEventDays, ASlowTerminalsReadsAreEachRegisteredOnce)
 {
     playDays(daysOr(6), 20261230u, Step::Restart, {}, true);
