@@ -12,8 +12,9 @@ constexpr qint64 BackwardStep = 32;
 
 } // namespace
 
-MtrMemorySearch::MtrMemorySearch(Hooks hooks)
-    : m_hooks(std::move(hooks))
+MtrMemorySearch::MtrMemorySearch(MtrCatchUp& requests, Ended ended)
+    : m_requests(requests)
+    , m_ended(std::move(ended))
 {
 }
 
@@ -32,7 +33,7 @@ void MtrMemorySearch::stop()
 
 void MtrMemorySearch::forgetStaleRequests()
 {
-    m_hooks.keep([this](quint64 search) {
+    m_requests.keepSearches([this](quint64 search) {
         return (m_session.running && search == m_session.id) || (m_time.running && search == m_time.id);
     });
 }
@@ -42,7 +43,7 @@ bool MtrMemorySearch::finishSession()
     m_session.running = false;
     const EmitMtrDataList result = m_session.result;
     forgetStaleRequests();
-    return m_hooks.sessionFinished(result);
+    return m_ended(result, false);
 }
 
 bool MtrMemorySearch::finishTime()
@@ -50,7 +51,7 @@ bool MtrMemorySearch::finishTime()
     m_time.running = false;
     const EmitMtrDataList result = m_time.result;
     forgetStaleRequests();
-    return m_hooks.timeFinished(result);
+    return m_ended(result, true);
 }
 
 bool MtrMemorySearch::queueAtPosition(qint64 at, quint64 search, const MtrNumbering& numbers)
@@ -59,7 +60,7 @@ bool MtrMemorySearch::queueAtPosition(qint64 at, quint64 search, const MtrNumber
     // beyond what 32 bits number, is no package.
     if (!numbers.status || at < 0 || at > std::numeric_limits<qint32>::max())
         return false;
-    return m_hooks.queue(numbers.status->OldestPackageNumber() + quint32(at), search);
+    return m_requests.queue(numbers.status->OldestPackageNumber() + quint32(at), search);
 }
 
 void MtrMemorySearch::session(int sessionNumber, const MtrNumbering& numbers)
@@ -92,8 +93,8 @@ void MtrMemorySearch::session(int sessionNumber, const MtrNumbering& numbers)
     const qint64 from = std::max<qint64>(numbers.position(m_session.first), 0);
     const qint64 to = std::min(numbers.position(m_session.last), numbers.newestPosition());
     for (qint64 at = from; at <= to; ++at)
-        m_hooks.queue(status.OldestPackageNumber() + quint32(at), m_session.id);
-    m_hooks.started();
+        m_requests.queue(status.OldestPackageNumber() + quint32(at), m_session.id);
+    m_requests.searchStarts();
 }
 
 void MtrMemorySearch::timestamp(TimeValue startDate, TimeValue endDate, const EmitMtrDataPtr& newest,
@@ -114,8 +115,8 @@ void MtrMemorySearch::timestamp(TimeValue startDate, TimeValue endDate, const Em
         }
         m_time.upper = anchor;
     }
-    if (m_time.upper && m_hooks.queue(m_time.upper->PackageNumber(), m_time.id)) {
-        m_hooks.started();
+    if (m_time.upper && m_requests.queue(m_time.upper->PackageNumber(), m_time.id)) {
+        m_requests.searchStarts();
         return;
     }
     finishTime();
@@ -124,14 +125,14 @@ void MtrMemorySearch::timestamp(TimeValue startDate, TimeValue endDate, const Em
 bool MtrMemorySearch::answer(const EmitMtrDataPtr& m, const MtrNumbering& numbers)
 {
     const quint32 package = m->PackageNumber();
-    if (m_session.running && m_hooks.answers(m_session.id, package)) {
+    if (m_session.running && m_requests.answersSearch(m_session.id, package)) {
         const qint64 at = numbers.position(package);
         if (at >= numbers.position(m_session.first) && at <= numbers.position(m_session.last))
             m_session.result.append(m);
         if (package == m_session.last && !finishSession())
             return false;
     }
-    if (m_time.running && m_hooks.answers(m_time.id, package))
+    if (m_time.running && m_requests.answersSearch(m_time.id, package))
         return stepTime(m, numbers);
     return true;
 }
@@ -188,7 +189,7 @@ bool MtrMemorySearch::stepTime(const EmitMtrDataPtr& m, const MtrNumbering& numb
     if (m->TimeStampTime() <= s.end) {
         s.result.append(m);
         if (m->PackageNumber() != numbers.recent) {
-            m_hooks.queue(m->PackageNumber() + 1u, s.id);
+            m_requests.queue(m->PackageNumber() + 1u, s.id);
             return true;
         }
     }

@@ -120,6 +120,11 @@ public:
     void setHeldByHost(HeldByHost held) { m_heldByHost = std::move(held); }
     // The host holds more of the reads handed over: the books say so.
     void ReadsHeldChanged();
+    // Whether the host can take a read now (its line to the server is
+    // open). While it cannot, a 切断 hands over none of the reads held
+    // behind owed ones: the terminal owes them still, and the next Connect
+    // asks for them again.
+    void setHostTakesReads(bool takes) { m_hostTakesReads = takes; }
     // Reads taken that the host does not hold yet, handed over or waiting.
     int unheldReadCount() const { return int(m_unheld.size()); }
 
@@ -226,8 +231,8 @@ private:
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
     void onStatusMessage(const QByteArray& message);
-    // What a search has the reader do: ask, and tell its end.
-    MtrMemorySearch::Hooks searchHooks();
+    // What a search's end has the reader do: tell it.
+    MtrMemorySearch::Ended searchEnded();
 
     QSerialPort m_port;
     // Bytes read from the port since the reader was made.
@@ -270,6 +275,7 @@ private:
     QString m_eventIdentity;
     QString m_booksPath;
     HeldByHost m_heldByHost;
+    bool m_hostTakesReads = true;
     // A read taken and not held by the host yet, with its card once handed.
     struct Unheld {
         qint32 terminal = -1;
@@ -292,5 +298,5 @@ private:
     MtrCatchUp m_catchUp{catchUpHooks()};
     // Runs while a status is owed: due a period after it was last asked for.
     LineClock::Timer m_statusRetry{[this] { askStatusAgainNow(); }};
-    MtrMemorySearch m_search{searchHooks()};
+    MtrMemorySearch m_search{m_catchUp, searchEnded()};
 };
