@@ -103,9 +103,7 @@ Taken Take(const List& list)
         for (const ListEncoding::Reading& offered : judged.readings)
             if (takesAsWritten(lines, offered, list.written))
                 return Taken::Asked;
-        return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
-    case ListEncoding::Verdict::Mixed:
-        return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Refused;
+        return list.written.kind() == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
     case ListEncoding::Verdict::Cp932:
         if (takesAsWritten(lines, {}, list.written))
             return Taken::Read;
@@ -115,7 +113,7 @@ Taken Take(const List& list)
     }
     if (takesAsWritten(lines, judged.readings.first(), list.written))
         return Taken::Refused;
-    return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
+    return list.written.kind() == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
 }
 
 bool WrittenFirst(const List& list)
@@ -361,13 +359,13 @@ std::vector<Shape> Maker::utf8Lists(const QString& nameSource, const QString& ja
         const qsizetype cp932Lines = cp932.count("\r\n");
         const QByteArray added = encoded(row() + QStringLiteral("\r\n"), true);
         if (beyondAscii(added))
-            shapes[5].lists.push_back({cp932 + added, {Written::Kind::Joined, cp932Lines + 1, false}});
+            shapes[5].lists.push_back({cp932 + added, Written({{1, false}, {cp932Lines + 1, true}})});
         if (beyondAscii(bytes)) {
             if (draw.chance(2))
-                shapes[6].lists.push_back({cp932 + bytes, {Written::Kind::Joined, cp932Lines + 1, false}});
+                shapes[6].lists.push_back({cp932 + bytes, Written({{1, false}, {cp932Lines + 1, true}})});
             else
                 shapes[6].lists.push_back({(draw.chance(2) ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + bytes + cp932,
-                                           {Written::Kind::Joined, bytes.count("\r\n") + 1, true}});
+                                           Written({{1, true}, {bytes.count("\r\n") + 1, false}})});
         }
     }
     return shapes;

@@ -51,7 +51,7 @@ EventFolder::ListQuestion question()
         asked.lines << ListEncoding::TwoReadings{n + 1, QString::fromUtf8(lines.at(n)).trimmed(),
                                                  QStringLiteral("ﾈ冓 ") + QString::fromUtf8(lines.at(n)).trimmed()};
     asked.readings = {Reading{Reading::Kind::Utf8}, Reading{Reading::Kind::Cp932},
-                      Reading{Reading::Kind::Joined, 3, false}};
+                      Reading({{1, false}, {3, true}})};
     return asked;
 }
 
