@@ -1,4 +1,5 @@
 #include "ListEncoding.h"
+#include "ListEncodingParts_p.h"
 #include "ListEncodingText_p.h"
 
 #include "Cp932.h"
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ListEncoding {
@@ -478,89 +480,6 @@ bool decisive(const std::vector<Lean>& leans, const Reading& reading, const Sett
     return true;
 }
 
-// Where the next part begins between two weighed lines of different
-// encodings: at an export's heading, a line of ASCII without a digit among
-// those between (an entry's row holds its number), else at the later line.
-qsizetype meetingPoint(const QList<QByteArray>& lines, qsizetype lastOfFirst, qsizetype firstOfSecond)
-{
-    for (qsizetype n = lastOfFirst + 1; n < firstOfSecond; ++n) {
-        const QByteArray& line = lines[n - 1];
-        if (!line.trimmed().isEmpty() && std::none_of(line.cbegin(), line.cend(), [](char b) { return b >= '0' && b <= '9'; }))
-            return n;
-    }
-    return firstOfSecond;
-}
-
-// The likeliest readings of a list, found line by line over its weighed
-// lines (the others read alike either way): each in code page 932 or in
-// UTF-8, a line one encoding cannot read in the other, a line taken as
-// UTF-8 telling what it leans, each change of encoding costing switchCost
-// and a reading begun in UTF-8 utf8Prior. A state is a line's encoding and
-// whether the reading changed encoding by it; each keeps its two likeliest
-// readings so far, so that the best reading in parts and the next one are
-// both at hand.
-constexpr qint64 Impossible = std::numeric_limits<qint64>::min();
-
-struct Step {
-    qint64 score = Impossible;
-    int from = -1; // the state of the line before, and its rank there
-    int rank = 0;
-};
-using Steps = std::array<std::array<Step, 2>, 4>; // by state: 1 UTF-8, 2 changed
-
-std::vector<Steps> stepsOf(const std::vector<Lean>& leans, const Settings& settings)
-{
-    std::vector<Steps> steps(leans.size());
-    for (size_t i = 0; i < leans.size(); ++i)
-        for (int state = 0; state < 4; ++state) {
-            const bool utf8 = state & 1;
-            if (leans[i].only == (utf8 ? Lean::Only::Cp932 : Lean::Only::Utf8))
-                continue;
-            const qint64 gain = utf8 ? leans[i].counted() : 0;
-            std::array<Step, 2>& best = steps[i][state];
-            const auto offer = [&](qint64 score, int from, int rank) {
-                if (score > best[0].score) {
-                    best[1] = best[0];
-                    best[0] = {score, from, rank};
-                } else if (score > best[1].score) {
-                    best[1] = {score, from, rank};
-                }
-            };
-            if (i == 0) {
-                if (!(state & 2))
-                    offer(gain - (utf8 ? settings.utf8Prior : 0), -1, 0);
-                continue;
-            }
-            for (int from = 0; from < 4; ++from) {
-                const bool change = bool(from & 1) != utf8;
-                if (change ? !(state & 2) : (from & 2) != (state & 2))
-                    continue;
-                for (int rank = 0; rank < 2; ++rank)
-                    if (const Step& before = steps[i - 1][from][rank]; before.score != Impossible)
-                        offer(before.score + gain - (change ? settings.switchCost : 0), from, rank);
-            }
-        }
-    return steps;
-}
-
-// The reading ending in the state and rank at the last weighed line.
-Reading readingOf(const std::vector<Steps>& steps, const std::vector<Lean>& leans, const QList<QByteArray>& lines,
-                  int state, int rank)
-{
-    QList<Reading::Part> parts;
-    for (size_t i = steps.size(); i-- > 0;) {
-        const Step& step = steps[i][state][rank];
-        const bool utf8 = state & 1;
-        if (i == 0)
-            parts.prepend({1, utf8});
-        else if (bool(step.from & 1) != utf8)
-            parts.prepend({meetingPoint(lines, leans[i - 1].number, leans[i].number), utf8});
-        state = step.from;
-        rank = step.rank;
-    }
-    return Reading(parts);
-}
-
 // The lines to show both ways: those the readings take apart, those least
 // sure first; where they take none apart, the first weighed ones. A few, in
 // line order.
@@ -790,32 +709,29 @@ Judgement Judge(const QByteArray& bytes, const Settings& settings)
     if (std::none_of(leans.cbegin(), leans.cend(), asks))
         return judged;
     // The readings the bytes allow that may be offered: each encoding
-    // throughout where it reads every line, and the two likeliest in parts,
-    // each by its state and rank at the last weighed line.
-    const std::vector<Steps> steps = stepsOf(leans, settings);
-    const auto score = [&](const std::pair<int, int>& end) { return steps.back()[end.first][end.second].score; };
-    std::vector<std::pair<int, int>> ends = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {2, 1}, {3, 1}};
-    std::stable_sort(ends.begin() + 2, ends.end(), [&](const auto& a, const auto& b) { return score(a) > score(b); });
-    ends.resize(4);
-    std::erase_if(ends, [&](const auto& end) { return score(end) == Impossible; });
-    std::stable_sort(ends.begin(), ends.end(), [&](const auto& a, const auto& b) { return score(a) > score(b); });
-    const bool leads = ends.size() == 1 || score(ends[0]) - score(ends[1]) >= settings.sure;
+    // throughout where it reads every line, and the two likeliest in parts.
+    std::vector<PartsSearch::Line> weighed;
+    for (const Lean& lean : leans)
+        weighed.push_back({lean.number, lean.counted(), lean.only != Lean::Only::Utf8, lean.only != Lean::Only::Cp932});
+    const PartsSearch search(std::move(weighed), settings);
+    const std::vector<PartsSearch::Found>& found = search.found();
+    const bool leads = found.size() == 1 || found[0].score - found[1].score >= settings.sure;
     // Code page 932 throughout far likelier than every other reading: read
     // as written.
     const bool unweighable = std::any_of(leans.cbegin(), leans.cend(), [](const Lean& lean) { return lean.unweighable; });
-    if (ends[0] == std::pair(0, 0) && leads && !unweighable)
+    if (found[0].cp932Whole() && leads && !unweighable)
         return judged;
     // Sure of another reading, or not sure: either way the operator is
     // offered the likeliest reading, then each encoding throughout and the
     // next reading in parts, likelier first.
-    const Reading best = readingOf(steps, leans, lines, ends[0].first, ends[0].second);
-    const bool sure = best.kind() != Reading::Kind::Cp932 && leads && decisive(leans, best, settings);
-    judged.verdict = !sure ? Verdict::Unsure : best.kind() == Reading::Kind::Utf8 ? Verdict::Utf8 : Verdict::Joined;
+    const Reading best = search.reading(found[0], lines);
+    const bool sure = !found[0].cp932Whole() && leads && decisive(leans, best, settings);
+    judged.verdict = !sure ? Verdict::Unsure : found[0].whole() ? Verdict::Utf8 : Verdict::Joined;
     judged.readings << best;
-    bool partsOffered = best.kind() == Reading::Kind::Joined;
-    for (auto end = ends.cbegin() + 1; end != ends.cend(); ++end)
-        if (end->first < 2 || !std::exchange(partsOffered, true) || best.kind() == Reading::Kind::Joined)
-            judged.readings << readingOf(steps, leans, lines, end->first, end->second);
+    bool partsOffered = !found[0].whole();
+    for (auto end = found.cbegin() + 1; end != found.cend(); ++end)
+        if (end->whole() || !std::exchange(partsOffered, true) || !found[0].whole())
+            judged.readings << search.reading(*end, lines);
     if (judged.verdict == Verdict::Joined)
         for (const Lean& lean : leans)
             (best.takesAsUtf8(lean.number) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
