@@ -41,22 +41,35 @@ CharClass cased(char32_t u, CharClass upper, CharClass lower)
     return isCased(u) ? upper : lower;
 }
 
+// The class of a character of ASCII (characterClass).
+constexpr CharClass asciiClass(char32_t u)
+{
+    if (u >= u'0' && u <= u'9')
+        return Digit;
+    if (u >= u'A' && u <= u'Z')
+        return Upper;
+    if (u >= u'a' && u <= u'z')
+        return Lower;
+    if (u == u' ')
+        return Space;
+    return u >= 0x21 && u <= 0x7E ? Punct : Other;
+}
+
+// The characters of ASCII, most of a list's, each with its class.
+constexpr std::array<unsigned char, 0x80> AsciiClasses = [] {
+    std::array<unsigned char, 0x80> made{};
+    for (char32_t a = 0; a < 0x80; ++a)
+        made[a] = static_cast<unsigned char>(asciiClass(a));
+    return made;
+}();
+
 // The class of a character in the weights; the weights' drawer
 // (tools/list-encoding/model.py) classes every character the same, which a
 // test holds.
 CharClass characterClass(char32_t u)
 {
-    if (u < 0x80) {
-        if (u >= u'0' && u <= u'9')
-            return Digit;
-        if (u >= u'A' && u <= u'Z')
-            return Upper;
-        if (u >= u'a' && u <= u'z')
-            return Lower;
-        if (u == u' ')
-            return Space;
-        return u >= 0x21 && u <= 0x7E ? Punct : Other;
-    }
+    if (u < 0x80)
+        return asciiClass(u);
     if (u >= 0xFF61 && u <= 0xFF9F)
         return HalfKana;
     if (u >= 0x3041 && u <= 0x309F)
@@ -503,14 +516,6 @@ QList<TwoReadings> shownLines(const std::vector<Lean>& leans, const QList<QByteA
         shown << readBothWays(lines[lean.number - 1], lean.number, lean.number == lines.size());
     return shown;
 }
-
-// The characters of ASCII, most of a list's, each with its class.
-const std::array<unsigned char, 0x80> AsciiClasses = [] {
-    std::array<unsigned char, 0x80> made{};
-    for (char32_t a = 0; a < 0x80; ++a)
-        made[a] = static_cast<unsigned char>(characterClass(a));
-    return made;
-}();
 
 void Classed::assign(QStringView text)
 {
