@@ -733,9 +733,9 @@ Judgement Judge(const QByteArray& bytes, const Settings& settings)
     const bool sure = !found[0].cp932Whole() && leads && decisive(leans, best, settings);
     judged.verdict = !sure ? Verdict::Unsure : found[0].whole() ? Verdict::Utf8 : Verdict::Joined;
     judged.readings << best;
-    bool partsOffered = !found[0].whole();
+    bool partsOffered = false;
     for (auto end = found.cbegin() + 1; end != found.cend(); ++end)
-        if (end->whole() || !std::exchange(partsOffered, true) || !found[0].whole())
+        if (end->whole() || !std::exchange(partsOffered, true))
             judged.readings << search.reading(*end, lines);
     if (judged.verdict == Verdict::Joined)
         for (const Lean& lean : leans)
