@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The one judgement of an event list's encoding. Any list of code page 932
 // may happen to be valid UTF-8 too ("莉子" is "从q"), and a UTF-8 one code
