@@ -353,7 +353,7 @@ Result<QStringList> linesOf(const QByteArray& bytes, const QString& path, bool r
     case ListEncoding::Verdict::Cp932:
         // Read as every event file is, by the one reader of their encodings
         // and line ends.
-        return R::success(CbasGeneral::TextLines(bytes, removeQuotes));
+        return R::success(CbasGeneral::TextRows(bytes, removeQuotes));
     case ListEncoding::Verdict::Utf8: return R::failure(utf8Refusal(path, bytes));
     case ListEncoding::Verdict::Joined: return R::failure(joinedRefusal(path, judged));
     case ListEncoding::Verdict::Unsure: break;
@@ -401,7 +401,7 @@ Result<QStringList> RewriteList(const QString& path, const QByteArray& bytes, co
         return R::failure(kept.error());
     if (Status replaced = writeWhole(path, written); !replaced.ok())
         return R::failure(replaced.error());
-    return R::success(CbasGeneral::TextLines(written, removeQuotes));
+    return R::success(CbasGeneral::TextRows(written, removeQuotes));
 }
 
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes, const ChooseReading& choose)

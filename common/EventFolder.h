@@ -93,7 +93,7 @@ QString ReadingCaption(const ListEncoding::Reading& reading);
 // again meanwhile is judged afresh as it now stands.
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes,
                                                      const ChooseReading& choose = {});
-// The lines of a list's bytes as CbasGeneral::TextLines reads them, for the
+// The rows of a list's bytes as CbasGeneral::TextRows reads them, for the
 // list at the path, which its refusals name, when the one judgement of its
 // encoding (ListEncoding) reads it as code page 932 or UTF-16LE. A list
 // saved as UTF-8, or of parts in different encodings, is refused with the

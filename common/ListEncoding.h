@@ -103,7 +103,7 @@ Judgement Judge(const QByteArray& bytes);
 Judgement Judge(const QByteArray& bytes, const Settings& settings);
 
 // The lines of a list's bytes, each without its line end, cut where the
-// list reader cuts them (TextLineEnds).
+// list reader cuts them into rows (CbasGeneral::TextRows).
 QList<QByteArray> Lines(const QByteArray& bytes);
 
 // The list's whole text in the reading, its lines ended with CR LF; none

@@ -135,11 +135,12 @@ TwoReadings readBothWays(const QByteArray& line, qsizetype number, bool endsFile
 
 QList<QByteArray> Lines(const QByteArray& bytes)
 {
-    // Line ends are ASCII in both encodings, never part of a character: the
-    // bytes as Latin-1 are cut where the reader cuts the decoded text.
+    // Line ends and commas are ASCII in both encodings, never part of a
+    // character: the bytes as Latin-1 are cut where the reader cuts the
+    // decoded text, into its rows.
     const QString text = QString::fromLatin1(bytes);
     QList<QByteArray> lines;
-    for (const QString& line : TextLineEnds::of(text).split(text))
+    for (const QString& line : TextLineEnds::rows(TextLineEnds::of(text).split(text)))
         lines << line.toLatin1();
     return lines;
 }

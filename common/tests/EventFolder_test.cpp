@@ -349,6 +349,81 @@ bool anEarlierReaderReads(const QByteArray& bytes)
 }
 #endif
 
+// A row added to a list with a line end of its own (a script's LF behind
+// CR LF rows, an old editor's CR) is a runner of its own, whatever row is
+// added behind it; a line break inside a value, whose first part is no
+// whole row, stays in the value. The judgement of the list's encoding cuts
+// its rows where the reader does.
+TEST(ListRows, ARowAddedWithALineEndOfItsOwnIsARowOfItsOwn)
+{
+    const QString header = QStringLiteral("ID,Class,Name,Club");
+    const QStringList runners{QStringLiteral("1,M21,Yamada Taro,OLC"), QStringLiteral("2,M21,Sato Ken,OLC"),
+                              QStringLiteral("3,W21,Ito Hana,Kansai"), QStringLiteral("4,W21,Kato Yu,OLC"),
+                              QStringLiteral("5,M40,Abe Jun,Tokyo")};
+    // The rows with the given line ends behind each, the header first.
+    const auto list = [&](const QStringList& ends) {
+        QString text = header + ends.first();
+        for (qsizetype n = 1; n < ends.size(); ++n)
+            text += runners[n - 1] + ends[n];
+        return text;
+    };
+    const QStringList rows = QStringList{header} + runners + QStringList{QString()};
+    const QString crLf = QStringLiteral("\r\n");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QStringList rows;
+    } const table[] = {
+        {"CR LF rows, one added with LF alone, then one with CR LF",
+         TestFiles::cp932(list({crLf, crLf, crLf, crLf, "\n", crLf})), rows},
+        {"CR LF rows, two added with LF alone, then one with CR LF",
+         TestFiles::cp932(list({crLf, crLf, crLf, "\n", "\n", crLf})), rows},
+        {"CR LF rows, one added behind an empty line of LF, then one with CR LF",
+         TestFiles::cp932(list({crLf, crLf, crLf, crLf, "\n\n", crLf})), rows},
+        {"CR LF rows, one added with a CR alone, then one with CR LF",
+         TestFiles::cp932(list({crLf, crLf, crLf, crLf, "\r", crLf})), rows},
+        {"the same in UTF-16 with its mark", TestFiles::utf16WithMark(list({crLf, crLf, crLf, crLf, "\n", crLf})), rows},
+        {"LF rows, one added with a CR alone", TestFiles::cp932(list({"\n", "\n", "\n", "\r", "\n", "\n"})), rows},
+        {"CR LF rows of kanji, one added with LF alone",
+         TestFiles::cp932(QString::fromUtf8("ＩＤ,クラス,名前\r\n1,M21,山田　太郎\r\n2,W21,鈴木　花子\n3,M21,佐藤　一郎\r\n")),
+         {QString::fromUtf8("ＩＤ,クラス,名前"), QString::fromUtf8("1,M21,山田　太郎"), QString::fromUtf8("2,W21,鈴木　花子"),
+          QString::fromUtf8("3,M21,佐藤　一郎"), QString()}},
+        {"a line break inside a name", TestFiles::cp932(header + "\r\n1,M21,Yamada\nTaro,OLC\r\n2,M21,Sato Ken,OLC\r\n"),
+         {header, "1,M21,Yamada\nTaro,OLC", "2,M21,Sato Ken,OLC", ""}},
+        {"a line break inside a quoted name",
+         TestFiles::cp932(header + "\r\n\"1\",\"M21\",\"Yamada\nTaro\",\"OLC\"\r\n"), {header, "1,M21,Yamada\nTaro,OLC", ""}},
+        {"a line break inside a row's last value", TestFiles::cp932(header + "\r\n1,M21,Yamada Taro,OLC\nKansai\r\n"),
+         {header, "1,M21,Yamada Taro,OLC\nKansai", ""}},
+        {"a class whose first part is no whole row", TestFiles::cp932("Class,Controls\r\nM21,5\r\nL\nF2,6\r\n"),
+         {"Class,Controls", "M21,5", "L\nF2,6", ""}},
+        {"a row one field short before a line break", TestFiles::cp932(header + "\r\n1,M21,Yamada Taro\n2,M21,Sato Ken,OLC\r\n"),
+         {header, "1,M21,Yamada Taro\n2,M21,Sato Ken,OLC", ""}},
+        {"CR rows", TestFiles::cp932(list({"\r", "\r", "\r", "\r", "\r", "\r"})), rows},
+        {"LF rows", TestFiles::cp932(list({"\n", "\n", "\n", "\n", "\n", "\n"})), rows},
+        {"CR CR LF rows", TestFiles::cp932(list({"\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n"})), rows},
+    };
+    const QString path = QStringLiteral("/event/Startlist.dat");
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        const Result<QStringList> read = EventFolder::ListLines(row.bytes, path, true);
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        EXPECT_EQ(read->join(u'|').toStdString(), row.rows.join(u'|').toStdString());
+        if (!row.bytes.startsWith("\xFF\xFE")) {
+            EXPECT_EQ(ListEncoding::Lines(row.bytes).size(), row.rows.size());
+        }
+    }
+    // A late row of another editor in UTF-8 added with LF alone, and a row
+    // of code page 932 behind it: every reading offered reads each runner
+    // as a row.
+    const QByteArray mixed = TestFiles::cp932(header + crLf + runners[0] + crLf + runners[1] + crLf)
+                             + QByteArray("3,W21,Bj\xC3\xB8rn D\xC3\xA6hlie,OLC\n") + TestFiles::cp932(runners[3] + crLf);
+    EXPECT_EQ(ListEncoding::Lines(mixed).size(), 5 + 1);
+    for (const ListEncoding::Reading& reading : ListEncoding::Judge(mixed).readings)
+        if (const std::optional<QString> text = ListEncoding::Text(mixed, reading)) {
+            EXPECT_EQ(text->split(crLf).size(), 5 + 1) << text->toStdString();
+        }
+}
+
 // A list that cat made of exports is refused with one line that converts
 // each part from its own encoding; run by a shell as printed, it leaves the
 // list as the exports wrote it, whichever part comes first, however many
