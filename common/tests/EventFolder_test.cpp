@@ -40,8 +40,7 @@ Taken takenOf(const QByteArray& bytes)
     switch (ListEncoding::Judge(bytes).verdict) {
     case ListEncoding::Verdict::Cp932: return Taken::Read;
     case ListEncoding::Verdict::Utf8: return Taken::Utf8;
-    case ListEncoding::Verdict::Joined:
-    case ListEncoding::Verdict::Mixed: return Taken::Joined;
+    case ListEncoding::Verdict::Joined: return Taken::Joined;
     case ListEncoding::Verdict::Unsure: break;
     }
     return Taken::Asked;
@@ -110,29 +109,29 @@ TEST(ListEncodings, EachRuleOfTheEncodingsDecidesItsOwnList)
         {"a lone accented letter", header + utf8("1,é,OLC\r\n"), {Kind::Utf8}, Taken::Asked,
          "2 行目：UTF-8 では「1,é,OLC」、シフトJIS では「1,ﾃｩ,OLC」"},
         // Lists joining the two encodings.
-        {"code page 932, then UTF-8 Japanese", header + kanji + utf8("3,髙橋翔,大阪\r\n"), {Kind::Joined, 3, false},
+        {"code page 932, then UTF-8 Japanese", header + kanji + utf8("3,髙橋翔,大阪\r\n"), ListEncoding::Reading({{1, false}, {3, true}}),
          Taken::Joined, "UTF-8 の行：3 行目"},
         {"code page 932, then a UTF-8 name code page 932 cannot read", header + kanji + utf8("3,Ștefan,X\r\n"),
-         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3 行目"},
+         ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined, "UTF-8 の行：3 行目"},
         {"an added UTF-8 line that reads as code page 932 too", header + kanji + utf8("3,é,5°\r\n"),
-         {Kind::Joined, 3, false}, {}, {}},
+         ListEncoding::Reading({{1, false}, {3, true}}), {}, {}},
         {"code page 932, then an export with the mark", header + kanji + mark + utf8("3,José,X\r\n"),
-         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3 行目"},
+         ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined, "UTF-8 の行：3 行目"},
         {"code page 932, then UTF-8 Turkish names", header + kanji + utf8("3,Mehmet Yılmaz,X\r\n4,Ayşe Şahin,Y\r\n"),
-         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3, 4 行目"},
+         ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined, "UTF-8 の行：3, 4 行目"},
         {"code page 932, then UTF-8 Greek and Cyrillic names",
-         header + kanji + utf8("3,Ελένη Παππά,X\r\n4,Иван Петров,Y\r\n"), {Kind::Joined, 3, false}, Taken::Joined,
+         header + kanji + utf8("3,Ελένη Παππά,X\r\n4,Иван Петров,Y\r\n"), ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined,
          "UTF-8 の行：3, 4 行目"},
         {"UTF-8 Latin names, then code page 932", header + utf8("1,Mehmet Yılmaz,X\r\n") + kanji,
-         {Kind::Joined, 3, true}, {}, {}},
+         ListEncoding::Reading({{1, true}, {3, false}}), {}, {}},
         {"a UTF-8 row appended to code page 932", header + kanji + utf8("3,Björn Sørensen,José\r\n"),
-         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3 行目"},
+         ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined, "UTF-8 の行：3 行目"},
         {"a UTF-8 line that reads both ways goes with the one above", header + kanji + utf8("3,髙橋翔,X\r\n4,José,Y\r\n"),
-         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3, 4 行目"},
-        {"UTF-8, then code page 932", header + utf8("1,山田太郎,OLC\r\n") + kanji, {Kind::Joined, 3, true},
+         ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined, "UTF-8 の行：3, 4 行目"},
+        {"UTF-8, then code page 932", header + utf8("1,山田太郎,OLC\r\n") + kanji, ListEncoding::Reading({{1, true}, {3, false}}),
          Taken::Joined, "シフトJIS の行：3 行目"},
         {"UTF-8, a line neither encoding reads, then code page 932",
-         utf8("ID,名前\r\n") + QByteArray("1,\x81\xAD\r\n") + kanji + cp932("3,鈴木\r\n"), {Kind::Joined, 3, true},
+         utf8("ID,名前\r\n") + QByteArray("1,\x81\xAD\r\n") + kanji + cp932("3,鈴木\r\n"), ListEncoding::Reading({{1, true}, {3, false}}),
          Taken::Joined, "シフトJIS の行：3, 4 行目"},
     };
     for (const Row& row : rows) {
@@ -425,10 +424,10 @@ TEST(ListRows, ARowAddedWithALineEndOfItsOwnIsARowOfItsOwn)
         }
 }
 
-// A list that cat made of two exports is refused with one line that
-// converts each part from its own encoding; run by a shell as printed, it
-// leaves the list as both exports wrote it, whichever part comes first and
-// whatever script the UTF-8 part holds.
+// A list that cat made of exports is refused with one line that converts
+// each part from its own encoding; run by a shell as printed, it leaves the
+// list as the exports wrote it, whichever part comes first, however many
+// there are and whatever script a UTF-8 part holds.
 TEST(ListEncodings, TheLineAJoinedRefusalPrintsGivesBackBothParts)
 {
     const QString japanese = QString::fromUtf8("ID,Name,Club\r\n1,山田太郎,東京\r\n2,莉子,ﾈ組\r\n");
@@ -443,6 +442,9 @@ TEST(ListEncodings, TheLineAJoinedRefusalPrintsGivesBackBothParts)
         {"code page 932, then UTF-8 code page 932 lacks", TestFiles::cp932(japanese) + hangul.toUtf8(), japanese + hangul},
         {"UTF-8 with its mark, then code page 932", QByteArray("\xEF\xBB\xBF") + latin.toUtf8() + TestFiles::cp932(japanese),
          latin + japanese},
+        {"code page 932, a late UTF-8 row, then code page 932 again",
+         TestFiles::cp932(japanese) + latin.toUtf8() + TestFiles::cp932(QStringLiteral("5,佐藤一郎,京都\r\n")),
+         japanese + latin + QStringLiteral("5,佐藤一郎,京都\r\n")},
     };
     TestFiles::TempFolder folder;
     // The shell sees the folder's name as written, quotes, & and $ too.
@@ -920,7 +922,8 @@ TEST(ListEncodings, AListInDoubtIsReadAndWrittenAsTheOperatorChose)
 }
 
 // A list the judgement is sure of without reading it alone - saved as
-// UTF-8, or two exports joined - ends in the question as a list in doubt
+// UTF-8, or exports joined, a late row of another editor among them - ends
+// in the question as a list in doubt
 // does, with that reading first and the lines it takes apart shown both
 // ways: chosen, the list is kept and written as UTF-16LE with its mark;
 // nothing chosen leaves it as it stands, refused with the line for the
@@ -944,8 +947,13 @@ TEST(ListEncodings, AListTheJudgementIsSureOfIsOfferedWithItsReadingFirst)
          QStringLiteral("ID,Name,Club\r\n1,山田,東京\r\n"), "2 行目：UTF-8 では「1,山田,東京」",
          "iconv -f UTF-8 -t CP932"},
         {"two exports joined", header + kanji + QByteArray("3,髙橋翔,大阪\r\n"), Verdict::Joined,
-         Reading{Reading::Kind::Joined, 3, false}, QStringLiteral("ID,Name,Club\r\n2,山田太郎,東京\r\n3,髙橋翔,大阪\r\n"),
+         Reading({{1, false}, {3, true}}), QStringLiteral("ID,Name,Club\r\n2,山田太郎,東京\r\n3,髙橋翔,大阪\r\n"),
          "3 行目：UTF-8 では「3,髙橋翔,大阪」", "UTF-8 の行：3 行目"},
+        {"a late row from another editor, and a row after it",
+         header + kanji + QByteArray("3,Bjørn Dæhlie,OLC\r\n") + TestFiles::cp932(QStringLiteral("4,佐藤一郎,京都\r\n")),
+         Verdict::Joined, Reading({{1, false}, {3, true}, {4, false}}),
+         QStringLiteral("ID,Name,Club\r\n2,山田太郎,東京\r\n3,Bjørn Dæhlie,OLC\r\n4,佐藤一郎,京都\r\n"),
+         "3 行目：UTF-8 では「3,Bjørn Dæhlie,OLC」", "UTF-8 の行：3 行目"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

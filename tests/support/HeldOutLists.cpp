@@ -103,9 +103,7 @@ Taken Take(const List& list)
         for (const ListEncoding::Reading& offered : judged.readings)
             if (takesAsWritten(lines, offered, list.written))
                 return Taken::Asked;
-        return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
-    case ListEncoding::Verdict::Mixed:
-        return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Refused;
+        return list.written.kind() == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
     case ListEncoding::Verdict::Cp932:
         if (takesAsWritten(lines, {}, list.written))
             return Taken::Read;
@@ -115,7 +113,7 @@ Taken Take(const List& list)
     }
     if (takesAsWritten(lines, judged.readings.first(), list.written))
         return Taken::Refused;
-    return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
+    return list.written.kind() == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
 }
 
 bool WrittenFirst(const List& list)
@@ -306,6 +304,8 @@ std::vector<Shape> Maker::utf8Lists(const QString& nameSource, const QString& ja
     if (languages.empty())
         return shapes;
     const std::vector<Shape> japanese = cp932Lists(japaneseSource, count, seed + 1);
+    std::vector<QByteArray> lateRows; // a row of the source as another editor adds it
+    std::vector<QByteArray> lists;    // a list of the source
     for (int n = 0; n < count; ++n) {
         const auto& kinds = m_names.at(nameSource).at(draw.among(languages));
         const auto pool = [&](const char* kind) -> QStringList {
@@ -360,15 +360,42 @@ std::vector<Shape> Maker::utf8Lists(const QString& nameSource, const QString& ja
         const QByteArray cp932 = draw.among(japanese[0].lists).bytes;
         const qsizetype cp932Lines = cp932.count("\r\n");
         const QByteArray added = encoded(row() + QStringLiteral("\r\n"), true);
-        if (beyondAscii(added))
-            shapes[5].lists.push_back({cp932 + added, {Written::Kind::Joined, cp932Lines + 1, false}});
+        if (beyondAscii(added)) {
+            shapes[5].lists.push_back({cp932 + added, Written({{1, false}, {cp932Lines + 1, true}})});
+            lateRows.push_back(added);
+        }
+        if (beyondAscii(bytes))
+            lists.push_back(bytes);
         if (beyondAscii(bytes)) {
             if (draw.chance(2))
-                shapes[6].lists.push_back({cp932 + bytes, {Written::Kind::Joined, cp932Lines + 1, false}});
+                shapes[6].lists.push_back({cp932 + bytes, Written({{1, false}, {cp932Lines + 1, true}})});
             else
                 shapes[6].lists.push_back({(draw.chance(2) ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + bytes + cp932,
-                                           {Written::Kind::Joined, bytes.count("\r\n") + 1, true}});
+                                           Written({{1, true}, {bytes.count("\r\n") + 1, false}})});
         }
+    }
+    // Rows added amid a list by an editor of the other encoding: a UTF-8
+    // row, then one more code page 932 row, appended to a code page 932
+    // list, and a code page 932 row amid the rows of a UTF-8 list. Drawn
+    // apart, so that the lists above stay as they were.
+    shapes.push_back({QStringLiteral("つなげたもの: コードページ932に UTF-8 の行、続けてコードページ932の行"), false, {}});
+    shapes.push_back({QStringLiteral("つなげたもの: UTF-8 の名簿の途中にコードページ932の行"), false, {}});
+    Draw late(seed + 2000);
+    const auto cp932Row = [&] {
+        const QList<QByteArray> rows = late.among(japanese[0].lists).bytes.split('\n');
+        return rows[late.number(1, int(rows.size()) - 2)] + '\n';
+    };
+    for (int n = 0; n < count && !lateRows.empty() && !lists.empty(); ++n) {
+        const QByteArray cp932 = late.among(japanese[0].lists).bytes;
+        const qsizetype cp932Lines = cp932.count("\r\n");
+        shapes[7].lists.push_back({cp932 + late.among(lateRows) + cp932Row(),
+                                   Written({{1, false}, {cp932Lines + 1, true}, {cp932Lines + 2, false}})});
+        QList<QByteArray> rows = late.among(lists).split('\n');
+        if (rows.size() < 4)
+            continue;
+        const int at = late.number(2, int(rows.size()) - 2);
+        rows.insert(at, cp932Row().chopped(1));
+        shapes[8].lists.push_back({rows.join('\n'), Written({{1, true}, {at + 1, false}, {at + 2, true}})});
     }
     return shapes;
 }

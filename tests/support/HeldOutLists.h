@@ -19,9 +19,8 @@
 // sets its settings on.
 namespace HeldOutLists {
 
-// What a list was written as: code page 932, UTF-8, or two exports joined,
-// the second from the given line on; what a reading takes a list as says
-// it alike.
+// What a list was written as: code page 932, UTF-8, or parts of exports in
+// each encoding joined; what a reading takes a list as says it alike.
 using Written = ListEncoding::Reading;
 
 struct List {
