@@ -340,6 +340,11 @@ QStringList TextLines(QByteArray bytes, bool removeQuotes)
     return ends.split(std::move(text));
 }
 
+QStringList TextRows(QByteArray bytes, bool removeQuotes)
+{
+    return TextLineEnds::rows(TextLines(std::move(bytes), removeQuotes));
+}
+
 Status AppendUnicodeLine(QIODevice& file, const QString& text)
 {
     const QString line = text + QStringLiteral("\r\n");

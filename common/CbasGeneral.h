@@ -80,6 +80,10 @@ Result<std::optional<QByteArray>> ReadFileBytes(const QString& path);
 // The lines of an event file's bytes as ReadTextLines reads them; the
 // bytes are let go before the lines are cut.
 QStringList TextLines(QByteArray bytes, bool removeQuotes);
+// The rows of a list's bytes (Class.dat, Startlist.dat, ...): its lines as
+// TextLines reads them, a line end left inside a line ending a row where it
+// parts two whole rows (TextLineEnds::rows), as ListEncoding cuts the list.
+QStringList TextRows(QByteArray bytes, bool removeQuotes);
 // Writes the text and CR LF as UTF-16LE at the end of an open file (or any
 // device open for writing), the way lines are added to the event files that
 // begin with the UTF-16LE mark. The device stays open; a short or failed

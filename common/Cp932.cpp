@@ -27,21 +27,29 @@ public:
             if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
                 m_bytes[s[0].unicode()] = 1;
         }
-        QByteArray pair(2, '\0');
+        // Each lead byte's pairs are decoded in one go, an LF after each:
+        // making a converter, and each call of it, costs more than decoding
+        // a pair, and no trail byte is an LF, at which the decoder finds its
+        // step again after a pair it could not read.
+        QStringDecoder rows(CodecName, QStringDecoder::Flag::Stateless);
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (lead >= 0xA0 && lead <= 0xDF)
                 continue;
+            QByteArray row;
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                if (trail != 0x7F)
+                    row.append(char(lead)).append(char(trail)).append('\n');
+            const QString read = rows.decode(row);
+            qsizetype at = 0;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
                 if (trail == 0x7F)
                     continue;
-                pair[0] = char(lead);
-                pair[1] = char(trail);
-                QStringDecoder d(CodecName);
-                QString s = d(pair);
-                if (d.hasError() || s.size() != 1 || s[0] == QChar::ReplacementCharacter)
-                    continue;
-                if (m_bytes[s[0].unicode()] == 0)
-                    m_bytes[s[0].unicode()] = 2;
+                const qsizetype end = read.indexOf(u'\n', at);
+                if (end < 0)
+                    break;
+                if (end - at == 1 && read[at] != QChar::ReplacementCharacter && m_bytes[read[at].unicode()] == 0)
+                    m_bytes[read[at].unicode()] = 2;
+                at = end + 1;
             }
         }
     }

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -187,25 +186,33 @@ QString conversionLine(const QString& path, bool fromUtf8, bool marked, bool lac
     return QStringLiteral("%1 > %2 && mv %2 %3 || { rm -f %2; false; }").arg(source, converted, file);
 }
 
-// The one shell line that converts a list of two parts, each in its own
-// encoding, to UTF-16LE with its mark, the part from the line on in the
-// other encoding than the part before it; a UTF-8 part's mark is dropped.
-QString joinedConversionLine(const QString& path, qsizetype secondFrom, bool utf8First)
+// The one shell line that converts a list of parts, each in its own
+// encoding, to UTF-16LE with its mark, each part in its encoding; a UTF-8
+// part's mark is dropped.
+QString partsConversionLine(const QString& path, const Reading& reading)
 {
     const QString file = quoted(path);
     const QString converted = quoted(path + QStringLiteral(".utf16"));
-    const QString utf8 = QStringLiteral("sed '1s/^\\xEF\\xBB\\xBF//' | iconv -f UTF-8 -t UTF-16LE");
-    const QString cp932 = QStringLiteral("iconv -f CP932 -t UTF-16LE");
-    return QStringLiteral("{ printf '\\377\\376' && head -n %1 %2 | %3 && tail -n +%4 %2 | %5; } > %6 && mv %6 %2 || "
-                          "{ rm -f %6; false; }")
-        .arg(QString::number(secondFrom - 1), file, utf8First ? utf8 : cp932, QString::number(secondFrom),
-             utf8First ? cp932 : utf8, converted);
+    QStringList parts;
+    for (qsizetype p = 0; p < reading.parts.size(); ++p) {
+        const qsizetype from = reading.parts[p].from;
+        const bool last = p + 1 == reading.parts.size();
+        // head and tail cut the list at its lines, as the reader cuts them.
+        const QString head = last ? QString() : QStringLiteral("head -n %1 %2").arg(reading.parts[p + 1].from - 1).arg(file);
+        const QString tail = QStringLiteral("tail -n +%1").arg(from);
+        const QString lines = p == 0 ? head : last ? tail + u' ' + file : head + QStringLiteral(" | ") + tail;
+        parts << lines + QStringLiteral(" | ")
+                     + (reading.parts[p].utf8 ? QStringLiteral("sed '1s/^\\xEF\\xBB\\xBF//' | iconv -f UTF-8 -t UTF-16LE")
+                                              : QStringLiteral("iconv -f CP932 -t UTF-16LE"));
+    }
+    return QStringLiteral("{ printf '\\377\\376' && %1; } > %2 && mv %2 %3 || { rm -f %2; false; }")
+        .arg(parts.join(QStringLiteral(" && ")), converted, file);
 }
 
 // The line that converts the list as the reading takes it.
 QString conversionLine(const QString& path, const QByteArray& bytes, const Reading& reading)
 {
-    switch (reading.kind) {
+    switch (reading.kind()) {
     case Reading::Kind::Cp932: return conversionLine(path, false, false, false);
     case Reading::Kind::Utf8: {
         const bool marked = bytes.startsWith("\xEF\xBB\xBF");
@@ -213,7 +220,7 @@ QString conversionLine(const QString& path, const QByteArray& bytes, const Readi
     }
     case Reading::Kind::Joined: break;
     }
-    return joinedConversionLine(path, reading.secondFrom, reading.utf8First);
+    return partsConversionLine(path, reading);
 }
 
 // Line numbers as the server's notices give them: "3, 4, 9 行目", the
@@ -250,32 +257,38 @@ QString utf8Refusal(const QString& path, const QByteArray& bytes)
            + QString::fromUtf8(ReopenAdvice);
 }
 
+// The parts of a reading: "12 行目までをUTF-8、13 行目からをシフトJIS",
+// a part between others "13 行目をUTF-8" or "13～15 行目をUTF-8".
+QString partsOf(const Reading& reading)
+{
+    QStringList named;
+    for (qsizetype p = 0; p < reading.parts.size(); ++p) {
+        const QString encoding = reading.parts[p].utf8 ? QStringLiteral("UTF-8") : QStringLiteral("シフトJIS");
+        const qsizetype from = reading.parts[p].from;
+        const qsizetype to = p + 1 < reading.parts.size() ? reading.parts[p + 1].from - 1 : -1;
+        if (p == 0)
+            named << QStringLiteral("%1 行目までを%2").arg(to).arg(encoding);
+        else if (to < 0)
+            named << QStringLiteral("%1 行目からを%2").arg(from).arg(encoding);
+        else if (to == from)
+            named << QStringLiteral("%1 行目を%2").arg(from).arg(encoding);
+        else
+            named << QStringLiteral("%1～%2 行目を%3").arg(from).arg(to).arg(encoding);
+    }
+    return named.join(u'、');
+}
+
 QString joinedRefusal(const QString& path, const ListEncoding::Judgement& judged)
 {
-    QString advice = QStringLiteral("文字コードの違う二つのファイルをつなげると、こうなります。");
-    bool utf8First = !judged.utf8Lines.isEmpty()
-                     && (judged.cp932Lines.isEmpty() || judged.utf8Lines.first() < judged.cp932Lines.first());
-    if (judged.verdict == ListEncoding::Verdict::Joined) {
-        // Two parts as cat makes them: each converts apart, and the whole
-        // holds any script in UTF-16LE.
-        const Reading& reading = judged.readings.first();
-        utf8First = reading.utf8First;
-        advice += QStringLiteral("端末では次の行で、%1 行目までを%2、%3 行目からを%4として、全体を BOM 付きの UTF-16LE "
-                                 "に変換できます:\n    %5\n変換した")
-                      .arg(QString::number(reading.secondFrom - 1),
-                           utf8First ? QStringLiteral(" UTF-8 ") : QStringLiteral("シフトJIS "),
-                           QString::number(reading.secondFrom),
-                           utf8First ? QStringLiteral("シフトJIS ") : QStringLiteral(" UTF-8 "),
-                           joinedConversionLine(path, reading.secondFrom, utf8First));
-    } else {
-        // The UTF-8 lines' export saved again in the code page of the rest
-        // joins as one list; the code page 932 lines stay as they are.
-        advice += QStringLiteral("シフトJIS の行はそのままで構いません。UTF-8 の行は、もとのファイルをシフトJIS%1で"
-                                 "保存し直してから、つなげ直してください。つなげ直した")
-                      .arg(QString::fromUtf8(SaveAgainAdvice));
-    }
+    // Parts as cat makes them: each converts apart, and the whole holds any
+    // script in UTF-16LE.
+    const Reading& reading = judged.readings.first();
+    const QString advice = QStringLiteral("文字コードの違うファイルをつなげると、こうなります。端末では次の行で、%1として、"
+                                          "全体を BOM 付きの UTF-16LE に変換できます:\n    %2\n変換した")
+                               .arg(partsOf(reading), partsConversionLine(path, reading));
     // The lines of the encoding the list does not begin in come second:
     // those are what was joined to it.
+    const bool utf8First = reading.parts.first().utf8;
     const QString utf8Named = QStringLiteral("UTF-8 の行：") + lineNumbers(judged.utf8Lines);
     const QString cp932Named = QStringLiteral("シフトJIS の行：") + lineNumbers(judged.cp932Lines);
     return QStringLiteral("%1 にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているため、読み込みません。\n%2\n"
@@ -285,19 +298,10 @@ QString joinedRefusal(const QString& path, const ListEncoding::Judgement& judged
            + advice + QString::fromUtf8(ReopenAdvice);
 }
 
-// The two parts of a joined reading: "12 行目までをUTF-8、13 行目からをシフトJIS".
-QString partsOf(const Reading& reading)
-{
-    const auto name = [](bool utf8) { return utf8 ? QStringLiteral("UTF-8") : QStringLiteral("シフトJIS"); };
-    return QStringLiteral("%1 行目までを%2、%3 行目からを%4")
-        .arg(QString::number(reading.secondFrom - 1), name(reading.utf8First), QString::number(reading.secondFrom),
-             name(!reading.utf8First));
-}
-
 // How the list was saved where the reading is right.
 QString savedAs(const Reading& reading)
 {
-    switch (reading.kind) {
+    switch (reading.kind()) {
     case Reading::Kind::Cp932: return QStringLiteral("シフトJIS で保存した");
     case Reading::Kind::Utf8: return QStringLiteral("UTF-8 で保存した");
     case Reading::Kind::Joined: break;
@@ -341,49 +345,6 @@ Status writeWhole(const QString& path, const QByteArray& bytes)
     return Status::success();
 }
 
-// A line both ways, a reading the bytes lack null.
-ListEncoding::TwoReadings bothWays(qsizetype number, QByteArray line)
-{
-    if (number == 1 && line.startsWith("\xEF\xBB\xBF"))
-        line.remove(0, 3);
-    ListEncoding::TwoReadings both{number, {}, {}};
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString asUtf8 = utf8.decode(line);
-    if (!utf8.hasError())
-        both.utf8 = asUtf8;
-    QStringDecoder cp932(Cp932::CodecName, QStringConverter::Flag::Stateless);
-    const QString asCp932 = cp932.decode(line);
-    if (!cp932.hasError())
-        both.cp932 = asCp932;
-    return both;
-}
-
-// The lines a question shows both ways: those the judgement doubted; for a
-// list it was sure of, the first lines beyond ASCII of each encoding it
-// found, so that the operator sees what each reading makes of them.
-QList<ListEncoding::TwoReadings> shownLines(const QByteArray& bytes, const ListEncoding::Judgement& judged)
-{
-    if (!judged.doubtful.isEmpty())
-        return judged.doubtful;
-    constexpr qsizetype Shown = 5;
-    const QList<QByteArray> lines = ListEncoding::Lines(bytes);
-    QList<qsizetype> numbers = judged.utf8Lines.mid(0, 3) + judged.cp932Lines.mid(0, 3);
-    if (numbers.isEmpty()) {
-        for (qsizetype n = 0; n < lines.size() && numbers.size() < Shown; ++n) {
-            const QByteArray line = n == 0 && lines.at(n).startsWith("\xEF\xBB\xBF") ? lines.at(n).mid(3) : lines.at(n);
-            if (!std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; }))
-                numbers << n + 1;
-        }
-    }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    QList<ListEncoding::TwoReadings> shown;
-    for (const qsizetype number : numbers)
-        if (number >= 1 && number <= lines.size())
-            shown << bothWays(number, lines.at(number - 1));
-    return shown;
-}
-
 Result<QStringList> linesOf(const QByteArray& bytes, const QString& path, bool removeQuotes,
                             const ListEncoding::Judgement& judged)
 {
@@ -392,10 +353,9 @@ Result<QStringList> linesOf(const QByteArray& bytes, const QString& path, bool r
     case ListEncoding::Verdict::Cp932:
         // Read as every event file is, by the one reader of their encodings
         // and line ends.
-        return R::success(CbasGeneral::TextLines(bytes, removeQuotes));
+        return R::success(CbasGeneral::TextRows(bytes, removeQuotes));
     case ListEncoding::Verdict::Utf8: return R::failure(utf8Refusal(path, bytes));
-    case ListEncoding::Verdict::Joined:
-    case ListEncoding::Verdict::Mixed: return R::failure(joinedRefusal(path, judged));
+    case ListEncoding::Verdict::Joined: return R::failure(joinedRefusal(path, judged));
     case ListEncoding::Verdict::Unsure: break;
     }
     return R::failure(unsureRefusal(path, bytes, judged));
@@ -417,7 +377,7 @@ QString LinesBothWays(const QList<ListEncoding::TwoReadings>& lines)
 
 QString ReadingCaption(const ListEncoding::Reading& reading)
 {
-    switch (reading.kind) {
+    switch (reading.kind()) {
     case Reading::Kind::Cp932: return QStringLiteral("シフトJIS として読む");
     case Reading::Kind::Utf8: return QStringLiteral("UTF-8 として読む");
     case Reading::Kind::Joined: break;
@@ -441,7 +401,7 @@ Result<QStringList> RewriteList(const QString& path, const QByteArray& bytes, co
         return R::failure(kept.error());
     if (Status replaced = writeWhole(path, written); !replaced.ok())
         return R::failure(replaced.error());
-    return R::success(CbasGeneral::TextLines(written, removeQuotes));
+    return R::success(CbasGeneral::TextRows(written, removeQuotes));
 }
 
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes, const ChooseReading& choose)
@@ -461,7 +421,7 @@ Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool r
         // The operator, who knows how the list was saved, chooses, whatever
         // the judgement made of it; nothing is read or written without a
         // choice, and the refusal, with its lines for the terminal, stands.
-        const ListQuestion question{path, judged.verdict, shownLines(bytes, judged), judged.readings, keptName(path)};
+        const ListQuestion question{path, judged.verdict, judged.doubtful, judged.readings, keptName(path)};
         const std::optional<qsizetype> chosen = choose(question);
         if (!chosen || *chosen < 0 || *chosen >= judged.readings.size())
             return R::failure(lines.error());

@@ -58,12 +58,13 @@ QString NewEventParent(const QString& configuredFolder, const QString& programFo
 
 // A list the judgement does not read alone, as the operator is asked
 // about it: unsure of its encoding, or sure of a reading (saved as UTF-8,
-// two exports joined) that the list is written in only at the operator's
-// word.
+// parts of exports in two encodings joined) that the list is written in
+// only at the operator's word.
 struct ListQuestion {
     QString path;
     ListEncoding::Verdict verdict = ListEncoding::Verdict::Unsure;
-    // A few lines the readings take apart, both ways.
+    // A few lines the readings take apart, both ways, as the judgement read
+    // them.
     QList<ListEncoding::TwoReadings> lines;
     // The readings to choose among, the likelier first.
     QList<ListEncoding::Reading> readings;
@@ -92,11 +93,11 @@ QString ReadingCaption(const ListEncoding::Reading& reading);
 // again meanwhile is judged afresh as it now stands.
 Result<std::optional<QStringList>> ReadListFileLines(const QString& path, bool removeQuotes,
                                                      const ChooseReading& choose = {});
-// The lines of a list's bytes as CbasGeneral::TextLines reads them, for the
+// The rows of a list's bytes as CbasGeneral::TextRows reads them, for the
 // list at the path, which its refusals name, when the one judgement of its
 // encoding (ListEncoding) reads it as code page 932 or UTF-16LE. A list
-// saved as UTF-8, or two parts of different encodings joined, is refused
-// with the shell line that converts it in place (read as code page 932 its
+// saved as UTF-8, or of parts in different encodings, is refused with the
+// shell line that converts it in place (read as code page 932 its
 // names would come out garbled); a list the judgement is unsure of is
 // refused showing its doubtful lines both ways and the line that converts
 // it in each reading, the likelier first.

@@ -1,7 +1,8 @@
 #include "ListEncoding.h"
+#include "ListEncodingParts_p.h"
+#include "ListEncodingText_p.h"
 
 #include "Cp932.h"
-#include "TextLineEnds.h"
 
 #include <QChar>
 #include <QStringDecoder>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ListEncoding {
@@ -28,137 +30,6 @@ constexpr qint64 MixedWordWeight = 3000;
 constexpr qint64 KanaBeforeFullWidth = -500;
 constexpr qint64 PlausibleLean = 3000;
 
-// Whether the bytes are UTF-8 as a program writes it: no overlong forms, no
-// surrogates, nothing past U+10FFFF.
-bool isUtf8(const QByteArray& bytes)
-{
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size;) {
-        const uchar lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        char32_t c = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > size)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-// Whether a piece of the bytes between line-end bytes (CR, LF) is UTF-8
-// beyond ASCII. A line of the list is UTF-8 only where each piece of it is:
-// no character of UTF-8 spans a CR.
-bool anyUtf8Piece(const QByteArray& bytes)
-{
-    const char* const end = bytes.constData() + bytes.size();
-    for (const char* p = bytes.constData(); p < end;) {
-        const char* q = p;
-        bool beyond = false;
-        while (q < end && *q != '\r' && *q != '\n') {
-            beyond = beyond || uchar(*q) >= 0x80;
-            ++q;
-        }
-        if (beyond && isUtf8(QByteArray::fromRawData(p, q - p)))
-            return true;
-        p = q + 1;
-    }
-    return false;
-}
-
-bool isAscii(const QByteArray& bytes)
-{
-    return std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return uchar(b) < 0x80; });
-}
-
-constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
-
-// The last code the user-defined area of code page 932 is read as (from
-// U+E000).
-constexpr char16_t UserAreaLast = 0xE757;
-
-bool isCp932Lead(uchar b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// Whether the bytes end in a lead byte without its second byte, counted
-// from their start as the code page is read.
-bool endsInLoneLead(const QByteArray& bytes)
-{
-    qsizetype i = 0;
-    while (i < bytes.size() - 1)
-        i += isCp932Lead(uchar(bytes[i])) ? 2 : 1;
-    return i == bytes.size() - 1 && isCp932Lead(uchar(bytes.back()));
-}
-
-// The bytes read as code page 932 text, if they are, as the list reader
-// reads them: every byte part of a defined character (the decoder flags the
-// codes the code page leaves unassigned) or of the user-defined area
-// (F040-F9FC, the characters old registration systems added), no C1
-// control or byte the decoder puts in the private area of its own; a lead
-// byte the file was cut after (the last of a list's last line) is let go,
-// as the reader lets it go. The decoder is made when there is none, and let
-// go after a fault, which it keeps telling through every later text.
-std::optional<QString> cp932Text(std::optional<QStringDecoder>& decoder, const QByteArray& bytes, bool endsFile = false,
-                                 bool userArea = true)
-{
-    if (!decoder)
-        decoder.emplace(Cp932::CodecName, QStringDecoder::Flag::Stateless);
-    decoder->resetState();
-    const bool cut = endsFile && endsInLoneLead(bytes);
-    QString text = decoder->decode(cut ? QByteArrayView(bytes).chopped(1) : QByteArrayView(bytes));
-    if (decoder->hasError()) {
-        decoder.reset();
-        return std::nullopt;
-    }
-    for (const QChar c : std::as_const(text))
-        if ((c.unicode() >= 0x80 && c.unicode() <= 0xA0)
-            || (c.unicode() >= (userArea ? UserAreaLast + 1 : 0xE000) && c.unicode() <= 0xF8FF))
-            return std::nullopt;
-    return text;
-}
-
-// The line as the list reader reads it (CbasGeneral::TextLines): the code
-// page's decoder, with its mark for what it cannot make out, a lead byte
-// the file was cut after let go.
-QString readersText(const QByteArray& line)
-{
-    QStringDecoder decoder(Cp932::CodecName);
-    return decoder.decode(line);
-}
-
-std::optional<QString> utf8Text(QByteArray bytes)
-{
-    if (!isUtf8(bytes))
-        return std::nullopt;
-    if (bytes.startsWith(Utf8Mark))
-        bytes.remove(0, 3);
-    return QString::fromUtf8(bytes);
-}
-
 bool isCased(char32_t u)
 {
     const QChar::Category category = QChar::category(u);
@@ -170,22 +41,35 @@ CharClass cased(char32_t u, CharClass upper, CharClass lower)
     return isCased(u) ? upper : lower;
 }
 
+// The class of a character of ASCII (characterClass).
+constexpr CharClass asciiClass(char32_t u)
+{
+    if (u >= u'0' && u <= u'9')
+        return Digit;
+    if (u >= u'A' && u <= u'Z')
+        return Upper;
+    if (u >= u'a' && u <= u'z')
+        return Lower;
+    if (u == u' ')
+        return Space;
+    return u >= 0x21 && u <= 0x7E ? Punct : Other;
+}
+
+// The characters of ASCII, most of a list's, each with its class.
+constexpr std::array<unsigned char, 0x80> AsciiClasses = [] {
+    std::array<unsigned char, 0x80> made{};
+    for (char32_t a = 0; a < 0x80; ++a)
+        made[a] = static_cast<unsigned char>(asciiClass(a));
+    return made;
+}();
+
 // The class of a character in the weights; the weights' drawer
 // (tools/list-encoding/model.py) classes every character the same, which a
 // test holds.
 CharClass characterClass(char32_t u)
 {
-    if (u < 0x80) {
-        if (u >= u'0' && u <= u'9')
-            return Digit;
-        if (u >= u'A' && u <= u'Z')
-            return Upper;
-        if (u >= u'a' && u <= u'z')
-            return Lower;
-        if (u == u' ')
-            return Space;
-        return u >= 0x21 && u <= 0x7E ? Punct : Other;
-    }
+    if (u < 0x80)
+        return asciiClass(u);
     if (u >= 0xFF61 && u <= 0xFF9F)
         return HalfKana;
     if (u >= 0x3041 && u <= 0x309F)
@@ -396,13 +280,20 @@ struct Classed {
     QList<uint> characters;
     std::vector<unsigned char> classes;
 
-    explicit Classed(const QString& text);
+    Classed() = default;
+    explicit Classed(QStringView text) { assign(text); }
+    // Filled again, keeping the room it had: a list has many lines.
+    void assign(QStringView text);
+    // The same of bytes known to be UTF-8, without a text between.
+    void assignUtf8(QByteArrayView bytes);
     // The class at i, and beyond either end that of nothing (a 0).
     int classAt(qsizetype i) const { return i >= 0 && i < qsizetype(classes.size()) ? classes[size_t(i)] : Other; }
 };
 
 // How likely the characters are as a line of an entry list (LineWeight).
 qint64 lineWeight(const Classed& text);
+// lineWeight(a) - lineWeight(b).
+qint64 weightApart(const Classed& a, const Classed& b);
 
 struct Evidence {
     qint64 weight = 0;
@@ -523,6 +414,8 @@ std::vector<Lean> leansOf(const QList<QByteArray>& lines)
 {
     std::vector<Lean> leans;
     std::optional<QStringDecoder> decoder;
+    Classed utf8Characters;
+    Classed cp932Characters;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QByteArray& line = lines[n];
         if (isAscii(line))
@@ -535,7 +428,7 @@ std::vector<Lean> leansOf(const QList<QByteArray>& lines)
         }
         // A user-defined character reads, but where the bytes are UTF-8
         // too (a four-byte form, "🏃"), tells nothing for code page 932.
-        const std::optional<QString> utf8 = utf8Text(line);
+        const bool utf8 = isUtf8(line);
         const std::optional<QString> cp932 = cp932Text(decoder, line, n + 1 == lines.size(), !utf8);
         if (!utf8 && !cp932)
             continue;
@@ -547,12 +440,12 @@ std::vector<Lean> leansOf(const QList<QByteArray>& lines)
         {
             // How likely each reading is: its weight and what the weights
             // cannot tell.
-            const Classed utf8Characters(*utf8);
-            const Classed cp932Characters(*cp932);
+            utf8Characters.assignUtf8(line);
+            cp932Characters.assign(*cp932);
             const Evidence asUtf8 = evidence(utf8Characters, true);
             const Evidence asCp932 = evidence(cp932Characters, false);
             const bool wordedUtf8 = worded(utf8Characters);
-            const qint64 drawn = lineWeight(utf8Characters) - lineWeight(cp932Characters);
+            const qint64 drawn = weightApart(utf8Characters, cp932Characters);
             leans.push_back({n + 1, drawn + asUtf8.weight - asCp932.weight, drawn, Lean::Only::Neither, wordedUtf8});
             if (asUtf8.unweighable && !asCp932.odd) {
                 leans.back().weight = 0;
@@ -568,125 +461,162 @@ std::vector<Lean> leansOf(const QList<QByteArray>& lines)
     return leans;
 }
 
-struct Candidate {
-    Reading reading;
-    qint64 score = 0;
-};
-
 // Whether each part of the reading is sure of its encoding: it holds a line
 // that leans its way further than any two characters of code page 932 do (a
 // line only its encoding reads among them), a line of words that leans its
 // way by the sure margin, or two lines that each lean its way by the sure
 // margin. A list is never refused as UTF-8 on the few characters of one
-// field, nor cut in two.
+// field, nor cut in parts.
 bool decisive(const std::vector<Lean>& leans, const Reading& reading, const Settings& settings)
 {
-    int utf8Lines = 0;
-    int cp932Lines = 0;
-    bool utf8Sure = false;
-    bool cp932Sure = reading.kind == Reading::Kind::Utf8;
+    const qsizetype count = reading.parts.size();
+    std::vector<int> leaning(size_t(count), 0);
+    std::vector<bool> sure(size_t(count), false);
+    qsizetype p = 0;
     for (const Lean& lean : leans) {
-        if (reading.takesAsUtf8(lean.number)) {
+        while (p + 1 < count && reading.parts[p + 1].from <= lean.number)
+            ++p;
+        if (reading.parts[p].utf8) {
             if (!lean.plausible)
                 continue;
-            utf8Lines += lean.atLeast(settings.sure) ? 1 : 0;
-            utf8Sure = utf8Sure || lean.only == Lean::Only::Utf8 || lean.drawn >= settings.part
-                       || (lean.worded && lean.atLeast(settings.sure));
+            leaning[p] += lean.atLeast(settings.sure) ? 1 : 0;
+            sure[p] = sure[p] || lean.only == Lean::Only::Utf8 || lean.drawn >= settings.part
+                      || (lean.worded && lean.atLeast(settings.sure));
         } else {
-            cp932Lines += lean.atMost(-settings.sure) ? 1 : 0;
-            cp932Sure = cp932Sure || lean.only == Lean::Only::Cp932 || lean.drawn <= -settings.part;
+            leaning[p] += lean.atMost(-settings.sure) ? 1 : 0;
+            sure[p] = sure[p] || lean.only == Lean::Only::Cp932 || lean.drawn <= -settings.part;
         }
     }
-    return (utf8Sure || utf8Lines >= 2) && (cp932Sure || cp932Lines >= 2);
+    for (qsizetype k = 0; k < count; ++k)
+        if (!sure[k] && leaning[k] < 2)
+            return false;
+    return true;
 }
 
-// Every reading that reads each line it takes: code page 932 and UTF-8
-// whole, and joined at each place between two weighed lines, either part
-// first. A line one encoding cannot read goes with the other in every
-// reading that can be, so only the lines that read both ways tell readings
-// apart.
-// Where the second of two exports joined begins between two weighed lines
-// of different parts: at its heading, a line of ASCII without a digit among
-// those between (an entry's row holds its number), else at the later line.
-qsizetype meetingPoint(const QList<QByteArray>& lines, qsizetype lastOfFirst, qsizetype firstOfSecond)
+// The lines to show both ways: those the readings take apart, those least
+// sure first; where they take none apart, the first weighed ones. A few, in
+// line order.
+QList<TwoReadings> shownLines(const std::vector<Lean>& leans, const QList<QByteArray>& lines,
+                              const QList<Reading>& readings)
 {
-    for (qsizetype n = lastOfFirst + 1; n < firstOfSecond; ++n) {
-        const QByteArray& line = lines[n - 1];
-        if (!line.trimmed().isEmpty() && std::none_of(line.cbegin(), line.cend(), [](char b) { return b >= '0' && b <= '9'; }))
-            return n;
-    }
-    return firstOfSecond;
-}
-
-std::vector<Candidate> candidatesOf(const std::vector<Lean>& leans, const QList<QByteArray>& lines,
-                                    const Settings& settings)
-{
-    qint64 total = 0;
-    bool anyUtf8Only = false;
-    bool anyCp932Only = false;
+    std::vector<Lean> differing;
     for (const Lean& lean : leans) {
-        total += lean.counted();
-        anyUtf8Only = anyUtf8Only || lean.only == Lean::Only::Utf8;
-        anyCp932Only = anyCp932Only || lean.only == Lean::Only::Cp932;
+        const bool utf8 = readings.front().takesAsUtf8(lean.number);
+        if (std::any_of(readings.cbegin(), readings.cend(), [&](const Reading& r) { return r.takesAsUtf8(lean.number) != utf8; }))
+            differing.push_back(lean);
     }
-    std::vector<Candidate> candidates;
-    if (!anyUtf8Only)
-        candidates.push_back({{Reading::Kind::Cp932}, 0});
-    if (!anyCp932Only)
-        candidates.push_back({{Reading::Kind::Utf8}, total - settings.utf8Prior});
-    // Whether every line from k on can be UTF-8, and can be code page 932.
-    std::vector<std::pair<bool, bool>> after(leans.size());
-    bool utf8After = true;
-    bool cp932After = true;
-    for (size_t k = leans.size(); k-- > 0;) {
-        utf8After = utf8After && leans[k].only != Lean::Only::Cp932;
-        cp932After = cp932After && leans[k].only != Lean::Only::Utf8;
-        after[k] = {utf8After, cp932After};
-    }
-    bool utf8Before = true;
-    bool cp932Before = true;
-    qint64 before = 0;
-    for (size_t k = 1; k < leans.size(); ++k) {
-        const Lean& lean = leans[k - 1];
-        utf8Before = utf8Before && lean.only != Lean::Only::Cp932;
-        cp932Before = cp932Before && lean.only != Lean::Only::Utf8;
-        before += lean.counted();
-        const qsizetype secondFrom = meetingPoint(lines, lean.number, leans[k].number);
-        if (utf8Before && after[k].second)
-            candidates.push_back({{Reading::Kind::Joined, secondFrom, true}, before - settings.joinedPrior});
-        if (cp932Before && after[k].first)
-            candidates.push_back({{Reading::Kind::Joined, secondFrom, false}, total - before - settings.joinedPrior});
-    }
-    return candidates;
+    if (differing.empty())
+        differing = leans;
+    else
+        std::stable_sort(differing.begin(), differing.end(), [](const Lean& a, const Lean& b) { return a.doubt() < b.doubt(); });
+    differing.resize(std::min<size_t>(differing.size(), 3));
+    std::sort(differing.begin(), differing.end(), [](const Lean& a, const Lean& b) { return a.number < b.number; });
+    QList<TwoReadings> shown;
+    for (const Lean& lean : differing)
+        shown << readBothWays(lines[lean.number - 1], lean.number, lean.number == lines.size());
+    return shown;
 }
 
-TwoReadings readBothWays(const QByteArray& line, qsizetype number, bool endsFile)
+void Classed::assign(QStringView text)
 {
-    std::optional<QStringDecoder> decoder;
-    return {number, utf8Text(line).value_or(QString()), cp932Text(decoder, line, endsFile).value_or(QString())};
+    // Written in place: a character at most as many as the text's units.
+    characters.resize(text.size());
+    classes.resize(size_t(text.size()));
+    uint* character = characters.data();
+    unsigned char* cls = classes.data();
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count) {
+        char32_t c = text[i].unicode();
+        if (QChar::isSurrogate(c)) {
+            const bool paired = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            c = paired ? QChar::surrogateToUcs4(char16_t(c), text[++i].unicode()) : char32_t(QChar::ReplacementCharacter);
+        }
+        character[count] = c;
+        cls[count] = c < 0x80 ? AsciiClasses[c] : static_cast<unsigned char>(characterClass(c));
+    }
+    characters.resize(count);
+    classes.resize(size_t(count));
 }
+
+void Classed::assignUtf8(QByteArrayView bytes)
+{
+    characters.resize(bytes.size());
+    classes.resize(size_t(bytes.size()));
+    uint* character = characters.data();
+    unsigned char* cls = classes.data();
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++count) {
+        const uchar lead = p[i++];
+        char32_t c = lead;
+        if (lead >= 0x80) {
+            const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+            c = lead & (0x3F >> more);
+            for (int k = 0; k < more; ++k)
+                c = (c << 6) | (p[i++] & 0x3F);
+        }
+        character[count] = c;
+        cls[count] = c < 0x80 ? AsciiClasses[c] : static_cast<unsigned char>(characterClass(c));
+    }
+    characters.resize(count);
+    classes.resize(size_t(count));
+}
+
+// Weighs a line character by character: what the weights look back on, and
+// the weight so far.
+struct Weigher {
+    int twoBefore = Edge;
+    int before = Edge;
+    char32_t last = 0;
+    int run = 0; // letters in the word so far, 2 for more
+    qint64 weight = 0;
+
+    void take(char32_t c, int cls)
+    {
+        // A pair weighs a letter at a word's start and at its end apart: a
+        // word of one letter is weighed once more as such.
+        if (!isLetterClass(cls) && run == 1 && isPairClass(before))
+            weight += LoneWeights[before];
+        run = isLetterClass(cls) ? std::min(run + 1, 2) : 0;
+        weight += ClassWeights[twoBefore][before][cls];
+        weight += cls == HalfKana && before == HalfKana ? KanaWeights[last - 0xFF61][c - 0xFF61] : characterWeight(c, cls);
+        if (isPairClass(cls) || isPairClass(before))
+            weight += pairWeight(pairSide(last, before), pairSide(c, cls));
+        twoBefore = before;
+        before = cls;
+        last = c;
+    }
+    // The weight with the line's end.
+    qint64 ended() const
+    {
+        const qint64 pair = isPairClass(before) ? pairWeight(pairSide(last, before), 0) + (run == 1 ? LoneWeights[before] : 0) : 0;
+        return weight + pair + ClassWeights[twoBefore][before][Edge];
+    }
+    // Whether whatever follows weighs alike after this and the other.
+    bool looksBackAs(const Weigher& other) const
+    {
+        return twoBefore == other.twoBefore && before == other.before && last == other.last && run == other.run;
+    }
+};
 
 } // namespace
 
-bool Reading::takesAsUtf8(qsizetype line) const
+Reading::Kind Reading::kind() const
 {
-    switch (kind) {
-    case Kind::Cp932: return false;
-    case Kind::Utf8: return true;
-    case Kind::Joined: break;
-    }
-    return (line < secondFrom) == utf8First;
+    if (parts.size() > 1)
+        return Kind::Joined;
+    return !parts.isEmpty() && parts.front().utf8 ? Kind::Utf8 : Kind::Cp932;
 }
 
-QList<QByteArray> Lines(const QByteArray& bytes)
+bool Reading::takesAsUtf8(qsizetype line) const
 {
-    // Line ends are ASCII in both encodings, never part of a character: the
-    // bytes as Latin-1 are cut where the reader cuts the decoded text.
-    const QString text = QString::fromLatin1(bytes);
-    QList<QByteArray> lines;
-    for (const QString& line : TextLineEnds::of(text).split(text))
-        lines << line.toLatin1();
-    return lines;
+    bool utf8 = false;
+    for (const Part& part : parts) {
+        if (part.from > line)
+            break;
+        utf8 = part.utf8;
+    }
+    return utf8;
 }
 
 qint64 LineWeight(const QString& text)
@@ -696,39 +626,44 @@ qint64 LineWeight(const QString& text)
 
 namespace {
 
-Classed::Classed(const QString& text) : characters(text.toUcs4())
-{
-    classes.reserve(size_t(characters.size()));
-    for (const char32_t c : std::as_const(characters))
-        classes.push_back(static_cast<unsigned char>(characterClass(c)));
-}
-
 qint64 lineWeight(const Classed& text)
 {
-    qint64 weight = 0;
-    int twoBefore = Edge;
-    int before = Edge;
-    char32_t last = 0;
-    int run = 0; // letters in the word so far
-    for (qsizetype i = 0; i < text.characters.size(); ++i) {
-        const char32_t c = text.characters[i];
-        const int cls = text.classes[size_t(i)];
-        // A pair weighs a letter at a word's start and at its end apart: a
-        // word of one letter is weighed once more as such.
-        if (!isLetterClass(cls) && run == 1 && isPairClass(before))
-            weight += LoneWeights[before];
-        run = isLetterClass(cls) ? run + 1 : 0;
-        weight += ClassWeights[twoBefore][before][cls];
-        weight += cls == HalfKana && before == HalfKana ? KanaWeights[last - 0xFF61][c - 0xFF61] : characterWeight(c, cls);
-        if (isPairClass(cls) || isPairClass(before))
-            weight += pairWeight(pairSide(last, before), pairSide(c, cls));
-        twoBefore = before;
-        before = cls;
-        last = c;
+    Weigher weigher;
+    for (qsizetype i = 0; i < text.characters.size(); ++i)
+        weigher.take(text.characters[i], text.classes[size_t(i)]);
+    return weigher.ended();
+}
+
+// The two readings of a line share the characters before its first byte
+// beyond ASCII and after its last: those before are weighed once, those
+// after only until both readings look back on the same, beyond which they
+// weigh alike.
+qint64 weightApart(const Classed& a, const Classed& b)
+{
+    const QList<uint>& x = a.characters;
+    const QList<uint>& y = b.characters;
+    qsizetype head = 0;
+    while (head < x.size() && head < y.size() && x[head] == y[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < x.size() - head && tail < y.size() - head && x[x.size() - 1 - tail] == y[y.size() - 1 - tail])
+        ++tail;
+    Weigher shared;
+    for (qsizetype i = 0; i < head; ++i)
+        shared.take(x[i], a.classes[size_t(i)]);
+    Weigher first = shared;
+    Weigher second = shared;
+    for (qsizetype i = head; i < x.size() - tail; ++i)
+        first.take(x[i], a.classes[size_t(i)]);
+    for (qsizetype i = head; i < y.size() - tail; ++i)
+        second.take(y[i], b.classes[size_t(i)]);
+    for (qsizetype k = tail; k > 0; --k) {
+        if (first.looksBackAs(second))
+            return first.weight - second.weight;
+        first.take(x[x.size() - k], a.classes[size_t(x.size() - k)]);
+        second.take(y[y.size() - k], b.classes[size_t(y.size() - k)]);
     }
-    if (isPairClass(before))
-        weight += pairWeight(pairSide(last, before), 0) + (run == 1 ? LoneWeights[before] : 0);
-    return weight + ClassWeights[twoBefore][before][Edge];
+    return first.ended() - second.ended();
 }
 
 } // namespace
@@ -753,7 +688,7 @@ QString ClassName(char32_t character)
 
 Settings Settings::Drawn()
 {
-    return {AskMargin, SureMargin, PartMargin, Utf8Prior, JoinedPrior};
+    return {AskMargin, SureMargin, PartMargin, Utf8Prior, SwitchCost};
 }
 
 Judgement Judge(const QByteArray& bytes)
@@ -772,105 +707,41 @@ Judgement Judge(const QByteArray& bytes, const Settings& settings)
     if (!anyUtf8Piece(bytes))
         return judged;
     const QList<QByteArray> lines = Lines(bytes);
-    if (std::none_of(lines.cbegin(), lines.cend(),
-                     [](const QByteArray& line) { return !isAscii(line) && isUtf8(line); }))
-        return judged;
     const std::vector<Lean> leans = leansOf(lines);
     // No plausible line of UTF-8 likelier so by the margin: the list is
     // read as written.
     const auto asks = [&](const Lean& lean) { return (lean.plausible && lean.atLeast(settings.ask)) || lean.unweighable; };
     if (std::none_of(leans.cbegin(), leans.cend(), asks))
         return judged;
-    std::vector<Candidate> candidates = candidatesOf(leans, lines, settings);
-    if (candidates.empty()) {
-        // Three parts or more: each line is named by the encoding it leans
-        // to.
-        judged.verdict = Verdict::Mixed;
-        for (const Lean& lean : leans)
-            (lean.atLeast(0) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
-        // What reads every line is the list as the reader reads any list,
-        // its lines of UTF-8 alone shown as the decoder makes them out.
-        judged.readings << Reading{};
-        return judged;
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-    const Candidate& best = candidates.front();
-    const bool leads = candidates.size() == 1 || best.score - candidates[1].score >= settings.sure;
-    // Code page 932 far likelier than every other reading: read as written.
-    if (best.reading.kind == Reading::Kind::Cp932 && leads
-        && std::none_of(leans.cbegin(), leans.cend(), [](const Lean& lean) { return lean.unweighable; }))
+    // The readings the bytes allow that may be offered: each encoding
+    // throughout where it reads every line, and the two likeliest in parts.
+    std::vector<PartsSearch::Line> weighed;
+    for (const Lean& lean : leans)
+        weighed.push_back({lean.number, lean.counted(), lean.only != Lean::Only::Utf8, lean.only != Lean::Only::Cp932});
+    const PartsSearch search(std::move(weighed), settings);
+    const std::vector<PartsSearch::Found>& found = search.found();
+    const bool leads = found.size() == 1 || found[0].score - found[1].score >= settings.sure;
+    // Code page 932 throughout far likelier than every other reading: read
+    // as written.
+    const bool unweighable = std::any_of(leans.cbegin(), leans.cend(), [](const Lean& lean) { return lean.unweighable; });
+    if (found[0].cp932Whole() && leads && !unweighable)
         return judged;
     // Sure of another reading, or not sure: either way the operator is
-    // offered the whole readings, the likeliest join and the joins nearly as
-    // likely as the likeliest reading, likelier first, code page 932 always
-    // among them where it reads every line.
-    const bool sure = best.reading.kind != Reading::Kind::Cp932 && leads && decisive(leans, best.reading, settings);
-    judged.verdict = !sure ? Verdict::Unsure : best.reading.kind == Reading::Kind::Utf8 ? Verdict::Utf8 : Verdict::Joined;
-    bool joinOffered = false;
-    for (const Candidate& candidate : candidates) {
-        if (judged.readings.size() == 3)
-            break;
-        const bool joined = candidate.reading.kind == Reading::Kind::Joined;
-        if (!joined || !joinOffered || candidate.score > best.score - settings.sure)
-            judged.readings << candidate.reading;
-        joinOffered = joinOffered || joined;
-    }
-    if (std::none_of(judged.readings.cbegin(), judged.readings.cend(),
-                     [](const Reading& r) { return r.kind == Reading::Kind::Cp932; }))
-        for (const Candidate& candidate : candidates)
-            if (candidate.reading.kind == Reading::Kind::Cp932)
-                judged.readings << candidate.reading;
+    // offered the likeliest reading, then each encoding throughout and the
+    // next reading in parts, likelier first.
+    const Reading best = search.reading(found[0], lines);
+    const bool sure = !found[0].cp932Whole() && leads && decisive(leans, best, settings);
+    judged.verdict = !sure ? Verdict::Unsure : found[0].whole() ? Verdict::Utf8 : Verdict::Joined;
+    judged.readings << best;
+    bool partsOffered = false;
+    for (auto end = found.cbegin() + 1; end != found.cend(); ++end)
+        if (end->whole() || !std::exchange(partsOffered, true))
+            judged.readings << search.reading(*end, lines);
     if (judged.verdict == Verdict::Joined)
         for (const Lean& lean : leans)
-            (best.reading.takesAsUtf8(lean.number) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
-    // The lines the readings take apart, those least sure first; where
-    // code page 932 is the one reading of the whole list, the lines that
-    // kept it from being read without a word.
-    std::vector<Lean> differing;
-    for (const Lean& lean : leans) {
-        const bool utf8 = judged.readings.front().takesAsUtf8(lean.number);
-        if (std::any_of(judged.readings.cbegin(), judged.readings.cend(),
-                        [&](const Reading& r) { return r.takesAsUtf8(lean.number) != utf8; }))
-            differing.push_back(lean);
-    }
-    if (differing.empty())
-        std::copy_if(leans.cbegin(), leans.cend(), std::back_inserter(differing), asks);
-    std::stable_sort(differing.begin(), differing.end(),
-                     [](const Lean& a, const Lean& b) { return a.doubt() < b.doubt(); });
-    differing.resize(std::min<size_t>(differing.size(), 3));
-    std::sort(differing.begin(), differing.end(), [](const Lean& a, const Lean& b) { return a.number < b.number; });
-    for (const Lean& lean : differing)
-        judged.doubtful << readBothWays(lines[lean.number - 1], lean.number, lean.number == lines.size());
+            (best.takesAsUtf8(lean.number) ? judged.utf8Lines : judged.cp932Lines) << lean.number;
+    judged.doubtful = shownLines(leans, lines, judged.readings);
     return judged;
-}
-
-std::optional<QString> Text(const QByteArray& bytes, const Reading& reading)
-{
-    const QList<QByteArray> lines = Lines(bytes);
-    QStringList read;
-    std::optional<QStringDecoder> decoder;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QByteArray& line = lines[n];
-        const bool last = n + 1 == lines.size();
-        std::optional<QString> text;
-        if (isAscii(line))
-            text = QString::fromLatin1(line);
-        else if (reading.takesAsUtf8(n + 1))
-            text = utf8Text(line);
-        else
-            text = cp932Text(decoder, line, last);
-        // A line of code page 932 that does not read, and one that reads in
-        // neither encoding, are taken as the list reader takes every list
-        // it reads: by the code page's decoder, a character it cannot make
-        // out as its mark of one. Only a UTF-8 reading of a line that reads
-        // as code page 932 alone is no reading of it.
-        if (!text && reading.takesAsUtf8(n + 1) && cp932Text(decoder, line, last))
-            return std::nullopt;
-        read << text.value_or(readersText(line));
-    }
-    // Lines end as this system writes them.
-    return read.join(QStringLiteral("\r\n"));
 }
 
 } // namespace ListEncoding

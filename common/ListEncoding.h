@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The one judgement of an event list's encoding. Any list of code page 932
 // may happen to be valid UTF-8 too ("莉子" is "从q"), and a UTF-8 one code
@@ -12,29 +13,37 @@
 // each line is read both ways and each reading weighed by how likely it is
 // as a line of an entry list, by weights drawn from names as lists write
 // them (tools/list-encoding/build.py), and by what the names never showed
-// either way: a reading that holds what no name holds (a stray sign, "·";
-// a Latin letter against half-width katakana in one word, "Bﾃｸ") is the
-// less likely for it, never a reason to doubt the other. A list is read as
-// code page 932 without a word where no line of it is a plausible UTF-8
-// line likelier so by a margin, or where code page 932 is the likelier
-// reading of the whole by the sure margin; refused as UTF-8 or as two
-// exports joined only where that reading leads every other by the margin
-// and each of its parts holds a line sure of its encoding; and otherwise
-// left to the operator. Every list not read carries the readings to offer,
-// the likeliest first, each of which reads every line as the list reader
-// does.
+// either way. A list's reading is the likeliest encoding of each of its
+// lines, a change of encoding between two lines costing what lists joined
+// of exports in two encodings are rare: one encoding, two exports joined
+// and a late row of another editor amid them are one case. A list no line
+// of which is a plausible UTF-8 line likelier so by a margin is read as
+// code page 932 without a word; any other only where code page 932
+// throughout leads every other reading the bytes allow by the sure margin.
+// Every other list carries the readings to offer, the likeliest first, each
+// of which reads every line as the list reader does.
 namespace ListEncoding {
 
-// How a list's lines are taken: all in code page 932, all in UTF-8, or two
-// parts joined at a line, each in its own encoding (cat of two exports).
+// How a list's lines are taken: in parts, each from its first line on in
+// one encoding, the next in the other. One part is a list in code page 932
+// (the default) or in UTF-8 throughout.
 struct Reading {
     enum class Kind { Cp932, Utf8, Joined };
-    Kind kind = Kind::Cp932;
-    // Joined: the first line of the second part (from 1), and whether the
-    // first part is the UTF-8 one.
-    qsizetype secondFrom = 0;
-    bool utf8First = false;
+    struct Part {
+        qsizetype from = 1; // its first line, from 1
+        bool utf8 = false;
+        bool operator==(const Part&) const = default;
+    };
+    // In line order, the first from line 1.
+    QList<Part> parts{Part{}};
 
+    Reading() = default;
+    // One encoding throughout (Kind::Cp932 or Kind::Utf8).
+    Reading(Kind whole) : parts{Part{1, whole == Kind::Utf8}} {}
+    explicit Reading(QList<Part> inParts) : parts(std::move(inParts)) {}
+
+    // Cp932 or Utf8 for a reading in one encoding throughout, else Joined.
+    Kind kind() const;
     // Whether the reading takes the line (from 1) as UTF-8.
     bool takesAsUtf8(qsizetype line) const;
     bool operator==(const Reading&) const = default;
@@ -49,24 +58,23 @@ struct TwoReadings {
 
 enum class Verdict {
     Cp932,  // read as code page 932 (or UTF-16LE with its mark) without a word
-    Utf8,   // refused: sure it was saved as UTF-8
-    Joined, // refused: sure it is two parts in different encodings
+    Utf8,   // sure it was saved as UTF-8
+    Joined, // sure it is parts in different encodings
     Unsure, // the operator chooses among the readings
-    Mixed,  // refused: no reading of one or two parts reads every line
 };
 
 struct Judgement {
     Verdict verdict = Verdict::Cp932;
-    // Every verdict but Cp932: the readings to offer, likelier first (Utf8
-    // and Joined: the reading decided on first), each reading every line
-    // (Text() gives it); Mixed, which no reading of one or two parts reads:
-    // code page 932 as the list reader reads any list.
+    // Every verdict but Cp932: the readings to offer, the likeliest first
+    // (Utf8 and Joined: the reading decided on), each reading every line
+    // (Text() gives it).
     QList<Reading> readings;
-    // Utf8, Joined and Unsure: the lines the readings differ on that the
-    // judgement was least sure of, in line order; Mixed: none.
+    // Every verdict but Cp932: a few lines to show both ways, in line
+    // order: those the readings take apart that the judgement was least
+    // sure of.
     QList<TwoReadings> doubtful;
-    // Joined and Mixed: the lines beyond ASCII the reading takes as UTF-8
-    // and as code page 932.
+    // Joined: the lines beyond ASCII the reading takes as UTF-8 and as code
+    // page 932.
     QList<qsizetype> utf8Lines;
     QList<qsizetype> cp932Lines;
 };
@@ -74,16 +82,16 @@ struct Judgement {
 // The judgement's settings, in the weights' hundredths of a natural
 // logarithm: a plausible line of UTF-8 this much likelier so keeps a list
 // from being read without a word (ask); the likeliest reading leads every
-// other by sure to be decided alone; a line leaning further than part by
-// the weights alone makes its part sure; and the likelihood a list written
-// in UTF-8, and one joined of two encodings, start with against a list of
-// code page 932.
+// other by sure to be decided alone; a line leaning further than part by the weights alone makes its
+// part sure; what a reading that begins in UTF-8 starts with against one
+// that begins in code page 932; and what each change of encoding between
+// two lines costs a reading.
 struct Settings {
     qint64 ask = 0;
     qint64 sure = 0;
     qint64 part = 0;
     qint64 utf8Prior = 0;
-    qint64 joinedPrior = 0;
+    qint64 switchCost = 0;
 
     // Those tools/list-encoding/build.py set with the weights, which Judge
     // takes.
@@ -95,7 +103,7 @@ Judgement Judge(const QByteArray& bytes);
 Judgement Judge(const QByteArray& bytes, const Settings& settings);
 
 // The lines of a list's bytes, each without its line end, cut where the
-// list reader cuts them (TextLineEnds).
+// list reader cuts them into rows (CbasGeneral::TextRows).
 QList<QByteArray> Lines(const QByteArray& bytes);
 
 // The list's whole text in the reading, its lines ended with CR LF; none

@@ -1,5 +1,7 @@
 #include "TextLineEnds.h"
 
+#include <algorithm>
+
 // This system ends lines with CR LF, and a lone LF or CR between two CR LF
 // line ends belongs to its value (a name pasted with a line break in it),
 // so that it can neither add a phantom line nor scatter a runner's fields.
@@ -149,6 +151,60 @@ QStringList TextLineEnds::split(QString text) const
         appendPieces(lines, QStringView(text).left(tail - 2), CrLf);
     appendPieces(lines, QStringView(text).mid(tail), u"\n");
     return lines;
+}
+
+namespace {
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+// A row added to a list by another editor ends with a line end of its own
+// (a script's LF behind CR LF lines, then a row with CR LF again), which
+// the file's line ends keep inside the row before it: the two would read as
+// one runner. Whole rows tell such an end apart from a line break pasted
+// into a value, whose first part is no whole row.
+QStringList TextLineEnds::rows(QStringList lines)
+{
+    if (lines.isEmpty())
+        return lines;
+    const qsizetype fields = lines.first().count(u',') + 1;
+    QStringList cut;
+    cut.reserve(lines.size());
+    cut << lines.first();
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        QString& line = lines[n];
+        if (std::none_of(line.cbegin(), line.cend(), isLineEnd)) {
+            cut << std::move(line);
+            continue;
+        }
+        const QStringView text(line);
+        qsizetype rowStart = 0;
+        qsizetype rowFields = 1;
+        qsizetype restFields = text.count(u',') + 1;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u',') {
+                ++rowFields;
+                --restFields;
+            }
+            if (!isLineEnd(text[i]))
+                continue;
+            qsizetype next = i + 1;
+            while (next < text.size() && isLineEnd(text[next]))
+                ++next;
+            if (rowFields == fields && restFields >= fields) {
+                cut << text.mid(rowStart, i - rowStart).toString();
+                rowStart = next;
+                rowFields = 1;
+            }
+            i = next - 1;
+        }
+        cut << (rowStart == 0 ? std::move(line) : text.mid(rowStart).toString());
+    }
+    return cut;
 }
 
 qsizetype TextLineEnds::lastOwnEnd(QStringView end) const

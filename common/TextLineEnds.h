@@ -53,6 +53,16 @@ public:
     // an empty last line; an empty text gives one empty line.
     QStringList split(QString text) const;
 
+    // The rows of a list among the lines split() cut it into: a CR or LF
+    // (or a run of them) left inside a line ends a row where it splits the
+    // line into a row with as many fields as the list's first line (its
+    // header, or its first row where it has none) and a rest that holds as
+    // many at least, whatever the file's other line ends. A line end inside
+    // a value ("L<LF>F2,6" in a list of two fields) stays there. Fields are
+    // counted by their commas, which both encodings of the event files and
+    // their bytes alike hold as one character each.
+    static QStringList rows(QStringList lines);
+
     // The functions below look at the file's end only. `end` is its text
     // from any point before its last line end of its own (the last CR LF of
     // a CR LF file, the last LF or CR of the others), or the whole text.

@@ -40,8 +40,7 @@ Taken takenOf(const QByteArray& bytes)
     switch (ListEncoding::Judge(bytes).verdict) {
     case ListEncoding::Verdict::Cp932: return Taken::Read;
     case ListEncoding::Verdict::Utf8: return Taken::Utf8;
-    case ListEncoding::Verdict::Joined:
-    case ListEncoding::Verdict::Mixed: return Taken::Joined;
+    case ListEncoding::Verdict::Joined: return Taken::Joined;
     case ListEncoding::Verdict::Unsure: break;
     }
     return Taken::Asked;
@@ -110,29 +109,29 @@ TEST(ListEncodings, EachRuleOfTheEncodingsDecidesItsOwnList)
         {"a lone accented letter", header + utf8("1,é,OLC\r\n"), {Kind::Utf8}, Taken::Asked,
          "2 行目：UTF-8 では「1,é,OLC」、シフトJIS では「1,ﾃｩ,OLC」"},
         // Lists joining the two encodings.
-        {"code page 932, then UTF-8 Japanese", header + kanji + utf8("3,髙橋翔,大阪\r\n"), {Kind::Joined, 3, false},
+        {"code page 932, then UTF-8 Japanese", header + kanji + utf8("3,髙橋翔,大阪\r\n"), ListEncoding::Reading({{1, false}, {3, true}}),
          Taken::Joined, "UTF-8 の行：3 行目"},
         {"code page 932, then a UTF-8 name code page 932 cannot read", header + kanji + utf8("3,Ștefan,X\r\n"),
-         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3 行目"},
+         ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined, "UTF-8 の行：3 行目"},
         {"an added UTF-8 line that reads as code page 932 too", header + kanji + utf8("3,é,5°\r\n"),
-         {Kind::Joined, 3, false}, {}, {}},
+         ListEncoding::Reading({{1, false}, {3, true}}), {}, {}},
         {"code page 932, then an export with the mark", header + kanji + mark + utf8("3,José,X\r\n"),
-         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3 行目"},
+         ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined, "UTF-8 の行：3 行目"},
         {"code page 932, then UTF-8 Turkish names", header + kanji + utf8("3,Mehmet Yılmaz,X\r\n4,Ayşe Şahin,Y\r\n"),
-         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3, 4 行目"},
+         ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined, "UTF-8 の行：3, 4 行目"},
         {"code page 932, then UTF-8 Greek and Cyrillic names",
-         header + kanji + utf8("3,Ελένη Παππά,X\r\n4,Иван Петров,Y\r\n"), {Kind::Joined, 3, false}, Taken::Joined,
+         header + kanji + utf8("3,Ελένη Παππά,X\r\n4,Иван Петров,Y\r\n"), ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined,
          "UTF-8 の行：3, 4 行目"},
         {"UTF-8 Latin names, then code page 932", header + utf8("1,Mehmet Yılmaz,X\r\n") + kanji,
-         {Kind::Joined, 3, true}, {}, {}},
+         ListEncoding::Reading({{1, true}, {3, false}}), {}, {}},
         {"a UTF-8 row appended to code page 932", header + kanji + utf8("3,Björn Sørensen,José\r\n"),
-         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3 行目"},
+         ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined, "UTF-8 の行：3 行目"},
         {"a UTF-8 line that reads both ways goes with the one above", header + kanji + utf8("3,髙橋翔,X\r\n4,José,Y\r\n"),
-         {Kind::Joined, 3, false}, Taken::Joined, "UTF-8 の行：3, 4 行目"},
-        {"UTF-8, then code page 932", header + utf8("1,山田太郎,OLC\r\n") + kanji, {Kind::Joined, 3, true},
+         ListEncoding::Reading({{1, false}, {3, true}}), Taken::Joined, "UTF-8 の行：3, 4 行目"},
+        {"UTF-8, then code page 932", header + utf8("1,山田太郎,OLC\r\n") + kanji, ListEncoding::Reading({{1, true}, {3, false}}),
          Taken::Joined, "シフトJIS の行：3 行目"},
         {"UTF-8, a line neither encoding reads, then code page 932",
-         utf8("ID,名前\r\n") + QByteArray("1,\x81\xAD\r\n") + kanji + cp932("3,鈴木\r\n"), {Kind::Joined, 3, true},
+         utf8("ID,名前\r\n") + QByteArray("1,\x81\xAD\r\n") + kanji + cp932("3,鈴木\r\n"), ListEncoding::Reading({{1, true}, {3, false}}),
          Taken::Joined, "シフトJIS の行：3, 4 行目"},
     };
     for (const Row& row : rows) {
@@ -350,10 +349,85 @@ bool anEarlierReaderReads(const QByteArray& bytes)
 }
 #endif
 
-// A list that cat made of two exports is refused with one line that
-// converts each part from its own encoding; run by a shell as printed, it
-// leaves the list as both exports wrote it, whichever part comes first and
-// whatever script the UTF-8 part holds.
+// A row added to a list with a line end of its own (a script's LF behind
+// CR LF rows, an old editor's CR) is a runner of its own, whatever row is
+// added behind it; a line break inside a value, whose first part is no
+// whole row, stays in the value. The judgement of the list's encoding cuts
+// its rows where the reader does.
+TEST(ListRows, ARowAddedWithALineEndOfItsOwnIsARowOfItsOwn)
+{
+    const QString header = QStringLiteral("ID,Class,Name,Club");
+    const QStringList runners{QStringLiteral("1,M21,Yamada Taro,OLC"), QStringLiteral("2,M21,Sato Ken,OLC"),
+                              QStringLiteral("3,W21,Ito Hana,Kansai"), QStringLiteral("4,W21,Kato Yu,OLC"),
+                              QStringLiteral("5,M40,Abe Jun,Tokyo")};
+    // The rows with the given line ends behind each, the header first.
+    const auto list = [&](const QStringList& ends) {
+        QString text = header + ends.first();
+        for (qsizetype n = 1; n < ends.size(); ++n)
+            text += runners[n - 1] + ends[n];
+        return text;
+    };
+    const QStringList rows = QStringList{header} + runners + QStringList{QString()};
+    const QString crLf = QStringLiteral("\r\n");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QStringList rows;
+    } const table[] = {
+        {"CR LF rows, one added with LF alone, then one with CR LF",
+         TestFiles::cp932(list({crLf, crLf, crLf, crLf, "\n", crLf})), rows},
+        {"CR LF rows, two added with LF alone, then one with CR LF",
+         TestFiles::cp932(list({crLf, crLf, crLf, "\n", "\n", crLf})), rows},
+        {"CR LF rows, one added behind an empty line of LF, then one with CR LF",
+         TestFiles::cp932(list({crLf, crLf, crLf, crLf, "\n\n", crLf})), rows},
+        {"CR LF rows, one added with a CR alone, then one with CR LF",
+         TestFiles::cp932(list({crLf, crLf, crLf, crLf, "\r", crLf})), rows},
+        {"the same in UTF-16 with its mark", TestFiles::utf16WithMark(list({crLf, crLf, crLf, crLf, "\n", crLf})), rows},
+        {"LF rows, one added with a CR alone", TestFiles::cp932(list({"\n", "\n", "\n", "\r", "\n", "\n"})), rows},
+        {"CR LF rows of kanji, one added with LF alone",
+         TestFiles::cp932(QString::fromUtf8("ＩＤ,クラス,名前\r\n1,M21,山田　太郎\r\n2,W21,鈴木　花子\n3,M21,佐藤　一郎\r\n")),
+         {QString::fromUtf8("ＩＤ,クラス,名前"), QString::fromUtf8("1,M21,山田　太郎"), QString::fromUtf8("2,W21,鈴木　花子"),
+          QString::fromUtf8("3,M21,佐藤　一郎"), QString()}},
+        {"a line break inside a name", TestFiles::cp932(header + "\r\n1,M21,Yamada\nTaro,OLC\r\n2,M21,Sato Ken,OLC\r\n"),
+         {header, "1,M21,Yamada\nTaro,OLC", "2,M21,Sato Ken,OLC", ""}},
+        {"a line break inside a quoted name",
+         TestFiles::cp932(header + "\r\n\"1\",\"M21\",\"Yamada\nTaro\",\"OLC\"\r\n"), {header, "1,M21,Yamada\nTaro,OLC", ""}},
+        {"a line break inside a row's last value", TestFiles::cp932(header + "\r\n1,M21,Yamada Taro,OLC\nKansai\r\n"),
+         {header, "1,M21,Yamada Taro,OLC\nKansai", ""}},
+        {"a class whose first part is no whole row", TestFiles::cp932("Class,Controls\r\nM21,5\r\nL\nF2,6\r\n"),
+         {"Class,Controls", "M21,5", "L\nF2,6", ""}},
+        {"a row one field short before a line break", TestFiles::cp932(header + "\r\n1,M21,Yamada Taro\n2,M21,Sato Ken,OLC\r\n"),
+         {header, "1,M21,Yamada Taro\n2,M21,Sato Ken,OLC", ""}},
+        {"CR rows", TestFiles::cp932(list({"\r", "\r", "\r", "\r", "\r", "\r"})), rows},
+        {"LF rows", TestFiles::cp932(list({"\n", "\n", "\n", "\n", "\n", "\n"})), rows},
+        {"CR CR LF rows", TestFiles::cp932(list({"\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n"})), rows},
+    };
+    const QString path = QStringLiteral("/event/Startlist.dat");
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        const Result<QStringList> read = EventFolder::ListLines(row.bytes, path, true);
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        EXPECT_EQ(read->join(u'|').toStdString(), row.rows.join(u'|').toStdString());
+        if (!row.bytes.startsWith("\xFF\xFE")) {
+            EXPECT_EQ(ListEncoding::Lines(row.bytes).size(), row.rows.size());
+        }
+    }
+    // A late row of another editor in UTF-8 added with LF alone, and a row
+    // of code page 932 behind it: every reading offered reads each runner
+    // as a row.
+    const QByteArray mixed = TestFiles::cp932(header + crLf + runners[0] + crLf + runners[1] + crLf)
+                             + QByteArray("3,W21,Bj\xC3\xB8rn D\xC3\xA6hlie,OLC\n") + TestFiles::cp932(runners[3] + crLf);
+    EXPECT_EQ(ListEncoding::Lines(mixed).size(), 5 + 1);
+    for (const ListEncoding::Reading& reading : ListEncoding::Judge(mixed).readings)
+        if (const std::optional<QString> text = ListEncoding::Text(mixed, reading)) {
+            EXPECT_EQ(text->split(crLf).size(), 5 + 1) << text->toStdString();
+        }
+}
+
+// A list that cat made of exports is refused with one line that converts
+// each part from its own encoding; run by a shell as printed, it leaves the
+// list as the exports wrote it, whichever part comes first, however many
+// there are and whatever script a UTF-8 part holds.
 TEST(ListEncodings, TheLineAJoinedRefusalPrintsGivesBackBothParts)
 {
     const QString japanese = QString::fromUtf8("ID,Name,Club\r\n1,山田太郎,東京\r\n2,莉子,ﾈ組\r\n");
@@ -368,6 +442,9 @@ TEST(ListEncodings, TheLineAJoinedRefusalPrintsGivesBackBothParts)
         {"code page 932, then UTF-8 code page 932 lacks", TestFiles::cp932(japanese) + hangul.toUtf8(), japanese + hangul},
         {"UTF-8 with its mark, then code page 932", QByteArray("\xEF\xBB\xBF") + latin.toUtf8() + TestFiles::cp932(japanese),
          latin + japanese},
+        {"code page 932, a late UTF-8 row, then code page 932 again",
+         TestFiles::cp932(japanese) + latin.toUtf8() + TestFiles::cp932(QStringLiteral("5,佐藤一郎,京都\r\n")),
+         japanese + latin + QStringLiteral("5,佐藤一郎,京都\r\n")},
     };
     TestFiles::TempFolder folder;
     // The shell sees the folder's name as written, quotes, & and $ too.
@@ -845,7 +922,8 @@ TEST(ListEncodings, AListInDoubtIsReadAndWrittenAsTheOperatorChose)
 }
 
 // A list the judgement is sure of without reading it alone - saved as
-// UTF-8, or two exports joined - ends in the question as a list in doubt
+// UTF-8, or exports joined, a late row of another editor among them - ends
+// in the question as a list in doubt
 // does, with that reading first and the lines it takes apart shown both
 // ways: chosen, the list is kept and written as UTF-16LE with its mark;
 // nothing chosen leaves it as it stands, refused with the line for the
@@ -869,8 +947,13 @@ TEST(ListEncodings, AListTheJudgementIsSureOfIsOfferedWithItsReadingFirst)
          QStringLiteral("ID,Name,Club\r\n1,山田,東京\r\n"), "2 行目：UTF-8 では「1,山田,東京」",
          "iconv -f UTF-8 -t CP932"},
         {"two exports joined", header + kanji + QByteArray("3,髙橋翔,大阪\r\n"), Verdict::Joined,
-         Reading{Reading::Kind::Joined, 3, false}, QStringLiteral("ID,Name,Club\r\n2,山田太郎,東京\r\n3,髙橋翔,大阪\r\n"),
+         Reading({{1, false}, {3, true}}), QStringLiteral("ID,Name,Club\r\n2,山田太郎,東京\r\n3,髙橋翔,大阪\r\n"),
          "3 行目：UTF-8 では「3,髙橋翔,大阪」", "UTF-8 の行：3 行目"},
+        {"a late row from another editor, and a row after it",
+         header + kanji + QByteArray("3,Bjørn Dæhlie,OLC\r\n") + TestFiles::cp932(QStringLiteral("4,佐藤一郎,京都\r\n")),
+         Verdict::Joined, Reading({{1, false}, {3, true}, {4, false}}),
+         QStringLiteral("ID,Name,Club\r\n2,山田太郎,東京\r\n3,Bjørn Dæhlie,OLC\r\n4,佐藤一郎,京都\r\n"),
+         "3 行目：UTF-8 では「3,Bjørn Dæhlie,OLC」", "UTF-8 の行：3 行目"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -191,18 +191,17 @@ TEST(ListEncoding, EveryListOfNamesIsTakenAsItWasWritten)
             // Refused or asked, never read: the UTF-8 reading (or the join
             // at the line) offered first.
             EXPECT_NE(judged.verdict, Verdict::Cp932);
-            EXPECT_NE(judged.verdict, Verdict::Mixed);
             ASSERT_FALSE(judged.readings.isEmpty());
-            EXPECT_EQ(judged.readings.first().kind, row.secondFrom ? Reading::Kind::Joined : Reading::Kind::Utf8);
+            EXPECT_EQ(judged.readings.first().kind(), row.secondFrom ? Reading::Kind::Joined : Reading::Kind::Utf8);
             if (row.secondFrom)
-                EXPECT_EQ(judged.readings.first(), (Reading{Reading::Kind::Joined, row.secondFrom, false}));
+                EXPECT_EQ(judged.readings.first(), Reading({{1, false}, {row.secondFrom, true}}));
             break;
         case Expected::Asked:
             EXPECT_EQ(judged.verdict, Verdict::Unsure);
             break;
         case Expected::Joined:
             ASSERT_EQ(judged.verdict, Verdict::Joined);
-            EXPECT_EQ(judged.readings.first(), (Reading{Reading::Kind::Joined, row.secondFrom, false}));
+            EXPECT_EQ(judged.readings.first(), Reading({{1, false}, {row.secondFrom, true}}));
             break;
         }
         if (judged.verdict == Verdict::Unsure)
@@ -244,14 +243,71 @@ TEST(ListEncoding, TwoExportsAreJoinedWhereTheSecondBegins)
     bytes += "22,M21,Müller Jörg,OLC\r\n23,M21,García José,OLC\r\n";
     const ListEncoding::Judgement judged = ListEncoding::Judge(bytes);
     ASSERT_EQ(judged.verdict, Verdict::Joined);
-    EXPECT_EQ(judged.readings.first(), (Reading{Reading::Kind::Joined, 25, false}));
+    EXPECT_EQ(judged.readings.first(), Reading({{1, false}, {25, true}}));
+}
+
+// A list's reading is the likeliest encoding of each of its lines, whatever
+// the number of parts: a late row from another editor amid rows of code
+// page 932, rows of each encoding taking turns, a code page 932 row amid
+// UTF-8 ones and two exports joined either way are asked about with the
+// reading they were written in first, which gives every row as written; a
+// list of kanji is read without a word, and a UTF-8 one asked about with
+// UTF-8 first. Every reading offered reads every line.
+TEST(ListEncoding, EveryListIsOfferedInTheEncodingsItsPartsWereWrittenIn)
+{
+    const QString kanji[] = {QStringLiteral("1,M21,山田太郎,東京"), QStringLiteral("2,W21,鈴木花子,大阪"),
+                             QStringLiteral("3,M40,佐藤一郎,京都")};
+    const QString latin[] = {QStringLiteral("11,M21,Bjørn Dæhlie,OLC"), QStringLiteral("12,W21,Zoë Müller,IFK"),
+                             QStringLiteral("13,M21,José García,OK")};
+    struct Row {
+        const char* name;
+        QList<std::pair<QString, bool>> rows; // each row and whether it was written as UTF-8
+        Reading written;                      // none asked where code page 932 alone
+        bool asked = true;
+    } const rows[] = {
+        {"a late UTF-8 row, then one more of code page 932",
+         {{kanji[0], false}, {kanji[1], false}, {latin[0], true}, {kanji[2], false}},
+         Reading({{1, false}, {4, true}, {5, false}})},
+        {"four parts", {{kanji[0], false}, {latin[0], true}, {kanji[1], false}, {latin[1], true}},
+         Reading({{1, false}, {3, true}, {4, false}, {5, true}})},
+        {"a code page 932 row amid UTF-8 rows", {{latin[0], true}, {latin[1], true}, {kanji[0], false}, {latin[2], true}},
+         Reading({{1, true}, {4, false}, {5, true}})},
+        {"UTF-8 rows after code page 932 ones", {{kanji[0], false}, {kanji[1], false}, {latin[0], true}, {latin[1], true}},
+         Reading({{1, false}, {4, true}})},
+        {"code page 932 rows after UTF-8 ones", {{latin[0], true}, {latin[1], true}, {kanji[0], false}, {kanji[1], false}},
+         Reading({{1, true}, {4, false}})},
+        {"a list of kanji", {{kanji[0], false}, {kanji[1], false}, {kanji[2], false}}, Reading(), false},
+        {"a UTF-8 list", {{latin[0], true}, {latin[1], true}, {latin[2], true}}, Reading(Reading::Kind::Utf8)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray bytes = "ID,Class,Name,Club\r\n";
+        QString text = QStringLiteral("ID,Class,Name,Club\r\n");
+        for (const auto& [written, utf8] : row.rows) {
+            bytes += (utf8 ? written.toUtf8() : TestFiles::cp932(written)) + "\r\n";
+            text += written + QStringLiteral("\r\n");
+        }
+        const ListEncoding::Judgement judged = ListEncoding::Judge(bytes);
+        if (!row.asked) {
+            EXPECT_EQ(judged.verdict, Verdict::Cp932);
+            EXPECT_TRUE(judged.readings.isEmpty());
+            continue;
+        }
+        EXPECT_NE(judged.verdict, Verdict::Cp932);
+        ASSERT_FALSE(judged.readings.isEmpty());
+        EXPECT_EQ(judged.readings.first(), row.written) << judged.readings.first().parts.size();
+        EXPECT_EQ(ListEncoding::Text(bytes, judged.readings.first()), text);
+        EXPECT_LE(judged.readings.size(), 4);
+        EXPECT_FALSE(judged.doubtful.isEmpty());
+        for (const Reading& reading : judged.readings)
+            EXPECT_TRUE(ListEncoding::Text(bytes, reading).has_value()) << reading.parts.size();
+    }
 }
 
 // Every list not read without a word carries the readings to offer, the
 // one the weighing prefers first, and each of them reads every line as the
 // list reader reads it: a user-defined character, a lead byte the file was
-// cut after and a line neither encoding reads too; a list no reading of one
-// or two parts reads is offered as the reader reads any list.
+// cut after and a line neither encoding reads too.
 TEST(ListEncoding, EveryListNotReadOffersReadingsThatEachRead)
 {
     const QByteArray header = "ID,Class,Name,Club\r\n";
@@ -264,16 +320,16 @@ TEST(ListEncoding, EveryListNotReadOffersReadingsThatEachRead)
     } const rows[] = {
         {"sure of UTF-8", header + QByteArray("1,M21,MUÑOZ Ana,OLC\r\n"), Verdict::Utf8, {Reading::Kind::Utf8}},
         {"sure of a join", header + kanji + QByteArray("2,M21,Björn Sørensen,José\r\n"), Verdict::Joined,
-         {Reading::Kind::Joined, 3, false}},
+         Reading({{1, false}, {3, true}})},
         {"unsure of a short word", header + QByteArray("1,M21,Yamada Taro,Bø\r\n"), Verdict::Unsure, {Reading::Kind::Utf8}},
         {"unsure, with a user-defined character", header + QByteArray("1,M21,Yamada Taro,Bø\r\n") + "2,M21,\xF0\x40\x88\x9F,OLC\r\n",
-         Verdict::Unsure, {Reading::Kind::Joined, 3, true}},
+         Verdict::Unsure, Reading({{1, true}, {3, false}})},
         {"unsure, cut after a lead byte", header + QByteArray("1,M21,Yamada Taro,Bø\r\n") + cp932("2,M21,山田") + "\x81",
-         Verdict::Unsure, {Reading::Kind::Joined, 3, true}},
+         Verdict::Unsure, Reading({{1, true}, {3, false}})},
         {"joined, with a line neither encoding reads", QByteArray("ID,名前\r\n1,\x81\xAD\r\n") + kanji + cp932("3,鈴木\r\n"),
-         Verdict::Joined, {Reading::Kind::Joined, 3, true}},
+         Verdict::Joined, Reading({{1, true}, {3, false}})},
         {"a UTF-8 line amid code page 932", header + kanji + QByteArray("2,M21,Ștefan,X\r\n") + cp932("3,W21,鈴木花子,大阪\r\n"),
-         Verdict::Mixed, {}},
+         Verdict::Joined, Reading({{1, false}, {3, true}, {4, false}})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -282,7 +338,7 @@ TEST(ListEncoding, EveryListNotReadOffersReadingsThatEachRead)
         ASSERT_FALSE(judged.readings.isEmpty());
         EXPECT_EQ(judged.readings.first(), row.first);
         for (const Reading& reading : judged.readings)
-            EXPECT_TRUE(ListEncoding::Text(row.bytes, reading).has_value()) << int(reading.kind) << " " << reading.secondFrom;
+            EXPECT_TRUE(ListEncoding::Text(row.bytes, reading).has_value()) << int(reading.kind()) << " " << reading.parts.size();
     }
     // The user-defined character and the cut lead byte read as the list
     // reader reads them.
@@ -310,7 +366,7 @@ TEST(ListEncoding, TheToolJudgesAsTheReaderJudges)
     for (const QByteArray& list : lists)
         given += QByteArray::number(list.size()) + "\n" + list;
     const auto argument = [](const ListEncoding::Settings& s) {
-        return QStringLiteral("%1,%2,%3,%4,%5").arg(s.ask).arg(s.sure).arg(s.part).arg(s.utf8Prior).arg(s.joinedPrior);
+        return QStringLiteral("%1,%2,%3,%4,%5").arg(s.ask).arg(s.sure).arg(s.part).arg(s.utf8Prior).arg(s.switchCost);
     };
     QProcess judging;
     judging.start(tool, {QStringLiteral("--settings"), argument(drawn), QStringLiteral("--settings"), argument(surer)});
@@ -321,12 +377,17 @@ TEST(ListEncoding, TheToolJudgesAsTheReaderJudges)
     const QStringList told = QString::fromLatin1(judging.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(told.size(), lists.size() * 3);
     const auto said = [](const ListEncoding::Judgement& judged) {
-        const char* const verdicts[] = {"cp932", "utf8", "joined", "unsure", "mixed"};
+        const char* const verdicts[] = {"cp932", "utf8", "joined", "unsure"};
         QString text = QLatin1String(verdicts[int(judged.verdict)]);
-        for (const Reading& r : judged.readings)
-            text += r.kind == Reading::Kind::Cp932 ? QStringLiteral(" cp932")
-                    : r.kind == Reading::Kind::Utf8 ? QStringLiteral(" utf8")
-                                                    : QStringLiteral(" joined:%1:%2").arg(r.secondFrom).arg(r.utf8First ? "utf8" : "cp932");
+        for (const Reading& r : judged.readings) {
+            QStringList parts;
+            for (qsizetype p = 1; p < r.parts.size(); ++p)
+                parts << QString::number(r.parts[p].from);
+            parts << QLatin1String(r.parts.first().utf8 ? "utf8" : "cp932");
+            text += r.kind() == Reading::Kind::Cp932 ? QStringLiteral(" cp932")
+                    : r.kind() == Reading::Kind::Utf8 ? QStringLiteral(" utf8")
+                                                      : QStringLiteral(" joined:") + parts.join(u':');
+        }
         return text;
     };
     for (qsizetype n = 0; n < lists.size(); ++n) {
@@ -341,9 +402,9 @@ TEST(ListEncoding, TheToolJudgesAsTheReaderJudges)
 }
 
 // The settings the weights' drawer set with the weights (its printed
-// "settings:" line): a sure margin, an ask margin, priors or a part margin
-// changed by hand, apart from the weights, changes what every list above
-// was held to.
+// "settings:" line): an ask or sure margin, a prior, a part margin or the
+// cost of a change of encoding changed by hand, apart from the weights, changes
+// what every list above was held to.
 TEST(ListEncoding, TheSettingsAreThoseDrawnWithTheWeights)
 {
     const ListEncoding::Settings drawn = ListEncoding::Settings::Drawn();
@@ -351,7 +412,7 @@ TEST(ListEncoding, TheSettingsAreThoseDrawnWithTheWeights)
     EXPECT_EQ(drawn.sure, 600);
     EXPECT_EQ(drawn.part, 5000);
     EXPECT_EQ(drawn.utf8Prior, 0);
-    EXPECT_EQ(drawn.joinedPrior, 690);
+    EXPECT_EQ(drawn.switchCost, 690);
 }
 
 // A list's lines are cut where the list reader cuts them: at CR LF, at a

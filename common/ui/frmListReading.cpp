@@ -104,7 +104,6 @@ QString finding(const EventFolder::ListQuestion& question, const QString& name)
                    .arg(name)
                + ask;
     case ListEncoding::Verdict::Joined:
-    case ListEncoding::Verdict::Mixed:
         return QStringLiteral("%1 にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているようです"
                               "（文字コードの違う二つのファイルをつなげると、こうなります）。")
                    .arg(name)

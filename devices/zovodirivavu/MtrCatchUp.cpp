@@ -39,12 +39,8 @@ bool past(quint32 a, quint32 b)
 
 MtrCatchUp::MtrCatchUp(Hooks hooks)
     : m_hooks(std::move(hooks))
-    , m_requests(m_hooks.line, {[this](quint32 package) { return awaited(package); },
-                                [this](quint32 package) { unanswered(package); }})
-    , m_reads({[this](const EmitMtrDataPtr& read) { return m_hooks.registerRead(read); },
-               [this](const clsEmitMtrData& read) { return behindOwed(read); },
-               [this](quint32 package) { return m_hooks.position(package); },
-               [this] { return othersWait(); }, [this] { return judgeUnmet(); }})
+    , m_requests(m_hooks.line)
+    , m_reads([this] { heldRanOut(); })
     , m_booksKept(std::make_unique<MtrBooks>())
 {
 }
@@ -61,7 +57,7 @@ void MtrCatchUp::setLineClock(LineClock* clock)
 
 bool MtrCatchUp::queue(quint32 package, quint64 search)
 {
-    return m_hooks.mayAsk(package) && m_requests.queue(package, search);
+    return m_hooks.numbering().mayAsk(package) && m_requests.queue(package, search);
 }
 
 void MtrCatchUp::sendNext()
@@ -75,6 +71,17 @@ void MtrCatchUp::sendNext()
 void MtrCatchUp::ask(quint32 package)
 {
     m_requests.ask(package);
+}
+
+qint64 MtrCatchUp::position(quint32 package) const
+{
+    return m_hooks.numbering().position(package);
+}
+
+void MtrCatchUp::countUnanswered(const std::vector<quint32>& packages)
+{
+    for (const quint32 package : packages)
+        unanswered(package);
 }
 
 bool MtrCatchUp::answersSearch(quint64 search, quint32 package)
@@ -110,8 +117,10 @@ void MtrCatchUp::unanswered(quint32 package)
         dropOwed({package}, Lost::Unanswered);
         // Its answer may yet come late: it is taken then.
         m_givenUp.push_back(package);
-        if (m_givenUp.size() > OwedBound)
+        if (m_givenUp.size() > OwedBound) {
+            m_quietAsks.erase(m_givenUp.front());
             m_givenUp.erase(m_givenUp.begin());
+        }
         return;
     }
     // Asked again ahead of the rest.
@@ -123,11 +132,17 @@ bool MtrCatchUp::isOwed(quint32 package) const
     return contains(m_owed, package);
 }
 
-bool MtrCatchUp::awaited(quint32 package) const
+struct MtrCatchUp::AwaitedKept {
+    MtrCatchUp& catchUp;
+    ~AwaitedKept() { catchUp.syncAwaited(); }
+};
+
+void MtrCatchUp::syncAwaited()
 {
-    if (isOwed(package))
-        return true;
-    return m_pending.on && m_pending.checking && m_pending.lastKnown && package == m_pending.lastKnown->PackageNumber();
+    std::vector<quint32> awaited = m_owed;
+    if (m_pending.on && m_pending.checking && m_pending.lastKnown)
+        awaited.push_back(m_pending.lastKnown->PackageNumber());
+    m_requests.setAwaited(std::move(awaited));
 }
 
 // --- the line ---------------------------------------------------------------
@@ -139,23 +154,44 @@ void MtrCatchUp::heard()
 
 void MtrCatchUp::connected()
 {
+    const AwaitedKept kept{*this};
     // Nothing asked before went out on this line; what is owed is asked
     // again once the status tells the terminal is the one that owes it.
     m_requests.connected();
 }
 
-bool MtrCatchUp::disconnecting(const Known& known)
+bool MtrCatchUp::disconnecting(const Known& known, bool hostTakes)
 {
+    const AwaitedKept kept{*this};
     // Reads held behind owed ones are reads all the same: the operator
-    // letting go of the line must not lose them.
-    if (!m_reads.empty() && !m_reads.releaseAll())
+    // letting go of the line must not lose them. Where the host cannot take
+    // them, the terminal that holds them owes them on.
+    if (!hostTakes) {
+        for (const EmitMtrDataPtr& held : m_reads.takeHeld())
+            oweAgain(*held);
+    } else if (!m_reads.empty() && !hand(m_reads.releaseAll(owedNow()))) {
         return false;
+    }
     if (!judgeUnmet())
         return false;
     // Nor the reads owed, nor those the terminal makes while nobody listens:
     // a 切断 is a line let go, and caught up as a lost one.
     letGo(known);
     return true;
+}
+
+void MtrCatchUp::oweAgain(const clsEmitMtrData& read)
+{
+    const quint32 package = read.PackageNumber();
+    const auto owe = [package](Pending& pending, std::vector<quint32>& owed) {
+        std::erase(pending.taken, package);
+        if (!contains(owed, package))
+            owed.push_back(package);
+    };
+    if (read.MtrId() == m_requests.terminal())
+        owe(m_pending, m_owed);
+    else if (const auto left = m_left.find(read.MtrId()); left != m_left.end())
+        owe(left->second.pending, left->second.owed);
 }
 
 MtrCatchUp::Pending MtrCatchUp::fromNow(const Known& known)
@@ -173,12 +209,14 @@ void MtrCatchUp::begin(const Known& known)
     // What was given up of the memory is taken late only while nothing
     // since may have changed that memory.
     m_givenUp.clear();
+    m_quietAsks.clear();
     m_pending = fromNow(known);
     m_reads.keepOrder();
 }
 
 void MtrCatchUp::lineLost(const Known& known)
 {
+    const AwaitedKept kept{*this};
     // No answer comes for what went out; an owed read is asked again as
     // owed.
     m_requests.lineLost();
@@ -208,7 +246,7 @@ void MtrCatchUp::readOnLine(const clsEmitMtrData& read, const Known& known)
     // while its cable was out at its own end.
     if (!m_pending.on && qint32(read.PackageNumber() - known.recent) > 1) {
         begin(known);
-        m_hooks.line.askStatus(true);
+        m_hooks.line.askStatus(MtrRequests::StatusAsk::UntilItComes);
     }
     if (m_pending.on)
         m_pending.taken.push_back(read.PackageNumber());
@@ -217,25 +255,26 @@ void MtrCatchUp::readOnLine(const clsEmitMtrData& read, const Known& known)
 MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const Known& known,
                                             const clsEmitMtrStatus* status)
 {
+    const AwaitedKept kept{*this};
     const clsEmitMtrData& m = *message;
     const qint32 terminal = m.MtrId();
     const quint32 package = m.PackageNumber();
     const bool askedOfIt = m_requests.asked(terminal, package);
     const bool askedOfOther = m_requests.askedOfAnother(terminal, package);
-    m_requests.takeAnswer(terminal, package);
+    countUnanswered(m_requests.takeAnswer(terminal, package));
 
     // A terminal not met yet, or another one that speaks up: only its status
     // tells which of its numbers are new. It is asked for it until it comes.
     // Another on the line took the requests still open of the one known.
-    if (!status || terminal != m_hooks.line.terminal()) {
-        if (m_hooks.line.terminal() >= 0 && terminal != m_hooks.line.terminal())
+    if (!status || terminal != m_requests.terminal()) {
+        if (m_requests.terminal() >= 0 && terminal != m_requests.terminal())
             m_requests.otherSpoke();
         waitForStatus({message, askedOfIt, askedOfOther, false});
-        m_reads.watch();
+        m_reads.watch(othersWait());
         m_requests.watchAnswers();
         return Verdict::Waits;
     }
-    m_requests.terminalHeard();
+    countUnanswered(m_requests.terminalHeard());
     if (askedOfIt && m_pending.on && m_pending.checking && package == m_pending.lastKnown->PackageNumber())
         answered(message);
 
@@ -254,6 +293,7 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
         // A read given up as never answered is the terminal's all the same:
         // its answer came after all.
         m_givenUp.erase(late);
+        m_quietAsks.erase(package);
         if (m_pending.on)
             m_pending.taken.push_back(package);
         if (m_hooks.cameAfterAll)
@@ -285,7 +325,7 @@ MtrCatchUp::Verdict MtrCatchUp::dataArrives(const EmitMtrDataPtr& message, const
     // decides what it owes, and a request lost with the line must not hold
     // the catch-up for ever.
     if (pendingBefore && m_pending.on && verdict != Verdict::Waits)
-        m_hooks.line.askStatus(false);
+        m_hooks.line.askStatus(MtrRequests::StatusAsk::Once);
     m_requests.watchAnswers();
     return verdict;
 }
@@ -317,7 +357,8 @@ void MtrCatchUp::answered(const EmitMtrDataPtr& message)
 
 bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 coming)
 {
-    if (!m_reads.letGoOf(coming))
+    const AwaitedKept kept{*this};
+    if (!hand(m_reads.letGoOf(coming, m_hooks.numbering())))
         return false;
 
     // A terminal that leaves with no loss reckoned (swapped behind a line
@@ -346,6 +387,7 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
     m_owedAfter.clear();
     m_statusDoubted = false;
     m_givenUp.clear();
+    m_quietAsks.clear();
     m_status.reset();
     m_met = Met{};
     m_requests.otherTerminal();
@@ -356,7 +398,7 @@ bool MtrCatchUp::terminalChanged(qint32 leaving, const Known& known, qint32 comi
         m_owedAfter = back->second.owedAfter;
         m_left.erase(back);
     }
-    m_reads.watch();
+    m_reads.watch(othersWait());
     return true;
 }
 
@@ -366,7 +408,7 @@ std::vector<MtrCatchUp::Book> MtrCatchUp::books(const Known& known) const
         return Book{terminal, pending.lastWhole, pending.fromOldest, pending.lastKnown, pending.taken, owed};
     };
     std::vector<Book> all;
-    const qint32 terminal = m_hooks.line.terminal();
+    const qint32 terminal = m_requests.terminal();
     if (terminal >= 0 && (m_pending.on || !known.nothing))
         all.push_back(book(terminal, m_pending.on ? m_pending : fromNow(known), m_owed));
     for (const auto& [left, books] : m_left)
@@ -377,7 +419,7 @@ std::vector<MtrCatchUp::Book> MtrCatchUp::books(const Known& known) const
 void MtrCatchUp::remember(const std::vector<Book>& books)
 {
     for (const Book& kept : books) {
-        if (kept.terminal < 0 || kept.terminal == m_hooks.line.terminal() || m_left.count(kept.terminal) > 0)
+        if (kept.terminal < 0 || kept.terminal == m_requests.terminal() || m_left.count(kept.terminal) > 0)
             continue;
         Left left;
         left.pending.on = true;
@@ -392,6 +434,8 @@ void MtrCatchUp::remember(const std::vector<Book>& books)
 
 void MtrCatchUp::forgetTerminals()
 {
+    const AwaitedKept kept{*this};
+    m_requests.setTerminal(-1);
     m_requests.otherTerminal();
     m_requests.letGo();
     m_pending = Pending{};
@@ -401,6 +445,7 @@ void MtrCatchUp::forgetTerminals()
     m_owedAfter.clear();
     m_statusDoubted = false;
     m_givenUp.clear();
+    m_quietAsks.clear();
     m_left.clear();
     m_waiting.clear();
     m_met = Met{};
@@ -409,6 +454,8 @@ void MtrCatchUp::forgetTerminals()
 
 void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, const Known& known, quint32 askedAt)
 {
+    const AwaitedKept kept{*this};
+    m_requests.setTerminal(status->MtrId());
     m_status = status;
     // Its newest package lies before the newest one known when it was asked:
     // the memory was cleared and numbered again, or the status is one the
@@ -422,10 +469,10 @@ void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, co
     if (!doubt)
         tell();
     if (knownBefore)
-        m_requests.terminalHeard();
+        countUnanswered(m_requests.terminalHeard());
     if (doubt) {
         m_statusDoubted = true;
-        m_hooks.line.askStatus(false);
+        m_hooks.line.askStatus(MtrRequests::StatusAsk::Once);
     } else if (knownBefore && !m_pending.on && !known.emptyMemory && before) {
         m_statusDoubted = false;
         begin(known);
@@ -443,12 +490,17 @@ void MtrCatchUp::statusCame(const EmitMtrStatusPtr& status, bool knownBefore, co
         for (const quint32 owed : m_owed)
             if (!m_requests.waiting(owed))
                 queue(owed);
+        // A read given up may only have been withheld for a while: the
+        // terminal, quiet now, is asked for it again, a few quiet spells.
+        for (const quint32 late : m_givenUp)
+            if (++m_quietAsks[late] <= QuietAskBound && !m_requests.waiting(late))
+                queue(late);
     }
     // A terminal met afresh is asked for its newest package, which tells
     // where its reads stand; one caught up is asked for what it owes.
     if (!knownBefore && !m_pending.on) {
         queue(status->RecentPackageNumber());
-        m_met = {m_hooks.line.terminal(), status->RecentPackageNumber(), status->CurrentTime()};
+        m_met = {m_requests.terminal(), status->RecentPackageNumber(), status->CurrentTime()};
     }
     if (m_pending.on)
         reckon(*status);
@@ -461,22 +513,22 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
 {
     // A status asked before a read taken meanwhile is older than that read:
     // the terminal holds at least up to the newest read taken.
-    qint64 newest = m_hooks.position(status.RecentPackageNumber());
+    qint64 newest = position(status.RecentPackageNumber());
     for (const quint32 taken : m_pending.taken)
-        newest = std::max(newest, m_hooks.position(taken));
+        newest = std::max(newest, position(taken));
     const bool wentBack =
-        m_pending.cleared || (!m_pending.fromOldest && m_hooks.position(m_pending.lastWhole) > newest);
+        m_pending.cleared || (!m_pending.fromOldest && position(m_pending.lastWhole) > newest);
     // A memory cleared and then filled past where it was shows no number
     // gone back: the read now under the last known number tells. Nothing
     // else is asked until it is in; it is asked again as an owed read is,
     // and a status that comes meanwhile asks for it when no request for it
     // is open (the line was lost).
     if (!wentBack && !m_pending.fromOldest && !m_pending.checked && m_pending.lastKnown) {
-        const qint64 known = m_hooks.position(m_pending.lastKnown->PackageNumber());
+        const qint64 known = position(m_pending.lastKnown->PackageNumber());
         if (known >= 0 && known <= newest) {
             m_pending.checking = true;
             const quint32 check = m_pending.lastKnown->PackageNumber();
-            if (!m_requests.isOpen(m_hooks.line.terminal(), check))
+            if (!m_requests.isOpen(m_requests.terminal(), check))
                 ask(check);
             return;
         }
@@ -486,8 +538,9 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
         // up of it can no longer come.
         dropOwed(std::vector<quint32>(m_owed), Lost::Gone);
         m_givenUp.clear();
+        m_quietAsks.clear();
         m_owedAfter.clear();
-        m_hooks.forgetMemory();
+        m_hooks.memoryGone();
     }
     dropBelowOldest();
     // Owed reads asked for before a further loss whose answers never came,
@@ -495,7 +548,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
     for (const quint32 owed : m_owed)
         if (!m_requests.waiting(owed))
             queue(owed);
-    const qint64 after = m_pending.fromOldest || wentBack ? 0 : m_hooks.position(m_pending.lastWhole) + 1;
+    const qint64 after = m_pending.fromOldest || wentBack ? 0 : position(m_pending.lastWhole) + 1;
     // Reads the terminal made while away and no longer holds (its memory
     // dropped its oldest, or was erased with its numbers going on): their
     // numbers lie between the last one known and its oldest.
@@ -506,7 +559,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
             gone.push_back(package);
     }
     if (!gone.empty() && m_hooks.lost)
-        m_hooks.lost(m_hooks.line.terminal(), gone, Lost::Gone);
+        m_hooks.lost(m_requests.terminal(), gone, Lost::Gone);
     // A memory taken as cleared holds the reads made since, and they are
     // owed; a read in it older than the newest one known is one of before,
     // and is not registered again, whatever made the memory look cleared.
@@ -530,7 +583,7 @@ void MtrCatchUp::reckon(const clsEmitMtrStatus& status)
 
 void MtrCatchUp::tell()
 {
-    const qint32 terminal = m_hooks.line.terminal();
+    const qint32 terminal = m_requests.terminal();
     for (Waiting& w : m_waiting)
         if (w.message->MtrId() == terminal)
             w.told = true;
@@ -554,16 +607,16 @@ void MtrCatchUp::dropOwed(const std::vector<quint32>& packages, Lost why)
     if (dropped.empty())
         return;
     std::stable_sort(dropped.begin(), dropped.end(),
-                     [this](quint32 a, quint32 b) { return m_hooks.position(a) < m_hooks.position(b); });
+                     [this](quint32 a, quint32 b) { return position(a) < position(b); });
     if (m_hooks.lost)
-        m_hooks.lost(m_hooks.line.terminal(), dropped, why);
+        m_hooks.lost(m_requests.terminal(), dropped, why);
 }
 
 void MtrCatchUp::dropBelowOldest()
 {
     std::vector<quint32> gone;
     for (const quint32 owed : m_owed)
-        if (m_hooks.position(owed) < 0)
+        if (position(owed) < 0)
             gone.push_back(owed);
     dropOwed(gone, Lost::Gone);
 }
@@ -598,7 +651,8 @@ bool MtrCatchUp::readAtTheTop(const Waiting& waiting, const std::vector<Waiting>
 
 std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
 {
-    const qint32 terminal = m_hooks.line.terminal();
+    const AwaitedKept kept{*this};
+    const qint32 terminal = m_requests.terminal();
     if (terminal < 0 || !m_status)
         return {};
     std::vector<Waiting> mine;
@@ -637,7 +691,7 @@ std::vector<EmitMtrDataPtr> MtrCatchUp::judgeWaiting(const Known& known)
         }
     }
     m_met = Met{};
-    m_reads.inTerminalOrder(reads);
+    MtrHeldReads::inTerminalOrder(reads, m_hooks.numbering());
     // Two copies of one read waited: it goes once.
     reads.erase(std::unique(reads.begin(), reads.end(),
                             [](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) { return sameRead(*a, *b); }),
@@ -661,7 +715,9 @@ bool MtrCatchUp::pastBooks(const Left& left, quint32 package)
     const auto beyond = [package](const std::vector<quint32>& packages) {
         return std::all_of(packages.begin(), packages.end(), [package](quint32 each) { return past(package, each); });
     };
-    return !left.pending.fromOldest && past(package, left.pending.lastWhole) && beyond(left.pending.taken)
+    // A memory known empty when the terminal left holds nothing but reads
+    // made since.
+    return (left.pending.fromOldest || past(package, left.pending.lastWhole)) && beyond(left.pending.taken)
            && beyond(left.owed);
 }
 
@@ -680,7 +736,7 @@ bool MtrCatchUp::judgeUnmet()
     for (Waiting& w : m_waiting) {
         const qint32 terminal = w.message->MtrId();
         const auto left = m_left.find(terminal);
-        if (terminal != m_hooks.line.terminal() && left == m_left.end())
+        if (terminal != m_requests.terminal() && left == m_left.end())
             unmet.push_back(std::move(w));
         else if (left != m_left.end() && pastBooks(left->second, w.message->PackageNumber()))
             since.push_back(w.message);
@@ -688,42 +744,54 @@ bool MtrCatchUp::judgeUnmet()
             kept.push_back(std::move(w));
     }
     m_waiting = std::move(kept);
-    m_reads.inTerminalOrder(since);
+    MtrHeldReads::inTerminalOrder(since, m_hooks.numbering());
     for (const EmitMtrDataPtr& read : since)
         m_left[read->MtrId()].pending.taken.push_back(read->PackageNumber());
     for (const EmitMtrDataPtr& read : since)
-        if (!m_reads.deliver(read))
+        if (!deliver(read))
             return false;
     for (const Waiting& w : unmet)
-        if (w.message->IsRealTime() && !w.askedOfIt && !w.askedOfAnother && !m_reads.deliver(w.message))
+        if (w.message->IsRealTime() && !w.askedOfIt && !w.askedOfAnother && !deliver(w.message))
             return false;
     return true;
 }
 
 // --- the reads ----------------------------------------------------------------
 
-bool MtrCatchUp::behindOwed(const clsEmitMtrData& read) const
+MtrHeldReads::Owed MtrCatchUp::owedNow() const
 {
     // A terminal back on the line before its status came: what it owes is
     // known once the status is in.
-    if (m_pending.on || read.MtrId() != m_hooks.line.terminal())
-        return true;
-    const quint32 package = read.PackageNumber();
-    return std::any_of(m_owed.begin(), m_owed.end(), [&](quint32 owed) { return qint32(owed - package) < 0; });
+    return {m_requests.terminal(), m_pending.on, &m_owed, m_hooks.numbering(), othersWait()};
+}
+
+bool MtrCatchUp::hand(const MtrHeldReads::Reads& reads)
+{
+    for (const EmitMtrDataPtr& read : reads)
+        if (!m_hooks.registerRead(read))
+            return false;
+    return true;
+}
+
+bool MtrCatchUp::deliver(const EmitMtrDataPtr& read)
+{
+    return !m_reads.admit(read) || m_hooks.registerRead(read);
 }
 
 bool MtrCatchUp::registerRead(const EmitMtrDataPtr& read)
 {
+    const AwaitedKept kept{*this};
     // A terminal the reader never met owes nothing it could wait for.
-    if (read->MtrId() != m_hooks.line.terminal() && m_left.count(read->MtrId()) == 0)
-        return m_reads.deliver(read);
-    return m_reads.take(read);
+    if (read->MtrId() != m_requests.terminal() && m_left.count(read->MtrId()) == 0)
+        return deliver(read);
+    return hand(m_reads.take(read, owedNow()));
 }
 
 void MtrCatchUp::searchStarts()
 {
+    const AwaitedKept kept{*this};
     if (m_pending.on)
-        m_hooks.line.askStatus(false);
+        m_hooks.line.askStatus(MtrRequests::StatusAsk::Once);
     sendNext();
 }
 
@@ -733,12 +801,13 @@ void MtrCatchUp::waitForStatus(const Waiting& waiting)
     // books still tell what it owes, and it is asked for again.
     if (m_waiting.size() < WaitingBound)
         m_waiting.push_back(waiting);
-    m_hooks.line.askStatus(true);
+    m_hooks.line.askStatus(MtrRequests::StatusAsk::UntilItComes);
 }
 
 bool MtrCatchUp::moveOn()
 {
-    if (!m_reads.release())
+    const AwaitedKept kept{*this};
+    if (!releaseHeld())
         return false;
     sendNext();
     return true;
@@ -746,14 +815,24 @@ bool MtrCatchUp::moveOn()
 
 bool MtrCatchUp::releaseHeld()
 {
-    return m_reads.release();
+    const AwaitedKept kept{*this};
+    return hand(m_reads.release(owedNow()));
+}
+
+void MtrCatchUp::heldRanOut()
+{
+    const AwaitedKept kept{*this};
+    // Every held read goes, and the messages that wait are told.
+    if (!hand(m_reads.releaseAll(owedNow())) || !judgeUnmet())
+        return;
+    m_reads.watch(othersWait());
 }
 
 bool MtrCatchUp::othersWait() const
 {
     // A message of another terminal than the one on the line waits for a
     // status that may never come.
-    const qint32 terminal = m_hooks.line.terminal();
+    const qint32 terminal = m_requests.terminal();
     return std::any_of(m_waiting.begin(), m_waiting.end(),
                        [&](const Waiting& w) { return w.message->MtrId() != terminal; });
 }

@@ -5,6 +5,7 @@
 
 #include "EmitReadingTypes.h"
 #include "MtrHeldReads_p.h"
+#include "MtrNumbering_p.h"
 #include "MtrRequests_p.h"
 
 #include <system/network/LineClock.h>
@@ -61,9 +62,11 @@ class MtrBooks;
 // terminal answers in the order asked: an owed read (or the read last known
 // while it is checked) whose request a later answer passed over is asked for
 // again at once, ahead of the rest; when the first request still open has had
-// no answer for AnswerWaitMs (twice that, then four times, once it ran out
+// no answer for AnswerWaitMs, or for twice the time the terminal took for its
+// last answer when it is slower (twice that, then four times, once it ran out
 // before, as a late answer may still come), the terminal's status is asked, and
-// once the terminal is heard the read is asked for again. A terminal away
+// once the terminal is heard the read is asked for again, the request counting
+// unanswered once. A terminal away
 // answers neither, and nothing is asked into its silence. A status that answers
 // a quiet line asks again for the owed reads that no longer wait to be asked.
 // No request is asked more than AskBound times unanswered on a line the
@@ -72,7 +75,8 @@ class MtrBooks;
 // since cleared, and one asked AskBound times without an answer; each is told
 // as a read that could not be had, and none holds back the ones after it. The
 // answer of one given up unanswered is taken should it come later, and told
-// as come after all. What
+// as come after all; it is asked again at the next QuietAskBound quiet
+// spells of the line. What
 // a terminal owes outlives the line: it stays through a lost line and through
 // 切断 and 接続, and a terminal that leaves the line for another keeps it by its id
 // and gives it when it comes back; the reads held for the one that leaves go at
@@ -95,6 +99,9 @@ public:
     // A request unanswered this many times on an open line is for a package
     // the terminal no longer gives.
     static constexpr int AskBound = 5;
+    // A request given up is asked again at this many quiet spells of the
+    // line, as a terminal may withhold an answer for a while.
+    static constexpr int QuietAskBound = 2;
 
     // What the reader knows of the terminal on the line.
     struct Known {
@@ -135,15 +142,12 @@ public:
     };
     // What the reader does for the catch-up.
     struct Hooks {
-        // The requests and status requests on the line, and the terminal on
-        // it.
+        // The requests and status requests on the line.
         MtrRequests::Line line;
-        // Distance of a package from the oldest one in memory.
-        std::function<qint64(quint32)> position;
-        // Whether the package may be asked for at all.
-        std::function<bool(quint32)> mayAsk;
+        // The terminal's numbers as the reader knows them now.
+        std::function<MtrNumbering()> numbering;
         // What was known of the terminal's memory is gone.
-        std::function<void()> forgetMemory;
+        std::function<void()> memoryGone;
         // Registers a read; false when the reader went with it.
         std::function<bool(const EmitMtrDataPtr&)> registerRead;
         // A read told as never answered came after all, and is registered.
@@ -171,7 +175,7 @@ public:
     int waitingMessageCount() const { return int(m_waiting.size()); }
     // A request for the package, of no search, waits or is open with the
     // terminal on the line.
-    bool requested(quint32 package) const { return m_requests.requested(m_hooks.line.terminal(), package); }
+    bool requested(quint32 package) const { return m_requests.requested(m_requests.terminal(), package); }
     // The packages whose requests wait to go, first to go first.
     std::vector<quint32> waitingRequests() const { return m_requests.waitingRequests(); }
 
@@ -195,8 +199,11 @@ public:
     void connected();
     // The operator lets go of the line: every held read is registered
     // (false when the reader went with one), and what the terminal reads
-    // until the next connect is owed, as after a lost line.
-    bool disconnecting(const Known& known);
+    // until the next connect is owed, as after a lost line. Unless the host
+    // can take no read now (its line to the server closed): then each read
+    // held behind owed ones stays owed by its terminal, and is asked for
+    // again once a connect resumes the catch-up.
+    bool disconnecting(const Known& known, bool hostTakes = true);
     // The line was lost: what the terminal reads meanwhile is owed, and the
     // requests that went out are answered nowhere.
     void lineLost(const Known& known);
@@ -288,10 +295,18 @@ private:
 
     // An owed package (or the read last known) asked for and not given.
     void unanswered(quint32 package);
+    void countUnanswered(const std::vector<quint32>& packages);
+    // Distance of a package from the oldest one in memory.
+    qint64 position(quint32 package) const;
     bool isOwed(quint32 package) const;
-    // An owed read, or the read last known while it is checked.
-    bool awaited(quint32 package) const;
+    // The requests learn which answers are awaited: owed reads, and the read
+    // last known while it is checked. Done as each call that may change
+    // them ends, by an AwaitedKept made as it begins.
+    void syncAwaited();
+    struct AwaitedKept;
     void letGo(const Known& known);
+    // A read held and not registered is owed by its terminal again.
+    void oweAgain(const clsEmitMtrData& read);
     void readOnLine(const clsEmitMtrData& read, const Known& known);
     void answered(const EmitMtrDataPtr& message);
     static Pending fromNow(const Known& known);
@@ -304,8 +319,16 @@ private:
     bool readAtTheTop(const Waiting& waiting, const std::vector<Waiting>& all) const;
     // The messages of the terminal on the line that wait can now be told.
     void tell();
-    // A status, or a read owed before it, comes before the read.
-    bool behindOwed(const clsEmitMtrData& read) const;
+    // What comes before a read now: a status, or reads owed.
+    MtrHeldReads::Owed owedNow() const;
+    // Registers the reads, in order; false when the reader went.
+    bool hand(const MtrHeldReads::Reads& reads);
+    // Registers the read unless the same read went before; false when the
+    // reader went.
+    bool deliver(const EmitMtrDataPtr& read);
+    // The hold ran out: every held read goes, and the messages that wait
+    // are told.
+    void heldRanOut();
     // A message of another terminal than the one on the line waits for a
     // status.
     bool othersWait() const;
@@ -336,8 +359,10 @@ private:
     // asked again before anything is owed.
     bool m_statusDoubted = false;
     // Packages given up as never answered, whose answer is taken should it
-    // come late, until a catch-up begins again or another terminal comes.
+    // come late, until a catch-up begins again or another terminal comes;
+    // with the quiet spells each was asked again at.
     std::vector<quint32> m_givenUp;
+    std::map<quint32, int> m_quietAsks;
     std::map<qint32, Left> m_left;
     std::vector<Waiting> m_waiting;
     Met m_met;

@@ -25,8 +25,8 @@ bool MtrHeldReads::sameRead(const clsEmitMtrData& a, const clsEmitMtrData& b)
     return true;
 }
 
-MtrHeldReads::MtrHeldReads(Hooks hooks)
-    : m_hooks(std::move(hooks))
+MtrHeldReads::MtrHeldReads(std::function<void()> timedOut)
+    : m_timedOut(std::move(timedOut))
 {
 }
 
@@ -57,89 +57,103 @@ EmitMtrDataPtr MtrHeldReads::registeredUnder(qint32 terminal, quint32 package) c
     return it == m_registered.rend() ? nullptr : *it;
 }
 
-void MtrHeldReads::inTerminalOrder(std::vector<EmitMtrDataPtr>& reads) const
+void MtrHeldReads::inTerminalOrder(Reads& reads, const MtrNumbering& numbers)
 {
-    std::stable_sort(reads.begin(), reads.end(), [this](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
-        return m_hooks.position(a->PackageNumber()) < m_hooks.position(b->PackageNumber());
+    std::stable_sort(reads.begin(), reads.end(), [&numbers](const EmitMtrDataPtr& a, const EmitMtrDataPtr& b) {
+        return numbers.position(a->PackageNumber()) < numbers.position(b->PackageNumber());
     });
 }
 
-bool MtrHeldReads::deliver(const EmitMtrDataPtr& read)
+bool MtrHeldReads::admit(const EmitMtrDataPtr& read)
 {
     if (alreadyRegistered(*read))
-        return true;
+        return false;
     m_registered.push_back(read);
     if (m_registered.size() > RegisteredBound)
         m_registered.pop_front();
-    return m_hooks.registerRead(read);
+    return true;
 }
 
-bool MtrHeldReads::mustHold(const clsEmitMtrData& read) const
+bool MtrHeldReads::mustHold(const clsEmitMtrData& read, const Owed& owed) const
 {
-    return m_keepOrder && m_hooks.behindOwed(read);
+    // A terminal back on the line before its status came, or another than
+    // the one on the line: what it owes is known once its status is in.
+    if (!m_keepOrder)
+        return false;
+    if (owed.statusPending || read.MtrId() != owed.terminal)
+        return true;
+    const quint32 package = read.PackageNumber();
+    return owed.packages
+           && std::any_of(owed.packages->begin(), owed.packages->end(),
+                          [&](quint32 before) { return qint32(before - package) < 0; });
 }
 
-bool MtrHeldReads::take(const EmitMtrDataPtr& read)
+MtrHeldReads::Reads MtrHeldReads::take(const EmitMtrDataPtr& read, const Owed& owed)
 {
-    if (mustHold(*read)) {
+    if (mustHold(*read, owed)) {
         m_held.push_back(read);
         if (!m_release.isActive())
             m_release.start(HeldReadMs);
-        return true;
+        return {};
     }
     if (m_held.empty())
-        return deliver(read);
+        return admit(read) ? Reads{read} : Reads{};
     // An owed read came: the reads held behind it get their full wait again.
     // Reads held before it, whose owed read went untold, go first.
     m_release.start(HeldReadMs);
     m_held.push_back(read);
-    return release();
+    return release(owed);
 }
 
-bool MtrHeldReads::release()
+MtrHeldReads::Reads MtrHeldReads::release(const Owed& owed)
 {
-    return releaseFront(false);
+    return releaseFront(false, owed);
 }
 
-bool MtrHeldReads::releaseAll()
+MtrHeldReads::Reads MtrHeldReads::releaseAll(const Owed& owed)
 {
-    return releaseFront(true);
+    return releaseFront(true, owed);
 }
 
-bool MtrHeldReads::releaseFront(bool all)
+MtrHeldReads::Reads MtrHeldReads::releaseFront(bool all, const Owed& owed)
 {
-    inTerminalOrder(m_held);
-    while (!m_held.empty() && (all || !mustHold(*m_held.front()))) {
+    inTerminalOrder(m_held, owed.numbers);
+    Reads going;
+    while (!m_held.empty() && (all || !mustHold(*m_held.front(), owed))) {
         const EmitMtrDataPtr next = m_held.front();
         m_held.erase(m_held.begin());
-        if (!deliver(next))
-            return false;
+        if (admit(next))
+            going.push_back(next);
     }
-    watch();
-    return true;
+    watch(owed.othersWait);
+    return going;
 }
 
-bool MtrHeldReads::letGoOf(qint32 coming)
+MtrHeldReads::Reads MtrHeldReads::takeHeld()
+{
+    m_release.stop();
+    return std::exchange(m_held, {});
+}
+
+MtrHeldReads::Reads MtrHeldReads::letGoOf(qint32 coming, const MtrNumbering& numbers)
 {
     // The reads held back are the leaving terminal's, and due now; a read of
     // the terminal that comes back keeps waiting for its catch-up.
-    std::vector<EmitMtrDataPtr> going;
-    std::vector<EmitMtrDataPtr> staying;
+    Reads going;
+    Reads staying;
     for (const EmitMtrDataPtr& held : m_held)
         (held->MtrId() == coming ? staying : going).push_back(held);
     m_held = std::move(staying);
-    inTerminalOrder(going);
-    for (const EmitMtrDataPtr& read : going)
-        if (!deliver(read))
-            return false;
+    inTerminalOrder(going, numbers);
+    std::erase_if(going, [this](const EmitMtrDataPtr& read) { return !admit(read); });
     if (m_held.empty())
         m_release.stop();
-    return true;
+    return going;
 }
 
-void MtrHeldReads::watch()
+void MtrHeldReads::watch(bool othersWait)
 {
-    if (m_held.empty() && !m_hooks.othersWait())
+    if (m_held.empty() && !othersWait)
         m_release.stop();
     else if (!m_release.isActive())
         m_release.start(HeldReadMs);
@@ -158,7 +172,5 @@ void MtrHeldReads::onRunOut()
     // What the stalled catch-up still owes is taken when it comes, and holds
     // no read back until a new catch-up begins.
     m_keepOrder = false;
-    if (!releaseAll() || !m_hooks.ranOut())
-        return;
-    watch();
+    m_timedOut();
 }

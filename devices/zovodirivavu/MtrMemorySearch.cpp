@@ -12,8 +12,10 @@ constexpr qint64 BackwardStep = 32;
 
 } // namespace
 
-MtrMemorySearch::MtrMemorySearch(Hooks hooks)
-    : m_hooks(std::move(hooks))
+MtrMemorySearch::MtrMemorySearch(MtrCatchUp& requests, Ended ended, Fetched fetched)
+    : m_requests(requests)
+    , m_ended(std::move(ended))
+    , m_fetched(std::move(fetched))
 {
 }
 
@@ -36,7 +38,7 @@ void MtrMemorySearch::stop()
 
 void MtrMemorySearch::forgetStaleRequests()
 {
-    m_hooks.keep([this](quint64 search) {
+    m_requests.keepSearches([this](quint64 search) {
         return (m_session.running && search == m_session.id) || (m_time.running && search == m_time.id)
             || (m_packages.running && search == m_packages.id) || (m_since.running && search == m_since.id);
     });
@@ -47,7 +49,7 @@ bool MtrMemorySearch::finishSession()
     m_session.running = false;
     const EmitMtrDataList result = m_session.result;
     forgetStaleRequests();
-    return m_hooks.sessionFinished(result);
+    return m_ended(result, false);
 }
 
 bool MtrMemorySearch::finishPackages(bool stopped)
@@ -55,7 +57,7 @@ bool MtrMemorySearch::finishPackages(bool stopped)
     m_packages.running = false;
     const EmitMtrDataList result = m_packages.result;
     forgetStaleRequests();
-    return m_hooks.packagesFinished(result, stopped);
+    return !m_fetched || m_fetched(result, stopped);
 }
 
 void MtrMemorySearch::packages(quint32 first, quint32 last, const MtrNumbering& numbers)
@@ -72,9 +74,9 @@ void MtrMemorySearch::packages(quint32 first, quint32 last, const MtrNumbering& 
         return;
     }
     for (qint64 at = from; at <= to; ++at)
-        m_hooks.queue(numbers.status->OldestPackageNumber() + quint32(at), m_packages.id);
+        m_requests.queue(numbers.status->OldestPackageNumber() + quint32(at), m_packages.id);
     m_packages.last = numbers.status->OldestPackageNumber() + quint32(to);
-    m_hooks.started();
+    m_requests.searchStarts();
 }
 
 bool MtrMemorySearch::finishTime(TimeSearch& search, bool stopped)
@@ -83,8 +85,8 @@ bool MtrMemorySearch::finishTime(TimeSearch& search, bool stopped)
     const EmitMtrDataList result = search.result;
     forgetStaleRequests();
     if (&search == &m_since)
-        return m_hooks.packagesFinished(result, stopped);
-    return m_hooks.timeFinished(result);
+        return !m_fetched || m_fetched(result, stopped);
+    return m_ended(result, true);
 }
 
 bool MtrMemorySearch::queueAtPosition(qint64 at, quint64 search, const MtrNumbering& numbers)
@@ -93,7 +95,7 @@ bool MtrMemorySearch::queueAtPosition(qint64 at, quint64 search, const MtrNumber
     // beyond what 32 bits number, is no package.
     if (!numbers.status || at < 0 || at > std::numeric_limits<qint32>::max())
         return false;
-    return m_hooks.queue(numbers.status->OldestPackageNumber() + quint32(at), search);
+    return m_requests.queue(numbers.status->OldestPackageNumber() + quint32(at), search);
 }
 
 void MtrMemorySearch::session(int sessionNumber, const MtrNumbering& numbers)
@@ -126,8 +128,8 @@ void MtrMemorySearch::session(int sessionNumber, const MtrNumbering& numbers)
     const qint64 from = std::max<qint64>(numbers.position(m_session.first), 0);
     const qint64 to = std::min(numbers.position(m_session.last), numbers.newestPosition());
     for (qint64 at = from; at <= to; ++at)
-        m_hooks.queue(status.OldestPackageNumber() + quint32(at), m_session.id);
-    m_hooks.started();
+        m_requests.queue(status.OldestPackageNumber() + quint32(at), m_session.id);
+    m_requests.searchStarts();
 }
 
 void MtrMemorySearch::timestamp(TimeValue startDate, TimeValue endDate, const EmitMtrDataPtr& newest,
@@ -159,8 +161,8 @@ void MtrMemorySearch::startTime(TimeSearch& search, TimeValue startDate, TimeVal
         }
         search.upper = anchor;
     }
-    if (search.upper && m_hooks.queue(search.upper->PackageNumber(), search.id)) {
-        m_hooks.started();
+    if (search.upper && m_requests.queue(search.upper->PackageNumber(), search.id)) {
+        m_requests.searchStarts();
         return;
     }
     finishTime(search);
@@ -169,23 +171,23 @@ void MtrMemorySearch::startTime(TimeSearch& search, TimeValue startDate, TimeVal
 bool MtrMemorySearch::answer(const EmitMtrDataPtr& m, const MtrNumbering& numbers)
 {
     const quint32 package = m->PackageNumber();
-    if (m_session.running && m_hooks.answers(m_session.id, package)) {
+    if (m_session.running && m_requests.answersSearch(m_session.id, package)) {
         const qint64 at = numbers.position(package);
         if (at >= numbers.position(m_session.first) && at <= numbers.position(m_session.last))
             m_session.result.append(m);
         if (package == m_session.last && !finishSession())
             return false;
     }
-    if (m_packages.running && m_hooks.answers(m_packages.id, package)) {
+    if (m_packages.running && m_requests.answersSearch(m_packages.id, package)) {
         const qint64 at = numbers.position(package);
         if (at >= numbers.position(m_packages.first) && at <= numbers.position(m_packages.last))
             m_packages.result.append(m);
         if (package == m_packages.last && !finishPackages(false))
             return false;
     }
-    if (m_since.running && m_hooks.answers(m_since.id, package) && !stepTime(m_since, m, numbers))
+    if (m_since.running && m_requests.answersSearch(m_since.id, package) && !stepTime(m_since, m, numbers))
         return false;
-    if (m_time.running && m_hooks.answers(m_time.id, package))
+    if (m_time.running && m_requests.answersSearch(m_time.id, package))
         return stepTime(m_time, m, numbers);
     return true;
 }
@@ -241,7 +243,7 @@ bool MtrMemorySearch::stepTime(TimeSearch& s, const EmitMtrDataPtr& m, const Mtr
     if (m->TimeStampTime() <= s.end) {
         s.result.append(m);
         if (m->PackageNumber() != numbers.recent) {
-            m_hooks.queue(m->PackageNumber() + 1u, s.id);
+            m_requests.queue(m->PackageNumber() + 1u, s.id);
             return true;
         }
     }

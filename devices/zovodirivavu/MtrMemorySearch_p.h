@@ -3,6 +3,7 @@
 // Library-internal: the searches of an MTR terminal's memory.
 
 #include "EmitReadingTypes.h"
+#include "MtrCatchUp_p.h"
 #include "MtrNumbering_p.h"
 
 #include <common/TimeValue.h>
@@ -14,30 +15,18 @@
 // adds or asks next. Only answers to a search's own requests move it on: a
 // message asked for by the catch-up, or a second answer for the same package,
 // would otherwise join the result twice or send the time search off from the
-// wrong package.
+// wrong package. Its requests go through the catch-up's queue, as every
+// request on the line does.
 class MtrMemorySearch {
 public:
-    struct Hooks {
-        // Queues a request for the package for the search; false when it
-        // may not be asked.
-        std::function<bool(quint32 package, quint64 search)> queue;
-        // A search's requests are queued: the first may go.
-        std::function<void()> started;
-        // Whether the message answers a request of that search; it is then
-        // taken.
-        std::function<bool(quint64 search, quint32 package)> answers;
-        // The requests of searches that no longer run are no one's.
-        std::function<void(const std::function<bool(quint64)>& running)> keep;
-        // A search ended with its result; false when the reader went with
-        // it.
-        std::function<bool(const EmitMtrDataList&)> sessionFinished;
-        std::function<bool(const EmitMtrDataList&)> timeFinished;
-        // The packages fetched for the station itself; stopped: the
-        // terminal left before all came. False when the reader went.
-        std::function<bool(const EmitMtrDataList&, bool stopped)> packagesFinished;
-    };
+    // A search ended with its result (byTime: the time search's); false
+    // when the reader went with it.
+    using Ended = std::function<bool(const EmitMtrDataList& result, bool byTime)>;
+    // The reads fetched for the station itself ended; stopped: the terminal
+    // left before all came. False when the reader went with it.
+    using Fetched = std::function<bool(const EmitMtrDataList& result, bool stopped)>;
 
-    explicit MtrMemorySearch(Hooks hooks);
+    MtrMemorySearch(MtrCatchUp& requests, Ended ended, Fetched fetched = {});
 
     // Session 0 (current) to 7, a status known: ends at once when there is
     // nothing to fetch.
@@ -75,7 +64,9 @@ private:
                    const EmitMtrDataList& anchors);
     bool stepTime(TimeSearch& search, const EmitMtrDataPtr& message, const MtrNumbering& numbers);
 
-    Hooks m_hooks;
+    MtrCatchUp& m_requests;
+    Ended m_ended;
+    Fetched m_fetched;
     quint64 m_lastSearchId = 0;
 
     // The session search, and the fetch of packages, which collects the same

@@ -10,9 +10,8 @@ constexpr size_t AskedBound = 4096;
 
 } // namespace
 
-MtrRequests::MtrRequests(Line line, Owner owner)
+MtrRequests::MtrRequests(Line line)
     : m_line(std::move(line))
-    , m_owner(std::move(owner))
 {
 }
 
@@ -68,11 +67,12 @@ void MtrRequests::sent(quint32 package, quint64 search)
     if (!m_line.send(package))
         return;
     // A package whose request ran out before waits longer for its answer.
-    const qint32 terminal = m_line.terminal();
+    const qint32 terminal = m_terminal;
     const auto before = std::count_if(m_asked.begin(), m_asked.end(), [&](const Asked& a) {
         return a.counted && a.terminal == terminal && a.package == package;
     });
-    m_asked.push_back({terminal, package, search, m_answerWait.msecs(), int(std::min<qint64>(before, 2)), true, false});
+    const qint64 now = m_answerWait.msecs();
+    m_asked.push_back({terminal, package, search, now, now, int(std::min<qint64>(before, 2))});
     if (m_asked.size() > AskedBound)
         m_asked.pop_front();
     watchAnswers();
@@ -107,7 +107,7 @@ bool MtrRequests::requested(qint32 terminal, quint32 package) const
               });
 }
 
-void MtrRequests::takeAnswer(qint32 terminal, quint32 package)
+std::vector<quint32> MtrRequests::takeAnswer(qint32 terminal, quint32 package)
 {
     // A request belongs to the terminal it was asked of: a spare behind the
     // same line that gives a message under that number does not answer it.
@@ -115,11 +115,18 @@ void MtrRequests::takeAnswer(qint32 terminal, quint32 package)
         return a.open && a.package == package && (a.terminal < 0 || a.terminal == terminal);
     });
     if (it == m_asked.end())
-        return;
+        return {};
     it->open = false;
-    if (terminal != m_line.terminal())
-        return;
-    m_answeredAt = m_answerWait.msecs();
+    if (terminal != m_terminal)
+        return {};
+    // The terminal's pace: how long this answer took from its first request
+    // (or from the answer before it, as the terminal answers one at a time).
+    const qint64 now = m_answerWait.msecs();
+    const auto first = std::find_if(m_asked.begin(), it, [&](const Asked& a) {
+        return a.counted && a.terminal == terminal && a.package == package;
+    });
+    m_paceMs = std::min<qint64>(now - std::max(first != it ? first->sentAt : it->sentAt, m_answeredAt), PaceBoundMs);
+    m_answeredAt = now;
     // A terminal answers its requests in the order they came: one asked
     // before this one and still open was passed over, its answer lost or its
     // package no longer held.
@@ -133,8 +140,10 @@ void MtrRequests::takeAnswer(qint32 terminal, quint32 package)
         before->open = false;
         before->counted = true;
     }
+    // Counted here, a wait of theirs that ran out counts no more.
     for (const quint32 each : passed)
-        m_owner.unanswered(each);
+        std::erase(m_overdue, each);
+    return passed;
 }
 
 bool MtrRequests::answersSearch(quint64 search, quint32 package)
@@ -173,7 +182,8 @@ void MtrRequests::closeAsked()
 
 bool MtrRequests::awaited(const Asked& a) const
 {
-    return a.open && a.terminal == m_line.terminal() && m_owner.awaited(a.package);
+    return a.open && a.terminal == m_terminal
+           && std::find(m_awaited.begin(), m_awaited.end(), a.package) != m_awaited.end();
 }
 
 void MtrRequests::watchAnswers()
@@ -182,20 +192,23 @@ void MtrRequests::watchAnswers()
     // wait runs from its request or from the answer before it, whichever
     // came later, and runners read meanwhile do not put it off. A request
     // asked again waits longer each time, as a late answer may still come.
-    const qint32 terminal = m_line.terminal();
+    const qint32 terminal = m_terminal;
     const auto first = std::find_if(m_asked.begin(), m_asked.end(),
                                     [&](const Asked& a) { return a.open && a.terminal == terminal; });
     if (terminal < 0 || first == m_asked.end()) {
         m_answerWait.stop();
         return;
     }
-    const qint64 due = std::max(first->waitFrom, m_answeredAt) + (qint64(AnswerWaitMs) << std::min(first->waits, 2));
+    // A terminal slow to answer from memory is given twice its own pace: a
+    // request asked again into its queue only puts the answers behind it off.
+    const qint64 wait = std::max<qint64>(AnswerWaitMs, 2 * m_paceMs);
+    const qint64 due = std::max(first->waitFrom, m_answeredAt) + (wait << std::min(first->waits, 2));
     m_answerWait.start(std::max<qint64>(due - m_answerWait.msecs(), 0));
 }
 
 void MtrRequests::onAnswerOverdue()
 {
-    const qint32 terminal = m_line.terminal();
+    const qint32 terminal = m_terminal;
     const auto first = std::find_if(m_asked.begin(), m_asked.end(),
                                     [&](const Asked& a) { return a.open && a.terminal == terminal; });
     if (first != m_asked.end()) {
@@ -215,30 +228,35 @@ void MtrRequests::onAnswerOverdue()
             first->waitFrom = now;
             if (std::find(m_overdue.begin(), m_overdue.end(), first->package) == m_overdue.end())
                 m_overdue.push_back(first->package);
-            m_line.askStatus(false);
+            m_line.askStatus(StatusAsk::Once);
         }
     }
     watchAnswers();
 }
 
-void MtrRequests::terminalHeard()
+std::vector<quint32> MtrRequests::terminalHeard()
 {
-    for (const quint32 package : std::exchange(m_overdue, {})) {
-        count(package);
-        m_owner.unanswered(package);
-    }
+    std::vector<quint32> unanswered;
+    for (const quint32 package : std::exchange(m_overdue, {}))
+        if (count(package))
+            unanswered.push_back(package);
+    return unanswered;
 }
 
-void MtrRequests::count(quint32 package)
+bool MtrRequests::count(quint32 package)
 {
     // A late answer is taken all the same, as the read is still owed; the
-    // request asked again has a wait of its own.
-    const qint32 terminal = m_line.terminal();
+    // request asked again has a wait of its own. One answered meanwhile, or
+    // counted as passed over, counts no more.
+    const qint32 terminal = m_terminal;
+    bool counted = false;
     for (Asked& a : m_asked)
         if (a.open && a.terminal == terminal && a.package == package) {
+            counted = counted || !a.counted;
             a.counted = true;
             a.open = false;
         }
+    return counted;
 }
 
 void MtrRequests::heard()
@@ -248,7 +266,7 @@ void MtrRequests::heard()
 
 void MtrRequests::onQuiet()
 {
-    if (m_line.askQuietStatus())
+    if (m_line.askStatus(StatusAsk::IfQuiet))
         m_quietAsked = true;
 }
 
@@ -291,6 +309,7 @@ void MtrRequests::otherSpoke()
 
 void MtrRequests::otherTerminal()
 {
+    m_paceMs = 0;
     m_queue.clear();
     for (Asked& a : m_asked)
         a.search = 0;

@@ -19,10 +19,12 @@
 // requests still open went to that one, and count against nobody. The asked
 // are kept to a bound. A terminal answers in the order asked: a request a later
 // answer passed over went unanswered; when the first request still open has
-// had no answer for AnswerWaitMs (twice that, then four times, once the
+// had no answer for AnswerWaitMs, or twice the time the terminal took for its
+// last answer when that is longer (twice that, then four times, once the
 // package's request ran out before, as a late answer may still come) the
 // terminal's status is asked, and once the terminal is heard the request
-// counts unanswered. Each request that went out counts at most once: one held
+// counts unanswered, unless it was answered or counted as passed over
+// meanwhile. Each request that went out counts at most once: one held
 // back in the queue is no ask. A lost line answers nothing
 // that went out, and a search's requests are asked again first. A line quiet
 // for QuietStatusMs asks for the terminal's status. Which requests are awaited
@@ -34,33 +36,40 @@ public:
     // An answer from memory takes about 0.25 s at 9600 baud: one that has not
     // come after four such times was lost on the line.
     static constexpr int AnswerWaitMs = 1000;
+    // A terminal slower than this to answer is taken for one whose answer
+    // went astray, not for its pace.
+    static constexpr int PaceBoundMs = 4000;
 
+    // How a status is asked for.
+    enum class StatusAsk {
+        // Now.
+        Once,
+        // Now, and again until it comes.
+        UntilItComes,
+        // For a quiet line, unless one is owed already or nobody is there
+        // to ask.
+        IfQuiet,
+    };
     // What the line does for the requests.
     struct Line {
         // Writes the request for the package to the line; false when it
         // could not go.
         std::function<bool(quint32)> send;
-        // Asks for the terminal's status now; with keepAsking, again until
-        // it comes.
-        std::function<void(bool keepAsking)> askStatus;
-        // Asks for the status of a quiet line; false when none could go.
-        std::function<bool()> askQuietStatus;
-        // The terminal whose memory the reader knows; -1 before any.
-        std::function<qint32()> terminal;
-    };
-    // What the catch-up tells of the requests.
-    struct Owner {
-        // Someone waits for the package's answer from the terminal on the
-        // line.
-        std::function<bool(quint32)> awaited;
-        // An awaited request of the terminal on the line went unanswered.
-        std::function<void(quint32)> unanswered;
+        // Asks for the terminal's status; false when none could go.
+        std::function<bool(StatusAsk)> askStatus;
     };
 
-    MtrRequests(Line line, Owner owner);
+    explicit MtrRequests(Line line);
     void setLineClock(LineClock* clock);
 
     const Line& line() const { return m_line; }
+    // The terminal whose memory the reader knows; -1 before any.
+    qint32 terminal() const { return m_terminal; }
+    void setTerminal(qint32 terminal) { m_terminal = terminal; }
+    // The packages whose answers someone waits for from the terminal on the
+    // line (owed reads, or the read last known while it is checked): their
+    // requests' waits running out count.
+    void setAwaited(std::vector<quint32> packages) { m_awaited = std::move(packages); }
 
     // The packages whose requests wait to go, first to go first.
     std::vector<quint32> waitingRequests() const;
@@ -82,9 +91,10 @@ public:
     // A request for the package, of no search, waits or is open with the
     // terminal.
     bool requested(qint32 terminal, quint32 package) const;
-    // The open request the message answers, if any, is answered; those of
-    // the terminal on the line asked before it went unanswered.
-    void takeAnswer(qint32 terminal, quint32 package);
+    // The open request the message answers, if any, is answered; the
+    // awaited ones of the terminal on the line asked before it went
+    // unanswered, and are returned.
+    std::vector<quint32> takeAnswer(qint32 terminal, quint32 package);
     // True when the message answers a request of that search; it is then
     // answered, and a repeat of it is not taken again.
     bool answersSearch(quint64 search, quint32 package);
@@ -97,9 +107,9 @@ public:
     // Runs the answer wait while a request of the terminal on the line is
     // open: the first of them is the one its answers are stuck at.
     void watchAnswers();
-    // The terminal on the line spoke: the requests whose waits ran out went
-    // unanswered.
-    void terminalHeard();
+    // The terminal on the line spoke: the awaited requests whose waits ran
+    // out went unanswered, and are returned.
+    std::vector<quint32> terminalHeard();
 
     // A message came: the line is not quiet.
     void heard();
@@ -132,7 +142,9 @@ private:
         qint32 terminal = -1;
         quint32 package = 0;
         quint64 search = 0;
-        // When its wait for the answer began, and how often it ran out.
+        // When it went, when its wait for the answer began, and how often
+        // it ran out.
+        qint64 sentAt = 0;
         qint64 waitFrom = 0;
         int waits = 0;
         bool open = true;
@@ -144,14 +156,15 @@ private:
     void sent(quint32 package, quint64 search);
     bool awaited(const Asked& asked) const;
     // The requests of the terminal on the line for the package that are
-    // still open went unanswered.
-    void count(quint32 package);
+    // still open went unanswered; false when none of them counted before.
+    bool count(quint32 package);
     void closeAsked();
     void onAnswerOverdue();
     void onQuiet();
 
     Line m_line;
-    Owner m_owner;
+    qint32 m_terminal = -1;
+    std::vector<quint32> m_awaited;
     // None until the first connect.
     bool m_queueOpen = false;
     std::deque<Request> m_queue;
@@ -161,8 +174,10 @@ private:
     // Packages whose waits ran out, counted unanswered once the terminal is
     // heard.
     std::vector<quint32> m_overdue;
-    // When the terminal on the line last answered a request.
+    // When the terminal on the line last answered a request, and how long
+    // that answer took (0: not known yet).
     qint64 m_answeredAt = 0;
+    qint64 m_paceMs = 0;
     LineClock::Timer m_quietWatch{[this] { onQuiet(); }};
     // The status asked for by a quiet line has not come yet.
     bool m_quietAsked = false;

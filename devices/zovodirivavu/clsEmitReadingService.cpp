@@ -153,6 +153,11 @@ void clsEmitReadingService::setHeldByHost(std::function<bool(const clsEmitCardDa
     mServiceForm->comReader.setHeldByHost(std::move(held));
 }
 
+void clsEmitReadingService::setHostTakesReads(bool takes)
+{
+    mServiceForm->comReader.setHostTakesReads(takes);
+}
+
 void clsEmitReadingService::ReadsHeldChanged()
 {
     mServiceForm->comReader.ReadsHeldChanged();

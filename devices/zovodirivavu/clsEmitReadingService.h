@@ -73,6 +73,10 @@ public:
     // Whether the reads of a terminal the station cannot place are fetched
     // and offered by UnplacedReads (see the reader).
     void setUnplacedReadsOffered(bool offered);
+    // Whether the host can take a read now (its line to the server is
+    // open); while it cannot, Disconnect hands over none of the MTR reads
+    // held behind owed ones, and the next Connect asks for them again.
+    void setHostTakesReads(bool takes);
     VezuvuEmitReadingStatus ConnectionStatus() const;
     void Connect();
     void Disconnect();

@@ -112,7 +112,7 @@ bool ctlEmitCardReader::openPort()
 
 void ctlEmitCardReader::Disconnect()
 {
-    if (!m_catchUp.disconnecting(m_openedForMtr ? known() : MtrCatchUp::Known{}))
+    if (!m_catchUp.disconnecting(m_openedForMtr ? known() : MtrCatchUp::Known{}, m_hostTakesReads))
         return;
     keepBooks();
     m_pauseTimer.stop();
@@ -292,20 +292,25 @@ void ctlEmitCardReader::keepBooks()
 MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
 {
     MtrCatchUp::Hooks hooks;
-    hooks.position = [this](quint32 package) { return numbering().position(package); };
-    hooks.mayAsk = [this](quint32 package) { return numbering().mayAsk(package); };
+    hooks.numbering = [this] { return numbering(); };
     hooks.line.send = [this](quint32 package) {
         if (!mtrConnected())
             return false;
         writeCommand(withNumber(QByteArrayLiteral("/GB"), package));
         return true;
     };
-    hooks.line.askStatus = [this](bool keepAsking) {
-        if (keepAsking)
+    hooks.line.askStatus = [this](MtrRequests::StatusAsk how) {
+        // A status owed is asked for by its own retry; a lost line has
+        // nobody to ask.
+        if (how == MtrRequests::StatusAsk::IfQuiet
+            && (!mtrConnected() || !m_port.isOpen() || m_keeper.isLost() || isWaitingForStatus()))
+            return false;
+        if (how == MtrRequests::StatusAsk::UntilItComes)
             startAskingStatus();
         RequestStatus();
+        return true;
     };
-    hooks.forgetMemory = [this] {
+    hooks.memoryGone = [this] {
         // The numbers start again where the status says.
         forgetMemory();
         if (m_latestStatus)
@@ -313,20 +318,11 @@ MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
         // The numbers asked at before the clearing are of the memory gone.
         m_statusAskedAt.clear();
     };
-    hooks.line.terminal = [this] { return m_terminalId; };
     hooks.registerRead = [this](const EmitMtrDataPtr& read) { return handOver(read); };
     hooks.lost = [this](qint32 terminal, const std::vector<quint32>& packages, MtrCatchUp::Lost why) {
         emit OwedReadsLost(terminal, QList<quint32>(packages.begin(), packages.end()), why == MtrCatchUp::Lost::Gone);
     };
     hooks.cameAfterAll = [this](qint32 terminal, quint32 package) { emit OwedReadCameAfterAll(terminal, package); };
-    hooks.line.askQuietStatus = [this] {
-        // A status owed is asked for by its own retry; a lost line has
-        // nobody to ask.
-        if (!mtrConnected() || !m_port.isOpen() || m_keeper.isLost() || isWaitingForStatus())
-            return false;
-        RequestStatus();
-        return true;
-    };
     return hooks;
 }
 
@@ -697,19 +693,21 @@ bool ctlEmitCardReader::SearchTimestamp(TimeValue startDate, TimeValue endDate)
     return true;
 }
 
-MtrMemorySearch::Hooks ctlEmitCardReader::searchHooks()
+MtrMemorySearch::Ended ctlEmitCardReader::searchEnded()
 {
-    MtrMemorySearch::Hooks hooks;
-    hooks.queue = [this](quint32 package, quint64 search) { return QueueHistoryRequest(package, search); };
-    hooks.started = [this] { m_catchUp.searchStarts(); };
-    hooks.answers = [this](quint64 search, quint32 package) { return m_catchUp.answersSearch(search, package); };
-    hooks.keep = [this](const std::function<bool(quint64)>& running) { m_catchUp.keepSearches(running); };
-    hooks.sessionFinished = [this](const EmitMtrDataList& result) {
+    return [this](const EmitMtrDataList& result, bool byTime) {
         const QPointer<ctlEmitCardReader> alive(this);
-        emit SearchSessionFinished(result);
+        if (byTime)
+            emit SearchTimestampFinished(result);
+        else
+            emit SearchSessionFinished(result);
         return !alive.isNull();
     };
-    hooks.packagesFinished = [this](const EmitMtrDataList& fetched, bool stopped) {
+}
+
+MtrMemorySearch::Fetched ctlEmitCardReader::unplacedFetched()
+{
+    return [this](const EmitMtrDataList& fetched, bool stopped) {
         const std::optional<MtrBooks::Unplaced> unplaced = m_catchUp.booksKept().fetched(stopped);
         if (!unplaced)
             return true;
@@ -720,10 +718,4 @@ MtrMemorySearch::Hooks ctlEmitCardReader::searchHooks()
         emit UnplacedReads(unplaced->terminal, reads);
         return !alive.isNull();
     };
-    hooks.timeFinished = [this](const EmitMtrDataList& result) {
-        const QPointer<ctlEmitCardReader> alive(this);
-        emit SearchTimestampFinished(result);
-        return !alive.isNull();
-    };
-    return hooks;
 }

@@ -122,6 +122,11 @@ public:
     void setHeldByHost(HeldByHost held);
     // The host holds more of the reads handed over: the books say so.
     void ReadsHeldChanged();
+    // Whether the host can take a read now (its line to the server is
+    // open). While it cannot, a 切断 hands over none of the reads held
+    // behind owed ones: the terminal owes them still, and the next Connect
+    // asks for them again.
+    void setHostTakesReads(bool takes) { m_hostTakesReads = takes; }
     // Reads taken that the host does not hold yet, handed over or waiting.
     int unheldReadCount() const;
     // The host joined its server again: the reads handed over that its
@@ -243,8 +248,11 @@ private:
     // Once the newest read of a terminal met late is known: fetches its
     // reads since the event's books opened, to offer them.
     void offerLate();
-    // What a search has the reader do: ask, and tell its end.
-    MtrMemorySearch::Hooks searchHooks();
+    // What a search's end has the reader do: tell it.
+    MtrMemorySearch::Ended searchEnded();
+    // What the end of a fetch of the reads the station cannot place has
+    // the reader do: offer them.
+    MtrMemorySearch::Fetched unplacedFetched();
 
     QSerialPort m_port;
     // Bytes read from the port since the reader was made.
@@ -285,9 +293,10 @@ private:
     };
     std::deque<StatusAsked> m_statusAskedAt;
     bool m_offerUnplaced = false;
+    bool m_hostTakesReads = true;
 
     MtrCatchUp m_catchUp{catchUpHooks()};
     // Runs while a status is owed: due a period after it was last asked for.
     LineClock::Timer m_statusRetry{[this] { askStatusAgainNow(); }};
-    MtrMemorySearch m_search{searchHooks()};
+    MtrMemorySearch m_search{m_catchUp, searchEnded(), unplacedFetched()};
 };

@@ -44,6 +44,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString Title = QStringLiteral("Ｅカードリーダー");
@@ -353,12 +355,22 @@ void frmClassicReader::networkConnect()
     // a read lost on the way) are handed over again.
     QMetaObject::invokeMethod(m_ecdReader, &ctlEcard250Reader::HandUnheldAgain, Qt::QueuedConnection);
     picMain->show();
+    // The catch-up the closed line cut takes up where it stopped: the reads
+    // held then are asked of the terminal again.
+    m_ecdReader->setHostTakesReads(true);
+    if (std::exchange(m_resumeEmitReader, false) && m_ecdReader->ConnectionStatus() == medsDisconnect)
+        m_ecdReader->Connect();
 }
 
 void frmClassicReader::networkDisconnect()
 {
-    if (m_ecdReader->ConnectionStatus() == medsConnect)
+    // A read handed over now reaches no server: the terminal keeps owing
+    // the reads the reader holds back.
+    m_ecdReader->setHostTakesReads(false);
+    if (m_ecdReader->ConnectionStatus() == medsConnect) {
         m_ecdReader->Disconnect();
+        m_resumeEmitReader = true;
+    }
     if (m_siReader->Connected())
         m_siReader->Disconnect();
     mnuConnect->setEnabled(true);

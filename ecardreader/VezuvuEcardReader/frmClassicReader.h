@@ -158,6 +158,9 @@ private:
     SoundPlayer m_sound;
     QTimer m_clock;
     bool m_idLocked = false;
+    // The Emit reader was connected when the line to the server closed: it
+    // is connected again once the line is back.
+    bool m_resumeEmitReader = false;
 
     QAction* mnuConnect = nullptr;
     QAction* mnuDisconnect = nullptr;

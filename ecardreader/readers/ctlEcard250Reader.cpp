@@ -218,6 +218,11 @@ void ctlEcard250Reader::setHeldByHost(std::function<bool(const clsEmitCardData&)
     m_service->setHeldByHost(std::move(held));
 }
 
+void ctlEcard250Reader::setHostTakesReads(bool takes)
+{
+    m_service->setHostTakesReads(takes);
+}
+
 void ctlEcard250Reader::ReadsHeldChanged()
 {
     m_service->ReadsHeldChanged();

@@ -62,6 +62,10 @@ public:
     // Whether the MTR reads the station cannot place are fetched and
     // offered by UnplacedReads.
     void setUnplacedReadsOffered(bool offered);
+    // Whether the host can take a read now (its line to the server is
+    // open); while it cannot, Disconnect hands over none of the MTR reads
+    // held behind owed ones, and the next Connect asks for them again.
+    void setHostTakesReads(bool takes);
     qint32 BackColor() const { return m_backColor; }
     void setBackColor(qint32 color);
     QString ConnectString() const { return m_connectString; }

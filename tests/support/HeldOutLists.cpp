@@ -103,9 +103,7 @@ Taken Take(const List& list)
         for (const ListEncoding::Reading& offered : judged.readings)
             if (takesAsWritten(lines, offered, list.written))
                 return Taken::Asked;
-        return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
-    case ListEncoding::Verdict::Mixed:
-        return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Refused;
+        return list.written.kind() == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
     case ListEncoding::Verdict::Cp932:
         if (takesAsWritten(lines, {}, list.written))
             return Taken::Read;
@@ -115,7 +113,7 @@ Taken Take(const List& list)
     }
     if (takesAsWritten(lines, judged.readings.first(), list.written))
         return Taken::Refused;
-    return list.written.kind == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
+    return list.written.kind() == Written::Kind::Cp932 ? Taken::KeptOut : Taken::Garbled;
 }
 
 bool WrittenFirst(const List& list)
@@ -306,6 +304,8 @@ std::vector<Shape> Maker::utf8Lists(const QString& nameSource, const QString& ja
     if (languages.empty())
         return shapes;
     const std::vector<Shape> japanese = cp932Lists(japaneseSource, count, seed + 1);
+    std::vector<QByteArray> lateRows; // a row of the source as another editor adds it
+    std::vector<QByteArray> lists;    // a list of the source
     for (int n = 0; n < count; ++n) {
         const auto& kinds = m_names.at(nameSource).at(draw.among(languages));
         const auto pool = [&](const char* kind) -> QStringList {
@@ -360,15 +360,273 @@ std::vector<Shape> Maker::utf8Lists(const QString& nameSource, const QString& ja
         const QByteArray cp932 = draw.among(japanese[0].lists).bytes;
         const qsizetype cp932Lines = cp932.count("\r\n");
         const QByteArray added = encoded(row() + QStringLiteral("\r\n"), true);
-        if (beyondAscii(added))
-            shapes[5].lists.push_back({cp932 + added, {Written::Kind::Joined, cp932Lines + 1, false}});
+        if (beyondAscii(added)) {
+            shapes[5].lists.push_back({cp932 + added, Written({{1, false}, {cp932Lines + 1, true}})});
+            lateRows.push_back(added);
+        }
+        if (beyondAscii(bytes))
+            lists.push_back(bytes);
         if (beyondAscii(bytes)) {
             if (draw.chance(2))
-                shapes[6].lists.push_back({cp932 + bytes, {Written::Kind::Joined, cp932Lines + 1, false}});
+                shapes[6].lists.push_back({cp932 + bytes, Written({{1, false}, {cp932Lines + 1, true}})});
             else
                 shapes[6].lists.push_back({(draw.chance(2) ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + bytes + cp932,
-                                           {Written::Kind::Joined, bytes.count("\r\n") + 1, true}});
+                                           Written({{1, true}, {bytes.count("\r\n") + 1, false}})});
         }
+    }
+    // Rows added amid a list by an editor of the other encoding: a UTF-8
+    // row, then one more code page 932 row, appended to a code page 932
+    // list, and a code page 932 row amid the rows of a UTF-8 list. Drawn
+    // apart, so that the lists above stay as they were.
+    shapes.push_back({QStringLiteral("つなげたもの: コードページ932に UTF-8 の行、続けてコードページ932の行"), false, {}});
+    shapes.push_back({QStringLiteral("つなげたもの: UTF-8 の名簿の途中にコードページ932の行"), false, {}});
+    Draw late(seed + 2000);
+    const auto cp932Row = [&] {
+        const QList<QByteArray> rows = late.among(japanese[0].lists).bytes.split('\n');
+        return rows[late.number(1, int(rows.size()) - 2)] + '\n';
+    };
+    for (int n = 0; n < count && !lateRows.empty() && !lists.empty(); ++n) {
+        const QByteArray cp932 = late.among(japanese[0].lists).bytes;
+        const qsizetype cp932Lines = cp932.count("\r\n");
+        shapes[7].lists.push_back({cp932 + late.among(lateRows) + cp932Row(),
+                                   Written({{1, false}, {cp932Lines + 1, true}, {cp932Lines + 2, false}})});
+        QList<QByteArray> rows = late.among(lists).split('\n');
+        if (rows.size() < 4)
+            continue;
+        const int at = late.number(2, int(rows.size()) - 2);
+        rows.insert(at, cp932Row().chopped(1));
+        shapes[8].lists.push_back({rows.join('\n'), Written({{1, true}, {at + 1, false}, {at + 2, true}})});
+    }
+    return shapes;
+}
+
+namespace {
+
+// A list written row by row, each row in its own encoding; none where a
+// row cannot be written in its encoding.
+class Writing {
+public:
+    void add(const QString& row, bool utf8)
+    {
+        const QByteArray bytes = encoded(row + QStringLiteral("\r\n"), utf8);
+        m_failed = m_failed || bytes.isEmpty();
+        m_list.bytes += bytes;
+        m_list.text += row + QStringLiteral("\r\n");
+    }
+    void add(const QStringList& rows, bool utf8)
+    {
+        for (const QString& row : rows)
+            add(row, utf8);
+    }
+    void into(WrittenShape& shape) const
+    {
+        if (!m_failed)
+            shape.lists.push_back(m_list);
+    }
+
+private:
+    WrittenList m_list;
+    bool m_failed = false;
+};
+
+bool letters(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+} // namespace
+
+std::vector<WrittenShape> Maker::everyShape(int count, unsigned seed) const
+{
+    std::vector<WrittenShape> shapes;
+    if (empty())
+        return shapes;
+    Draw draw(seed);
+    // Every source's names pooled: Japanese names with their readings, and
+    // the names beyond Japanese that go beyond ASCII, those within it and
+    // the words of two letters beyond it ("Lý", "Ân", "Bø").
+    std::map<QString, std::vector<Japanese>> japanese;
+    for (const auto& [source, kinds] : m_japanese)
+        for (const auto& [kind, entries] : kinds)
+            japanese[kind].insert(japanese[kind].end(), entries.cbegin(), entries.cend());
+    const std::vector<Japanese>& given = japanese[QStringLiteral("given")];
+    const std::vector<Japanese>& family = japanese[QStringLiteral("family")];
+    const std::vector<Japanese>& places = japanese[QStringLiteral("place")];
+    QStringList beyond;
+    QStringList ascii;
+    QStringList twoLetters;
+    for (const auto& [source, languages] : m_names)
+        for (const auto& [language, kinds] : languages)
+            for (const auto& [kind, texts] : kinds)
+                for (const QString& text : texts) {
+                    const bool plain = !beyondAscii(text.toUtf8());
+                    (plain ? ascii : beyond) << text;
+                    for (const QString& word : text.split(u' '))
+                        if (word.size() == 2 && letters(word) && beyondAscii(word.toUtf8()))
+                            twoLetters << word;
+                }
+    ascii.removeIf([](const QString& text) { return !letters(text); });
+    if (given.empty() || family.empty() || places.empty() || beyond.isEmpty() || ascii.isEmpty() || twoLetters.isEmpty())
+        return shapes;
+    const QString japaneseHeader = QStringLiteral("ＩＤ,クラス,氏名,フリガナ,所属,Ｅカード番号");
+    const QString latinHeader = QStringLiteral("No,Course,Name,Club,Card");
+    // Rows in the columns of a Japanese list or of a list made abroad.
+    const auto kanjiRow = [&](bool japaneseColumns) {
+        const Japanese& f = draw.among(family);
+        const Japanese& g = draw.among(given);
+        const QString reading = draw.chance(2) ? CbasGeneral::HalfWidthKana(f.reading + u' ' + g.reading)
+                                               : f.reading + QStringLiteral("　") + g.reading;
+        const QString club = draw.among(places).text + draw.among(QStringList{"", "OLC", "ＯＬＣ", "クラブ", "大学"});
+        const QString name = f.text + QStringLiteral("　") + g.text;
+        return (japaneseColumns ? QStringList{draw.id(), draw.course(), name, reading, club, draw.card()}
+                                : QStringList{draw.id(), draw.course(), name, club, draw.card()})
+            .join(u',');
+    };
+    const auto latinRow = [&](bool japaneseColumns) {
+        const QString name = titled(draw.among(beyond)) + u' ' + titled(draw.among(draw.chance(2) ? beyond : ascii));
+        const QString club = titled(draw.among(ascii)) + draw.among(QStringList{"", " OK", " OL", " IF"});
+        return (japaneseColumns ? QStringList{draw.id(), draw.course(), name, QString(), club, draw.card()}
+                                : QStringList{draw.id(), draw.course(), name, club, draw.card()})
+            .join(u',');
+    };
+    const auto rowsOf = [&](int from, int to, auto row) {
+        QStringList rows;
+        for (int r = draw.number(from, to); r > 0; --r)
+            rows << row();
+        return rows;
+    };
+    const auto kanjiRows = [&](int from, int to, bool japaneseColumns) {
+        return rowsOf(from, to, [&] { return kanjiRow(japaneseColumns); });
+    };
+    const auto latinRows = [&](int from, int to, bool japaneseColumns) {
+        return rowsOf(from, to, [&] { return latinRow(japaneseColumns); });
+    };
+    const auto asciiRow = [&] {
+        return QStringList{draw.id(), draw.course(), titled(draw.among(ascii)) + u' ' + titled(draw.among(ascii)).toUpper(),
+                           titled(draw.among(ascii)) + draw.among(QStringList{"", " OK", " OL", " IF"}), draw.card()}
+            .join(u',');
+    };
+    // A text of ASCII whose one character beyond it is a sign, as clubs and
+    // teams are written ("OK©", "Team ½", "¡Vamos", "OK · Nord").
+    const QStringList signs = QString::fromUtf8("©|½|¡|·|£|§|¯|°|®|±|µ|¿|«|»|²|¼|¬|¦|¤|¥|¨|ª|º|¹|³|¶|¸|¾|÷|×").split(u'|');
+    const auto withSign = [&](const QString& word) {
+        const QString sign = draw.among(signs);
+        switch (draw.number(0, 3)) {
+        case 0: return word + sign;
+        case 1: return word + u' ' + sign;
+        case 2: return sign + word;
+        default: return word + u' ' + sign + u' ' + titled(draw.among(ascii));
+        }
+    };
+    enum {
+        LateAtEnd,
+        LateThenOwn,
+        LateUtf8AtEnd,
+        LateUtf8ThenOwn,
+        ThreeFromCp932,
+        ThreeFromUtf8,
+        FourAndMore,
+        Sign,
+        SignInLong,
+        TwoLetters,
+        Children,
+        KanjiReadings,
+        Readings,
+    };
+    shapes = {{QStringLiteral("遅い行: コードページ932の名簿の最後に UTF-8 の行"), {}},
+              {QStringLiteral("遅い行: コードページ932の名簿に UTF-8 の行、その後にもう一行"), {}},
+              {QStringLiteral("遅い行: UTF-8 の名簿の最後にコードページ932の行"), {}},
+              {QStringLiteral("遅い行: UTF-8 の名簿にコードページ932の行、その後にもう一行"), {}},
+              {QStringLiteral("三つの部分: コードページ932、UTF-8、コードページ932"), {}},
+              {QStringLiteral("三つの部分: UTF-8、コードページ932、UTF-8"), {}},
+              {QStringLiteral("四つ以上の部分"), {}},
+              {QStringLiteral("UTF-8: ASCII の名簿に記号一つ"), {}},
+              {QStringLiteral("UTF-8: 100 行の ASCII の名簿に記号一つ"), {}},
+              {QStringLiteral("UTF-8: ASCII の名簿に二文字の語一つ"), {}},
+              {QStringLiteral("コードページ932: 子どものクラス、半角カナの名で所属は空"), {}},
+              {QStringLiteral("コードページ932: 漢字の名前と半角カナのよみの列"), {}},
+              {QStringLiteral("コードページ932: ローマ字の名前と半角カナのよみの列"), {}}};
+    for (int n = 0; n < count; ++n) {
+        for (const bool utf8Late : {false, true}) {
+            // A late row in the other encoding, at the end and with one
+            // more row of the list's own behind it.
+            const QString header = utf8Late ? latinHeader : japaneseHeader;
+            const QStringList rows = utf8Late ? latinRows(3, 40, false) : kanjiRows(3, 40, true);
+            const QString late = utf8Late ? kanjiRow(false) : latinRow(true);
+            const QString own = utf8Late ? latinRow(false) : kanjiRow(true);
+            for (const bool ownBehind : {false, true}) {
+                Writing list;
+                list.add(header, utf8Late);
+                list.add(rows, utf8Late);
+                list.add(late, !utf8Late);
+                if (ownBehind)
+                    list.add(own, utf8Late);
+                list.into(shapes[size_t((utf8Late ? LateUtf8AtEnd : LateAtEnd) + (ownBehind ? 1 : 0))]);
+            }
+            // Three exports, each of some rows.
+            Writing three;
+            three.add(header, utf8Late);
+            three.add(utf8Late ? latinRows(2, 20, false) : kanjiRows(2, 20, true), utf8Late);
+            three.add(utf8Late ? kanjiRows(2, 10, false) : latinRows(2, 10, true), !utf8Late);
+            three.add(utf8Late ? latinRows(2, 10, false) : kanjiRows(2, 10, true), utf8Late);
+            three.into(shapes[utf8Late ? ThreeFromUtf8 : ThreeFromCp932]);
+        }
+        // Four parts or more, each of a few rows.
+        Writing parts;
+        bool utf8 = draw.chance(2);
+        parts.add(utf8 ? latinHeader : japaneseHeader, utf8);
+        const bool japaneseColumns = !utf8;
+        for (int part = draw.number(4, 6); part > 0; --part, utf8 = !utf8)
+            parts.add(utf8 ? latinRows(1, 5, japaneseColumns) : kanjiRows(1, 5, japaneseColumns), utf8);
+        parts.into(shapes[FourAndMore]);
+        // Lists of ASCII but for one sign or one word of two letters.
+        for (const int shape : {Sign, SignInLong, TwoLetters}) {
+            QStringList rows = shape == SignInLong ? rowsOf(100, 100, asciiRow) : rowsOf(3, 40, asciiRow);
+            const qsizetype at = draw.number(0, int(rows.size()) - 1);
+            QStringList fields = rows[at].split(u',');
+            if (shape == TwoLetters) {
+                const QString word = draw.chance(2) ? draw.among(twoLetters) : draw.among(twoLetters).toUpper();
+                fields[2] = draw.chance(2) ? fields[2] + u' ' + word : word + u' ' + fields[2];
+            } else {
+                fields[3] = withSign(fields[3].section(u' ', 0, 0));
+            }
+            rows[at] = fields.join(u',');
+            Writing list;
+            list.add(latinHeader, true);
+            list.add(rows, true);
+            list.into(shapes[size_t(shape)]);
+        }
+        // A children's class: half-width given names, the club left empty.
+        Writing children;
+        children.add(QStringLiteral("ID,Class,Name,Club"), false);
+        const QString course = draw.among(QStringList{"K1", "K2", "K3", "ｷｯｽﾞ"});
+        for (int r = draw.number(5, 40), id = 1; r > 0; --r) {
+            const QString name = CbasGeneral::HalfWidthKana(draw.among(given).reading);
+            if (halfWidthOnly(name))
+                children.add(QStringList{QString::number(id++), course, name, QString()}.join(u','), false);
+        }
+        children.into(shapes[Children]);
+        // Columns of readings in half-width katakana, beside kanji names
+        // and beside names in Latin letters.
+        Writing kanjiReadings;
+        Writing readings;
+        kanjiReadings.add(QStringLiteral("ID,クラス,氏名,ﾌﾘｶﾞﾅ,所属"), false);
+        readings.add(QStringLiteral("ID,Class,Name,Yomi"), false);
+        for (int r = draw.number(3, 40); r > 0; --r) {
+            const Japanese& f = draw.among(family);
+            const Japanese& g = draw.among(given);
+            const QString reading = CbasGeneral::HalfWidthKana(f.reading + u' ' + g.reading);
+            kanjiReadings.add(QStringList{draw.id(), draw.course(), f.text + QStringLiteral("　") + g.text, reading,
+                                          draw.among(places).text}
+                                  .join(u','),
+                              false);
+            readings.add(QStringList{draw.id(), draw.course(), titled(draw.among(ascii)) + u' ' + titled(draw.among(ascii)),
+                                     reading}
+                             .join(u','),
+                         false);
+        }
+        kanjiReadings.into(shapes[KanjiReadings]);
+        readings.into(shapes[Readings]);
     }
     return shapes;
 }

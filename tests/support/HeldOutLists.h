@@ -19,9 +19,8 @@
 // sets its settings on.
 namespace HeldOutLists {
 
-// What a list was written as: code page 932, UTF-8, or two exports joined,
-// the second from the given line on; what a reading takes a list as says
-// it alike.
+// What a list was written as: code page 932, UTF-8, or parts of exports in
+// each encoding joined; what a reading takes a list as says it alike.
 using Written = ListEncoding::Reading;
 
 struct List {
@@ -52,6 +51,18 @@ struct Shape {
     std::vector<List> lists;
 };
 
+// A list of any number of parts, each row in its own encoding, with the
+// text it was written as, its lines ended with CR LF.
+struct WrittenList {
+    QByteArray bytes;
+    QString text;
+};
+
+struct WrittenShape {
+    QString name;
+    std::vector<WrittenList> lists;
+};
+
 class Maker {
 public:
     // The entries of the held-out file; empty where it cannot be read.
@@ -67,6 +78,14 @@ public:
     std::vector<Shape> cp932Lists(const QString& japaneseSource, int count, unsigned seed) const;
     std::vector<Shape> utf8Lists(const QString& nameSource, const QString& japaneseSource, int count,
                                  unsigned seed) const;
+
+    // So many lists of each shape beyond one encoding or two parts, and of
+    // those the judgement found hardest, of every source: late rows added in
+    // the other encoding (at the end, and with a row of the list's own
+    // behind), three parts and more, lists of ASCII whose one text beyond
+    // it in UTF-8 is a sign or a word of two letters, children's classes of
+    // half-width given names with the club empty, and columns of readings.
+    std::vector<WrittenShape> everyShape(int count, unsigned seed) const;
 
     bool empty() const { return m_names.empty() || m_japanese.empty(); }
 

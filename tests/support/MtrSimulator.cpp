@@ -197,6 +197,8 @@ void MtrSimulator::answerHistory(quint32 package, int copies)
         --m_answersToLose;
         return;
     }
+    if (package == m_withheld && m_pace.msecs() < m_withheldUntil)
+        return;
     MtrMessages::DataMessage history = it.value();
     history.terminal = m_terminalId;
     if (!m_historyKeepsHeadSum || m_historyBare)

@@ -98,6 +98,13 @@ public:
         m_answersToDelay = count;
         m_delayMs = ms;
     }
+    // Every answer of the package is lost on the line until ms of the pace's
+    // clock have passed (a terminal that withholds it for a while).
+    void withhold(quint32 package, int ms)
+    {
+        m_withheld = package;
+        m_withheldUntil = m_pace.msecs() + ms;
+    }
     // The next count answers from memory go out twice, one after the other.
     void doubleAnswers(int count) { m_answersToDouble = count; }
     // A status is made as "/ST" comes but waits in line behind the answers
@@ -180,6 +187,8 @@ private:
     int m_answersToDelay = 0;
     int m_delayMs = 0;
     int m_answersToDouble = 0;
+    quint32 m_withheld = 0;
+    qint64 m_withheldUntil = 0;
     bool m_statusInLine = false;
     bool m_deaf = false;
     std::deque<Waiting> m_waiting;

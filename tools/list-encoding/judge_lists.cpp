@@ -3,7 +3,7 @@
 // judgement's settings on lists the weights were not drawn from and to
 // report how they are taken, and for anyone to see how a file would be.
 //
-//     list_encoding_judge [--settings ask,sure,part,utf8Prior,joinedPrior]... [FILE...]
+//     list_encoding_judge [--settings ask,sure,part,utf8Prior,switchCost]... [FILE...]
 //     list_encoding_judge --drawn
 //
 // Each file, or without files each list on standard input (its size in
@@ -14,9 +14,11 @@
 //     <verdict> <the readings offered, likeliest first>
 //
 // one verdict line for each settings in order. A verdict is cp932, utf8,
-// joined, unsure or mixed; a reading cp932, utf8, or joined:<first line of
-// the second part>:<utf8|cp932, the first part's encoding>. --drawn prints
-// the settings the weights were drawn with.
+// joined or unsure; a reading cp932 or utf8 throughout, or in parts:
+// joined:<first line of each part after the first>:...:<utf8|cp932, the
+// first part's encoding> (each part in the other encoding than the one
+// before it: "joined:12:13:cp932" takes line 12 alone as UTF-8). --drawn
+// prints the settings the weights were drawn with.
 
 #include <common/ListEncoding.h>
 
@@ -43,19 +45,21 @@ const char* verdictName(Verdict verdict)
     case Verdict::Utf8: return "utf8";
     case Verdict::Joined: return "joined";
     case Verdict::Unsure: return "unsure";
-    case Verdict::Mixed: return "mixed";
     }
     return "";
 }
 
 std::string readingName(const Reading& reading)
 {
-    switch (reading.kind) {
+    switch (reading.kind()) {
     case Reading::Kind::Cp932: return "cp932";
     case Reading::Kind::Utf8: return "utf8";
     case Reading::Kind::Joined: break;
     }
-    return "joined:" + std::to_string(reading.secondFrom) + (reading.utf8First ? ":utf8" : ":cp932");
+    std::string name = "joined";
+    for (qsizetype p = 1; p < reading.parts.size(); ++p)
+        name.append(":").append(std::to_string(reading.parts[p].from));
+    return name + (reading.parts.first().utf8 ? ":utf8" : ":cp932");
 }
 
 bool beyondAscii(const QByteArray& line)
@@ -113,13 +117,13 @@ int main(int argc, char** argv)
             const Settings drawn = Settings::Drawn();
             std::printf("%lld,%lld,%lld,%lld,%lld\n", static_cast<long long>(drawn.ask), static_cast<long long>(drawn.sure),
                         static_cast<long long>(drawn.part), static_cast<long long>(drawn.utf8Prior),
-                        static_cast<long long>(drawn.joinedPrior));
+                        static_cast<long long>(drawn.switchCost));
             return 0;
         }
         if (arguments[i] == QLatin1String("--settings")) {
             Settings each;
             if (i + 1 >= arguments.size() || !settingsOf(arguments[i + 1], each)) {
-                std::fprintf(stderr, "--settings takes five whole numbers: ask,sure,part,utf8Prior,joinedPrior\n");
+                std::fprintf(stderr, "--settings takes five whole numbers: ask,sure,part,utf8Prior,switchCost\n");
                 return 2;
             }
             settings.push_back(each);

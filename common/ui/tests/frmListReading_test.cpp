@@ -18,7 +18,7 @@ EventFolder::ListQuestion question()
     asked.keptAs = QStringLiteral("/event/Class.dat.orig");
     asked.lines = {ListEncoding::TwoReadings{2, QStringLiteral("Orientare și Turism"), QStringLiteral("Orientare ﾈ冓 Turism")},
                    ListEncoding::TwoReadings{3, QString(), QStringLiteral("ﾃｽﾄ")}};
-    asked.readings = {Reading{Reading::Kind::Utf8}, Reading{Reading::Kind::Cp932}, Reading{Reading::Kind::Joined, 3, true}};
+    asked.readings = {Reading{Reading::Kind::Utf8}, Reading{Reading::Kind::Cp932}, Reading({{1, true}, {3, false}})};
     return asked;
 }
 
@@ -49,6 +49,24 @@ TEST(frmListReading, ShowsTheLinesBothWaysAndOffersEachReadingInItsOrder)
                                      QStringLiteral("読み込まない")}));
 }
 
+// A reading in parts names where each part begins and its encoding.
+TEST(frmListReading, NamesEachPartOfAReading)
+{
+    EventFolder::ListQuestion asked = question();
+    asked.verdict = ListEncoding::Verdict::Joined;
+    asked.readings = {Reading({{1, false}, {12, true}, {13, false}}),
+                      Reading({{1, false}, {12, true}, {15, false}, {20, true}})};
+    frmListReading window(asked);
+    window.show();
+    QStringList captions;
+    for (const QPushButton* button : buttons(window))
+        captions << button->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("11 行目までをシフトJIS、12 行目をUTF-8、13 行目からをシフトJISとして読む"),
+                                     QStringLiteral("11 行目までをシフトJIS、12～14 行目をUTF-8、15～19 行目をシフトJIS、"
+                                                    "20 行目からをUTF-8として読む"),
+                                     QStringLiteral("読み込まない")}));
+}
+
 // A list the judgement is sure of is asked about in the same window, which
 // says what the judgement found; the readings stay the operator's to take.
 TEST(frmListReading, SaysWhatTheJudgementFoundOfAListItIsSureOf)
@@ -61,7 +79,6 @@ TEST(frmListReading, SaysWhatTheJudgementFoundOfAListItIsSureOf)
     } const rows[] = {
         {"saved as UTF-8", Verdict::Utf8, "Class.dat は UTF-8 で保存されているようです"},
         {"joined", Verdict::Joined, "Class.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているようです"},
-        {"mixed", Verdict::Mixed, "Class.dat にはシフトJIS（コードページ 932）の行と UTF-8 の行が混ざっているようです"},
         {"unsure", Verdict::Unsure, "Class.dat をシフトJIS（コードページ 932）と UTF-8 のどちらで保存したかを判定できません。"},
     };
     for (const Row& row : rows) {

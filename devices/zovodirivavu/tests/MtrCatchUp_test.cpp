@@ -74,10 +74,10 @@ struct Line {
     MtrCatchUp::Hooks hooks()
     {
         MtrCatchUp::Hooks h;
-        h.position = [this](quint32 package) { return qint64(qint32(package - oldest)); };
-        // An empty memory's 0 is no package.
-        h.mayAsk = [this](quint32 package) {
-            return qint32(package - oldest) >= 0 && (package != 0 || !status || status->RecentPackageNumber() != 0);
+        // The numbers of a status that tells the oldest package here.
+        h.numbering = [this] {
+            numbers = statusOf(status ? status->RecentPackageNumber() : recent, oldest, terminal);
+            return MtrNumbering{numbers.get(), recent};
         };
         h.line.send = [this](quint32 package) {
             noteQueued();
@@ -85,23 +85,19 @@ struct Line {
             waiting = catchUp.waitingRequests();
             return true;
         };
-        h.line.askStatus = [this](bool keepAsking) {
-            if (keepAsking)
+        h.line.askStatus = [this](MtrRequests::StatusAsk how) {
+            if (how == MtrRequests::StatusAsk::UntilItComes)
                 log << "keep asking";
-            log << "status?";
+            log << (how == MtrRequests::StatusAsk::IfQuiet ? "quiet status?" : "status?");
+            return true;
         };
-        h.forgetMemory = [this] {
+        h.memoryGone = [this] {
             log << "forget";
             newest.reset();
             recent = status->RecentPackageNumber();
         };
-        h.line.terminal = [this] { return terminal; };
         h.registerRead = [this](const EmitMtrDataPtr& read) {
             log << QStringLiteral("read %1").arg(read->PackageNumber());
-            return true;
-        };
-        h.line.askQuietStatus = [this] {
-            log << "quiet status?";
             return true;
         };
         h.cameAfterAll = [this](qint32, quint32 package) { log << QStringLiteral("came %1").arg(package); };
@@ -210,6 +206,7 @@ struct Line {
     quint32 recent = 0;
     EmitMtrDataPtr newest;
     EmitMtrStatusPtr status;
+    std::shared_ptr<clsEmitMtrStatus> numbers;
     // The queue at the last look.
     std::vector<quint32> waiting;
     MtrCatchUp catchUp{hooks()};

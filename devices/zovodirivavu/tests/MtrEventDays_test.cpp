@@ -72,10 +72,14 @@ struct Step {
         OneWay,
         SpareAnswersLost,
         Lagging,
-        // The kind of the days with copied folders: closed after the race,
-        // and started again for the next event on a folder copied from this
-        // one (its name with it, its results cleared), runners between at A
-        // being of neither and put to the operator, who takes none.
+        // The operator's 切断 while A is caught up, a runner read on the line
+        // meanwhile; runners while it is let go, and 接続.
+        ClicksMidCatchUp,
+        // The kind of the days with copied folders: closed after a runner of
+        // the race, and started again for the next event on a folder copied
+        // from this one (its name with it, its results cleared), runners
+        // between at A being of neither and put to the operator, who takes
+        // none of them.
         CopiedFolder,
         KindCount
     } kind = Runners;
@@ -83,14 +87,16 @@ struct Step {
     int ms = 0;
 };
 
-// A day of steps of the kinds up to last.
-std::vector<Step> eventDay(std::mt19937& random, Step::Kind last = Step::Restart)
+// A day of steps of the kinds up to last, and 切断 and 接続 mid catch-up
+// besides when clicksMidCatchUp.
+std::vector<Step> eventDay(std::mt19937& random, Step::Kind last = Step::Restart, bool clicksMidCatchUp = false)
 {
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<Step> day;
     for (int n = pick(4, 12); n > 0; --n) {
         Step step;
-        step.kind = Step::Kind(pick(0, last));
+        const int kind = pick(0, last + (clicksMidCatchUp ? 1 : 0));
+        step.kind = kind > last ? Step::ClicksMidCatchUp : Step::Kind(kind);
         switch (step.kind) {
         case Step::Runners:
             step.count = pick(1, 8);
@@ -124,7 +130,9 @@ std::vector<Step> eventDay(std::mt19937& random, Step::Kind last = Step::Restart
 // oracle; the reader is held to it and to nothing of its own.
 class Finish : public PacedStation {
 public:
-    Finish(std::mt19937& random, int shape, bool statusInLine)
+    // answerMs: the terminals' pace from memory, a real terminal's unless
+    // given.
+    Finish(std::mt19937& random, int shape, bool statusInLine, int answerMs = 0)
         : PacedStation(5)
         , m_random(random)
     {
@@ -132,17 +140,20 @@ public:
             each->setHistoryKeepsHeadSum(shape == 1);
             each->setHistoryBare(shape == 2);
             each->setStatusInLine(statusInLine);
+            if (answerMs > 0)
+                each->setPace(&clock, answerMs);
         }
         reader->Connect();
     }
 
     // Until every read the terminals made and hold is in and the reader
-    // owes and holds nothing (for at most a minute and a half of the line
-    // clock), then the hold's wait: every read held has gone by then.
+    // owes and holds nothing (for at most three minutes of the line clock,
+    // as a slow terminal gives a read every 3 s), then the hold's wait:
+    // every read held has gone by then.
     void settled()
     {
         runFor(2 * ctlEmitCardReader::QuietStatusMs);
-        runFor(90000, [&] { return everyHeldReadIn(); });
+        runFor(180000, [&] { return everyHeldReadIn(); });
         runFor(ctlEmitCardReader::HeldReadMs);
         EXPECT_EQ(reader->heldReadCount(), 0) << "a read held past the hold's wait";
     }
@@ -223,7 +234,7 @@ QString described(const std::vector<Step>& day)
                                         "answers late", "answers doubled", "spare mid catch-up", "cleared mid catch-up",
                                         "erased mid catch-up", "oldest dropped mid catch-up", "restart", "killed",
                                         "moved", "another event", "one-way line", "spare, answers lost",
-                                        "lagging loop", "copied folder"};
+                                        "lagging loop", "切断/接続 mid catch-up", "copied folder"};
     QStringList steps;
     for (const Step& step : day)
         steps << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(names[step.kind])).arg(step.count).arg(step.ms);
@@ -271,6 +282,20 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
     case Step::AnswersLost:
         finish.terminal.loseAnswers(step.count);
         break;
+    case Step::ClicksMidCatchUp: {
+        finish.terminal.plugInto(nullptr);
+        finish.runners(finish.terminal, step.count);
+        finish.backAndCaughtUpInPart();
+        finish.runners(finish.terminal, pick(0, 2), pick(200, 1000));
+        finish.reader->Disconnect();
+        finish.terminal.plugInto(nullptr);
+        finish.runners(finish.terminal, pick(0, 3));
+        finish.runFor(step.ms);
+        finish.terminal.plugInto(&finish.cable.device());
+        finish.reader->Connect();
+        ++finish.interruptions;
+        break;
+    }
     case Step::AnswersLate:
         finish.terminal.delayAnswers(step.count, step.ms);
         break;
@@ -376,6 +401,9 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
         ++finish.interruptions;
         break;
     case Step::CopiedFolder:
+        // The event copied had its race: a runner of it is in its journal.
+        finish.runners(finish.terminal, 1);
+        finish.settled();
         for (const int card : finish.closedWhile(step.count)) {
             finish.ofNoEvent.insert(card);
             finish.putToTheOperator.insert(card);
@@ -398,7 +426,8 @@ namespace {
 // The days numbered from 0 to days - 1 and those of also, each from its own
 // seed (one is played again alone by its number, VEZUVU_MTR_DAY), of the
 // kinds of step up to last, judged against what the terminals made.
-void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also = {})
+// slow: the terminals answer from memory at 1.5 to 3 s an answer.
+void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also = {}, bool slow = false)
 {
     QList<int> numbers;
     for (int dayNumber = 0; dayNumber < days; ++dayNumber)
@@ -409,20 +438,22 @@ void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also =
     WhatTheTerminalsMade total;
     for (const int dayNumber : std::as_const(numbers)) {
         std::mt19937 random(seed + unsigned(dayNumber));
-        const std::vector<Step> day = eventDay(random, last);
+        const std::vector<Step> day = eventDay(random, last, slow);
         const int shape = std::uniform_int_distribution<int>(0, 2)(random);
         const bool statusInLine = std::uniform_int_distribution<int>(0, 1)(random) == 1;
-        SCOPED_TRACE(QStringLiteral("day %1 (answers %2%3): %4")
+        const int answerMs = slow ? std::uniform_int_distribution<int>(6, 12)(random) * 250 : 0;
+        SCOPED_TRACE(QStringLiteral("day %1 (answers %2%3%4): %5")
                          .arg(dayNumber)
                          .arg(shape == 0 ? "head sum 0" : shape == 1 ? "head sum kept" : "bare")
                          .arg(statusInLine ? ", status in line" : "")
+                         .arg(slow ? QStringLiteral(", %1 ms an answer").arg(answerMs) : QString())
                          .arg(described(day))
                          .toStdString());
         if (qEnvironmentVariableIsSet("VEZUVU_MTR_DAY") && qEnvironmentVariableIntValue("VEZUVU_MTR_DAY") != dayNumber)
             continue;
         ConfigDirScope station;
         ProgramClock::setSystemTimeSource([] { return PcNow; });
-        Finish finish(random, shape, statusInLine);
+        Finish finish(random, shape, statusInLine, answerMs);
         finish.runFor(3000);
         finish.runners(finish.terminal, 1);
         finish.settled();
@@ -446,6 +477,11 @@ void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also =
         EXPECT_EQ(outcome.overAsked, 0) << "packages asked for beyond the bound";
         EXPECT_EQ(outcome.heldLong, 0) << "reads held past the hold, not behind an owed read: "
                                        << outcome.wrong.join(u' ').toStdString();
+        // A slow terminal's answer is waited for: none is named lost and then
+        // comes.
+        if (slow) {
+            EXPECT_EQ(outcome.toldThenCame, 0) << outcome.wrong.join(u' ').toStdString();
+        }
         total.made += outcome.made;
         total.missing += outcome.missing;
         total.twice += outcome.twice;
@@ -507,6 +543,16 @@ TEST(MtrEventDays, TwoEventsADayKillsAndATerminalMovedRegisterEachReadOnceForIts
 TEST(MtrEventDays, LinesHalfGoneAndALaggingLoopRegisterEachReadOnceWithinTheHold)
 {
     playDays(daysOr(8), 20261228u, Step::Lagging);
+}
+
+// The same days with terminals slow to answer from memory (1.5 to 3 s an
+// answer), the operator's 切断 and 接続 in the middle of a catch-up among their
+// steps. Held to the same oracle, and no read is named as never answered and
+// then comes.
+// More days: VEZUVU_MTR_DAYS.
+TEST(MtrEventDays, ASlowTerminalsReadsAreEachRegisteredOnce)
+{
+    playDays(daysOr(6), 20261230u, Step::Restart, {}, true);
 }
 
 // The same days with folders copied from the event's for the next event, its

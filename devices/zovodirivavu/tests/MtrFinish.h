@@ -166,9 +166,12 @@ public:
                 serverTakes();
         });
         QObject::connect(reader.get(), &ctlEmitCardReader::OwedReadsLost, reader.get(),
-                         [this](qint32 id, const QList<quint32>& packages, bool) {
-                             for (const quint32 package : packages)
+                         [this](qint32 id, const QList<quint32>& packages, bool gone) {
+                             for (const quint32 package : packages) {
                                  told << std::make_pair(id, package);
+                                 if (!gone)
+                                     toldUnanswered << std::make_pair(id, package);
+                             }
                          });
     }
     void close()
@@ -272,13 +275,34 @@ public:
     std::function<bool(int card)> operatorTakes;
     bool allIn() const { return m_registered == punched; }
     // The cable back at A's own end, at the moment the quiet line's status
-    // is asked: the catch-up starts there.
+    // is asked: the catch-up starts there. A slow terminal's answers asked
+    // before keep the line from being quiet a while.
     void cableBackAsTheStatusIsAsked()
     {
         terminal.clearLog();
         terminal.plugInto(&cable.device());
-        runFor(2 * ctlEmitCardReader::QuietStatusMs, [&] { return terminal.commands().contains("ST"); });
+        runFor(12 * ctlEmitCardReader::QuietStatusMs, [&] { return terminal.commands().contains("ST"); });
         ASSERT_TRUE(terminal.commands().contains("ST"));
+    }
+    // Connected with runner card registered, then count runners read at A
+    // (card + 1 on) with its cable out at its own end, and A back as the
+    // quiet line's status is asked: they are owed from there.
+    void owingOffTheLine(int card, int count)
+    {
+        ASSERT_NO_FATAL_FAILURE(connectAndRead(card));
+        terminal.plugInto(nullptr);
+        for (int next = card + 1; next <= card + count; ++next)
+            punch(terminal, next);
+        ASSERT_NO_FATAL_FAILURE(cableBackAsTheStatusIsAsked());
+    }
+    // Every runner punched registered once, in whatever order.
+    bool eachRunnerOnce() const
+    {
+        QList<int> each = m_registered;
+        QList<int> expected = punched;
+        std::sort(each.begin(), each.end());
+        std::sort(expected.begin(), expected.end());
+        return each == expected;
     }
     // Connected, with the morning's reads fetched as history and one runner
     // of today registered.
@@ -299,8 +323,10 @@ public:
     std::unique_ptr<ctlEmitCardReader> reader;
     // Every runner punched, in the order the runners came.
     QList<int> punched;
-    // The reads the station was told it could not have: terminal, package.
+    // The reads the station was told it could not have: terminal, package;
+    // and of them those told as never answered.
     QList<std::pair<qint32, quint32>> told;
+    QList<std::pair<qint32, quint32>> toldUnanswered;
     // When each card read on a listening line went out, and when each card
     // was first registered, on the line clock.
     QMap<int, qint64> sentAt;
@@ -324,6 +350,7 @@ struct WhatTheTerminalsMade {
     int untold = 0;    // no longer held, never registered, and not told
     int overAsked = 0; // packages asked of a terminal more than the bound
     int heldLong = 0;  // sent as read, registered past the hold, not behind an owed read
+    int toldThenCame = 0; // told as never answered, and registered after all
 };
 
 // How long a read sent as it was made may wait before it is registered: the
@@ -364,6 +391,10 @@ inline WhatTheTerminalsMade judgeAgainstTheTerminals(const PacedStation& finish,
             if (holds && times == 0) {
                 ++outcome.missing;
                 outcome.wrong << named + QStringLiteral(" missing");
+            }
+            if (times > 0 && holds && finish.toldUnanswered.contains(std::make_pair(qint32(read.terminal), read.package))) {
+                ++outcome.toldThenCame;
+                outcome.wrong << named + QStringLiteral(" told lost, then came");
             }
             if (!holds && times == 0 && !renumberedAway.contains(read.card)
                 && !finish.told.contains(std::make_pair(qint32(read.terminal), read.package))) {

@@ -27,8 +27,9 @@ EmitMtrDataPtr readOf(quint32 package, int terminal = 77)
     return data;
 }
 
-// The held reads of one reader, with reads owed before every package up to
-// owedUpTo, and every call they make written down ("read 7", "ran out").
+// The held reads of one reader on terminal 77, with the packages it owes,
+// and every read to register written down ("read 7"), and the wait running
+// out ("ran out").
 struct Reads {
     Reads()
     {
@@ -36,19 +37,28 @@ struct Reads {
         reads.setLineClock(&clock);
     }
 
+    MtrHeldReads::Owed now() const { return {77, false, &owed, {}}; }
+    void registered(const MtrHeldReads::Reads& going)
+    {
+        for (const EmitMtrDataPtr& read : going)
+            log << QStringLiteral("read %1").arg(read->PackageNumber());
+    }
+    void take(const EmitMtrDataPtr& read) { registered(reads.take(read, now())); }
+    void deliver(const EmitMtrDataPtr& read)
+    {
+        if (reads.admit(read))
+            registered({read});
+    }
+    void release() { registered(reads.release(now())); }
+    void letGoOf(qint32 coming) { registered(reads.letGoOf(coming, {})); }
+
     LineClock clock;
     QStringList log;
-    quint32 owedUpTo = 0;
-    MtrHeldReads reads{{[this](const EmitMtrDataPtr& read) {
-                            log << QStringLiteral("read %1").arg(read->PackageNumber());
-                            return true;
-                        },
-                        [this](const clsEmitMtrData& read) { return read.PackageNumber() <= owedUpTo; },
-                        [](quint32 package) { return qint64(package); }, [] { return false; },
-                        [this] {
-                            log << "ran out";
-                            return true;
-                        }}};
+    std::vector<quint32> owed;
+    MtrHeldReads reads{[this] {
+        registered(reads.releaseAll(now()));
+        log << "ran out";
+    }};
 };
 
 struct Row {
@@ -63,28 +73,28 @@ TEST(MtrHeldReads, EachRuleOfTheHeldReadsHolds)
 {
     const Row rows[] = {
         {"a read nothing owed comes before goes at once",
-         [](Reads& r) { r.reads.take(readOf(7)); },
+         [](Reads& r) { r.take(readOf(7)); },
          {"read 7"}},
         {"the same read of a terminal goes once",
          [](Reads& r) {
-             r.reads.take(readOf(7));
-             r.reads.deliver(readOf(7));
+             r.take(readOf(7));
+             r.deliver(readOf(7));
          },
          {"read 7"}},
         {"held reads go in package order once nothing owed comes before them",
          [](Reads& r) {
-             r.owedUpTo = 9;
-             r.reads.take(readOf(9));
-             r.reads.take(readOf(8));
+             r.owed = {7};
+             r.take(readOf(9));
+             r.take(readOf(8));
              r.log << "-";
-             r.owedUpTo = 0;
-             r.reads.release();
+             r.owed.clear();
+             r.release();
          },
          {"-", "read 8", "read 9"}},
         {"no read is held longer than the hold",
          [](Reads& r) {
-             r.owedUpTo = 9;
-             r.reads.take(readOf(9));
+             r.owed = {7};
+             r.take(readOf(9));
              r.clock.advance(MtrHeldReads::HeldReadMs - 1);
              r.log << "-";
              r.clock.advance(1);
@@ -92,10 +102,10 @@ TEST(MtrHeldReads, EachRuleOfTheHeldReadsHolds)
          {"-", "read 9", "ran out"}},
         {"the reads held for a terminal that leaves go, the coming one's stay",
          [](Reads& r) {
-             r.owedUpTo = 9;
-             r.reads.take(readOf(9, 90));
-             r.reads.take(readOf(8));
-             r.reads.letGoOf(77);
+             r.owed = {7};
+             r.take(readOf(9, 90));
+             r.take(readOf(8));
+             r.letGoOf(77);
              EXPECT_TRUE(r.reads.holds(77, 8));
          },
          {"read 9"}},

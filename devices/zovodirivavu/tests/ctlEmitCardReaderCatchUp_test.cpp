@@ -425,17 +425,66 @@ TEST(CatchUpAcrossDisconnect, AnOwedReadWhoseAnswerIsLostIsAskedAgainWithoutWait
     ConfigDirScope config;
     ProgramClock::setSystemTimeSource([] { return PcNow; });
     PacedStation finish(5);
-    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(883001));
-    finish.terminal.plugInto(nullptr);
-    for (int card = 883002; card <= 883006; ++card)
-        finish.punch(finish.terminal, card);
-    ASSERT_NO_FATAL_FAILURE(finish.cableBackAsTheStatusIsAsked());
+    ASSERT_NO_FATAL_FAILURE(finish.owingOffTheLine(883001, 5));
     // The check of the read last known comes; the next three answers do not.
     ASSERT_TRUE(finish.runFor(1000, [&] { return finish.terminal.requestedPackages().contains(7); }));
     finish.terminal.loseAnswers(3);
     const qint64 back = finish.clock.msecs();
     EXPECT_TRUE(finish.runFor(10000, [&] { return finish.allIn(); }));
     std::cout << "the reads off the line all in " << finish.clock.msecs() - back << " ms after three lost answers\n";
+    EXPECT_EQ(finish.registered(), finish.punched);
+    ProgramClock::setSystemTimeSource({});
+}
+
+// An owed read the terminal withholds for longer than its requests are asked
+// is told as not had; the terminal, quiet afterwards, is asked for it again,
+// and gives it: it is registered once, and told as come after all.
+TEST(CatchUpAcrossDisconnect, AnOwedReadWithheldForAWhileIsAskedAgainOnceTheLineIsQuiet)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    PacedStation finish(5);
+    QList<quint32> cameAfterAll;
+    // Runners 884002 to 884004 owed, 884003's package withheld.
+    ASSERT_NO_FATAL_FAILURE(finish.owingOffTheLine(884001, 3));
+    const quint32 withheld = finish.terminal.recentPackage() - 1;
+    finish.terminal.withhold(withheld, 20000);
+    QObject::connect(finish.reader.get(), &ctlEmitCardReader::OwedReadCameAfterAll, finish.reader.get(),
+                     [&](qint32, quint32 package) { cameAfterAll << package; });
+    finish.runFor(20000);
+    ASSERT_TRUE(finish.told.contains(std::make_pair(qint32(77), withheld))) << "withheld longer than it is asked";
+    EXPECT_TRUE(finish.runFor(3 * ctlEmitCardReader::QuietStatusMs, [&] { return finish.eachRunnerOnce(); }));
+    finish.runFor(10000);
+    EXPECT_TRUE(finish.eachRunnerOnce()) << finish.registered().size() << " registered";
+    EXPECT_EQ(cameAfterAll, QList<quint32>{withheld});
+    ProgramClock::setSystemTimeSource({});
+}
+
+// A runner held behind owed reads when the station's line to its server
+// closes (the server restarted, the operator's ネットワーク → 切断) is not handed
+// into the closed line at 切断: the terminal owes it on, and the catch-up the
+// next 接続 resumes asks for it again with the rest, each registered once.
+TEST(CatchUpAcrossDisconnect, ARunnerHeldWhenTheHostCannotTakeReadsIsAskedAgainAtTheNextConnect)
+{
+    ConfigDirScope config;
+    ProgramClock::setSystemTimeSource([] { return PcNow; });
+    PacedStation finish(5);
+    ASSERT_NO_FATAL_FAILURE(finish.owingOffTheLine(885001, 4));
+    finish.terminal.setAutoAnswer(false);
+    finish.runFor(1000);
+    finish.punch(finish.terminal, 885006);
+    finish.runFor(1000);
+    ASSERT_EQ(finish.reader->heldReadCount(), 1);
+    finish.reader->setHostTakesReads(false);
+    finish.reader->Disconnect();
+    EXPECT_FALSE(finish.registered().contains(885006)) << "handed into a closed line";
+    finish.terminal.dropWaiting();
+    finish.terminal.setAutoAnswer(true);
+    finish.runFor(2000);
+    finish.reader->setHostTakesReads(true);
+    finish.reader->Connect();
+    EXPECT_TRUE(finish.runFor(20000, [&] { return finish.allIn(); }));
+    finish.runFor(5000);
     EXPECT_EQ(finish.registered(), finish.punched);
     ProgramClock::setSystemTimeSource({});
 }
@@ -881,6 +930,55 @@ TEST(CatchUpAcrossRestart, ARunnerOnALineThatLosesTheStationsCommandsIsRegistere
     finish.runFor(20000);
     EXPECT_EQ(finish.registered(), finish.punched);
     ProgramClock::setSystemTimeSource({});
+}
+
+// A terminal met with an empty memory, then the station started again or a
+// spare on the line meanwhile, and then a line that carries the terminal's
+// reads and loses every command: its status never comes, and each runner
+// read at it is registered within the hold all the same, once.
+TEST(CatchUpAcrossRestart, ARunnerOfATerminalMetEmptyOnALineThatLosesTheCommandsIsRegisteredWithinTheHold)
+{
+    enum class Between { Restart, Spare };
+    const struct {
+        const char* name;
+        Between between;
+    } rows[] = {{"station started again", Between::Restart}, {"spare on the line", Between::Spare}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConfigDirScope station;
+        ProgramClock::setSystemTimeSource([] { return PcNow; });
+        PacedStation finish(5);
+        finish.terminal.clearMemory();
+        finish.reader->Connect();
+        finish.runFor(3000);
+        ASSERT_NE(finish.reader->LatestStatusMessage(), nullptr);
+        ASSERT_EQ(finish.reader->LatestStatusMessage()->RecentPackageNumber(), 0u);
+        if (row.between == Between::Restart) {
+            finish.close();
+            finish.open();
+            finish.reader->Connect();
+        } else {
+            finish.terminal.plugInto(nullptr);
+            finish.spare.plugInto(&finish.cable.device());
+            finish.runFor(6000);
+            finish.spare.plugInto(nullptr);
+            finish.terminal.plugInto(&finish.cable.device());
+        }
+        finish.terminal.setDeaf(true);
+        finish.runFor(1000);
+        int card = 887001;
+        for (int i = 0; i < 3; ++i) {
+            finish.punch(finish.terminal, card++);
+            EXPECT_TRUE(finish.runFor(ctlEmitCardReader::HeldReadMs + AnswerMs, [&] { return finish.allIn(); }))
+                << "runner " << i + 1 << " held past the hold";
+            finish.runFor(1000);
+        }
+        finish.terminal.setDeaf(false);
+        finish.runFor(20000);
+        EXPECT_EQ(finish.registered(), finish.punched);
+        finish.close();
+        ProgramClock::setSystemTimeSource({});
+    }
 }
 
 // Statuses asked one after another as the station connects (each message

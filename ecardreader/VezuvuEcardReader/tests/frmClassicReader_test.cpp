@@ -36,16 +36,38 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // An MTR terminal on a pseudo-terminal holding the morning's reads 1 to 5,
 // and the line clock its reader runs on, moved only by the test.
 struct MtrAtTheFinish {
+    static constexpr int AnswerMs = 250;
+
     MtrAtTheFinish()
     {
         terminal.storeRange(1, 5, {26, 5, 3, 8, 0, 0, 0});
         terminal.setClock({26, 5, 3, 12, 0, 0, 0});
         clock.setManual(true);
+    }
+    // The line clock moved on ms a step of the terminal's answers at a
+    // time, the station looking at the line after each.
+    void step(int ms)
+    {
+        for (int passed = 0; passed < ms; passed += AnswerMs) {
+            clock.advance(AnswerMs);
+            waitUntil([&] { return device.unread() == 0; }, 1000);
+            settle();
+        }
+    }
+    // Runner n (ID 1000 + n) read now, with card 500 + n.
+    void runner(int n)
+    {
+        MtrMessages::DataMessage read;
+        read.card = 500 + n;
+        read.slot(1, 0, 0).slot(2, 31, 300 + n).slot(3, 250, 900 + n);
+        terminal.punch(read);
     }
 
     PseudoTerminal device;
@@ -80,6 +102,19 @@ protected:
     }
     // The server's answer to the join: the event's classes and runners.
     void join() { joinSmallEvent(*m_program, *m_line); }
+    // The join of an event of runners 1 to count of M21A (ID 1000 + n,
+    // card 500 + n).
+    void joinRunners(int count)
+    {
+        clsVezuvuNetworkSystem& network = *m_program->client()->NetworkSystem();
+        network.RaiseClassListArrival(QStringList{"クラス名,コース番号", "M21A,1"});
+        QStringList startList{"ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属"};
+        for (int n = 1; n <= count; ++n)
+            startList
+                << QStringLiteral("%1,M21A,10:00:00,%2,池田　%3,いけだ,30,ＯＬＣ").arg(1000 + n).arg(500 + n).arg(n);
+        network.RaiseStartListArrival(startList);
+        m_line->finishHandshake();
+    }
     frmClassicReader* window() const { return m_program->mainForm(); }
     QString config(const char* key, const char* item) const
     {
@@ -106,6 +141,27 @@ protected:
         return reader;
     }
 
+    // The reader connected, runner 1 registered, runners 2 to last read with
+    // the terminal's cable out at its own end, and the cable back as the
+    // quiet line's status is asked: the catch-up starts there.
+    template <class Runner>
+    void owingMidCatchUp(MtrAtTheFinish& mtr, ctlEcard250Reader& reader, const Runner& runner, int last)
+    {
+        reader.button()->click();
+        ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
+        mtr.step(3000);
+        runner(1);
+        mtr.step(1000);
+        mtr.terminal.plugInto(nullptr);
+        for (int n = 2; n <= last; ++n)
+            runner(n);
+        mtr.terminal.clearLog();
+        mtr.terminal.plugInto(&mtr.device);
+        for (int passed = 0; passed < 10000 && !mtr.terminal.commands().contains("ST");
+             passed += MtrAtTheFinish::AnswerMs)
+            mtr.step(MtrAtTheFinish::AnswerMs);
+        ASSERT_TRUE(mtr.terminal.commands().contains("ST"));
+    }
     // The station started and joined, the text of every error window it
     // shows collected in told, reading the terminal at the finish, whose
     // cable then comes out at its own end.
@@ -522,36 +578,16 @@ TEST_F(frmClassicReaderTest, AnMtrReadNamedAsNotHadThatComesAfterAllIsRegistered
 // order read, and none stays 未帰還.
 TEST_F(frmClassicReaderTest, EveryRunnerAnMtrTerminalOwesIsRegisteredOnceAfterDisconnectAndConnectMidCatchUp)
 {
-    constexpr int AnswerMs = 250;
     MtrAtTheFinish mtr;
     MtrSimulator& terminal = mtr.terminal;
-    PseudoTerminal& device = mtr.device;
-    LineClock& clock = mtr.clock;
     ASSERT_TRUE(start());
-    clsVezuvuNetworkSystem& network = *m_program->client()->NetworkSystem();
-    network.RaiseClassListArrival(QStringList{"クラス名,コース番号", "M21A,1"});
-    QStringList startList{"ＩＤ,クラス,スタート時間,Ｅカード番号,名前,ふりがな,年齢,所属"};
-    for (int n = 1; n <= 11; ++n)
-        startList
-            << QStringLiteral("%1,M21A,10:00:00,%2,池田　%3,いけだ,30,ＯＬＣ").arg(1000 + n).arg(500 + n).arg(n);
-    network.RaiseStartListArrival(startList);
-    m_line->finishHandshake();
+    joinRunners(11);
     ctlEcard250Reader& reader = readMtr(mtr, false);
-    terminal.setPace(&clock, AnswerMs);
-    const auto step = [&](int ms) {
-        for (int passed = 0; passed < ms; passed += AnswerMs) {
-            clock.advance(AnswerMs);
-            waitUntil([&] { return device.unread() == 0; }, 1000);
-            settle();
-        }
-    };
+    terminal.setPace(&mtr.clock, MtrAtTheFinish::AnswerMs);
     QList<int> ids;
     const auto runner = [&](int n) {
-        MtrMessages::DataMessage read;
-        read.card = 500 + n;
-        read.slot(1, 0, 0).slot(2, 31, 300 + n).slot(3, 250, 900 + n);
         ids << 1000 + n;
-        terminal.punch(read);
+        mtr.runner(n);
     };
     // The runners registered, by ID, in the order the station took them.
     const auto registered = [&] {
@@ -563,34 +599,72 @@ TEST_F(frmClassicReaderTest, EveryRunnerAnMtrTerminalOwesIsRegisteredOnceAfterDi
         return got;
     };
     ASSERT_EQ(reader.button()->text(), "接続");
-    reader.button()->click();
-    ASSERT_TRUE(waitUntil([&] { return reader.LatestStatusMessage() != nullptr; }));
-    step(3000);
-    runner(1);
-    ASSERT_TRUE(waitUntil([&] { return registered() == ids; }));
-
-    terminal.plugInto(nullptr);
-    for (int n = 2; n <= 11; ++n)
-        runner(n);
-    // Back as the quiet line's status is asked: the catch-up starts there.
-    terminal.clearLog();
-    terminal.plugInto(&device);
-    for (int passed = 0; passed < 10000 && !terminal.commands().contains("ST"); passed += AnswerMs)
-        step(AnswerMs);
-    ASSERT_TRUE(terminal.commands().contains("ST"));
-    step(1000);
+    ASSERT_NO_FATAL_FAILURE(owingMidCatchUp(mtr, reader, runner, 11));
+    mtr.step(1000);
     ASSERT_EQ(reader.button()->text(), "切断");
     reader.button()->click();
     ASSERT_EQ(reader.ConnectionStatus(), medsDisconnect);
     terminal.plugInto(nullptr);
-    step(2000);
-    terminal.plugInto(&device);
+    mtr.step(2000);
+    terminal.plugInto(&mtr.device);
     reader.button()->click();
     ASSERT_EQ(reader.ConnectionStatus(), medsConnect);
-    for (int passed = 0; passed < 30000 && registered().size() < ids.size(); passed += AnswerMs)
-        step(AnswerMs);
-    step(5000);
+    for (int passed = 0; passed < 30000 && registered().size() < ids.size(); passed += MtrAtTheFinish::AnswerMs)
+        mtr.step(MtrAtTheFinish::AnswerMs);
+    mtr.step(5000);
     EXPECT_EQ(registered(), ids);
+}
+
+// The line to the server closes while the MTR terminal is caught up and a
+// runner is held behind its owed reads (the server killed and started again,
+// or the operator's ネットワーク → 切断 and 接続): nothing is handed into the closed
+// line, and once the line is back the reader takes up the catch-up by itself,
+// every runner reaching the server once.
+TEST_F(frmClassicReaderTest, RunnersHeldWhenTheLineToTheServerClosesReachItOnceTheLineIsBack)
+{
+    MtrAtTheFinish mtr;
+    MtrSimulator& terminal = mtr.terminal;
+    ASSERT_TRUE(start());
+    joinRunners(8);
+    // The cards whose reads went to the server while its line was open, and
+    // the records its journal holds, which a join replays.
+    QList<int> atServer;
+    QStringList journal;
+    m_line->sendWatcher = [&](const QString& text) {
+        if (m_line->connected && text.startsWith(QStringLiteral("ChangeData:")))
+            journal << text.section(u';', 1).split(u';', Qt::SkipEmptyParts);
+        for (int card = 501; card <= 508; ++card)
+            if (m_line->connected && text.contains(QStringLiteral("Ｅカードリーダー,ログ,"))
+                && text.contains(QStringLiteral("(%1)").arg(card)))
+                atServer << card;
+    };
+    ctlEcard250Reader& reader = readMtr(mtr, false);
+    terminal.setPace(&mtr.clock, MtrAtTheFinish::AnswerMs);
+    QList<int> cards;
+    const auto runner = [&](int n) {
+        cards << 500 + n;
+        mtr.runner(n);
+    };
+    ASSERT_NO_FATAL_FAILURE(owingMidCatchUp(mtr, reader, runner, 7));
+    // The terminal slow to answer: a runner read now waits behind the owed.
+    terminal.setAutoAnswer(false);
+    mtr.step(1000);
+    runner(8);
+    mtr.step(1000);
+    ASSERT_EQ(reader.ConnectionStatus(), medsConnect);
+    m_line->dropLine();
+    EXPECT_EQ(reader.ConnectionStatus(), medsDisconnect);
+    terminal.dropWaiting();
+    terminal.setAutoAnswer(true);
+    mtr.step(2000);
+    m_program->client()->NetworkSystem()->RaiseChangeDataArrival(journal, 0);
+    m_line->finishHandshake();
+    EXPECT_EQ(reader.ConnectionStatus(), medsConnect) << "the catch-up taken up once the line is back";
+    for (int passed = 0; passed < 30000 && atServer.size() < cards.size(); passed += MtrAtTheFinish::AnswerMs)
+        mtr.step(MtrAtTheFinish::AnswerMs);
+    mtr.step(5000);
+    std::sort(atServer.begin(), atServer.end());
+    EXPECT_EQ(atServer, cards) << m_line->sentTexts().join(u'\n').toStdString();
 }
 
 TEST_F(frmClassicReaderTest, ACardOfNoRunnerOpensTheRegistrationPanelWithTheFocusOnItsBox)

@@ -39,7 +39,8 @@ QByteArray doubtfulList()
     return bytes;
 }
 
-// The question of the list with three readings, two of them joins.
+// The question of the list with four readings, two of them in parts, one
+// in four.
 EventFolder::ListQuestion question()
 {
     using ListEncoding::Reading;
@@ -50,8 +51,8 @@ EventFolder::ListQuestion question()
     for (int n = 1; n <= 3; ++n)
         asked.lines << ListEncoding::TwoReadings{n + 1, QString::fromUtf8(lines.at(n)).trimmed(),
                                                  QStringLiteral("ﾈ冓 ") + QString::fromUtf8(lines.at(n)).trimmed()};
-    asked.readings = {Reading{Reading::Kind::Utf8}, Reading{Reading::Kind::Cp932},
-                      Reading{Reading::Kind::Joined, 3, false}};
+    asked.readings = {Reading{Reading::Kind::Utf8}, Reading{Reading::Kind::Cp932}, Reading({{1, false}, {3, true}}),
+                      Reading({{1, false}, {3, true}, {4, false}, {1000, true}})};
     return asked;
 }
 
