@@ -1,5 +1,7 @@
 #include "MtrBooksFile_p.h"
 
+#include "clsEmitMtrBinary_p.h"
+
 #include <common/ConfigStore.h>
 #include <common/WholeFile.h>
 
@@ -18,11 +20,12 @@ namespace {
 
 // The first line names the event, each further line one terminal, its
 // fields "name=value" joined by ";", the last field the check of the rest:
-// event=<the event, percent-encoded>;check=<...>
+// event=<the event, percent-encoded>;opened=<yyyyMMddHHmmss>;check=<...>
 // terminal=77;newest=35;empty=0;taken=;owed=12 13;read=<message in hex>;check=<...>
 // A port's file of an earlier revision starts "date=yyyyMMdd" and has no
 // checks.
 const QString DateFormat = QStringLiteral("yyyyMMdd");
+const QString OpenedFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString CheckField = QStringLiteral(";check=");
 const QString LineEnd = QStringLiteral("\r\n");
 
@@ -66,19 +69,38 @@ bool toNumbers(const QString& text, std::vector<quint32>& list)
     return true;
 }
 
-// Whether the bytes are a whole data message, as the terminal's line checks
-// one: its check byte the sum of the bytes before it, its last byte 0.
+// Whether the bytes are a whole data message as the terminal's line takes
+// one: the line's own framer judges them.
 bool wholeMessage(const QByteArray& message)
 {
-    if (message.size() != clsEmitMtrData::MessageSize || message.back() != 0)
+    if (message.size() != clsEmitMtrData::MessageSize)
         return false;
-    uchar sum = 0;
-    for (qsizetype i = 0; i < message.size() - 2; ++i)
-        sum = uchar(sum + uchar(message[i]));
-    return sum == uchar(message[message.size() - 2]);
+    clsEmitMtrBinary framer;
+    bool whole = false;
+    QObject::connect(&framer, &clsEmitMtrBinary::GotDataMessage,
+                     [&](const QByteArray& taken) { whole = taken == message; });
+    for (const char byte : message)
+        framer.Read(uchar(byte));
+    return whole;
 }
 
-bool toBook(const QString& line, MtrCatchUp::Book& book, std::vector<quint32>* handed = nullptr)
+// A stored message, or none when the text is empty; false when it is not a
+// whole message the terminal sent.
+bool toMessage(const QString& hex, EmitMtrDataPtr& read)
+{
+    if (hex.isEmpty())
+        return true;
+    const QByteArray message = QByteArray::fromHex(hex.toLatin1());
+    if (hex.size() != 2 * clsEmitMtrData::MessageSize || !wholeMessage(message))
+        return false;
+    auto data = std::make_shared<clsEmitMtrData>();
+    data->SetMessageData(message);
+    read = data;
+    return true;
+}
+
+bool toBook(const QString& line, MtrCatchUp::Book& book, std::vector<quint32>* unheld = nullptr,
+            EmitMtrDataPtr* held = nullptr)
 {
     QMap<QString, QString> fields;
     for (const QString& field : line.split(u';')) {
@@ -99,31 +121,26 @@ bool toBook(const QString& line, MtrCatchUp::Book& book, std::vector<quint32>* h
     if (!terminalOk || !newestOk || book.terminal < 0 || !toNumbers(fields.value(QStringLiteral("taken")), book.taken)
         || !toNumbers(fields.value(QStringLiteral("owed")), book.owed))
         return false;
-    if (handed && !toNumbers(fields.value(QStringLiteral("handed")), *handed))
+    if (unheld && !toNumbers(fields.value(QStringLiteral("handed")), *unheld))
         return false;
-    const QString hex = fields.value(QStringLiteral("read"));
-    const QByteArray message = QByteArray::fromHex(hex.toLatin1());
-    if (hex.isEmpty())
-        return true;
     // The read under the newest number tells a cleared memory from the same
     // one: a read that is not the terminal's message as it sent it would
-    // take the whole memory for new reads.
-    if (hex.size() != 2 * clsEmitMtrData::MessageSize || !wholeMessage(message))
-        return false;
-    auto read = std::make_shared<clsEmitMtrData>();
-    read->SetMessageData(message);
-    book.lastRead = read;
-    return true;
+    // take the whole memory for new reads. The read held last ties the
+    // books to the server whose journal holds it.
+    return toMessage(fields.value(QStringLiteral("read")), book.lastRead)
+        && (!held || toMessage(fields.value(QStringLiteral("held")), *held));
 }
 
 // The lines of a file, each with its line end; a last one without was cut
-// short and is not taken.
-QStringList linesOf(const QString& path)
+// short and is not taken (cut: whether there was one).
+QStringList linesOf(const QString& path, bool* cut = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList lines = QString::fromUtf8(file.readAll()).split(LineEnd);
+    if (cut)
+        *cut = !lines.last().isEmpty();
     lines.removeLast();
     return lines;
 }
@@ -143,49 +160,76 @@ QString portPath(int comPort)
     return QFileInfo(path()).dir().filePath(QStringLiteral("MtrTerminalsCOM%1.txt").arg(comPort));
 }
 
-Kept read(const QString& path, const QString& event)
+Kept read(const QString& path)
 {
-    const QStringList lines = linesOf(path);
-    QString head;
-    if (lines.isEmpty() || !unchecked(lines.first(), head)
-        || head != QStringLiteral("event=") + QString::fromLatin1(QUrl::toPercentEncoding(event)))
-        return {};
     Kept kept;
+    if (!QFileInfo::exists(path))
+        return kept;
+    bool cut = false;
+    const QStringList lines = linesOf(path, &cut);
+    if (lines.isEmpty()) {
+        // Emptied, or cut inside the head line: nothing of it can be taken.
+        kept.emptied = true;
+        return kept;
+    }
+    QString head;
+    // A damaged head names no event; the terminals' lines are whole all the
+    // same, and their held reads still tie them to a server.
+    if (unchecked(lines.first(), head) && head.startsWith(QStringLiteral("event="))) {
+        const QStringList fields = head.split(u';');
+        kept.event = QUrl::fromPercentEncoding(fields.first().mid(6).toLatin1());
+        for (const QString& field : fields)
+            if (field.startsWith(QStringLiteral("opened=")))
+                kept.opened = QDateTime::fromString(field.mid(7), OpenedFormat);
+    } else
+        kept.headRefused = true;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QString line;
         MtrCatchUp::Book book;
-        std::vector<quint32> handed;
-        if (unchecked(lines[i], line) && toBook(line, book, &handed)) {
-            if (!handed.empty())
-                kept.handed[book.terminal] = std::move(handed);
+        std::vector<quint32> unheld;
+        EmitMtrDataPtr held;
+        if (unchecked(lines[i], line) && toBook(line, book, &unheld, &held)) {
+            if (!unheld.empty())
+                kept.unheld[book.terminal] = std::move(unheld);
+            if (held)
+                kept.held[book.terminal] = held;
             kept.books.push_back(std::move(book));
         } else {
             ++kept.refused;
         }
     }
+    if (cut)
+        ++kept.refused;
     return kept;
 }
 
-QByteArray text(const std::vector<MtrCatchUp::Book>& books, const QString& event, const Handed& handed)
+QByteArray text(const std::vector<MtrCatchUp::Book>& books, const QString& event, const Unheld& unheld,
+                const Held& held, const QDateTime& opened)
 {
-    QString text = checked(QStringLiteral("event=") + QString::fromLatin1(QUrl::toPercentEncoding(event))) + LineEnd;
+    QString head = QStringLiteral("event=") + QString::fromLatin1(QUrl::toPercentEncoding(event));
+    if (opened.isValid())
+        head += QStringLiteral(";opened=") + opened.toString(OpenedFormat);
+    QString text = checked(head) + LineEnd;
     for (const MtrCatchUp::Book& each : books) {
         MtrCatchUp::Book book = each;
-        const auto notHeld = handed.find(book.terminal);
-        const std::vector<quint32> handedHere = notHeld == handed.end() ? std::vector<quint32>() : notHeld->second;
+        const auto notHeld = unheld.find(book.terminal);
+        const std::vector<quint32> unheldHere = notHeld == unheld.end() ? std::vector<quint32>() : notHeld->second;
         // A read the host does not hold yet is owed: a restart asks for it.
-        for (const quint32 package : handedHere) {
+        for (const quint32 package : unheldHere) {
             std::erase(book.taken, package);
             if (std::find(book.owed.begin(), book.owed.end(), package) == book.owed.end())
                 book.owed.push_back(package);
         }
-        text += checked(QStringLiteral("terminal=%1;newest=%2;empty=%3;taken=%4;owed=%5;handed=%6;read=%7")
+        const auto heldHere = held.find(book.terminal);
+        const auto hex = [](const EmitMtrDataPtr& read) {
+            return read ? QString::fromLatin1(read->MessageData().toHex()) : QString();
+        };
+        text += checked(QStringLiteral("terminal=%1;newest=%2;empty=%3;taken=%4;owed=%5;handed=%6;read=%7;held=%8")
                             .arg(book.terminal)
                             .arg(book.newest)
                             .arg(book.emptyMemory ? 1 : 0)
-                            .arg(numbers(book.taken), numbers(book.owed), numbers(handedHere),
-                                 book.lastRead ? QString::fromLatin1(book.lastRead->MessageData().toHex())
-                                               : QString()))
+                            .arg(numbers(book.taken), numbers(book.owed), numbers(unheldHere), hex(book.lastRead),
+                                 hex(heldHere == held.end() ? nullptr : heldHere->second)))
                 + LineEnd;
     }
     return text.toUtf8();

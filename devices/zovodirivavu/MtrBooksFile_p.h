@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <map>
@@ -33,20 +34,33 @@ QString portPath(int comPort);
 // A terminal's reads handed to the host that the host did not hold yet
 // where a restart finds it: they are among its owed reads too, and one
 // asked again that the host holds by then is not handed again.
-using Handed = std::map<qint32, std::vector<quint32>>;
-// What a file gave: the books of the event, the reads handed and not held,
-// and how many lines of it were refused as damaged.
+using Unheld = std::map<qint32, std::vector<quint32>>;
+// Of each terminal, the read its server held last: the books are that
+// server's only while its journal holds that read.
+using Held = std::map<qint32, EmitMtrDataPtr>;
+// What a file gave: every terminal's books whatever event the file names,
+// the reads handed and not held, the reads held, and what of it was
+// damaged: lines refused (a line cut short too), the head line naming the
+// event (then the event is null), a file emptied.
 struct Kept {
+    QString event;
+    // When the station first opened the books of the event.
+    QDateTime opened;
     std::vector<MtrCatchUp::Book> books;
-    Handed handed;
+    Unheld unheld;
+    Held held;
     int refused = 0;
+    bool headRefused = false;
+    bool emptied = false;
+    // Lines of the file that could not be taken, the head line too.
+    int damaged() const { return refused + (headRefused ? 1 : 0) + (emptied ? 1 : 0); }
 };
-// The books kept for the event; none for another event, or a file that
-// cannot be read.
-Kept read(const QString& path, const QString& event);
+// The books the file keeps; none where there is no file.
+Kept read(const QString& path);
 // The books as the file holds them, for the event: a read handed and not
 // held is owed, not taken.
-QByteArray text(const std::vector<MtrCatchUp::Book>& books, const QString& event, const Handed& handed = {});
+QByteArray text(const std::vector<MtrCatchUp::Book>& books, const QString& event, const Unheld& unheld = {},
+                const Held& held = {}, const QDateTime& opened = {});
 Status write(const QString& path, const QByteArray& text);
 
 // The books of a port's file, when it was written on the day; none else.

@@ -1,5 +1,7 @@
 #include "MtrCatchUp_p.h"
 
+#include "MtrBooks_p.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -39,8 +41,11 @@ MtrCatchUp::MtrCatchUp(Hooks hooks)
     : m_hooks(std::move(hooks))
     , m_requests(m_hooks.line)
     , m_reads([this] { heldRanOut(); })
+    , m_booksKept(std::make_unique<MtrBooks>())
 {
 }
+
+MtrCatchUp::~MtrCatchUp() = default;
 
 void MtrCatchUp::setLineClock(LineClock* clock)
 {

@@ -14,8 +14,11 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class MtrBooks;
 
 // Decides, for the terminals on one reader's MTR line, which message is a
 // read, which reads a terminal owes, what is asked of it for them and which of
@@ -154,6 +157,10 @@ public:
     };
 
     explicit MtrCatchUp(Hooks hooks);
+    ~MtrCatchUp();
+    // The station's books of the terminals, kept for the next start.
+    MtrBooks& booksKept() { return *m_booksKept; }
+    const MtrBooks& booksKept() const { return *m_booksKept; }
     void setLineClock(LineClock* clock);
 
     // A status is owed that decides what the terminal owes: the requests
@@ -360,4 +367,5 @@ private:
     std::vector<Waiting> m_waiting;
     Met m_met;
     MtrHeldReads m_reads;
+    std::unique_ptr<MtrBooks> m_booksKept;
 };

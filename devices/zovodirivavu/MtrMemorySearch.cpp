@@ -12,9 +12,10 @@ constexpr qint64 BackwardStep = 32;
 
 } // namespace
 
-MtrMemorySearch::MtrMemorySearch(MtrCatchUp& requests, Ended ended)
+MtrMemorySearch::MtrMemorySearch(MtrCatchUp& requests, Ended ended, Fetched fetched)
     : m_requests(requests)
     , m_ended(std::move(ended))
+    , m_fetched(std::move(fetched))
 {
 }
 
@@ -29,12 +30,17 @@ void MtrMemorySearch::stop()
 {
     m_session.running = false;
     m_time.running = false;
+    if (m_packages.running)
+        finishPackages(true);
+    else if (m_since.running)
+        finishTime(m_since, true);
 }
 
 void MtrMemorySearch::forgetStaleRequests()
 {
     m_requests.keepSearches([this](quint64 search) {
-        return (m_session.running && search == m_session.id) || (m_time.running && search == m_time.id);
+        return (m_session.running && search == m_session.id) || (m_time.running && search == m_time.id)
+            || (m_packages.running && search == m_packages.id) || (m_since.running && search == m_since.id);
     });
 }
 
@@ -46,11 +52,40 @@ bool MtrMemorySearch::finishSession()
     return m_ended(result, false);
 }
 
-bool MtrMemorySearch::finishTime()
+bool MtrMemorySearch::finishPackages(bool stopped)
 {
-    m_time.running = false;
-    const EmitMtrDataList result = m_time.result;
+    m_packages.running = false;
+    const EmitMtrDataList result = m_packages.result;
     forgetStaleRequests();
+    return !m_fetched || m_fetched(result, stopped);
+}
+
+void MtrMemorySearch::packages(quint32 first, quint32 last, const MtrNumbering& numbers)
+{
+    m_packages = SessionSearch{};
+    m_packages.running = true;
+    m_packages.id = ++m_lastSearchId;
+    m_packages.first = first;
+    m_packages.last = last;
+    const qint64 from = std::max<qint64>(numbers.position(first), 0);
+    const qint64 to = std::min(numbers.position(last), numbers.newestPosition());
+    if (from > to) {
+        finishPackages(false);
+        return;
+    }
+    for (qint64 at = from; at <= to; ++at)
+        m_requests.queue(numbers.status->OldestPackageNumber() + quint32(at), m_packages.id);
+    m_packages.last = numbers.status->OldestPackageNumber() + quint32(to);
+    m_requests.searchStarts();
+}
+
+bool MtrMemorySearch::finishTime(TimeSearch& search, bool stopped)
+{
+    search.running = false;
+    const EmitMtrDataList result = search.result;
+    forgetStaleRequests();
+    if (&search == &m_since)
+        return !m_fetched || m_fetched(result, stopped);
     return m_ended(result, true);
 }
 
@@ -100,26 +135,37 @@ void MtrMemorySearch::session(int sessionNumber, const MtrNumbering& numbers)
 void MtrMemorySearch::timestamp(TimeValue startDate, TimeValue endDate, const EmitMtrDataPtr& newest,
                                 const EmitMtrDataList& anchors)
 {
-    m_time = TimeSearch{};
-    m_time.running = true;
-    m_time.id = ++m_lastSearchId;
-    m_time.start = startDate;
-    m_time.end = endDate;
-    m_time.upper = newest;
+    startTime(m_time, startDate, endDate, newest, anchors);
+}
+
+void MtrMemorySearch::readsSince(TimeValue startDate, const EmitMtrDataPtr& newest, const EmitMtrDataList& anchors)
+{
+    startTime(m_since, startDate, TimeValue::fromMilliseconds(TimeValue::MaxMilliseconds), newest, anchors);
+}
+
+void MtrMemorySearch::startTime(TimeSearch& search, TimeValue startDate, TimeValue endDate,
+                                const EmitMtrDataPtr& newest, const EmitMtrDataList& anchors)
+{
+    search = TimeSearch{};
+    search.running = true;
+    search.id = ++m_lastSearchId;
+    search.start = startDate;
+    search.end = endDate;
+    search.upper = newest;
     forgetStaleRequests();
 
     for (const EmitMtrDataPtr& anchor : anchors) {
         if (anchor->TimeStampTime() < startDate) {
-            m_time.lower = anchor;
+            search.lower = anchor;
             break;
         }
-        m_time.upper = anchor;
+        search.upper = anchor;
     }
-    if (m_time.upper && m_requests.queue(m_time.upper->PackageNumber(), m_time.id)) {
+    if (search.upper && m_requests.queue(search.upper->PackageNumber(), search.id)) {
         m_requests.searchStarts();
         return;
     }
-    finishTime();
+    finishTime(search);
 }
 
 bool MtrMemorySearch::answer(const EmitMtrDataPtr& m, const MtrNumbering& numbers)
@@ -132,16 +178,24 @@ bool MtrMemorySearch::answer(const EmitMtrDataPtr& m, const MtrNumbering& number
         if (package == m_session.last && !finishSession())
             return false;
     }
+    if (m_packages.running && m_requests.answersSearch(m_packages.id, package)) {
+        const qint64 at = numbers.position(package);
+        if (at >= numbers.position(m_packages.first) && at <= numbers.position(m_packages.last))
+            m_packages.result.append(m);
+        if (package == m_packages.last && !finishPackages(false))
+            return false;
+    }
+    if (m_since.running && m_requests.answersSearch(m_since.id, package) && !stepTime(m_since, m, numbers))
+        return false;
     if (m_time.running && m_requests.answersSearch(m_time.id, package))
-        return stepTime(m, numbers);
+        return stepTime(m_time, m, numbers);
     return true;
 }
 
-bool MtrMemorySearch::stepTime(const EmitMtrDataPtr& m, const MtrNumbering& numbers)
+bool MtrMemorySearch::stepTime(TimeSearch& s, const EmitMtrDataPtr& m, const MtrNumbering& numbers)
 {
     // Every step is reckoned as a distance from the oldest package in
     // memory, so numbers near 2^32 and a wrap to 0 step as any others.
-    TimeSearch& s = m_time;
     const auto position = [&](quint32 number) { return numbers.position(number); };
     const qint64 package = position(m->PackageNumber());
     const bool beforeStart = m->TimeStampTime() < s.start;
@@ -181,7 +235,7 @@ bool MtrMemorySearch::stepTime(const EmitMtrDataPtr& m, const MtrNumbering& numb
         }
         const qint64 step = std::max<qint64>((package - lower) / 2, 1);
         if (upper - step == package && !narrowed)
-            return finishTime();
+            return finishTime(s);
         queueAtPosition(upper - step, s.id, numbers);
         return true;
     }
@@ -193,5 +247,5 @@ bool MtrMemorySearch::stepTime(const EmitMtrDataPtr& m, const MtrNumbering& numb
             return true;
         }
     }
-    return finishTime();
+    return finishTime(s);
 }

@@ -22,8 +22,11 @@ public:
     // A search ended with its result (byTime: the time search's); false
     // when the reader went with it.
     using Ended = std::function<bool(const EmitMtrDataList& result, bool byTime)>;
+    // The reads fetched for the station itself ended; stopped: the terminal
+    // left before all came. False when the reader went with it.
+    using Fetched = std::function<bool(const EmitMtrDataList& result, bool stopped)>;
 
-    MtrMemorySearch(MtrCatchUp& requests, Ended ended);
+    MtrMemorySearch(MtrCatchUp& requests, Ended ended, Fetched fetched = {});
 
     // Session 0 (current) to 7, a status known: ends at once when there is
     // nothing to fetch.
@@ -32,34 +35,51 @@ public:
     // of their time stamps.
     void timestamp(TimeValue startDate, TimeValue endDate, const EmitMtrDataPtr& newest,
                    const EmitMtrDataList& anchors);
+    // The packages first to last, a status known, fetched for the station
+    // itself: the operator's searches do not cancel it. Ends at once when
+    // there is nothing to fetch.
+    void packages(quint32 first, quint32 last, const MtrNumbering& numbers);
+    // The reads from a time on, newest and anchors as for the time search,
+    // fetched for the station itself, as packages are.
+    void readsSince(TimeValue startDate, const EmitMtrDataPtr& newest, const EmitMtrDataList& anchors);
+    bool fetchingPackages() const { return m_packages.running || m_since.running; }
     // Both searches stop; their requests are no one's.
     void cancel();
-    // Both searches stop, the terminal's memory being another's.
+    // Every search stops, the terminal's memory being another's.
     void stop();
     // A message from the memory of the terminal on the line; false when the
     // reader went with a search's end.
     bool answer(const EmitMtrDataPtr& message, const MtrNumbering& numbers);
 
 private:
+    struct TimeSearch;
     bool finishSession();
-    bool finishTime();
+    bool finishPackages(bool stopped);
+    bool finishTime(TimeSearch& search, bool stopped = false);
     void forgetStaleRequests();
     // The package at this distance from the oldest in memory (a step onto 0
     // takes the package after it); false when that lies below the oldest.
     bool queueAtPosition(qint64 position, quint64 search, const MtrNumbering& numbers);
-    bool stepTime(const EmitMtrDataPtr& message, const MtrNumbering& numbers);
+    void startTime(TimeSearch& search, TimeValue startDate, TimeValue endDate, const EmitMtrDataPtr& newest,
+                   const EmitMtrDataList& anchors);
+    bool stepTime(TimeSearch& search, const EmitMtrDataPtr& message, const MtrNumbering& numbers);
 
     MtrCatchUp& m_requests;
     Ended m_ended;
+    Fetched m_fetched;
     quint64 m_lastSearchId = 0;
 
+    // The session search, and the fetch of packages, which collects the same
+    // way.
     struct SessionSearch {
         bool running = false;
         quint64 id = 0;
         EmitMtrDataList result;
         quint32 first = 0;
         quint32 last = 0;
-    } m_session;
+    };
+    SessionSearch m_session;
+    SessionSearch m_packages;
 
     struct TimeSearch {
         bool running = false;
@@ -72,5 +92,9 @@ private:
         // the start, and collects from there.
         bool lowerIsMarker = false;
         EmitMtrDataPtr upper;
-    } m_time;
+    };
+    // The operator's time search, and the station's own fetch of the reads
+    // from a time on.
+    TimeSearch m_time;
+    TimeSearch m_since;
 };

@@ -25,6 +25,7 @@ clsEmitReadingService::clsEmitReadingService(QObject* parent)
     connect(reader, &ctlEmitCardReader::OwedReadsLost, this, &clsEmitReadingService::OwedReadsLost);
     connect(reader, &ctlEmitCardReader::KeptBooksRefused, this, &clsEmitReadingService::KeptBooksRefused);
     connect(reader, &ctlEmitCardReader::OwedReadCameAfterAll, this, &clsEmitReadingService::OwedReadCameAfterAll);
+    connect(reader, &ctlEmitCardReader::UnplacedReads, this, &clsEmitReadingService::UnplacedReads);
 }
 
 SerialLineKeeper& clsEmitReadingService::lineKeeper()
@@ -160,6 +161,16 @@ void clsEmitReadingService::setHostTakesReads(bool takes)
 void clsEmitReadingService::ReadsHeldChanged()
 {
     mServiceForm->comReader.ReadsHeldChanged();
+}
+
+void clsEmitReadingService::HandUnheldAgain()
+{
+    mServiceForm->comReader.HandUnheldAgain();
+}
+
+void clsEmitReadingService::setUnplacedReadsOffered(bool offered)
+{
+    mServiceForm->comReader.setUnplacedReadsOffered(offered);
 }
 
 void clsEmitReadingService::setComPort(int value)

@@ -67,6 +67,12 @@ public:
     void setHeldByHost(std::function<bool(const clsEmitCardData&)> held);
     // The host holds more of the reads handed over.
     void ReadsHeldChanged();
+    // The host joined its server again: the MTR reads handed over that its
+    // journal lacks are handed over again.
+    void HandUnheldAgain();
+    // Whether the reads of a terminal the station cannot place are fetched
+    // and offered by UnplacedReads (see the reader).
+    void setUnplacedReadsOffered(bool offered);
     // Whether the host can take a read now (its line to the server is
     // open); while it cannot, Disconnect hands over none of the MTR reads
     // held behind owed ones, and the next Connect asks for them again.
@@ -110,10 +116,13 @@ signals:
     // memory cleared); else they were asked for again and again and never
     // came.
     void OwedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
-    // Lines of the books kept of the terminals were damaged and refused:
-    // those terminals are met afresh, and what they read while the station
-    // was closed is not registered.
+    // Lines of the books kept of the terminals were damaged and refused,
+    // the head line too: those terminals are met afresh, and what they read
+    // while the station was closed is offered by UnplacedReads.
     void KeptBooksRefused(int lines);
+    // Reads of the terminal the station cannot place, none registered: the
+    // operator takes them (ReadAsReadCardData) or not.
+    void UnplacedReads(qint32 terminalId, const EmitMtrDataList& reads);
     // A read told as never answered came after all, and is registered.
     void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
 

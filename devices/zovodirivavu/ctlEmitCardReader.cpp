@@ -1,14 +1,12 @@
 #include "ctlEmitCardReader_p.h"
 
-#include "MtrBooksFile_p.h"
+#include "MtrBooks_p.h"
 
 #include <data/ecard/EcardText.h>
 #include <platform/clock/ProgramClock.h>
 #include <platform/serial/SerialPortNumber.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -198,99 +196,67 @@ MtrCatchUp::Known ctlEmitCardReader::known() const
     return {!m_latestStatus && !m_newest, m_recentPackageNumber, m_newest, !m_newest && emptyStatus};
 }
 
-QString ctlEmitCardReader::booksEvent() const
+QString ctlEmitCardReader::eventIdentity() const
 {
-    if (!m_eventIdentity.isEmpty())
-        return QStringLiteral("event:") + m_eventIdentity;
-    return QStringLiteral("day:") + ProgramClock::now().date().toString(Qt::ISODate);
+    return m_catchUp.booksKept().eventIdentity();
 }
 
-QString ctlEmitCardReader::booksPath() const
+void ctlEmitCardReader::setEventIdentity(const QString& event)
 {
-    return m_booksPath.isEmpty() ? MtrBooksFile::path() : m_booksPath;
+    m_catchUp.booksKept().setEventIdentity(event);
+    keepBooks();
+}
+
+void ctlEmitCardReader::setBooksPath(const QString& path)
+{
+    m_catchUp.booksKept().setPath(path);
+}
+
+void ctlEmitCardReader::setHeldByHost(HeldByHost held)
+{
+    m_catchUp.booksKept().setHeldByHost(std::move(held));
+}
+
+int ctlEmitCardReader::unheldReadCount() const
+{
+    return m_catchUp.booksKept().unheldCount();
 }
 
 int ctlEmitCardReader::takeKeptBooks()
 {
-    const QString event = booksEvent();
-    if (m_booksEvent == event)
+    MtrBooks& kept = m_catchUp.booksKept();
+    const bool wasOpen = kept.isOpen();
+    const MtrBooks::Opened opened = kept.open();
+    if (wasOpen && !opened.anotherEvent)
         return 0;
     // What was known of the terminals is the other event's: their reads
     // since are not this event's, whatever they owed there.
-    if (!m_booksEvent.isNull()) {
-        m_unheld.clear();
-        m_keptUnheld.clear();
+    if (opened.anotherEvent) {
         m_catchUp.forgetTerminals();
         forgetTerminal();
         m_latestStatus.reset();
         m_recentPackageNumber = 0;
         m_terminalId = -1;
     }
-    m_booksEvent = event;
-    m_booksWritten.clear();
-    const QString path = booksPath();
-    if (!QFileInfo::exists(path)) {
-        // A station of an earlier revision kept a file a port, for the day.
-        // Read until the station's own file is written, at the first change.
-        std::vector<MtrCatchUp::Book> books;
-        const QDir folder = QFileInfo(path).dir();
-        for (const QString& name : folder.entryList({QStringLiteral("MtrTerminalsCOM*.txt")}, QDir::Files, QDir::Name))
-            for (MtrCatchUp::Book& book : MtrBooksFile::readPortFile(folder.filePath(name), ProgramClock::now().date()))
-                if (std::none_of(books.begin(), books.end(),
-                                 [&](const MtrCatchUp::Book& kept) { return kept.terminal == book.terminal; }))
-                    books.push_back(std::move(book));
-        m_catchUp.remember(books);
-        return 0;
-    }
-    const MtrBooksFile::Kept kept = MtrBooksFile::read(path, event);
-    m_catchUp.remember(kept.books);
-    m_keptUnheld = kept.handed;
-    if (kept.refused > 0)
-        qWarning("MTR terminal books: %d damaged line(s) refused", kept.refused);
-    return kept.refused;
+    m_catchUp.remember(opened.books);
+    if (opened.damaged > 0)
+        qWarning("MTR terminal books: %d damaged line(s) refused", opened.damaged);
+    return opened.damaged;
 }
 
 void ctlEmitCardReader::takeRead(const EmitMtrDataPtr& read)
 {
-    const qint32 terminal = read->MtrId();
-    const quint32 package = read->PackageNumber();
-    const qint32 card = read->CardId();
-    if (std::find(m_handed.begin(), m_handed.end(), std::make_tuple(terminal, package, card)) != m_handed.end())
-        return;
-    if (std::none_of(m_unheld.begin(), m_unheld.end(),
-                     [&](const Unheld& u) { return u.terminal == terminal && u.package == package; }))
-        m_unheld.push_back({terminal, package, card, nullptr});
+    m_catchUp.booksKept().taken(read);
 }
 
 bool ctlEmitCardReader::handOver(const EmitMtrDataPtr& read)
 {
     auto card = std::make_shared<clsEmitCardData>();
     card->SetBinaryData(read->CardBinary(), read->TimeStampTime());
-    const qint32 terminal = read->MtrId();
-    const quint32 package = read->PackageNumber();
-    const auto unheld = std::find_if(m_unheld.begin(), m_unheld.end(),
-                                     [&](const Unheld& u) { return u.terminal == terminal && u.package == package; });
-    // Handed over before the station last ended, and perhaps written down
-    // by the host's server before the end, whichever way the catch-up comes
-    // to it again: then it is not handed over again. (A runner's card read
-    // again is handed over: the host shows it as read already.)
-    auto kept = m_keptUnheld.find(terminal);
-    const bool handedBefore = kept != m_keptUnheld.end() && std::erase(kept->second, package) > 0;
-    if (handedBefore && m_heldByHost && m_heldByHost(*card)) {
-        if (unheld != m_unheld.end())
-            m_unheld.erase(unheld);
+    MtrBooks& kept = m_catchUp.booksKept();
+    if (kept.heldAlready(read, *card))
         return true;
-    }
-    if (unheld != m_unheld.end()) {
-        if (m_heldByHost)
-            unheld->card = card;
-        else
-            m_unheld.erase(unheld);
-    }
-    // Far more than a day's runners at one finish.
-    m_handed.emplace_back(terminal, package, read->CardId());
-    if (m_handed.size() > 4096)
-        m_handed.pop_front();
+    kept.handed(read, card);
     const QPointer<ctlEmitCardReader> alive(this);
     emit GotCardData(card);
     return !alive.isNull();
@@ -298,45 +264,29 @@ bool ctlEmitCardReader::handOver(const EmitMtrDataPtr& read)
 
 void ctlEmitCardReader::ReadsHeldChanged()
 {
-    if (!m_heldByHost)
-        return;
-    const auto held = [this](const Unheld& u) { return u.card && m_heldByHost(*u.card); };
-    if (std::erase_if(m_unheld, held) > 0)
+    if (m_catchUp.booksKept().heldChanged())
         keepBooks();
+}
+
+void ctlEmitCardReader::HandUnheldAgain()
+{
+    const QPointer<ctlEmitCardReader> alive(this);
+    for (const EmitCardDataPtr& card : m_catchUp.booksKept().handedNotHeld()) {
+        emit GotCardData(card);
+        if (!alive)
+            return;
+    }
 }
 
 void ctlEmitCardReader::keepBooks()
 {
-    if (m_booksEvent.isNull())
-        return;
     const std::vector<MtrCatchUp::Book> books = m_catchUp.books(known());
-    // A read kept as handed is owed while the catch-up owes it or holds it
-    // behind owed reads: once neither, it came or cannot be had (and was
-    // told). Should it come all the same, it is still known as handed before.
-    MtrBooksFile::Handed unheld;
-    for (const auto& [terminal, packages] : m_keptUnheld) {
+    m_catchUp.booksKept().keep(books, [&](qint32 terminal, quint32 package) {
         const auto book = std::find_if(books.begin(), books.end(),
                                        [&](const MtrCatchUp::Book& b) { return b.terminal == terminal; });
-        for (const quint32 package : packages)
-            if ((book != books.end() && std::find(book->owed.begin(), book->owed.end(), package) != book->owed.end())
-                || m_catchUp.holds(terminal, package))
-                unheld[terminal].push_back(package);
-    }
-    for (const Unheld& u : m_unheld) {
-        std::vector<quint32>& packages = unheld[u.terminal];
-        if (std::find(packages.begin(), packages.end(), u.package) == packages.end())
-            packages.push_back(u.package);
-    }
-    const QByteArray text = MtrBooksFile::text(books, m_booksEvent, unheld);
-    if (text == m_booksWritten)
-        return;
-    // A station that cannot keep its books still reads; started again, it
-    // meets its terminal afresh.
-    if (const Status written = MtrBooksFile::write(booksPath(), text); !written) {
-        qWarning("MTR terminal books not kept: %s", qPrintable(written.error()));
-        return;
-    }
-    m_booksWritten = text;
+        return (book != books.end() && std::find(book->owed.begin(), book->owed.end(), package) != book->owed.end())
+            || m_catchUp.holds(terminal, package);
+    });
 }
 
 MtrCatchUp::Hooks ctlEmitCardReader::catchUpHooks()
@@ -610,6 +560,7 @@ void ctlEmitCardReader::onStatusMessage(const QByteArray& message)
     // have told that nothing is owed before a held read.
     if (!registerTold())
         return;
+    offerUnplaced(*status);
     keepBooks();
     if (swapped) {
         emit AnotherTerminalAnswered(status->MtrId());
@@ -676,8 +627,11 @@ void ctlEmitCardReader::onDataMessage(const QByteArray& message)
         if (!m_catchUp.registerRead(m))
             return;
     }
-    if (registerTold())
-        keepBooks();
+    if (!registerTold())
+        return;
+    keepBooks();
+    if (taken)
+        offerLate();
 }
 
 bool ctlEmitCardReader::registerTold()
@@ -692,6 +646,31 @@ bool ctlEmitCardReader::registerTold()
 }
 
 // --- searches ---------------------------------------------------------------
+
+void ctlEmitCardReader::offerUnplaced(const clsEmitMtrStatus& status)
+{
+    MtrBooks& kept = m_catchUp.booksKept();
+    if (!m_offerUnplaced || m_search.fetchingPackages())
+        return;
+    // Fetched as the operator's searches fetch, then offered: the operator
+    // takes them as reads of the MTR manager.
+    const std::optional<MtrBooks::Unplaced> unplaced = kept.met(status);
+    if (!unplaced || unplaced->late)
+        return;
+    kept.fetching(*unplaced);
+    m_search.packages(unplaced->from, unplaced->to, numbering());
+}
+
+void ctlEmitCardReader::offerLate()
+{
+    MtrBooks& kept = m_catchUp.booksKept();
+    if (!m_offerUnplaced || m_search.fetchingPackages())
+        return;
+    if (const std::optional<MtrBooks::Unplaced> late = kept.lateFetch(m_terminalId, m_newest)) {
+        kept.fetching(*late);
+        m_search.readsSince(late->since, m_newest, m_anchors);
+    }
+}
 
 void ctlEmitCardReader::CancelSearch()
 {
@@ -722,6 +701,21 @@ MtrMemorySearch::Ended ctlEmitCardReader::searchEnded()
             emit SearchTimestampFinished(result);
         else
             emit SearchSessionFinished(result);
+        return !alive.isNull();
+    };
+}
+
+MtrMemorySearch::Fetched ctlEmitCardReader::unplacedFetched()
+{
+    return [this](const EmitMtrDataList& fetched, bool stopped) {
+        const std::optional<MtrBooks::Unplaced> unplaced = m_catchUp.booksKept().fetched(stopped);
+        if (!unplaced)
+            return true;
+        const EmitMtrDataList reads = m_catchUp.booksKept().unplaced(fetched, *unplaced);
+        if (reads.isEmpty())
+            return true;
+        const QPointer<ctlEmitCardReader> alive(this);
+        emit UnplacedReads(unplaced->terminal, reads);
         return !alive.isNull();
     };
 }

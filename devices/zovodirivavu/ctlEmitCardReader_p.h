@@ -19,8 +19,6 @@
 #include <array>
 #include <deque>
 #include <functional>
-#include <map>
-#include <tuple>
 #include <vector>
 
 // Reads an Emit 250 reading unit or an MTR2/MTR3 terminal on one serial port:
@@ -104,20 +102,24 @@ public:
     void setComPort(int value) { m_comPort = value; }
     // The event whose reads the station registers, as the server names it;
     // empty: the computer's day stands for it. The books of the terminals
-    // are kept for it, and from the next Connect on a reader that kept
-    // another event's meets every terminal afresh.
-    QString eventIdentity() const { return m_eventIdentity; }
-    void setEventIdentity(const QString& event) { m_eventIdentity = event; }
+    // are kept for it (MtrBooks, which the catch-up owns), and from the next
+    // Connect on a reader that kept another event's meets every terminal
+    // afresh; named after the books were opened without a name (the server
+    // answers after the join), it names them.
+    QString eventIdentity() const;
+    void setEventIdentity(const QString& event);
     // The file the books are kept in; empty (at first): the station's
     // (MtrBooksFile::path), which one reader a computer keeps.
-    void setBooksPath(const QString& path) { m_booksPath = path; }
+    void setBooksPath(const QString& path);
     // Whether the host holds a read where a restart finds it (its server
     // has written it down). Until it does, the books keep the read owed, so
     // a station that ends without its close (a power cut, a kill) asks for
     // it again; one asked again that the host holds by then is not handed
-    // over again. Unset: a read counts as held once handed over.
+    // over again. Unset: a read counts as held once handed over. A
+    // terminal's books apply only while the host's server holds the read
+    // they name as held last.
     using HeldByHost = std::function<bool(const clsEmitCardData&)>;
-    void setHeldByHost(HeldByHost held) { m_heldByHost = std::move(held); }
+    void setHeldByHost(HeldByHost held);
     // The host holds more of the reads handed over: the books say so.
     void ReadsHeldChanged();
     // Whether the host can take a read now (its line to the server is
@@ -126,7 +128,16 @@ public:
     // asks for them again.
     void setHostTakesReads(bool takes) { m_hostTakesReads = takes; }
     // Reads taken that the host does not hold yet, handed over or waiting.
-    int unheldReadCount() const { return int(m_unheld.size()); }
+    int unheldReadCount() const;
+    // The host joined its server again: the reads handed over that its
+    // journal lacks are handed over again.
+    void HandUnheldAgain();
+    // Whether the reads of a terminal the station cannot place (made while
+    // the books it kept of it were another event's, not borne out by the
+    // journal or damaged, or before it was met in the event) are fetched
+    // when it is met and offered by UnplacedReads; unset, nothing is
+    // fetched for them.
+    void setUnplacedReadsOffered(bool offered) { m_offerUnplaced = offered; }
 
     // Watches the open line and opens it again after a loss.
     SerialLineKeeper& lineKeeper() { return m_keeper; }
@@ -172,6 +183,9 @@ signals:
     void KeptBooksRefused(int lines);
     // A read told as never answered came after all, and is registered.
     void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
+    // Reads of the terminal the station cannot place, in package order,
+    // none of them registered: the operator takes them or not.
+    void UnplacedReads(qint32 terminalId, const EmitMtrDataList& reads);
 
 private:
     // Bytes for the port, or a pause (waitMs >= 0) that holds the rest back.
@@ -204,9 +218,6 @@ private:
     MtrCatchUp::Hooks catchUpHooks();
     // What is known now of the terminal on the line, as a catch-up counts it.
     MtrCatchUp::Known known() const;
-    // The event the books are kept for, and the file they are kept in.
-    QString booksEvent() const;
-    QString booksPath() const;
     // Takes the books the station kept for the event before this reader
     // started, once an event; a station's books of another event go. The
     // number of damaged lines refused.
@@ -231,8 +242,17 @@ private:
     void onReadFinish(qint32 cardNumber, const QByteArray& frame, TimeValue readStartTime);
     void onDataMessage(const QByteArray& message);
     void onStatusMessage(const QByteArray& message);
+    // At a terminal's first status in the event: fetches the reads the
+    // station cannot place, to offer them.
+    void offerUnplaced(const clsEmitMtrStatus& status);
+    // Once the newest read of a terminal met late is known: fetches its
+    // reads since the event's books opened, to offer them.
+    void offerLate();
     // What a search's end has the reader do: tell it.
     MtrMemorySearch::Ended searchEnded();
+    // What the end of a fetch of the reads the station cannot place has
+    // the reader do: offer them.
+    MtrMemorySearch::Fetched unplacedFetched();
 
     QSerialPort m_port;
     // Bytes read from the port since the reader was made.
@@ -272,31 +292,11 @@ private:
         quint32 newest = 0;
     };
     std::deque<StatusAsked> m_statusAskedAt;
-    QString m_eventIdentity;
-    QString m_booksPath;
-    HeldByHost m_heldByHost;
+    bool m_offerUnplaced = false;
     bool m_hostTakesReads = true;
-    // A read taken and not held by the host yet, with its card once handed.
-    struct Unheld {
-        qint32 terminal = -1;
-        quint32 package = 0;
-        qint32 cardId = 0;
-        EmitCardDataPtr card;
-    };
-    std::vector<Unheld> m_unheld;
-    // The reads handed over lately, by terminal, package and card: a repeat
-    // the catch-up does not hand over again is no read to wait for.
-    std::deque<std::tuple<qint32, quint32, qint32>> m_handed;
-    // The reads the books kept as handed and not held: one asked again that
-    // the host holds is not handed over again.
-    std::map<qint32, std::vector<quint32>> m_keptUnheld;
-    // The event whose books the reader keeps (null: none yet), and what was
-    // last written to them.
-    QString m_booksEvent;
-    QByteArray m_booksWritten;
 
     MtrCatchUp m_catchUp{catchUpHooks()};
     // Runs while a status is owed: due a period after it was last asked for.
     LineClock::Timer m_statusRetry{[this] { askStatusAgainNow(); }};
-    MtrMemorySearch m_search{m_catchUp, searchEnded()};
+    MtrMemorySearch m_search{m_catchUp, searchEnded(), unplacedFetched()};
 };

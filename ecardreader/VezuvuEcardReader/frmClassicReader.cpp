@@ -15,6 +15,7 @@
 #include <system/client/clsVezuvuClientSystem.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <system/error/clsVezuvuErrorSystem.h>
+#include <system/network/AskingLine.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 
@@ -23,7 +24,10 @@
 #include <common/ui/StatusLine.h>
 #include <common/ui/basCommonGeneral.h>
 
+#include <data/ecard/EcardText.h>
+
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -237,6 +241,7 @@ QWidget* frmClassicReader::buildPanel()
     connect(m_ecdReader, &ctlEcard250Reader::GotCardData, this, &frmClassicReader::gotCardData);
     connect(m_ecdReader, &ctlEcard250Reader::OwedReadsLost, this, &frmClassicReader::owedReadsLost);
     connect(m_ecdReader, &ctlEcard250Reader::KeptBooksRefused, this, &frmClassicReader::keptBooksRefused);
+    connect(m_ecdReader, &ctlEcard250Reader::UnplacedReads, this, &frmClassicReader::offerUnplacedReads);
     connect(m_ecdReader, &ctlEcard250Reader::OwedReadCameAfterAll, this, &frmClassicReader::owedReadCameAfterAll);
     connect(m_siReader, &ctlSportIdentReader::ComPortChanged, this, [this](qint32 port) {
         m_client.ConfigSystem()->setValue(QStringLiteral("SI"), QStringLiteral("STATION_COMPORT"), QString::number(port));
@@ -266,9 +271,11 @@ void frmClassicReader::setStation(const Station& station)
     // An MTR read counts as had only once the server holds it: its reader
     // log came back from the server. Until then the terminal's books owe it,
     // so a station that ends without its close asks for it again.
-    if (clsEcardDataListener* listener = station.listener)
+    if (clsEcardDataListener* listener = station.listener) {
         m_ecdReader->setHeldByHost(
             [listener](const clsEmitCardData& card) { return listener->ServerHolds(card.RegnlyFormat()); });
+        m_ecdReader->setUnplacedReadsOffered(true);
+    }
 }
 
 void frmClassicReader::Form_Load()
@@ -334,9 +341,19 @@ void frmClassicReader::networkConnect()
     lstHistory->clear();
     // The books of the MTR terminals are kept for the event the server
     // serves, not for the day: an afternoon race on the same computer is
-    // another event. The reader can be connected only once the panel shows.
-    const QString event = m_client.NetworkObject()->RequestData(MainLine::ServerIndex, MainLine::EventIdentityRequest);
-    m_ecdReader->setEventIdentity(event == MainLine::NoEventIdentity ? QString() : event);
+    // another event. Asked without waiting: a server of an earlier revision
+    // does not answer, and the station works with it all the same, its
+    // books borne out by the journal alone.
+    const QPointer<ctlEcard250Reader> reader(m_ecdReader);
+    AskingLine::Ask(*m_client.NetworkObject(), MainLine::ServerIndex, MainLine::EventIdentityRequest,
+                    [reader](const QString& event) {
+                        if (reader)
+                            reader->setEventIdentity(event == MainLine::NoEventIdentity ? QString() : event);
+                    });
+    // The journal the join loaded tells which of the MTR reads handed over
+    // the server holds: those it lacks (a server restarted on an older copy,
+    // a read lost on the way) are handed over again.
+    QMetaObject::invokeMethod(m_ecdReader, &ctlEcard250Reader::HandUnheldAgain, Qt::QueuedConnection);
     picMain->show();
     // The catch-up the closed line cut takes up where it stopped: the reads
     // held then are asked of the terminal again.
@@ -440,13 +457,37 @@ void frmClassicReader::owedReadsLost(qint32 terminalId, const QList<quint32>& pa
 void frmClassicReader::keptBooksRefused(int lines)
 {
     // The terminals of those lines are met afresh: what they read while the
-    // station was closed is fetched by the operator in the MTR manager.
-    const QString text = QStringLiteral("ＭＴＲの読み取り記録（%1 台分）が壊れていたため使えません。"
-                                        "ステーションを閉じていた間にそのＭＴＲで読み取ったデータは登録されません。"
-                                        "「ＭＴＲ管理」で取得してください。")
+    // station was closed is put to the operator when each is met.
+    const QString text = QStringLiteral("ＭＴＲの読み取り記録（%1 行）が壊れていたため使えません。"
+                                        "ステーションを閉じていた間にそのＭＴＲで読み取ったデータは、"
+                                        "登録するかどうかをＭＴＲ管理でお尋ねします。")
                              .arg(lines);
     if (clsVezuvuErrorSystem* errors = m_client.ErrorSystem())
         errors->RaiseListedError(QStringLiteral("ＭＴＲの読み取り"), text, VEZUVU_ERROR_PRIVATE);
+}
+
+void frmClassicReader::offerUnplacedReads(qint32 terminalId, const EmitMtrDataList& reads)
+{
+    if (reads.isEmpty())
+        return;
+    // Neither registered nor dropped: the station cannot tell which event
+    // they belong to, the organiser can. The MTR manager shows them all
+    // checked, and its 読み取り registers them as reads it fetched.
+    const QString format = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+    const QString note = QStringLiteral("ＭＴＲ（ID %1）に、この大会の読み取りか分からないデータが %2 件あります"
+                                        "（%3～%4）。登録するときは「読み取り」を、登録しないときは"
+                                        "「キャンセル」を押してください。")
+                             .arg(terminalId)
+                             .arg(reads.size())
+                             .arg(EcardText::toDateTime(reads.first()->TimeStampTime()).toString(format),
+                                  EcardText::toDateTime(reads.last()->TimeStampTime()).toString(format));
+    auto* manager = new frmVezuvuMtrManager(*m_client.MainDataObject(), this);
+    manager->setAttribute(Qt::WA_DeleteOnClose);
+    manager->setZovodIrivavuObject(m_ecdReader->ZovodIrivavuObject());
+    manager->offerReads(reads, note);
+    manager->move(x() + 58, y() + 136);
+    basCommonGeneral::ShowForm(manager, 0, this);
+    emit unplacedReadsOffered(manager);
 }
 
 void frmClassicReader::owedReadCameAfterAll(qint32 terminalId, quint32 package)

@@ -92,6 +92,8 @@ public:
 signals:
     // The window has closed: the program ends.
     void unloaded();
+    // The MTR manager opened on reads the station cannot place.
+    void unplacedReadsOffered(QWidget* manager);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,6 +132,9 @@ private:
     // cannot give.
     void keptBooksRefused(int lines);
     void owedReadsLost(qint32 terminalId, const QList<quint32>& packages, bool gone);
+    // Puts reads of the MTR terminal the station cannot place to the
+    // operator, to take in one step or not.
+    void offerUnplacedReads(qint32 terminalId, const EmitMtrDataList& reads);
     // Tells the operator that a read named as not had came after all.
     void owedReadCameAfterAll(qint32 terminalId, quint32 package);
     void stationConnected();

@@ -119,6 +119,7 @@ ctlEcard250Reader::ctlEcard250Reader(QWidget* parent)
     connect(service, &clsEmitReadingService::OwedReadsLost, this, &ctlEcard250Reader::OwedReadsLost);
     connect(service, &clsEmitReadingService::KeptBooksRefused, this, &ctlEcard250Reader::KeptBooksRefused);
     connect(service, &clsEmitReadingService::OwedReadCameAfterAll, this, &ctlEcard250Reader::OwedReadCameAfterAll);
+    connect(service, &clsEmitReadingService::UnplacedReads, this, &ctlEcard250Reader::UnplacedReads);
 
     // The disconnected state, without telling the host.
     showButtonCaption();
@@ -225,6 +226,16 @@ void ctlEcard250Reader::setHostTakesReads(bool takes)
 void ctlEcard250Reader::ReadsHeldChanged()
 {
     m_service->ReadsHeldChanged();
+}
+
+void ctlEcard250Reader::HandUnheldAgain()
+{
+    m_service->HandUnheldAgain();
+}
+
+void ctlEcard250Reader::setUnplacedReadsOffered(bool offered)
+{
+    m_service->setUnplacedReadsOffered(offered);
 }
 
 void ctlEcard250Reader::setComPort(int value)

@@ -48,13 +48,20 @@ public:
     int HardwareType() const;
     void setHardwareType(int value);
     // The event the station serves, as the server names it: the service
-    // keeps the books of its MTR terminals for it, from its next Connect.
+    // keeps the books of its MTR terminals for it, from its next Connect
+    // (books opened before it came take its name).
     void setEventIdentity(const QString& event);
     // Whether the host holds a card read where a restart finds it; the
     // service keeps an MTR read owed until it does.
     void setHeldByHost(std::function<bool(const clsEmitCardData&)> held);
     // The host holds more of the reads handed over.
     void ReadsHeldChanged();
+    // The host joined its server again: the MTR reads handed over that its
+    // journal lacks are handed over again.
+    void HandUnheldAgain();
+    // Whether the MTR reads the station cannot place are fetched and
+    // offered by UnplacedReads.
+    void setUnplacedReadsOffered(bool offered);
     // Whether the host can take a read now (its line to the server is
     // open); while it cannot, Disconnect hands over none of the MTR reads
     // held behind owed ones, and the next Connect asks for them again.
@@ -111,6 +118,8 @@ signals:
     void KeptBooksRefused(int lines);
     // A read told as never answered came after all, and is registered.
     void OwedReadCameAfterAll(qint32 terminalId, quint32 package);
+    // Reads of the MTR terminal the station cannot place, none registered.
+    void UnplacedReads(qint32 terminalId, const EmitMtrDataList& reads);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

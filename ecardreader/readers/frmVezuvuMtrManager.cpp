@@ -466,6 +466,15 @@ void frmVezuvuMtrManager::showResult(const EmitMtrDataList& result, int emptyTex
     cmdSearchTime->setEnabled(true);
 }
 
+void frmVezuvuMtrManager::offerReads(const EmitMtrDataList& reads, const QString& note)
+{
+    showResult(reads, 0);
+    checkAll(true);
+    lblResultNote->setText(note);
+    lblResultNote->setWordWrap(true);
+    lblResultNote->setVisible(true);
+}
+
 void frmVezuvuMtrManager::checkAll(bool checked)
 {
     for (int i = 0; i < lstResult->count(); ++i)

@@ -35,6 +35,11 @@ public:
     // of it when it closes or the service goes) and asks for the status.
     void setZovodIrivavuObject(clsZovodIrivavu* entryObject);
 
+    // Reads the station fetched itself, shown as a search's result, every
+    // row checked, the note above them: the operator's 読み取り takes them
+    // all in one step, as reads fetched by a search.
+    void offerReads(const EmitMtrDataList& reads, const QString& note);
+
     // The system beep; tests count it instead.
     std::function<void()> beep;
 
@@ -90,7 +95,7 @@ private:
     QPushButton* cmdWaitCancel = nullptr;
     QWidget* picResult = nullptr;
     QListWidget* lstResult = nullptr;
-    // Why the result holds nothing.
+    // Why the result holds nothing, or what the rows offered are.
     QLabel* lblResultNote = nullptr;
     QPushButton* cmdRead = nullptr;
     QPushButton* cmdClose = nullptr;

@@ -7,6 +7,7 @@
 #include <data/main/clsMainDataEventReceiver.h>
 #include <server/clientstart/basCommonClient.h>
 #include <system/client/clsVezuvuClientSystem.h>
+#include <system/network/AskingLine.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsNetworkEventReceiver.h>
@@ -18,6 +19,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -151,11 +153,15 @@ void frmBackupAgent::networkConnect()
     m_statusText->setText(server + QStringLiteral(" に接続しました"));
     fitToTexts();
     // The event's identity goes with the copy: a server started on the copy
-    // serves the same event, and the stations' MTR books go on.
+    // serves the same event, and the stations' MTR books go on. Asked
+    // without waiting: a server of an earlier revision does not answer, and
+    // its copy is taken all the same.
     if (clsNetwork* network = m_client.NetworkObject()) {
-        const QString event = network->RequestData(MainLine::ServerIndex, MainLine::EventIdentityRequest);
-        if (!event.isEmpty() && event != MainLine::NoEventIdentity)
-            m_writer->writeEventFile(QStringLiteral("EventIdentity.dat"), QStringList{event});
+        const QPointer<frmBackupAgent> agent(this);
+        AskingLine::Ask(*network, MainLine::ServerIndex, MainLine::EventIdentityRequest, [agent](const QString& event) {
+            if (agent && !event.isEmpty() && event != MainLine::NoEventIdentity)
+                agent->m_writer->writeEventFile(QStringLiteral("EventIdentity.dat"), QStringList{event});
+        });
     }
 }
 

@@ -21,6 +21,14 @@ bool RequestBook::addWaiter(const QString& key, qint32 responder, frmGetData* wi
     return true;
 }
 
+bool RequestBook::addAsker(const QString& key, qint32 responder, std::function<void(const QString&)> answered)
+{
+    if (m_waiters.contains(key))
+        return false;
+    m_waiters.insert(key, Waiter{responder, nullptr, std::move(answered)});
+    return true;
+}
+
 void RequestBook::removeWaiter(const QString& key)
 {
     m_waiters.remove(key);
@@ -39,6 +47,13 @@ bool RequestBook::storeAnswer(const QString& key, const QString& answer, qint32 
     const auto waiter = m_waiters.constFind(key);
     if (waiter == m_waiters.cend() || waiter->responder != sender)
         return false;
+    if (waiter->answered) {
+        // Out of the book before the call, which may ask again.
+        const std::function<void(const QString&)> answered = waiter->answered;
+        m_waiters.remove(key);
+        answered(answer);
+        return true;
+    }
     if (!m_answers.contains(key))
         m_answers.insert(key, answer);
     if (waiter->window)

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class frmGetData;
 
 // The requests of one end of the line that wait for their answers, and the
@@ -19,6 +21,9 @@ public:
     // the window that shows the wait (none for a wait that does not show).
     // False, and nothing noted, when the key is waiting already.
     bool addWaiter(const QString& key, qint32 responder, frmGetData* window = nullptr);
+    // A request under key that nobody waits for: answered is called with the
+    // first answer from responder, which is then forgotten.
+    bool addAsker(const QString& key, qint32 responder, std::function<void(const QString&)> answered);
     // The wait under key is over; a later answer to it is dropped.
     void removeWaiter(const QString& key);
 
@@ -37,6 +42,7 @@ private:
     struct Waiter {
         qint32 responder = 0;
         QPointer<frmGetData> window;
+        std::function<void(const QString&)> answered;
     };
 
     QHash<QString, Waiter> m_waiters;

@@ -508,6 +508,16 @@ QString frmNetworkClient::RequestData(qint32 clientIndex, const QString& request
     return answer;
 }
 
+void frmNetworkClient::AskData(qint32 clientIndex, const QString& requestCommand, const Answered& answered)
+{
+    const QString key = RequestBook::NewRequestKey();
+    const qint32 responder = clientIndex == 0 ? ServerIndex : clientIndex;
+    // The answer counts only on the connection it was asked on: the book is
+    // renewed with the next.
+    if (m_requests.addAsker(key, responder, answered))
+        SendData(clientIndex, buildMessage(Command::RequestData, key + ListSeparator + requestCommand));
+}
+
 bool frmNetworkClient::TakeAnswer(const QString& key, QString& answer)
 {
     return m_requests.TakeAnswer(key, answer);

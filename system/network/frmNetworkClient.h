@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AskingLine.h"
 #include "LineClock.h"
 #include "MainLineMessage.h"
 #include "RequestBook.h"
@@ -22,7 +23,7 @@ class clsVezuvuNetworkSystem;
 // turns every message from the server into events of the network system
 // object, keeps the connection alive, follows the server's ReConnect and
 // reports lost connections. It is never shown.
-class frmNetworkClient : public QObject, public clsNetwork {
+class frmNetworkClient : public QObject, public clsNetwork, public AskingLine {
     Q_OBJECT
 public:
     static constexpr int KeepAliveMs = 60000;
@@ -46,6 +47,7 @@ public:
     void DisConnect() override;
     void Connect(const QString& hostValue) override;
     QString RequestData(qint32 clientIndex, const QString& requestCommand) override;
+    void AskData(qint32 clientIndex, const QString& requestCommand, const Answered& answered) override;
     void TakeArrived() override;
 
     // Handles one message: from the server (-1), or relayed from the station

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <system/network/AskingLine.h>
 #include <system/network/clsNetwork.h>
 #include <system/network/clsVezuvuNetworkSystem.h>
 #include <system/network/MainLineMessage.h>
@@ -8,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -15,7 +17,7 @@
 // A main-line end that goes nowhere: it records what the program asks of it
 // and says what the test sets. Connecting only records the value; the test
 // raises the line's events itself through the system object.
-class FakeMainLine : public clsNetwork {
+class FakeMainLine : public clsNetwork, public AskingLine {
 public:
     bool server = false;
     bool connected = false;
@@ -30,6 +32,7 @@ public:
     int disconnects = 0;    // DisConnect calls while connected
     QList<QPair<qint32, QString>> sent;
     QStringList asked;   // "target>command" of every request
+    QStringList waitedFor; // "target>command" of every request the program waited for
     QStringList answers; // answers given to requests in turn; none once it runs out
     // When set, answers every request in place of the list: a test's own
     // server logic (a lock manager, say).
@@ -77,6 +80,21 @@ public:
     }
     void Connect(const QString& hostValue) override { connects << hostValue; }
     QString RequestData(qint32 target, const QString& command) override
+    {
+        waitedFor << QString::number(target) + u'>' + command;
+        return answer(target, command);
+    }
+    // An answer that is not empty comes a turn of the event loop later, as
+    // over a line; an empty one is none, as from a server of an earlier
+    // revision that does not know the request.
+    void AskData(qint32 target, const QString& command, const Answered& answered) override
+    {
+        const QString given = answer(target, command);
+        if (!given.isEmpty())
+            QTimer::singleShot(0, [answered, given] { answered(given); });
+    }
+
+    QString answer(qint32 target, const QString& command)
     {
         asked << QString::number(target) + u'>' + command;
         if (responder)

@@ -47,26 +47,29 @@ QString described(const std::vector<MtrCatchUp::Book>& books)
 } // namespace
 
 // The books a station keeps of its terminals come back as they were
-// written for the same event; a file of another event, a line cut short by
-// a damaged disk or no file at all give the terminals concerned no books,
-// so that they are met afresh, and the others keep theirs.
-TEST(MtrBooksFile, BooksComeBackAsWrittenForTheSameEventAndNothingElse)
+// written, with the event the file names and the read each terminal's
+// server held last; a line cut short by a damaged disk is refused and
+// counted, so the operator is told, and the others are taken.
+TEST(MtrBooksFile, BooksComeBackAsWrittenWithTheirEventAndTheReadHeldLast)
 {
     const std::vector<MtrCatchUp::Book> books{
         {77, 35, false, readOf(35), {}, {31, 32}},
         {90, 40, false, nullptr, {41}, {}},
     };
-    const QByteArray whole = MtrBooksFile::text(books, Event);
+    const QByteArray whole = MtrBooksFile::text(books, Event, {}, {{77, readOf(30)}});
     const struct Row {
         const char* name;
         QByteArray file;
         QString expected;
+        QString event;
         int refused;
     } rows[] = {
-        {"as written", whole, "77 at 35 (read 800035), owes 31 32; 90 at 40, owes ", 0},
-        {"another event", MtrBooksFile::text(books, QStringLiteral("event:20260503-other")), "", 0},
-        {"the last line cut short", whole.left(whole.indexOf("terminal=90") + 20), "77 at 35 (read 800035), owes 31 32", 0},
-        {"no file", QByteArray(), "", 0},
+        {"as written", whole, "77 at 35 (read 800035), owes 31 32; 90 at 40, owes ", Event, 0},
+        {"another event", MtrBooksFile::text(books, QStringLiteral("event:20260503-other")),
+         "77 at 35 (read 800035), owes 31 32; 90 at 40, owes ", "event:20260503-other", 0},
+        {"the last line cut short", whole.left(whole.indexOf("terminal=90") + 20), "77 at 35 (read 800035), owes 31 32",
+         Event, 1},
+        {"no file", QByteArray(), "", QString(), 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -75,9 +78,57 @@ TEST(MtrBooksFile, BooksComeBackAsWrittenForTheSameEventAndNothingElse)
         if (!row.file.isNull()) {
             ASSERT_TRUE(MtrBooksFile::write(path, row.file).ok());
         }
-        const MtrBooksFile::Kept kept = MtrBooksFile::read(path, Event);
+        const MtrBooksFile::Kept kept = MtrBooksFile::read(path);
         EXPECT_EQ(described(kept.books), row.expected);
+        EXPECT_EQ(kept.event, row.event);
         EXPECT_EQ(kept.refused, row.refused);
+    }
+    TestFiles::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("MtrTerminals.txt"));
+    ASSERT_TRUE(MtrBooksFile::write(path, whole).ok());
+    const MtrBooksFile::Kept kept = MtrBooksFile::read(path);
+    ASSERT_EQ(kept.held.size(), 1u);
+    EXPECT_EQ(kept.held.at(77)->CardId(), 800030);
+}
+
+// One bit the disk flipped anywhere in the head line that names the event
+// takes the event's name, and nothing else: every terminal's line is taken,
+// its read held last still telling whose books they are, and the damage is
+// counted to be told. A file emptied or cut inside its head line is told
+// the same way.
+TEST(MtrBooksFile, AHeadLineWithAFlippedBitLosesTheEventAloneAndAnEmptiedFileIsTold)
+{
+    const std::vector<MtrCatchUp::Book> books{
+        {77, 35, false, readOf(35), {}, {31, 32}},
+        {90, 40, false, readOf(40), {41}, {}},
+    };
+    const QByteArray whole = MtrBooksFile::text(books, Event, {}, {{77, readOf(30)}});
+    const qsizetype end = whole.indexOf("\r\n");
+    TestFiles::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("MtrTerminals.txt"));
+    int flipped = 0;
+    for (qsizetype at = 0; at < end; ++at) {
+        QByteArray damaged = whole;
+        damaged[at] = char(damaged[at] ^ 1);
+        if (damaged[at] == '\r' || damaged[at] == '\n')
+            continue;
+        SCOPED_TRACE(QStringLiteral("byte %1").arg(at).toStdString());
+        TestFiles::writeBytes(path, damaged);
+        const MtrBooksFile::Kept kept = MtrBooksFile::read(path);
+        EXPECT_TRUE(kept.headRefused);
+        EXPECT_TRUE(kept.event.isNull());
+        EXPECT_EQ(described(kept.books), "77 at 35 (read 800035), owes 31 32; 90 at 40 (read 800040), owes ");
+        EXPECT_EQ(kept.held.size(), 1u);
+        EXPECT_EQ(kept.damaged(), 1);
+        ++flipped;
+    }
+    EXPECT_GT(flipped, 40);
+    for (const QByteArray& file : {QByteArray(), whole.left(end / 2)}) {
+        SCOPED_TRACE(file.size());
+        TestFiles::writeBytes(path, file);
+        const MtrBooksFile::Kept kept = MtrBooksFile::read(path);
+        EXPECT_TRUE(kept.books.empty());
+        EXPECT_EQ(kept.damaged(), 1) << "told";
     }
 }
 
@@ -105,7 +156,7 @@ TEST(MtrBooksFile, ALineWithAFlippedBitIsRefusedAloneAndTheOthersAreTaken)
                 continue;
             SCOPED_TRACE(QStringLiteral("byte %1 bit %2").arg(at - first).arg(bit).toStdString());
             TestFiles::writeBytes(path, damaged);
-            const MtrBooksFile::Kept kept = MtrBooksFile::read(path, Event);
+            const MtrBooksFile::Kept kept = MtrBooksFile::read(path);
             EXPECT_EQ(described(kept.books), "90 at 40 (read 800040), owes ");
             EXPECT_EQ(kept.refused, 1);
             ++flipped;

@@ -75,6 +75,12 @@ struct Step {
         // The operator's 切断 while A is caught up, a runner read on the line
         // meanwhile; runners while it is let go, and 接続.
         ClicksMidCatchUp,
+        // The kind of the days with copied folders: closed after a runner of
+        // the race, and started again for the next event on a folder copied
+        // from this one (its name with it, its results cleared), runners
+        // between at A being of neither and put to the operator, who takes
+        // none of them.
+        CopiedFolder,
         KindCount
     } kind = Runners;
     int count = 0;
@@ -211,6 +217,8 @@ public:
     QSet<int> renumberedAway;
     // Runners read at A between two events: of neither.
     QSet<int> ofNoEvent;
+    // Of those, the runners the station cannot place: it must offer them.
+    QSet<int> putToTheOperator;
     // Line cuts, swaps, restarts: each may cost a request asked again.
     int interruptions = 0;
 
@@ -226,7 +234,7 @@ QString described(const std::vector<Step>& day)
                                         "answers late", "answers doubled", "spare mid catch-up", "cleared mid catch-up",
                                         "erased mid catch-up", "oldest dropped mid catch-up", "restart", "killed",
                                         "moved", "another event", "one-way line", "spare, answers lost",
-                                        "lagging loop", "切断/接続 mid catch-up"};
+                                        "lagging loop", "切断/接続 mid catch-up", "copied folder"};
     QStringList steps;
     for (const Step& step : day)
         steps << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(names[step.kind])).arg(step.count).arg(step.ms);
@@ -392,6 +400,20 @@ void play(Finish& finish, const Step& step, std::mt19937& random)
             finish.lag(pick(1000, 4000));
         ++finish.interruptions;
         break;
+    case Step::CopiedFolder:
+        // The event copied had its race: a runner of it is in its journal.
+        finish.runners(finish.terminal, 1);
+        finish.settled();
+        for (const int card : finish.closedWhile(step.count)) {
+            finish.ofNoEvent.insert(card);
+            finish.putToTheOperator.insert(card);
+        }
+        finish.journal = finish.journalName() + QStringLiteral("-copy");
+        finish.offerUnplaced = true;
+        // The organiser knows which runners ran the event, and takes those.
+        finish.operatorTakes = [&finish](int card) { return !finish.ofNoEvent.contains(card); };
+        finish.startedAgain();
+        break;
     case Step::KindCount:
         break;
     }
@@ -447,6 +469,11 @@ void playDays(int days, unsigned seed, Step::Kind last, const QList<int>& also =
         EXPECT_EQ(outcome.twice, 0) << "reads registered twice: " << outcome.wrong.join(u' ').toStdString();
         EXPECT_EQ(outcome.foreign, 0) << "reads of another event or of the morning registered: " << outcome.wrong.join(u' ').toStdString();
         EXPECT_EQ(outcome.untold, 0) << "reads the station could not have and was not told of";
+        QSet<int> offered;
+        for (const EmitMtrDataPtr& read : finish.offered)
+            offered.insert(read->CardId());
+        for (const int card : std::as_const(finish.putToTheOperator))
+            EXPECT_TRUE(offered.contains(card)) << "read between two events, dropped without a word: " << card;
         EXPECT_EQ(outcome.overAsked, 0) << "packages asked for beyond the bound";
         EXPECT_EQ(outcome.heldLong, 0) << "reads held past the hold, not behind an owed read: "
                                        << outcome.wrong.join(u' ').toStdString();
@@ -526,6 +553,15 @@ TEST(MtrEventDays, LinesHalfGoneAndALaggingLoopRegisterEachReadOnceWithinTheHold
 TEST(MtrEventDays, ASlowTerminalsReadsAreEachRegisteredOnce)
 {
     playDays(daysOr(6), 20261230u, Step::Restart, {}, true);
+}
+
+// The same days with folders copied from the event's for the next event, its
+// name with them and their results cleared: no read between the two events
+// is registered, and each is put to the operator. More days:
+// VEZUVU_MTR_DAYS.
+TEST(MtrEventDays, CopiedFoldersRegisterNoReadOfTheEventCopiedAndPutEachToTheOperator)
+{
+    playDays(daysOr(6), 20261229u, Step::CopiedFolder);
 }
 
 } // namespace MtrEventDaysTests

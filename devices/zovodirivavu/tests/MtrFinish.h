@@ -147,7 +147,17 @@ public:
         reader->setEventIdentity(event);
         // The station's server: it holds a read once it took it, and the
         // station counts a read as had only then.
-        reader->setHeldByHost([this](const clsEmitCardData& card) { return m_registered.contains(card.CardNumber()); });
+        reader->setHeldByHost(
+            [this](const clsEmitCardData& card) { return m_journals.value(journalName()).contains(card.CardNumber()); });
+        reader->setUnplacedReadsOffered(offerUnplaced);
+        QObject::connect(reader.get(), &ctlEmitCardReader::UnplacedReads, reader.get(),
+                         [this](qint32, const EmitMtrDataList& reads) {
+                             offered << reads;
+                             if (operatorTakes)
+                                 for (const EmitMtrDataPtr& read : reads)
+                                     if (operatorTakes(read->CardId()))
+                                         reader->ReadAsReadCardData(read);
+                         });
         QObject::connect(reader.get(), &ctlEmitCardReader::GotCardData, reader.get(), [this](const EmitCardDataPtr& card) {
             m_inFlight << card->CardNumber();
             if (!registeredAt.contains(card->CardNumber()))
@@ -204,6 +214,8 @@ public:
     {
         const qsizetype taken = count < 0 ? m_inFlight.size() : std::min(count, m_inFlight.size());
         m_registered << m_inFlight.mid(0, taken);
+        for (const int card : m_inFlight.mid(0, taken))
+            m_journals[journalName()].insert(card);
         m_inFlight.remove(0, taken);
         if (reader && told)
             reader->ReadsHeldChanged();
@@ -250,6 +262,17 @@ public:
     // The event the station serves from its next start, as its server names
     // it; empty: the computer's day stands for it.
     QString event;
+    // The journal of the station's server, by name: a server started on
+    // another folder (a copy with its results cleared) keeps another. Null:
+    // the event's own.
+    QString journal;
+    QString journalName() const { return journal.isNull() ? event : journal; }
+    // Whether the reads the station cannot place are fetched and offered,
+    // from the next start; those offered.
+    bool offerUnplaced = false;
+    EmitMtrDataList offered;
+    // Of the reads offered, those the operator takes (none when unset).
+    std::function<bool(int card)> operatorTakes;
     bool allIn() const { return m_registered == punched; }
     // The cable back at A's own end, at the moment the quiet line's status
     // is asked: the catch-up starts there. A slow terminal's answers asked
@@ -312,6 +335,7 @@ public:
 private:
     int m_com;
     QList<int> m_registered;
+    QMap<QString, QSet<int>> m_journals;
     QList<int> m_inFlight;
 };
 

@@ -684,6 +684,10 @@ struct RestartRow {
     QString after;
     // The COM number the station started again reads the terminal on.
     int comAfter = 5;
+    // The journal of the server the station started again joins: null, the
+    // one of the event named after (a folder copied from another carries
+    // its name and starts a journal of its own).
+    QString journalAfter;
 };
 
 // The terminal's reads while the station is closed, its cable out.
@@ -694,6 +698,35 @@ void whileClosed(PacedStation& finish, int& card)
     for (int i = 0; i < 3; ++i)
         finish.punch(finish.terminal, card++);
     finish.terminal.plugInto(&finish.cable.device());
+}
+
+// The terminal's reads while the station is closed, by a station of the
+// earlier revision that kept a file a port, dated, its lines unchecked.
+void keptAsAPortFile(PacedStation& finish, int& card)
+{
+    whileClosed(finish, card);
+    QStringList lines = QString::fromUtf8(TestFiles::readBytes(MtrBooksFile::path())).split(QStringLiteral("\r\n"));
+    lines.first() = QStringLiteral("date=20260503");
+    for (QString& line : lines) {
+        line = line.section(QStringLiteral(";check="), 0, 0);
+        line.remove(QRegularExpression(QStringLiteral(";handed=[0-9 ]*")));
+        line.remove(QRegularExpression(QStringLiteral(";held=[0-9a-f]*")));
+    }
+    ASSERT_TRUE(QFile::remove(MtrBooksFile::path()));
+    TestFiles::writeBytes(MtrBooksFile::portPath(5), lines.join(QStringLiteral("\r\n")).toUtf8());
+}
+
+// Every runner after the first comes to the operator once the terminal
+// has been met, and none of them is registered untold.
+void expectEveryRunnerAfterTheFirstOffered(PacedStation& finish)
+{
+    EXPECT_TRUE(finish.runFor(60000, [&] { return !finish.offered.isEmpty(); }));
+    finish.runFor(5000);
+    QList<int> offered;
+    for (const EmitMtrDataPtr& read : finish.offered)
+        offered << read->CardId();
+    EXPECT_EQ(offered, finish.punched.mid(1));
+    EXPECT_EQ(finish.registered(), finish.punched.mid(0, 1)) << "none registered untold";
 }
 
 } // namespace
@@ -746,6 +779,8 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
                  finish.punch(finish.terminal, card++);
              finish.terminal.plugInto(&finish.cable.device());
          }},
+        // A server that names no event, on the folder whose journal holds the
+        // station's reads: the event goes on.
         {"closed overnight",
          [](PacedStation& finish, int& card) {
              finish.close();
@@ -754,8 +789,31 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
              for (int i = 0; i < 3; ++i)
                  finish.punch(finish.terminal, card++);
              finish.terminal.plugInto(&finish.cable.device());
+         }},
+        // A folder copied from the event's (a template, its results cleared)
+        // carries its name: the journal tells the copy from the event.
+        {"closed, and started again on a copy of the event's folder the same afternoon", whileClosed, true,
+         QStringLiteral("20260503-morning"), QStringLiteral("20260503-morning"), 5, QStringLiteral("copy")},
+        {"closed, and started again on a copy of the event's folder thirty days later",
+         [](PacedStation& finish, int& card) {
+             whileClosed(finish, card);
+             ProgramClock::setSystemTimeSource([] { return PcNow.addDays(30); });
          },
-         true},
+         true, QStringLiteral("20260503-morning"), QStringLiteral("20260503-morning"), 5, QStringLiteral("copy")},
+        // The server lost its stamp and made another: its journal still
+        // holds what the station counted held.
+        {"closed, and the event's stamp lost and made anew", whileClosed, false, QStringLiteral("20260503-morning"),
+         QStringLiteral("20260503-morning-again"), 5, QStringLiteral("20260503-morning")},
+        // The head line naming the event damaged: each terminal's line still
+        // names the read its server held last.
+        {"closed, and one bit of its books' head line flipped on the disk",
+         [](PacedStation& finish, int& card) {
+             whileClosed(finish, card);
+             QByteArray books = TestFiles::readBytes(MtrBooksFile::path());
+             books[8] = char(books[8] ^ 1);
+             TestFiles::writeBytes(MtrBooksFile::path(), books);
+         },
+         false, QStringLiteral("20260503-morning"), QStringLiteral("20260503-morning")},
         {"closed, and started again for another event the same day", whileClosed, true,
          QStringLiteral("20260503-morning"), QStringLiteral("20260503-afternoon")},
         {"closed, and started again for the same event folder made afresh", whileClosed, true,
@@ -769,18 +827,11 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
         {"closed, and the terminal moved to another port", whileClosed, false, {}, {}, 6},
         // A station of the earlier revision kept a file a port, dated, its
         // lines unchecked: the station's first start after it reads them.
-        {"closed by a station that kept its books in a file of the port",
-         [](PacedStation& finish, int& card) {
-             whileClosed(finish, card);
-             QStringList lines = QString::fromUtf8(TestFiles::readBytes(MtrBooksFile::path())).split(QStringLiteral("\r\n"));
-             lines.first() = QStringLiteral("date=20260503");
-             for (QString& line : lines) {
-                 line = line.section(QStringLiteral(";check="), 0, 0);
-                 line.remove(QRegularExpression(QStringLiteral(";handed=[0-9 ]*")));
-             }
-             ASSERT_TRUE(QFile::remove(MtrBooksFile::path()));
-             TestFiles::writeBytes(MtrBooksFile::portPath(5), lines.join(QStringLiteral("\r\n")).toUtf8());
-         }},
+        {"closed by a station that kept its books in a file of the port", keptAsAPortFile},
+        // Upgraded between the morning's event and the afternoon's: the
+        // morning's books of the port are not the afternoon's.
+        {"closed by a station that kept its books in a file of the port, for the morning's event",
+         keptAsAPortFile, true, {}, {}, 5, QStringLiteral("afternoon")},
         // A read known that is not the terminal's would take its whole memory
         // for reads cleared and made anew: the line is refused, and the
         // terminal met afresh registers nothing of its memory.
@@ -830,10 +881,12 @@ TEST(CatchUpAcrossRestart, AStationStartedAgainRegistersEveryRunnerItsTerminalOw
         ConfigDirScope station;
         ProgramClock::setSystemTimeSource([] { return PcNow; });
         PacedStation finish(5);
+        finish.journal = row.before;
         finish.reader->setEventIdentity(row.before);
         int card = 885001;
         ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
         row.play(finish, card);
+        finish.journal = row.journalAfter.isNull() ? row.after : row.journalAfter;
         finish.open();
         finish.reader->setEventIdentity(row.after);
         finish.reader->setComPort(row.comAfter);
@@ -946,5 +999,72 @@ TEST(CatchUpAcrossRestart, StatusesOneAfterAnotherAskForEachPackageOnce)
     EXPECT_FALSE(asks.isEmpty());
     for (auto ask = asks.cbegin(); ask != asks.cend(); ++ask)
         EXPECT_EQ(ask.value(), 1) << "package " << ask.key();
+    ProgramClock::setSystemTimeSource({});
+}
+
+// Reads a station cannot place are neither registered nor dropped: started
+// again on a copy of its event's folder (the event's name with it, its
+// journal cleared), or for the next event after it was closed for good, the
+// station offers what its terminal read while it was closed, and registers
+// none of it; the operator takes them in one step, as the MTR manager's
+// reads.
+TEST(CatchUpAcrossRestart, ReadsTheStationCannotPlaceAreOfferedAndRegisteredOnlyWhenTaken)
+{
+    const struct Row {
+        const char* name;
+        QString after;
+        QString journalAfter;
+    } rows[] = {
+        {"a copy of the event's folder", QStringLiteral("morning"), QStringLiteral("copy")},
+        {"the next event", QStringLiteral("afternoon"), QStringLiteral("afternoon")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConfigDirScope station;
+        ProgramClock::setSystemTimeSource([] { return PcNow; });
+        PacedStation finish(5);
+        finish.journal = QStringLiteral("morning");
+        finish.reader->setEventIdentity(QStringLiteral("morning"));
+        int card = 887001;
+        ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+        whileClosed(finish, card);
+        finish.journal = row.journalAfter;
+        finish.offerUnplaced = true;
+        finish.open();
+        finish.reader->setEventIdentity(row.after);
+        finish.reader->Connect();
+        expectEveryRunnerAfterTheFirstOffered(finish);
+        for (const EmitMtrDataPtr& read : finish.offered)
+            finish.reader->ReadAsReadCardData(read);
+        EXPECT_EQ(finish.registered(), finish.punched);
+    }
+    ProgramClock::setSystemTimeSource({});
+}
+
+// A terminal plugged into the station only after it read the event's first
+// finishers (a spare brought from the start, its cable in at 12:10): the
+// reads it made since the station opened the event's books are neither
+// registered nor dropped, they are offered; the spare's reads of an earlier
+// event are not.
+TEST(CatchUpAcrossRestart, ATerminalPluggedInLateOffersWhatItReadSinceTheEventsBooksOpened)
+{
+    ConfigDirScope station;
+    QDateTime pc = PcNow;
+    ProgramClock::setSystemTimeSource([&pc] { return pc; });
+    PacedStation finish(5);
+    finish.offerUnplaced = true;
+    finish.open();
+    int card = 888001;
+    ASSERT_NO_FATAL_FAILURE(finish.connectAndRead(card++));
+    EXPECT_TRUE(finish.offered.isEmpty()) << "the terminal met at the start offers nothing";
+
+    finish.spare.setClock({26, 5, 3, 12, 5, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        finish.punch(finish.spare, card++);
+    pc = PcNow.addSecs(600);
+    finish.spare.setClock({26, 5, 3, 12, 10, 0, 0});
+    finish.terminal.plugInto(nullptr);
+    finish.spare.plugInto(&finish.cable.device());
+    expectEveryRunnerAfterTheFirstOffered(finish);
     ProgramClock::setSystemTimeSource({});
 }

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -349,6 +350,132 @@ TEST_F(frmClassicReaderTest, AnMtrReadStaysOwedInTheEventsBooksUntilTheServerRel
     ASSERT_TRUE(waitUntil([&] { return books().contains(QStringLiteral(";handed=;")); })) << books().toStdString();
 }
 
+// A server of an earlier revision does not know the request for its event's
+// name and leaves it unanswered: the station asks without waiting, keeps its
+// line and shows its panel at once. A server that answers names the event
+// the books are kept for, its answer coming after the join.
+TEST_F(frmClassicReaderTest, TheStationAsksItsServerForTheEventWithoutWaiting)
+{
+    const struct Row {
+        const char* name;
+        QString answer;
+    } rows[] = {
+        {"a server of an earlier revision", QString()},
+        {"a server that names its event", QStringLiteral("20261218101500000-0123abcd")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(start());
+        m_line->responder = [&row](qint32, const QString& command) {
+            return command == QStringLiteral("EventIdentity") ? row.answer : QString();
+        };
+        join();
+        EXPECT_EQ(m_line->waitedFor.filter(QStringLiteral("EventIdentity")), QStringList()) << "nothing waited for";
+        EXPECT_EQ(m_line->asked.filter(QStringLiteral("EventIdentity")).size(), 1);
+        EXPECT_TRUE(window()->mainPanel()->isVisible());
+        settle();
+        EXPECT_EQ(m_line->disconnects, 0);
+        EXPECT_EQ(window()->ecdReader()->ZovodIrivavuObject()->ReadingServiceObject()->eventIdentity(), row.answer);
+        TearDown();
+    }
+}
+
+// The MTR books a station kept, their head line damaged on the disk, emptied
+// or cut inside their head line: the station says so in its error window as
+// its MTR reader connects, never drops them in silence.
+TEST_F(frmClassicReaderTest, MtrBooksDamagedInTheirHeadLineOrEmptiedAreTold)
+{
+    const struct Row {
+        const char* name;
+        QByteArray books;
+    } rows[] = {
+        {"the head line damaged", "event=day%3A2026-05-03;check=0123456789abcdef\r\n"},
+        {"emptied", ""},
+        {"cut inside the head line", "event=day%3A20"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MtrAtTheFinish mtr;
+        QStringList told;
+        ASSERT_TRUE(start());
+        join();
+        collectErrorTexts(told);
+        TestFiles::writeBytes(MtrBooksFile::path(), row.books);
+        readMtr(mtr);
+        EXPECT_EQ(told.filter(QStringLiteral("ＭＴＲの読み取り記録（1 行）が壊れていた")).size(), 1) << told.join(u'\n').toStdString();
+        TearDown();
+    }
+}
+
+// Reads of its MTR terminal that the station cannot place come to the
+// operator in the MTR manager, every row checked and the note naming the
+// terminal, how many and from when to when: one "読み取り" registers them.
+TEST_F(frmClassicReaderTest, MtrReadsTheStationCannotPlaceAreOfferedInTheMtrManager)
+{
+    MtrAtTheFinish mtr;
+    ASSERT_TRUE(start());
+    join();
+    ctlEcard250Reader& reader = readMtr(mtr);
+    QPointer<QWidget> manager;
+    QObject::connect(window(), &frmClassicReader::unplacedReadsOffered, window(),
+                     [&](QWidget* offered) { manager = offered; });
+    EmitMtrDataList reads;
+    for (const int package : {6, 7}) {
+        MtrMessages::DataMessage read = runnerRead(500);
+        read.package = quint32(package);
+        read.stamp = {26, 5, 3, 11, 50, package, 0};
+        auto message = std::make_shared<clsEmitMtrData>();
+        message->SetMessageData(read.build());
+        reads << message;
+    }
+    emit reader.UnplacedReads(77, reads);
+    ASSERT_FALSE(manager.isNull());
+    auto* note = manager->findChild<QLabel*>(QStringLiteral("lblResultNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("ＭＴＲ（ID 77）")));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("2 件")));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("2026/05/03 11:50:06～2026/05/03 11:50:07"))) << note->text().toStdString();
+    EXPECT_EQ(window()->history()->count(), 0) << "nothing registered before the operator takes them";
+    manager->findChild<QPushButton*>(QStringLiteral("cmdRead"))->click();
+    ASSERT_TRUE(waitUntil([&] { return window()->history()->count() == 2; }));
+}
+
+// A runner's MTR read the station handed to its server, whose journal never
+// took it (the server killed before it wrote it down): the station joined
+// again finds it missing from the journal the join loads, and sends it
+// again.
+TEST_F(frmClassicReaderTest, AnMtrReadTheJournalLacksIsSentAgainAtTheRejoin)
+{
+    MtrAtTheFinish mtr;
+    ASSERT_TRUE(start());
+    join();
+    readMtr(mtr);
+    mtr.terminal.punch(runnerRead(500));
+    ASSERT_TRUE(waitUntil([&] { return window()->history()->count() == 1; }));
+    settle();
+    const auto logsSent = [this] {
+        return m_line->sentTexts().filter(QStringLiteral("Ｅカードリーダー,ログ,")).size();
+    };
+    ASSERT_EQ(logsSent(), 1);
+
+    m_line->dropLine();
+    settle();
+    join();
+    ASSERT_TRUE(waitUntil([&] { return logsSent() == 2; })) << m_line->sentTexts().join(u'\n').toStdString();
+
+    // Held by the journal of the next join, it is not sent again.
+    QStringList records;
+    for (const QString& sent : m_line->sentTexts())
+        if (sent.contains(QStringLiteral("Ｅカードリーダー,ログ,")))
+            records = sent.section(u';', 1).split(u';', Qt::SkipEmptyParts);
+    m_line->dropLine();
+    settle();
+    m_program->client()->NetworkSystem()->RaiseChangeDataArrival(records, 0);
+    join();
+    settle();
+    EXPECT_EQ(logsSent(), 2);
+}
+
 // A runner's read whose reader log the server holds already (its journal
 // replayed it at the join: the station read it before) sends no reader log
 // again, so no relay comes back for it: the books owe it no more all the
@@ -499,9 +626,13 @@ TEST_F(frmClassicReaderTest, RunnersHeldWhenTheLineToTheServerClosesReachItOnceT
     MtrSimulator& terminal = mtr.terminal;
     ASSERT_TRUE(start());
     joinRunners(8);
-    // The cards whose reads went to the server while its line was open.
+    // The cards whose reads went to the server while its line was open, and
+    // the records its journal holds, which a join replays.
     QList<int> atServer;
+    QStringList journal;
     m_line->sendWatcher = [&](const QString& text) {
+        if (m_line->connected && text.startsWith(QStringLiteral("ChangeData:")))
+            journal << text.section(u';', 1).split(u';', Qt::SkipEmptyParts);
         for (int card = 501; card <= 508; ++card)
             if (m_line->connected && text.contains(QStringLiteral("Ｅカードリーダー,ログ,"))
                 && text.contains(QStringLiteral("(%1)").arg(card)))
@@ -526,6 +657,7 @@ TEST_F(frmClassicReaderTest, RunnersHeldWhenTheLineToTheServerClosesReachItOnceT
     terminal.dropWaiting();
     terminal.setAutoAnswer(true);
     mtr.step(2000);
+    m_program->client()->NetworkSystem()->RaiseChangeDataArrival(journal, 0);
     m_line->finishHandshake();
     EXPECT_EQ(reader.ConnectionStatus(), medsConnect) << "the catch-up taken up once the line is back";
     for (int passed = 0; passed < 30000 && atServer.size() < cards.size(); passed += MtrAtTheFinish::AnswerMs)

@@ -415,6 +415,48 @@ TEST_F(MtrManagerWindowTest, ReadingRaisesOneCardReadPerCheckedRowInListOrder)
     EXPECT_TRUE(window.isNull()) << "the window closes after a read";
 }
 
+// Reads the station could not place are offered in the window as a search's
+// result, every row checked and the note above them: one "読み取り" takes
+// them all, in package order; "キャンセル" takes none.
+TEST_F(MtrManagerWindowTest, ReadsOfferedAreTakenInOneStepOrNone)
+{
+    mtr.storeRange(1, 4, {4, 6, 18, 10, 0, 0, 0});
+    connectTerminal();
+    EmitMtrDataList offered;
+    for (const int package : {2, 3}) {
+        MtrMessages::DataMessage read;
+        read.package = quint32(package);
+        read.card = 100000 + package;
+        read.stamp = {4, 6, 18, 10, 0, package, 0};
+        read.slot(1, 0, 0).slot(2, 31, 100);
+        auto message = std::make_shared<clsEmitMtrData>();
+        message->SetMessageData(read.build());
+        offered << message;
+    }
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take ? "taken" : "not taken");
+        openWindow();
+        window->offerReads(offered, QStringLiteral("ＭＴＲ（ID 77）に、この大会の読み取りか分からないデータが 2 件あります"));
+        EXPECT_TRUE(child<QWidget>("picResult")->isVisible());
+        EXPECT_TRUE(label("lblResultNote").contains(QStringLiteral("2 件")));
+        auto* list = child<QListWidget>("lstResult");
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+        child<QPushButton>(take ? "cmdRead" : "cmdResultCancel")->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!take) {
+            EXPECT_TRUE(cards.isEmpty());
+            delete window;
+            continue;
+        }
+        ASSERT_EQ(cards.size(), 2);
+        EXPECT_EQ(cards[0]->CardNumber(), 100002);
+        EXPECT_EQ(cards[1]->CardNumber(), 100003);
+        EXPECT_TRUE(window.isNull()) << "the window closes after a read";
+    }
+}
+
 // An MTR4 numbers its packages from near 2^32 and answers with the head
 // sum kept: connecting registers none of yesterday's cards; the session
 // search lists them under their numbers, and "読み取り" reads the chosen.

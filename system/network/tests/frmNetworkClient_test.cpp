@@ -469,6 +469,25 @@ TEST_F(ClientLine, AnUnansweredRequestToTheServerDisconnects)
     ASSERT_TRUE(LineTest::waitUntil([&] { return server().ClientCount() == 0; }));
 }
 
+// A request asked without waiting costs neither a wait nor the line when the
+// server does not know it, as a server of an earlier revision leaves one
+// unanswered; an answer comes back as it arrives.
+TEST_F(ClientLine, ARequestAskedWithoutWaitingCostsNoWaitAndNoLine)
+{
+    start();
+    LoopbackClient& c = joined();
+    QStringList answers;
+    c.client().AskData(-1, "Nobody", [&](const QString& answer) { answers << "Nobody:" + answer; });
+    c.client().AskData(-1, "RefreshType", [&](const QString& answer) { answers << answer; });
+    EXPECT_TRUE(answers.isEmpty()) << "nothing waited for";
+    ASSERT_TRUE(LineTest::waitUntil([&] { return !answers.isEmpty(); }));
+    LineTest::clock().advance(120000);
+    LineTest::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(answers, QStringList{QString::fromUtf8("通常")});
+    EXPECT_TRUE(c.client().Connected());
+    EXPECT_EQ(c.events.count("NetworkDisconnect"), 0);
+}
+
 TEST_F(ClientLine, ClosingTheWaitWindowGivesUpTheRequest)
 {
     start();
