@@ -117,14 +117,19 @@ function(vezuvu_list_programs target)
   add_dependencies(${target} ${programs})
 endfunction()
 
-# vezuvu_add_test(Name [SERIAL] SOURCES ... [LIBS ...])
+# vezuvu_add_test(Name [SERIAL] [TIMEOUT seconds] SOURCES ... [LIBS ...])
 # One GoogleTest executable per deliverable; each case becomes a ctest test,
 # listed when ctest runs so that building never starts a test program.
+# TIMEOUT: for a program whose cases play whole days or enumerate a code
+# page, which a machine kept busy by other tests slows past the usual 120 s.
 function(vezuvu_add_test name)
   if(NOT VEZUVU_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} VezuvuTestSupport GTest::gtest GTest::gmock)
@@ -149,7 +154,7 @@ function(vezuvu_add_test name)
     # A sanitized program lists its cases slowly while ctest keeps every
     # core busy: a listing cut short would fail the whole program.
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 RUN_SERIAL ${serial})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial})
 endfunction()
 
 # vezuvu_add_bench(Name SOURCES ... [LIBS ...])
