@@ -569,4 +569,43 @@ TEST_F(basServerMainTest, ReconnectsFolderChoiceStandsInFrontOfTheRefusal)
         delete window.data();
 }
 
+// 読み込まない, then 再接続 and the reading offered first chosen this time:
+// the list is read, and the refusal told at the first opening, still open
+// behind the question, closes rather than come back over the list just
+// read.
+TEST_F(basServerMainTest, TheRefusalOfAListReadSinceDoesNotComeBack)
+{
+    const QString folder = eventFolder();
+    TestFiles::writeBytes(m_event.file(QStringLiteral("Startlist.dat")),
+                          QByteArray("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\r\n1,Ｍ２１Ａ,10:00:00,1234,山田太郎\r\n"));
+    ModalSteps steps;
+    steps.then<frmListReading>(decline);
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({folder}));
+    const QList<QPointer<frmErrorView>> refused = openRefusals();
+    ASSERT_EQ(refused.size(), 1);
+    ASSERT_TRUE(refused.first()->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText().contains(
+        QStringLiteral("Startlist.dat を読み込めませんでした。")));
+
+    steps.then<frmListReading>([](frmListReading* question) { answer(question, "cmdReading0"); });
+    program.mainForm()->findChild<QAction*>(QStringLiteral("mnuReConnect"))->trigger();
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr);
+    login->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(steps.left(), 0);
+    ASSERT_TRUE(program.network()->Connected());
+    QCoreApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList shown;
+    for (const QPointer<frmErrorView>& window : openRefusals())
+        shown << window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+    EXPECT_FALSE(shown.join(u'\n').contains(QStringLiteral("Startlist.dat を読み込めませんでした。")))
+        << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(refused.first().isNull() || !refused.first()->isVisible());
+    EXPECT_TRUE(TestFiles::readBytes(m_event.file(QStringLiteral("Startlist.dat"))).startsWith("\xFF\xFE"))
+        << "the list was rewritten in the reading chosen";
+    for (const QPointer<frmErrorView>& window : openRefusals())
+        delete window.data();
+}
+
 } // namespace
