@@ -122,7 +122,10 @@ private:
             m_watched << modal;
             connect(modal, &QObject::destroyed, this, [this](QObject* ended) {
                 m_watched.removeAll(ended);
-                if (m_modals.removeIf([ended](const QPointer<QWidget>& modal) { return modal.isNull() || modal.data() == ended; }) > 0)
+                const auto endedOrGone = [ended](const QPointer<QWidget>& modal) {
+                    return modal.isNull() || modal.data() == ended;
+                };
+                if (m_modals.removeIf(endedOrGone) > 0)
                     handOn();
             });
         }
