@@ -111,6 +111,8 @@ frmListReading::frmListReading(const EventFolder::ListQuestion& question, QWidge
     // windows to be read and closed.
     m_question = true;
     setWindowModality(Qt::WindowModal);
+    // It stands in front of the program's windows, the main window and
+    // those kept above alike, until it is answered.
     WindowFront::Watch();
 }
 

@@ -91,6 +91,19 @@ TEST(WindowFront, AModalWindowTakesTheFrontFromAWindowKeptAboveUntilItCloses)
     }
 }
 
+// A window that does not hold the program up (a login, a note) is shown
+// under the window kept above, which keeps its place.
+TEST(WindowFront, AWindowThatIsNotModalTakesNoFront)
+{
+    const std::unique_ptr<QDialog> kept = keptInFront();
+    QDialog beside;
+    beside.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(onTop(kept.get()));
+    EXPECT_FALSE(onTop(&beside));
+    EXPECT_EQ(WindowFront::FrontModal(), nullptr);
+}
+
 // A modal window opened over another takes the front from it; the first
 // takes it back when the second closes, and the window kept above gets it
 // only when both are closed. A window asked to be kept above meanwhile waits
