@@ -1,5 +1,7 @@
 #include "basCommonGeneral.h"
 
+#include "WindowFront.h"
+
 #include <common/CbasGeneral.h>
 
 #include <QComboBox>
@@ -164,6 +166,12 @@ void RefreshMainForm(QWidget* mainForm)
 
 void FocusMainForm(QWidget* mainForm)
 {
+    // A modal window open meanwhile (a list's question beside the error
+    // window just closed) keeps the keyboard and its place in front: the
+    // main window brought forward would cover the window the program waits
+    // on.
+    if (WindowFront::RaiseFrontModal())
+        return;
     if (!mainForm || mainForm->isMinimized())
         return;
     mainForm->activateWindow();

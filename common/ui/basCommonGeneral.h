@@ -29,7 +29,7 @@ QRect TwipsRect(int left, int top, int width, int height);
 // Repaints the main window now.
 void RefreshMainForm(QWidget* mainForm);
 // Gives the main window the focus unless it is minimised: a minimised host
-// stays minimised.
+// stays minimised. While a modal window is open, that window takes it.
 void FocusMainForm(QWidget* mainForm);
 // Shows a window, owned by the main window when there is one (it then stays
 // above it and is destroyed with it), else without owner. Modal 0 returns at

@@ -1,6 +1,7 @@
 #include "frmListReading.h"
 
 #include "TextWindowFit.h"
+#include "WindowFront.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,50 +16,15 @@ namespace {
 
 const char AnswerableProperty[] = "answerableBesideListQuestion";
 
-QPointer<frmListReading>& openQuestion()
-{
-    static QPointer<frmListReading> open;
-    return open;
-}
-
-void setOnTop(QWidget* window, bool onTop)
-{
-    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    const bool shown = window->isVisible();
-    const QRect where = window->geometry();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    // New flags take a visible window down; it comes back where it stood.
-    if (shown) {
-        window->setGeometry(where);
-        window->show();
-    }
-}
-
-// What an open question holds back: the windows kept above the program's
-// others give that up until it is answered, so that none stands over it,
-// and the operator's input goes to the question and to the windows that
-// may be read and closed beside it (the error and note windows) only, so
-// that no menu of the program opens the folder again meanwhile.
+// What an open question holds back: the operator's input goes to the
+// question and to the windows that may be read and closed beside it (the
+// error and note windows) only, so that no menu of the program opens the
+// folder again meanwhile. That it stands in front is the modal windows'
+// rule (WindowFront).
 class ListReadingFront : public QObject {
 public:
-    explicit ListReadingFront(QWidget* question) : m_question(question)
-    {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window != question && window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-                m_lowered << window;
-                setOnTop(window, false);
-            }
-        qApp->installEventFilter(this);
-    }
-    ~ListReadingFront() override
-    {
-        qApp->removeEventFilter(this);
-        for (const QPointer<QWidget>& window : std::as_const(m_lowered))
-            if (window && window->isVisible())
-                setOnTop(window, true);
-    }
-    void holdBack(QWidget* window) { m_lowered << window; }
+    explicit ListReadingFront(QWidget* question) : m_question(question) { qApp->installEventFilter(this); }
+    ~ListReadingFront() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -91,7 +57,6 @@ protected:
 
 private:
     QPointer<QWidget> m_question;
-    QList<QPointer<QWidget>> m_lowered;
 };
 
 // What the judgement made of the list, and what the operator is asked.
@@ -145,6 +110,9 @@ frmListReading::frmListReading(const EventFolder::ListQuestion& question, QWidge
     // windows to be read and closed.
     m_question = true;
     setWindowModality(Qt::WindowModal);
+    // It stands in front of the program's windows, the main window and
+    // those kept above alike, until it is answered.
+    WindowFront::Watch();
 }
 
 frmListReading::~frmListReading() = default;
@@ -154,7 +122,6 @@ void frmListReading::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_question && !m_front) {
         m_front = std::make_unique<ListReadingFront>(this);
-        openQuestion() = this;
         raise();
         activateWindow();
     }
@@ -164,39 +131,14 @@ void frmListReading::hideEvent(QHideEvent* event)
 {
     // Hidden by the window system (its desktop minimised, say), the question
     // is still open: the program still waits for its answer.
-    if (m_front && !event->spontaneous()) {
-        if (openQuestion() == this)
-            openQuestion() = nullptr;
+    if (m_front && !event->spontaneous())
         m_front.reset();
-    }
     QDialog::hideEvent(event);
-}
-
-frmListReading* frmListReading::OpenQuestion()
-{
-    return openQuestion();
 }
 
 void frmListReading::SetAnswerable(QWidget* window)
 {
     window->setProperty(AnswerableProperty, true);
-}
-
-void frmListReading::KeepInFront(QWidget* window)
-{
-    frmListReading* question = openQuestion();
-    if (question && question->m_front)
-        static_cast<ListReadingFront*>(question->m_front.get())->holdBack(window);
-    else
-        window->setWindowFlag(Qt::WindowStaysOnTopHint);
-}
-
-void frmListReading::RaiseOpenQuestion()
-{
-    if (frmListReading* question = openQuestion()) {
-        question->raise();
-        question->activateWindow();
-    }
 }
 
 frmListReading::frmListReading(const QString& title, const QString& refusal, QWidget* parent) : QDialog(parent)

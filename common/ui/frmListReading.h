@@ -32,18 +32,10 @@ public:
     // Shows the refusal in a modal window over the parent.
     static void ShowRefusal(const QString& title, const QString& refusal, QWidget* parent);
 
-    // The question open now; none while no question is.
-    static frmListReading* OpenQuestion();
     // Marks a window (an error or note window) that the operator may
     // read and close while a question is open; every other window of the
     // program waits for the answer.
     static void SetAnswerable(QWidget* window);
-    // Keeps a window in front of the program's others: above them, except
-    // while a question is open, when it stands behind the question and is
-    // kept above again once the question is answered. Before it is shown.
-    static void KeepInFront(QWidget* window);
-    // Brings the open question back in front of a window shown meanwhile.
-    static void RaiseOpenQuestion();
 
 protected:
     void showEvent(QShowEvent* event) override;

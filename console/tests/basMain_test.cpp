@@ -17,6 +17,7 @@
 #include <system/client/clsStandardNetwork.h>
 #include <system/client/frmLogin.h>
 #include <system/config/clsVezuvuConfigSystem.h>
+#include <common/Cp932.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/network/MainLineMessage.h>
 #include <system/network/clsNetwork.h>
@@ -43,6 +44,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
@@ -529,6 +531,53 @@ TEST_F(basMainTest, InServerModeAStartListJoiningTwoEncodingsIsNamedAndNoNameIsG
         if (written.contains(runner->ID()) && runner->EntryNamae() != written.value(runner->ID()))
             garbled << runner->EntryNamae();
     EXPECT_EQ(garbled.size(), 0) << garbled.join(u',').toStdString();
+}
+
+// A console serving its folder, whose class list is read nothing while the
+// start list asks next: the class list's refusal, closed by its 閉じる while
+// the question is open, gives the keyboard back to the question, which holds
+// its place in front, not to the console's main window, which would cover it.
+TEST_F(basMainTest, InServerModeARefusalClosedBesideTheQuestionLeavesTheQuestionInFront)
+{
+    const QString folder = copySampleEvent();
+    for (const QString name : {QStringLiteral("Class.dat"), QStringLiteral("Startlist.dat")}) {
+        const QString list = QDir(folder).filePath(name);
+        TestFiles::writeBytes(list, Cp932::decode(TestFiles::readBytes(list)).toUtf8());
+    }
+    ModalSteps steps;
+    declineReading(steps);
+    bool refusalClosed = false;
+    bool questionHasTheKeys = false;
+    bool questionInFront = false;
+    steps.then<frmListReading>([&](frmListReading* question) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(question));
+        QPointer<QWidget> refusal;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("frmErrorView") && window->isVisible())
+                refusal = window;
+        ASSERT_NE(refusal, nullptr);
+        auto* close = refusal->findChild<QPushButton*>(QStringLiteral("Command1"));
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(refusal->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          close->mapTo(refusal, close->rect().center()));
+        QCoreApplication::processEvents();
+        refusalClosed = !refusal || !refusal->isVisible();
+        questionHasTheKeys = QApplication::activeWindow() == question;
+        questionInFront = question->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        question->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    basMain program(options(ServerProcess::freePort()));
+    ASSERT_TRUE(program.Main({QStringLiteral("-s"), folder}));
+    ASSERT_TRUE(ServerProcess::waitFor([&] { return steps.left() == 0 && !program.startUpWindow()->isVisible(); }, 30000));
+    EXPECT_TRUE(refusalClosed);
+    EXPECT_TRUE(questionHasTheKeys) << "the keyboard went to "
+                                    << (QApplication::activeWindow()
+                                            ? QApplication::activeWindow()->windowTitle().toStdString()
+                                            : std::string("no window"));
+    EXPECT_TRUE(questionInFront) << "the question holds its place in front of the console";
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("frmErrorView"))
+            window->deleteLater();
 }
 
 // A console started on a folder of its command line, with nothing stored:

@@ -7,7 +7,7 @@
 #include <system/client/clsStandardNetwork.h>
 #include <system/config/clsVezuvuConfigSystem.h>
 #include <common/ui/basCommonGeneral.h>
-#include <common/ui/frmListReading.h>
+#include <common/ui/WindowFront.h>
 #include <system/error/clsVezuvuErrorSystem.h>
 #include <system/error/frmErrorView.h>
 #include <system/network/MainLineMessage.h>
@@ -128,13 +128,13 @@ void basServerMain::InitServerSystem()
     // refused) stays in front: the console an automatic start opens after
     // it, and any window that comes later, would cover it under a window
     // manager, and the event would seem to have opened with no runners.
-    // A list's question alone stands before it: until it is answered the
-    // folder is not served.
+    // A modal window alone stands before it (a list's question, until whose
+    // answer the folder is not served; a confirmation; a folder choice).
     errors->setWindowPresenter([](QWidget* window, bool modal, QWidget* mainForm) {
         if (qobject_cast<frmErrorView*>(window))
-            frmListReading::KeepInFront(window);
+            WindowFront::KeepInFront(window);
         basCommonGeneral::ShowForm(window, modal ? 1 : 0, mainForm);
-        frmListReading::RaiseOpenQuestion();
+        WindowFront::RaiseFrontModal();
     });
 
     m_networkSystem->setProgramName(ProgramName);

@@ -7,8 +7,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The error window: the errors handed to it, one line each, until the
-// operator closes it. It deletes itself on closing and gives the focus back
-// to the main window.
+// operator closes it, or until each of them tells of a list that has been
+// read since. It deletes itself on closing and gives the focus back to the
+// main window.
 class frmErrorView : public QDialog {
     Q_OBJECT
 public:
@@ -25,10 +26,14 @@ public:
     static constexpr int ListedErrors = 50;
 
 private:
+    // Drops what was said of lists that have been read since; with nothing
+    // left to say the window closes.
+    void dropOutdated(const QStringList& texts);
     // Puts tail, a line below the errors, in place of the last one; the
     // window is fitted again only when its longest line grew.
     void showTail(const QString& tail);
 
+    QStringList m_errors; // as handed over, each listed one
     QString m_text;
     QString m_tail; // the count line under the errors, when there is one
     int m_count = 1;

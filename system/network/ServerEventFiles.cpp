@@ -3,6 +3,7 @@
 #include "clsVezuvuNetworkSystem.h"
 
 #include <common/CbasGeneral.h>
+#include <common/ListRefusals.h>
 #include <common/WholeFile.h>
 
 #include <QDateTime>
@@ -81,15 +82,20 @@ std::unique_ptr<clsFileData> ServerEventFiles::load(const QString& folder, clsVe
         if (!changed.isEmpty())
             cleanedLines << where(file, changed);
     };
-    const auto lines = [&system, &clean](const basFileControl::Lines& read, const char* file,
-                                      bool keepListSeparator = false) -> std::optional<QStringList> {
+    // A refusal told at an earlier opening no longer holds once its list
+    // reads: the window that still shows it drops it.
+    const auto lines = [&system, &clean, &folder](const basFileControl::Lines& read, const char* file,
+                                               bool keepListSeparator = false) -> std::optional<QStringList> {
+        const QString path = CbasGeneral::AddPathDelimiter(folder) + QLatin1String(file);
         if (read.ok()) {
+            ListRefusals::instance().read(path);
             std::optional<QStringList> value = *read;
             clean(value, file, keepListSeparator);
             return value;
         }
-        system.raiseFileError(
-            QStringLiteral("%1 を読み込めませんでした。\n%2").arg(QLatin1String(file), read.error()));
+        const QString refusal = QStringLiteral("%1 を読み込めませんでした。\n%2").arg(QLatin1String(file), read.error());
+        ListRefusals::instance().refused(path, refusal);
+        system.raiseFileError(refusal);
         return std::nullopt;
     };
 

@@ -310,6 +310,31 @@ QString XWindowManager::activeTitle(const QString& display)
     return title;
 }
 
+bool XWindowManager::activate(const QString& display, const QString& title)
+{
+    Display* connection = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!connection)
+        return false;
+    const Atoms atoms(connection);
+    Window found = None;
+    for (const Window window : stacking(connection))
+        if (viewable(connection, window) && titleOf(connection, window, atoms) == title)
+            found = window;
+    if (found != None) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = found;
+        message.xclient.message_type = atoms.active;
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = 2; // from a pager: the operator's own choice
+        XSendEvent(connection, DefaultRootWindow(connection), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &message);
+        XSync(connection, False);
+    }
+    XCloseDisplay(connection);
+    return found != None;
+}
+
 bool XWindowManager::pressKey(const QString& display, unsigned long keysym)
 {
     Display* connection = XOpenDisplay(display.toLocal8Bit().constData());

@@ -37,6 +37,10 @@ public:
     static QStringList shownTitles(const QString& display);
     // The title of the window that has the keyboard; empty when none has.
     static QString activeTitle(const QString& display);
+    // Asks the manager to bring the window in sight with the title forward
+    // and give it the keyboard, as a click on it would; false when no such
+    // window is in sight.
+    static bool activate(const QString& display, const QString& title);
     // Presses and lets go the key (an X keysym, XK_Escape say) on the
     // window that has the keyboard, as a keyboard would; false when no
     // window has it.

@@ -8,6 +8,7 @@
 #include <tests/support/XWindowManager.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <QTimer>
 
@@ -135,6 +136,50 @@ TEST_F(StableStartWindows, TheQuestionIsInFrontAndAStationKnockingMeanwhileJoins
         return shown.value(0) == ErrorTitle && !shown.contains(question);
     });
     EXPECT_TRUE(refusalInFront) << "in sight: " << shown.join(u'|').toStdString();
+}
+
+// A start where the journal's notice, kept above the server's windows, comes
+// first, and the start list is found only as Startlist.csv: the box that asks
+// whether to take it is the window in front, with the keyboard, not under
+// the notice, which it blocks while it asks; once answered (Escape: no) the
+// folder is served and the notice is in front again.
+TEST_F(StableStartWindows, TheConfirmationOfAStartListFoundAsCsvIsInFrontOfTheNotice)
+{
+    ASSERT_TRUE(QFile::rename(server.file(QStringLiteral("Startlist.dat")), server.file(QStringLiteral("Startlist.csv"))));
+
+    const QString box = QStringLiteral("確認");
+    constexpr unsigned long EscapeKey = 0xff1b; // XK_Escape
+    QStringList shownAsked;
+    QString activeAsked;
+    bool answered = false;
+    quint64 seen = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const quint64 changes = manager->changes();
+        if (answered || changes == seen)
+            return;
+        seen = changes;
+        const QStringList shown = XWindowManager::shownTitles(display.display());
+        const QString active = XWindowManager::activeTitle(display.display());
+        if (!shown.contains(box) || !shown.contains(ErrorTitle) || active != box)
+            return;
+        shownAsked = shown;
+        activeAsked = active;
+        answered = XWindowManager::pressKey(display.display(), EscapeKey);
+    });
+    watch.start(20);
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    watch.stop();
+    EXPECT_EQ(shownAsked.value(0).toStdString(), box.toStdString())
+        << "in sight, the front first: " << shownAsked.join(u'|').toStdString();
+    EXPECT_EQ(activeAsked.toStdString(), box.toStdString());
+    QStringList shown;
+    const bool noticeInFront = ServerProcess::waitFor([&] {
+        shown = XWindowManager::shownTitles(display.display());
+        return shown.value(0) == ErrorTitle && !shown.contains(box);
+    });
+    EXPECT_TRUE(noticeInFront) << "in sight: " << shown.join(u'|').toStdString();
+    EXPECT_TRUE(QFile::exists(server.file(QStringLiteral("Startlist.csv")))) << "answered no: the list keeps its name";
 }
 
 } // namespace

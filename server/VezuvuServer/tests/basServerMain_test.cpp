@@ -361,6 +361,35 @@ void clickAsTheOperator(QPushButton* button)
     QCoreApplication::processEvents();
 }
 
+// The question's button of the name (cmdCancel: 読み込まない, cmdReading0:
+// the reading offered first), clicked as the operator clicks it.
+void answer(frmListReading* question, const char* button)
+{
+    auto* found = question->findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(found, nullptr);
+    clickAsTheOperator(found);
+}
+
+void decline(frmListReading* question)
+{
+    answer(question, "cmdCancel");
+}
+
+// The error windows in sight.
+QList<QPointer<frmErrorView>> openRefusals()
+{
+    QList<QPointer<frmErrorView>> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* error = qobject_cast<frmErrorView*>(window); error && error->isVisible())
+            open << error;
+    return open;
+}
+
+bool onTop(const QWidget* window)
+{
+    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 // A start where one list is refused and the next asks: the refusal kept
 // above the program's windows stands behind the question while it is open,
 // and its 閉じる closes it; the question is the window in front. Once it
@@ -372,11 +401,6 @@ TEST_F(basServerMainTest, TheQuestionStandsInFrontOfTheRefusalBeforeIt)
     TestFiles::writeBytes(m_event.file(QStringLiteral("Startlist.dat")),
                           QByteArray("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\r\n1,Ｍ２１Ａ,10:00:00,1234,山田太郎\r\n"));
     ModalSteps steps;
-    const auto decline = [](frmListReading* question) {
-        auto* button = question->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
-        ASSERT_NE(button, nullptr);
-        clickAsTheOperator(button);
-    };
     QStringList asked;
     bool closedBeside = false;
     steps.then<frmListReading>([&](frmListReading* question) {
@@ -385,10 +409,7 @@ TEST_F(basServerMainTest, TheQuestionStandsInFrontOfTheRefusalBeforeIt)
     });
     steps.then<frmListReading>([&](frmListReading* question) {
         asked << question->windowTitle();
-        QList<QPointer<frmErrorView>> refusals;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* error = qobject_cast<frmErrorView*>(window); error && error->isVisible())
-                refusals << error;
+        const QList<QPointer<frmErrorView>> refusals = openRefusals();
         ASSERT_EQ(refusals.size(), 1);
         EXPECT_FALSE(refusals.first()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_TRUE(QTest::qWaitForWindowActive(question)) << "the question has the keyboard";
@@ -424,18 +445,6 @@ TEST_F(basServerMainTest, AfterReadingNothingAndReconnectingTheQuestionStandsInF
     const QString folder = eventFolder();
     TestFiles::writeBytes(m_event.file(QStringLiteral("Startlist.dat")),
                           QByteArray("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\r\n1,Ｍ２１Ａ,10:00:00,1234,山田太郎\r\n"));
-    const auto decline = [](frmListReading* question) {
-        auto* button = question->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
-        ASSERT_NE(button, nullptr);
-        clickAsTheOperator(button);
-    };
-    const auto openRefusals = [] {
-        QList<QPointer<frmErrorView>> open;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* error = qobject_cast<frmErrorView*>(window); error && error->isVisible())
-                open << error;
-        return open;
-    };
     ModalSteps steps;
     steps.then<frmListReading>(decline);
     basServerMain program(options(true));
@@ -478,6 +487,124 @@ TEST_F(basServerMainTest, AfterReadingNothingAndReconnectingTheQuestionStandsInF
     ASSERT_EQ(after.size(), 1);
     EXPECT_TRUE(after.first()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     for (const QPointer<frmErrorView>& window : after)
+        delete window.data();
+}
+
+// A start where the class list is read nothing leaves its refusal kept
+// above the program's windows. The start list found only as Startlist.csv is
+// then confirmed in a box that stands in front of the refusal while it asks
+// (the refusal, blocked meanwhile, cannot be closed); the refusal is kept
+// above again once the box is answered.
+TEST_F(basServerMainTest, TheConfirmationOfAStartListFoundAsCsvStandsInFrontOfTheRefusal)
+{
+    const QString folder = eventFolder();
+    TestFiles::writeBytes(m_event.file(QStringLiteral("Class.dat")), QByteArray("クラス名,ポスト数\r\nＭ２１Ａ,12\r\n"));
+    TestFiles::writeBytes(m_event.file(QStringLiteral("Startlist.csv")),
+                          TestFiles::cp932(QStringLiteral("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\r\n")));
+    ModalSteps steps;
+    steps.then<frmListReading>(decline);
+    bool boxInFront = false;
+    bool refusalBehind = false;
+    steps.then<QMessageBox>([&](QMessageBox* box) {
+        EXPECT_TRUE(box->text().startsWith(QStringLiteral("Startlist.csvが見つかりました。"))) << box->text().toStdString();
+        const QList<QPointer<frmErrorView>> refusals = openRefusals();
+        ASSERT_EQ(refusals.size(), 1);
+        refusalBehind = !onTop(refusals.first());
+        boxInFront = onTop(box);
+        box->button(QMessageBox::No)->click();
+    });
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({folder}));
+    EXPECT_EQ(steps.left(), 0);
+    EXPECT_TRUE(boxInFront) << "the box stands in front while it asks";
+    EXPECT_TRUE(refusalBehind) << "the refusal kept above gives up its place meanwhile";
+    QCoreApplication::processEvents();
+    const QList<QPointer<frmErrorView>> after = openRefusals();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_TRUE(onTop(after.first())) << "kept above again";
+    for (const QPointer<frmErrorView>& window : after)
+        delete window.data();
+}
+
+// 再接続's folder choice (その他 ...) opened while the refusal of a list read
+// nothing is kept above the program's windows: the folder choice stands in
+// front of it while it is open.
+TEST_F(basServerMainTest, ReconnectsFolderChoiceStandsInFrontOfTheRefusal)
+{
+    const QString folder = eventFolder();
+    TestFiles::writeBytes(m_event.file(QStringLiteral("Class.dat")), QByteArray("クラス名,ポスト数\r\nＭ２１Ａ,12\r\n"));
+    ModalSteps steps;
+    steps.then<frmListReading>(decline);
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({folder}));
+    ASSERT_EQ(openRefusals().size(), 1);
+    ASSERT_TRUE(onTop(openRefusals().first()));
+
+    program.mainForm()->findChild<QAction*>(QStringLiteral("mnuReConnect"))->trigger();
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr);
+    bool choiceInFront = false;
+    bool refusalBehind = false;
+    steps.then<QFileDialog>([&](QFileDialog* dialog) {
+        const QList<QPointer<frmErrorView>> refusals = openRefusals();
+        ASSERT_EQ(refusals.size(), 1);
+        refusalBehind = !onTop(refusals.first());
+        choiceInFront = onTop(dialog);
+        dialog->reject();
+    });
+    auto* folders = login->findChild<QComboBox*>(QStringLiteral("cboDataFolder"));
+    ASSERT_NE(folders, nullptr);
+    QTest::keyClick(folders, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(folders->view()->isVisible());
+    QTest::keyClick(folders->view(), Qt::Key_End);
+    QTest::keyClick(folders->view(), Qt::Key_Return);
+    EXPECT_EQ(steps.left(), 0);
+    EXPECT_TRUE(choiceInFront) << "the folder choice stands in front while it is open";
+    EXPECT_TRUE(refusalBehind) << "the refusal kept above gives up its place meanwhile";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(openRefusals().size(), 1);
+    EXPECT_TRUE(onTop(openRefusals().first())) << "kept above again";
+    login->close();
+    for (const QPointer<frmErrorView>& window : openRefusals())
+        delete window.data();
+}
+
+// 読み込まない, then 再接続 and the reading offered first chosen this time:
+// the list is read, and the refusal told at the first opening, still open
+// behind the question, closes rather than come back over the list just
+// read.
+TEST_F(basServerMainTest, TheRefusalOfAListReadSinceDoesNotComeBack)
+{
+    const QString folder = eventFolder();
+    TestFiles::writeBytes(m_event.file(QStringLiteral("Startlist.dat")),
+                          QByteArray("ＩＤ,クラス,スタート時間,Ｅカード番号,名前\r\n1,Ｍ２１Ａ,10:00:00,1234,山田太郎\r\n"));
+    ModalSteps steps;
+    steps.then<frmListReading>(decline);
+    basServerMain program(options(true));
+    ASSERT_TRUE(program.Main({folder}));
+    const QList<QPointer<frmErrorView>> refused = openRefusals();
+    ASSERT_EQ(refused.size(), 1);
+    ASSERT_TRUE(refused.first()->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText().contains(
+        QStringLiteral("Startlist.dat を読み込めませんでした。")));
+
+    steps.then<frmListReading>([](frmListReading* question) { answer(question, "cmdReading0"); });
+    program.mainForm()->findChild<QAction*>(QStringLiteral("mnuReConnect"))->trigger();
+    frmLogin* login = program.login()->loginWindow();
+    ASSERT_NE(login, nullptr);
+    login->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(steps.left(), 0);
+    ASSERT_TRUE(program.network()->Connected());
+    QCoreApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList shown;
+    for (const QPointer<frmErrorView>& window : openRefusals())
+        shown << window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+    EXPECT_FALSE(shown.join(u'\n').contains(QStringLiteral("Startlist.dat を読み込めませんでした。")))
+        << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(refused.first().isNull() || !refused.first()->isVisible());
+    EXPECT_TRUE(TestFiles::readBytes(m_event.file(QStringLiteral("Startlist.dat"))).startsWith("\xFF\xFE"))
+        << "the list was rewritten in the reading chosen";
+    for (const QPointer<frmErrorView>& window : openRefusals())
         delete window.data();
 }
 
